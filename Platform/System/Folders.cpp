@@ -1,0 +1,66 @@
+#include "Platform/System/Folders.h"
+
+#include <climits>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace platform
+{
+namespace
+{
+const char kApplicationFolderName[] = "vektu";
+
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+std::string ExecutableFolder()
+{
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (length <= 0)
+        return std::string();
+    std::string executable(path, static_cast<size_t>(length));
+    const size_t slash = executable.rfind('/');
+    return slash == std::string::npos ? std::string() : executable.substr(0, slash);
+}
+
+// "$variable/vektu", or "$HOME/fallback/vektu" when the variable is unset or not absolute.
+std::string UserFolder(const char* variable, const char* homeFallback)
+{
+    std::string base = Environment(variable);
+    if (base.empty() || base[0] != '/')
+    {
+        const std::string home = Environment("HOME");
+        if (home.empty())
+            return std::string();
+        base = home + "/" + homeFallback;
+    }
+    return base + "/" + kApplicationFolderName;
+}
+} // namespace
+
+std::string GetApplicationFolder()
+{
+    const std::string overridden = Environment("VEKTU_APP_FOLDER");
+    return overridden.empty() ? ExecutableFolder() : overridden;
+}
+
+std::string GetUserDataFolder()
+{
+    return UserFolder("XDG_DATA_HOME", ".local/share");
+}
+
+std::string GetUserCacheFolder()
+{
+    return UserFolder("XDG_CACHE_HOME", ".cache");
+}
+
+int GetProcessorCount()
+{
+    const long count = sysconf(_SC_NPROCESSORS_ONLN);
+    return count > 0 ? static_cast<int>(count) : 1;
+}
+} // namespace platform

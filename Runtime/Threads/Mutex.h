@@ -1,0 +1,40 @@
+#pragma once
+
+#include <pthread.h>
+
+// A recursive lock: the owning thread may lock it again and must unlock it as often.
+class Mutex
+{
+public:
+    // Holds a Mutex for the lifetime of the scope.
+    class AutoLock
+    {
+    public:
+        explicit AutoLock(Mutex& mutex)
+            : m_Mutex(mutex)
+        {
+            m_Mutex.Lock();
+        }
+        ~AutoLock() { m_Mutex.Unlock(); }
+        AutoLock(const AutoLock&) = delete;
+        AutoLock& operator=(const AutoLock&) = delete;
+
+    private:
+        Mutex& m_Mutex;
+    };
+
+    Mutex();
+    ~Mutex();
+    Mutex(const Mutex&) = delete;
+    Mutex& operator=(const Mutex&) = delete;
+
+    void Lock();
+    void Unlock();
+    // True when the lock was taken.
+    bool TryLock();
+    // Whether another thread holds the lock: the owner of a recursive lock sees false.
+    bool IsLocked();
+
+private:
+    pthread_mutex_t m_Mutex;
+};

@@ -1,0 +1,6 @@
+#include "Runtime/Utilities/Argv.h"
+
+bool IsHumanControllingUs()
+{
+    return true;
+}

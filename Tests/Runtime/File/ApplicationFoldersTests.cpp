@@ -1,0 +1,78 @@
+#include "PlatformDependent/zIzedoRadiru/SystemInfo.h"
+#include "Runtime/File/ApplicationFolders.h"
+#include "Runtime/File/FileSystem.h"
+#include "Tests/Support/Core/TemporaryFolder.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace
+{
+// Restores an environment variable when the scope ends.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char* name, const std::string& value)
+        : m_Name(name)
+    {
+        const char* previous = std::getenv(name);
+        m_HadValue = previous != nullptr;
+        if (m_HadValue)
+            m_Previous = previous;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_HadValue)
+            setenv(m_Name, m_Previous.c_str(), 1);
+        else
+            unsetenv(m_Name);
+    }
+
+private:
+    const char* m_Name;
+    bool m_HadValue;
+    std::string m_Previous;
+};
+
+TEST(ApplicationFolders, DataFolderLiesInTheApplicationFolder)
+{
+    const std::string application = GetApplicationFolder();
+    ASSERT_FALSE(application.empty());
+    EXPECT_EQ(GetAppDataPath(), application + "/Data");
+    EXPECT_EQ(GetStreamingAssetsPath(), application + "/Data/Raw");
+}
+
+TEST(ApplicationFolders, PersistentAndCacheFoldersFollowXdgAndAreCreated)
+{
+    TemporaryFolder folder;
+    ScopedEnvironment data("XDG_DATA_HOME", folder / "share");
+    ScopedEnvironment cache("XDG_CACHE_HOME", folder / "cache");
+    EXPECT_EQ(GetPersistentDataPathApplicationSpecific(), folder / "share/vektu");
+    EXPECT_TRUE(IsDirectoryCreated(folder / "share/vektu"));
+    EXPECT_EQ(GetTemporaryCachePathApplicationSpecific(), folder / "cache/vektu");
+    EXPECT_TRUE(IsDirectoryCreated(folder / "cache/vektu"));
+    EXPECT_EQ(GetApplicationSpecificDataPathAppendix(true), "");
+}
+
+TEST(ApplicationFolders, FolderThatCannotBeCreatedIsEmpty)
+{
+    TemporaryFolder folder;
+    WriteTextFile(folder / "file", "");
+    ScopedEnvironment data("XDG_DATA_HOME", folder / "file");
+    EXPECT_EQ(GetPersistentDataPathApplicationSpecific(), "");
+}
+
+TEST(ApplicationFolders, RelativeXdgValueFallsBackToHome)
+{
+    TemporaryFolder folder;
+    ScopedEnvironment home("HOME", folder.Path());
+    ScopedEnvironment data("XDG_DATA_HOME", "relative/path");
+    EXPECT_EQ(systeminfo::GetPersistentDataPath(), folder / ".local/share/vektu");
+}
+
+TEST(SystemInfo, ProcessorCountIsPositive)
+{
+    EXPECT_GE(systeminfo::GetProcessorCount(), 1);
+}
+} // namespace

@@ -1,0 +1,19 @@
+# Libraries from Debian that the engine links. Every one is installed by Scripts/install-deps.
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(GTest REQUIRED)
+if(VEKTU_BUILD_BENCHMARKS)
+  find_package(benchmark REQUIRED)
+endif()
+
+if(VEKTU_BUILD_MANAGED)
+  pkg_check_modules(MONO REQUIRED IMPORTED_TARGET mono-2)
+  find_program(VEKTU_MCS mcs REQUIRED)
+  # Debian's Boehm build of the runtime ships no pkg-config file of its own: the collector does
+  # not move objects, which the engine relies on when it keeps raw pointers into managed data.
+  find_library(VEKTU_MONO_BOEHM monoboehm-2.0 REQUIRED)
+  add_library(Vektu::Mono INTERFACE IMPORTED)
+  target_include_directories(Vektu::Mono INTERFACE ${MONO_INCLUDE_DIRS})
+  target_compile_options(Vektu::Mono INTERFACE ${MONO_CFLAGS_OTHER})
+  target_link_libraries(Vektu::Mono INTERFACE ${VEKTU_MONO_BOEHM} Threads::Threads ${CMAKE_DL_LIBS})
+endif()

@@ -1,0 +1,42 @@
+# The engine is built as two static libraries whose sources are found by folder, so that a new
+# file or folder needs no edit of any list:
+#   VektuCore    - the foundation (memory, threads, files, strings, logging, math) and the
+#                  system layer it sits on (folders, clocks, processor count). It never
+#                  includes anything from the rest of the engine, and its tests are the ones
+#                  that also run under the sanitizers.
+#   VektuRuntime - everything else of the player.
+set(VEKTU_CORE_FOLDERS
+  Runtime/Allocator
+  Runtime/Threads
+  Runtime/Utilities
+  Runtime/File
+  Runtime/Math
+  Runtime/Geometry
+  Platform/System
+  PlatformDependent/zIzedoRadiru/SystemInfo
+)
+set(VEKTU_RUNTIME_ROOTS Runtime Platform PlatformDependent External Libraries)
+
+function(vektu_glob_sources out_var)
+  set(result)
+  foreach(entry IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      ${CMAKE_SOURCE_DIR}/${entry}/*.cpp ${CMAKE_SOURCE_DIR}/${entry}/*.c
+      ${CMAKE_SOURCE_DIR}/${entry}.cpp ${CMAKE_SOURCE_DIR}/${entry}.c)
+    list(APPEND result ${found})
+  endforeach()
+  set(${out_var} ${result} PARENT_SCOPE)
+endfunction()
+
+# True when a path relative to the source root lies in one of the core entries: a folder, or a
+# file pair named without its extension.
+function(vektu_is_core_path out_var relative_path)
+  set(${out_var} FALSE PARENT_SCOPE)
+  foreach(entry IN LISTS VEKTU_CORE_FOLDERS)
+    string(FIND "${relative_path}/" "${entry}/" folder_position)
+    string(FIND "${relative_path}" "${entry}." file_position)
+    if(folder_position EQUAL 0 OR file_position EQUAL 0)
+      set(${out_var} TRUE PARENT_SCOPE)
+    endif()
+  endforeach()
+endfunction()
