@@ -17,3 +17,13 @@ if(VEKTU_BUILD_MANAGED)
   target_compile_options(Vektu::Mono INTERFACE ${MONO_CFLAGS_OTHER})
   target_link_libraries(Vektu::Mono INTERFACE ${VEKTU_MONO_BOEHM} Threads::Threads ${CMAKE_DL_LIBS})
 endif()
+
+# The player's graphics and window: OpenGL ES 1.1 is called directly by the engine; EGL and SDL2
+# only by Platform/Shell. Extension entry points are resolved at run time (Platform/Shell), so
+# their prototypes are declared for every caller.
+pkg_check_modules(GLESV1 REQUIRED IMPORTED_TARGET glesv1_cm)
+pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+find_package(SDL2 REQUIRED)
+add_library(Vektu::GLES INTERFACE IMPORTED)
+target_link_libraries(Vektu::GLES INTERFACE PkgConfig::GLESV1)
+target_compile_definitions(Vektu::GLES INTERFACE GL_GLEXT_PROTOTYPES)

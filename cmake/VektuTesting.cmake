@@ -33,6 +33,9 @@ function(vektu_add_test_folders)
     else()
       target_link_libraries(${target} PRIVATE VektuTestSupport)
     endif()
+    if(source_folder MATCHES "^Classes" AND TARGET VektuAppShell)
+      target_link_libraries(${target} PRIVATE VektuAppShell)
+    endif()
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests

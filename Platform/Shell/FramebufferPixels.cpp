@@ -1,0 +1,44 @@
+#include "Platform/Shell/FramebufferPixels.h"
+
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <GLES/glext.h>
+
+namespace shell
+{
+bool ReadFramebufferPixels(GLuint framebuffer, int x, int y, int width, int height,
+                           std::vector<uint8_t>* pixels)
+{
+    pixels->clear();
+    if (width <= 0 || height <= 0 || x < 0 || y < 0)
+    {
+        ErrorString("Reading framebuffer pixels needs a rectangle inside the framebuffer");
+        return false;
+    }
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &previous);
+    glBindFramebufferOES(GL_FRAMEBUFFER_OES, framebuffer);
+    bool read = false;
+    if (glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES) != GL_FRAMEBUFFER_COMPLETE_OES)
+        ErrorString("Reading framebuffer pixels from an incomplete framebuffer");
+    else
+    {
+        while (glGetError() != GL_NO_ERROR)
+        {
+        }
+        GLint alignment = 4;
+        glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        pixels->resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+        glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels->data());
+        glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+        read = glGetError() == GL_NO_ERROR;
+        if (!read)
+            ErrorString("The GL driver refused to read the framebuffer's pixels");
+    }
+    glBindFramebufferOES(GL_FRAMEBUFFER_OES, static_cast<GLuint>(previous));
+    if (!read)
+        pixels->clear();
+    return read;
+}
+} // namespace shell

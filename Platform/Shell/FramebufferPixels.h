@@ -1,0 +1,15 @@
+#pragma once
+
+#include <GLES/gl.h>
+#include <cstdint>
+#include <vector>
+
+namespace shell
+{
+// Reads a rectangle of `framebuffer` as RGBA8, rows from the bottom up as GL stores them, into
+// `pixels` (resized to width * height * 4). The framebuffer binding is restored afterwards. False,
+// with an error logged, for an empty or negative rectangle, an incomplete framebuffer or a GL
+// error; `pixels` is then empty. A context must be current.
+bool ReadFramebufferPixels(GLuint framebuffer, int x, int y, int width, int height,
+                           std::vector<uint8_t>* pixels);
+} // namespace shell
