@@ -33,12 +33,13 @@ bool TouchTracker::FingerMove(int finger, float x, float y, double timestamp)
     if (found == nullptr)
         return false;
     Touch& touch = *found->touch;
+    // A finger that lands and moves before a dispatch is still reported as landing.
+    const bool landingUnreported = found->changed && touch.phase == kTouchPhaseBegan;
     if (!found->changed)
         touch.previousLocation = touch.location;
     touch.location = {x, y};
     touch.timestamp = timestamp;
-    // A finger that lands and moves before a dispatch is still reported as landing.
-    if (touch.phase != kTouchPhaseBegan)
+    if (!landingUnreported)
         touch.phase = kTouchPhaseMoved;
     found->changed = true;
     return true;
