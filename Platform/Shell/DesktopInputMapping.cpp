@@ -39,26 +39,24 @@ void DesktopInputMapping::LeftButtonDown(float x, float y, bool alt, double time
 
 void DesktopInputMapping::PointerMoved(float x, float y, double timestamp)
 {
-    if (!m_Touches.FingerMove(kPointerFinger, x, y, timestamp))
-        return;
-    if (m_Mirroring)
-    {
-        const TouchPoint mirror = Mirror(x, y);
-        m_Touches.FingerMove(kMirrorFinger, mirror.x, mirror.y, timestamp);
-    }
-    m_Touches.Dispatch();
+    MoveFingers(&TouchTracker::FingerMove, x, y, timestamp);
 }
 
 void DesktopInputMapping::LeftButtonUp(float x, float y, double timestamp)
 {
-    if (!m_Touches.FingerUp(kPointerFinger, x, y, timestamp))
+    MoveFingers(&TouchTracker::FingerUp, x, y, timestamp);
+    m_Mirroring = false;
+}
+
+void DesktopInputMapping::MoveFingers(FingerEvent event, float x, float y, double timestamp)
+{
+    if (!(m_Touches.*event)(kPointerFinger, x, y, timestamp))
         return;
     if (m_Mirroring)
     {
         const TouchPoint mirror = Mirror(x, y);
-        m_Touches.FingerUp(kMirrorFinger, mirror.x, mirror.y, timestamp);
+        (m_Touches.*event)(kMirrorFinger, mirror.x, mirror.y, timestamp);
     }
-    m_Mirroring = false;
     m_Touches.Dispatch();
 }
 

@@ -42,6 +42,10 @@ public:
     void ArrowUp(Arrow arrow);
 
 private:
+    typedef bool (TouchTracker::*FingerEvent)(int finger, float x, float y, double timestamp);
+
+    // Applies a move or a lift to the pointer's finger and its mirror, then dispatches.
+    void MoveFingers(FingerEvent event, float x, float y, double timestamp);
     TouchPoint Mirror(float x, float y) const;
     void UpdateTilt();
 

@@ -1,5 +1,6 @@
 #include "Platform/Shell/FramebufferPixels.h"
 
+#include "Platform/Shell/GLState.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <GLES/glext.h>
@@ -15,19 +16,15 @@ bool ReadFramebufferPixels(GLuint framebuffer, int x, int y, int width, int heig
         ErrorString("Reading framebuffer pixels needs a rectangle inside the framebuffer");
         return false;
     }
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &previous);
+    const GLint previous = GetGLInteger(GL_FRAMEBUFFER_BINDING_OES);
     glBindFramebufferOES(GL_FRAMEBUFFER_OES, framebuffer);
     bool read = false;
     if (glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES) != GL_FRAMEBUFFER_COMPLETE_OES)
         ErrorString("Reading framebuffer pixels from an incomplete framebuffer");
     else
     {
-        while (glGetError() != GL_NO_ERROR)
-        {
-        }
-        GLint alignment = 4;
-        glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+        ClearGLErrors();
+        const GLint alignment = GetGLInteger(GL_PACK_ALIGNMENT);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         pixels->resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
         glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels->data());

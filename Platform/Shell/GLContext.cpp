@@ -2,6 +2,7 @@
 
 #include "Platform/Shell/ExtensionString.h"
 #include "Platform/Shell/GLESExtensionEntryPoints.h"
+#include "Platform/Shell/GLState.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <GLES/glext.h>
@@ -12,19 +13,6 @@ namespace
 {
 thread_local GLContext* s_CurrentContext = nullptr;
 
-GLuint BoundRenderbuffer()
-{
-    GLint bound = 0;
-    glGetIntegerv(GL_RENDERBUFFER_BINDING_OES, &bound);
-    return static_cast<GLuint>(bound);
-}
-
-void ClearGLErrors()
-{
-    while (glGetError() != GL_NO_ERROR)
-    {
-    }
-}
 } // namespace
 
 GLContext::~GLContext()
@@ -58,7 +46,8 @@ bool GLContext::RenderbufferStorageFromLayer(GLenum target, GLLayer* layer)
 {
     if (layer == nullptr)
     {
-        if (m_LayerRenderbuffer != 0 && BoundRenderbuffer() == m_LayerRenderbuffer)
+        if (m_LayerRenderbuffer != 0 &&
+            static_cast<GLuint>(GetGLInteger(GL_RENDERBUFFER_BINDING_OES)) == m_LayerRenderbuffer)
         {
             m_LayerRenderbuffer = 0;
             m_LayerWidth = m_LayerHeight = 0;
@@ -68,7 +57,7 @@ bool GLContext::RenderbufferStorageFromLayer(GLenum target, GLLayer* layer)
     }
     const int width = layer->GetDrawableWidth();
     const int height = layer->GetDrawableHeight();
-    const GLuint renderbuffer = BoundRenderbuffer();
+    const GLuint renderbuffer = static_cast<GLuint>(GetGLInteger(GL_RENDERBUFFER_BINDING_OES));
     if (width <= 0 || height <= 0 || renderbuffer == 0)
     {
         ErrorString("No drawable storage for an empty layer or without a bound renderbuffer");
@@ -91,7 +80,8 @@ bool GLContext::RenderbufferStorageFromLayer(GLenum target, GLLayer* layer)
 
 bool GLContext::PresentRenderbuffer(GLenum)
 {
-    if (m_LayerRenderbuffer == 0 || BoundRenderbuffer() != m_LayerRenderbuffer)
+    if (m_LayerRenderbuffer == 0 ||
+        static_cast<GLuint>(GetGLInteger(GL_RENDERBUFFER_BINDING_OES)) != m_LayerRenderbuffer)
         return false;
     if (!ShowRenderbuffer(m_LayerRenderbuffer, m_LayerWidth, m_LayerHeight))
         return false;

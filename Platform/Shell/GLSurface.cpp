@@ -1,5 +1,6 @@
 #include "Platform/Shell/GLSurface.h"
 
+#include "Platform/Shell/GLState.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <GLES/glext.h>
@@ -10,13 +11,6 @@ namespace shell
 {
 namespace
 {
-GLint GetInteger(GLenum name)
-{
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
-}
-
 void DeleteRenderbuffer(GLuint* name)
 {
     if (*name == 0)
@@ -120,7 +114,7 @@ void InitializeSurface(GLSurface* surface, GLLayer* layer, bool use32bitColor, u
 
 bool CreateSurfaceBuffers(GLContext& context, GLSurface* surface)
 {
-    const GLint previousRenderbuffer = GetInteger(GL_RENDERBUFFER_BINDING_OES);
+    const GLint previousRenderbuffer = GetGLInteger(GL_RENDERBUFFER_BINDING_OES);
     DestroySurfaceBuffers(context, surface);
     if (surface->layer == nullptr)
     {
@@ -209,7 +203,7 @@ void PrepareSurfaceForPresent(const GLSurface& surface, const GLSurfaceCapabilit
     }
     if (captureScreenshot)
     {
-        const GLint previous = GetInteger(GL_FRAMEBUFFER_BINDING_OES);
+        const GLint previous = GetGLInteger(GL_FRAMEBUFFER_BINDING_OES);
         glBindFramebufferOES(GL_FRAMEBUFFER_OES, surface.framebuffer);
         captureScreenshot();
         glBindFramebufferOES(GL_FRAMEBUFFER_OES, static_cast<GLuint>(previous));
@@ -276,7 +270,7 @@ bool ResolveSurfaceInto(const GLSurface& surface, const GLSurfaceCapabilities& c
     if (!HasMultisampleBuffers(surface, capabilities) || framebuffer == surface.msaaFramebuffer ||
         framebuffer == surface.framebuffer)
         return false;
-    const GLint previous = GetInteger(GL_FRAMEBUFFER_BINDING_OES);
+    const GLint previous = GetGLInteger(GL_FRAMEBUFFER_BINDING_OES);
     glBindFramebufferOES(GL_DRAW_FRAMEBUFFER_APPLE, framebuffer);
     AttachForResolve(GL_COLOR_ATTACHMENT0_OES, colorTexture, colorRenderbuffer);
     AttachForResolve(GL_DEPTH_ATTACHMENT_OES, depthTexture, depthRenderbuffer);

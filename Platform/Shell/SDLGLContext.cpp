@@ -1,5 +1,6 @@
 #include "Platform/Shell/SDLGLContext.h"
 
+#include "Platform/Shell/GLState.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <GLES/glext.h>
@@ -10,13 +11,6 @@ namespace shell
 {
 namespace
 {
-GLint GetInteger(GLenum name)
-{
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
-}
-
 void ReportSDLFailure(const char* what)
 {
     ErrorString(std::string(what) + ": " + SDL_GetError());
@@ -81,16 +75,16 @@ void SDLGLContext::LayerStorageChanged(GLuint renderbuffer, int width, int heigh
     DeletePresentObjects();
     if (renderbuffer == 0)
         return;
-    const GLint previousFramebuffer = GetInteger(GL_FRAMEBUFFER_BINDING_OES);
+    const GLint previousFramebuffer = GetGLInteger(GL_FRAMEBUFFER_BINDING_OES);
     glGenFramebuffersOES(1, &m_PresentFramebuffer);
     glBindFramebufferOES(GL_FRAMEBUFFER_OES, m_PresentFramebuffer);
     glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES,
                                  renderbuffer);
     glBindFramebufferOES(GL_FRAMEBUFFER_OES, static_cast<GLuint>(previousFramebuffer));
 
-    const GLint previousUnit = GetInteger(GL_ACTIVE_TEXTURE);
+    const GLint previousUnit = GetGLInteger(GL_ACTIVE_TEXTURE);
     glActiveTexture(GL_TEXTURE0);
-    const GLint previousTexture = GetInteger(GL_TEXTURE_BINDING_2D);
+    const GLint previousTexture = GetGLInteger(GL_TEXTURE_BINDING_2D);
     glGenTextures(1, &m_PresentTexture);
     glBindTexture(GL_TEXTURE_2D, m_PresentTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
@@ -119,10 +113,10 @@ bool SDLGLContext::ShowRenderbuffer(GLuint, int width, int height)
 
 void SDLGLContext::CopyLayerToTexture(int width, int height)
 {
-    const GLint previousFramebuffer = GetInteger(GL_FRAMEBUFFER_BINDING_OES);
-    const GLint previousUnit = GetInteger(GL_ACTIVE_TEXTURE);
+    const GLint previousFramebuffer = GetGLInteger(GL_FRAMEBUFFER_BINDING_OES);
+    const GLint previousUnit = GetGLInteger(GL_ACTIVE_TEXTURE);
     glActiveTexture(GL_TEXTURE0);
-    const GLint previousTexture = GetInteger(GL_TEXTURE_BINDING_2D);
+    const GLint previousTexture = GetGLInteger(GL_TEXTURE_BINDING_2D);
     glBindFramebufferOES(GL_FRAMEBUFFER_OES, m_PresentFramebuffer);
     glBindTexture(GL_TEXTURE_2D, m_PresentTexture);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
