@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Geometry/Plane.h"
+#include "Runtime/Geometry/Ray.h"
+#include "Runtime/Geometry/Sphere.h"
+
+#include <cstdint>
+
+// Intersection tests of culling, picking and the script Bounds. Box-against-box and
+// box-against-sphere are strict (touching shapes do not intersect); the plane tests keep a shape
+// that touches a plane from behind. A frustum is six planes whose normals point inwards; no test
+// depends on their order.
+
+bool IntersectAABBAABB(const AABB& a, const AABB& b);
+bool IntersectAABBSphere(const AABB& box, const Sphere& sphere);
+
+// False as soon as one plane has the whole box behind it.
+bool IntersectAABBPlaneBounds(const AABB& box, const Plane* planes, int count);
+bool IntersectAABBFrustumFull(const AABB& box, const Plane planes[6]);
+// As IntersectAABBPlaneBounds over the planes whose bit is set in planeMask (bit i, plane i);
+// the mask selects only planes the array holds.
+bool IntersectAABBFrustum(const AABB& box, const Plane* planes, uint32_t planeMask);
+// Tests planes 0 to count - 1 (at most the first 32); no planes gives true.
+bool TestPlanesAABB(const Plane* planes, int count, const AABB& box);
+
+bool IntersectSpherePlaneBounds(const Vector3f& center, float radius, const Plane* planes,
+                                int count);
+bool IntersectSphereFrustumFull(const Vector3f& center, float radius, const Plane planes[6]);
+
+// Slab test of the ray's line against the box. True when the box lies at or ahead of the origin,
+// with the distances along the direction where the line enters and leaves it (tEnter is negative
+// when the origin is inside). The outputs are written only on a hit.
+bool IntersectRayAABB(const Ray& ray, const AABB& box, float* tEnter, float* tExit);
+bool IntersectRayAABB(const Ray& ray, const AABB& box, float* tEnter);
