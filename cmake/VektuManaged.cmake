@@ -3,15 +3,21 @@
 #
 #   vektu_add_assembly(NAME <name> SOURCE_DIR <dir> [OUTPUT_DIR <dir>]
 #                      [REFERENCES <system assemblies>...] [DEPENDS <assembly targets>...]
-#                      [FLAGS <extra mcs flags>...])
+#                      [FLAGS <extra mcs flags>...] [SOURCES <.cs files>...])
 #
-# The target is named after the assembly; ${NAME}_PATH holds the path of the built file.
+# The target is named after the assembly; ${NAME}_PATH holds the path of the built file. SOURCES,
+# when given, replaces the files below SOURCE_DIR (the managed test folders use it, so that a
+# folder's assembly holds only the files directly in it).
 function(vektu_add_assembly)
-  cmake_parse_arguments(ASM "" "NAME;SOURCE_DIR;OUTPUT_DIR" "REFERENCES;DEPENDS;FLAGS" ${ARGN})
+  cmake_parse_arguments(ASM "" "NAME;SOURCE_DIR;OUTPUT_DIR" "REFERENCES;DEPENDS;FLAGS;SOURCES" ${ARGN})
   if(NOT ASM_OUTPUT_DIR)
     set(ASM_OUTPUT_DIR ${VEKTU_MANAGED_DIR})
   endif()
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ASM_SOURCE_DIR}/*.cs)
+  if(ASM_SOURCES)
+    set(sources ${ASM_SOURCES})
+  else()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ASM_SOURCE_DIR}/*.cs)
+  endif()
   set(output ${ASM_OUTPUT_DIR}/${ASM_NAME}.dll)
   set(reference_flags)
   foreach(reference IN LISTS ASM_REFERENCES)

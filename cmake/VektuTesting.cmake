@@ -1,18 +1,27 @@
 include(GoogleTest)
 
+# Managed test assemblies and their support assembly are written here, beside the test programs.
+set(VEKTU_TEST_ASSEMBLY_DIR ${CMAKE_BINARY_DIR}/tests/Managed)
+
 # Every folder below Tests/ that holds .cpp files becomes one GoogleTest executable named after
 # its path (Tests/Runtime/Threads -> Tests_Runtime_Threads), so tests mirror the source tree and
 # a new folder needs no edit here. Folders of core areas link only VektuCore and are the ones
 # built under the sanitizers; the others link the whole runtime.
 #
-# Tests/Support holds the shared test main and fixtures and is not a test folder itself.
+# A folder below Tests/Managed/ that holds .cs files is a managed test folder: its .cs files form
+# one C# test assembly (Tests.Managed.<path>, referencing VektuEngine and the support assembly
+# VektuTesting), and its program runs that assembly's [Test] methods as GoogleTest cases next to
+# the folder's .cpp files, which may add native tests and the internal calls the C# tests call.
+#
+# Tests/Support holds the shared test main and fixtures and is not a test folder itself, nor is
+# Tests/Managed/Support, the C# support assembly.
 function(vektu_add_test_folders)
   file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}
-    ${CMAKE_SOURCE_DIR}/Tests/*.cpp)
+    ${CMAKE_SOURCE_DIR}/Tests/*.cpp ${CMAKE_SOURCE_DIR}/Tests/Managed/*.cs)
   set(folders)
   foreach(source IN LISTS test_sources)
     get_filename_component(folder ${source} DIRECTORY)
-    if(NOT folder MATCHES "^Tests/Support")
+    if(NOT folder MATCHES "^Tests/Support" AND NOT folder MATCHES "^Tests/Managed/Support")
       list(APPEND folders ${folder})
     endif()
   endforeach()
@@ -22,10 +31,20 @@ function(vektu_add_test_folders)
     string(REPLACE "/" "_" target ${folder})
     string(REGEX REPLACE "^Tests/" "" source_folder ${folder})
     vektu_is_core_path(is_core ${source_folder})
+    set(is_managed FALSE)
+    if(folder MATCHES "^Tests/Managed/")
+      set(is_managed TRUE)
+    endif()
     if(VEKTU_SANITIZE AND NOT is_core)
       continue()
     endif()
+    if(is_managed AND NOT VEKTU_BUILD_MANAGED)
+      continue()
+    endif()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+    if(is_managed)
+      list(APPEND sources ${CMAKE_SOURCE_DIR}/Tests/Support/Managed/ManagedTestMain.cpp)
+    endif()
     add_executable(${target} ${sources})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     if(is_core)
@@ -36,9 +55,28 @@ function(vektu_add_test_folders)
     if(source_folder MATCHES "^Classes" AND TARGET VektuAppShell)
       target_link_libraries(${target} PRIVATE VektuAppShell)
     endif()
+    if(is_managed)
+      vektu_add_managed_test_assembly(${folder} ${target})
+    endif()
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
       PROPERTIES ENVIRONMENT "VEKTU_SOURCE_DIR=${CMAKE_SOURCE_DIR};VEKTU_BUILD_DIR=${CMAKE_BINARY_DIR}")
   endforeach()
+endfunction()
+
+# Builds the C# test assembly of a managed test folder and hands its path to the folder's
+# program as VEKTU_TEST_ASSEMBLY.
+function(vektu_add_managed_test_assembly folder target)
+  file(GLOB managed_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cs)
+  if(NOT managed_sources)
+    message(FATAL_ERROR "${folder}: a folder below Tests/Managed holds the .cs files of its tests")
+  endif()
+  string(REPLACE "/" "." assembly ${folder})
+  vektu_add_assembly(NAME ${assembly} SOURCES ${managed_sources}
+    OUTPUT_DIR ${VEKTU_TEST_ASSEMBLY_DIR}
+    REFERENCES System.dll System.Core.dll
+    DEPENDS VektuEngine VektuTesting)
+  target_compile_definitions(${target} PRIVATE VEKTU_TEST_ASSEMBLY="${${assembly}_PATH}")
+  add_dependencies(${target} ${assembly})
 endfunction()

@@ -1,0 +1,135 @@
+#include "Runtime/Mono/MonoRuntime.h"
+
+#include "Libraries/RegisterMonoModules.h"
+#include "Runtime/Mono/MonoRuntimeAdditions.h"
+#include "Runtime/Scripting/InternalCallRegistry.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+
+#include <cstdint>
+
+extern "C"
+{
+    // Exported by the runtime, though its installed headers no longer declare them.
+    void mono_set_defaults(int verboseLevel, uint32_t optimizations);
+    uint32_t mono_parse_default_optimizations(const char* text);
+}
+
+std::vector<std::string> gMonoPaths;
+
+namespace
+{
+const char kRootDomainName[] = "Vektu Root Domain";
+const char kRuntimeVersion[] = "v4.0.30319";
+
+// An exception that escapes a script thread ends that thread, not the process. The runtime no
+// longer exports a setter for this policy; its configuration still carries the switch.
+const char kLegacyUnhandledExceptionPolicy[] =
+    "<configuration><legacyUnhandledExceptionPolicy enabled=\"1\"/></configuration>";
+
+enum RuntimeState
+{
+    kRuntimeNotStarted,
+    kRuntimeRunning,
+    kRuntimeShutDown,
+};
+RuntimeState gRuntimeState = kRuntimeNotStarted;
+
+std::string JoinSearchPath(const std::vector<std::string>& directories)
+{
+    std::string joined;
+    for (size_t i = 0; i < directories.size(); ++i)
+    {
+        if (i != 0)
+            joined += ':';
+        joined += directories[i];
+    }
+    return joined;
+}
+
+bool RefuseSecondStart()
+{
+    if (gRuntimeState == kRuntimeRunning)
+        ErrorString("The script runtime is already running");
+    else
+        ErrorString("The script runtime cannot start again after it was shut down");
+    return gRuntimeState == kRuntimeRunning;
+}
+} // namespace
+
+bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std::string&, int,
+                            const char**)
+{
+    if (gRuntimeState != kRuntimeNotStarted)
+        return RefuseSecondStart();
+
+    for (size_t i = 0; i < monoPaths.size(); ++i)
+        printf_console("Mono path[%d] = '%s'\n", static_cast<int>(i), monoPaths[i].c_str());
+
+    // The installed runtime's own folders: its class libraries, and the configuration that maps
+    // the native libraries those class libraries call.
+    mono_set_dirs(nullptr, nullptr);
+    mono_config_parse(nullptr);
+    mono_set_assemblies_path(JoinSearchPath(monoPaths).c_str());
+    gMonoPaths = monoPaths;
+
+    mono_set_defaults(0, mono_parse_default_optimizations(nullptr));
+    // Script stack traces carry file and line, which the exception log reads.
+    mono_debug_init(MONO_DEBUG_FORMAT_MONO);
+    MonoDomain* domain = mono_jit_init_version(kRootDomainName, kRuntimeVersion);
+    if (domain == nullptr)
+        return false;
+    gRuntimeState = kRuntimeRunning;
+
+    mono_thread_set_main(mono_thread_current());
+    mono_config_parse_memory(kLegacyUnhandledExceptionPolicy);
+    RegisterAllInternalCalls();
+    return true;
+}
+
+void CleanupMono()
+{
+    if (gRuntimeState != kRuntimeRunning)
+        return;
+    RegisterLogPreprocessor(nullptr);
+    mono_runtime_set_shutting_down();
+    // Marking the runtime's threads as shutting down, cleaning up its thread pool and suspending
+    // its other threads are no longer separate calls: the root domain's clean-up does them.
+    mono_jit_cleanup(mono_get_root_domain());
+    gRuntimeState = kRuntimeShutDown;
+}
+
+void RegisterAllInternalCalls()
+{
+    RegisterMonoRuntimeAdditions();
+    RegisterAllStrippedInternalCalls();
+}
+
+bool IsPlatformPath(const std::string& directory)
+{
+    for (const std::string& path : gMonoPaths)
+        if (path == directory)
+            return true;
+    return false;
+}
+
+mono_bool isPlatformCodeCallback(const char* assemblyPath)
+{
+    const std::string path = assemblyPath != nullptr ? assemblyPath : "";
+    std::string directory = path;
+    ConvertSeparatorsToVektu(directory);
+    const bool isPlatform = IsPlatformPath(DeleteLastPathNameComponent(directory));
+    if (isPlatform)
+        printf_console("Platform assembly: %s (this message is harmless)\n", path.c_str());
+    else
+        printf_console("Non platform assembly: %s (this message is harmless)\n", path.c_str());
+    return isPlatform;
+}
+
+void SetSecurityMode()
+{
+    mono_security_set_core_clr_platform_callback(isPlatformCodeCallback);
+    // The runtime's security and verifier modes are off unless asked for on its command line;
+    // their setters are gone.
+    mono_vektu_socket_security_enabled_set(false);
+}

@@ -1,0 +1,88 @@
+#include "Runtime/Mono/ScopedThreadAttach.h"
+
+#include "Runtime/Threads/Mutex.h"
+
+namespace
+{
+struct AttachedThread
+{
+    Thread::ThreadID thread;
+    MonoThread* monoThread;
+    int attachCount;
+};
+
+AttachedThread gAttachedThreads[kMaxAttachedMonoThreads];
+
+Mutex& AttachedThreadsMutex()
+{
+    static Mutex mutex;
+    return mutex;
+}
+
+AttachedThread* FindAttachedThread(Thread::ThreadID thread)
+{
+    for (AttachedThread& entry : gAttachedThreads)
+        if (entry.attachCount > 0 && pthread_equal(entry.thread, thread))
+            return &entry;
+    return nullptr;
+}
+
+AttachedThread* FindFreeEntry()
+{
+    for (AttachedThread& entry : gAttachedThreads)
+        if (entry.attachCount == 0)
+            return &entry;
+    return nullptr;
+}
+} // namespace
+
+Thread::ThreadID AttachMonoThread(MonoDomain* domain)
+{
+    Mutex::AutoLock lock(AttachedThreadsMutex());
+    const Thread::ThreadID current = Thread::GetCurrentThreadID();
+    if (AttachedThread* entry = FindAttachedThread(current))
+    {
+        ++entry->attachCount;
+        return current;
+    }
+    AttachedThread* entry = FindFreeEntry();
+    if (entry == nullptr)
+        return 0;
+    entry->thread = current;
+    entry->monoThread = mono_thread_attach(domain);
+    entry->attachCount = 1;
+    return current;
+}
+
+bool DetachMonoThread(Thread::ThreadID)
+{
+    Mutex::AutoLock lock(AttachedThreadsMutex());
+    AttachedThread* entry = FindAttachedThread(Thread::GetCurrentThreadID());
+    if (entry == nullptr)
+        return false;
+    if (--entry->attachCount == 0)
+    {
+        mono_thread_detach(entry->monoThread);
+        *entry = AttachedThread{};
+    }
+    return true;
+}
+
+ScopedThreadAttach::ScopedThreadAttach(MonoDomain* domain)
+    : m_Thread(0)
+    , m_OnMainThread(Thread::EqualsCurrentThreadID(Thread::mainThreadId))
+{
+    if (!m_OnMainThread)
+        m_Thread = AttachMonoThread(domain);
+}
+
+ScopedThreadAttach::~ScopedThreadAttach()
+{
+    if (m_Thread != 0)
+        DetachMonoThread(m_Thread);
+}
+
+bool ScopedThreadAttach::IsAttached() const
+{
+    return m_OnMainThread || m_Thread != 0;
+}

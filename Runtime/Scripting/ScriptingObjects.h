@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Runtime/Mono/MonoIncludes.h"
+
+// Helpers on managed objects that bindings share.
+
+// True for a boxed System.Boolean whose value is not zero; false for null and any other object.
+bool MonoObjectToBool(MonoObject* object);
+
+// Runs the parameterless constructor the object's own class declares (base classes are not
+// searched); without one nothing runs. *exception receives what the constructor threw, or null.
+void mono_runtime_object_init_exception(MonoObject* object, MonoObject** exception);
+
+// The compiled code of a method for calling it without the runtime's invoke. The runtime has no
+// fast-call mode any more, so this is always null and callers take the runtime's invoke.
+void* ResolveMonoMethodPointer(MonoDomain* domain, MonoMethod* method);

@@ -1,0 +1,26 @@
+// The main of every managed test program: one script runtime for the process, then the managed
+// tests of the program's assembly as GoogleTest cases next to its native ones.
+#include "Runtime/Threads/Thread.h"
+#include "Tests/Support/Runtime/ManagedTestHarness.h"
+#include "Tests/Support/Runtime/ScriptingRuntimeForTests.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    Thread::mainThreadId = Thread::GetCurrentThreadID();
+    ::testing::InitGoogleTest(&argc, argv);
+    if (!StartScriptingRuntimeForTests())
+    {
+        fprintf(stderr, "The script runtime did not start:\n%s",
+                GetScriptingRuntimeStartupConsole().c_str());
+        return 1;
+    }
+    if (!RegisterManagedTests(VEKTU_TEST_ASSEMBLY))
+        return 1;
+    // The process ends without CleanupMono: the runtime's clean-up waits seconds for its
+    // finalizer thread, once per test, and one test of its own covers it.
+    return RUN_ALL_TESTS();
+}
