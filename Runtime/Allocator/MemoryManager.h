@@ -1,16 +1,82 @@
 #pragma once
 
-#include <cstddef>
+#include "Runtime/Allocator/MemLabelId.h"
+#include "Runtime/Allocator/STLAllocator.h"
 
-// The memory manager: maps memory labels to allocators and gives every engine thread its own
-// temporary stack allocator.
+#include <cstddef>
+#include <string>
+
+class BaseAllocator;
+class StackAllocator;
+template <class UnderlyingAllocator>
+class TLSAllocator;
+
+// Text of the memory reports, kept in temporary memory.
+typedef std::basic_string<char, std::char_traits<char>,
+                          stl_allocator<char, kMemMemoryProfilerStringTemp>>
+    ProfilerString;
+
+// Maps every memory label to the allocator that serves it, reports failed allocations with a
+// memory overview, and gives engine threads their temporary stack allocators. It is made by the
+// first allocation of the process from a static block (it never depends on the heap it manages)
+// and lives until the process ends. It takes no lock of its own: each allocator guards itself.
+//
+// Allocators, in list order: "ALLOC_TEMP_THREAD" (the separator and every temporary label),
+// "ALLOC_DEFAULT" (every other label), "IOS new_delete" (kMemNewDelete), "ALLOC_GAMEOBJECT"
+// (kMemBaseObject), "ALLOC_GFX" (geometry, vertex and texture labels) and "ALLOC_PROFILER".
 class MemoryManager
 {
 public:
-    // Gives the calling thread a temporary stack allocator of the given size, unless it has one.
+    static const int kMaxAllocators = 16;
+
+    MemoryManager();
+    MemoryManager(const MemoryManager&) = delete;
+    MemoryManager& operator=(const MemoryManager&) = delete;
+
+    // Null for a size of 0; on failure null, reported unless the options ask for quiet.
+    void* Allocate(size_t size, int align, MemLabelId label, int options, const char* file,
+                   int line);
+    // A pointer no allocator claims is resized by the system heap directly.
+    void* Reallocate(void* ptr, size_t size, int align, MemLabelId label, int options,
+                     const char* file, int line);
+    // Returns the block to the allocator that made it, whatever the label; a pointer no allocator
+    // claims goes to the system heap.
+    void Deallocate(void* ptr, MemLabelId label);
+    void Deallocate(void* ptr);
+
+    // Null for a number that names no label. A temporary label on a thread without a stack
+    // allocator is served by the default allocator.
+    BaseAllocator* GetAllocator(MemLabelId label);
+    BaseAllocator* GetAllocatorContainingPtr(const void* ptr);
+    int GetAllocatorCount() const { return m_NumAllocators; }
+    BaseAllocator* GetAllocatorAt(int index) const { return m_Allocators[index]; }
+
+    // Gives the calling thread a temporary stack allocator of this many bytes, unless it has one.
     void ThreadInitialize(size_t size);
-    // Detaches and destroys the calling thread's temporary stack allocator.
+    // Detaches the calling thread's temporary stack allocator and destroys it.
     void ThreadCleanup();
+    // Called once per frame. Temporary memory is freed only by its owners: nothing is released.
+    void PurgeTemporaryAllocator();
+
+    // The system-heap layer under the default allocators: a 16-byte prefix whose first word holds
+    // the requested size precedes every block. LowLevelCAllocate zeroes the whole block.
+    static void* LowLevelAllocate(size_t size);
+    static void* LowLevelCAllocate(size_t count, size_t size);
+    static void* LowLevelReallocate(void* ptr, size_t size);
+    static void LowLevelFree(void* ptr);
+
+private:
+    void ReportFailedAllocation(size_t size, int align, MemLabelId label, const char* file,
+                                int line);
+    void PrintShortMemoryStats(ProfilerString& report, MemLabelId label);
+
+    TLSAllocator<StackAllocator>* m_TempAllocator;
+    BaseAllocator* m_Allocators[kMaxAllocators];
+    int m_NumAllocators;
+    BaseAllocator* m_AllocatorMap[kMemLabelCount];
 };
 
 MemoryManager& GetMemoryManager();
+
+// printf-style formatting through a 10240-byte buffer into temporary memory.
+ProfilerString FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));

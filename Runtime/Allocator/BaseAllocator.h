@@ -1,0 +1,64 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+
+// The interface every allocator of the memory manager shares, with the counters it reports.
+// Each allocator is serialised by its own means (a lock, or use by one thread only); the counters
+// are written only inside that serialisation and may be read from any thread at any time.
+class BaseAllocator
+{
+public:
+    explicit BaseAllocator(const char* name);
+    virtual ~BaseAllocator() = default;
+    BaseAllocator(const BaseAllocator&) = delete;
+    BaseAllocator& operator=(const BaseAllocator&) = delete;
+
+    virtual void* Allocate(size_t size, int align) = 0;
+    // The base refuses: null.
+    virtual void* Reallocate(void* ptr, size_t size, int align);
+    virtual void Deallocate(void* ptr) = 0;
+    virtual bool Contains(const void* ptr) const = 0;
+    // Frees ptr when this allocator made it and answers whether it did. The memory manager frees
+    // through this, so that an allocator can answer and free in one step.
+    virtual bool TryDeallocate(void* ptr);
+    virtual bool CheckIntegrity() { return true; }
+
+    virtual size_t GetAllocatedMemorySize() const { return m_TotalAllocatedBytes.load(); }
+    // Allocated plus bookkeeping bytes.
+    virtual size_t GetAllocatorSizeTotalUsed() const;
+    virtual size_t GetReservedSizeTotal() const { return m_TotalReservedBytes.load(); }
+    virtual size_t GetPeakAllocatedMemorySize() const { return m_PeakAllocatedBytes.load(); }
+    // Counts of blocks by size class (2^j to 2^(j+1) - 1 bytes); the base keeps none.
+    virtual void GetFreeBlockCount(int* counts, int classCount);
+    virtual void GetUsedBlockCount(int* counts, int classCount);
+    virtual size_t GetPtrSize(const void*) const { return 0; }
+    virtual void* GetProfilerHeader(const void*) const { return nullptr; }
+    virtual const char* GetName() const { return m_Name; }
+
+    int GetAllocatorIdentifier() const { return m_AllocatorIdentifier; }
+    size_t GetBookKeepingMemorySize() const { return m_BookKeepingMemoryUsage.load(); }
+    size_t GetNumberOfAllocations() const { return m_NumAllocations.load(); }
+
+protected:
+    // Reallocation by copy: a new block, the bytes both sizes share, then the old block freed.
+    // Null, with the old block untouched, when the new one cannot be had.
+    void* MoveToNewAllocation(void* ptr, size_t oldSize, size_t size, int align);
+    void RegisterAllocationData(size_t size, size_t overhead);
+    void RegisterDeallocationData(size_t size, size_t overhead);
+    // Tracking structures that are not a block's overhead (a signed change in bytes).
+    void AddBookKeeping(ptrdiff_t bytes);
+    void SetReservedSizeTotal(size_t bytes) { m_TotalReservedBytes.store(bytes); }
+
+private:
+    static void Add(std::atomic<size_t>& counter, size_t value);
+    static void Subtract(std::atomic<size_t>& counter, size_t value);
+
+    const char* m_Name;
+    int m_AllocatorIdentifier;
+    std::atomic<size_t> m_TotalAllocatedBytes{0};
+    std::atomic<size_t> m_TotalReservedBytes{0};
+    std::atomic<size_t> m_BookKeepingMemoryUsage{0};
+    std::atomic<size_t> m_PeakAllocatedBytes{0};
+    std::atomic<size_t> m_NumAllocations{0};
+};

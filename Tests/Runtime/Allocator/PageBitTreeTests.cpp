@@ -1,0 +1,108 @@
+#include "Runtime/Allocator/PageBitTree.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+
+namespace
+{
+// The tree only records addresses; none of these is ever dereferenced.
+const void* Address(uintptr_t value)
+{
+    return reinterpret_cast<const void*>(value);
+}
+
+const size_t kFullPathBytes = sizeof(PageBitTree::RootNode) + sizeof(PageBitTree::Level0Node) +
+                              sizeof(PageBitTree::Level1Node) + sizeof(PageBitTree::Level2Node) +
+                              sizeof(PageBitTree::LeafNode);
+
+TEST(PageBitTree, NodeSizes)
+{
+    EXPECT_EQ(sizeof(PageBitTree::LeafNode), 260u);
+    EXPECT_EQ(sizeof(PageBitTree::Level2Node), 264u);
+    EXPECT_EQ(sizeof(PageBitTree::Level1Node), 1032u);
+    EXPECT_EQ(sizeof(PageBitTree::Level0Node), 16392u);
+    EXPECT_EQ(sizeof(PageBitTree::RootNode), 16392u);
+}
+
+struct AddressCase
+{
+    const char* name;
+    uintptr_t address;
+    bool held;
+};
+
+TEST(PageBitTree, HoldsEveryFourByteAlignedUserAddress)
+{
+    const AddressCase cases[] = {
+        {"low", 0x1000, true},
+        {"next word", 0x1004, true},
+        {"bit 31 of a leaf word", 0x107c, true},
+        {"above 32 bits", 0x5555'1234'5670, true},
+        {"top of user space", 0x7fff'ffff'fffc, true},
+        {"not 4-byte aligned", 0x1002, false},
+        {"above user space", 0x8000'0000'0000, false},
+        {"kernel half", 0xffff'8000'0000'1000, false},
+    };
+    for (const AddressCase& c : cases)
+    {
+        PageBitTree tree;
+        EXPECT_EQ(tree.Insert(Address(c.address)), c.held) << c.name;
+        EXPECT_EQ(tree.Contains(Address(c.address)), c.held) << c.name;
+        EXPECT_EQ(tree.Remove(Address(c.address)), c.held) << c.name;
+        EXPECT_FALSE(tree.Contains(Address(c.address))) << c.name;
+        EXPECT_EQ(tree.GetNodeMemory(), 0u) << c.name;
+    }
+}
+
+TEST(PageBitTree, NeighboursDoNotAlias)
+{
+    // Each pair differs in one index field of the address only.
+    const uintptr_t base = 0x7f12'3456'8000;
+    const uintptr_t others[] = {base + 4,           base + (1u << 7),    base + (1u << 13),
+                                base + (1u << 18),  base + (1ull << 25), base + (1ull << 36),
+                                base - (1ull << 36)};
+    PageBitTree tree;
+    ASSERT_TRUE(tree.Insert(Address(base)));
+    for (uintptr_t other : others)
+        EXPECT_FALSE(tree.Contains(Address(other))) << std::hex << other;
+    for (uintptr_t other : others)
+        ASSERT_TRUE(tree.Insert(Address(other)));
+    ASSERT_TRUE(tree.Remove(Address(base)));
+    EXPECT_FALSE(tree.Contains(Address(base)));
+    for (uintptr_t other : others)
+        EXPECT_TRUE(tree.Contains(Address(other))) << std::hex << other;
+}
+
+TEST(PageBitTree, NodesComeAndGoWithTheirBlocks)
+{
+    PageBitTree tree;
+    const uintptr_t first = 0x5555'0000'2000;
+    ASSERT_TRUE(tree.Insert(Address(first)));
+    EXPECT_EQ(tree.GetNodeMemory(), kFullPathBytes);
+
+    ASSERT_TRUE(tree.Insert(Address(first + 0x40))); // same 8 KiB range
+    EXPECT_EQ(tree.GetNodeMemory(), kFullPathBytes);
+    ASSERT_TRUE(tree.Insert(Address(first + 0x2000))); // next 8 KiB range: one more leaf
+    EXPECT_EQ(tree.GetNodeMemory(), kFullPathBytes + sizeof(PageBitTree::LeafNode));
+
+    ASSERT_TRUE(tree.Remove(Address(first + 0x2000)));
+    EXPECT_EQ(tree.GetNodeMemory(), kFullPathBytes);
+    ASSERT_TRUE(tree.Remove(Address(first)));
+    EXPECT_EQ(tree.GetNodeMemory(), kFullPathBytes); // first + 0x40 keeps the leaf
+    ASSERT_TRUE(tree.Remove(Address(first + 0x40)));
+    EXPECT_EQ(tree.GetNodeMemory(), 0u);
+}
+
+TEST(PageBitTree, RepeatedInsertAndMissingRemoveChangeNothing)
+{
+    PageBitTree tree;
+    const uintptr_t address = 0x6000'0000'1230;
+    ASSERT_TRUE(tree.Insert(Address(address)));
+    ASSERT_TRUE(tree.Insert(Address(address)));
+    EXPECT_FALSE(tree.Remove(Address(address + 4)));
+    EXPECT_FALSE(tree.Remove(Address(0x1000)));
+    ASSERT_TRUE(tree.Remove(Address(address)));
+    EXPECT_FALSE(tree.Remove(Address(address)));
+    EXPECT_EQ(tree.GetNodeMemory(), 0u);
+}
+} // namespace
