@@ -46,37 +46,3 @@ size_t BaseAllocator::GetAllocatorSizeTotalUsed() const
 void BaseAllocator::GetFreeBlockCount(int*, int) {}
 
 void BaseAllocator::GetUsedBlockCount(int*, int) {}
-
-// Writers are serialised by the allocator, so a plain load and store suffices: no locked
-// instruction on the allocation path, and readers never see a torn value.
-void BaseAllocator::Add(std::atomic<size_t>& counter, size_t value)
-{
-    counter.store(counter.load(std::memory_order_relaxed) + value, std::memory_order_relaxed);
-}
-
-void BaseAllocator::Subtract(std::atomic<size_t>& counter, size_t value)
-{
-    counter.store(counter.load(std::memory_order_relaxed) - value, std::memory_order_relaxed);
-}
-
-void BaseAllocator::RegisterAllocationData(size_t size, size_t overhead)
-{
-    Add(m_TotalAllocatedBytes, size);
-    Add(m_BookKeepingMemoryUsage, overhead);
-    const size_t allocated = m_TotalAllocatedBytes.load(std::memory_order_relaxed);
-    if (allocated > m_PeakAllocatedBytes.load(std::memory_order_relaxed))
-        m_PeakAllocatedBytes.store(allocated, std::memory_order_relaxed);
-    Add(m_NumAllocations, 1);
-}
-
-void BaseAllocator::RegisterDeallocationData(size_t size, size_t overhead)
-{
-    Subtract(m_TotalAllocatedBytes, size);
-    Subtract(m_BookKeepingMemoryUsage, overhead);
-    Subtract(m_NumAllocations, 1);
-}
-
-void BaseAllocator::AddBookKeeping(ptrdiff_t bytes)
-{
-    Add(m_BookKeepingMemoryUsage, static_cast<size_t>(bytes));
-}

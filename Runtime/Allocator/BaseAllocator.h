@@ -44,15 +44,37 @@ protected:
     // Reallocation by copy: a new block, the bytes both sizes share, then the old block freed.
     // Null, with the old block untouched, when the new one cannot be had.
     void* MoveToNewAllocation(void* ptr, size_t oldSize, size_t size, int align);
-    void RegisterAllocationData(size_t size, size_t overhead);
-    void RegisterDeallocationData(size_t size, size_t overhead);
+
+    void RegisterAllocationData(size_t size, size_t overhead)
+    {
+        Add(m_TotalAllocatedBytes, size);
+        Add(m_BookKeepingMemoryUsage, overhead);
+        const size_t allocated = m_TotalAllocatedBytes.load(std::memory_order_relaxed);
+        if (allocated > m_PeakAllocatedBytes.load(std::memory_order_relaxed))
+            m_PeakAllocatedBytes.store(allocated, std::memory_order_relaxed);
+        Add(m_NumAllocations, 1);
+    }
+    void RegisterDeallocationData(size_t size, size_t overhead)
+    {
+        Add(m_TotalAllocatedBytes, 0 - size);
+        Add(m_BookKeepingMemoryUsage, 0 - overhead);
+        Add(m_NumAllocations, 0 - static_cast<size_t>(1));
+    }
     // Tracking structures that are not a block's overhead (a signed change in bytes).
-    void AddBookKeeping(ptrdiff_t bytes);
+    void AddBookKeeping(ptrdiff_t bytes)
+    {
+        Add(m_BookKeepingMemoryUsage, static_cast<size_t>(bytes));
+    }
     void SetReservedSizeTotal(size_t bytes) { m_TotalReservedBytes.store(bytes); }
 
 private:
-    static void Add(std::atomic<size_t>& counter, size_t value);
-    static void Subtract(std::atomic<size_t>& counter, size_t value);
+    // Writers are serialised by the allocator, so a plain load and store suffices: no locked
+    // instruction on the allocation path, and readers never see a torn value. Sizes wrap, so
+    // adding the two's complement subtracts.
+    static void Add(std::atomic<size_t>& counter, size_t value)
+    {
+        counter.store(counter.load(std::memory_order_relaxed) + value, std::memory_order_relaxed);
+    }
 
     const char* m_Name;
     int m_AllocatorIdentifier;

@@ -2,10 +2,10 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 
-#include <new>
-
 namespace
 {
+const int kLeafRangeBits = 13;
+
 size_t RootIndex(uintptr_t address)
 {
     return (address >> 36) & 2047;
@@ -20,7 +20,7 @@ size_t Level1Index(uintptr_t address)
 }
 size_t Level2Index(uintptr_t address)
 {
-    return (address >> 13) & 31;
+    return (address >> kLeafRangeBits) & 31;
 }
 size_t WordIndex(uintptr_t address)
 {
@@ -74,39 +74,69 @@ void PageBitTree::ReleaseSubtree(LeafNode* leaf)
     ReleaseNode(leaf);
 }
 
-template <class Node>
-bool PageBitTree::EnsureNode(Node*& slot)
+template <class Parent, class Node>
+bool PageBitTree::EnsureChild(Parent* parent, Node*& slot)
 {
+    if (slot != nullptr)
+        return true;
+    slot = CreateNode<Node>();
     if (slot == nullptr)
-        slot = CreateNode<Node>();
-    return slot != nullptr;
-}
-
-template <class Node>
-void PageBitTree::ReleaseIfEmpty(Node*& slot)
-{
-    if (slot != nullptr && slot->count == 0)
-    {
-        ReleaseNode(slot);
-        slot = nullptr;
-    }
-}
-
-bool PageBitTree::CreatePath(uintptr_t address, Path* path)
-{
-    if (!EnsureNode(m_Root) || !EnsureNode(m_Root->children[RootIndex(address)]))
         return false;
-    path->level0 = m_Root->children[RootIndex(address)];
-    if (!EnsureNode(path->level0->children[Level0Index(address)]))
-        return false;
-    path->level1 = path->level0->children[Level0Index(address)];
-    if (!EnsureNode(path->level1->children[Level1Index(address)]))
-        return false;
-    path->level2 = path->level1->children[Level1Index(address)];
-    if (!EnsureNode(path->level2->children[Level2Index(address)]))
-        return false;
-    path->leaf = path->level2->children[Level2Index(address)];
+    ++parent->count;
     return true;
+}
+
+template <class Parent, class Node>
+void PageBitTree::ReleaseChildIfEmpty(Parent* parent, Node*& slot)
+{
+    if (slot == nullptr || slot->count != 0)
+        return;
+    ReleaseNode(slot);
+    slot = nullptr;
+    --parent->count;
+}
+
+PageBitTree::LeafNode* PageBitTree::FindLeaf(uintptr_t address) const
+{
+    if (m_Root == nullptr)
+        return nullptr;
+    const Level0Node* level0 = m_Root->children[RootIndex(address)];
+    if (level0 == nullptr)
+        return nullptr;
+    const Level1Node* level1 = level0->children[Level0Index(address)];
+    if (level1 == nullptr)
+        return nullptr;
+    const Level2Node* level2 = level1->children[Level1Index(address)];
+    if (level2 == nullptr)
+        return nullptr;
+    LeafNode* leaf = level2->children[Level2Index(address)];
+    if (leaf != nullptr)
+    {
+        m_CachedRange = address >> kLeafRangeBits;
+        m_CachedLeaf = leaf;
+    }
+    return leaf;
+}
+
+PageBitTree::LeafNode* PageBitTree::CreateLeaf(uintptr_t address)
+{
+    if (m_Root == nullptr && (m_Root = CreateNode<RootNode>()) == nullptr)
+        return nullptr;
+    Level0Node*& level0 = m_Root->children[RootIndex(address)];
+    if (!EnsureChild(m_Root, level0))
+        return nullptr;
+    Level1Node*& level1 = level0->children[Level0Index(address)];
+    if (!EnsureChild(level0, level1))
+        return nullptr;
+    Level2Node*& level2 = level1->children[Level1Index(address)];
+    if (!EnsureChild(level1, level2))
+        return nullptr;
+    LeafNode*& leaf = level2->children[Level2Index(address)];
+    if (!EnsureChild(level2, leaf))
+        return nullptr;
+    m_CachedRange = address >> kLeafRangeBits;
+    m_CachedLeaf = leaf;
+    return leaf;
 }
 
 bool PageBitTree::Insert(const void* ptr)
@@ -114,61 +144,32 @@ bool PageBitTree::Insert(const void* ptr)
     const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
     if (!IsRepresentable(address))
         return false;
-    Path path;
-    if (!CreatePath(address, &path))
+    LeafNode* leaf = m_CachedLeaf != nullptr && (address >> kLeafRangeBits) == m_CachedRange
+                         ? m_CachedLeaf
+                         : CreateLeaf(address);
+    if (leaf == nullptr)
     {
         PruneEmptyNodes(address);
         return false;
     }
-    uint32_t& word = path.leaf->words[WordIndex(address)];
+    uint32_t& word = leaf->words[WordIndex(address)];
     const uint32_t mask = BitMask(address);
-    if ((word & mask) != 0)
-        return true;
-    word |= mask;
-    ++path.leaf->count;
-    ++path.level2->count;
-    ++path.level1->count;
-    ++path.level0->count;
-    ++m_Root->count;
+    if ((word & mask) == 0)
+    {
+        word |= mask;
+        ++leaf->count;
+    }
     return true;
-}
-
-bool PageBitTree::FindPath(uintptr_t address, Path* path) const
-{
-    if (!IsRepresentable(address) || m_Root == nullptr)
-        return false;
-    path->level0 = m_Root->children[RootIndex(address)];
-    if (path->level0 == nullptr)
-        return false;
-    path->level1 = path->level0->children[Level0Index(address)];
-    if (path->level1 == nullptr)
-        return false;
-    path->level2 = path->level1->children[Level1Index(address)];
-    if (path->level2 == nullptr)
-        return false;
-    path->leaf = path->level2->children[Level2Index(address)];
-    return path->leaf != nullptr;
 }
 
 bool PageBitTree::Remove(const void* ptr)
 {
     const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
-    Path path;
-    if (!FindPath(address, &path))
+    if (!Contains(ptr))
         return false;
-    uint32_t& word = path.leaf->words[WordIndex(address)];
-    const uint32_t mask = BitMask(address);
-    if ((word & mask) == 0)
-        return false;
-    word &= ~mask;
-    --path.leaf->count;
-    --path.level2->count;
-    --path.level1->count;
-    --path.level0->count;
-    --m_Root->count;
-    // Every node above counts at least the blocks of the leaf: only an empty leaf can leave
-    // empty nodes behind.
-    if (path.leaf->count == 0)
+    LeafNode* leaf = m_CachedLeaf; // Contains left the leaf of this address there
+    leaf->words[WordIndex(address)] &= ~BitMask(address);
+    if (--leaf->count == 0)
         PruneEmptyNodes(address);
     return true;
 }
@@ -176,13 +177,17 @@ bool PageBitTree::Remove(const void* ptr)
 bool PageBitTree::Contains(const void* ptr) const
 {
     const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
-    Path path;
-    return FindPath(address, &path) &&
-           (path.leaf->words[WordIndex(address)] & BitMask(address)) != 0;
+    if (!IsRepresentable(address))
+        return false;
+    const LeafNode* leaf = m_CachedLeaf != nullptr && (address >> kLeafRangeBits) == m_CachedRange
+                               ? m_CachedLeaf
+                               : FindLeaf(address);
+    return leaf != nullptr && (leaf->words[WordIndex(address)] & BitMask(address)) != 0;
 }
 
 void PageBitTree::PruneEmptyNodes(uintptr_t address)
 {
+    m_CachedLeaf = nullptr;
     if (m_Root == nullptr)
         return;
     Level0Node*& level0 = m_Root->children[RootIndex(address)];
@@ -193,11 +198,15 @@ void PageBitTree::PruneEmptyNodes(uintptr_t address)
         {
             Level2Node*& level2 = level1->children[Level1Index(address)];
             if (level2 != nullptr)
-                ReleaseIfEmpty(level2->children[Level2Index(address)]);
-            ReleaseIfEmpty(level2);
+                ReleaseChildIfEmpty(level2, level2->children[Level2Index(address)]);
+            ReleaseChildIfEmpty(level1, level2);
         }
-        ReleaseIfEmpty(level1);
+        ReleaseChildIfEmpty(level0, level1);
     }
-    ReleaseIfEmpty(level0);
-    ReleaseIfEmpty(m_Root);
+    ReleaseChildIfEmpty(m_Root, level0);
+    if (m_Root->count == 0)
+    {
+        ReleaseNode(m_Root);
+        m_Root = nullptr;
+    }
 }

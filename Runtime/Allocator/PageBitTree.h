@@ -9,11 +9,12 @@
 //
 //   root    bits 46-36  2048 children        level 1  bits 24-18  128 children
 //   level 0 bits 35-25  2048 children        level 2  bits 17-13   32 children
-//   level 3 bits 12-7 pick a 32-bit word of 64, bits 6-2 the bit in it (an 8 KiB range)
+//   leaf    bits 12-7 pick a 32-bit word of 64, bits 6-2 the bit in it (an 8 KiB range)
 //
-// Every node counts the live blocks beneath it; nodes are created zeroed from the low-level heap
-// on first use and released when their count falls to 0. Not thread-safe: the owner serialises
-// every call.
+// A leaf counts its live blocks and a branch its children; nodes are created zeroed from the
+// low-level heap on first use and released as soon as nothing lives beneath them. The leaf of the
+// last address asked about is remembered, so that blocks close together skip the walk. Not
+// thread-safe: the owner serialises every call, Contains included.
 class PageBitTree
 {
 public:
@@ -52,22 +53,14 @@ public:
     size_t GetNodeMemory() const { return m_NodeMemory; }
 
 private:
-    struct Path
-    {
-        Level0Node* level0;
-        Level1Node* level1;
-        Level2Node* level2;
-        LeafNode* leaf;
-    };
-
-    // Finds or creates every node on the path of an address.
-    bool CreatePath(uintptr_t address, Path* path);
-    // False when a node on the path is missing.
-    bool FindPath(uintptr_t address, Path* path) const;
-    template <class Node>
-    bool EnsureNode(Node*& slot);
-    template <class Node>
-    void ReleaseIfEmpty(Node*& slot);
+    // The leaf of an address, or null when a node on its path is missing.
+    LeafNode* FindLeaf(uintptr_t address) const;
+    // Finds or creates every node on the path of an address; null when a node cannot be had.
+    LeafNode* CreateLeaf(uintptr_t address);
+    template <class Parent, class Node>
+    bool EnsureChild(Parent* parent, Node*& slot);
+    template <class Parent, class Node>
+    void ReleaseChildIfEmpty(Parent* parent, Node*& slot);
     template <class Node>
     Node* CreateNode();
     template <class Node>
@@ -80,4 +73,7 @@ private:
 
     RootNode* m_Root = nullptr;
     size_t m_NodeMemory = 0;
+    // The 8 KiB range (address >> 13) whose leaf is remembered; no range while null.
+    mutable uintptr_t m_CachedRange = 0;
+    mutable LeafNode* m_CachedLeaf = nullptr;
 };

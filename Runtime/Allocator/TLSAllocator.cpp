@@ -3,37 +3,38 @@
 #include "Runtime/Allocator/StackAllocator.h"
 
 template <class UnderlyingAllocator>
+thread_local UnderlyingAllocator* TLSAllocator<UnderlyingAllocator>::tCurrentAllocator = nullptr;
+
+template <class UnderlyingAllocator>
 TLSAllocator<UnderlyingAllocator>::TLSAllocator(const char* name)
     : BaseAllocator(name)
 {
-    pthread_key_create(&m_Key, nullptr);
 }
 
 template <class UnderlyingAllocator>
 TLSAllocator<UnderlyingAllocator>::~TLSAllocator()
 {
-    pthread_setspecific(m_Key, nullptr);
-    pthread_key_delete(m_Key);
+    tCurrentAllocator = nullptr;
 }
 
 template <class UnderlyingAllocator>
 void TLSAllocator<UnderlyingAllocator>::ThreadInitialize(UnderlyingAllocator* allocator)
 {
-    pthread_setspecific(m_Key, allocator);
+    tCurrentAllocator = allocator;
 }
 
 template <class UnderlyingAllocator>
 UnderlyingAllocator* TLSAllocator<UnderlyingAllocator>::ThreadCleanup()
 {
-    UnderlyingAllocator* allocator = GetCurrentAllocator();
-    pthread_setspecific(m_Key, nullptr);
+    UnderlyingAllocator* allocator = tCurrentAllocator;
+    tCurrentAllocator = nullptr;
     return allocator;
 }
 
 template <class UnderlyingAllocator>
 UnderlyingAllocator* TLSAllocator<UnderlyingAllocator>::GetCurrentAllocator() const
 {
-    return static_cast<UnderlyingAllocator*>(pthread_getspecific(m_Key));
+    return tCurrentAllocator;
 }
 
 template <class UnderlyingAllocator>

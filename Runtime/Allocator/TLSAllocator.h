@@ -2,18 +2,17 @@
 
 #include "Runtime/Allocator/BaseAllocator.h"
 
-#include <pthread.h>
-
 // The temporary allocator of the memory manager: one allocator per thread, held in a
 // thread-local value. Allocation calls go to the calling thread's allocator, which the memory
 // manager only routes here when the thread has one; ownership and size queries answer false or 0
-// on a thread without one.
+// on a thread without one. The thread-local value belongs to the underlying allocator's type, so
+// the program has one TLSAllocator of each.
 template <class UnderlyingAllocator>
 class TLSAllocator : public BaseAllocator
 {
 public:
     explicit TLSAllocator(const char* name);
-    // Clears the calling thread's value and deletes the thread-local key.
+    // Clears the calling thread's value.
     ~TLSAllocator() override;
 
     // Stores the calling thread's allocator.
@@ -42,5 +41,5 @@ private:
         return allocator != nullptr ? query(*allocator) : fallback;
     }
 
-    pthread_key_t m_Key;
+    static thread_local UnderlyingAllocator* tCurrentAllocator;
 };

@@ -41,7 +41,7 @@ private:
     {
         const uintptr_t lastHeaderByte =
             reinterpret_cast<uintptr_t>(raw) + sizeof(AllocationHeader) - 1;
-        return alignment - 1 - lastHeaderByte % alignment;
+        return alignment - 1 - (lastHeaderByte & (alignment - 1));
     }
     // The header keeps the size in 63 bits and the low-level layer adds its own prefix.
     static bool IsSizeTooLarge(size_t size, size_t overhead)
