@@ -2,30 +2,17 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 
+#include <type_traits>
+
 namespace
 {
 const int kLeafRangeBits = 13;
 
-size_t RootIndex(uintptr_t address)
-{
-    return (address >> 36) & 2047;
-}
-size_t Level0Index(uintptr_t address)
-{
-    return (address >> 25) & 2047;
-}
-size_t Level1Index(uintptr_t address)
-{
-    return (address >> 18) & 127;
-}
-size_t Level2Index(uintptr_t address)
-{
-    return (address >> kLeafRangeBits) & 31;
-}
 size_t WordIndex(uintptr_t address)
 {
     return (address >> 7) & 63;
 }
+
 uint32_t BitMask(uintptr_t address)
 {
     return 1u << ((address >> 2) & 31);
@@ -63,80 +50,80 @@ void PageBitTree::ReleaseNode(Node* node)
 template <class Node>
 void PageBitTree::ReleaseSubtree(Node* node)
 {
-    for (auto* child : node->children)
-        if (child != nullptr)
-            ReleaseSubtree(child);
+    if constexpr (!std::is_same_v<Node, LeafNode>)
+        for (auto* child : node->children)
+            if (child != nullptr)
+                ReleaseSubtree(child);
     ReleaseNode(node);
 }
 
-void PageBitTree::ReleaseSubtree(LeafNode* leaf)
+PageBitTree::LeafNode* PageBitTree::CachedLeaf(uintptr_t address) const
 {
-    ReleaseNode(leaf);
+    if (m_CachedLeaf != nullptr && (address >> kLeafRangeBits) == m_CachedRange)
+        return m_CachedLeaf;
+    return nullptr;
 }
 
-template <class Parent, class Node>
-bool PageBitTree::EnsureChild(Parent* parent, Node*& slot)
+void PageBitTree::Remember(uintptr_t address, LeafNode* leaf) const
 {
-    if (slot != nullptr)
-        return true;
-    slot = CreateNode<Node>();
+    m_CachedRange = address >> kLeafRangeBits;
+    m_CachedLeaf = leaf;
+}
+
+template <class Node>
+PageBitTree::LeafNode* PageBitTree::FindLeaf(const Node* node, uintptr_t address)
+{
+    auto* child = node->children[Node::Index(address)];
+    if constexpr (std::is_same_v<typename Node::ChildNode, LeafNode>)
+        return child;
+    else
+        return child != nullptr ? FindLeaf(child, address) : nullptr;
+}
+
+template <class Node>
+PageBitTree::LeafNode* PageBitTree::CreateLeaf(Node* node, uintptr_t address)
+{
+    typedef typename Node::ChildNode Child;
+    Child*& slot = node->children[Node::Index(address)];
     if (slot == nullptr)
-        return false;
-    ++parent->count;
-    return true;
+    {
+        if ((slot = CreateNode<Child>()) == nullptr)
+            return nullptr;
+        ++node->count;
+    }
+    if constexpr (std::is_same_v<Child, LeafNode>)
+        return slot;
+    else
+        return CreateLeaf(slot, address);
 }
 
-template <class Parent, class Node>
-void PageBitTree::ReleaseChildIfEmpty(Parent* parent, Node*& slot)
+template <class Node>
+void PageBitTree::PruneEmptyNodes(Node* node, uintptr_t address)
 {
-    if (slot == nullptr || slot->count != 0)
+    typedef typename Node::ChildNode Child;
+    Child*& slot = node->children[Node::Index(address)];
+    if (slot == nullptr)
+        return;
+    if constexpr (!std::is_same_v<Child, LeafNode>)
+        PruneEmptyNodes(slot, address);
+    if (slot->count != 0)
         return;
     ReleaseNode(slot);
     slot = nullptr;
-    --parent->count;
+    --node->count;
 }
 
-PageBitTree::LeafNode* PageBitTree::FindLeaf(uintptr_t address) const
+void PageBitTree::PruneEmptyNodes(uintptr_t address)
 {
+    m_CachedLeaf = nullptr;
     if (m_Root == nullptr)
-        return nullptr;
-    const Level0Node* level0 = m_Root->children[RootIndex(address)];
-    if (level0 == nullptr)
-        return nullptr;
-    const Level1Node* level1 = level0->children[Level0Index(address)];
-    if (level1 == nullptr)
-        return nullptr;
-    const Level2Node* level2 = level1->children[Level1Index(address)];
-    if (level2 == nullptr)
-        return nullptr;
-    LeafNode* leaf = level2->children[Level2Index(address)];
-    if (leaf != nullptr)
+        return;
+    PruneEmptyNodes(m_Root, address);
+    if (m_Root->count == 0)
     {
-        m_CachedRange = address >> kLeafRangeBits;
-        m_CachedLeaf = leaf;
+        ReleaseNode(m_Root);
+        m_Root = nullptr;
     }
-    return leaf;
-}
-
-PageBitTree::LeafNode* PageBitTree::CreateLeaf(uintptr_t address)
-{
-    if (m_Root == nullptr && (m_Root = CreateNode<RootNode>()) == nullptr)
-        return nullptr;
-    Level0Node*& level0 = m_Root->children[RootIndex(address)];
-    if (!EnsureChild(m_Root, level0))
-        return nullptr;
-    Level1Node*& level1 = level0->children[Level0Index(address)];
-    if (!EnsureChild(level0, level1))
-        return nullptr;
-    Level2Node*& level2 = level1->children[Level1Index(address)];
-    if (!EnsureChild(level1, level2))
-        return nullptr;
-    LeafNode*& leaf = level2->children[Level2Index(address)];
-    if (!EnsureChild(level2, leaf))
-        return nullptr;
-    m_CachedRange = address >> kLeafRangeBits;
-    m_CachedLeaf = leaf;
-    return leaf;
 }
 
 bool PageBitTree::Insert(const void* ptr)
@@ -144,13 +131,18 @@ bool PageBitTree::Insert(const void* ptr)
     const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
     if (!IsRepresentable(address))
         return false;
-    LeafNode* leaf = m_CachedLeaf != nullptr && (address >> kLeafRangeBits) == m_CachedRange
-                         ? m_CachedLeaf
-                         : CreateLeaf(address);
+    LeafNode* leaf = CachedLeaf(address);
     if (leaf == nullptr)
     {
-        PruneEmptyNodes(address);
-        return false;
+        if (m_Root == nullptr)
+            m_Root = CreateNode<RootNode>();
+        leaf = m_Root != nullptr ? CreateLeaf(m_Root, address) : nullptr;
+        if (leaf == nullptr)
+        {
+            PruneEmptyNodes(address);
+            return false;
+        }
+        Remember(address, leaf);
     }
     uint32_t& word = leaf->words[WordIndex(address)];
     const uint32_t mask = BitMask(address);
@@ -167,7 +159,7 @@ bool PageBitTree::Remove(const void* ptr)
     const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
     if (!Contains(ptr))
         return false;
-    LeafNode* leaf = m_CachedLeaf; // Contains left the leaf of this address there
+    LeafNode* leaf = m_CachedLeaf; // Contains remembered the leaf of this address
     leaf->words[WordIndex(address)] &= ~BitMask(address);
     if (--leaf->count == 0)
         PruneEmptyNodes(address);
@@ -177,36 +169,15 @@ bool PageBitTree::Remove(const void* ptr)
 bool PageBitTree::Contains(const void* ptr) const
 {
     const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
-    if (!IsRepresentable(address))
+    if (!IsRepresentable(address) || m_Root == nullptr)
         return false;
-    const LeafNode* leaf = m_CachedLeaf != nullptr && (address >> kLeafRangeBits) == m_CachedRange
-                               ? m_CachedLeaf
-                               : FindLeaf(address);
-    return leaf != nullptr && (leaf->words[WordIndex(address)] & BitMask(address)) != 0;
-}
-
-void PageBitTree::PruneEmptyNodes(uintptr_t address)
-{
-    m_CachedLeaf = nullptr;
-    if (m_Root == nullptr)
-        return;
-    Level0Node*& level0 = m_Root->children[RootIndex(address)];
-    if (level0 != nullptr)
+    LeafNode* leaf = CachedLeaf(address);
+    if (leaf == nullptr)
     {
-        Level1Node*& level1 = level0->children[Level0Index(address)];
-        if (level1 != nullptr)
-        {
-            Level2Node*& level2 = level1->children[Level1Index(address)];
-            if (level2 != nullptr)
-                ReleaseChildIfEmpty(level2, level2->children[Level2Index(address)]);
-            ReleaseChildIfEmpty(level1, level2);
-        }
-        ReleaseChildIfEmpty(level0, level1);
+        leaf = FindLeaf(m_Root, address);
+        if (leaf == nullptr)
+            return false;
+        Remember(address, leaf);
     }
-    ReleaseChildIfEmpty(m_Root, level0);
-    if (m_Root->count == 0)
-    {
-        ReleaseNode(m_Root);
-        m_Root = nullptr;
-    }
+    return (leaf->words[WordIndex(address)] & BitMask(address)) != 0;
 }

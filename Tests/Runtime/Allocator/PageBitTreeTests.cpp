@@ -13,15 +13,16 @@ const void* Address(uintptr_t value)
 
 const size_t kFullPathBytes = sizeof(PageBitTree::RootNode) + sizeof(PageBitTree::Level0Node) +
                               sizeof(PageBitTree::Level1Node) + sizeof(PageBitTree::Level2Node) +
-                              sizeof(PageBitTree::LeafNode);
+                              sizeof(PageBitTree::Level3Node) + sizeof(PageBitTree::LeafNode);
 
 TEST(PageBitTree, NodeSizes)
 {
     EXPECT_EQ(sizeof(PageBitTree::LeafNode), 260u);
-    EXPECT_EQ(sizeof(PageBitTree::Level2Node), 264u);
+    EXPECT_EQ(sizeof(PageBitTree::Level3Node), 264u);
+    EXPECT_EQ(sizeof(PageBitTree::Level2Node), 1032u);
     EXPECT_EQ(sizeof(PageBitTree::Level1Node), 1032u);
-    EXPECT_EQ(sizeof(PageBitTree::Level0Node), 16392u);
-    EXPECT_EQ(sizeof(PageBitTree::RootNode), 16392u);
+    EXPECT_EQ(sizeof(PageBitTree::Level0Node), 1032u);
+    EXPECT_EQ(sizeof(PageBitTree::RootNode), 2056u);
 }
 
 struct AddressCase
