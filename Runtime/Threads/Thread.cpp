@@ -120,18 +120,23 @@ void Thread::SetPriority(ThreadPriority priority)
 
 // Under Linux's default time-sharing policy the range is 0..0, so every priority maps to 0: the
 // request is made as on the device but changes nothing unless the process runs under a
-// real-time policy.
+// real-time policy. A thread whose entry has already returned (ESRCH) has no priority left to
+// change: Run may come to apply it only after a short entry is done.
 void Thread::ApplyPriority(ThreadPriority priority)
 {
     int policy = 0;
     sched_param parameters{};
-    if (pthread_getschedparam(m_Thread, &policy, &parameters) != 0)
+    const int readError = pthread_getschedparam(m_Thread, &policy, &parameters);
+    if (readError == ESRCH)
+        return;
+    if (readError != 0)
         ErrorString("pthread_getschedparam(m_Thread, &policy, &param)");
     const int minimum = sched_get_priority_min(policy);
     const int maximum = sched_get_priority_max(policy);
     parameters.sched_priority =
         ComputeSchedulingPriority(priority, minimum, maximum, m_StartingPriority);
-    if (pthread_setschedparam(m_Thread, policy, &parameters) != 0)
+    const int writeError = pthread_setschedparam(m_Thread, policy, &parameters);
+    if (writeError != 0 && writeError != ESRCH)
         ErrorString("pthread_setschedparam(m_Thread, policy, &param)");
 }
 
