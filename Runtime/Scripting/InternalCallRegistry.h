@@ -41,5 +41,13 @@ void RegisterInternalCall(const char* name, Function* function)
     RegisterInternalCallAddress(name, reinterpret_cast<const void*>(function));
 }
 
+// Defines the registrar of one engine binding, Register_VektuEngine_<className>_<member>, which
+// binds "VektuEngine.<className>::<member>" to function.
+#define VEKTU_ENGINE_REGISTRAR(className, member, function)                                        \
+    void Register_VektuEngine_##className##_##member()                                             \
+    {                                                                                              \
+        RegisterInternalCall("VektuEngine." #className "::" #member, function);                    \
+    }
+
 // Runs every registrar of the unit once.
 void RegisterBindingUnit(const BindingUnit& unit);
