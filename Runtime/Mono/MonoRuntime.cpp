@@ -73,7 +73,9 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
     mono_set_assemblies_path(JoinSearchPath(monoPaths).c_str());
     gMonoPaths = monoPaths;
 
-    mono_set_defaults(0, mono_parse_default_optimizations(nullptr));
+    // Script float arithmetic holds intermediates in double within an expression and rounds when
+    // a value is stored; the JIT's single-precision optimisation would round every operation.
+    mono_set_defaults(0, mono_parse_default_optimizations("-float32"));
     // Script stack traces carry file and line, which the exception log reads.
     mono_debug_init(MONO_DEBUG_FORMAT_MONO);
     MonoDomain* domain = mono_jit_init_version(kRootDomainName, kRuntimeVersion);

@@ -17,8 +17,9 @@ namespace VektuTests.ScriptMath
             Vector3 vectorVelocity = Vector3.zero;
             Vector3 vectorOutput = Vector3.SmoothDamp(Vector3.zero, new Vector3(10f, 0f, 0f), ref vectorVelocity, 1f,
                                                       float.PositiveInfinity, 0.1f);
-            MathAssert.Exactly(new Vector3(output, 0f, 0f), vectorOutput, "the vector form on one axis");
-            MathAssert.Exactly(new Vector3(velocity, 0f, 0f), vectorVelocity);
+            // The vector form stores its intermediate vectors, so it rounds at other points.
+            MathAssert.Near(new Vector3(output, 0f, 0f), vectorOutput, 1e-6f, "the vector form on one axis");
+            MathAssert.Near(new Vector3(velocity, 0f, 0f), vectorVelocity, 1e-5f);
         }
 
         [Test]

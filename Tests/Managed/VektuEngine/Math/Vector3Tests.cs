@@ -114,7 +114,7 @@ namespace VektuTests.ScriptMath
             Assert.AreEqual(90f, Vector3.Angle(Vector3.zero, Vector3.right), "zero normalises to zero");
             MathAssert.Near(90f, Vector3.Angle(Vector3.right, Vector3.up), 1e-5f);
             MathAssert.Near(180f, Vector3.Angle(Vector3.right, Vector3.left), 1e-4f);
-            var v = V(0.02f, 0.7f, 0.3f);
+            var v = V(0.65f, 0.79f, 0.09f);
             Assert.IsTrue(Vector3.Dot(v.normalized, v.normalized) > 1f, "rounding pushes the dot product past 1");
             Assert.AreEqual(0f, Vector3.Angle(v, v), "and the clamp brings it back");
             Assert.AreEqual(1.5707964f, Vector3.AngleBetween(Vector3.right, Vector3.up));
