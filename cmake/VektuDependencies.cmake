@@ -2,6 +2,8 @@
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(GTest REQUIRED)
+# SHA-1 for the system layer (Platform/System).
+pkg_check_modules(CRYPTO REQUIRED IMPORTED_TARGET libcrypto)
 if(VEKTU_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)
 endif()

@@ -2,6 +2,7 @@
 
 #include "Platform/Shell/Application.h"
 #include "Platform/Shell/SDLGLContext.h"
+#include "Platform/System/IdleTimer.h"
 
 #include <SDL.h>
 #include <cmath>
@@ -35,6 +36,14 @@ SDLWindow::SDLWindow(Application& application, std::shared_ptr<SDLWindowHandle> 
                 SDL_StopTextInput();
         });
     SDL_StopTextInput();
+    platform::SetIdleTimerObserver(
+        [](bool disabled)
+        {
+            if (disabled)
+                SDL_DisableScreenSaver();
+            else
+                SDL_EnableScreenSaver();
+        });
     m_Application.GetRunLoop().AddSource(this);
 }
 
@@ -42,6 +51,7 @@ SDLWindow::~SDLWindow()
 {
     m_Application.GetRunLoop().RemoveSource(this);
     m_Application.GetKeyboard().SetVisibilityObserver(nullptr);
+    platform::SetIdleTimerObserver(nullptr);
 }
 
 void SDLWindow::MakeKeyAndVisible()

@@ -19,6 +19,7 @@ class Application;
 // Its events are polled on the run loop: closing the window terminates the application, focus
 // and minimising are the life cycle, the mouse and keys go through the desktop mapping, a
 // touch screen's fingers are fingers, and typed text reaches the keyboard while it is shown.
+// The desktop's screen saver follows the system's idle timer while the window is open.
 class SDLWindow : public Window, private RunLoopSource
 {
 public:

@@ -1,40 +1,13 @@
 #include "PlatformDependent/zIzedoRadiru/SystemInfo.h"
 #include "Runtime/File/ApplicationFolders.h"
 #include "Runtime/File/FileSystem.h"
+#include "Tests/Support/Core/ScopedEnvironment.h"
 #include "Tests/Support/Core/TemporaryFolder.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace
 {
-// Restores an environment variable when the scope ends.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char* name, const std::string& value)
-        : m_Name(name)
-    {
-        const char* previous = std::getenv(name);
-        m_HadValue = previous != nullptr;
-        if (m_HadValue)
-            m_Previous = previous;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_HadValue)
-            setenv(m_Name, m_Previous.c_str(), 1);
-        else
-            unsetenv(m_Name);
-    }
-
-private:
-    const char* m_Name;
-    bool m_HadValue;
-    std::string m_Previous;
-};
-
 TEST(ApplicationFolders, DataFolderLiesInTheApplicationFolder)
 {
     const std::string application = GetApplicationFolder();
