@@ -12,6 +12,8 @@ set(VEKTU_CORE_FOLDERS
   Runtime/File
   Runtime/Math
   Runtime/Geometry
+  # The meta flags of stored fields, which the core value types name in their Transfer templates.
+  Runtime/Serialize/SerializationMetaFlags
   Platform/System
   PlatformDependent/zIzedoRadiru/SystemInfo
 )

@@ -18,6 +18,16 @@ struct VektuGUID
     // Fills the identifier from a new system UUID, its 16 bytes taken as little-endian words.
     void Init();
     bool operator==(const VektuGUID& other) const = default;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(data[0], "data[0]");
+        transfer.Transfer(data[1], "data[1]");
+        transfer.Transfer(data[2], "data[2]");
+        transfer.Transfer(data[3], "data[3]");
+    }
+    static const char* GetTypeString() { return "GUID"; }
 };
 
 const int kGUIDStringLength = 32;

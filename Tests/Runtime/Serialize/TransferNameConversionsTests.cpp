@@ -1,0 +1,47 @@
+#include "Runtime/Serialize/TransferFunctions/TransferNameConversions.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> NewTypeNames(const char* oldTypeName)
+{
+    std::vector<std::string> names;
+    const auto range = gAllowTypeNameConversions.equal_range(oldTypeName);
+    for (auto i = range.first; i != range.second; ++i)
+        names.emplace_back(i->second);
+    return names;
+}
+
+TEST(TransferNameConversions, FieldRenamesAreKeptPerClassAndNewName)
+{
+    const size_t before = gAllowNameConversion.size();
+    RegisterAllowNameConversion("Camera", "is ortho graphic", "orthographic");
+    RegisterAllowNameConversion("Projector", "m_IsOrthoGraphic", "m_Orthographic");
+    // The same rename again, from another copy of the strings, changes nothing.
+    const std::string className = "Camera";
+    const std::string oldName = "is ortho graphic";
+    const std::string newName = "orthographic";
+    RegisterAllowNameConversion(className.c_str(), oldName.c_str(), newName.c_str());
+    EXPECT_EQ(gAllowNameConversion.size(), before + 2);
+    const auto found = gAllowNameConversion.find(std::make_pair("Camera", "orthographic"));
+    ASSERT_NE(found, gAllowNameConversion.end());
+    ASSERT_EQ(found->second.size(), 1u);
+    EXPECT_STREQ(*found->second.begin(), "is ortho graphic");
+    EXPECT_EQ(gAllowNameConversion.count(std::make_pair("Camera", "m_Orthographic")), 0u);
+}
+
+TEST(TransferNameConversions, TypeRenamesKeepEveryNewNameInRegistrationOrder)
+{
+    RegisterAllowTypeNameConversion("PPtr<FileTexture>", "PPtr<Texture2D>");
+    RegisterAllowTypeNameConversion("Vector3f", "Vector2f");
+    RegisterAllowTypeNameConversion("PPtr<FileTexture>", "PPtr<Texture>");
+    RegisterAllowTypeNameConversion("Vector3f", "Vector4f");
+    EXPECT_EQ(NewTypeNames("PPtr<FileTexture>"),
+              (std::vector<std::string>{"PPtr<Texture2D>", "PPtr<Texture>"}));
+    EXPECT_EQ(NewTypeNames("Vector3f"), (std::vector<std::string>{"Vector2f", "Vector4f"}));
+    EXPECT_TRUE(NewTypeNames("Vector2f").empty());
+}
+} // namespace
