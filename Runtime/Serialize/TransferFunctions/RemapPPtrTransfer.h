@@ -26,13 +26,14 @@ public:
     static constexpr bool IsReading() { return false; }
     static constexpr bool IsWriting() { return false; }
     static constexpr bool IsRemapPPtrTransfer() { return true; }
-    bool IsWritingBack() const { return m_WriteBack; }
+    // Whether references take the functor's answers (the references are "read" from it).
+    bool IsReadingPPtr() const { return m_WriteBack; }
 
     void PushMetaFlag(TransferMetaFlags flags);
     void PopMetaFlag();
     TransferMetaFlags GetCurrentMetaFlags() const { return m_CurrentFlags; }
     // The functor's answer for a reference met at the current flags.
-    int32_t GenerateInstanceID(int32_t oldInstanceID)
+    int32_t GetNewInstanceIDforOldInstanceID(int32_t oldInstanceID)
     {
         return m_Functor->GenerateInstanceID(oldInstanceID, m_CurrentFlags);
     }

@@ -51,7 +51,7 @@ TEST(RemapPPtrTransfer, PushedFlagsCombineAndPopBackToTheBottomEntry)
 {
     RemapPPtrTransfer transfer(kTransferCloning, false);
     EXPECT_EQ(transfer.GetFlags(), kTransferCloning);
-    EXPECT_FALSE(transfer.IsWritingBack());
+    EXPECT_FALSE(transfer.IsReadingPPtr());
     transfer.PushMetaFlag(kMetaHidden);
     EXPECT_EQ(transfer.GetCurrentMetaFlags(), kMetaHidden);
     transfer.PushMetaFlag(kMetaStrongReference);
