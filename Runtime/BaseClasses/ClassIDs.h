@@ -1,0 +1,163 @@
+#pragma once
+
+// The class table of the player: every engine class has a fixed class ID, which files store for
+// each object, so the IDs must never be renumbered. Each row gives the ID, the registered class
+// name, the name of the base class, whether the class is abstract, and whether its code is in
+// the player: Built (its registration comes with the class), BuiltInVektu (the same, for a class
+// of namespace Vektu) or Pending (registered from its row, without a factory, until its code
+// lands). Object (ID 0) is the root and has no row. IDs that are not in the table are not
+// classes of this player.
+#define VEKTU_CLASS_TABLE(CLASS)                                                                   \
+    CLASS(1, GameObject, EditorExtension, false, BuiltInVektu)                                     \
+    CLASS(2, Component, EditorExtension, false, BuiltInVektu)                                      \
+    CLASS(3, LevelGameManager, GameManager, true, Built)                                           \
+    CLASS(4, Transform, Component, false, Pending)                                                 \
+    CLASS(5, TimeManager, GlobalGameManager, false, Pending)                                       \
+    CLASS(6, GlobalGameManager, GameManager, true, Built)                                          \
+    CLASS(8, Behaviour, Component, true, Pending)                                                  \
+    CLASS(9, GameManager, Object, true, Built)                                                     \
+    CLASS(11, AudioManager, GlobalGameManager, false, Pending)                                     \
+    CLASS(12, ParticleAnimator, Component, false, Pending)                                         \
+    CLASS(13, InputManager, GlobalGameManager, false, Pending)                                     \
+    CLASS(15, EllipsoidParticleEmitter, ParticleEmitter, false, Pending)                           \
+    CLASS(17, Pipeline, Component, false, Pending)                                                 \
+    CLASS(18, EditorExtension, Object, false, Built)                                               \
+    CLASS(20, Camera, Behaviour, false, Pending)                                                   \
+    CLASS(21, Material, NamedObject, false, Pending)                                               \
+    CLASS(23, MeshRenderer, Renderer, false, Pending)                                              \
+    CLASS(25, Renderer, Component, true, Pending)                                                  \
+    CLASS(26, ParticleRenderer, Renderer, false, Pending)                                          \
+    CLASS(27, Texture, NamedObject, true, Pending)                                                 \
+    CLASS(28, Texture2D, Texture, false, Pending)                                                  \
+    CLASS(29, Scene, LevelGameManager, false, Pending)                                             \
+    CLASS(30, RenderManager, GlobalGameManager, false, Pending)                                    \
+    CLASS(33, MeshFilter, Component, false, Pending)                                               \
+    CLASS(41, OcclusionPortal, Component, false, Pending)                                          \
+    CLASS(43, Mesh, NamedObject, false, Pending)                                                   \
+    CLASS(45, Skybox, Behaviour, false, Pending)                                                   \
+    CLASS(47, QualitySettings, GlobalGameManager, false, Pending)                                  \
+    CLASS(48, Shader, TextAsset, false, Pending)                                                   \
+    CLASS(49, TextAsset, NamedObject, false, Pending)                                              \
+    CLASS(52, NotificationManager, GlobalGameManager, false, Built)                                \
+    CLASS(54, Rigidbody, Component, false, Pending)                                                \
+    CLASS(55, PhysicsManager, GlobalGameManager, false, Pending)                                   \
+    CLASS(56, Collider, Component, true, Pending)                                                  \
+    CLASS(57, Joint, Component, true, Pending)                                                     \
+    CLASS(59, HingeJoint, Joint, false, Pending)                                                   \
+    CLASS(64, MeshCollider, Collider, false, Pending)                                              \
+    CLASS(65, BoxCollider, Collider, false, Pending)                                               \
+    CLASS(71, AnimationManager, GlobalGameManager, false, Pending)                                 \
+    CLASS(74, AnimationClip, NamedObject, false, Pending)                                          \
+    CLASS(75, ConstantForce, Behaviour, false, Pending)                                            \
+    CLASS(76, WorldParticleCollider, Component, false, Pending)                                    \
+    CLASS(78, TagManager, GlobalGameManager, false, Built)                                         \
+    CLASS(81, AudioListener, AudioBehaviour, false, Pending)                                       \
+    CLASS(82, AudioSource, AudioBehaviour, false, Pending)                                         \
+    CLASS(83, AudioClip, NamedObject, false, Pending)                                              \
+    CLASS(84, RenderTexture, Texture, false, Pending)                                              \
+    CLASS(87, MeshParticleEmitter, ParticleEmitter, false, Pending)                                \
+    CLASS(88, ParticleEmitter, Component, true, Pending)                                           \
+    CLASS(89, Cubemap, Texture2D, false, Pending)                                                  \
+    CLASS(92, GUILayer, Behaviour, false, Pending)                                                 \
+    CLASS(94, ScriptMapper, GlobalGameManager, false, Pending)                                     \
+    CLASS(96, TrailRenderer, Renderer, false, Pending)                                             \
+    CLASS(98, DelayedCallManager, GlobalGameManager, false, Pending)                               \
+    CLASS(102, TextMesh, Component, false, Pending)                                                \
+    CLASS(104, RenderSettings, LevelGameManager, false, Pending)                                   \
+    CLASS(108, Light, Behaviour, false, Pending)                                                   \
+    CLASS(109, CGProgram, TextAsset, false, Pending)                                               \
+    CLASS(111, Animation, Behaviour, false, Pending)                                               \
+    CLASS(114, MonoBehaviour, Behaviour, false, Pending)                                           \
+    CLASS(115, MonoScript, TextAsset, false, Pending)                                              \
+    CLASS(116, MonoManager, GlobalGameManager, false, Pending)                                     \
+    CLASS(117, Texture3D, Texture2D, false, Pending)                                               \
+    CLASS(119, Projector, Behaviour, false, Pending)                                               \
+    CLASS(120, LineRenderer, Renderer, false, Pending)                                             \
+    CLASS(121, Flare, NamedObject, false, Pending)                                                 \
+    CLASS(122, Halo, Behaviour, false, Pending)                                                    \
+    CLASS(123, LensFlare, Behaviour, false, Pending)                                               \
+    CLASS(124, FlareLayer, Behaviour, false, Pending)                                              \
+    CLASS(125, HaloLayer, Behaviour, false, Pending)                                               \
+    CLASS(126, NavMeshLayers, GlobalGameManager, false, Pending)                                   \
+    CLASS(127, HaloManager, LevelGameManager, false, Pending)                                      \
+    CLASS(128, Font, NamedObject, false, Pending)                                                  \
+    CLASS(129, PlayerSettings, GlobalGameManager, false, Pending)                                  \
+    CLASS(130, NamedObject, EditorExtension, true, Built)                                          \
+    CLASS(131, GUITexture, GUIElement, false, Pending)                                             \
+    CLASS(132, GUIText, GUIElement, false, Pending)                                                \
+    CLASS(133, GUIElement, Behaviour, true, Pending)                                               \
+    CLASS(134, PhysicMaterial, NamedObject, false, Pending)                                        \
+    CLASS(135, SphereCollider, Collider, false, Pending)                                           \
+    CLASS(136, CapsuleCollider, Collider, false, Pending)                                          \
+    CLASS(137, SkinnedMeshRenderer, Renderer, false, Pending)                                      \
+    CLASS(138, FixedJoint, Joint, false, Pending)                                                  \
+    CLASS(140, RaycastCollider, Collider, false, Pending)                                          \
+    CLASS(141, BuildSettings, GlobalGameManager, false, Pending)                                   \
+    CLASS(142, AssetBundle, NamedObject, false, Pending)                                           \
+    CLASS(143, CharacterController, Collider, false, Pending)                                      \
+    CLASS(144, CharacterJoint, Joint, false, Pending)                                              \
+    CLASS(145, SpringJoint, Joint, false, Pending)                                                 \
+    CLASS(146, WheelCollider, Collider, false, Pending)                                            \
+    CLASS(147, ResourceManager, GlobalGameManager, false, Pending)                                 \
+    CLASS(148, NetworkView, Behaviour, false, Pending)                                             \
+    CLASS(149, NetworkManager, GlobalGameManager, false, Pending)                                  \
+    CLASS(150, PreloadData, NamedObject, false, Pending)                                           \
+    CLASS(153, ConfigurableJoint, Joint, false, Pending)                                           \
+    CLASS(154, TerrainCollider, Collider, false, Pending)                                          \
+    CLASS(155, MasterServerInterface, GlobalGameManager, false, Pending)                           \
+    CLASS(156, TerrainData, NamedObject, false, Pending)                                           \
+    CLASS(157, LightmapSettings, LevelGameManager, false, Pending)                                 \
+    CLASS(158, WebCamTexture, Texture, false, Pending)                                             \
+    CLASS(160, InteractiveCloth, Cloth, false, Pending)                                            \
+    CLASS(161, ClothRenderer, Renderer, false, Pending)                                            \
+    CLASS(163, SkinnedCloth, Cloth, false, Pending)                                                \
+    CLASS(164, AudioReverbFilter, AudioFilter, false, Pending)                                     \
+    CLASS(165, AudioHighPassFilter, AudioFilter, false, Pending)                                   \
+    CLASS(166, AudioChorusFilter, AudioFilter, false, Pending)                                     \
+    CLASS(167, AudioReverbZone, Behaviour, false, Pending)                                         \
+    CLASS(168, AudioEchoFilter, AudioFilter, false, Pending)                                       \
+    CLASS(169, AudioLowPassFilter, AudioFilter, false, Pending)                                    \
+    CLASS(170, AudioDistortionFilter, AudioFilter, false, Pending)                                 \
+    CLASS(180, AudioBehaviour, Behaviour, true, Pending)                                           \
+    CLASS(181, AudioFilter, Behaviour, true, Pending)                                              \
+    CLASS(182, WindZone, Behaviour, false, Pending)                                                \
+    CLASS(183, Cloth, Behaviour, true, Pending)                                                    \
+    CLASS(184, SubstanceArchive, NamedObject, false, Pending)                                      \
+    CLASS(185, ProceduralMaterial, Material, false, Pending)                                       \
+    CLASS(186, ProceduralTexture, Texture, false, Pending)                                         \
+    CLASS(191, OffMeshLink, Component, false, Pending)                                             \
+    CLASS(192, OcclusionArea, Component, false, Pending)                                           \
+    CLASS(193, Tree, Component, false, Pending)                                                    \
+    CLASS(194, NavMesh, NamedObject, false, Pending)                                               \
+    CLASS(195, NavMeshAgent, Behaviour, false, Pending)                                            \
+    CLASS(196, NavMeshSettings, LevelGameManager, false, Pending)                                  \
+    CLASS(197, LightProbes, NamedObject, false, Pending)                                           \
+    CLASS(198, ParticleSystem, Component, false, Pending)                                          \
+    CLASS(199, ParticleSystemRenderer, Renderer, false, Pending)                                   \
+    CLASS(205, LODGroup, Component, false, Pending)                                                \
+    CLASS(220, LightProbeGroup, Component, false, Pending)
+
+#define VEKTU_CLASS_ID_ENUMERATOR(classID, name, baseName, isAbstract, status)                     \
+    ClassID_##name = classID,
+
+enum ClassIDType
+{
+    ClassID_Object = 0,
+    VEKTU_CLASS_TABLE(VEKTU_CLASS_ID_ENUMERATOR)
+    // One more than the highest class ID: the size of both axes of the derivation matrix.
+    kLargestRuntimeClassID = 221,
+
+    // Pseudo class IDs of message parameters that are not engine objects.
+    ClassID_int = 100000,
+    ClassID_bool = 100001,
+    ClassID_float = 100002,
+    // A script object of the controller-collider-hit kind, already a managed object.
+    ClassID_MonoObject = 100003,
+    // A collision record, converted to the script collision type on delivery.
+    ClassID_Collision = 100004,
+};
+
+#undef VEKTU_CLASS_ID_ENUMERATOR
+
+// The class ID of a class of the table, by its registered name: ClassID(Transform) is 4.
+#define ClassID(name) ClassID_##name

@@ -1,0 +1,43 @@
+#include "Runtime/BaseClasses/GameManager.h"
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+
+IMPLEMENT_ABSTRACT_CLASS(GameManager)
+IMPLEMENT_ABSTRACT_CLASS(GlobalGameManager)
+IMPLEMENT_ABSTRACT_CLASS(LevelGameManager)
+
+GameManager::GameManager(MemLabelId label, ObjectCreationMode mode)
+    : Object(label, mode)
+{
+}
+
+GameManager::~GameManager()
+{
+    for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)
+        if (GetManagerPtrFromContext(slot) == this)
+            SetManagerPtrInContext(slot, nullptr);
+}
+
+GlobalGameManager::GlobalGameManager(MemLabelId label, ObjectCreationMode mode)
+    : GameManager(label, mode)
+{
+}
+
+GlobalGameManager::~GlobalGameManager() = default;
+
+const char* GlobalGameManager::GetName() const
+{
+    return GetClassName().c_str();
+}
+
+LevelGameManager::LevelGameManager(MemLabelId label, ObjectCreationMode mode)
+    : GameManager(label, mode)
+{
+}
+
+LevelGameManager::~LevelGameManager() = default;
+
+const char* LevelGameManager::GetName() const
+{
+    return GetClassName().c_str();
+}

@@ -1,0 +1,18 @@
+#include "Runtime/BaseClasses/NamedObject.h"
+
+#include <cstring>
+
+IMPLEMENT_ABSTRACT_CLASS(NamedObject)
+
+NamedObject::NamedObject(MemLabelId label, ObjectCreationMode mode)
+    : EditorExtension(label, mode)
+{
+}
+
+NamedObject::~NamedObject() = default;
+
+void NamedObject::SetName(const char* name)
+{
+    if (std::strcmp(m_Name.c_str(), name) != 0)
+        m_Name = name;
+}

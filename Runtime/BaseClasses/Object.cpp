@@ -1,0 +1,367 @@
+#include "Runtime/BaseClasses/Object.h"
+
+#include "Runtime/BaseClasses/InstanceIdToObjectPtrHashMap.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/ScriptingObjectLink.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <algorithm>
+
+namespace
+{
+// Guards the instance-ID table and the run-time ID counter.
+Mutex gCreateObjectMutex;
+// Decremented by 2 before each use: the first run-time ID is -12.
+int gLowestInstanceID = -10;
+const int kRunTimeIDsAfterManagers = -10000;
+bool gDisableImmediateDestruction = false;
+const bool gIsWorldPlaying = true;
+
+bool IsReservedTableKey(int instanceID)
+{
+    return instanceID == 0 || instanceID == InstanceIdToObjectPtrHashMap::kEmptyKey ||
+           instanceID == InstanceIdToObjectPtrHashMap::kDeletedKey;
+}
+
+void RemoveFromTable(Object* object)
+{
+    InstanceIdToObjectPtrHashMap* table = Object::ms_IDToPointer;
+    if (table == nullptr || IsReservedTableKey(object->GetInstanceID()))
+        return;
+    // An object made on the loading thread with an ID is not in the table; its ID may belong to
+    // the object that is.
+    InstanceIdToObjectPtrHashMap::iterator found = table->find(object->GetInstanceID());
+    if (found != table->end() && found->second == object)
+        table->erase(found);
+}
+} // namespace
+
+InstanceIdToObjectPtrHashMap* Object::ms_IDToPointer = nullptr;
+
+Object::Object(MemLabelId label, ObjectCreationMode)
+    : m_InstanceID(0)
+    , m_IsPersistent(0)
+    , m_MemLabel(label)
+    , m_HideFlags(0)
+    , m_TemporaryFlags(0)
+    , m_ScriptingHandle(0)
+    , m_CachedScriptingObject(nullptr)
+{
+}
+
+Object::~Object()
+{
+    RemoveFromTable(this);
+    if (m_CachedScriptingObject != nullptr)
+        SetCachedScriptingObject(nullptr);
+    else if (m_ScriptingHandle != 0)
+        mono_gchandle_free(m_ScriptingHandle);
+    m_ScriptingHandle = 0;
+    m_InstanceID = 0;
+}
+
+void Object::ClearPropertiesForCopySerialized()
+{
+    m_HideFlags = 0;
+}
+
+void Object::SetHideFlags(int flags)
+{
+    m_HideFlags = static_cast<uint16_t>(flags & kHideFlagsMask);
+}
+
+void Object::SetCachedScriptingObject(MonoObject* twin)
+{
+    if (twin != nullptr)
+    {
+        if (m_ScriptingHandle != 0)
+            mono_gchandle_free(m_ScriptingHandle);
+        m_ScriptingHandle = mono_gchandle_new(twin, 1);
+        m_CachedScriptingObject = twin;
+        return;
+    }
+    if (m_CachedScriptingObject == nullptr)
+        return;
+    ClearScriptingObjectNativePointer(m_CachedScriptingObject);
+    mono_gchandle_free(m_ScriptingHandle);
+    m_ScriptingHandle = 0;
+    m_CachedScriptingObject = nullptr;
+}
+
+void Object::SetupWeakHandle()
+{
+    if (m_ScriptingHandle == 0)
+        return;
+    MonoObject* target = mono_gchandle_get_target(m_ScriptingHandle);
+    const uint32_t weakHandle = mono_gchandle_new_weakref(target, 1);
+    if (m_CachedScriptingObject != nullptr)
+        SetCachedScriptingObject(nullptr);
+    else
+        mono_gchandle_free(m_ScriptingHandle);
+    m_ScriptingHandle = weakHandle;
+}
+
+bool Object::RevertWeakHandle()
+{
+    if (m_ScriptingHandle == 0)
+        return false;
+    MonoObject* target = mono_gchandle_get_target(m_ScriptingHandle);
+    mono_gchandle_free(m_ScriptingHandle);
+    m_ScriptingHandle = 0;
+    if (target == nullptr)
+        return false;
+    SetCachedScriptingObject(target);
+    return true;
+}
+
+Object* Object::IDToPointerThreadSafe(int instanceID)
+{
+    Mutex::AutoLock lock(gCreateObjectMutex);
+    return IDToPointerNoThreadCheck(instanceID);
+}
+
+Object* Object::AllocateAndAssignInstanceID(Object* object)
+{
+    Mutex::AutoLock lock(gCreateObjectMutex);
+    return AllocateAndAssignInstanceIDNoLock(object);
+}
+
+Object* Object::AllocateAndAssignInstanceIDNoLock(Object* object)
+{
+    gLowestInstanceID -= 2;
+    object->m_InstanceID = gLowestInstanceID;
+    InsertObjectInMap(object);
+    return object;
+}
+
+void Object::RegisterInstanceID(Object* object)
+{
+    Mutex::AutoLock lock(gCreateObjectMutex);
+    InsertObjectInMap(object);
+}
+
+void Object::RegisterInstanceIDNoLock(Object* object)
+{
+    InsertObjectInMap(object);
+}
+
+void Object::InsertObjectInMap(Object* object)
+{
+    if (ms_IDToPointer == nullptr)
+    {
+        AssertString("Objects are registered before the classes are initialized");
+        return;
+    }
+    if (IsReservedTableKey(object->m_InstanceID))
+    {
+        AssertString("An object is registered without a valid instance ID");
+        return;
+    }
+    ms_IDToPointer->insert(std::make_pair(object->m_InstanceID, object));
+}
+
+void Object::CheckInstanceIDsLoaded(int* instanceIDs, int count)
+{
+    Mutex::AutoLock lock(gCreateObjectMutex);
+    for (int i = 0; i < count; ++i)
+        if (IDToPointerNoThreadCheck(instanceIDs[i]) != nullptr)
+            instanceIDs[i] = 0;
+}
+
+void Object::DoneLoadingManagers()
+{
+    Mutex::AutoLock lock(gCreateObjectMutex);
+    gLowestInstanceID = std::min(gLowestInstanceID, kRunTimeIDsAfterManagers);
+}
+
+namespace
+{
+// Calls add(entry) for every live object whose class derives from the class; their count.
+template <class Add>
+int CollectDerivedObjects(int classID, Add add)
+{
+    if (Object::ms_IDToPointer == nullptr)
+        return 0;
+    int count = 0;
+    for (const std::pair<const int, Object*>& entry : *Object::ms_IDToPointer)
+    {
+        if (!entry.second->IsDerivedFrom(classID))
+            continue;
+        ++count;
+        add(entry);
+    }
+    return count;
+}
+} // namespace
+
+int Object::FindAllDerivedObjects(int classID, std::vector<int>* instanceIDs, bool sorted)
+{
+    const int count =
+        CollectDerivedObjects(classID,
+                              [instanceIDs](const std::pair<const int, Object*>& entry)
+                              {
+                                  if (instanceIDs != nullptr)
+                                      instanceIDs->push_back(entry.first);
+                              });
+    if (instanceIDs != nullptr && sorted)
+        std::sort(instanceIDs->begin(), instanceIDs->end());
+    return count;
+}
+
+int Object::FindObjectsOfType(int classID, std::vector<Object*>* objects, bool sorted)
+{
+    const int count = CollectDerivedObjects(classID,
+                                            [objects](const std::pair<const int, Object*>& entry)
+                                            {
+                                                if (objects != nullptr)
+                                                    objects->push_back(entry.second);
+                                            });
+    if (objects != nullptr && sorted)
+        std::sort(objects->begin(), objects->end(), CompareInstanceID);
+    return count;
+}
+
+Object* Object::Produce(int classID, int instanceID, MemLabelId label, ObjectCreationMode mode)
+{
+    const RTTI* rtti = ClassIDToRTTI(classID);
+    if (rtti == nullptr || rtti->factory == nullptr)
+    {
+        if (rtti != nullptr && !rtti->isAbstract)
+            ErrorString("Can't produce an object of class " + rtti->className + " (class ID " +
+                        std::to_string(classID) + "): its code is not part of this player yet.");
+        return nullptr;
+    }
+    Object* object = rtti->factory(label, mode);
+    if (object == nullptr)
+        return nullptr;
+
+    if (instanceID != 0)
+    {
+        object->m_InstanceID = instanceID;
+        if (mode == kCreateOnMainThread)
+            RegisterInstanceID(object);
+        else if (mode == kCreateOnMainThreadNoLock)
+            InsertObjectInMap(object);
+    }
+    else if (mode == kCreateOnMainThreadNoLock)
+        AllocateAndAssignInstanceIDNoLock(object);
+    else
+        AllocateAndAssignInstanceID(object);
+    return object;
+}
+
+void LockObjectCreation()
+{
+    gCreateObjectMutex.Lock();
+}
+
+void UnlockObjectCreation()
+{
+    gCreateObjectMutex.Unlock();
+}
+
+Object* ReadObjectFromPersistentManager(int instanceID)
+{
+    if (instanceID < 1)
+        return nullptr;
+    PersistentManager* persistentManager = GetPersistentManager();
+    return persistentManager != nullptr ? persistentManager->ReadObject(instanceID) : nullptr;
+}
+
+Object* InstanceIDToObjectThreadSafe(int instanceID)
+{
+    if (Thread::EqualsCurrentThreadID(Thread::mainThreadId))
+    {
+        Object* object = Object::IDToPointer(instanceID);
+        if (object == nullptr && instanceID != 0)
+            object = ReadObjectFromPersistentManager(instanceID);
+        return object;
+    }
+    Object* object = Object::IDToPointerThreadSafe(instanceID);
+    PersistentManager* persistentManager = GetPersistentManager();
+    if (object == nullptr && instanceID != 0 && persistentManager != nullptr)
+        object = persistentManager->ReadObjectThreaded(instanceID);
+    return object;
+}
+
+bool IsObjectAvailable(int instanceID)
+{
+    if (Object::IDToPointer(instanceID) != nullptr)
+        return true;
+    PersistentManager* persistentManager = GetPersistentManager();
+    return persistentManager != nullptr && persistentManager->IsObjectAvailable(instanceID);
+}
+
+void LocalSerializedObjectIdentifierToInstanceID(const LocalSerializedObjectIdentifier& local,
+                                                 int& instanceID)
+{
+    instanceID = 0;
+    if (PersistentManager* persistentManager = GetPersistentManager())
+        persistentManager->LocalSerializedObjectIdentifierToInstanceID(local, instanceID);
+}
+
+void InstanceIDToLocalSerializedObjectIdentifier(int instanceID,
+                                                 LocalSerializedObjectIdentifier& local)
+{
+    local = LocalSerializedObjectIdentifier();
+    if (PersistentManager* persistentManager = GetPersistentManager())
+        persistentManager->InstanceIDToLocalSerializedObjectIdentifier(instanceID, local);
+}
+
+void delete_object_internal(Object* object)
+{
+    if (object == nullptr)
+        return;
+    const MemLabelId label = object->GetMemoryLabel();
+    void* memory = dynamic_cast<void*>(object);
+    object->~Object();
+    free_alloc_internal(memory, label);
+}
+
+void UnloadObject(Object* object)
+{
+    if (object == nullptr)
+        return;
+    Mutex::AutoLock lock(gCreateObjectMutex);
+    delete_object_internal(object);
+}
+
+void DestroySingleObject(Object* object)
+{
+    if (object == nullptr)
+        return;
+    PersistentManager* persistentManager = GetPersistentManager();
+    if (object->IsPersistent() && persistentManager != nullptr)
+        persistentManager->MakeObjectUnpersistent(object->GetInstanceID(), kDestroyFromFile);
+    UnloadObject(object);
+}
+
+void DestroyWithoutLoadingButDontDestroyFromFile(int instanceID)
+{
+    if (PersistentManager* persistentManager = GetPersistentManager())
+        persistentManager->MakeObjectUnpersistent(instanceID, kDontDestroyFromFile);
+    UnloadObject(Object::IDToPointer(instanceID));
+}
+
+void SetDisableImmediateDestruction(bool disable)
+{
+    gDisableImmediateDestruction = disable;
+}
+
+bool GetDisableImmediateDestruction()
+{
+    return gDisableImmediateDestruction;
+}
+
+bool IsWorldPlaying()
+{
+    return gIsWorldPlaying;
+}
+
+bool CompareInstanceID(const Object* a, const Object* b)
+{
+    return a->GetInstanceID() < b->GetInstanceID();
+}

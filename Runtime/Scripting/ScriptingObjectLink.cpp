@@ -1,0 +1,3 @@
+#include "Runtime/Scripting/ScriptingObjectLink.h"
+
+void ClearScriptingObjectNativePointer(MonoObject*) {}

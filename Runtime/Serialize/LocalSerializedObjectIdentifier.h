@@ -1,0 +1,10 @@
+#pragma once
+
+// Where a referenced object is stored, as seen from the file being read or written: the index of
+// its file in the current file's list of external files (0 is the current file) and the object's
+// identifier in that file. Stored as "m_FileID" and "m_PathID".
+struct LocalSerializedObjectIdentifier
+{
+    int localSerializedFileIndex = 0;
+    int localIdentifierInFile = 0;
+};
