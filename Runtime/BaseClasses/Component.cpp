@@ -1,5 +1,7 @@
 #include "Runtime/BaseClasses/Component.h"
 
+#include "Runtime/BaseClasses/ObjectSerialize.h"
+
 #include "Runtime/BaseClasses/CleanupManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -10,6 +12,7 @@
 namespace Vektu
 {
 IMPLEMENT_CLASS(Component)
+IMPLEMENT_OBJECT_SERIALIZE(Component)
 
 Component::Component(MemLabelId label, ObjectCreationMode mode)
     : EditorExtension(label, mode)

@@ -28,6 +28,7 @@ class GameObject;
 class Component : public EditorExtension
 {
     REGISTER_DERIVED_CLASS(Component, EditorExtension)
+    DECLARE_OBJECT_SERIALIZE()
 
 public:
     Component(MemLabelId label, ObjectCreationMode mode);

@@ -1,10 +1,15 @@
 #include "Runtime/BaseClasses/GameManager.h"
 
+#include "Runtime/BaseClasses/ObjectSerialize.h"
+
 #include "Runtime/BaseClasses/ManagerContext.h"
 
 IMPLEMENT_ABSTRACT_CLASS(GameManager)
+IMPLEMENT_OBJECT_SERIALIZE(GameManager)
 IMPLEMENT_ABSTRACT_CLASS(GlobalGameManager)
+IMPLEMENT_OBJECT_SERIALIZE(GlobalGameManager)
 IMPLEMENT_ABSTRACT_CLASS(LevelGameManager)
+IMPLEMENT_OBJECT_SERIALIZE(LevelGameManager)
 
 GameManager::GameManager(MemLabelId label, ObjectCreationMode mode)
     : Object(label, mode)

@@ -11,6 +11,7 @@ struct Ray;
 class GameManager : public Object
 {
     REGISTER_DERIVED_CLASS(GameManager, Object)
+    DECLARE_OBJECT_SERIALIZE()
 
 public:
     GameManager(MemLabelId label, ObjectCreationMode mode);
@@ -38,6 +39,7 @@ public:
 class GlobalGameManager : public GameManager
 {
     REGISTER_DERIVED_CLASS(GlobalGameManager, GameManager)
+    DECLARE_OBJECT_SERIALIZE()
 
 public:
     GlobalGameManager(MemLabelId label, ObjectCreationMode mode);
@@ -57,6 +59,7 @@ public:
 class LevelGameManager : public GameManager
 {
     REGISTER_DERIVED_CLASS(LevelGameManager, GameManager)
+    DECLARE_OBJECT_SERIALIZE()
 
 public:
     LevelGameManager(MemLabelId label, ObjectCreationMode mode);

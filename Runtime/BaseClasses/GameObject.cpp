@@ -1,5 +1,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 
+#include "Runtime/BaseClasses/ObjectSerialize.h"
+
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Tags.h"
@@ -13,6 +15,7 @@
 namespace Vektu
 {
 IMPLEMENT_CLASS(GameObject)
+IMPLEMENT_OBJECT_SERIALIZE(GameObject)
 
 namespace
 {

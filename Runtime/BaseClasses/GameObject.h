@@ -26,6 +26,7 @@ namespace Vektu
 class GameObject : public EditorExtension
 {
     REGISTER_DERIVED_CLASS(GameObject, EditorExtension)
+    DECLARE_OBJECT_SERIALIZE()
 
 public:
     typedef std::pair<int, ImmediatePtr<Component>> ComponentPair;

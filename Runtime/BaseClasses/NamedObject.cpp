@@ -1,8 +1,11 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 
+#include "Runtime/BaseClasses/ObjectSerialize.h"
+
 #include <cstring>
 
 IMPLEMENT_ABSTRACT_CLASS(NamedObject)
+IMPLEMENT_OBJECT_SERIALIZE(NamedObject)
 
 NamedObject::NamedObject(MemLabelId label, ObjectCreationMode mode)
     : EditorExtension(label, mode)

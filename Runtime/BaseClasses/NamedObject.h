@@ -9,6 +9,7 @@
 class NamedObject : public EditorExtension
 {
     REGISTER_DERIVED_CLASS(NamedObject, EditorExtension)
+    DECLARE_OBJECT_SERIALIZE()
 
 public:
     typedef std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMemSTL>>

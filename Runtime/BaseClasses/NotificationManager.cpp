@@ -1,11 +1,14 @@
 #include "Runtime/BaseClasses/NotificationManager.h"
 
+#include "Runtime/BaseClasses/ObjectSerialize.h"
+
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
 
 IMPLEMENT_CLASS(NotificationManager)
+IMPLEMENT_OBJECT_SERIALIZE(NotificationManager)
 
 namespace
 {

@@ -17,6 +17,7 @@
 class NotificationManager : public GlobalGameManager
 {
     REGISTER_DERIVED_CLASS(NotificationManager, GlobalGameManager)
+    DECLARE_OBJECT_SERIALIZE()
 
 public:
     typedef void (*NotificationFunction)(Object* sender, void* userData);

@@ -17,12 +17,25 @@ public:                                                                         
     {                                                                                              \
         return #TYPE;                                                                              \
     }                                                                                              \
+    /* The type name of the class in type trees. */                                                \
+    static const char* GetTypeString()                                                             \
+    {                                                                                              \
+        return #TYPE;                                                                              \
+    }                                                                                              \
     int GetClassID() const override                                                                \
     {                                                                                              \
         return ClassID(TYPE);                                                                      \
     }                                                                                              \
     static void RegisterClass();                                                                   \
     static Object* PRODUCE(MemLabelId label, ObjectCreationMode mode);
+
+// Declares the four transfer redirections of a class that stores fields through its Transfer
+// template; IMPLEMENT_OBJECT_SERIALIZE (ObjectSerialize.h) defines them.
+#define DECLARE_OBJECT_SERIALIZE()                                                                 \
+    void VirtualRedirectTransfer(StreamedBinaryWrite<false>& transfer) override;                   \
+    void VirtualRedirectTransfer(StreamedBinaryRead<false>& transfer) override;                    \
+    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override;                            \
+    void VirtualRedirectTransfer(ProxyTransfer& transfer) override;
 
 // The definitions that go with REGISTER_DERIVED_CLASS, in the class's source file and namespace.
 // RegisterClass registers the base first when it has no record yet, so every class finds its

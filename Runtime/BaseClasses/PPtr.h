@@ -5,25 +5,10 @@
 #include <string>
 #include <type_traits>
 
-// Every transfer kind answers IsReading(), IsWriting(), IsRemapPPtrTransfer() and GetFlags() (its
-// instruction flags); the remap kind also answers IsReadingPPtr() (it writes new IDs back) and
-// GetNewInstanceIDforOldInstanceID(id), which asks its functor with the flags in force.
-
-// Transfers the stored form of an object reference: the pair "m_FileID" and "m_PathID", which
-// in a serialized file name the referenced file and the object in it and elsewhere carry the
-// instance ID and 0. The remap kind hands the ID to its functor instead. Returns true when the
-// reference must take instanceID afterwards (after a read, or a remap that writes back).
+// The stored pair of the read, write and type-tree kinds.
 template <class TransferFunction>
-bool TransferObjectReference(int& instanceID, TransferFunction& transfer)
+bool TransferStoredObjectReference(int& instanceID, TransferFunction& transfer)
 {
-    if (transfer.IsRemapPPtrTransfer())
-    {
-        const int newInstanceID = transfer.GetNewInstanceIDforOldInstanceID(instanceID);
-        if (!transfer.IsReadingPPtr())
-            return false;
-        instanceID = newInstanceID;
-        return true;
-    }
     const bool fileForm = (transfer.GetFlags() & kTransferFileForm) != 0;
     LocalSerializedObjectIdentifier local;
     if (transfer.IsWriting())
@@ -33,8 +18,9 @@ bool TransferObjectReference(int& instanceID, TransferFunction& transfer)
         else
             local.localSerializedFileIndex = instanceID;
     }
-    transfer.Transfer(local.localSerializedFileIndex, "m_FileID", kMetaHidden);
-    transfer.Transfer(local.localIdentifierInFile, "m_PathID", kMetaHidden);
+    transfer.TransferWithTypeString(local.localSerializedFileIndex, "m_FileID", "SInt32",
+                                    kMetaHidden);
+    transfer.TransferWithTypeString(local.localIdentifierInFile, "m_PathID", "SInt32", kMetaHidden);
     if (!transfer.IsReading())
         return false;
     if (fileForm)
@@ -42,6 +28,25 @@ bool TransferObjectReference(int& instanceID, TransferFunction& transfer)
     else
         instanceID = local.localSerializedFileIndex;
     return true;
+}
+
+// Transfers the stored form of an object reference: the pair "m_FileID" and "m_PathID", which
+// in a serialized file name the referenced file and the object in it and elsewhere carry the
+// instance ID and 0. The remap kind hands the ID to its functor instead. Returns true when the
+// reference must take instanceID afterwards (after a read, or a remap that writes back).
+template <class TransferFunction>
+bool TransferObjectReference(int& instanceID, TransferFunction& transfer)
+{
+    if constexpr (TransferFunction::IsRemapPPtrTransfer())
+    {
+        const int newInstanceID = transfer.GetNewInstanceIDforOldInstanceID(instanceID);
+        if (!transfer.IsReadingPPtr())
+            return false;
+        instanceID = newInstanceID;
+        return true;
+    }
+    else
+        return TransferStoredObjectReference(instanceID, transfer);
 }
 
 // "PPtr<" + the class name + ">", built once per class.

@@ -1,9 +1,12 @@
 #include "Runtime/BaseClasses/TagManager.h"
 
+#include "Runtime/BaseClasses/ObjectSerialize.h"
+
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
 IMPLEMENT_CLASS(TagManager)
+IMPLEMENT_OBJECT_SERIALIZE(TagManager)
 
 TagManager::TagManager(MemLabelId label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode)

@@ -2,8 +2,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Graphics/Transform.h"
-#include "Tests/Runtime/BaseClasses/RecordingTransfer.h"
+#include "Tests/Runtime/BaseClasses/ObjectTransfers.h"
 #include "Tests/Runtime/BaseClasses/TestComponents.h"
+#include "Tests/Runtime/Serialize/SerializeTestSupport.h"
 #include "Tests/Support/Core/LogCapture.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 using Vektu::GameObject;
@@ -448,10 +450,12 @@ TEST_F(GameObjectTest, LoadingCorrectsWhatTheStoredDataGotWrong)
     }
     EXPECT_EQ(gameObject->QueryComponentImplementation(ClassID(TestListener)), listener);
 
-    RecordingTransfer reader(RecordingTransfer::kRead, kTransferCloning);
-    reader.values = {"40", "Stored", "0", "2"};
-    gameObject->Transfer(reader);
+    // Read as cloning reads, without the component list: any non-zero byte reads as active.
+    const dynamic_array<unsigned char> stored =
+        ByteBuilder().Int32(40).Int32(6).Chars("Stored").Zeros(2).UInt16(0).UInt8(2).Array();
+    EXPECT_EQ(ReadObject(*gameObject, stored, kTransferCloning), stored.size());
     EXPECT_TRUE(gameObject->IsActive());
+    EXPECT_EQ(gameObject->GetComponentCount(), 1);
     gameObject->Deactivate(kDeactivateNormal);
     LogCapture log;
     gameObject->AwakeFromLoad(kDidLoadFromDisk);
@@ -546,36 +550,89 @@ TEST_F(GameObjectTest, ResetAndCopyClearing)
     DestroySingleObject(listener);
 }
 
-TEST_F(GameObjectTest, StoredFieldsInOrderWithTheirFlags)
+TEST_F(GameObjectTest, StoredFieldsInOrder)
 {
     GameObject* gameObject = Make("Written");
     TestListener* listener = AddListener(*gameObject, "l");
     gameObject->SetLayer(4);
     gameObject->SetTag(6);
 
-    RecordingTransfer writer(RecordingTransfer::kWrite);
-    gameObject->Transfer(writer);
-    EXPECT_EQ(writer.version(), 3);
-    EXPECT_EQ(
-        writer.Paths(),
-        (Events{"m_Component", "m_Component.size", "m_Component.data", "m_Component.data.first",
-                "m_Component.data.second", "m_Component.data.second.m_FileID",
-                "m_Component.data.second.m_PathID", "m_Layer", "m_Name", "m_Tag", "m_IsActive"}));
-    EXPECT_EQ(writer.FlagsOf("m_Component"), 0x10041);
-    EXPECT_EQ(writer.FlagsOf("m_Layer"), 0);
-    EXPECT_EQ(writer.values,
-              (Events{"1", std::to_string(ClassID(TestListener)),
-                      std::to_string(listener->GetInstanceID()), "0", "4", "Written", "6", "1"}));
+    const dynamic_array<unsigned char> bytes = WriteObject(*gameObject);
+    const ByteBuilder fields =
+        ByteBuilder().Int32(4).Int32(7).Chars("Written").Zeros(1).UInt16(6).UInt8(1);
+    EXPECT_EQ(ToVector(bytes), ByteBuilder()
+                                   .Int32(1)
+                                   .Int32(ClassID(TestListener))
+                                   .Int32(listener->GetInstanceID())
+                                   .Int32(0)
+                                   .Raw(fields.Bytes().data(), fields.Bytes().size())
+                                   .Bytes());
 
-    RecordingTransfer componentWriter(RecordingTransfer::kWrite);
-    listener->Transfer(componentWriter);
-    EXPECT_EQ(componentWriter.Paths(),
-              (Events{"m_GameObject", "m_GameObject.m_FileID", "m_GameObject.m_PathID"}));
-    EXPECT_EQ(componentWriter.FlagsOf("m_GameObject"), 0x10041);
+    GameObject* copy = NewTestObject<GameObject>();
+    EXPECT_EQ(ReadObject(*copy, bytes), bytes.size());
+    ASSERT_EQ(copy->GetComponentCount(), 1);
+    EXPECT_EQ(copy->GetComponentClassIDAtIndex(0), ClassID(TestListener));
+    EXPECT_EQ(copy->GetComponentContainerInternal()[0].second.GetStoredWord(),
+              static_cast<intptr_t>(listener->GetInstanceID()) | 1);
+    EXPECT_EQ(copy->GetLayer(), 4);
+    EXPECT_EQ(copy->GetTag(), 6u);
+    EXPECT_STREQ(copy->GetName(), "Written");
+    EXPECT_TRUE(copy->IsActive());
+    DestroySingleObject(copy);
 
-    RecordingTransfer cloning(RecordingTransfer::kWrite, kTransferCloning);
-    gameObject->Transfer(cloning);
-    listener->Transfer(cloning);
-    EXPECT_EQ(cloning.Paths(), (Events{"m_Layer", "m_Name", "m_Tag", "m_IsActive"}));
+    // Cloning leaves the structural links out.
+    EXPECT_EQ(ToVector(WriteObject(*gameObject, kTransferCloning)), fields.Bytes());
+    Vektu::Component* component = NewTestObject<Vektu::Component>();
+    gameObject->AddComponent(component);
+    EXPECT_EQ(ToVector(WriteObject(*component)),
+              ByteBuilder().Int32(gameObject->GetInstanceID()).Int32(0).Bytes());
+    EXPECT_TRUE(WriteObject(*component, kTransferCloning).empty());
+}
+
+TEST_F(GameObjectTest, StoredLayoutNamesAndFlags)
+{
+    GameObject* gameObject = Make("Described");
+    const TypeTree tree = DescribeObject(*gameObject);
+    EXPECT_EQ(tree.m_TypeName, "GameObject");
+    EXPECT_EQ(tree.m_FieldName, "Base");
+    EXPECT_EQ(tree.m_Version, 3);
+    typedef std::vector<std::pair<std::string, std::string>> Names;
+    EXPECT_EQ(ChildNames(tree), (Names{{"m_Component", "vector"},
+                                       {"m_Layer", "UInt32"},
+                                       {"m_Name", "string"},
+                                       {"m_Tag", "UInt16"},
+                                       {"m_IsActive", "UInt8"}}));
+    EXPECT_EQ(Child(tree, 0).m_MetaFlags, kMetaHidden | kMetaStrongReference | kMetaHierarchyLink);
+    EXPECT_EQ(Child(tree, 1).m_MetaFlags, kNoTransferFlags);
+    const TypeTree& pair = Child(Child(Child(tree, 0), 0), 1);
+    EXPECT_EQ(ChildNames(pair), (Names{{"first", "int"}, {"second", "PPtr<Component>"}}));
+
+    Vektu::Component* component = NewTestObject<Vektu::Component>();
+    const TypeTree componentTree = DescribeObject(*component);
+    EXPECT_EQ(componentTree.m_TypeName, "Component");
+    EXPECT_EQ(ChildNames(componentTree), (Names{{"m_GameObject", "PPtr<GameObject>"}}));
+    EXPECT_EQ(Child(componentTree, 0).m_MetaFlags, 0x10041u);
+    DestroySingleObject(component);
+}
+
+TEST_F(GameObjectTest, RemapVisitsTheLinksUnlessCloning)
+{
+    GameObject* gameObject = Make("Remapped", false);
+    Vektu::Component* component = NewTestObject<Vektu::Component>();
+    gameObject->AddComponent(component);
+    const TransferMetaFlags linkFlags = kMetaHidden | kMetaStrongReference | kMetaHierarchyLink;
+
+    RemapTable table;
+    RemapObject(*gameObject, table, false);
+    RemapObject(*component, table, false);
+    EXPECT_EQ(table.visited, (std::vector<std::pair<int, TransferMetaFlags>>{
+                                 {component->GetInstanceID(), linkFlags},
+                                 {gameObject->GetInstanceID(), linkFlags}}));
+
+    RemapTable cloning;
+    RemapObject(*gameObject, cloning, true, kTransferCloning);
+    RemapObject(*component, cloning, true, kTransferCloning);
+    EXPECT_TRUE(cloning.visited.empty());
+    EXPECT_EQ(component->GetGameObject(), gameObject);
 }
 } // namespace

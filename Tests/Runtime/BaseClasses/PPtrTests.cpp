@@ -3,13 +3,16 @@
 #include "Runtime/BaseClasses/ImmediatePtr.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/TagManager.h"
-#include "Tests/Runtime/BaseClasses/RecordingTransfer.h"
+#include "Tests/Runtime/BaseClasses/ObjectTransfers.h"
 #include "Tests/Runtime/BaseClasses/TestComponents.h"
+#include "Tests/Runtime/Serialize/SerializeTestSupport.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -94,39 +97,48 @@ TEST_F(ReferenceTest, ImmediatePtrResolvesItsMarkedInstanceIDOnce)
     DestroySingleObject(object);
 }
 
-TEST_F(ReferenceTest, ReferencesTransferAsFileIDAndPathID)
+// A record holding both kinds of reference.
+struct References
+{
+    ImmediatePtr<EditorExtension> link;
+    PPtr<EditorExtension> plain;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(link, "link", kMetaStrongReference);
+        transfer.Transfer(plain, "plain");
+    }
+    static const char* GetTypeString() { return "References"; }
+};
+
+TEST_F(ReferenceTest, ReferencesAreStoredAsFileIDAndPathID)
 {
     EditorExtension* object = NewTestObject<EditorExtension>();
-    ImmediatePtr<EditorExtension> source(object);
-    PPtr<EditorExtension> plain(object);
+    const int id = object->GetInstanceID();
+    References source{object, PPtr<EditorExtension>(object)};
+    const dynamic_array<unsigned char> bytes = WriteToBytes(source);
+    EXPECT_EQ(ToVector(bytes), ByteBuilder().Int32(id).Int32(0).Int32(id).Int32(0).Bytes());
 
-    RecordingTransfer writer(RecordingTransfer::kWrite);
-    writer.Transfer(source, "link");
-    writer.Transfer(plain, "plain");
-    EXPECT_EQ(writer.Paths(),
-              (std::vector<std::string>{"link", "link.m_FileID", "link.m_PathID", "plain",
-                                        "plain.m_FileID", "plain.m_PathID"}));
-    EXPECT_EQ(writer.FlagsOf("link.m_FileID"), kMetaHidden);
-    EXPECT_EQ(writer.FlagsOf("plain.m_PathID"), kMetaHidden);
-    const std::string id = std::to_string(object->GetInstanceID());
-    EXPECT_EQ(writer.values, (std::vector<std::string>{id, "0", id, "0"}));
+    References readBack;
+    EXPECT_EQ(ReadFromBytes(bytes, readBack), bytes.size());
+    EXPECT_EQ(readBack.link.GetStoredWord(), static_cast<intptr_t>(id) | 1);
+    EXPECT_EQ(readBack.link.GetPtr(), object);
+    EXPECT_EQ(readBack.plain.GetInstanceID(), id);
 
-    RecordingTransfer reader(RecordingTransfer::kRead);
-    reader.values = writer.values;
-    ImmediatePtr<EditorExtension> readBack;
-    PPtr<EditorExtension> plainBack;
-    reader.Transfer(readBack, "link");
-    reader.Transfer(plainBack, "plain");
-    EXPECT_EQ(readBack.GetStoredWord(), static_cast<intptr_t>(object->GetInstanceID()) | 1);
-    EXPECT_EQ(readBack.GetPtr(), object);
-    EXPECT_EQ(plainBack.GetInstanceID(), object->GetInstanceID());
+    References nullBack{object, PPtr<EditorExtension>(object)};
+    ReadFromBytes(ByteBuilder().Zeros(16).Array(), nullBack);
+    EXPECT_EQ(nullBack.link.GetPtr(), nullptr);
+    EXPECT_EQ(nullBack.link.GetStoredWord(), 0);
+    EXPECT_TRUE(nullBack.plain.IsNull());
 
-    RecordingTransfer nullReader(RecordingTransfer::kRead);
-    nullReader.values = {"0", "0"};
-    ImmediatePtr<EditorExtension> nullBack(object);
-    nullReader.Transfer(nullBack, "link");
-    EXPECT_EQ(nullBack.GetPtr(), nullptr);
-    EXPECT_EQ(nullBack.GetStoredWord(), 0);
+    const TypeTree tree = DescribeValue(source);
+    EXPECT_EQ(ChildNames(tree),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"link", "PPtr<EditorExtension>"}, {"plain", "PPtr<EditorExtension>"}}));
+    EXPECT_EQ(ChildNames(Child(tree, 0)), (std::vector<std::pair<std::string, std::string>>{
+                                              {"m_FileID", "SInt32"}, {"m_PathID", "SInt32"}}));
+    EXPECT_EQ(Child(Child(tree, 1), 0).m_MetaFlags, kMetaHidden);
     DestroySingleObject(object);
 }
 
@@ -146,35 +158,44 @@ TEST_F(ReferenceTest, RemapWritesTheNewIDBackMarked)
     {
         SCOPED_TRACE(c.name);
         EditorExtension* source = NewTestObject<EditorExtension>();
-        ImmediatePtr<EditorExtension> link;
+        References references;
+        references.plain = PPtr<EditorExtension>(source);
         if (c.resolved)
-            link = source;
+            references.link = source;
         else
-            link.AssignInstanceID(source->GetInstanceID());
-        const intptr_t before = link.GetStoredWord();
+            references.link.AssignInstanceID(source->GetInstanceID());
+        const intptr_t before = references.link.GetStoredWord();
 
-        RecordingTransfer remap(RecordingTransfer::kRemap);
-        remap.SetWriteBack(c.writeBack);
-        remap.remap[source->GetInstanceID()] = newID;
-        remap.Transfer(link, "link");
-        EXPECT_EQ(remap.remappedIDs, std::vector<int>{source->GetInstanceID()});
+        RemapTable table;
+        table.remap[source->GetInstanceID()] = newID;
+        RemapPPtrTransfer remap(0, c.writeBack);
+        remap.SetGenerateIDFunctor(&table);
+        remap.Transfer(references, "Base");
+        EXPECT_EQ(table.visited, (std::vector<std::pair<int, TransferMetaFlags>>{
+                                     {source->GetInstanceID(), kMetaStrongReference},
+                                     {source->GetInstanceID(), kNoTransferFlags}}));
         if (c.writeBack)
         {
-            EXPECT_EQ(link.GetStoredWord(), static_cast<intptr_t>(newID) | 1);
-            EXPECT_EQ(link.GetPtr(), target);
+            EXPECT_EQ(references.link.GetStoredWord(), static_cast<intptr_t>(newID) | 1);
+            EXPECT_EQ(references.link.GetPtr(), target);
+            EXPECT_EQ(references.plain.GetInstanceID(), newID);
         }
         else
-            EXPECT_EQ(link.GetStoredWord(), before);
+        {
+            EXPECT_EQ(references.link.GetStoredWord(), before);
+            EXPECT_EQ(references.plain.GetInstanceID(), source->GetInstanceID());
+        }
         DestroySingleObject(source);
     }
 
-    ImmediatePtr<EditorExtension> six;
-    six.AssignInstanceID(6);
-    RecordingTransfer remap(RecordingTransfer::kRemap);
-    remap.SetWriteBack(true);
-    remap.remap[6] = -20;
-    remap.Transfer(six, "link");
-    EXPECT_EQ(six.GetStoredWord(), -19);
+    References six;
+    six.link.AssignInstanceID(6);
+    RemapTable table;
+    table.remap[6] = -20;
+    RemapPPtrTransfer remap(0, true);
+    remap.SetGenerateIDFunctor(&table);
+    remap.Transfer(six, "Base");
+    EXPECT_EQ(six.link.GetStoredWord(), -19);
     DestroySingleObject(target);
 }
 } // namespace

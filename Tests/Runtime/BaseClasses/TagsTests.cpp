@@ -1,8 +1,9 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Tags.h"
-#include "Tests/Runtime/BaseClasses/RecordingTransfer.h"
+#include "Tests/Runtime/BaseClasses/ObjectTransfers.h"
 #include "Tests/Runtime/BaseClasses/TestComponents.h"
+#include "Tests/Runtime/Serialize/SerializeTestSupport.h"
 #include "Tests/Support/Core/LogCapture.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 
@@ -117,29 +118,59 @@ TEST_F(TagsTest, DuplicatesKeepTheFirstRegistration)
     EXPECT_EQ(StringToLayer("Far"), -1);
 }
 
-TEST_F(TagsTest, TagManagerReadsAndWritesThroughItsTransfer)
+ByteBuilder& StoredString(ByteBuilder& builder, const std::string& text)
 {
-    RecordingTransfer reader(RecordingTransfer::kRead);
-    reader.values = {"3", "Enemy", "Pickup", ""};
+    return builder.Int32(static_cast<int32_t>(text.size()))
+        .Chars(text)
+        .Zeros((4 - text.size() % 4) % 4);
+}
+
+TEST_F(TagsTest, TagManagerReadsAndWritesItsStoredNames)
+{
+    ByteBuilder stored;
+    stored.Int32(3);
+    for (const char* tag : {"Enemy", "Pickup", ""})
+        StoredString(stored, tag);
     for (unsigned long layer = 0; layer < kLayerCount; ++layer)
-        reader.values.push_back(layer == 8 ? "Enemies" : layer == 2 ? "Renamed" : "");
+        StoredString(stored, layer == 8 ? "Enemies" : layer == 2 ? "Renamed" : "");
     TagManager* manager = NewTestObject<TagManager>();
-    manager->Transfer(reader);
+    const dynamic_array<unsigned char> bytes = stored.Array();
+    EXPECT_EQ(ReadObject(*manager, bytes), bytes.size());
     EXPECT_EQ(StringToTag("Pickup"), 20001);
+    EXPECT_EQ(TagToString(20002), "");
     EXPECT_EQ(LayerToString(8), "Enemies");
     EXPECT_EQ(LayerToString(2), "Ignore Raycast");
 
-    RecordingTransfer writer(RecordingTransfer::kWrite);
-    manager->Transfer(writer);
-    EXPECT_EQ(writer.FlagsOf("tags"), kMetaSimpleView);
-    EXPECT_EQ(writer.FlagsOf("Builtin Layer 7"), kMetaReadOnly);
-    EXPECT_EQ(writer.FlagsOf("User Layer 8"), 0);
-    EXPECT_EQ(writer.FlagsOf("User Layer 31"), 0);
-    EXPECT_EQ(writer.FlagsOf("Builtin Layer 8"), -1);
-    const Names written(writer.values.begin(), writer.values.begin() + 6);
-    EXPECT_EQ(written, (Names{"3", "Enemy", "Pickup", "", "Default", "TransparentFX"}));
-    EXPECT_EQ(writer.values.size(), 4u + kLayerCount);
-    EXPECT_EQ(writer.values[4 + 8], "Enemies");
+    RegisterDefaultTagsAndLayerMasks();
+    RegisterTag(20000, "Crate");
+    RegisterLayer(9, "Nine");
+    ByteBuilder expected;
+    expected.Int32(2);
+    StoredString(expected, "Crate");
+    StoredString(expected, "");
+    for (unsigned long layer = 0; layer < kLayerCount; ++layer)
+        StoredString(expected, LayerToString(layer));
+    EXPECT_EQ(ToVector(WriteObject(*manager)), expected.Bytes());
+    DestroySingleObject(manager);
+}
+
+TEST_F(TagsTest, TagManagerLayoutNamesAndFlags)
+{
+    // Strings pad after their characters, which marks their nodes with kMetaChildAligns.
+    const auto flags = [](const TypeTree& node) { return node.m_MetaFlags & ~kMetaChildAligns; };
+    TagManager* manager = NewTestObject<TagManager>();
+    const TypeTree tree = DescribeObject(*manager);
+    ASSERT_EQ(tree.m_Children.size(), 1u + kLayerCount);
+    EXPECT_EQ(Child(tree, 0).m_FieldName, "tags");
+    EXPECT_EQ(Child(tree, 0).m_TypeName, "vector");
+    EXPECT_EQ(flags(Child(tree, 0)), kMetaSimpleView);
+    EXPECT_EQ(Child(tree, 1).m_FieldName, "Builtin Layer 0");
+    EXPECT_EQ(Child(tree, 8).m_FieldName, "Builtin Layer 7");
+    EXPECT_EQ(flags(Child(tree, 8)), kMetaReadOnly);
+    EXPECT_EQ(Child(tree, 9).m_FieldName, "User Layer 8");
+    EXPECT_EQ(flags(Child(tree, 9)), kNoTransferFlags);
+    EXPECT_EQ(Child(tree, 32).m_FieldName, "User Layer 31");
+    EXPECT_EQ(Child(tree, 32).m_TypeName, "string");
     DestroySingleObject(manager);
 }
 
