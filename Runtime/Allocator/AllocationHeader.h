@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
-// The header right before the data of every default-allocator block. A block is laid out, from
-// low to high addresses: the 16-byte low-level prefix, 0 to align - 1 bytes of padding whose last
-// two bytes hold the padding length when it is not 0, this header, the caller's data. The header
-// is 16 bytes so that it holds a 64-bit size and keeps the data at the system heap's 16-byte
-// alignment when no padding is needed.
+// The header right before the data of every default-allocator block. A block of its own is laid
+// out, from low to high addresses: the 16-byte low-level prefix, 0 to align - 1 bytes of padding
+// whose last two bytes hold the padding length when it is not 0, this header, the caller's data.
+// A small block carved from a chunk starts 16-aligned with this header, without padding. The
+// header is 16 bytes so that it holds a 64-bit size and keeps the data at the system heap's
+// 16-byte alignment when no padding is needed.
 struct AllocationHeader
 {
     static const uint16_t kMagic = 0x0DF;

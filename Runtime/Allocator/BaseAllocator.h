@@ -65,7 +65,10 @@ protected:
     {
         Add(m_BookKeepingMemoryUsage, static_cast<size_t>(bytes));
     }
-    void SetReservedSizeTotal(size_t bytes) { m_TotalReservedBytes.store(bytes); }
+    void SetReservedSizeTotal(size_t bytes)
+    {
+        m_TotalReservedBytes.store(bytes, std::memory_order_relaxed);
+    }
 
 private:
     // Writers are serialised by the allocator, so a plain load and store suffices: no locked

@@ -67,6 +67,7 @@ MemoryManager::MemoryManager()
     : m_NumAllocators(0)
 {
     m_TempAllocator = CreatePreallocated<TLSAllocator<StackAllocator>>("ALLOC_TEMP_THREAD");
+    m_TempAllocatorBase = m_TempAllocator;
     BaseAllocator* defaultAllocator = CreatePreallocated<DefaultAllocator>("ALLOC_DEFAULT");
     BaseAllocator* newDelete = CreatePreallocated<IphoneNewLabelAllocator>();
     BaseAllocator* gameObject = CreatePreallocated<DefaultAllocator>("ALLOC_GAMEOBJECT");
@@ -89,20 +90,14 @@ MemoryManager::MemoryManager()
         m_AllocatorMap[label] = profiler;
 }
 
-MemoryManager& GetMemoryManager()
+MemoryManager* MemoryManager::Create()
 {
-    static MemoryManager* manager = CreatePreallocated<MemoryManager>();
-    return *manager;
+    return CreatePreallocated<MemoryManager>();
 }
 
-BaseAllocator* MemoryManager::GetAllocator(MemLabelId label)
+bool MemoryManager::HasTemporaryStack() const
 {
-    if (label < 0 || label >= kMemLabelCount)
-        return nullptr;
-    BaseAllocator* allocator = m_AllocatorMap[label];
-    if (allocator != m_TempAllocator || m_TempAllocator->GetReservedSizeTotal() != 0)
-        return allocator;
-    return m_AllocatorMap[kMemDefault];
+    return m_TempAllocator->GetReservedSizeTotal() != 0;
 }
 
 BaseAllocator* MemoryManager::GetAllocatorContainingPtr(const void* ptr)

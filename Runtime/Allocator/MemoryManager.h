@@ -45,8 +45,16 @@ public:
     void Deallocate(void* ptr);
 
     // Null for a number that names no label. A temporary label on a thread without a stack
-    // allocator is served by the default allocator.
-    BaseAllocator* GetAllocator(MemLabelId label);
+    // allocator is served by the default allocator. Inline: every allocation and free asks.
+    BaseAllocator* GetAllocator(MemLabelId label)
+    {
+        if (label < 0 || label >= kMemLabelCount)
+            return nullptr;
+        BaseAllocator* allocator = m_AllocatorMap[label];
+        return allocator != m_TempAllocatorBase || HasTemporaryStack()
+                   ? allocator
+                   : m_AllocatorMap[kMemDefault];
+    }
     BaseAllocator* GetAllocatorContainingPtr(const void* ptr);
     int GetAllocatorCount() const { return m_NumAllocators; }
     BaseAllocator* GetAllocatorAt(int index) const { return m_Allocators[index]; }
@@ -66,17 +74,29 @@ public:
     static void LowLevelFree(void* ptr);
 
 private:
+    friend MemoryManager& GetMemoryManager();
+    // Makes the one manager from the static block; GetMemoryManager calls it once.
+    static MemoryManager* Create();
+    // Whether the calling thread has a temporary stack allocator with a block.
+    bool HasTemporaryStack() const;
     void ReportFailedAllocation(size_t size, int align, MemLabelId label, const char* file,
                                 int line);
     void PrintShortMemoryStats(ProfilerString& report, MemLabelId label);
 
     TLSAllocator<StackAllocator>* m_TempAllocator;
+    // The same allocator seen through its base, for the label lookup.
+    BaseAllocator* m_TempAllocatorBase;
     BaseAllocator* m_Allocators[kMaxAllocators];
     int m_NumAllocators;
     BaseAllocator* m_AllocatorMap[kMemLabelCount];
 };
 
-MemoryManager& GetMemoryManager();
+// Made on the first call. Inline, so that the entry points pay one test rather than a call.
+inline MemoryManager& GetMemoryManager()
+{
+    static MemoryManager* manager = MemoryManager::Create();
+    return *manager;
+}
 
 // printf-style formatting through a 10240-byte buffer into temporary memory.
 ProfilerString FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
