@@ -4,7 +4,9 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <algorithm>
 #include <new>
+#include <sched.h>
 
 Mutex JobScheduler::ms_Mutex;
 Semaphore JobScheduler::ms_SemJobAdded;
@@ -12,6 +14,72 @@ Semaphore JobScheduler::ms_SemJobAdded;
 namespace
 {
 JobScheduler* gJobScheduler = nullptr;
+
+// Waking a thread asleep on a semaphore costs tens of microseconds, more than a small job. A
+// thread about to sleep first watches for what it waits for about that long (a round of the
+// spin is some 20 ns here).
+const int kSpinRounds = 1000;
+// Tries of ms_Mutex before the processor is given away, and the most pauses between two tries.
+const int kLockTries = 16;
+const int kMaxPausesBetweenTries = 64;
+
+void Pause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+template <class Condition>
+bool SpinUntil(Condition condition, int rounds = kSpinRounds)
+{
+    for (int round = 0; round < rounds; ++round)
+    {
+        if (condition())
+            return true;
+        Pause();
+    }
+    return false;
+}
+
+// Holds ms_Mutex for a scope. It is held for a few list operations at a time, by up to every
+// processor at once. A contended Lock would sleep, and once one thread sleeps on it every unlock
+// becomes a system call to wake it, so all threads queue behind each other. The scheduler
+// therefore only tries the lock, waiting twice as long after each failed try (so that the
+// threads that queue leave the lock to its holder), and gives its processor away between rounds
+// of tries, so that a holder that was preempted gets to finish.
+class SpinningLock
+{
+public:
+    explicit SpinningLock(Mutex& mutex)
+        : m_Mutex(mutex)
+    {
+        Acquire(mutex);
+    }
+    ~SpinningLock() { m_Mutex.Unlock(); }
+    SpinningLock(const SpinningLock&) = delete;
+    SpinningLock& operator=(const SpinningLock&) = delete;
+
+    static void Acquire(Mutex& mutex)
+    {
+        for (int tries = 1, pauses = 1; !mutex.TryLock(); ++tries, pauses *= 2)
+        {
+            if (tries == kLockTries)
+            {
+                sched_yield();
+                tries = 0;
+                pauses = 1;
+            }
+            for (int i = 0; i < std::min(pauses, kMaxPausesBetweenTries); ++i)
+                Pause();
+        }
+    }
+
+private:
+    Mutex& m_Mutex;
+};
 } // namespace
 
 struct JobScheduler::JobInfo
@@ -58,8 +126,26 @@ struct JobScheduler::JobGroup
     Priority priority = 0;
     JobList pending;
     JobList active;
-    // Signalled once for every job of the group that finishes.
+    // Jobs in the active list; written under ms_Mutex, read without it by a spinning waiter.
+    std::atomic<int> activeJobCount{0};
+    // Signalled when the last active job finishes while the waiter sleeps.
     Semaphore finished;
+    // The waiter sleeps on finished and no job has signalled it yet (under ms_Mutex).
+    bool waiterAsleep = false;
+
+    void MakeActive(JobInfo* job)
+    {
+        JobList::unlink(job);
+        active.push_back(job);
+        activeJobCount.store(activeJobCount.load(std::memory_order_relaxed) + 1,
+                             std::memory_order_relaxed);
+    }
+    void Finish(JobInfo* job)
+    {
+        JobList::unlink(job);
+        activeJobCount.store(activeJobCount.load(std::memory_order_relaxed) - 1,
+                             std::memory_order_relaxed);
+    }
 };
 
 JobScheduler::JobScheduler(int workerCount, unsigned long groupCount, int firstProcessor)
@@ -69,6 +155,10 @@ JobScheduler::JobScheduler(int workerCount, unsigned long groupCount, int firstP
     , m_Threads(nullptr)
     , m_JobCounter(0)
     , m_Quit(false)
+    , m_PendingJobCount(0)
+    , m_IdleWorkerCount(0)
+    , m_SpareRecords(nullptr)
+    , m_SpareRecordCount(0)
 {
     if (m_WorkerCount == 0)
         return;
@@ -84,8 +174,17 @@ JobScheduler::~JobScheduler()
 {
     if (m_WorkerCount > 0)
     {
-        m_Quit.store(true, std::memory_order_seq_cst);
-        for (int i = 0; i < m_WorkerCount; ++i)
+        // Only the sleeping workers need a signal: the others see the flag before they sleep.
+        // Signalling every worker would leave counts in the shared semaphore for the next
+        // scheduler's workers.
+        int sleeping;
+        {
+            SpinningLock lock(ms_Mutex);
+            m_Quit.store(true, std::memory_order_seq_cst);
+            sleeping = m_IdleWorkerCount;
+            m_IdleWorkerCount = 0;
+        }
+        for (int i = 0; i < sleeping; ++i)
             ms_SemJobAdded.Signal();
         for (int i = 0; i < m_WorkerCount; ++i)
             m_Threads[i].WaitForExit(true);
@@ -99,12 +198,14 @@ JobScheduler::~JobScheduler()
                 JobList::unlink(job);
                 delete job;
             }
+    while (JobInfo* job = TakeSpareRecord())
+        delete job;
     delete[] m_Groups;
 }
 
 int JobScheduler::BeginGroup(Priority priority)
 {
-    Mutex::AutoLock lock(ms_Mutex);
+    SpinningLock lock(ms_Mutex);
     for (unsigned long i = 0; i < m_GroupCount; ++i)
     {
         if (!m_Groups[i].free)
@@ -132,27 +233,77 @@ bool JobScheduler::SubmitJob(unsigned long group, JobFunction function, void* ar
         ErrorString("Invalid job group ID");
         return false;
     }
-    JobInfo* job = new (std::nothrow) JobInfo;
-    if (job == nullptr)
-        return false;
+    // A kept record needs no allocation; a new one is allocated without the lock held.
+    JobInfo* job;
+    bool wakeWorker = false;
     {
-        Mutex::AutoLock lock(ms_Mutex);
-        job->function = function;
-        job->argument = argument;
-        job->result = result;
-        job->value = value;
-        job->group = &m_Groups[group];
-        job->number = m_JobCounter;
-        m_JobCounter = static_cast<int>(static_cast<unsigned>(m_JobCounter) + 1);
-        job->group->pending.push_back(job);
+        SpinningLock lock(ms_Mutex);
+        if ((job = TakeSpareRecord()) != nullptr)
+            wakeWorker = QueueJob(job, m_Groups[group], function, argument, result, value);
     }
-    ms_SemJobAdded.Signal();
+    if (job == nullptr)
+    {
+        if ((job = new (std::nothrow) JobInfo) == nullptr)
+            return false;
+        SpinningLock lock(ms_Mutex);
+        wakeWorker = QueueJob(job, m_Groups[group], function, argument, result, value);
+    }
+    if (wakeWorker)
+        ms_SemJobAdded.Signal();
     return true;
+}
+
+bool JobScheduler::QueueJob(JobInfo* job, JobGroup& group, JobFunction function, void* argument,
+                            void* volatile* result, int value)
+{
+    job->function = function;
+    job->argument = argument;
+    job->result = result;
+    job->value = value;
+    job->group = &group;
+    job->number = m_JobCounter;
+    m_JobCounter = static_cast<int>(static_cast<unsigned>(m_JobCounter) + 1);
+    group.pending.push_back(job);
+    m_PendingJobCount.store(m_PendingJobCount.load(std::memory_order_relaxed) + 1,
+                            std::memory_order_relaxed);
+    if (m_IdleWorkerCount == 0)
+        return false;
+    --m_IdleWorkerCount;
+    return true;
+}
+
+JobScheduler::JobInfo* JobScheduler::TakeSpareRecord()
+{
+    JobInfo* job = m_SpareRecords;
+    if (job != nullptr)
+    {
+        m_SpareRecords = job->next;
+        --m_SpareRecordCount;
+    }
+    return job;
+}
+
+JobScheduler::JobInfo* JobScheduler::KeepSpareRecord(JobInfo* job)
+{
+    if (m_SpareRecordCount >= kMaxSpareRecords)
+        return job;
+    job->next = m_SpareRecords;
+    m_SpareRecords = job;
+    ++m_SpareRecordCount;
+    return nullptr;
+}
+
+JobScheduler::JobInfo* JobScheduler::TakePending(JobGroup& group)
+{
+    JobInfo* job = group.pending.front();
+    group.MakeActive(job);
+    m_PendingJobCount.store(m_PendingJobCount.load(std::memory_order_relaxed) - 1,
+                            std::memory_order_relaxed);
+    return job;
 }
 
 JobScheduler::JobInfo* JobScheduler::FetchNextJob()
 {
-    Mutex::AutoLock lock(ms_Mutex);
     JobInfo* chosen = nullptr;
     for (unsigned long i = 0; i < m_GroupCount; ++i)
     {
@@ -167,15 +318,10 @@ JobScheduler::JobInfo* JobScheduler::FetchNextJob()
                               static_cast<unsigned>(chosen->number)) < 0))
             chosen = candidate;
     }
-    if (chosen != nullptr)
-    {
-        JobList::unlink(chosen);
-        chosen->group->active.push_back(chosen);
-    }
-    return chosen;
+    return chosen != nullptr ? TakePending(*chosen->group) : nullptr;
 }
 
-void JobScheduler::ProcessJob(JobInfo* job)
+JobScheduler::JobInfo* JobScheduler::ProcessJob(JobInfo* job, bool fetchNext)
 {
     void* returned = job->function(job->argument);
     if (job->result != nullptr)
@@ -183,20 +329,65 @@ void JobScheduler::ProcessJob(JobInfo* job)
         std::atomic_thread_fence(std::memory_order_seq_cst);
         *job->result = returned;
     }
-    Mutex::AutoLock lock(ms_Mutex);
-    JobList::unlink(job);
-    job->group->finished.Signal();
+    JobGroup& group = *job->group;
+    bool wakeWaiter;
+    JobInfo* next = nullptr;
+    {
+        SpinningLock lock(ms_Mutex);
+        group.Finish(job);
+        wakeWaiter = group.waiterAsleep && group.active.empty();
+        if (wakeWaiter)
+            group.waiterAsleep = false;
+        if (fetchNext && !m_Quit.load(std::memory_order_relaxed))
+            next = FetchNextJob();
+        job = KeepSpareRecord(job);
+    }
+    if (wakeWaiter)
+        group.finished.Signal();
     delete job;
+    return next;
 }
 
+bool JobScheduler::SpinUntilWorkOrQuit() const
+{
+    return SpinUntil(
+        [this]
+        {
+            return m_PendingJobCount.load(std::memory_order_relaxed) > 0 ||
+                   m_Quit.load(std::memory_order_relaxed);
+        });
+}
+
+bool JobScheduler::BecomeIdle()
+{
+    SpinningLock lock(ms_Mutex);
+    if (m_PendingJobCount.load(std::memory_order_relaxed) > 0 ||
+        m_Quit.load(std::memory_order_relaxed))
+        return false;
+    ++m_IdleWorkerCount;
+    return true;
+}
+
+// Jobs run back to back while any are pending; the quit flag is checked between jobs, so jobs
+// still queued at shut-down stay queued.
 void* JobScheduler::WorkLoop(void* data)
 {
     JobScheduler* scheduler = static_cast<JobScheduler*>(data);
     while (!scheduler->m_Quit.load(std::memory_order_acquire))
     {
-        if (JobInfo* job = scheduler->FetchNextJob())
-            ProcessJob(job);
-        ms_SemJobAdded.WaitForSignal();
+        JobInfo* job;
+        {
+            SpinningLock lock(ms_Mutex);
+            job = scheduler->FetchNextJob();
+        }
+        if (job == nullptr)
+        {
+            if (!scheduler->SpinUntilWorkOrQuit() && scheduler->BecomeIdle())
+                ms_SemJobAdded.WaitForSignal();
+            continue;
+        }
+        while (job != nullptr)
+            job = scheduler->ProcessJob(job, true);
     }
     return nullptr;
 }
@@ -209,23 +400,28 @@ void JobScheduler::WaitForGroup(unsigned long groupIndex)
         return;
     }
     JobGroup& group = m_Groups[groupIndex];
-    Mutex::AutoLock lock(ms_Mutex);
+    SpinningLock lock(ms_Mutex);
     if (m_WorkerCount > 0)
     {
         while (!group.pending.empty())
         {
-            JobInfo* job = group.pending.front();
-            JobList::unlink(job);
-            group.active.push_back(job);
+            JobInfo* job = TakePending(group);
             ms_Mutex.Unlock();
-            ProcessJob(job);
-            ms_Mutex.Lock();
+            ProcessJob(job, false);
+            SpinningLock::Acquire(ms_Mutex);
         }
         while (!group.active.empty())
         {
             ms_Mutex.Unlock();
+            const bool finished = SpinUntil(
+                [&group] { return group.activeJobCount.load(std::memory_order_relaxed) == 0; });
+            SpinningLock::Acquire(ms_Mutex);
+            if (finished || group.active.empty())
+                continue;
+            group.waiterAsleep = true;
+            ms_Mutex.Unlock();
             group.finished.WaitForSignal();
-            ms_Mutex.Lock();
+            SpinningLock::Acquire(ms_Mutex);
         }
     }
     group.free = true;

@@ -7,9 +7,12 @@
 #include "Tests/Support/Core/LogCapture.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -60,6 +63,29 @@ void* RecordJob(void* argument)
     entry->journal->Record(entry->id);
     return nullptr;
 }
+
+// Counts finished jobs; a test waits for a count with a deadline, so a job that is never run
+// fails the test instead of hanging it.
+struct Tally
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    int count = 0;
+
+    static void* Job(void* argument)
+    {
+        Tally* tally = static_cast<Tally*>(argument);
+        std::lock_guard<std::mutex> lock(tally->mutex);
+        ++tally->count;
+        tally->changed.notify_all();
+        return nullptr;
+    }
+    bool WaitFor(int expected)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(30), [&] { return count >= expected; });
+    }
+};
 
 // A job that holds its worker until released, so that later jobs stay queued.
 struct Gate
@@ -263,6 +289,62 @@ TEST(JobScheduler, TheWaiterRunsItsPendingJobsItselfInOrder)
     EXPECT_EQ(scheduler.BeginGroup(1), group);
     scheduler.WaitForGroup(group);
     gate.Open();
+}
+
+TEST(JobScheduler, WorkersRunJobsWithoutAnyoneWaitingForTheGroup)
+{
+    // Idle workers first watch the queue, then sleep: the pauses let some rounds find them
+    // asleep. Either way every job must be picked up by a worker alone.
+    for (int workers : {1, 3})
+    {
+        JobScheduler scheduler(workers, 4, -1);
+        Tally tally;
+        const int group = scheduler.BeginGroup(1);
+        for (int round = 1; round <= 200; ++round)
+        {
+            ASSERT_TRUE(scheduler.SubmitJob(group, Tally::Job, &tally, nullptr));
+            ASSERT_TRUE(tally.WaitFor(round)) << workers << " workers, round " << round;
+            if (round % 4 == 0)
+                Thread::Sleep(0.0002);
+        }
+        scheduler.WaitForGroup(group);
+    }
+}
+
+TEST(JobScheduler, ABusyWorkerTakesUpEveryJobQueuedMeanwhile)
+{
+    JobScheduler scheduler(1, 4, -1);
+    ClosedGate gate(scheduler);
+    Tally tally;
+    const int group = scheduler.BeginGroup(1);
+    for (int i = 0; i < 50; ++i)
+        scheduler.SubmitJob(group, Tally::Job, &tally, nullptr);
+    gate.Open();
+    EXPECT_TRUE(tally.WaitFor(50));
+    scheduler.WaitForGroup(group);
+}
+
+TEST(JobScheduler, SubmittersOnSeveralThreadsShareAGroup)
+{
+    JobScheduler scheduler(3, 4, -1);
+    const int group = scheduler.BeginGroup(1);
+    const int perThread = 3000;
+    std::vector<void*> results(4 * perThread, nullptr);
+    std::vector<std::thread> submitters;
+    for (int t = 0; t < 4; ++t)
+        submitters.emplace_back(
+            [&, t]
+            {
+                for (int i = t * perThread; i < (t + 1) * perThread; ++i)
+                    ASSERT_TRUE(scheduler.SubmitJob(
+                        group, Identity, Value(i + 1),
+                        reinterpret_cast<void* volatile*>(&results[static_cast<size_t>(i)])));
+            });
+    for (std::thread& submitter : submitters)
+        submitter.join();
+    scheduler.WaitForGroup(group);
+    for (size_t i = 0; i < results.size(); ++i)
+        ASSERT_EQ(results[i], Value(static_cast<intptr_t>(i + 1))) << i;
 }
 
 struct QueuedAtShutdown
