@@ -108,18 +108,6 @@ BaseAllocator* MemoryManager::GetAllocatorContainingPtr(const void* ptr)
     return nullptr;
 }
 
-void* MemoryManager::Allocate(size_t size, int align, MemLabelId label, int options,
-                              const char* file, int line)
-{
-    if (size == 0)
-        return nullptr;
-    BaseAllocator* allocator = GetAllocator(label);
-    void* ptr = allocator != nullptr ? allocator->Allocate(size, align) : nullptr;
-    if (ptr == nullptr && (options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
-        ReportFailedAllocation(size, align, label, file, line);
-    return ptr;
-}
-
 void* MemoryManager::Reallocate(void* ptr, size_t size, int align, MemLabelId label, int options,
                                 const char* file, int line)
 {
@@ -136,16 +124,6 @@ void* MemoryManager::Reallocate(void* ptr, size_t size, int align, MemLabelId la
     if (result == nullptr && (options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
         ReportFailedAllocation(size, align, label, file, line);
     return result;
-}
-
-void MemoryManager::Deallocate(void* ptr, MemLabelId label)
-{
-    if (ptr == nullptr)
-        return;
-    BaseAllocator* allocator = GetAllocator(label);
-    if (allocator != nullptr && allocator->TryDeallocate(ptr))
-        return;
-    Deallocate(ptr);
 }
 
 void MemoryManager::Deallocate(void* ptr)

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Allocator/STLAllocator.h"
 
 #include <cstddef>
 #include <string>
 
-class BaseAllocator;
 class StackAllocator;
 template <class UnderlyingAllocator>
 class TLSAllocator;
@@ -33,15 +33,32 @@ public:
     MemoryManager(const MemoryManager&) = delete;
     MemoryManager& operator=(const MemoryManager&) = delete;
 
-    // Null for a size of 0; on failure null, reported unless the options ask for quiet.
+    // Null for a size of 0; on failure null, reported unless the options ask for quiet. Inline,
+    // like Deallocate, so that the entry points reach the allocator without a call of their own.
     void* Allocate(size_t size, int align, MemLabelId label, int options, const char* file,
-                   int line);
+                   int line)
+    {
+        if (size == 0)
+            return nullptr;
+        BaseAllocator* allocator = GetAllocator(label);
+        void* ptr = allocator != nullptr ? allocator->Allocate(size, align) : nullptr;
+        if (ptr == nullptr && (options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
+            ReportFailedAllocation(size, align, label, file, line);
+        return ptr;
+    }
     // A pointer no allocator claims is resized by the system heap directly.
     void* Reallocate(void* ptr, size_t size, int align, MemLabelId label, int options,
                      const char* file, int line);
     // Returns the block to the allocator that made it, whatever the label; a pointer no allocator
     // claims goes to the system heap.
-    void Deallocate(void* ptr, MemLabelId label);
+    void Deallocate(void* ptr, MemLabelId label)
+    {
+        if (ptr == nullptr)
+            return;
+        BaseAllocator* allocator = GetAllocator(label);
+        if (allocator == nullptr || !allocator->TryDeallocate(ptr))
+            Deallocate(ptr);
+    }
     void Deallocate(void* ptr);
 
     // Null for a number that names no label. A temporary label on a thread without a stack
