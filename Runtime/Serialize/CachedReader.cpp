@@ -4,6 +4,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace
@@ -23,7 +24,7 @@ void CachedReader::InitRead(CacheReaderBase& source, size_t position, size_t siz
     m_Source = &source;
     m_BlockSize = source.GetCacheSize();
     m_MinPosition = position;
-    m_MaxPosition = position + size;
+    m_MaxPosition = size > SIZE_MAX - position ? SIZE_MAX : position + size;
     m_OutOfBounds = false;
     m_ActiveImage = nullptr;
     CheckRange(position, size);
@@ -146,10 +147,11 @@ void CachedReader::CheckRange(size_t position, size_t size)
 {
     if (m_OutOfBounds)
         return;
-    const size_t end = position + size;
-    if (end > m_Source->GetFileLength())
+    // Compared without forming position + size, which could wrap around.
+    const size_t length = m_Source->GetFileLength();
+    if (position > length || size > length - position)
         ReportCorruption("Position out of bounds!");
-    if (end > m_MaxPosition)
+    if (position > m_MaxPosition || size > m_MaxPosition - position)
         ReportCorruption("Position out of bounds!");
     if (position < m_MinPosition)
         ReportCorruption("Position out of bounds!");

@@ -5,6 +5,7 @@
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions/TransferBase.h"
 #include "Runtime/Serialize/TransferFunctions/resize_trimmed.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 #include <cstdint>
 #include <string>
@@ -50,7 +51,12 @@ public:
     template <class Container>
     void TransferSTLStyleMap(Container& data, TransferMetaFlags = kNoTransferFlags);
 
-    void ReadDirect(void* data, int size) { m_Cache.Read(data, static_cast<size_t>(size)); }
+    void ReadDirect(void* data, int size)
+    {
+        AssertIf(size < 0);
+        if (size > 0)
+            m_Cache.Read(data, static_cast<size_t>(size));
+    }
     void Align() { m_Cache.Align4Read(); }
     void SetVersion(int) {}
     // Reads the block's length; a length that cannot lie in the rest of the object is reported

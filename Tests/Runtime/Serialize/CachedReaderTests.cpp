@@ -4,6 +4,7 @@
 #include "Tests/Support/Core/LogCapture.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <map>
@@ -193,6 +194,7 @@ TEST(CachedReader, RangeOutsideTheSourceIsReportedAndReadsZeros)
         {"starts past the end", 32, 100, 8},
         {"runs past the end", 32, 24, 16},
         {"empty source", 0, 0, 4},
+        {"range that wraps around", 32, SIZE_MAX - 2, 8},
     };
     for (const RangeCase& row : cases)
     {
