@@ -59,8 +59,8 @@ class InstanceIdToObjectPtrHashMap
                                     DenseHashAllocator<std::pair<const int, Object*>>>
 {
 public:
-    static const int kEmptyKey = -1;
-    static const int kDeletedKey = -2;
+    static constexpr int kEmptyKey = -1;
+    static constexpr int kDeletedKey = -2;
 
     explicit InstanceIdToObjectPtrHashMap(size_t expectedSize)
         : dense_hash_map(expectedSize)
