@@ -114,17 +114,26 @@ const FileInMemory& MixedRecordsFile()
 }
 
 template <class T>
+size_t ReadInto(T& value, const FileInMemory& file)
+{
+    MemoryCacherReadBlocks store(const_cast<unsigned char**>(file.blocks.data()), file.bytes.size(),
+                                 kFileBlockSize);
+    StreamedBinaryRead<false> transfer;
+    transfer.GetCachedReader().InitRead(store, 0, file.bytes.size());
+    transfer.Transfer(value, "Base");
+    return transfer.GetCachedReader().End();
+}
+
+// The destination is read into once before timing, as memcpy's is allocated and touched: both
+// then measure copying into memory that is already there.
+template <class T>
 void ReadFile(benchmark::State& state, const FileInMemory& file)
 {
     T value;
+    ReadInto(value, file);
     for (auto _ : state)
     {
-        MemoryCacherReadBlocks store(const_cast<unsigned char**>(file.blocks.data()),
-                                     file.bytes.size(), kFileBlockSize);
-        StreamedBinaryRead<false> transfer;
-        transfer.GetCachedReader().InitRead(store, 0, file.bytes.size());
-        transfer.Transfer(value, "Base");
-        benchmark::DoNotOptimize(transfer.GetCachedReader().End());
+        benchmark::DoNotOptimize(ReadInto(value, file));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.bytes.size()));
