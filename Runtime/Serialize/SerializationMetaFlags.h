@@ -34,8 +34,13 @@ enum TransferInstructionFlags
     // Object references travel as (file index, path ID) pairs of a serialized file rather than
     // as bare instance IDs.
     kTransferFileForm = 1 << 0,
+    // The stored numbers are big-endian and need swapping.
+    kTransferSwapEndianess = 1 << 9,
     // Object cloning: the object model's structural links are not transferred.
     kTransferCloning = 1 << 14,
     // The object is being created on the loading thread.
     kTransferLoadingThread = 1 << 23,
+    // The file read is the built-in resources: its objects are hidden and it is not checked
+    // against the engine version.
+    kTransferBuiltinResources = 1 << 24,
 };

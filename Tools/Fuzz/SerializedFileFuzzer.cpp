@@ -1,0 +1,60 @@
+#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/SerializationMetaFlags.h"
+#include "Runtime/Serialize/SerializedFileMetadata.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Tools/Fuzz/FuzzRecord.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+// One input is the bytes of one serialized file. It is opened as the player opens a file held
+// in memory blocks (here small ones, so that reads cross block edges), once with and once
+// without the engine version check, and every object of a file that opens is read through the
+// binary read transfer. The reader must refuse what it cannot read without crashing, hanging or
+// allocating beyond what the input holds.
+
+namespace
+{
+const size_t kBlockSize = 256;
+
+void ReadObjects(CacheReaderBase& source, const SerializedFileMetadata& metadata)
+{
+    for (const SerializedObjectMap::value_type& entry : metadata.GetObjects())
+    {
+        StreamedBinaryRead<false> transfer(kTransferFileForm);
+        CachedReader& reader = transfer.GetCachedReader();
+        reader.InitRead(source, static_cast<size_t>(entry.second.byteStart),
+                        static_cast<size_t>(entry.second.byteSize));
+        FuzzRecord record;
+        transfer.Transfer(record, "Base");
+        reader.End();
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // The reader's messages are expected; keep them off the fuzzer's output.
+    static FILE* quiet = fopen("/dev/null", "w");
+    gConsoleFile = quiet;
+
+    std::vector<std::vector<unsigned char>> blocks;
+    std::vector<unsigned char*> pointers;
+    for (size_t at = 0; at < size || at == 0; at += kBlockSize)
+    {
+        blocks.emplace_back(kBlockSize, 0);
+        const size_t count = at < size ? std::min(kBlockSize, size - at) : 0;
+        std::copy(data + at, data + at + count, blocks.back().begin());
+        pointers.push_back(blocks.back().data());
+    }
+    MemoryCacherReadBlocks source(pointers.data(), size, kBlockSize);
+    for (int options : {0, static_cast<int>(kTransferBuiltinResources)})
+    {
+        SerializedFileMetadata metadata;
+        if (metadata.ReadHeader(source, 0, options) && metadata.GetEndianess() == 0)
+            ReadObjects(source, metadata);
+    }
+    return 0;
+}
