@@ -4,6 +4,8 @@ find_package(PkgConfig REQUIRED)
 find_package(GTest REQUIRED)
 # SHA-1 for the system layer (Platform/System).
 pkg_check_modules(CRYPTO REQUIRED IMPORTED_TARGET libcrypto)
+# PNG encoding of images and screenshots.
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 if(VEKTU_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)
 endif()

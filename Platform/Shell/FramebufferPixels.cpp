@@ -38,4 +38,33 @@ bool ReadFramebufferPixels(GLuint framebuffer, int x, int y, int width, int heig
         pixels->clear();
     return read;
 }
+
+bool GetBoundFramebufferSize(GLuint* framebuffer, int* width, int* height)
+{
+    const GLint bound = GetGLInteger(GL_FRAMEBUFFER_BINDING_OES);
+    if (bound == 0)
+        return false;
+    GLint type = 0;
+    GLint colorbuffer = 0;
+    glGetFramebufferAttachmentParameterivOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES,
+                                             GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE_OES, &type);
+    if (type != GL_RENDERBUFFER_OES)
+        return false;
+    glGetFramebufferAttachmentParameterivOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES,
+                                             GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME_OES,
+                                             &colorbuffer);
+    const GLint previous = GetGLInteger(GL_RENDERBUFFER_BINDING_OES);
+    glBindRenderbufferOES(GL_RENDERBUFFER_OES, static_cast<GLuint>(colorbuffer));
+    GLint renderbufferWidth = 0;
+    GLint renderbufferHeight = 0;
+    glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_WIDTH_OES,
+                                    &renderbufferWidth);
+    glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_HEIGHT_OES,
+                                    &renderbufferHeight);
+    glBindRenderbufferOES(GL_RENDERBUFFER_OES, static_cast<GLuint>(previous));
+    *framebuffer = static_cast<GLuint>(bound);
+    *width = renderbufferWidth;
+    *height = renderbufferHeight;
+    return renderbufferWidth > 0 && renderbufferHeight > 0;
+}
 } // namespace shell

@@ -12,4 +12,8 @@ namespace shell
 // error; `pixels` is then empty. A context must be current.
 bool ReadFramebufferPixels(GLuint framebuffer, int x, int y, int width, int height,
                            std::vector<uint8_t>* pixels);
+
+// The framebuffer object bound now and the size of its colour renderbuffer. False when no
+// framebuffer object is bound or its colour is not a renderbuffer. A context must be current.
+bool GetBoundFramebufferSize(GLuint* framebuffer, int* width, int* height);
 } // namespace shell

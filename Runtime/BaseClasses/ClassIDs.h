@@ -35,9 +35,9 @@
     CLASS(41, OcclusionPortal, Component, false, Pending)                                          \
     CLASS(43, Mesh, NamedObject, false, Pending)                                                   \
     CLASS(45, Skybox, Behaviour, false, Pending)                                                   \
-    CLASS(47, QualitySettings, GlobalGameManager, false, Pending)                                  \
+    CLASS(47, QualitySettings, GlobalGameManager, false, Built)                                    \
     CLASS(48, Shader, TextAsset, false, Pending)                                                   \
-    CLASS(49, TextAsset, NamedObject, false, Pending)                                              \
+    CLASS(49, TextAsset, NamedObject, false, Built)                                                \
     CLASS(52, NotificationManager, GlobalGameManager, false, Built)                                \
     CLASS(54, Rigidbody, Component, false, Pending)                                                \
     CLASS(55, PhysicsManager, GlobalGameManager, false, Pending)                                   \
@@ -59,7 +59,7 @@
     CLASS(88, ParticleEmitter, Component, true, Pending)                                           \
     CLASS(89, Cubemap, Texture2D, false, Pending)                                                  \
     CLASS(92, GUILayer, Behaviour, false, Pending)                                                 \
-    CLASS(94, ScriptMapper, GlobalGameManager, false, Pending)                                     \
+    CLASS(94, ScriptMapper, GlobalGameManager, false, Built)                                       \
     CLASS(96, TrailRenderer, Renderer, false, Pending)                                             \
     CLASS(98, DelayedCallManager, GlobalGameManager, false, Pending)                               \
     CLASS(102, TextMesh, Component, false, Pending)                                                \
@@ -81,7 +81,7 @@
     CLASS(126, NavMeshLayers, GlobalGameManager, false, Pending)                                   \
     CLASS(127, HaloManager, LevelGameManager, false, Pending)                                      \
     CLASS(128, Font, NamedObject, false, Pending)                                                  \
-    CLASS(129, PlayerSettings, GlobalGameManager, false, Pending)                                  \
+    CLASS(129, PlayerSettings, GlobalGameManager, false, Built)                                    \
     CLASS(130, NamedObject, EditorExtension, true, Built)                                          \
     CLASS(131, GUITexture, GUIElement, false, Pending)                                             \
     CLASS(132, GUIText, GUIElement, false, Pending)                                                \
@@ -92,7 +92,7 @@
     CLASS(137, SkinnedMeshRenderer, Renderer, false, Pending)                                      \
     CLASS(138, FixedJoint, Joint, false, Pending)                                                  \
     CLASS(140, RaycastCollider, Collider, false, Pending)                                          \
-    CLASS(141, BuildSettings, GlobalGameManager, false, Pending)                                   \
+    CLASS(141, BuildSettings, GlobalGameManager, false, Built)                                     \
     CLASS(142, AssetBundle, NamedObject, false, Pending)                                           \
     CLASS(143, CharacterController, Collider, false, Pending)                                      \
     CLASS(144, CharacterJoint, Joint, false, Pending)                                              \

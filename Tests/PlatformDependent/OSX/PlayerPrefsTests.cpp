@@ -2,37 +2,21 @@
 #include "PlatformDependent/OSX/PlayerPrefs.h"
 #include "PlatformDependent/OSX/StringConversions.h"
 #include "Runtime/File/FileSystem.h"
-#include "Tests/Support/Core/ScopedEnvironment.h"
-#include "Tests/Support/Core/TemporaryFolder.h"
+#include "Tests/Support/Core/TemporaryUserDataFolder.h"
 
 #include <gtest/gtest.h>
 #include <limits>
-#include <memory>
 
 namespace
 {
 // The process's store lives in a folder of this test program's own, from before its first use.
-class PreferencesFolder : public ::testing::Environment
+class PreferencesFolder : public TemporaryUserDataFolder
 {
 public:
-    void SetUp() override
-    {
-        m_Folder.reset(new TemporaryFolder);
-        m_Data.reset(new ScopedEnvironment("XDG_DATA_HOME", m_Folder->Path()));
-    }
-    void TearDown() override
-    {
-        m_Data.reset();
-        m_Folder.reset();
-    }
     static std::string StorePath()
     {
         return std::string(getenv("XDG_DATA_HOME")) + "/vektu/UserDefaults";
     }
-
-private:
-    std::unique_ptr<TemporaryFolder> m_Folder;
-    std::unique_ptr<ScopedEnvironment> m_Data;
 };
 ::testing::Environment* const gPreferencesFolder =
     ::testing::AddGlobalTestEnvironment(new PreferencesFolder);

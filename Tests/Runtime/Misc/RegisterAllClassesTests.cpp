@@ -284,6 +284,12 @@ TEST_F(RegisterAllClassesTest, ProduceMakesTheBuiltClasses)
         {ClassID(Component), true},
         {ClassID(TagManager), true},
         {ClassID(NotificationManager), true},
+        {ClassID(QualitySettings), true},
+        {ClassID(TextAsset), true},
+        {ClassID(ScriptMapper), true},
+        {ClassID(PlayerSettings), true},
+        {ClassID(BuildSettings), true},
+        {ClassID(Shader), false},
         {ClassID(Behaviour), false},
         {ClassID(NamedObject), false},
         {ClassID(GameManager), false},
@@ -298,8 +304,7 @@ TEST_F(RegisterAllClassesTest, ProduceMakesTheBuiltClasses)
             continue;
         EXPECT_EQ(object->GetClassID(), entry.classID);
         EXPECT_NE(dynamic_cast<EditorExtension*>(object) != nullptr,
-                  entry.classID == ClassID(TagManager) ||
-                      entry.classID == ClassID(NotificationManager));
+                  Object::IsDerivedFromClassID(entry.classID, ClassID(GameManager)));
         EXPECT_GT(Object::ClassIDToRTTI(entry.classID)->size, 0);
         DestroySingleObject(object);
     }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Runtime/BaseClasses/PPtr.h"
+
+#include <vector>
+
+class Camera;
+
+// The render manager (slot 6): the on-screen cameras and their rendering. It lands with the
+// cameras; until then there is none, GetRenderManagerPtr answers null and the members below do
+// nothing.
+class RenderManager
+{
+public:
+    typedef std::vector<PPtr<Camera>> CameraContainer;
+
+    const CameraContainer& GetOnscreenCameras() const { return m_Cameras; }
+    // Renders every on-screen camera in depth order.
+    void RenderCameras();
+
+private:
+    CameraContainer m_Cameras;
+};
+
+// Null while no render manager exists.
+RenderManager* GetRenderManagerPtr();

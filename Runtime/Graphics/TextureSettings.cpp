@@ -1,0 +1,5 @@
+#include "Runtime/Graphics/TextureSettings.h"
+
+void TextureSettings::GetAnisoLimits(int&, int&) {}
+
+void TextureSettings::SetAnisoLimits(int, int) {}

@@ -1,0 +1,20 @@
+#include "Runtime/Shaders/Shader.h"
+
+#include "Runtime/Misc/ScriptMapper.h"
+
+std::string g_LastParsedShaderName;
+
+Shader::Shader(MemLabelId label, ObjectCreationMode mode)
+    : TextAsset(label, mode)
+{
+}
+
+Shader::~Shader()
+{
+    if (ScriptMapper* mapper = GetScriptMapperPtr())
+        mapper->RemoveShader(*this);
+}
+
+void Shader::Parse(const char*, size_t) {}
+
+void Shader::PostLoad() {}

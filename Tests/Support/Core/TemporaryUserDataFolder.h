@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Tests/Support/Core/ScopedEnvironment.h"
+#include "Tests/Support/Core/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+// A test program's own user data folder (XDG_DATA_HOME: the player preferences, the persistent
+// data), set up before the first test and removed after the last. Register one per program with
+// ::testing::AddGlobalTestEnvironment, so that nothing reads the folder before it is in place.
+class TemporaryUserDataFolder : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        m_Folder.reset(new TemporaryFolder);
+        m_Data.reset(new ScopedEnvironment("XDG_DATA_HOME", m_Folder->Path()));
+    }
+    void TearDown() override
+    {
+        m_Data.reset();
+        m_Folder.reset();
+    }
+
+private:
+    std::unique_ptr<TemporaryFolder> m_Folder;
+    std::unique_ptr<ScopedEnvironment> m_Data;
+};
