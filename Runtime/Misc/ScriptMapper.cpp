@@ -95,11 +95,6 @@ ShadeForm::IntShader* ScriptMapper::FindShadeFormShader(const std::string& name,
     return shader->GetShadeFormShader();
 }
 
-void ScriptMapper::AddShader(Shader& shader, const std::string& name)
-{
-    m_Shaders.Add(shader, name);
-}
-
 ScriptMapper& GetScriptMapper()
 {
     return static_cast<ScriptMapper&>(GetManagerFromContext(ManagerContext::kScriptMapper));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/Misc/NameToObjectMap.h"
+#include "Runtime/Serialize/NameToObjectMap.h"
 
 #include <string>
 
@@ -46,8 +46,6 @@ public:
     // shader's instance ID, 0 when none was found.
     ShadeForm::IntShader* FindShadeFormShader(const std::string& name, int* outInstanceID);
 
-    // Names a shader: for the data builder, which writes the map. The player adds none.
-    void AddShader(Shader& shader, const std::string& name);
     const Shaders& GetShaders() const { return m_Shaders; }
 
     template <class TransferFunction>

@@ -36,6 +36,25 @@ public:
         return found;
     }
 
+    // Forgets the object: its stored entry and every name entry of it. Whether a name entry named
+    // it.
+    bool Remove(const PPtr<TObject>& object)
+    {
+        bool removed = false;
+        for (auto entry = m_NameToObject.begin(); entry != m_NameToObject.end();)
+        {
+            if (entry->second == object)
+            {
+                entry = m_NameToObject.erase(entry);
+                removed = true;
+            }
+            else
+                ++entry;
+        }
+        m_ObjectToName.erase(object);
+        return removed;
+    }
+
     // Refills the name-to-object half from the stored half, in instance-ID order.
     void Rebuild()
     {

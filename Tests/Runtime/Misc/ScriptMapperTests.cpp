@@ -4,6 +4,7 @@
 #include "Tests/Runtime/Misc/SettingsTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -23,14 +24,26 @@ protected:
         DestroySingleObject(mapper);
     }
 
-    // A shader made as the default shader is, listed in the map under the name.
+    // A shader made as the default shader is, listed under the name in the map, which is read
+    // again from its stored entries as the main data file gives it.
     Shader* AddShader(const std::string& name)
     {
         Shader* shader = VEKTU_NEW(Shader, kMemBaseObject)(kMemBaseObject, kCreateOnMainThread);
         Object::AllocateAndAssignInstanceID(shader);
         shaderIDs.push_back(shader->GetInstanceID());
-        mapper->AddShader(*shader, name);
+        entries[shader->GetInstanceID()] = name;
+        ReadObject(*mapper, StoredEntries());
         return shader;
+    }
+
+    // The stored map: the entries in instance-ID order, each reference as its ID and 0.
+    dynamic_array<unsigned char> StoredEntries() const
+    {
+        ByteBuilder bytes;
+        bytes.Int32(static_cast<int32_t>(entries.size()));
+        for (const std::pair<const int, std::string>& entry : entries)
+            AppendString(bytes.Int32(entry.first).Int32(0), entry.second);
+        return bytes.Array();
     }
 
     // Two shaders of one name, in the map's order (ascending instance ID, which for objects made
@@ -45,6 +58,7 @@ protected:
 
     ScriptMapper* mapper = nullptr;
     std::vector<int> shaderIDs;
+    std::map<int, std::string> entries;
 };
 
 TEST_F(ScriptMapperTest, OldNamesFindTheirCurrentShader)
@@ -76,7 +90,8 @@ TEST_F(ScriptMapperTest, EveryRowOfTheOldNameTableIsAnswered)
         EXPECT_EQ(mapper->FindShader(row.oldName), nullptr) << row.oldName;
         Shader* current = AddShader(row.currentName);
         EXPECT_EQ(mapper->FindShader(row.oldName), current) << row.oldName;
-        mapper->RemoveShader(*current);
+        entries.clear();
+        ReadObject(*mapper, StoredEntries());
     }
 }
 
@@ -141,18 +156,8 @@ TEST_F(ScriptMapperTest, StoredMapRoundTripsAndIsRebuiltOnRead)
 {
     Shader* diffuse = AddShader("Diffuse");
     Shader* specular = AddShader("Specular");
-    ByteBuilder expected;
-    // Ordered by instance ID; outside a serialized file a reference stores the ID and 0.
-    const Shader* ordered[] = {specular, diffuse};
-    const char* names[] = {"Specular", "Diffuse"};
-    expected.Int32(2);
-    for (int i = 0; i < 2; ++i)
-    {
-        expected.Int32(ordered[i]->GetInstanceID()).Int32(0);
-        AppendString(expected, names[i]);
-    }
     const dynamic_array<unsigned char> stored = WriteObject(*mapper);
-    EXPECT_EQ(ToVector(stored), expected.Bytes());
+    EXPECT_EQ(ToVector(stored), ToVector(StoredEntries()));
 
     ScriptMapper* copy = NewObject<ScriptMapper>();
     EXPECT_EQ(ReadObject(*copy, stored), stored.size());

@@ -125,6 +125,22 @@ TEST_F(NameToObjectMapTest, StoresOnlyTheObjectToNameHalfInInstanceIDOrder)
                                                                 {"second", "string"}}));
 }
 
+TEST_F(NameToObjectMapTest, RemoveForgetsBothHalvesOfOneObject)
+{
+    GameObject* a = Make();
+    GameObject* b = Make();
+    StoredMap map;
+    ReadFromBytes(StoredEntries({{b->GetInstanceID(), "Same"}, {a->GetInstanceID(), "Same"}}), map);
+    EXPECT_EQ(map.value.Find("Same"), a);
+    EXPECT_TRUE(map.value.Remove(PPtr<GameObject>(a)));
+    EXPECT_FALSE(map.value.Remove(PPtr<GameObject>(a)));
+    EXPECT_EQ(map.value.Find("Same"), b);
+    EXPECT_EQ(map.value.GetObjectToName().size(), 1u);
+    EXPECT_EQ(map.value.GetNameToObject().size(), 1u);
+    ReadFromBytes(WriteToBytes(map), map);
+    EXPECT_EQ(map.value.Find("Same"), b);
+}
+
 class ReplaceEverything : public GenerateIDFunctor
 {
 public:
