@@ -68,8 +68,8 @@
     CLASS(109, CGProgram, TextAsset, false, Pending)                                               \
     CLASS(111, Animation, Behaviour, false, Pending)                                               \
     CLASS(114, MonoBehaviour, Behaviour, false, Pending)                                           \
-    CLASS(115, MonoScript, TextAsset, false, Pending)                                              \
-    CLASS(116, MonoManager, GlobalGameManager, false, Pending)                                     \
+    CLASS(115, MonoScript, TextAsset, false, Built)                                                \
+    CLASS(116, MonoManager, GlobalGameManager, false, Built)                                       \
     CLASS(117, Texture3D, Texture2D, false, Pending)                                               \
     CLASS(119, Projector, Behaviour, false, Pending)                                               \
     CLASS(120, LineRenderer, Renderer, false, Pending)                                             \

@@ -58,7 +58,13 @@ Object::~Object()
     if (m_CachedScriptingObject != nullptr)
         SetCachedScriptingObject(nullptr);
     else if (m_ScriptingHandle != 0)
+    {
+        // Destroyed while only a weak handle tracks the twin: a twin still alive must read as
+        // destroyed too.
+        if (MonoObject* weaklyHeldTwin = mono_gchandle_get_target(m_ScriptingHandle))
+            ClearScriptingObjectNativePointer(weaklyHeldTwin);
         mono_gchandle_free(m_ScriptingHandle);
+    }
     m_ScriptingHandle = 0;
     m_InstanceID = 0;
 }
@@ -97,10 +103,10 @@ void Object::SetupWeakHandle()
         return;
     MonoObject* target = mono_gchandle_get_target(m_ScriptingHandle);
     const uint32_t weakHandle = mono_gchandle_new_weakref(target, 1);
-    if (m_CachedScriptingObject != nullptr)
-        SetCachedScriptingObject(nullptr);
-    else
-        mono_gchandle_free(m_ScriptingHandle);
+    // The object itself stays: its twin keeps the native address, so a script that still holds
+    // the twin never reads it as destroyed while the handle is weak.
+    mono_gchandle_free(m_ScriptingHandle);
+    m_CachedScriptingObject = nullptr;
     m_ScriptingHandle = weakHandle;
 }
 

@@ -130,6 +130,9 @@ public:
     // A twin: takes a strong pinned handle and caches it. Null: lets go of the cached twin,
     // clearing its link to this object so that the script side sees a destroyed object.
     void SetCachedScriptingObject(MonoObject* twin);
+    // For the unused-asset collection: only a weak handle tracks the twin, so the managed
+    // collection may free it. A twin that scripts still hold stays bound (its native address is
+    // kept), so it never reads as destroyed meanwhile.
     void SetupWeakHandle();
     // Turns a weak handle back into a cached twin; whether the twin survived.
     bool RevertWeakHandle();

@@ -1,0 +1,31 @@
+using System;
+
+namespace VektuEngine
+{
+    // The components a script needs on its game object: up to three types, filled in order.
+    [AttributeUsage(AttributeTargets.Class, AllowMultiple = true)]
+    public sealed class RequireComponent : Attribute
+    {
+        public Type m_Type0;
+        public Type m_Type1;
+        public Type m_Type2;
+
+        public RequireComponent(Type requiredComponent)
+        {
+            m_Type0 = requiredComponent;
+        }
+
+        public RequireComponent(Type requiredComponent, Type requiredComponent2)
+        {
+            m_Type0 = requiredComponent;
+            m_Type1 = requiredComponent2;
+        }
+
+        public RequireComponent(Type requiredComponent, Type requiredComponent2, Type requiredComponent3)
+        {
+            m_Type0 = requiredComponent;
+            m_Type1 = requiredComponent2;
+            m_Type2 = requiredComponent3;
+        }
+    }
+}

@@ -1,0 +1,5 @@
+#include "Runtime/GUI/GUIState.h"
+
+void CreateGuiIDList() {}
+
+void FreeMonoGuiIDList() {}

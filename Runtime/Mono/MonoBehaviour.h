@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Runtime/Mono/MonoIncludes.h"
+
+class MonoScript;
+class Object;
+
+// What the script host asks of script components (class 114). The script component lands with
+// its own code; until then the class has no factory, no script component exists, and these
+// calls have nothing to act on.
+
+// Releases the managed instance of every script component, before assemblies are reloaded.
+void ReleaseMonoInstancesOfAllScriptComponents();
+// Cancels the delayed calls and releases the managed instance of every script component whose
+// script is the asset, before the asset goes away.
+void ReleaseScriptComponentsOfScript(MonoScript& script);
+// The managed class of a script component's instance; null without an instance.
+MonoClass* GetScriptComponentClass(Object& component);
+// The script asset of a script component; null without one.
+MonoScript* GetScriptComponentScript(Object& component);

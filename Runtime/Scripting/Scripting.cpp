@@ -1,0 +1,373 @@
+#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Scripting/Reference.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingObjectLink.h"
+#include "Runtime/Scripting/ScriptingReflection.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Scripting/TrackedReference.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <cstring>
+
+namespace
+{
+const char kEngineNamespace[] = "VektuEngine";
+// Twin lists of searches stay on the stack below this size.
+const size_t kStackTwinListBytes = 2000;
+
+bool IsNullLike(MonoObject* handle)
+{
+    return handle == nullptr || Reference<Object>(handle).GetPtr() == nullptr;
+}
+
+// Searches by native class ID, or by the managed class of script components.
+struct ComponentSearch
+{
+    int classID;
+    MonoClass* scriptClass;
+    bool firstOnly;
+    bool descendants;
+    bool includeInactive;
+};
+
+bool ComponentMatches(Vektu::Component& component, const ComponentSearch& search)
+{
+    if (search.scriptClass == nullptr)
+        return component.IsDerivedFrom(search.classID);
+    if (!component.IsDerivedFrom(ClassID(MonoBehaviour)))
+        return false;
+    MonoClass* klass = GetScriptComponentClass(component);
+    return klass != nullptr && mono_class_is_subclass_of(klass, search.scriptClass, true);
+}
+
+// True when the search is over (first match taken with firstOnly).
+bool GetComponentsImplementation(Vektu::GameObject& gameObject, const ComponentSearch& search,
+                                 std::vector<Object*>& result)
+{
+    if (search.includeInactive || gameObject.IsActive())
+    {
+        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        {
+            Vektu::Component& component = gameObject.GetComponentAtIndex(i);
+            if (!ComponentMatches(component, search))
+                continue;
+            result.push_back(&component);
+            if (search.firstOnly)
+                return true;
+        }
+    }
+    if (!search.descendants)
+        return false;
+    Transform* transform = static_cast<Transform*>(
+        gameObject.QueryComponentExactTypeImplementation(ClassID(Transform)));
+    if (transform == nullptr)
+        return false;
+    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+    {
+        Transform* child = transform->GetChild(i);
+        Vektu::GameObject* childObject = child != nullptr ? child->GetGameObject() : nullptr;
+        if (childObject != nullptr && GetComponentsImplementation(*childObject, search, result))
+            return true;
+    }
+    return false;
+}
+
+bool KeptBySceneSearch(Object& object)
+{
+    if (object.IsPersistent())
+        return false;
+    if (Vektu::GameObject* gameObject = dynamic_pptr_cast<Vektu::GameObject>(&object))
+        return gameObject->IsActive();
+    if (Vektu::Component* component = dynamic_pptr_cast<Vektu::Component>(&object))
+    {
+        if (component->IsDerivedFrom(ClassID(MonoBehaviour)))
+        {
+            MonoScript* script = GetScriptComponentScript(*component);
+            if (script != nullptr &&
+                script->GetScriptType() == MonoScript::kScriptTypeScriptableObjectDerived)
+                return true;
+        }
+        return component->IsActive();
+    }
+    return true;
+}
+
+bool KeptByFind(Object& object, FindMode mode)
+{
+    if ((object.GetHideFlags() & Object::kDontSave) != 0)
+        return mode == kFindAnything;
+    return mode != kFindActiveSceneObjects || KeptBySceneSearch(object);
+}
+
+// Script components and cube maps cannot tell their managed class by class ID alone.
+bool TwinMatchesSearchedClass(Object& object, MonoObject* twin, MonoClass* klass)
+{
+    if (!object.IsDerivedFrom(ClassID(MonoBehaviour)) && !object.IsDerivedFrom(ClassID(Cubemap)))
+        return true;
+    return mono_class_is_subclass_of(mono_object_get_class(twin), klass, true);
+}
+} // namespace
+
+MonoObject* ObjectToScriptingObjectImpl(Object* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    if (MonoObject* twin = object->GetCachedScriptingObject())
+        return twin;
+    if (object->IsDerivedFrom(ClassID(MonoBehaviour)))
+        return nullptr;
+    MonoObject* twin = InstantiateScriptingWrapperForClassID(object->GetClassID());
+    if (twin == nullptr)
+        return nullptr;
+    return ConnectScriptingWrapperToObject(twin, object);
+}
+
+MonoObject* ConnectScriptingWrapperToObject(MonoObject* twin, Object* object)
+{
+    LockObjectCreation();
+    MonoObject* bound = object->GetCachedScriptingObject();
+    if (bound == nullptr)
+    {
+        SetScriptingObjectFields(twin, object->GetInstanceID(), object);
+        object->SetCachedScriptingObject(twin);
+        bound = twin;
+    }
+    UnlockObjectCreation();
+    return bound;
+}
+
+MonoObject* GetScriptingWrapperForInstanceID(int instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    return ObjectToScriptingObjectImpl(PPtr<Object>::Resolve(instanceID));
+}
+
+MonoObject* TransferPPtrToMonoObjectUnChecked(int instanceID, bool onLoadingThread)
+{
+    if (!onLoadingThread)
+        return GetScriptingWrapperForInstanceID(instanceID);
+    if (instanceID == 0)
+        return nullptr;
+
+    LockObjectCreation();
+    Object* object = Object::IDToPointerNoThreadCheck(instanceID);
+    MonoObject* twin = ObjectToScriptingObjectImpl(object);
+    UnlockObjectCreation();
+    if (object != nullptr)
+        return twin;
+
+    // Reading takes the persistent manager's locks, which come before the object-creation lock.
+    PersistentManager* persistentManager = GetPersistentManager();
+    Object* loaded =
+        persistentManager != nullptr ? persistentManager->ReadObjectThreaded(instanceID) : nullptr;
+    return ObjectToScriptingObjectImpl(loaded);
+}
+
+MonoObject* TransferPPtrToMonoObject(int instanceID, MonoClass*, int, MonoClassField*, MonoObject*,
+                                     bool onLoadingThread)
+{
+    return TransferPPtrToMonoObjectUnChecked(instanceID, onLoadingThread);
+}
+
+MonoObject* TrackedReferenceBaseToScriptingObjectImpl(TrackedReferenceBase* record,
+                                                      MonoClass* klass)
+{
+    if (record == nullptr)
+        return nullptr;
+    if (record->m_MonoObjectReference != 0)
+    {
+        if (MonoObject* twin = mono_gchandle_get_target(record->m_MonoObjectReference))
+            return twin;
+        mono_gchandle_free(record->m_MonoObjectReference);
+        record->m_MonoObjectReference = 0;
+    }
+    MonoObject* twin = mono_object_new(mono_domain_get(), klass);
+    record->m_MonoObjectReference = mono_gchandle_new(twin, 1);
+    GetTrackedReferenceTwinField(twin) = record;
+    return twin;
+}
+
+bool CompareBaseObjects(MonoObject* left, MonoObject* right)
+{
+    const bool leftNull = IsNullLike(left);
+    const bool rightNull = IsNullLike(right);
+    if (leftNull || rightNull)
+        return leftNull && rightNull;
+    return GetScriptingObjectInstanceID(left) == GetScriptingObjectInstanceID(right);
+}
+
+int GetClassIDFromScriptingClass(MonoClass* klass)
+{
+    for (MonoClass* current = klass; current != nullptr; current = mono_class_get_parent(current))
+    {
+        if (strcmp(mono_class_get_namespace(current), kEngineNamespace) != 0)
+            continue;
+        const char* name = mono_class_get_name(current);
+        if (strcmp(name, "ScriptableObject") == 0)
+            name = "MonoBehaviour";
+        const int classID = Object::StringToClassID(name);
+        if (classID != -1)
+            return classID;
+    }
+    return -1;
+}
+
+const char* GetNameFromScriptingMethod(MonoMethod* method)
+{
+    return mono_method_get_name(method);
+}
+
+MonoClass* GetReturnTypeFromScriptingMethod(MonoMethod* method)
+{
+    MonoType* returnType = mono_signature_get_return_type(mono_method_signature(method));
+    return returnType != nullptr ? mono_class_from_mono_type(returnType) : nullptr;
+}
+
+void GetComponentsOfTypeFromGameObject(Vektu::GameObject& gameObject, MonoClass* klass,
+                                       bool firstOnly, bool, bool descendants, bool includeInactive,
+                                       std::vector<Object*>& result)
+{
+    if (klass == nullptr)
+        return;
+    ComponentSearch search = {-1, nullptr, firstOnly, descendants, includeInactive};
+    if (IsScriptingClassAWrapperClassForANativeClass(klass))
+    {
+        search.classID = Object::StringToClassID(mono_class_get_name(klass));
+        if (search.classID == -1)
+            return;
+    }
+    else
+        search.scriptClass = klass;
+    GetComponentsImplementation(gameObject, search, result);
+}
+
+MonoObject* ScriptingGetComponentOfType(Vektu::GameObject& gameObject, MonoReflectionType* type,
+                                        bool flag)
+{
+    std::vector<Object*> found;
+    GetComponentsOfTypeFromGameObject(gameObject, GetScriptingClassFromScriptingTypeObject(type),
+                                      true, flag, false, true, found);
+    return found.empty() ? nullptr : ObjectToScriptingObjectImpl(found[0]);
+}
+
+MonoArray* ScriptingGetComponentsOfType(Vektu::GameObject& gameObject, MonoReflectionType* type,
+                                        bool useSearchedTypeAsElementType, bool descendants,
+                                        bool includeInactive)
+{
+    MonoClass* klass = GetScriptingClassFromScriptingTypeObject(type);
+    std::vector<Object*> found;
+    GetComponentsOfTypeFromGameObject(gameObject, klass, false, false, descendants, includeInactive,
+                                      found);
+    MonoClass* elementClass = useSearchedTypeAsElementType && klass != nullptr
+                                  ? klass
+                                  : ClassIDToScriptingType(ClassID(Component));
+    return CreateScriptingArrayFromVektuObjects(found, elementClass);
+}
+
+MonoObject* GetScriptingWrapperOfComponentOfGameObject(Vektu::GameObject& gameObject,
+                                                       const std::string& name)
+{
+    const int classID = Object::StringToClassID(name);
+    if (classID != -1 && Object::IsDerivedFromClassID(classID, ClassID(Component)))
+        return ObjectToScriptingObjectImpl(gameObject.QueryComponentImplementation(classID));
+
+    MonoScript* script = GetMonoManager().GetScriptManager().FindRuntimeScript(name);
+    if (script == nullptr || script->GetClass() == nullptr)
+        return nullptr;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Vektu::Component& component = gameObject.GetComponentAtIndex(i);
+        if (!component.IsDerivedFrom(ClassID(MonoBehaviour)))
+            continue;
+        MonoObject* twin = component.GetCachedScriptingObject();
+        if (twin != nullptr &&
+            mono_class_is_subclass_of(mono_object_get_class(twin), script->GetClass(), true))
+            return twin;
+    }
+    return nullptr;
+}
+
+MonoArray* CreateScriptingArrayFromScriptingObjects(MonoObject* const* objects, size_t count,
+                                                    MonoClass* klass)
+{
+    MonoArray* array = mono_array_new(mono_domain_get(), klass, count);
+    for (size_t i = 0; i < count; ++i)
+        mono_array_setref(array, i, objects[i]);
+    return array;
+}
+
+MonoArray* CreateScriptingArrayFromVektuObjects(const std::vector<Object*>& objects,
+                                                MonoClass* klass)
+{
+    MonoArray* array = mono_array_new(mono_domain_get(), klass, objects.size());
+    for (size_t i = 0; i < objects.size(); ++i)
+        mono_array_setref(array, i, ObjectToScriptingObjectImpl(objects[i]));
+    return array;
+}
+
+MonoArray* ScriptingFindObjectsOfType(MonoReflectionType* type, FindMode mode)
+{
+    MonoClass* klass = GetScriptingClassFromScriptingTypeObject(type);
+    if (klass == nullptr)
+    {
+        ErrorString("FindAllObjectsOfType: Invalid Type");
+        return nullptr;
+    }
+    const int classID = GetClassIDFromScriptingClass(klass);
+    if (classID == -1)
+    {
+        ErrorString(std::string("FindAllObjectsOfType: The type has to be derived from "
+                                "VektuEngine.Object. Type is ") +
+                    mono_class_get_name(klass) + ".");
+        return nullptr;
+    }
+
+    std::vector<int> instanceIDs;
+    Object::FindAllDerivedObjects(classID, &instanceIDs, true);
+
+    MonoObject* stackTwins[kStackTwinListBytes / sizeof(MonoObject*)];
+    std::vector<MonoObject*> heapTwins;
+    MonoObject** twins = stackTwins;
+    if (instanceIDs.size() * sizeof(MonoObject*) >= kStackTwinListBytes)
+    {
+        heapTwins.resize(instanceIDs.size());
+        twins = heapTwins.data();
+    }
+
+    size_t count = 0;
+    for (int instanceID : instanceIDs)
+    {
+        Object* object = PPtr<Object>::Resolve(instanceID);
+        if (object == nullptr || !KeptByFind(*object, mode))
+            continue;
+        MonoObject* twin = ObjectToScriptingObjectImpl(object);
+        if (twin != nullptr && TwinMatchesSearchedClass(*object, twin, klass))
+            twins[count++] = twin;
+    }
+    return CreateScriptingArrayFromScriptingObjects(twins, count, klass);
+}
+
+void UnloadAssetFromScripting(Object* object)
+{
+    if (object != nullptr)
+        UnloadObject(object);
+}
+
+int ExtractTagThrowing(MonoString* name)
+{
+    const std::string tagName = MonoStringToCpp(name);
+    const int tag = StringToTag(tagName);
+    if (tag == -1)
+        RaiseMonoException("Tag: %s is not defined!", tagName.c_str());
+    return tag;
+}
