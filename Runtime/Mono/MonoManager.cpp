@@ -192,7 +192,7 @@ MonoManager::ReloadResult MonoManager::ReloadAssembly(const dynamic_bitset& mask
 
     bool failed = false;
     ReportMissingAssemblies(mask, &failed);
-    mono_gc_collect(mono_gc_max_generation());
+    CollectAllManagedGarbage();
 
     if (GetEngineImage() == nullptr)
     {

@@ -101,6 +101,16 @@ void CleanupMono()
     gRuntimeState = kRuntimeShutDown;
 }
 
+void CollectAllManagedGarbage()
+{
+    static MonoMethod* collect = mono_class_get_method_from_name(
+        mono_class_from_name(mono_get_corlib(), "System", "GC"), "Collect", 1);
+    int generation = mono_gc_max_generation();
+    void* arguments[] = {&generation};
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(collect, nullptr, arguments, &exception);
+}
+
 void RegisterAllInternalCalls()
 {
     RegisterMonoRuntimeAdditions();

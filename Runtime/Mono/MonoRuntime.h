@@ -22,6 +22,11 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths,
 // Shuts the runtime down at exit; nothing managed may run afterwards.
 void CleanupMono();
 
+// A full collection of the managed heap, all generations. Through the class library's collector
+// call: the runtime's own collect entry does not leave the embedder's state for the runtime's
+// first, and the thread suspension it triggers then aborts the process.
+void CollectAllManagedGarbage();
+
 // Registers every script binding: the runtime additions, then every generated binding unit.
 void RegisterAllInternalCalls();
 

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Tests/Support/Core/TemporaryFolder.h"
+
+#include <string>
+#include <vector>
+
+class MonoManager;
+
+// A data folder as the player has one: a folder "Managed" holding links to assemblies of the
+// build, for a script manager to load by file name.
+class ManagedDataFolderForTests
+{
+public:
+    // Links each assembly path into "Managed" under its file name.
+    explicit ManagedDataFolderForTests(const std::vector<std::string>& assemblyPaths);
+    const std::string& Path() const { return m_Folder.Path(); }
+    // The engine assembly of the build.
+    static std::string EngineAssemblyPath();
+
+private:
+    TemporaryFolder m_Folder;
+};
+
+// Makes a folder the current directory for the scope, as the app shell makes the data folder.
+class ScopedCurrentDirectory
+{
+public:
+    explicit ScopedCurrentDirectory(const std::string& path);
+    ~ScopedCurrentDirectory();
+    ScopedCurrentDirectory(const ScopedCurrentDirectory&) = delete;
+    ScopedCurrentDirectory& operator=(const ScopedCurrentDirectory&) = delete;
+
+private:
+    std::string m_Previous;
+};
+
+// A script manager made as the main data file makes one: produced (which puts it in its manager
+// slot) with the given assembly file names, not yet awake.
+MonoManager* ProduceScriptManagerForTests(const std::vector<std::string>& assemblyNames);
+
+// The script manager of a managed test program, made and woken once per process: it loads the
+// engine assembly and the program's test assembly from a data folder of links, with the object
+// model started first. What the load logged and printed is kept.
+MonoManager& LoadScriptManagerForTests();
+const std::string& GetScriptManagerLoadConsole();
