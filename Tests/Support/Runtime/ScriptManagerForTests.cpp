@@ -77,3 +77,8 @@ const std::string& GetScriptManagerLoadConsole()
 {
     return gLoadConsole;
 }
+
+void ScriptManagerTestEnvironment::SetUp()
+{
+    LoadScriptManagerForTests();
+}

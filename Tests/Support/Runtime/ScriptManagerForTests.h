@@ -2,6 +2,8 @@
 
 #include "Tests/Support/Core/TemporaryFolder.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -44,3 +46,11 @@ MonoManager* ProduceScriptManagerForTests(const std::vector<std::string>& assemb
 // model started first. What the load logged and printed is kept.
 MonoManager& LoadScriptManagerForTests();
 const std::string& GetScriptManagerLoadConsole();
+
+// Loads the script manager before a managed test program's tests run; a folder's source adds it
+// with testing::AddGlobalTestEnvironment.
+class ScriptManagerTestEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override;
+};
