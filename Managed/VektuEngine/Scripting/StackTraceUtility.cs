@@ -25,11 +25,12 @@ namespace VektuEngine
         const string ILOffsetCloser = "]";
         const string RemotingWrapper = "(wrapper remoting-invoke-with-check) ";
         const string RawLocationMarker = ") in ";
-        // The logging's own frames, which no log line needs.
+        // The logging's own frames, which no log line needs: in raw traces (type "." method) and
+        // in the formatted ones of ExtractStackTrace (type ":" method).
         static readonly string[] LoggingFrames = {
-            "VektuEngine.StackTraceUtility.",
-            "VektuEngine.Debug.Internal_Log",
-            "VektuEngine.Debug.Log",
+            "VektuEngine.StackTraceUtility",
+            "VektuEngine.Debug.",
+            "VektuEngine.Debug:",
         };
         static readonly string[] SystemFramePrefixes = {
             "at System.",
