@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectLink.h"
@@ -28,7 +29,8 @@ public:
             return nullptr;
         if (Object* cached = static_cast<Object*>(GetCachedPtrFromScriptingWrapper(m_Object)))
             return dynamic_pptr_cast<T>(cached);
-        return ResolveInstanceID(GetScriptingObjectInstanceID(m_Object));
+        // A persistent object that is not in memory is loaded.
+        return PPtr<T>::Resolve(GetScriptingObjectInstanceID(m_Object));
     }
 
     // The object; raises the shared null-reference exception when it does not resolve.
@@ -41,16 +43,5 @@ public:
     }
 
 private:
-    // A persistent object that is not in memory is loaded.
-    static T* ResolveInstanceID(int instanceID)
-    {
-        if (instanceID == 0)
-            return nullptr;
-        Object* object = Object::IDToPointer(instanceID);
-        if (object == nullptr)
-            object = ReadObjectFromPersistentManager(instanceID);
-        return dynamic_pptr_cast<T>(object);
-    }
-
     MonoObject* m_Object;
 };

@@ -2,6 +2,7 @@
 
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
@@ -146,16 +147,6 @@ private:
 
 MonoImage* gTestAssemblyImage = nullptr;
 
-bool IsMarkedTest(MonoMethod* method, MonoClass* testAttribute)
-{
-    MonoCustomAttrInfo* attributes = mono_custom_attrs_from_method(method);
-    if (attributes == nullptr)
-        return false;
-    const bool marked = mono_custom_attrs_has_attr(attributes, testAttribute) != 0;
-    mono_custom_attrs_free(attributes);
-    return marked;
-}
-
 void RegisterTestCase(const std::string& suite, MonoMethod* method)
 {
     const ManagedTestMethod test = DescribeTestMethod(method);
@@ -169,7 +160,7 @@ void RegisterClassTests(MonoClass* klass, MonoClass* testAttribute)
     const std::string suite = ClassFullName(klass);
     void* iterator = nullptr;
     while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
-        if (IsMarkedTest(method, testAttribute))
+        if (ScriptingMethodHasAttribute(method, testAttribute))
             RegisterTestCase(suite, method);
 }
 

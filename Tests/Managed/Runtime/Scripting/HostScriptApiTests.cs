@@ -160,3 +160,34 @@ namespace VektuTests.Scripting
         }
     }
 }
+
+namespace VektuTests.Scripting
+{
+    public class LogCallbackTests
+    {
+        readonly System.Collections.Generic.List<string> heard = new System.Collections.Generic.List<string>();
+
+        void Listen(string message, string stackTrace, LogType type)
+        {
+            heard.Add(type + ": " + message + " | " + stackTrace);
+        }
+
+        [Test]
+        public void AListeningScriptHearsEveryMessageWithItsStack()
+        {
+            Application.RegisterLogCallback(Listen);
+            try
+            {
+                Debug.LogWarning("heard");
+            }
+            finally
+            {
+                Application.RegisterLogCallback(null);
+            }
+            Debug.Log("after listening stopped");
+            Assert.AreEqual(1, heard.Count);
+            Assert.IsTrue(heard[0].StartsWith("Warning: heard | VektuTests.Scripting.LogCallbackTests:AListeningScriptHearsEveryMessageWithItsStack"),
+                          heard[0]);
+        }
+    }
+}
