@@ -4,12 +4,14 @@
 #include "Runtime/File/FileSystem.h"
 #include "Runtime/Misc/TextAsset.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Tests/Runtime/BaseClasses/ObjectTransfers.h"
 #include "Tests/Support/Core/LogCapture.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
 #include "Tests/Support/Runtime/ScriptingRuntimeForTests.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +98,36 @@ TEST_F(MonoManagerTest, StoredRecordRoundTripsScriptsAndAssemblyNames)
     EXPECT_EQ(ids, (std::vector<int>{-40, 12}));
     // The copy took the slot; the original is destroyed by the fixture.
     DestroySingleObject(copy);
+}
+
+TEST_F(MonoManagerTest, ManagerReadFromAMainDataFileLoadsItsAssembliesWhenItWakes)
+{
+    // The main data file as the data builder writes it, with the manager's record.
+    MonoManager* stored = ProduceScriptManagerForTests({"VektuEngine.dll", "Missing.dll"});
+    SerializedFileWriter writer;
+    writer.AddObject(3, ClassID(MonoManager), *stored);
+    DestroySingleObject(stored);
+    TemporaryFolder folder;
+    ASSERT_TRUE(writer.WriteToFile(folder / "mainData"));
+
+    SerializedFile file;
+    ResourceImageGroup noImages;
+    ASSERT_TRUE(file.InitializeRead(folder / "mainData", noImages, 7168, 2, 0));
+    Object* read = nullptr;
+    bool typeTreeChanged = false;
+    file.ReadObject(3, 10002, kCreateOnMainThread, true, nullptr, &typeTreeChanged, &read);
+    manager = dynamic_pptr_cast<MonoManager>(read);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(GetMonoManagerPtr(), manager);
+    EXPECT_EQ(manager->GetAssemblyNames(),
+              (std::vector<std::string>{"VektuEngine.dll", "Missing.dll"}));
+    EXPECT_EQ(manager->GetEngineImage(), nullptr);
+
+    ScopedCurrentDirectory current(engineOnly);
+    LogCapture capture;
+    manager->AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_NE(manager->GetEngineImage(), nullptr);
+    EXPECT_TRUE(capture.Contains("Loading script assembly \"Managed/Missing.dll\" failed!"));
 }
 
 TEST_F(MonoManagerTest, TypeTreeIsVersionTwoWithTheStoredFieldsOnly)
