@@ -1,5 +1,8 @@
 #include "Runtime/Scripting/ScriptingObjects.h"
 
+#include "Runtime/Scripting/ScriptingLog.h"
+#include "Runtime/Scripting/ScriptingObjectLink.h"
+
 #include <cstring>
 
 namespace
@@ -33,6 +36,15 @@ void mono_runtime_object_init_exception(MonoObject* object, MonoObject** excepti
     MonoMethod* constructor = FindOwnParameterlessConstructor(mono_object_get_class(object));
     if (constructor != nullptr)
         mono_runtime_invoke(constructor, object, nullptr, exception);
+}
+
+void mono_runtime_object_init_log_exception(MonoObject* object)
+{
+    MonoObject* exception = nullptr;
+    mono_runtime_object_init_exception(object, &exception);
+    if (exception != nullptr)
+        LogException(reinterpret_cast<MonoException*>(exception),
+                     GetScriptingObjectInstanceIDIfEngineObject(object), "");
 }
 
 void* ResolveMonoMethodPointer(MonoDomain*, MonoMethod*)

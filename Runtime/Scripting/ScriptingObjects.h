@@ -11,6 +11,9 @@ bool MonoObjectToBool(MonoObject* object);
 // searched); without one nothing runs. *exception receives what the constructor threw, or null.
 void mono_runtime_object_init_exception(MonoObject* object, MonoObject** exception);
 
+// The same, logging what the constructor threw against the object it ran on.
+void mono_runtime_object_init_log_exception(MonoObject* object);
+
 // The compiled code of a method for calling it without the runtime's invoke. The runtime has no
 // fast-call mode any more, so this is always null and callers take the runtime's invoke.
 void* ResolveMonoMethodPointer(MonoDomain* domain, MonoMethod* method);

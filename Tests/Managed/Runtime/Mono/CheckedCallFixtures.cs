@@ -21,3 +21,14 @@ namespace VektuTests.Mono
         }
     }
 }
+
+namespace VektuTests.Mono
+{
+    public class ThrowingConstructor
+    {
+        public ThrowingConstructor()
+        {
+            throw new ArgumentException("constructed on purpose");
+        }
+    }
+}

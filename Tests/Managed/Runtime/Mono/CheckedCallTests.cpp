@@ -1,5 +1,6 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingObjects.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Tests/Support/Core/LogCapture.h"
 #include "Tests/Support/Runtime/ManagedTestHarness.h"
@@ -153,5 +154,16 @@ TEST_F(CheckedCallTest, StaticCallsByNameReportMissingMethods)
     void* arguments[] = {text, &strip};
     EXPECT_NE(CallStaticMonoMethod("StackTraceUtility", "PostprocessStacktrace", arguments),
               nullptr);
+}
+TEST(ObjectConstructionTest, AThrowingConstructorIsLogged)
+{
+    MonoClass* klass = mono_class_from_name(GetManagedTestAssemblyImage(), "VektuTests.Mono",
+                                            "ThrowingConstructor");
+    MonoObject* object = mono_object_new(mono_domain_get(), klass);
+    LogCapture capture;
+    mono_runtime_object_init_log_exception(object);
+    ASSERT_EQ(capture.Messages().size(), 1u);
+    EXPECT_EQ(capture.Messages()[0].text, "ArgumentException: constructed on purpose");
+    EXPECT_EQ(capture.Messages()[0].logType, LogType_Exception);
 }
 } // namespace
