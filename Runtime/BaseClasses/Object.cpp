@@ -259,14 +259,27 @@ Object* Object::Produce(int classID, int instanceID, MemLabelId label, ObjectCre
     return object;
 }
 
+namespace
+{
+// How often this thread holds the lock through LockObjectCreation.
+thread_local int tObjectCreationLockDepth = 0;
+} // namespace
+
 void LockObjectCreation()
 {
     gCreateObjectMutex.Lock();
+    ++tObjectCreationLockDepth;
 }
 
 void UnlockObjectCreation()
 {
+    --tObjectCreationLockDepth;
     gCreateObjectMutex.Unlock();
+}
+
+bool IsObjectCreationLockedByThisThread()
+{
+    return tObjectCreationLockDepth > 0;
 }
 
 Object* ReadObjectFromPersistentManager(int instanceID)
@@ -306,7 +319,7 @@ void LocalSerializedObjectIdentifierToInstanceID(const LocalSerializedObjectIden
 {
     instanceID = 0;
     if (PersistentManager* persistentManager = GetPersistentManager())
-        persistentManager->LocalSerializedObjectIdentifierToInstanceID(local, instanceID);
+        persistentManager->LocalSerializedObjectIdentifierToInstanceIDInternal(local, instanceID);
 }
 
 void InstanceIDToLocalSerializedObjectIdentifier(int instanceID,
@@ -314,7 +327,7 @@ void InstanceIDToLocalSerializedObjectIdentifier(int instanceID,
 {
     local = LocalSerializedObjectIdentifier();
     if (PersistentManager* persistentManager = GetPersistentManager())
-        persistentManager->InstanceIDToLocalSerializedObjectIdentifier(instanceID, local);
+        persistentManager->InstanceIDToLocalSerializedObjectIdentifierInternal(instanceID, local);
 }
 
 void delete_object_internal(Object* object)

@@ -240,6 +240,9 @@ void RegisterClassWithCallback(int classID);
 // The object-creation lock (recursive).
 void LockObjectCreation();
 void UnlockObjectCreation();
+// Whether this thread holds the lock through LockObjectCreation; the persistent manager checks its
+// lock order with it.
+bool IsObjectCreationLockedByThisThread();
 
 // Null for an ID below 1; otherwise the persistent manager's ReadObject, which loads the object.
 Object* ReadObjectFromPersistentManager(int instanceID);

@@ -33,6 +33,7 @@ public:
     void SetAllocationAllowed(bool allowed) { m_AllocationAllowed = allowed; }
 
     int GetBlockSize() const { return m_BlockSize; }
+    MemLabelId GetLabel() const { return m_Label; }
     int GetBlocksPerBubble() const { return m_BlocksPerBubble; }
     size_t GetBubbleCount() const { return m_Bubbles.size(); }
 

@@ -2,13 +2,34 @@
 
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 
-std::vector<std::string>& StoredTestEvents()
+#include <mutex>
+
+namespace
 {
-    static std::vector<std::string> events;
-    return events;
+std::mutex gEventsMutex;
+std::vector<std::string> gEvents;
+} // namespace
+
+std::vector<std::string> StoredTestEvents()
+{
+    std::lock_guard<std::mutex> lock(gEventsMutex);
+    return gEvents;
+}
+
+void RecordStoredTestEvent(const std::string& event)
+{
+    std::lock_guard<std::mutex> lock(gEventsMutex);
+    gEvents.push_back(event);
+}
+
+void ClearStoredTestEvents()
+{
+    std::lock_guard<std::mutex> lock(gEventsMutex);
+    gEvents.clear();
 }
 
 std::function<void(StoredTestObject&, AwakeFromLoadMode)> StoredTestObject::awakeHook;
+std::function<void(StoredTestObject&)> StoredTestObject::threadedAwakeHook;
 
 IMPLEMENT_CLASS(StoredTestObject)
 IMPLEMENT_OBJECT_SERIALIZE(StoredTestObject)
@@ -32,14 +53,16 @@ StoredTestObject::~StoredTestObject() = default;
 void StoredTestObject::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
-    StoredTestEvents().push_back(std::string(GetName()) + ":Awake" + std::to_string(mode));
+    RecordStoredTestEvent(std::string(GetName()) + ":Awake" + std::to_string(mode));
     if (awakeHook)
         awakeHook(*this, mode);
 }
 
 void StoredTestObject::AwakeFromLoadThreaded()
 {
-    StoredTestEvents().push_back(std::string(GetName()) + ":AwakeThreaded");
+    RecordStoredTestEvent(std::string(GetName()) + ":AwakeThreaded");
+    if (threadedAwakeHook)
+        threadedAwakeHook(*this);
 }
 
 ImagedTestObject::ImagedTestObject(MemLabelId label, ObjectCreationMode mode)

@@ -15,8 +15,10 @@ constexpr int ClassID_StoredTestObject = 16;
 constexpr int ClassID_ImagedTestObject = 19;
 
 // What the stored objects of the test program were told, in order: "<name>:Awake<mode>" and
-// "<name>:AwakeThreaded".
-std::vector<std::string>& StoredTestEvents();
+// "<name>:AwakeThreaded". Guarded: the loading thread records too.
+std::vector<std::string> StoredTestEvents();
+void RecordStoredTestEvent(const std::string& event);
+void ClearStoredTestEvents();
 
 // An asset with a name, a number, a list of numbers and a reference. It records its awake calls
 // in the shared log and may run a hook from inside AwakeFromLoad.
@@ -50,6 +52,7 @@ public:
     int loadTransferFlags = 0;
 
     static std::function<void(StoredTestObject&, AwakeFromLoadMode)> awakeHook;
+    static std::function<void(StoredTestObject&)> threadedAwakeHook;
 };
 
 // Reads one array of bytes from the file's "res" resource image.

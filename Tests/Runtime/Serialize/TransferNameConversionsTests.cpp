@@ -35,13 +35,17 @@ TEST(TransferNameConversions, FieldRenamesAreKeptPerClassAndNewName)
 
 TEST(TransferNameConversions, TypeRenamesKeepEveryNewNameInRegistrationOrder)
 {
+    // Other tests of this program construct persistent managers, which register these too.
+    std::vector<std::string> textures = NewTypeNames("PPtr<FileTexture>");
+    std::vector<std::string> vectors = NewTypeNames("Vector3f");
     RegisterAllowTypeNameConversion("PPtr<FileTexture>", "PPtr<Texture2D>");
     RegisterAllowTypeNameConversion("Vector3f", "Vector2f");
     RegisterAllowTypeNameConversion("PPtr<FileTexture>", "PPtr<Texture>");
     RegisterAllowTypeNameConversion("Vector3f", "Vector4f");
-    EXPECT_EQ(NewTypeNames("PPtr<FileTexture>"),
-              (std::vector<std::string>{"PPtr<Texture2D>", "PPtr<Texture>"}));
-    EXPECT_EQ(NewTypeNames("Vector3f"), (std::vector<std::string>{"Vector2f", "Vector4f"}));
+    textures.insert(textures.end(), {"PPtr<Texture2D>", "PPtr<Texture>"});
+    vectors.insert(vectors.end(), {"Vector2f", "Vector4f"});
+    EXPECT_EQ(NewTypeNames("PPtr<FileTexture>"), textures);
+    EXPECT_EQ(NewTypeNames("Vector3f"), vectors);
     EXPECT_TRUE(NewTypeNames("Vector2f").empty());
 }
 } // namespace

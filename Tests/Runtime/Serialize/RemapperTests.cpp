@@ -1,0 +1,110 @@
+#include "Runtime/Serialize/Remapper.h"
+#include "Tests/Runtime/Serialize/StoredTestObjects.h"
+#include "Tests/Support/Runtime/ObjectModelForTests.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+SerializedObjectIdentifier Identity(int file, int pathID)
+{
+    return SerializedObjectIdentifier(file, pathID);
+}
+
+TEST(Remapper, HandsOutEvenIDsInTheOrderIdentitiesAreFirstAskedFor)
+{
+    Remapper remapper;
+    EXPECT_EQ(remapper.GetOrGenerateMemoryID(Identity(-1, 5)), 0);
+    EXPECT_EQ(remapper.GetOrGenerateMemoryID(Identity(1, 9)), 2);
+    EXPECT_EQ(remapper.GetOrGenerateMemoryID(Identity(0, 3)), 4);
+    EXPECT_EQ(remapper.GetOrGenerateMemoryID(Identity(1, 9)), 2);
+    EXPECT_EQ(remapper.GetHighestID(), 4);
+
+    SerializedObjectIdentifier identity;
+    ASSERT_TRUE(remapper.InstanceIDToSerializedObjectIdentifier(4, &identity));
+    EXPECT_EQ(identity, Identity(0, 3));
+    EXPECT_FALSE(remapper.InstanceIDToSerializedObjectIdentifier(6, &identity));
+    EXPECT_EQ(identity, Identity(-1, 0));
+
+    remapper.Remove(2);
+    EXPECT_FALSE(remapper.InstanceIDToSerializedObjectIdentifier(2, &identity));
+    EXPECT_EQ(remapper.GetOrGenerateMemoryID(Identity(1, 9)), 6);
+}
+
+TEST(Remapper, APreallocatedRangeNumbersByPathIDWithoutMapEntries)
+{
+    Remapper remapper;
+    remapper.SetHighestID(10000);
+    ASSERT_TRUE(remapper.PreallocateIDs(3, 1, 7));
+    EXPECT_EQ(remapper.GetOrGenerateMemoryID(Identity(3, 1)), 10004);
+    EXPECT_EQ(remapper.GetOrGenerateMemoryID(Identity(3, 2)), 10006);
+    EXPECT_EQ(remapper.GetOrGenerateMemoryID(Identity(3, 7)), 10016);
+    EXPECT_EQ(remapper.GetHighestID(), 10016);
+    EXPECT_TRUE(remapper.IsInPreallocatedRange(10002));
+    EXPECT_FALSE(remapper.IsInPreallocatedRange(10018));
+
+    SerializedObjectIdentifier identity;
+    ASSERT_TRUE(remapper.InstanceIDToSerializedObjectIdentifier(10006, &identity));
+    EXPECT_EQ(identity, Identity(3, 2));
+
+    // Another file's objects and path IDs past the range get IDs of their own.
+    EXPECT_EQ(remapper.GetOrGenerateMemoryID(Identity(4, 1)), 10018);
+    EXPECT_EQ(remapper.GetOrGenerateMemoryID(Identity(3, 8)), 10020);
+
+    remapper.ClearPreallocatedIDs();
+    EXPECT_FALSE(remapper.InstanceIDToSerializedObjectIdentifier(10006, &identity));
+    ASSERT_TRUE(remapper.InstanceIDToSerializedObjectIdentifier(10020, &identity));
+    EXPECT_EQ(identity, Identity(3, 8));
+    EXPECT_EQ(remapper.GetOrGenerateMemoryID(Identity(3, 1)), 10022);
+}
+
+TEST(Remapper, RefusesRangesWhoseIDsWouldLandOnOtherObjects)
+{
+    struct RangeCase
+    {
+        const char* name;
+        int lowest;
+        int highest;
+        bool accepted;
+    };
+    const RangeCase cases[] = {
+        {"path IDs from 0", 0, 5, true},
+        {"a negative path ID", -1, 5, false},
+        {"a path ID past the ID space", 1, 0x40000000, false},
+        {"the largest path ID that fits", 1, (0x7FFFFFFF - 102) / 2, true},
+    };
+    for (const RangeCase& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        Remapper remapper;
+        remapper.SetHighestID(100);
+        EXPECT_EQ(remapper.PreallocateIDs(1, test.lowest, test.highest), test.accepted);
+        EXPECT_EQ(remapper.GetHighestID() > 100, test.accepted);
+        EXPECT_EQ(remapper.GetPreallocatedFileIndex(), test.accepted ? 1 : -1);
+    }
+}
+
+TEST(Remapper, FilesAreForgottenWholeAndAskedForTheirObjectsInMemory)
+{
+    InitializeObjectModelForTests();
+    Remapper remapper;
+    remapper.SetHighestID(30000);
+    const int first = remapper.GetOrGenerateMemoryID(Identity(2, 1));
+    const int second = remapper.GetOrGenerateMemoryID(Identity(2, 2));
+    const int other = remapper.GetOrGenerateMemoryID(Identity(3, 1));
+    StoredTestObject* loaded = static_cast<StoredTestObject*>(
+        Object::Produce(ClassID_StoredTestObject, second, kMemBaseObject, kCreateOnMainThread));
+
+    std::set<int> inMemory;
+    remapper.GetAllLoadedObjectsAtPath(2, &inMemory);
+    EXPECT_EQ(inMemory, std::set<int>{second});
+
+    std::vector<int> removed;
+    remapper.RemoveCompletePathID(2, &removed);
+    EXPECT_EQ(removed, (std::vector<int>{first, second}));
+    SerializedObjectIdentifier identity;
+    EXPECT_FALSE(remapper.InstanceIDToSerializedObjectIdentifier(first, &identity));
+    EXPECT_TRUE(remapper.InstanceIDToSerializedObjectIdentifier(other, &identity));
+    UnloadObject(loaded);
+}
+} // namespace
