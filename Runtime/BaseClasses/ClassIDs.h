@@ -11,10 +11,10 @@
     CLASS(1, GameObject, EditorExtension, false, BuiltInVektu)                                     \
     CLASS(2, Component, EditorExtension, false, BuiltInVektu)                                      \
     CLASS(3, LevelGameManager, GameManager, true, Built)                                           \
-    CLASS(4, Transform, Component, false, Pending)                                                 \
-    CLASS(5, TimeManager, GlobalGameManager, false, Pending)                                       \
+    CLASS(4, Transform, Component, false, Built)                                                   \
+    CLASS(5, TimeManager, GlobalGameManager, false, Built)                                         \
     CLASS(6, GlobalGameManager, GameManager, true, Built)                                          \
-    CLASS(8, Behaviour, Component, true, Pending)                                                  \
+    CLASS(8, Behaviour, Component, true, Built)                                                    \
     CLASS(9, GameManager, Object, true, Built)                                                     \
     CLASS(11, AudioManager, GlobalGameManager, false, Pending)                                     \
     CLASS(12, ParticleAnimator, Component, false, Pending)                                         \
@@ -61,7 +61,7 @@
     CLASS(92, GUILayer, Behaviour, false, Pending)                                                 \
     CLASS(94, ScriptMapper, GlobalGameManager, false, Built)                                       \
     CLASS(96, TrailRenderer, Renderer, false, Pending)                                             \
-    CLASS(98, DelayedCallManager, GlobalGameManager, false, Pending)                               \
+    CLASS(98, DelayedCallManager, GlobalGameManager, false, Built)                                 \
     CLASS(102, TextMesh, Component, false, Pending)                                                \
     CLASS(104, RenderSettings, LevelGameManager, false, Pending)                                   \
     CLASS(108, Light, Behaviour, false, Pending)                                                   \

@@ -261,27 +261,6 @@ void GameObject::Deactivate(DeactivateOperation operation)
         m_ActiveGONode.RemoveFromList();
 }
 
-namespace
-{
-// The game objects of the children of a game object's transform, taken before any callback
-// runs, so that callbacks changing the hierarchy do not change the walk.
-std::vector<PPtr<GameObject>> ChildGameObjects(GameObject& gameObject)
-{
-    std::vector<PPtr<GameObject>> children;
-    Transform* transform = gameObject.QueryComponentT<Transform>();
-    if (transform == nullptr)
-        return children;
-    children.reserve(transform->GetChildrenCount());
-    for (int i = 0; i < transform->GetChildrenCount(); ++i)
-    {
-        Transform* child = transform->GetChild(i);
-        children.push_back(child != nullptr ? PPtr<GameObject>(child->GetGameObject())
-                                            : PPtr<GameObject>());
-    }
-    return children;
-}
-} // namespace
-
 void GameObject::SetActiveRecursively(bool state)
 {
     if (IsPrefabParent())
@@ -296,7 +275,7 @@ void GameObject::SetActiveRecursively(bool state)
 
 void GameObject::MarkActiveRecursively(bool state)
 {
-    for (const PPtr<GameObject>& child : ChildGameObjects(*this))
+    for (const PPtr<GameObject>& child : GetChildGameObjects(*this))
         if (GameObject* childGameObject = child)
             childGameObject->MarkActiveRecursively(state);
     m_IsActive = state;
@@ -305,7 +284,7 @@ void GameObject::MarkActiveRecursively(bool state)
 void GameObject::AwakeActiveRecursively(bool state)
 {
     DestructionGuard guard(*this);
-    for (const PPtr<GameObject>& child : ChildGameObjects(*this))
+    for (const PPtr<GameObject>& child : GetChildGameObjects(*this))
     {
         if (GameObject* childGameObject = child)
             childGameObject->AwakeActiveRecursively(state);
@@ -586,6 +565,22 @@ void GameObject::InitializeMessageHandlers()
 MessageHandler& GameObject::GetMessageHandler()
 {
     return gMessageHandler;
+}
+
+std::vector<PPtr<GameObject>> GetChildGameObjects(GameObject& gameObject)
+{
+    std::vector<PPtr<GameObject>> children;
+    Transform* transform = gameObject.QueryComponentT<Transform>();
+    if (transform == nullptr)
+        return children;
+    children.reserve(transform->GetChildrenCount());
+    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+    {
+        Transform* child = transform->GetChild(i);
+        children.push_back(child != nullptr ? PPtr<GameObject>(child->GetGameObject())
+                                            : PPtr<GameObject>());
+    }
+    return children;
 }
 
 GameObjectManager& GetGameObjectManager()

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Utilities/LinkedList.h"
 
 #include <string>
@@ -201,6 +202,11 @@ public:
 
 // Created on first use, destroyed at exit.
 GameObjectManager& GetGameObjectManager();
+
+// The game objects of the children of the game object's transform as they are now (null for a
+// child without one), in child order: a walk that calls out looks each up again before use, so
+// callbacks that change the hierarchy do not change the walk.
+std::vector<PPtr<GameObject>> GetChildGameObjects(GameObject& gameObject);
 
 // Sends to one object when its class handles the message.
 void SendMessageDirect(Object& receiver, const MessageIdentifier& message, MessageData& data);

@@ -1,17 +1,19 @@
 #pragma once
 
-#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Rectf.h"
 
-// The camera component. It lands with the cameras (deriving from Behaviour, which lands with the
-// behaviours); until then no camera can be made, and the members below, which the screenshot
-// capture reaches, do nothing and answer defaults.
-class Camera : public Vektu::Component
+// The camera component. It lands with the cameras; until then no camera can be made (the class
+// stays abstract here), and the members below, which the screenshot capture reaches, do nothing
+// and answer defaults. Finding the main camera reads its enabled switch.
+class Camera : public Behaviour
 {
-    REGISTER_DERIVED_CLASS(Camera, Vektu::Component)
+    REGISTER_DERIVED_CLASS(Camera, Behaviour)
 
 public:
+    using Behaviour::Behaviour;
+
     Rectf GetNormalizedViewportRect() const;
     void SetNormalizedViewportRect(const Rectf& rect);
     // The viewport in pixels.

@@ -316,7 +316,7 @@ bool InvertMatrix4x4_General3D(const float* in, float* out)
     return true;
 }
 
-TransformType GetAffineTransformType(const Matrix4x4f& m, float& uniformScale, float epsilon)
+AffineTransformType GetAffineTransformType(const Matrix4x4f& m, float& uniformScale, float epsilon)
 {
     const float lengthX = Magnitude(m.GetAxisX());
     const float lengthY = Magnitude(m.GetAxisY());

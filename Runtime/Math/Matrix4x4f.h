@@ -133,8 +133,9 @@ bool InvertMatrix4x4_Full(const float* in, float* out);
 // (squared determinant below 1e-25) gives sixteen zeros and false.
 bool InvertMatrix4x4_General3D(const float* in, float* out);
 
-// Scale classification of an affine matrix by the lengths of its axes.
-enum TransformType
+// Scale classification of an affine matrix by the lengths of its axes. (A transform's own scale
+// class, which renderers keep with its matrix, is the bit set TransformType of the Transform.)
+enum AffineTransformType
 {
     kNoScaleTransform = 1,
     kUniformScaleTransform = 3,
@@ -142,4 +143,4 @@ enum TransformType
 };
 // uniformScale receives the scale of a uniformly scaled matrix and 1 otherwise. Callers pass
 // Vector3f::epsilon.
-TransformType GetAffineTransformType(const Matrix4x4f& m, float& uniformScale, float epsilon);
+AffineTransformType GetAffineTransformType(const Matrix4x4f& m, float& uniformScale, float epsilon);

@@ -13,3 +13,10 @@ MonoScript* GetScriptComponentScript(Object&)
 {
     return nullptr;
 }
+
+void SetScriptComponentScript(Object&, MonoScript*, MonoObject*) {}
+
+bool IsScriptComponentBeingDestroyed(Object&)
+{
+    return false;
+}

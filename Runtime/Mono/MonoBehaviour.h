@@ -18,3 +18,7 @@ void ReleaseScriptComponentsOfScript(MonoScript& script);
 MonoClass* GetScriptComponentClass(Object& component);
 // The script asset of a script component; null without one.
 MonoScript* GetScriptComponentScript(Object& component);
+// Gives a script component its script; without an instance it makes one of the script's class.
+void SetScriptComponentScript(Object& component, MonoScript* script, MonoObject* instance);
+// Set while the script component is being destroyed; a second destruction is refused.
+bool IsScriptComponentBeingDestroyed(Object& component);

@@ -79,6 +79,7 @@ public:
 
     MonoClass* GetClass() const { return m_Class; }
     ScriptType GetScriptType() const { return m_ScriptType; }
+    bool IsEditorScript() const { return m_IsEditorScript; }
     const std::string& GetNameSpace() const { return m_Namespace; }
     const std::string& GetAssemblyName() const { return m_AssemblyName; }
     std::string GetScriptFullClassName() const;

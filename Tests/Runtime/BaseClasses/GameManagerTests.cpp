@@ -51,12 +51,12 @@ TEST_F(GameManagerTest, SlotsKnowTheClassTheyHold)
 TEST_F(GameManagerTest, DestroyingAManagerEmptiesItsSlots)
 {
     TagManager* manager = NewTestObject<TagManager>();
-    SetManagerPtrInContext(ManagerContext::kTimeManager, manager);
+    SetManagerPtrInContext(ManagerContext::kAudioManager, manager);
     SetManagerPtrInContext(ManagerContext::kQualitySettings, manager);
-    EXPECT_EQ(GetGameManagerIfExists(ManagerContext::kTimeManager), manager);
-    EXPECT_EQ(&GetManagerFromContext(ManagerContext::kTimeManager), manager);
+    EXPECT_EQ(GetGameManagerIfExists(ManagerContext::kAudioManager), manager);
+    EXPECT_EQ(&GetManagerFromContext(ManagerContext::kAudioManager), manager);
     DestroySingleObject(manager);
-    EXPECT_EQ(GetGameManagerIfExists(ManagerContext::kTimeManager), nullptr);
+    EXPECT_EQ(GetGameManagerIfExists(ManagerContext::kAudioManager), nullptr);
     EXPECT_EQ(GetManagerPtrFromContext(ManagerContext::kQualitySettings), nullptr);
 
     NotificationManager* notifications = GetNotificationManagerPtr();

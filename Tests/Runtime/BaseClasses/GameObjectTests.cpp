@@ -39,13 +39,10 @@ protected:
         m_GameObjectIDs.push_back(gameObject->GetInstanceID());
         return gameObject;
     }
-    // Transforms cannot be produced until their class lands; the hierarchy tests link them
-    // directly.
+    // The hierarchy tests link the transforms directly, without the transform's messages.
     Transform* AddTransform(GameObject& gameObject)
     {
-        Transform* transform =
-            VEKTU_NEW(Transform, kMemBaseObject)(kMemBaseObject, kCreateOnMainThread);
-        Object::AllocateAndAssignInstanceID(transform);
+        Transform* transform = NewTestObject<Transform>();
         gameObject.AddComponent(transform);
         return transform;
     }
@@ -238,7 +235,7 @@ TEST_F(GameObjectTest, SetActiveRecursivelyMarksTheHierarchyBeforeCallingDeepest
 
     TestEvents().clear();
     parent->SetActiveRecursively(true);
-    EXPECT_EQ(TestEvents(), (Events{"child:Awake8", "parent:Awake8"}));
+    EXPECT_EQ(EventsWith("Awake"), (Events{"child:Awake8", "parent:Awake8"}));
     EXPECT_TRUE(child->IsActive());
     EXPECT_TRUE(Contains(Vektu::GetGameObjectManager().m_ActiveNodes, child));
     EXPECT_EQ(parentListener->GetGameObject(), parent);
@@ -246,7 +243,7 @@ TEST_F(GameObjectTest, SetActiveRecursivelyMarksTheHierarchyBeforeCallingDeepest
     // Already in the requested state: the awake pass still runs.
     TestEvents().clear();
     parent->SetActiveRecursively(true);
-    EXPECT_EQ(TestEvents(), (Events{"child:Awake8", "parent:Awake8"}));
+    EXPECT_EQ(EventsWith("Awake"), (Events{"child:Awake8", "parent:Awake8"}));
     parentTransform->GetChildrenInternal().clear();
 }
 
@@ -494,16 +491,15 @@ TEST_F(GameObjectTest, ConsistencyCheckRemovesWhatCannotBeKept)
     EXPECT_EQ(foreign->GetHideFlags(), 13);
 }
 
-TEST_F(GameObjectTest, ConsistencyCheckTriesToAddAMissingTransform)
+TEST_F(GameObjectTest, ConsistencyCheckAddsAMissingTransform)
 {
     GameObject* gameObject = Make("NoTransform", false);
     AddListener(*gameObject, "l");
     LogCapture log;
     gameObject->CheckConsistency();
     EXPECT_TRUE(log.Contains("Transform component could not be found on game object. Adding one!"));
-    // The transform's class cannot be produced until its code lands.
-    EXPECT_TRUE(log.Contains("Can't produce an object of class Transform"));
-    EXPECT_EQ(gameObject->GetComponentCount(), 1);
+    ASSERT_EQ(gameObject->GetComponentCount(), 2);
+    EXPECT_EQ(gameObject->GetComponentClassIDAtIndex(1), ClassID(Transform));
 }
 
 TEST_F(GameObjectTest, ComponentConsistencyRepairsTheLinkOrMarksTheComponent)

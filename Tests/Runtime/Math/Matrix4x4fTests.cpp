@@ -247,7 +247,7 @@ struct AffineCase
 {
     const char* name;
     Vector3f scale;
-    TransformType expected;
+    AffineTransformType expected;
     float uniformScale;
 };
 

@@ -282,6 +282,9 @@ TEST_F(RegisterAllClassesTest, ProduceMakesTheBuiltClasses)
         {ClassID(EditorExtension), true},
         {ClassID(GameObject), true},
         {ClassID(Component), true},
+        {ClassID(Transform), true},
+        {ClassID(TimeManager), true},
+        {ClassID(DelayedCallManager), true},
         {ClassID(TagManager), true},
         {ClassID(NotificationManager), true},
         {ClassID(QualitySettings), true},
@@ -313,8 +316,9 @@ TEST_F(RegisterAllClassesTest, ProduceMakesTheBuiltClasses)
 TEST_F(RegisterAllClassesTest, ClassesWhoseCodeHasNotLandedReportWhenProduced)
 {
     LogCapture log;
-    EXPECT_EQ(Object::Produce(ClassID(Transform), 0, kMemBaseObject, kCreateOnMainThread), nullptr);
-    EXPECT_TRUE(log.Contains("Can't produce an object of class Transform (class ID 4)"));
-    EXPECT_EQ(Object::ClassIDToRTTI(ClassID(Transform))->factory, nullptr);
+    EXPECT_EQ(Object::Produce(ClassID(MeshFilter), 0, kMemBaseObject, kCreateOnMainThread),
+              nullptr);
+    EXPECT_TRUE(log.Contains("Can't produce an object of class MeshFilter (class ID 33)"));
+    EXPECT_EQ(Object::ClassIDToRTTI(ClassID(MeshFilter))->factory, nullptr);
 }
 } // namespace

@@ -6,6 +6,8 @@
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
 
+#include <utility>
+
 namespace
 {
 bool gInitialized = false;
@@ -30,9 +32,14 @@ void InitializeObjectModelForTests()
     gFirstRunTimeInstanceID = probe->GetInstanceID();
     DestroySingleObject(probe);
 
-    Object* notifications =
-        Object::Produce(ClassID(NotificationManager), 0, kMemBaseObject, kCreateOnMainThread);
-    SetManagerPtrInContext(ManagerContext::kNotificationManager, notifications);
+    const std::pair<int, int> managers[] = {
+        {ManagerContext::kNotificationManager, ClassID(NotificationManager)},
+        {ManagerContext::kTimeManager, ClassID(TimeManager)},
+        {ManagerContext::kDelayedCallManager, ClassID(DelayedCallManager)},
+    };
+    for (const std::pair<int, int>& manager : managers)
+        SetManagerPtrInContext(
+            manager.first, Object::Produce(manager.second, 0, kMemBaseObject, kCreateOnMainThread));
 }
 
 int GetFirstRunTimeInstanceIDForTests()

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/PPtr.h"
+
+class Mesh;
+
+// Seam of the meshes and renderers: the mesh filter (class 33), whose code is not in the player
+// yet. Until it lands no mesh filter can exist, so nothing here is reached.
+class MeshFilter : public Vektu::Component
+{
+public:
+    void SetSharedMesh(PPtr<Mesh> mesh);
+};

@@ -1,0 +1,4 @@
+#include "Runtime/Filters/Renderer.h"
+
+// Left empty until the renderers land.
+void Renderer::SetMaterial(PPtr<Vektu::Material>, int) {}

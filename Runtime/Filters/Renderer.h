@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/PPtr.h"
+
+namespace Vektu
+{
+class Material;
+}
+
+// Seam of the meshes and renderers: the renderer base (class 25), whose code is not in the
+// player yet. Until it lands no renderer can exist, so nothing here is reached.
+class Renderer : public Vektu::Component
+{
+public:
+    // Stores the material in an existing slot of the material list.
+    void SetMaterial(PPtr<Vektu::Material> material, int index);
+};

@@ -1,0 +1,13 @@
+#include "Runtime/Misc/BuiltinResourceManager.h"
+
+// Left empty until the resources land.
+Object* BuiltinResourceManager::GetResource(int, const std::string&)
+{
+    return nullptr;
+}
+
+BuiltinResourceManager& GetBuiltinResourceManager()
+{
+    static BuiltinResourceManager manager;
+    return manager;
+}
