@@ -10,5 +10,7 @@ class Mesh;
 class MeshFilter : public Vektu::Component
 {
 public:
+    using Component::Component;
+
     void SetSharedMesh(PPtr<Mesh> mesh);
 };

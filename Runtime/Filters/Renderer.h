@@ -13,6 +13,8 @@ class Material;
 class Renderer : public Vektu::Component
 {
 public:
+    using Component::Component;
+
     // Stores the material in an existing slot of the material list.
     void SetMaterial(PPtr<Vektu::Material> material, int index);
 };
