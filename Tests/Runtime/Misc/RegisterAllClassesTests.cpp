@@ -279,24 +279,15 @@ TEST_F(RegisterAllClassesTest, ProduceMakesTheBuiltClasses)
         bool produced;
     };
     const Built cases[] = {
-        {ClassID(EditorExtension), true},
-        {ClassID(GameObject), true},
-        {ClassID(Component), true},
-        {ClassID(Transform), true},
-        {ClassID(TimeManager), true},
-        {ClassID(DelayedCallManager), true},
-        {ClassID(TagManager), true},
-        {ClassID(NotificationManager), true},
-        {ClassID(QualitySettings), true},
-        {ClassID(TextAsset), true},
-        {ClassID(ScriptMapper), true},
-        {ClassID(PlayerSettings), true},
-        {ClassID(BuildSettings), true},
-        {ClassID(Shader), false},
-        {ClassID(Behaviour), false},
-        {ClassID(NamedObject), false},
-        {ClassID(GameManager), false},
-        {ClassID(Object), false},
+        {ClassID(EditorExtension), true}, {ClassID(GameObject), true},
+        {ClassID(Component), true},       {ClassID(Transform), true},
+        {ClassID(TimeManager), true},     {ClassID(DelayedCallManager), true},
+        {ClassID(TagManager), true},      {ClassID(NotificationManager), true},
+        {ClassID(QualitySettings), true}, {ClassID(TextAsset), true},
+        {ClassID(ScriptMapper), true},    {ClassID(PlayerSettings), true},
+        {ClassID(BuildSettings), true},   {ClassID(Shader), false},
+        {ClassID(Behaviour), false},      {ClassID(NamedObject), false},
+        {ClassID(GameManager), false},    {ClassID(Object), false},
     };
     for (const Built& entry : cases)
     {
