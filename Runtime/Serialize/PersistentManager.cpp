@@ -28,8 +28,7 @@ const AwakeFromLoadMode kThreadedAwakeMode =
     static_cast<AwakeFromLoadMode>(kDidLoadFromDisk | kDidLoadThreaded);
 const char* const kCompanionExtensions[kResourceImageCount] = {"resG", "res", "resS"};
 
-// The locks of the persistent manager this thread holds, for the lock-order checks.
-thread_local int tManagerLockDepth = 0;
+// How often this thread holds the integration mutex, for the lock-order checks.
 thread_local int tIntegrationLockDepth = 0;
 
 void ReportLockOrder(const char* taking, const char* held)
@@ -128,12 +127,10 @@ void PersistentManager::Lock()
     if (tIntegrationLockDepth > 0 && !m_IntegratingAllAtOnce)
         ReportLockOrder("mutex", "integration mutex");
     m_Mutex.Lock();
-    ++tManagerLockDepth;
 }
 
 void PersistentManager::Unlock()
 {
-    --tManagerLockDepth;
     m_Mutex.Unlock();
 }
 
