@@ -8,8 +8,8 @@
 #include "Runtime/Serialize/SerializedObjectIdentifier.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/MemoryPool.h"
-#include "Runtime/Utilities/MemoryPoolAllocator.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/Utilities/memory_pool_allocator.h"
 #include "Runtime/Utilities/vector_map.h"
 
 #include <deque>

@@ -2,7 +2,7 @@
 
 #include "Runtime/Serialize/SerializedObjectIdentifier.h"
 #include "Runtime/Utilities/MemoryPool.h"
-#include "Runtime/Utilities/MemoryPoolAllocator.h"
+#include "Runtime/Utilities/memory_pool_allocator.h"
 
 #include <map>
 #include <set>

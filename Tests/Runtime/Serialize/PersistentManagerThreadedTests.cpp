@@ -308,4 +308,52 @@ TEST_F(ThreadedLoadingTest, ALevelWithNegativePathIDsIsRefusedAsAScene)
     m_Manager->IntegrateAllThreadedObjects();
     EXPECT_EQ(EventsWith(":Awake3").size(), 2u);
 }
+
+// Handed over a few per frame, objects are awoken in the order read; all at once, by class first.
+TEST_F(ThreadedLoadingTest, AllAtOnceIntegrationAwakesAssetsBeforeComponentsWhateverTheirPathIDs)
+{
+    const auto writeMixed = [&](const std::string& name)
+    {
+        SerializedFileWriter writer;
+        for (int pathID = 1; pathID <= 4; ++pathID)
+        {
+            if (pathID % 2 == 0)
+            {
+                writer.AddEntry(Entry(pathID, "asset" + std::to_string(pathID), pathID));
+                continue;
+            }
+            SerializedFileWriter::ObjectEntry component;
+            component.pathID = pathID;
+            component.classID = ClassID_StoredTestComponent;
+            component.data = ByteBuilder().Int32(0).Int32(0).Int32(pathID).Bytes();
+            writer.AddEntry(component);
+        }
+        return Write(name, writer);
+    };
+    const std::string level = writeMixed("level");
+    const std::string assets = writeMixed("assets");
+
+    ASSERT_EQ(m_Manager->LoadFileCompletelyThreaded(level, nullptr, nullptr, -1, true, nullptr), 0);
+    m_Manager->IntegrateAllThreadedObjects();
+    EXPECT_EQ(EventsWith(":Awake3"),
+              (std::vector<std::string>{"asset2:Awake3", "asset4:Awake3", "component1:Awake3",
+                                        "component3:Awake3"}));
+
+    ClearStoredTestEvents();
+    std::atomic<bool> done{false};
+    BackgroundThread loading(
+        [&]
+        {
+            EXPECT_EQ(
+                m_Manager->LoadFileCompletelyThreaded(assets, nullptr, nullptr, -1, false, nullptr),
+                0);
+            m_Manager->AllowIntegrationWithTimeoutAndWait();
+            done = true;
+        });
+    RunFramesUntil(done, 0.004f);
+    loading.Join();
+    EXPECT_EQ(EventsWith(":Awake3"),
+              (std::vector<std::string>{"component1:Awake3", "asset2:Awake3", "component3:Awake3",
+                                        "asset4:Awake3"}));
+}
 } // namespace

@@ -3,6 +3,8 @@
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 
 #include <gtest/gtest.h>
+#include <limits>
+#include <map>
 
 namespace
 {
@@ -106,5 +108,37 @@ TEST(Remapper, FilesAreForgottenWholeAndAskedForTheirObjectsInMemory)
     EXPECT_FALSE(remapper.InstanceIDToSerializedObjectIdentifier(first, &identity));
     EXPECT_TRUE(remapper.InstanceIDToSerializedObjectIdentifier(other, &identity));
     UnloadObject(loaded);
+}
+
+// Identities order by file, then by signed path ID: a file's negative and huge path IDs lie
+// inside its own key range and never inside a neighbour's.
+TEST(Remapper, RemovingAFileTakesAllItsPathIDsAndNoNeighboursOnes)
+{
+    const int paths[] = {std::numeric_limits<int>::min(), -1, 0, 1,
+                         std::numeric_limits<int>::max()};
+    Remapper remapper;
+    std::map<SerializedObjectIdentifier, int> given;
+    for (int file : {4, 5, 6})
+        for (int pathID : paths)
+            given[Identity(file, pathID)] = remapper.GetOrGenerateMemoryID(Identity(file, pathID));
+
+    std::vector<int> removed;
+    remapper.RemoveCompletePathID(5, &removed);
+    std::vector<int> expected;
+    for (int pathID : paths)
+        expected.push_back(given[Identity(5, pathID)]);
+    EXPECT_EQ(removed, expected);
+
+    for (const auto& [identity, instanceID] : given)
+    {
+        SerializedObjectIdentifier found;
+        const bool kept = identity.serializedFileIndex != 5;
+        EXPECT_EQ(remapper.InstanceIDToSerializedObjectIdentifier(instanceID, &found), kept)
+            << identity.serializedFileIndex << " " << identity.localIdentifierInFile;
+        if (kept)
+        {
+            EXPECT_EQ(found, identity);
+        }
+    }
 }
 } // namespace

@@ -35,12 +35,15 @@ IMPLEMENT_CLASS(StoredTestObject)
 IMPLEMENT_OBJECT_SERIALIZE(StoredTestObject)
 IMPLEMENT_CLASS(ImagedTestObject)
 IMPLEMENT_OBJECT_SERIALIZE(ImagedTestObject)
+IMPLEMENT_CLASS(StoredTestComponent)
+IMPLEMENT_OBJECT_SERIALIZE(StoredTestComponent)
 
 namespace
 {
 // Entered before main, so that the object model's start-up registers them with the player's.
 const int kRegisteredTestClasses[] = {RegisterClass_StoredTestObject(),
-                                      RegisterClass_ImagedTestObject()};
+                                      RegisterClass_ImagedTestObject(),
+                                      RegisterClass_StoredTestComponent()};
 } // namespace
 
 StoredTestObject::StoredTestObject(MemLabelId label, ObjectCreationMode mode)
@@ -79,6 +82,19 @@ void ImagedTestObject::Transfer(TransferFunction& transfer)
     if constexpr (TransferFunction::IsReading())
         transfer.GetCachedReader().SetActiveResourceImage(kDefaultResourceImage);
     transfer.Transfer(imageBytes, "m_ImageBytes");
+}
+
+StoredTestComponent::StoredTestComponent(MemLabelId label, ObjectCreationMode mode)
+    : Vektu::Component(label, mode)
+{
+}
+
+StoredTestComponent::~StoredTestComponent() = default;
+
+void StoredTestComponent::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    RecordStoredTestEvent("component" + std::to_string(value) + ":Awake" + std::to_string(mode));
 }
 
 ClassImpostor::ClassImpostor(int classID)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Serialize/CachedReader.h"
@@ -13,6 +15,7 @@
 // test classes of this program use.
 constexpr int ClassID_StoredTestObject = 16;
 constexpr int ClassID_ImagedTestObject = 19;
+constexpr int ClassID_StoredTestComponent = 14;
 
 // What the stored objects of the test program were told, in order: "<name>:Awake<mode>" and
 // "<name>:AwakeThreaded". Guarded: the loading thread records too.
@@ -69,6 +72,29 @@ public:
     void Transfer(TransferFunction& transfer);
 
     dynamic_array<unsigned char> imageBytes;
+};
+
+// A component with a number, stored without its game object, that records its awake calls in
+// the shared log as "component<number>:Awake<mode>".
+class StoredTestComponent : public Vektu::Component
+{
+    REGISTER_DERIVED_CLASS(StoredTestComponent, Vektu::Component)
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    StoredTestComponent(MemLabelId label, ObjectCreationMode mode);
+    ~StoredTestComponent() override;
+
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        transfer.Transfer(value, "m_Value");
+    }
+
+    int value = 0;
 };
 
 // A stored test object that answers another class ID, so that objects can stand for classes
