@@ -81,6 +81,8 @@ public:
     // components, deepest game objects first.
     void SetActiveRecursively(bool state);
     bool IsActive() const { return m_IsActive; }
+    // The flag alone, before the first awake (cloning makes every copy active); calls nothing.
+    void SetIsActiveInternal(bool active) { m_IsActive = active; }
     bool IsDestroying() const { return m_IsDestroying; }
     // Marks the game object as being destroyed, deactivates it and warns its components.
     void WillDestroyGameObject();
