@@ -2,7 +2,11 @@
 
 // No render manager is made before the cameras land, so these members are never reached.
 
+void RenderManager::RenderOffscreenCameras() {}
+
 void RenderManager::RenderCameras() {}
+
+void RenderManager::SetWindowRect(const Rectf&) {}
 
 RenderManager* GetRenderManagerPtr()
 {

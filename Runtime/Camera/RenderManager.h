@@ -5,6 +5,7 @@
 #include <vector>
 
 class Camera;
+struct Rectf;
 
 // The render manager (slot 6): the on-screen cameras and their rendering. It lands with the
 // cameras; until then there is none, GetRenderManagerPtr answers null and the members below do
@@ -15,8 +16,12 @@ public:
     typedef std::vector<PPtr<Camera>> CameraContainer;
 
     const CameraContainer& GetOnscreenCameras() const { return m_Cameras; }
+    // Renders every enabled camera that has a render target, in depth order.
+    void RenderOffscreenCameras();
     // Renders every on-screen camera in depth order.
     void RenderCameras();
+    // The window rectangle in pixels that camera viewports are relative to.
+    void SetWindowRect(const Rectf& rect);
 
 private:
     CameraContainer m_Cameras;

@@ -2,3 +2,9 @@
 
 // Left empty until the renderers land.
 void Renderer::SetMaterial(PPtr<Vektu::Material>, int) {}
+
+void Renderer::UpdateAllRenderers() {}
+
+void Renderer::InitStaticObjects() {}
+
+void Renderer::CleanupStaticObjects() {}

@@ -17,4 +17,10 @@ public:
 
     // Stores the material in an existing slot of the material list.
     void SetMaterial(PPtr<Vektu::Material> material, int index);
+
+    // The frame's update of every renderer whose transform or state changed.
+    static void UpdateAllRenderers();
+    // The renderers' shared static resources, made once graphics is up and freed at clean-up.
+    static void InitStaticObjects();
+    static void CleanupStaticObjects();
 };

@@ -1,8 +1,14 @@
 #include "Runtime/GUI/GUIManager.h"
 
-// No GUI manager is made before the GUI lands, so Repaint is never reached.
+// No GUI manager is made before the GUI lands, so its members are never reached.
+
+void GUIManager::SendQueuedEvents() {}
 
 void GUIManager::Repaint() {}
+
+void InitGUIManager() {}
+
+void CleanupGUIManager() {}
 
 GUIManager* GetGUIManagerPtr()
 {

@@ -46,6 +46,12 @@ DelayedCallManager& GetDelayedCallManager()
         GetManagerFromContext(ManagerContext::kDelayedCallManager));
 }
 
+DelayedCallManager* GetDelayedCallManagerPtr()
+{
+    return static_cast<DelayedCallManager*>(
+        GetManagerPtrFromContext(ManagerContext::kDelayedCallManager));
+}
+
 void DelayedCallManager::Update(int mode)
 {
     const TimeManager& time = GetTimeManager();

@@ -98,6 +98,8 @@ private:
 
 // The manager of slot 9.
 DelayedCallManager& GetDelayedCallManager();
+// Null while slot 9 is empty (before the global managers are loaded).
+DelayedCallManager* GetDelayedCallManagerPtr();
 
 // Schedules call(object, userData) after the delay in seconds (a delay of exactly 0 is due at
 // once, before callbacks with small positive delays); repeats every repeatRate seconds unless it

@@ -24,6 +24,36 @@ ScreenManager::Resolution ScreenManager::GetCurrentResolution() const
 
 void ScreenManager::RequestResolution(int, int, bool, int) {}
 
+void ScreenManager::SetRequestedResolution() {}
+
+void ScreenManager::SetCursorInsideWindow(bool) {}
+
+void ScreenManager::SetShowCursor(bool) {}
+
+void ScreenManager::SetLockCursor(bool) {}
+
+void ScreenManager::SetAllowCursorLock(bool) {}
+
+ScreenOrientation ScreenManager::GetRequestedOrientation() const
+{
+    return kScreenOrientationUnknown;
+}
+
+void ScreenManager::SetRequestedOrientation(ScreenOrientation) {}
+
+int ScreenManager::GetEnabledOrientations() const
+{
+    return 0;
+}
+
+void ScreenManager::SetIsOrientationEnabled(int, bool) {}
+
+void ScreenManager::SetScreenOrientation(ScreenOrientation) {}
+
+void InitScreenManager() {}
+
+void ReleaseScreenManager() {}
+
 ScreenManager* GetScreenManagerPtr()
 {
     return nullptr;

@@ -62,6 +62,11 @@ TimeManager& GetTimeManager()
     return static_cast<TimeManager&>(GetManagerFromContext(ManagerContext::kTimeManager));
 }
 
+TimeManager* GetTimeManagerPtr()
+{
+    return static_cast<TimeManager*>(GetManagerPtrFromContext(ManagerContext::kTimeManager));
+}
+
 TimeManager::TimeManager(MemLabelId label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode)
     , fixedTime{0.0, 0.0, kDefaultFixedDeltaTime, kDefaultFixedDeltaTime,

@@ -132,5 +132,7 @@ private:
 
 // The manager of slot 7.
 TimeManager& GetTimeManager();
+// Null while slot 7 is empty (before the global managers are loaded).
+TimeManager* GetTimeManagerPtr();
 // 1/dt when dt is above 0.00001, else 1.
 float CalcInvDeltaTime(float dt);

@@ -6,6 +6,8 @@ Object* BuiltinResourceManager::GetResource(int, const std::string&)
     return nullptr;
 }
 
+void BuiltinResourceManager::InitializeAllResources() {}
+
 BuiltinResourceManager& GetBuiltinResourceManager()
 {
     static BuiltinResourceManager manager;

@@ -12,6 +12,8 @@ class BuiltinResourceManager
 public:
     // The resource of that exact name and class, loaded on first use; null when there is none.
     Object* GetResource(int classID, const std::string& name);
+    // Fills the table from the resource file's entries.
+    void InitializeAllResources();
 };
 
 BuiltinResourceManager& GetBuiltinResourceManager();

@@ -18,3 +18,8 @@ Shader::~Shader()
 void Shader::Parse(const char*, size_t) {}
 
 void Shader::PostLoad() {}
+
+Shader* Shader::GetDefault()
+{
+    return nullptr;
+}

@@ -27,6 +27,10 @@ public:
     void Parse(const char* text, size_t length);
     void PostLoad();
     ShadeForm::IntShader* GetShadeFormShader() const { return nullptr; }
+
+    // The default shader, made on the first call from the built-in default program. Until the
+    // shader language lands there is no program to make it from: null.
+    static Shader* GetDefault();
 };
 
 // The name of the shader the shader language is parsing now, for its messages.

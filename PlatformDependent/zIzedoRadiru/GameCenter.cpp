@@ -1,0 +1,7 @@
+#include "PlatformDependent/zIzedoRadiru/GameCenter.h"
+
+namespace iphone
+{
+// No callback is queued before Game Center lands.
+void ExecuteGameCenterCallbacks() {}
+} // namespace iphone

@@ -1,0 +1,4 @@
+#include "Runtime/Filters/Mesh/SkinnedMeshRenderer.h"
+
+// No skinned mesh exists before the renderers land.
+void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(int) {}

@@ -1,0 +1,3 @@
+#include "Runtime/Filters/Misc/Font.h"
+
+int Font::s_FrameCount = 0;

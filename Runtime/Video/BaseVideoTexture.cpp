@@ -1,0 +1,7 @@
+#include "Runtime/Video/BaseVideoTexture.h"
+
+// No video texture exists before they land.
+
+void BaseVideoTexture::UpdateVideoTextures() {}
+
+void BaseVideoTexture::StopVideoTextures() {}
