@@ -2,13 +2,6 @@
 
 #include <algorithm>
 
-int TargetFrameRateForShell(int targetFrameRate)
-{
-    if (targetFrameRate <= 0)
-        return 30;
-    return std::min(targetFrameRate, 60);
-}
-
 int DisplayLinkFrameInterval(int targetFrameRate)
 {
     const float rate = static_cast<float>(TargetFrameRateForShell(targetFrameRate));

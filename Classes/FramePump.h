@@ -1,11 +1,9 @@
 #pragma once
 
-// The frame pump's timing rules: the target frame rate the shell runs at, the display link's
-// frame interval for it, and the render thread's sleep between frames.
+#include "Runtime/Misc/TargetFrameRateForShell.h"
 
-// The frame rate the shell paces to: 30 when no target is set (0 or less), never above 60. The
-// display link at start-up and after every change of the target follow this one rule.
-int TargetFrameRateForShell(int targetFrameRate);
+// The frame pump's timing rules: the display link's frame interval for a target frame rate, and
+// the render thread's sleep between frames. Both pace to TargetFrameRateForShell.
 // Refreshes of the 60 Hz display per frame: the integer part of 60 / the shell's frame rate.
 int DisplayLinkFrameInterval(int targetFrameRate);
 // The render thread's frame length in seconds.

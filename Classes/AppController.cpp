@@ -1,0 +1,380 @@
+#include "Classes/AppController.h"
+
+#include "Classes/FramePump.h"
+#include "Classes/SplashScreen.h"
+#include "Classes/VektuViewController.h"
+#include "Classes/iPhone_GlesSupport.h"
+#include "Platform/System/Folders.h"
+#include "PlatformDependent/zIzedoRadiru/KeyboardOnScreen.h"
+#include "PlatformDependent/zIzedoRadiru/LibEntryPoint.h"
+#include "PlatformDependent/zIzedoRadiru/MainWindow.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <GLES/gl.h>
+
+#include <cstdio>
+
+namespace
+{
+const double kPrepareRunLoopDelay = 0.1;
+// The display link lets pending events through in slices of this length before each frame.
+const double kEventSliceSeconds = 0.001;
+
+AppController* gAppController = nullptr;
+
+void PrintLifeCycle(const char* line)
+{
+    std::fputs(line, stdout);
+    std::fflush(stdout);
+}
+
+int EnabledOrientationMask()
+{
+    int mask = 0;
+    for (int bit :
+         {kPortraitMask, kPortraitUpsideDownMask, kLandscapeLeftMask, kLandscapeRightMask})
+        if (VektuIsOrientationEnabled(bit))
+            mask |= bit;
+    return mask;
+}
+} // namespace
+
+AppController::AppController(int quitAfterFrames)
+    : m_ViewController(std::make_unique<VektuViewController>(*this))
+    , m_QuitAfterFrames(quitAfterFrames)
+{
+    gAppController = this;
+}
+
+AppController::~AppController()
+{
+    if (m_DisplayLink != nullptr)
+        m_DisplayLink->Invalidate();
+    if (m_Application != nullptr)
+        m_Application->GetAccelerometer().SetDelegate(nullptr);
+    ReleaseGLESContext();
+    iphone::SetMainWindow(nullptr);
+    gAppController = nullptr;
+}
+
+AppController* AppController::Get()
+{
+    return gAppController;
+}
+
+// --- life cycle ----------------------------------------------------------------------------------
+
+void AppController::DidFinishLaunching(shell::Application& application)
+{
+    PrintLifeCycle("-> applicationDidFinishLaunching()\n");
+    m_Application = &application;
+    shell::Device& device = application.GetDevice();
+    if (!device.IsGeneratingOrientationNotifications())
+        device.BeginGeneratingOrientationNotifications();
+
+    VektuInitApplication(platform::GetApplicationFolder().c_str());
+    application.GetRunLoop().PerformAfterDelay(kPrepareRunLoopDelay, [this] { PrepareRunLoop(); });
+}
+
+void AppController::DidBecomeActive()
+{
+    PrintLifeCycle("-> applicationDidBecomeActive()\n");
+    if (m_DidResignActive)
+        VektuPause(false);
+    m_DidResignActive = false;
+}
+
+void AppController::WillResignActive()
+{
+    PrintLifeCycle("-> applicationDidResignActive()\n");
+    VektuPause(true);
+    m_DidResignActive = true;
+}
+
+void AppController::DidEnterBackground()
+{
+    PrintLifeCycle("-> applicationDidEnterBackground()\n");
+}
+
+void AppController::WillEnterForeground()
+{
+    PrintLifeCycle("-> applicationWillEnterForeground()\n");
+}
+
+void AppController::DidReceiveMemoryWarning()
+{
+    PrintLifeCycle("WARNING -> applicationDidReceiveMemoryWarning()\n");
+}
+
+void AppController::WillTerminate()
+{
+    PrintLifeCycle("-> applicationWillTerminate()\n");
+    VektuCleanup();
+}
+
+// --- input -----------------------------------------------------------------------------------
+
+void AppController::DidAccelerate(const shell::Acceleration& acceleration)
+{
+    VektuDidAccelerate(static_cast<float>(acceleration.x), static_cast<float>(acceleration.y),
+                       static_cast<float>(acceleration.z), acceleration.timestamp);
+    m_AccelerometerIsActive = true;
+}
+
+void AppController::TouchesBegan(const shell::TouchSet& touches, const shell::TouchSet& allTouches)
+{
+    VektuSendTouchesBegin(touches, allTouches);
+}
+
+void AppController::TouchesMoved(const shell::TouchSet& touches, const shell::TouchSet& allTouches)
+{
+    VektuSendTouchesMoved(touches, allTouches);
+}
+
+void AppController::TouchesEnded(const shell::TouchSet& touches, const shell::TouchSet& allTouches)
+{
+    VektuSendTouchesEnded(touches, allTouches);
+}
+
+void AppController::TouchesCancelled(const shell::TouchSet& touches,
+                                     const shell::TouchSet& allTouches)
+{
+    VektuSendTouchesCancelled(touches, allTouches);
+}
+
+// --- window, views and GL --------------------------------------------------------------------
+
+bool AppController::OpenEAGL(shell::Window** window, int* width, int* height, int* api)
+{
+    shell::Window* mainWindow = m_Application->CreateWindow();
+    if (mainWindow == nullptr)
+        return false;
+    shell::GLView& view = mainWindow->GetView();
+    view.SetTouchDelegate(this);
+    m_Application->SetRotationDelegate(m_ViewController.get());
+    CreateSplashView();
+    m_Rotation.autorotEnableHandling = true;
+    m_Application->GetDevice().PostOrientationDidChange();
+
+    if (!CreateGLESContext(mainWindow->CreateContext(), m_Application->GetScreenScale()))
+        return false;
+    const uint32_t colorFormat =
+        VektuUse32bitDisplayBuffer() ? shell::kGLColorFormatRGBA8 : shell::kGLColorFormatRGB565;
+    EAGLSurfaceDesc& surface = GetMainSurface();
+    if (!CreateWindowSurface(view, colorFormat, shell::kGLDepthFormat16,
+                             VektuGetDesiredMSAASampleCount(0), &surface))
+        return false;
+    glViewport(0, 0, static_cast<GLsizei>(surface.width), static_cast<GLsizei>(surface.height));
+    mainWindow->MakeKeyAndVisible();
+
+    *window = mainWindow;
+    *width = static_cast<int>(surface.width);
+    *height = static_cast<int>(surface.height);
+    *api = GetGLESContext()->GetAPI();
+    m_GLESContextCreated = true;
+    return true;
+}
+
+shell::GLView* AppController::GetGLView()
+{
+    shell::Window* window = m_Application != nullptr ? m_Application->GetWindow() : nullptr;
+    return window != nullptr ? &window->GetView() : nullptr;
+}
+
+// The shell has no image views: the launch image is the choice of its portrait-ness, which the
+// rotation rules keep while it shows.
+void AppController::CreateSplashView()
+{
+    const SplashImage image =
+        ChooseSplashImage(false, m_Application->GetScreenScale() > 1.0F,
+                          m_Application->GetDevice().GetOrientation(), std::vector<std::string>());
+    m_Rotation.splashViewExists = true;
+    m_Rotation.splashPortrait = image.portrait;
+}
+
+void AppController::RemoveSplashScreen()
+{
+    m_Rotation.splashShowing = false;
+    m_Rotation.splashViewExists = false;
+}
+
+// --- frame pump ------------------------------------------------------------------------------
+
+void AppController::PrepareRunLoop()
+{
+    VektuLoadApplication();
+    InitGLES();
+    RemoveSplashScreen();
+    m_Application->GetDevice().PostOrientationDidChange();
+
+    const int frameInterval = DisplayLinkFrameInterval(VektuGetTargetFPS());
+    AssertIf(frameInterval < 1);
+    m_DisplayLink = std::make_unique<shell::DisplayLink>([this] { RepaintDisplayLink(); });
+    m_DisplayLink->SetFrameInterval(frameInterval);
+    m_DisplayLink->AddToRunLoop(m_Application->GetRunLoop());
+
+    RegisterAccelerometer();
+    KeyboardOnScreen::Init();
+    Repaint();
+    Repaint();
+}
+
+void AppController::FramerateChanged(int fps)
+{
+    if (m_DisplayLink != nullptr)
+        m_DisplayLink->SetFrameInterval(DisplayLinkFrameInterval(fps));
+}
+
+void AppController::RepaintDisplayLink()
+{
+    m_DisplayLink->SetPaused(true);
+    shell::RunLoop& loop = m_Application->GetRunLoop();
+    while (loop.RunOnce(kEventSliceSeconds) == shell::kRunLoopHandledSource)
+    {
+    }
+    m_DisplayLink->SetPaused(false);
+    Repaint();
+}
+
+void AppController::Repaint()
+{
+    EAGLSurfaceDesc& surface = GetMainSurface();
+    if (surface.renderbuffer == 0)
+    {
+        shell::GLView* view = GetGLView();
+        if (view != nullptr)
+            CreateSurface(*view, &surface);
+        RenderFramesWithoutPresent(1);
+    }
+    VektuInputProcess();
+    VektuPlayerLoop();
+    HandleOrientationRequest();
+    WatchAccelerometer();
+
+    ++m_RepaintCount;
+    if (m_QuitAfterFrames > 0 && m_RepaintCount >= m_QuitAfterFrames)
+        m_Application->Terminate();
+}
+
+void AppController::RenderFramesWithoutPresent(int frames)
+{
+    SetSkipPresent(true);
+    for (int frame = 0; frame < frames; ++frame)
+        VektuPlayerLoop();
+    VektuFinishRendering();
+    SetSkipPresent(false);
+}
+
+// --- accelerometer ---------------------------------------------------------------------------
+
+void AppController::RegisterAccelerometer()
+{
+    shell::Accelerometer& accelerometer = m_Application->GetAccelerometer();
+    accelerometer.SetDelegate(nullptr);
+    const int frequency = VektuGetAccelerometerFrequency();
+    if (!ShouldRegisterAccelerometer(frequency))
+        return;
+    accelerometer.SetUpdateInterval(AccelerometerUpdateInterval(frequency));
+    accelerometer.SetDelegate(this);
+}
+
+void AppController::WatchAccelerometer()
+{
+    const bool hasDelegate = m_Application->GetAccelerometer().GetDelegate() != nullptr;
+    if (!m_AccelerometerWatchdog.Step(VektuGetAccelerometerFrequency(), m_AccelerometerIsActive,
+                                      hasDelegate))
+        return;
+    PrintLifeCycle("-> force accelerometer registration\n");
+    RegisterAccelerometer();
+}
+
+// --- orientation -----------------------------------------------------------------------------
+
+bool AppController::ShouldAutorotateToInterfaceOrientation(int interfaceOrientation)
+{
+    m_Rotation.requestedOrientation = VektuRequestedScreenOrientation();
+    m_Rotation.enabledOrientationMask = EnabledOrientationMask();
+    m_Rotation.useOSAutorotation = VektuUseOSAutorotation();
+    return ::ShouldAutorotateToInterfaceOrientation(&m_Rotation, interfaceOrientation);
+}
+
+void AppController::WillRotateToInterfaceOrientation(int interfaceOrientation)
+{
+    m_CurrentOrientation = ConvertToVektuScreenOrientation(interfaceOrientation, nullptr);
+}
+
+void AppController::DidRotateFromInterfaceOrientation(int previousInterfaceOrientation)
+{
+    VektuSetScreenOrientation(m_CurrentOrientation);
+    const ScreenOrientation previous =
+        ConvertToVektuScreenOrientation(previousInterfaceOrientation, nullptr);
+    if ((OrientationWillChangeSurfaceExtents(previous, m_CurrentOrientation) ||
+         m_Rotation.allowOrientationDetection) &&
+        GetGLESContext() != nullptr)
+        DestroySurface(&GetMainSurface());
+    m_Rotation.allowOrientationDetection = false;
+}
+
+void AppController::HandleOrientationRequest()
+{
+    const ScreenOrientation target = OrientationRequestTarget(
+        VektuRequestedScreenOrientation(), m_Rotation.autorotOrientation, m_CurrentOrientation);
+    shell::GLView* view = GetGLView();
+    if (target == kScreenOrientationUnknown || view == nullptr)
+        return;
+
+    VektuFinishRendering();
+    VektuKeyboardOrientationStep1();
+    view->SetRotation(TransformForOrientation(target));
+    float width = 0.0F;
+    float height = 0.0F;
+    ContentRectForOrientation(target, m_Application->GetScreenWidth(),
+                              m_Application->GetScreenHeight(), &width, &height);
+    view->SetBounds(width, height);
+    m_Application->SetStatusBarOrientation(
+        static_cast<shell::InterfaceOrientation>(ConvertToIosScreenOrientation(target)));
+    VektuSetScreenOrientation(target);
+
+    if (OrientationWillChangeSurfaceExtents(m_CurrentOrientation, target))
+    {
+        EAGLSurfaceDesc& surface = GetMainSurface();
+        DestroySurface(&surface);
+        CreateSurface(*view, &surface);
+        RenderFramesWithoutPresent(2);
+        PresentSurface(&surface);
+    }
+    VektuKeyboardOrientationStep2();
+    m_CurrentOrientation = target;
+}
+
+// --- the engine's shell callbacks ------------------------------------------------------------
+
+bool OpenEAGL_VektuCallback(shell::Window** window, int* width, int* height, int* api)
+{
+    AppController* controller = AppController::Get();
+    return controller != nullptr && controller->OpenEAGL(window, width, height, api);
+}
+
+void NotifyFramerateChange(int fps)
+{
+    if (AppController* controller = AppController::Get())
+        controller->FramerateChanged(fps);
+}
+
+shell::GLView* VektuGetGLView()
+{
+    AppController* controller = AppController::Get();
+    return controller != nullptr ? controller->GetGLView() : nullptr;
+}
+
+VektuViewController* VektuGetGLViewController()
+{
+    AppController* controller = AppController::Get();
+    return controller != nullptr ? controller->GetViewController() : nullptr;
+}
+
+void VektuSetAllowOrientationDetection(bool allow)
+{
+    if (AppController* controller = AppController::Get())
+        controller->SetAllowOrientationDetection(allow);
+}
