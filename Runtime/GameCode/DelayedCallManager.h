@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Utilities/memory_pool_allocator.h"
 
+#include <cmath>
 #include <set>
 
 // Runs callbacks on objects after a delay, once or repeatedly, at fixed points of the frame. Each
@@ -56,7 +57,12 @@ public:
         // The manager's update count when it was made.
         int timeStamp;
 
-        bool operator<(const Callback& other) const { return time < other.time; }
+        // A NaN due time (a NaN delay or repeat rate from a script) sorts after every number,
+        // so it is never due and never holds back the callbacks added after it.
+        bool operator<(const Callback& other) const
+        {
+            return time < other.time || (!std::isnan(time) && std::isnan(other.time));
+        }
     };
     typedef std::multiset<Callback, std::less<Callback>, memory_pool_allocator<Callback>> Container;
 

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,25 @@ TEST_F(DelayedCallManagerTest, ShortRatesKeepAdvancingAfterALongUptime)
     At(uptime + 0.025);
     EXPECT_EQ(Update(kAfterUpdate), Events{"repeat"});
     EXPECT_TRUE(Update(kAfterUpdate).empty());
+}
+
+// A script may pass any float: a NaN delay or rate must not stop the callbacks scheduled after it.
+TEST_F(DelayedCallManagerTest, NaNDelaysAndRatesNeverRunAndHoldNothingBack)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    At(1.0);
+    Schedule("nan delay", nan, kAfterUpdate);
+    Schedule("nan rate", 0.5F, kAfterUpdate, nan);
+    Schedule("first", 1.0F, kAfterUpdate);
+    EXPECT_EQ(Update(kAfterUpdate), Events{});
+    At(1.5);
+    EXPECT_EQ(Update(kAfterUpdate), Events{"nan rate"});
+    Schedule("second", 0.25F, kAfterUpdate);
+    At(2.0);
+    EXPECT_EQ(Update(kAfterUpdate), (Events{"second", "cleanup second", "first", "cleanup first"}));
+    At(1000.0);
+    EXPECT_EQ(Update(kAfterUpdate), Events{});
+    EXPECT_EQ(GetDelayedCallManager().GetCallbacks().size(), 2u);
 }
 
 TEST_F(DelayedCallManagerTest, ACallForAGoneObjectIsDroppedWithItsCleanup)
