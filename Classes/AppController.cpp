@@ -12,8 +12,6 @@
 
 #include <GLES/gl.h>
 
-#include <cstdio>
-
 namespace
 {
 const double kPrepareRunLoopDelay = 0.1;
@@ -22,10 +20,10 @@ const double kEventSliceSeconds = 0.001;
 
 AppController* gAppController = nullptr;
 
+// Life-cycle lines go to standard output, the console.
 void PrintLifeCycle(const char* line)
 {
-    std::fputs(line, stdout);
-    std::fflush(stdout);
+    printf_console("%s", line);
 }
 
 int EnabledOrientationMask()

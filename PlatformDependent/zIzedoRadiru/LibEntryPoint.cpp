@@ -229,7 +229,7 @@ int VektuGetTargetFPS()
 int VektuGetDesiredMSAASampleCount(int defaultCount)
 {
     const QualitySettings* quality = GetQualitySettingsPtr();
-    if (!sInitialized || quality == nullptr)
+    if (!sInitialized || quality == nullptr || quality->GetQualitySettings().empty())
         return defaultCount;
     return std::clamp(quality->GetCurrent().antiAliasing, 0, kMaximumMSAASamples);
 }

@@ -43,7 +43,9 @@ int GetTargetFrameRateFromScripting()
 int GetActualTargetFrameRate()
 {
     int rate = gTargetFrameRate;
-    if (const QualitySettings* quality = GetQualitySettingsPtr())
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    // Stored settings may hold no level at all.
+    if (quality != nullptr && !quality->GetQualitySettings().empty())
     {
         const int vSyncCount = quality->GetCurrent().vSyncCount;
         if (vSyncCount > 0)
