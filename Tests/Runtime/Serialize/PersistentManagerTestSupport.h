@@ -89,11 +89,7 @@ protected:
     {
         StoredTestObject::awakeHook = nullptr;
         StoredTestObject::threadedAwakeHook = nullptr;
-        std::vector<int> ids;
-        Object::FindAllDerivedObjects(ClassID(Object), &ids, false);
-        for (int id : ids)
-            if (id > 0)
-                UnloadObject(Object::IDToPointer(id));
+        UnloadStoredObjectsForTests();
         m_Manager.reset();
     }
 

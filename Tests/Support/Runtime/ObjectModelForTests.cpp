@@ -7,6 +7,7 @@
 #include "Runtime/Misc/RegisterAllClasses.h"
 
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -45,4 +46,13 @@ void InitializeObjectModelForTests()
 int GetFirstRunTimeInstanceIDForTests()
 {
     return gFirstRunTimeInstanceID;
+}
+
+void UnloadStoredObjectsForTests()
+{
+    std::vector<int> ids;
+    Object::FindAllDerivedObjects(ClassID(Object), &ids, false);
+    for (int id : ids)
+        if (id > 0)
+            UnloadObject(Object::IDToPointer(id));
 }

@@ -11,3 +11,7 @@ void InitializeObjectModelForTests();
 // The instance ID of a probe object made right after the start-up: the first run-time ID of the
 // process.
 int GetFirstRunTimeInstanceIDForTests();
+
+// Unloads every object read from a stored file (those of positive instance ID), as a test that
+// loaded files does before its persistent manager goes.
+void UnloadStoredObjectsForTests();

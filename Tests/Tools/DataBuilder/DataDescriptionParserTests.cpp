@@ -1,0 +1,164 @@
+#include "Tools/DataBuilder/DataDescriptionParser.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+DataDescription ParseGood(const std::string& text)
+{
+    DataDescription description;
+    std::vector<std::string> errors;
+    EXPECT_TRUE(DataDescriptionParser::Parse(text, "demo", &description, &errors));
+    EXPECT_EQ(errors, std::vector<std::string>());
+    return description;
+}
+
+std::vector<std::string> ParseBad(const std::string& text)
+{
+    DataDescription description;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(DataDescriptionParser::Parse(text, "demo", &description, &errors));
+    return errors;
+}
+
+TEST(DataDescriptionParser, ReadsAssembliesManagersAndALevelHierarchy)
+{
+    const DataDescription description = ParseGood(R"(# a comment line
+assembly VektuDemo.dll
+    script VektuDemo.Mover   # trailing comment
+    script Quitter
+manager PlayerSettings
+    productName = "Vektu # Demo"
+    "Fixed Timestep" = 0.02
+level First
+    gameobject "World"
+        m_Layer = 4
+
+        Transform
+            m_LocalPosition = 0 -1 2.5
+        MonoBehaviour VektuDemo.Mover
+            speed = 3
+        gameobject Child
+            gameobject "Grand child"
+    gameobject Second
+level Next
+)");
+    ASSERT_EQ(description.assemblies.size(), 1u);
+    EXPECT_EQ(description.assemblies[0].fileName, "VektuDemo.dll");
+    EXPECT_EQ(description.assemblies[0].scripts,
+              (std::vector<std::string>{"VektuDemo.Mover", "Quitter"}));
+
+    ASSERT_EQ(description.managers.size(), 1u);
+    const ManagerDescription& manager = description.managers[0];
+    EXPECT_EQ(manager.className, "PlayerSettings");
+    ASSERT_EQ(manager.fields.size(), 2u);
+    EXPECT_EQ(manager.fields[0].path, "productName");
+    EXPECT_EQ(manager.fields[0].value.kind, FieldValue::kString);
+    EXPECT_EQ(manager.fields[0].value.text, "Vektu # Demo");
+    EXPECT_EQ(manager.fields[1].path, "Fixed Timestep");
+    EXPECT_EQ(manager.fields[1].line, 7);
+
+    ASSERT_EQ(description.levels.size(), 2u);
+    EXPECT_EQ(description.levels[1].name, "Next");
+    EXPECT_TRUE(description.levels[1].gameObjects.empty());
+    const LevelDescription& first = description.levels[0];
+    ASSERT_EQ(first.gameObjects.size(), 2u);
+    EXPECT_EQ(first.gameObjects[1].name, "Second");
+    const GameObjectDescription& world = first.gameObjects[0];
+    EXPECT_EQ(world.name, "World");
+    EXPECT_EQ(world.line, 9);
+    ASSERT_EQ(world.fields.size(), 1u);
+    EXPECT_EQ(world.fields[0].path, "m_Layer");
+    ASSERT_EQ(world.components.size(), 2u);
+    EXPECT_EQ(world.components[0].className, "Transform");
+    EXPECT_EQ(world.components[0].fields[0].value.Describe(), "[0, -1, 2.5]");
+    EXPECT_EQ(world.components[1].className, "MonoBehaviour");
+    EXPECT_EQ(world.components[1].script, "VektuDemo.Mover");
+    EXPECT_EQ(world.components[1].fields[0].path, "speed");
+    ASSERT_EQ(world.children.size(), 1u);
+    EXPECT_EQ(world.children[0].name, "Child");
+    ASSERT_EQ(world.children[0].children.size(), 1u);
+    EXPECT_EQ(world.children[0].children[0].name, "Grand child");
+}
+
+TEST(DataDescriptionParser, ValuesAreWordsStringsAndNestedLists)
+{
+    struct Case
+    {
+        const char* value;
+        const char* described;
+    };
+    const Case cases[] = {
+        {"3", "3"},
+        {"\"say \\\"hi\\\" \\\\ \"", "\"say \"hi\" \\ \""},
+        {"1 2 3", "[1, 2, 3]"},
+        {"[]", "[]"},
+        {"[\"a\", \"b\"]", "[\"a\", \"b\"]"},
+        {"[1 2 3, 4 5 6]", "[[1, 2, 3], [4, 5, 6]]"},
+        {"[[1], []]", "[[1], []]"},
+        {"true [x] y", "[true, [x], y]"},
+    };
+    for (const Case& test : cases)
+    {
+        const DataDescription description =
+            ParseGood(std::string("manager M\n    f = ") + test.value + "\n");
+        ASSERT_EQ(description.managers.size(), 1u) << test.value;
+        ASSERT_EQ(description.managers[0].fields.size(), 1u) << test.value;
+        EXPECT_EQ(description.managers[0].fields[0].value.Describe(), test.described) << test.value;
+    }
+}
+
+TEST(DataDescriptionParser, EveryMistakeIsReportedWithItsLine)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {"unknown entry",
+         "scene First\n",
+         {"demo:1: expected \"assembly\", \"manager\" or \"level\""}},
+        {"indented first line",
+         "  level First\n",
+         {"demo:1: the indentation matches no line above"}},
+        {"uneven siblings",
+         "level First\n    gameobject A\n  gameobject B\n",
+         {"demo:3: the indentation matches no line above"}},
+        {"tab indentation",
+         "level First\n\tgameobject A\n",
+         {"demo:2: indentation must be spaces"}},
+        {"open string", "manager M\n    f = \"open\n", {"demo:2: a string is not closed"}},
+        {"missing value", "manager M\n    f =\n", {"demo:2: \"f\" needs a value"}},
+        {"open list", "manager M\n    f = [1, 2\n", {"demo:2: \"f\" needs a value"}},
+        {"empty list element", "manager M\n    f = [1,, 2]\n", {"demo:2: \"f\" needs a value"}},
+        {"trailing comma", "manager M\n    f = [1,]\n", {"demo:2: \"f\" needs a value"}},
+        {"level without name", "level\n", {"demo:1: level needs one name"}},
+        {"game object outside a level",
+         "gameobject\n",
+         {"demo:1: expected \"assembly\", \"manager\" or \"level\""}},
+        {"manager entry not a field",
+         "manager M\n    gameobject A\n",
+         {"demo:2: a manager holds fields only (name = value)"}},
+        {"level entry not a game object",
+         "level First\n    m_Name = x\n",
+         {"demo:2: a level holds game objects only"}},
+        {"assembly entry not a script",
+         "assembly A.dll\n    f = 1\n",
+         {"demo:2: an assembly lists its scripts only"}},
+        {"bad component line",
+         "level First\n    gameobject A\n        MonoBehaviour a b\n",
+         {"demo:3: expected a field, a component or a game object"}},
+        {"nested under a field",
+         "level First\n    gameobject A\n        f = 1\n            g = 2\n",
+         {"demo:4: nothing may be indented below this line"}},
+        {"every mistake",
+         "scene\nlevel\nmanager M\n    x\n",
+         {"demo:1: expected \"assembly\", \"manager\" or \"level\"", "demo:2: level needs one name",
+          "demo:4: a manager holds fields only (name = value)"}},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(ParseBad(test.text), test.errors) << test.name;
+}
+} // namespace

@@ -1,0 +1,253 @@
+#include "Tools/DataBuilder/DataFolderBuilder.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/File/File.h"
+#include "Runtime/File/FileSystem.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Tests/Support/Core/LogCapture.h"
+#include "Tests/Support/Core/TemporaryFolder.h"
+#include "Tests/Support/Runtime/ObjectModelForTests.h"
+#include "Tests/Support/Runtime/ScriptManagerForTests.h"
+#include "Tests/Support/Runtime/ScriptingRuntimeForTests.h"
+#include "Tools/DataBuilder/DataDescriptionParser.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+// Builds into a data folder of its own with a fresh persistent manager, then reads the files
+// back the way the player does: with the data folder as the current directory. Every stored
+// object read is unloaded after the test.
+class DataFolderBuilderTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        InitializeObjectModelForTests();
+        ASSERT_TRUE(StartScriptingRuntimeForTests());
+    }
+    void SetUp() override
+    {
+        m_Manager = std::make_unique<PathNamePersistentManager>(0, 2);
+        ASSERT_TRUE(CreateDirectory(m_Folder / "Managed"));
+        WriteTextFile(m_Folder / "Managed/Game.dll", "not an assembly");
+    }
+    void TearDown() override
+    {
+        UnloadStoredObjectsForTests();
+        m_Manager.reset();
+    }
+
+    std::vector<std::string> Build(const std::string& text)
+    {
+        DataDescription description;
+        std::vector<std::string> errors;
+        if (!DataDescriptionParser::Parse(text, "test", &description, &errors))
+            return errors;
+        DataFolderBuilder builder(description, "test");
+        builder.Build(m_Folder.Path(), &errors);
+        return errors;
+    }
+
+    template <class T = Object>
+    T* Load(const std::string& file, int fileID)
+    {
+        return dynamic_pptr_cast<T>(
+            PPtr<Object>(m_Manager->GetInstanceIDFromPathAndFileID(file, fileID))
+                .
+                operator Object*());
+    }
+
+    static std::string NameOf(Transform* transform)
+    {
+        return transform != nullptr ? transform->GetGameObject()->GetName() : "null";
+    }
+
+    TemporaryFolder m_Folder;
+    std::unique_ptr<PathNamePersistentManager> m_Manager;
+};
+
+const char kTwoLevels[] = R"(
+assembly Game.dll
+    script Demo.Mover
+    script Quitter
+manager PlayerSettings
+    productName = "Built Demo"
+level First
+    gameobject World
+        Transform
+            m_LocalPosition = 1 2 3
+        gameobject Mover
+            m_Layer = 5
+            Transform
+                m_LocalScale = 2 2 2
+        gameobject Spare
+            m_IsActive = 0
+    gameobject Lone
+level Second
+    gameobject Quitter
+)";
+
+TEST_F(DataFolderBuilderTest, WritesEveryFileThePlayerReads)
+{
+    ASSERT_EQ(Build(kTwoLevels), std::vector<std::string>());
+    for (const char* name : {"mainData", "level0", "sharedassets0.assets", "sharedassets1.assets"})
+        EXPECT_TRUE(IsFileCreated(m_Folder / name)) << name;
+    EXPECT_FALSE(IsFileCreated(m_Folder / "level1"));
+}
+
+TEST_F(DataFolderBuilderTest, MainDataHoldsEachGlobalManagerAtItsSlotsFileID)
+{
+    ASSERT_EQ(Build(kTwoLevels), std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+    for (int slot = 0; slot < ManagerContext::kGlobalManagerCount; ++slot)
+    {
+        const int classID = GetManagerContext().m_ManagerClassIDs[slot];
+        const Object::RTTI* rtti = Object::ClassIDToRTTI(classID);
+        const bool made = rtti != nullptr && rtti->factory != nullptr;
+        EXPECT_EQ(m_Manager->GetClassIDFromPathAndFileID("mainData", slot + 1), made ? classID : -1)
+            << "slot " << slot;
+    }
+    // The ones the player cannot start without.
+    for (int classID : {ClassID(PlayerSettings), ClassID(TagManager), ClassID(MonoManager),
+                        ClassID(TimeManager), ClassID(BuildSettings), ClassID(QualitySettings)})
+        EXPECT_NE(Object::ClassIDToRTTI(classID)->factory, nullptr) << classID;
+
+    PlayerSettings* player = Load<PlayerSettings>("mainData", 1);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetProductName(), "Built Demo");
+
+    BuildSettings* build = Load<BuildSettings>("mainData", 12);
+    ASSERT_NE(build, nullptr);
+    EXPECT_EQ(build->GetLevelCount(), 2);
+    EXPECT_EQ(build->GetLevelName(1), "Second");
+    EXPECT_EQ(build->GetLevelPathName(0), "mainData");
+    EXPECT_EQ(build->GetLevelPathName(1), "level0");
+}
+
+TEST_F(DataFolderBuilderTest, ScriptManagerListsTheAssembliesAndTheScriptAssetsOfTheFirstSharedFile)
+{
+    ASSERT_EQ(Build(kTwoLevels), std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+    LogCapture capture;
+    MonoManager* manager = Load<MonoManager>("mainData", 6);
+    ASSERT_NE(manager, nullptr);
+    // Waking, it loaded what it lists from "Managed".
+    EXPECT_TRUE(capture.Contains("Loading script assembly \"Managed/Game.dll\" failed!"));
+    EXPECT_EQ(manager->GetAssemblyNames(),
+              (std::vector<std::string>{"VektuEngine.dll", "Game.dll"}));
+
+    std::set<int> listed;
+    for (const PPtr<MonoScript>& script : manager->GetScriptManager().GetAllScripts())
+        listed.insert(script.GetInstanceID());
+    EXPECT_EQ(listed, (std::set<int>{
+                          m_Manager->GetInstanceIDFromPathAndFileID("sharedassets0.assets", 2),
+                          m_Manager->GetInstanceIDFromPathAndFileID("sharedassets0.assets", 3)}));
+    MonoScript* mover = Load<MonoScript>("sharedassets0.assets", 2);
+    ASSERT_NE(mover, nullptr);
+    EXPECT_EQ(mover->GetName(), std::string("Mover"));
+    EXPECT_EQ(mover->GetScriptClassName(), "Mover");
+    EXPECT_EQ(mover->GetNameSpace(), "Demo");
+    EXPECT_EQ(mover->GetAssemblyName(), "Game.dll");
+    MonoScript* quitter = Load<MonoScript>("sharedassets0.assets", 3);
+    ASSERT_NE(quitter, nullptr);
+    EXPECT_EQ(quitter->GetNameSpace(), "");
+    EXPECT_EQ(m_Manager->GetClassIDFromPathAndFileID("sharedassets0.assets", 1), -1);
+}
+
+TEST_F(DataFolderBuilderTest, LevelsStoreTheirGameObjectsInDescriptionOrderWithTheirHierarchy)
+{
+    ASSERT_EQ(Build(kTwoLevels), std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+    // The first level follows the global managers in the main data file.
+    const int first = ManagerContext::kGlobalManagerCount + 1;
+    Vektu::GameObject* world = Load<Vektu::GameObject>("mainData", first);
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(std::string(world->GetName()), "World");
+    ASSERT_EQ(world->GetComponentCount(), 1);
+    Transform& worldTransform = world->GetComponentT<Transform>();
+    EXPECT_EQ(worldTransform.GetInstanceID(),
+              m_Manager->GetInstanceIDFromPathAndFileID("mainData", first + 1));
+    EXPECT_EQ(worldTransform.GetLocalPosition(), Vector3f(1.0F, 2.0F, 3.0F));
+    // What the description leaves out keeps the class's defaults.
+    EXPECT_EQ(worldTransform.GetLocalScale(), Vector3f(1.0F, 1.0F, 1.0F));
+    EXPECT_EQ(worldTransform.GetLocalRotation().w, 1.0F);
+    EXPECT_TRUE(world->IsActive());
+    EXPECT_EQ(worldTransform.GetParent(), nullptr);
+    ASSERT_EQ(worldTransform.GetChildrenCount(), 2);
+    EXPECT_EQ(NameOf(worldTransform.GetChild(0)), "Mover");
+    EXPECT_EQ(NameOf(worldTransform.GetChild(1)), "Spare");
+    EXPECT_FALSE(worldTransform.GetChild(1)->GetGameObject()->IsActive());
+
+    Transform* mover = worldTransform.GetChild(0);
+    EXPECT_EQ(mover->GetParent(), &worldTransform);
+    EXPECT_EQ(mover->GetLocalScale(), Vector3f(2.0F, 2.0F, 2.0F));
+    EXPECT_EQ(mover->GetGameObject()->GetLayer(), 5);
+    EXPECT_EQ(mover->GetGameObject()->GetInstanceID(),
+              m_Manager->GetInstanceIDFromPathAndFileID("mainData", first + 2));
+
+    Vektu::GameObject* lone = Load<Vektu::GameObject>("mainData", first + 6);
+    ASSERT_NE(lone, nullptr);
+    EXPECT_EQ(std::string(lone->GetName()), "Lone");
+    EXPECT_EQ(lone->GetComponentT<Transform>().GetParent(), nullptr);
+
+    Vektu::GameObject* quitter = Load<Vektu::GameObject>("level0", 1);
+    ASSERT_NE(quitter, nullptr);
+    EXPECT_EQ(std::string(quitter->GetName()), "Quitter");
+    EXPECT_NE(Load<Transform>("level0", 2), nullptr);
+}
+
+TEST_F(DataFolderBuilderTest, MistakesAreReportedWithTheirLinesAndNothingIsWritten)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {"no level", "manager PlayerSettings\n", {"test:1: the data needs at least one level"}},
+        {"unknown component",
+         "level L\n    gameobject A\n        Mover\n",
+         {"test:3: Mover is not a component class"}},
+        {"manager as component",
+         "level L\n    gameobject A\n        TimeManager\n",
+         {"test:3: TimeManager is not a component class"}},
+        {"component without code",
+         "level L\n    gameobject A\n        WheelCollider\n",
+         {"test:3: WheelCollider cannot be made by this build"}},
+        {"second transform",
+         "level L\n    gameobject A\n        Transform\n        Transform\n",
+         {"test:4: a game object has one Transform, without a script"}},
+        {"bad field",
+         "level L\n    gameobject A\n        m_Layer = x\n",
+         {"test:3: GameObject.m_Layer: \"m_Layer\" (UInt32) cannot hold x"}},
+        {"unknown manager",
+         "manager InputManagers\nlevel L\n",
+         {"test:1: InputManagers is not a global manager that this build can make"}},
+        {"missing assembly",
+         "assembly Other.dll\nlevel L\n",
+         {"test:1: the data folder has no Managed/Other.dll"}},
+        {"engine assembly",
+         "assembly VektuEngine.dll\nlevel L\n",
+         {"test:1: the data folder has no Managed/VektuEngine.dll",
+          "test:1: VektuEngine.dll is always loaded first"}},
+        {"script twice",
+         "assembly Game.dll\n    script A\n    script A\nlevel L\n",
+         {"test:1: the script A is listed twice"}},
+    };
+    for (const Case& test : cases)
+    {
+        EXPECT_EQ(Build(test.text), test.errors) << test.name;
+        EXPECT_FALSE(IsFileCreated(m_Folder / "mainData")) << test.name;
+    }
+}
+} // namespace

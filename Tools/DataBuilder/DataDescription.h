@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Tools/DataBuilder/FieldValue.h"
+
+#include <string>
+#include <vector>
+
+// What a data folder holds, as a description says it: the script assemblies with the script
+// classes scenes may use, settings of the global managers, and the levels in build order, each
+// a hierarchy of game objects with their components. Fields are set by stored name; every
+// entry keeps the description line it came from, for the builder's messages.
+struct FieldAssignment
+{
+    std::string path;
+    FieldValue value;
+    int line = 0;
+};
+
+struct ComponentDescription
+{
+    std::string className;
+    // The script class ("Namespace.Class") of a script component; empty for other components.
+    std::string script;
+    std::vector<FieldAssignment> fields;
+    int line = 0;
+};
+
+// A game object always has a Transform, first among its components; a component entry of class
+// Transform sets that transform's fields.
+struct GameObjectDescription
+{
+    std::string name;
+    std::vector<FieldAssignment> fields;
+    std::vector<ComponentDescription> components;
+    std::vector<GameObjectDescription> children;
+    int line = 0;
+};
+
+struct LevelDescription
+{
+    std::string name;
+    std::vector<GameObjectDescription> gameObjects;
+    int line = 0;
+};
+
+struct ManagerDescription
+{
+    std::string className;
+    std::vector<FieldAssignment> fields;
+    int line = 0;
+};
+
+// An assembly of "Managed", by file name, with the script classes ("Namespace.Class") it holds.
+struct AssemblyDescription
+{
+    std::string fileName;
+    std::vector<std::string> scripts;
+    int line = 0;
+};
+
+struct DataDescription
+{
+    std::vector<AssemblyDescription> assemblies;
+    std::vector<ManagerDescription> managers;
+    std::vector<LevelDescription> levels;
+};

@@ -1,0 +1,359 @@
+#include "Tools/DataBuilder/DataDescriptionParser.h"
+
+#include <memory>
+
+namespace
+{
+struct Token
+{
+    enum Kind
+    {
+        kWord,
+        kString,
+        kPunctuation,
+    };
+    Kind kind;
+    std::string text;
+
+    bool Is(const char* punctuation) const { return kind == kPunctuation && text == punctuation; }
+};
+
+// One line of the outline with the lines indented below it.
+struct Line
+{
+    int number = 0;
+    size_t indent = 0;
+    std::vector<Token> tokens;
+    std::vector<std::unique_ptr<Line>> children;
+};
+
+bool IsPunctuation(char c)
+{
+    return c == '=' || c == '[' || c == ']' || c == ',';
+}
+
+bool IsWordChar(char c)
+{
+    return c != ' ' && c != '\t' && c != '"' && c != '#' && c != '\r' && !IsPunctuation(c);
+}
+
+class Parser
+{
+public:
+    Parser(const std::string& sourceName, std::vector<std::string>* errors)
+        : m_SourceName(sourceName)
+        , m_Errors(errors)
+    {
+    }
+
+    void Parse(const std::string& text, DataDescription* description)
+    {
+        Line root;
+        BuildOutline(text, &root);
+        for (const std::unique_ptr<Line>& line : root.children)
+            ReadTopLevel(*line, description);
+    }
+
+private:
+    void Error(int line, const std::string& message)
+    {
+        m_Errors->push_back(m_SourceName + ":" + std::to_string(line) + ": " + message);
+    }
+
+    // --- lines and tokens ----------------------------------------------------------------------
+    void BuildOutline(const std::string& text, Line* root)
+    {
+        std::vector<Line*> open{root};
+        size_t start = 0;
+        int number = 0;
+        while (start <= text.size())
+        {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos)
+                end = text.size();
+            ++number;
+            auto line = std::make_unique<Line>();
+            line->number = number;
+            if (Tokenize(text.substr(start, end - start), line.get()) && !line->tokens.empty())
+                Attach(std::move(line), &open);
+            start = end + 1;
+        }
+    }
+
+    void Attach(std::unique_ptr<Line> line, std::vector<Line*>* open)
+    {
+        while (open->size() > 1 && open->back()->indent >= line->indent)
+            open->pop_back();
+        Line* parent = open->back();
+        const bool topLevel = open->size() == 1;
+        if ((topLevel && line->indent != 0) ||
+            (!parent->children.empty() && parent->children.front()->indent != line->indent))
+        {
+            Error(line->number, "the indentation matches no line above");
+            return;
+        }
+        Line* added = line.get();
+        parent->children.push_back(std::move(line));
+        open->push_back(added);
+    }
+
+    bool Tokenize(const std::string& text, Line* line)
+    {
+        size_t at = 0;
+        while (at < text.size() && text[at] == ' ')
+            ++at;
+        line->indent = at;
+        if (at < text.size() && text[at] == '\t')
+        {
+            Error(line->number, "indentation must be spaces");
+            return false;
+        }
+        while (at < text.size())
+        {
+            const char c = text[at];
+            if (c == '#')
+                break;
+            if (c == ' ' || c == '\t' || c == '\r')
+                ++at;
+            else if (IsPunctuation(c))
+                line->tokens.push_back({Token::kPunctuation, std::string(1, c)}), ++at;
+            else if (c == '"')
+            {
+                std::string value;
+                if (!ReadQuoted(text, &at, &value))
+                {
+                    Error(line->number, "a string is not closed");
+                    return false;
+                }
+                line->tokens.push_back({Token::kString, value});
+            }
+            else
+            {
+                const size_t wordStart = at;
+                while (at < text.size() && IsWordChar(text[at]))
+                    ++at;
+                line->tokens.push_back({Token::kWord, text.substr(wordStart, at - wordStart)});
+            }
+        }
+        return true;
+    }
+
+    static bool ReadQuoted(const std::string& text, size_t* at, std::string* value)
+    {
+        for (size_t i = *at + 1; i < text.size(); ++i)
+        {
+            if (text[i] == '"')
+            {
+                *at = i + 1;
+                return true;
+            }
+            if (text[i] == '\\' && i + 1 < text.size() &&
+                (text[i + 1] == '"' || text[i + 1] == '\\'))
+                ++i;
+            *value += text[i];
+        }
+        return false;
+    }
+
+    // --- entries -------------------------------------------------------------------------------
+    static bool IsKeyword(const Line& line, const char* keyword)
+    {
+        return line.tokens[0].kind == Token::kWord && line.tokens[0].text == keyword;
+    }
+
+    static bool IsAssignment(const Line& line)
+    {
+        return line.tokens.size() >= 2 && line.tokens[0].kind != Token::kPunctuation &&
+               line.tokens[1].Is("=");
+    }
+
+    // The one name that follows the keyword, a word or a string.
+    bool ReadName(const Line& line, const char* what, std::string* name)
+    {
+        if (line.tokens.size() != 2 || line.tokens[1].kind == Token::kPunctuation ||
+            line.tokens[1].text.empty())
+        {
+            Error(line.number, std::string(what) + " needs one name");
+            return false;
+        }
+        *name = line.tokens[1].text;
+        return true;
+    }
+
+    void ReadTopLevel(const Line& line, DataDescription* description)
+    {
+        if (IsKeyword(line, "assembly"))
+            ReadAssembly(line, description);
+        else if (IsKeyword(line, "manager"))
+        {
+            ManagerDescription manager;
+            manager.line = line.number;
+            if (ReadName(line, "manager", &manager.className))
+                ReadAssignments(line, "a manager", &manager.fields);
+            description->managers.push_back(std::move(manager));
+        }
+        else if (IsKeyword(line, "level"))
+        {
+            LevelDescription level;
+            level.line = line.number;
+            ReadName(line, "level", &level.name);
+            for (const std::unique_ptr<Line>& child : line.children)
+            {
+                if (IsKeyword(*child, "gameobject"))
+                    level.gameObjects.push_back(ReadGameObject(*child));
+                else
+                    Error(child->number, "a level holds game objects only");
+            }
+            description->levels.push_back(std::move(level));
+        }
+        else
+            Error(line.number, "expected \"assembly\", \"manager\" or \"level\"");
+    }
+
+    void ReadAssembly(const Line& line, DataDescription* description)
+    {
+        AssemblyDescription assembly;
+        assembly.line = line.number;
+        ReadName(line, "assembly", &assembly.fileName);
+        for (const std::unique_ptr<Line>& child : line.children)
+        {
+            std::string script;
+            if (!IsKeyword(*child, "script"))
+                Error(child->number, "an assembly lists its scripts only");
+            else if (ReadName(*child, "script", &script))
+                assembly.scripts.push_back(script);
+            NothingNested(*child);
+        }
+        description->assemblies.push_back(std::move(assembly));
+    }
+
+    GameObjectDescription ReadGameObject(const Line& line)
+    {
+        GameObjectDescription gameObject;
+        gameObject.line = line.number;
+        ReadName(line, "gameobject", &gameObject.name);
+        for (const std::unique_ptr<Line>& child : line.children)
+        {
+            if (IsAssignment(*child))
+            {
+                gameObject.fields.push_back(ReadAssignment(*child));
+                NothingNested(*child);
+            }
+            else if (IsKeyword(*child, "gameobject"))
+                gameObject.children.push_back(ReadGameObject(*child));
+            else
+                gameObject.components.push_back(ReadComponent(*child));
+        }
+        return gameObject;
+    }
+
+    ComponentDescription ReadComponent(const Line& line)
+    {
+        ComponentDescription component;
+        component.line = line.number;
+        const std::vector<Token>& tokens = line.tokens;
+        if (tokens.size() > 2 || tokens[0].kind != Token::kWord ||
+            (tokens.size() == 2 && tokens[1].kind == Token::kPunctuation))
+            Error(line.number, "expected a field, a component or a game object");
+        else
+        {
+            component.className = tokens[0].text;
+            if (tokens.size() == 2)
+                component.script = tokens[1].text;
+        }
+        ReadAssignments(line, "a component", &component.fields);
+        return component;
+    }
+
+    void ReadAssignments(const Line& line, const char* owner, std::vector<FieldAssignment>* fields)
+    {
+        for (const std::unique_ptr<Line>& child : line.children)
+        {
+            if (IsAssignment(*child))
+                fields->push_back(ReadAssignment(*child));
+            else
+                Error(child->number, std::string(owner) + " holds fields only (name = value)");
+            NothingNested(*child);
+        }
+    }
+
+    void NothingNested(const Line& line)
+    {
+        if (!line.children.empty())
+            Error(line.children.front()->number, "nothing may be indented below this line");
+    }
+
+    // --- values --------------------------------------------------------------------------------
+    FieldAssignment ReadAssignment(const Line& line)
+    {
+        FieldAssignment assignment;
+        assignment.line = line.number;
+        assignment.path = line.tokens[0].text;
+        size_t at = 2;
+        std::vector<FieldValue> values;
+        bool good = at < line.tokens.size();
+        while (good && at < line.tokens.size())
+            good = ReadValue(line.tokens, &at, &values);
+        if (!good)
+            Error(line.number, "\"" + assignment.path + "\" needs a value");
+        else
+            assignment.value = values.size() == 1 ? values[0] : FieldValue::List(values);
+        return assignment;
+    }
+
+    // One word, string or bracketed list at *at, appended to values.
+    bool ReadValue(const std::vector<Token>& tokens, size_t* at, std::vector<FieldValue>* values)
+    {
+        const Token& token = tokens[*at];
+        ++*at;
+        if (token.kind == Token::kWord)
+            values->push_back(FieldValue::Word(token.text));
+        else if (token.kind == Token::kString)
+            values->push_back(FieldValue::String(token.text));
+        else if (token.Is("["))
+            return ReadList(tokens, at, values);
+        else
+            return false;
+        return true;
+    }
+
+    bool ReadList(const std::vector<Token>& tokens, size_t* at, std::vector<FieldValue>* values)
+    {
+        std::vector<FieldValue> elements;
+        std::vector<FieldValue> element;
+        while (*at < tokens.size())
+        {
+            const Token& token = tokens[*at];
+            if (token.Is("]") || token.Is(","))
+            {
+                ++*at;
+                if (element.empty() && (token.Is(",") || !elements.empty()))
+                    return false;
+                if (!element.empty())
+                    elements.push_back(element.size() == 1 ? element[0]
+                                                           : FieldValue::List(element));
+                element.clear();
+                if (token.Is("]"))
+                {
+                    values->push_back(FieldValue::List(elements));
+                    return true;
+                }
+            }
+            else if (!ReadValue(tokens, at, &element))
+                return false;
+        }
+        return false;
+    }
+
+    std::string m_SourceName;
+    std::vector<std::string>* m_Errors;
+};
+} // namespace
+
+bool DataDescriptionParser::Parse(const std::string& text, const std::string& sourceName,
+                                  DataDescription* description, std::vector<std::string>* errors)
+{
+    const size_t errorsBefore = errors->size();
+    Parser(sourceName, errors).Parse(text, description);
+    return errors->size() == errorsBefore;
+}

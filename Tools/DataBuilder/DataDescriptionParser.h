@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Tools/DataBuilder/DataDescription.h"
+
+#include <string>
+#include <vector>
+
+// Reads the text form of a data description. It is indented like an outline, one entry a line,
+// and "#" starts a comment:
+//
+//     assembly VektuDemo.dll
+//         script VektuDemo.Mover
+//     manager PlayerSettings
+//         productName = "Vektu Demo"
+//     level First
+//         gameobject "World"
+//             m_Layer = 0
+//             Transform
+//                 m_LocalPosition = 0 1 0
+//             MonoBehaviour VektuDemo.Mover
+//             gameobject "Child"
+//
+// Under a game object: its own fields ("name = value"; a name with blanks is quoted), its
+// components (a class name, for a script component followed by the script class) with their fields
+// indented below, and its child game objects. Values are numbers or words, quoted strings ("\"" and
+// "\\" escape), several values on a line for a compound field, or a bracketed list with commas
+// between the elements. Indentation is spaces only. Every mistake is reported as "source:line:
+// what", and the whole text is checked, so one run lists every mistake.
+class DataDescriptionParser
+{
+public:
+    // False when the text has mistakes; *errors then lists them.
+    static bool Parse(const std::string& text, const std::string& sourceName,
+                      DataDescription* description, std::vector<std::string>* errors);
+};

@@ -1,0 +1,349 @@
+#include "Tools/DataBuilder/DataFolderBuilder.h"
+
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/File/FileSystem.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/Word.h"
+#include "Tools/DataBuilder/StoredFieldEditor.h"
+#include "Tools/SerializedFileWriter/SerializedFileReferenceScope.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+#include <algorithm>
+
+namespace
+{
+const char kEngineAssembly[] = "VektuEngine.dll";
+// The shared assets file keeps file ID 1 for the level's preload list.
+const int64_t kFirstScriptFileID = 2;
+
+bool CanMake(int classID)
+{
+    const Object::RTTI* rtti = Object::ClassIDToRTTI(classID);
+    return rtti != nullptr && rtti->factory != nullptr && !rtti->isAbstract;
+}
+
+void SplitScriptName(const std::string& script, std::string* nameSpace, std::string* className)
+{
+    const size_t dot = script.rfind('.');
+    *nameSpace = dot == std::string::npos ? std::string() : script.substr(0, dot);
+    *className = dot == std::string::npos ? script : script.substr(dot + 1);
+}
+} // namespace
+
+DataFolderBuilder::DataFolderBuilder(const DataDescription& description,
+                                     const std::string& sourceName)
+    : m_Description(description)
+    , m_SourceName(sourceName)
+{
+}
+
+DataFolderBuilder::~DataFolderBuilder()
+{
+    for (auto made = m_Made.rbegin(); made != m_Made.rend(); ++made)
+        DestroySingleObject(*made);
+}
+
+std::string DataFolderBuilder::SharedAssetsFileName(int levelIndex)
+{
+    return Format("sharedassets%d.assets", levelIndex);
+}
+
+void DataFolderBuilder::Error(int line, const std::string& message)
+{
+    m_Errors->push_back(m_SourceName + ":" + std::to_string(line) + ": " + message);
+}
+
+Object* DataFolderBuilder::Make(StoredFile& file, int classID, int64_t fileID)
+{
+    const int instanceID = GetPersistentManager()->GetInstanceIDFromPathAndFileID(
+        file.name, static_cast<LocalIdentifierInFileType>(fileID));
+    Object* object = Object::Produce(classID, instanceID, kMemBaseObject, kCreateOnMainThread);
+    // The class's defaults, as a new object of the class has them.
+    object->Reset();
+    m_Made.push_back(object);
+    file.objects.push_back({fileID, object});
+    file.nextFileID = std::max(file.nextFileID, fileID + 1);
+    return object;
+}
+
+Object* DataFolderBuilder::MakeNext(StoredFile& file, int classID)
+{
+    return Make(file, classID, file.nextFileID);
+}
+
+void DataFolderBuilder::SetField(Object& object, const std::string& path, const FieldValue& value,
+                                 int line)
+{
+    std::string error;
+    if (!StoredFieldEditor::SetField(object, path, value, &error))
+        Error(line, error);
+}
+
+void DataFolderBuilder::SetFields(Object& object, const std::vector<FieldAssignment>& fields)
+{
+    for (const FieldAssignment& field : fields)
+        SetField(object, field.path, field.value, field.line);
+}
+
+bool DataFolderBuilder::Build(const std::string& folder, std::vector<std::string>* errors)
+{
+    m_Errors = errors;
+    const size_t errorsBefore = errors->size();
+    for (const AssemblyDescription& assembly : m_Description.assemblies)
+        if (!IsFileCreated(AppendPathName(AppendPathName(folder, "Managed"), assembly.fileName)))
+            Error(assembly.line, "the data folder has no Managed/" + assembly.fileName);
+    if (m_Description.levels.empty())
+        Error(1, "the data needs at least one level");
+    else
+    {
+        MakeScripts();
+        MakeGlobalManagers();
+        MakeLevels();
+    }
+    if (errors->size() != errorsBefore)
+        return false;
+    for (const std::vector<StoredFile>* files : {&m_LevelFiles, &m_SharedAssetsFiles})
+        for (const StoredFile& file : *files)
+            if (!WriteFile(file, folder))
+                return false;
+    return true;
+}
+
+// --- script assets ---------------------------------------------------------------------------
+
+void DataFolderBuilder::MakeScripts()
+{
+    for (size_t level = 0; level < m_Description.levels.size(); ++level)
+        m_SharedAssetsFiles.push_back({SharedAssetsFileName(static_cast<int>(level)), {}, 1});
+    StoredFile& shared = m_SharedAssetsFiles[0];
+    shared.nextFileID = kFirstScriptFileID;
+    for (const AssemblyDescription& assembly : m_Description.assemblies)
+    {
+        if (assembly.fileName == kEngineAssembly)
+            Error(assembly.line, std::string(kEngineAssembly) + " is always loaded first");
+        for (const std::string& script : assembly.scripts)
+        {
+            const bool known =
+                std::any_of(m_Scripts.begin(), m_Scripts.end(),
+                            [&](const auto& entry) { return entry.first == script; });
+            if (known)
+            {
+                Error(assembly.line, "the script " + script + " is listed twice");
+                continue;
+            }
+            std::string nameSpace, className;
+            SplitScriptName(script, &nameSpace, &className);
+            Object* asset = MakeNext(shared, ClassID(MonoScript));
+            SetField(*asset, "m_Name", FieldValue::String(className), assembly.line);
+            SetField(*asset, "m_ClassName", FieldValue::String(className), assembly.line);
+            SetField(*asset, "m_Namespace", FieldValue::String(nameSpace), assembly.line);
+            SetField(*asset, "m_AssemblyName", FieldValue::String(assembly.fileName),
+                     assembly.line);
+            m_Scripts.emplace_back(script, asset);
+        }
+    }
+}
+
+// --- global managers -------------------------------------------------------------------------
+
+void DataFolderBuilder::MakeGlobalManagers()
+{
+    m_LevelFiles.push_back({"mainData", {}, ManagerContext::kGlobalManagerCount + 1});
+    StoredFile& mainData = m_LevelFiles[0];
+    for (int slot = 0; slot < ManagerContext::kGlobalManagerCount; ++slot)
+    {
+        const int classID = GetManagerContext().m_ManagerClassIDs[slot];
+        if (!CanMake(classID))
+            continue;
+        Object* manager = Make(mainData, classID, slot + 1);
+        if (classID == ClassID(BuildSettings))
+            m_BuildSettings = manager;
+        else if (classID == ClassID(MonoManager))
+            ListAssembliesAndScripts(*manager);
+    }
+    // Make and Produce keep the file ordered by slot; the level's objects come after.
+    mainData.nextFileID = ManagerContext::kGlobalManagerCount + 1;
+
+    if (m_BuildSettings != nullptr)
+    {
+        std::vector<FieldValue> names;
+        for (const LevelDescription& level : m_Description.levels)
+            names.push_back(FieldValue::String(level.name));
+        SetField(*m_BuildSettings, "levels", FieldValue::List(names), 1);
+        m_BuildSettings->AwakeFromLoad(kDefaultAwakeFromLoad);
+    }
+    ApplyManagerDescriptions();
+}
+
+void DataFolderBuilder::ListAssembliesAndScripts(Object& scriptManager)
+{
+    MonoManager& manager = static_cast<MonoManager&>(scriptManager);
+    manager.GetAssemblyNames().assign(1, kEngineAssembly);
+    for (const AssemblyDescription& assembly : m_Description.assemblies)
+        manager.GetAssemblyNames().push_back(assembly.fileName);
+    for (const auto& script : m_Scripts)
+        manager.GetScriptManager().GetAllScripts().insert(
+            PPtr<MonoScript>(script.second->GetInstanceID()));
+}
+
+void DataFolderBuilder::ApplyManagerDescriptions()
+{
+    for (const ManagerDescription& description : m_Description.managers)
+    {
+        const int classID = Object::StringToClassID(description.className);
+        Object* manager = nullptr;
+        for (const StoredFile::Entry& entry : m_LevelFiles[0].objects)
+            if (entry.object->GetClassID() == classID)
+                manager = entry.object;
+        if (manager == nullptr)
+        {
+            Error(description.line,
+                  description.className + " is not a global manager that this build can make");
+            continue;
+        }
+        SetFields(*manager, description.fields);
+    }
+}
+
+// --- levels ----------------------------------------------------------------------------------
+
+void DataFolderBuilder::MakeLevels()
+{
+    for (size_t index = 0; index < m_Description.levels.size(); ++index)
+    {
+        const LevelDescription& level = m_Description.levels[index];
+        if (index > 0)
+        {
+            BuildSettings* settings = static_cast<BuildSettings*>(m_BuildSettings);
+            const std::string name = settings != nullptr
+                                         ? settings->GetLevelPathName(static_cast<int>(index))
+                                         : std::string();
+            if (name.empty())
+            {
+                Error(level.line, "no level file name for level " + std::to_string(index));
+                continue;
+            }
+            m_LevelFiles.push_back({name, {}, 1});
+        }
+        for (const GameObjectDescription& gameObject : level.gameObjects)
+            MakeGameObject(m_LevelFiles.back(), gameObject, nullptr);
+    }
+}
+
+void DataFolderBuilder::MakeGameObject(StoredFile& file, const GameObjectDescription& description,
+                                       Object* parentTransform)
+{
+    Object* gameObject = MakeNext(file, ClassID(GameObject));
+    SetField(*gameObject, "m_Name", FieldValue::String(description.name), description.line);
+    // A scene's game objects are active unless the description says otherwise.
+    SetField(*gameObject, "m_IsActive", FieldValue::Word("1"), description.line);
+    SetFields(*gameObject, description.fields);
+
+    Transform* transform = static_cast<Transform*>(MakeNext(file, ClassID(Transform)));
+    bool transformDescribed = false;
+    for (const ComponentDescription& component : description.components)
+    {
+        if (component.className != "Transform")
+            continue;
+        if (transformDescribed || !component.script.empty())
+            Error(component.line, "a game object has one Transform, without a script");
+        transformDescribed = true;
+        SetFields(*transform, component.fields);
+    }
+    LinkComponent(*gameObject, *transform);
+    if (parentTransform != nullptr)
+    {
+        Transform* parent = static_cast<Transform*>(parentTransform);
+        transform->GetParentPtrInternal() = parent;
+        parent->GetChildrenInternal().push_back(transform);
+    }
+
+    for (const ComponentDescription& component : description.components)
+        if (component.className != "Transform")
+            if (Object* made = MakeComponent(file, component))
+                LinkComponent(*gameObject, *made);
+    for (const GameObjectDescription& child : description.children)
+        MakeGameObject(file, child, transform);
+}
+
+Object* DataFolderBuilder::MakeComponent(StoredFile& file, const ComponentDescription& description)
+{
+    const int classID = Object::StringToClassID(description.className);
+    if (classID == -1 || !Object::IsDerivedFromClassID(classID, ClassID(Component)))
+    {
+        Error(description.line, description.className + " is not a component class");
+        return nullptr;
+    }
+    if (!CanMake(classID))
+    {
+        Error(description.line, description.className + " cannot be made by this build");
+        return nullptr;
+    }
+    const bool isScript = Object::IsDerivedFromClassID(classID, ClassID(MonoBehaviour));
+    const auto script =
+        std::find_if(m_Scripts.begin(), m_Scripts.end(),
+                     [&](const auto& entry) { return entry.first == description.script; });
+    if (isScript && script == m_Scripts.end())
+    {
+        Error(description.line, description.script.empty()
+                                    ? "a script component needs a script class"
+                                    : "no assembly lists the script " + description.script);
+        return nullptr;
+    }
+    if (!isScript && !description.script.empty())
+    {
+        Error(description.line, description.className + " takes no script");
+        return nullptr;
+    }
+
+    Object* component = MakeNext(file, classID);
+    if (isScript)
+    {
+        std::string error;
+        if (!StoredFieldEditor::SetReference(*component, "m_Script", script->second, &error))
+            Error(description.line, error);
+    }
+    SetFields(*component, description.fields);
+    return component;
+}
+
+void DataFolderBuilder::LinkComponent(Object& gameObject, Object& component)
+{
+    Vektu::GameObject& owner = static_cast<Vektu::GameObject&>(gameObject);
+    Vektu::Component& added = static_cast<Vektu::Component&>(component);
+    owner.GetComponentContainerInternal().push_back(
+        Vektu::GameObject::ComponentPair(component.GetClassID(), &added));
+    added.GetGameObjectPtrInternal() = &owner;
+}
+
+// --- files -----------------------------------------------------------------------------------
+
+bool DataFolderBuilder::WriteFile(const StoredFile& file, const std::string& folder)
+{
+    SerializedFileWriter writer;
+    {
+        SerializedFileReferenceScope scope(*GetPersistentManager(), file.name);
+        if (!scope.IsActive())
+        {
+            m_Errors->push_back(file.name + ": the references of the file cannot be stored");
+            return false;
+        }
+        for (const StoredFile::Entry& entry : file.objects)
+            writer.AddObject(entry.fileID, entry.object->GetClassID(), *entry.object);
+        scope.AddExternalsTo(writer);
+    }
+    const std::string path = AppendPathName(folder, file.name);
+    if (!writer.WriteToFile(path))
+    {
+        m_Errors->push_back(path + ": cannot be written");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Tools/DataBuilder/DataDescription.h"
+
+#include <string>
+#include <vector>
+
+class Object;
+class SerializedFileWriter;
+
+// Writes a data folder from a description, each object through its own class's transfer:
+// "mainData" with every global manager this build can make at file IDs 1 to 18 (slot + 1) and
+// the first level's objects after them; "level%d" for each later level; "sharedassets%d.assets"
+// for every level, the first one holding a script asset per script class of the assemblies
+// (file IDs from 2; file ID 1 belongs to the level's preload list). The build settings list the
+// levels, the script manager the assemblies ("VektuEngine.dll" first) and their scripts.
+// References between objects are stored in their file form, across files through each file's
+// externals. The assemblies must be in the folder's "Managed". Nothing is written unless the whole
+// description can be built; every mistake is reported as "source:line: what". Needs the object
+// model started and a persistent manager that has not opened these file names; every object it
+// makes is destroyed again.
+class DataFolderBuilder
+{
+public:
+    DataFolderBuilder(const DataDescription& description, const std::string& sourceName);
+    ~DataFolderBuilder();
+    DataFolderBuilder(const DataFolderBuilder&) = delete;
+    DataFolderBuilder& operator=(const DataFolderBuilder&) = delete;
+
+    // False (with *errors) when the description cannot be built or a file cannot be written.
+    bool Build(const std::string& folder, std::vector<std::string>* errors);
+
+    // The shared assets file of a level, as the player looks it up.
+    static std::string SharedAssetsFileName(int levelIndex);
+
+private:
+    // The objects of one data file, by ascending file ID.
+    struct StoredFile
+    {
+        std::string name;
+        struct Entry
+        {
+            int64_t fileID;
+            Object* object;
+        };
+        std::vector<Entry> objects;
+        int64_t nextFileID = 1;
+    };
+
+    void Error(int line, const std::string& message);
+    Object* Make(StoredFile& file, int classID, int64_t fileID);
+    Object* MakeNext(StoredFile& file, int classID);
+    void SetFields(Object& object, const std::vector<FieldAssignment>& fields);
+    void SetField(Object& object, const std::string& path, const FieldValue& value, int line);
+
+    void MakeScripts();
+    void MakeGlobalManagers();
+    void ListAssembliesAndScripts(Object& scriptManager);
+    void ApplyManagerDescriptions();
+    void MakeLevels();
+    void MakeGameObject(StoredFile& file, const GameObjectDescription& description,
+                        Object* parentTransform);
+    Object* MakeComponent(StoredFile& file, const ComponentDescription& description);
+    void LinkComponent(Object& gameObject, Object& component);
+    bool WriteFile(const StoredFile& file, const std::string& folder);
+
+    const DataDescription& m_Description;
+    std::string m_SourceName;
+    std::vector<std::string>* m_Errors = nullptr;
+    // Per level index: its level file (mainData first) and its shared assets file.
+    std::vector<StoredFile> m_LevelFiles;
+    std::vector<StoredFile> m_SharedAssetsFiles;
+    std::vector<Object*> m_Made;
+    // Script class name -> its script asset.
+    std::vector<std::pair<std::string, Object*>> m_Scripts;
+    Object* m_BuildSettings = nullptr;
+};

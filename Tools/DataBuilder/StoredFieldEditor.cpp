@@ -1,0 +1,335 @@
+#include "Tools/DataBuilder/StoredFieldEditor.h"
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+// Memory form: references travel as instance IDs and come back unchanged.
+const int kEditOptions = 0;
+
+bool IsReference(const TypeTree& node)
+{
+    return node.m_TypeName.rfind("PPtr<", 0) == 0;
+}
+
+const TypeTree* ArrayChild(const TypeTree& node)
+{
+    if (node.m_IsArray != 0)
+        return &node;
+    if (node.m_Children.size() == 1 && node.m_Children.front().m_IsArray != 0)
+        return &node.m_Children.front();
+    return nullptr;
+}
+
+const TypeTree& ElementOf(const TypeTree& array)
+{
+    return array.m_Children.back();
+}
+
+template <class T>
+void Append(std::vector<uint8_t>& out, T value)
+{
+    const size_t at = out.size();
+    out.resize(at + sizeof(T));
+    memcpy(out.data() + at, &value, sizeof(T));
+}
+
+template <class T>
+bool ParseInteger(const std::string& text, std::vector<uint8_t>& out)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    if constexpr (std::numeric_limits<T>::is_signed)
+    {
+        const long long parsed = strtoll(text.c_str(), &end, 0);
+        if (errno != 0 || *end != '\0' || parsed < std::numeric_limits<T>::min() ||
+            parsed > std::numeric_limits<T>::max())
+            return false;
+        Append(out, static_cast<T>(parsed));
+    }
+    else
+    {
+        if (text[0] == '-')
+            return false;
+        const unsigned long long parsed = strtoull(text.c_str(), &end, 0);
+        if (errno != 0 || *end != '\0' || parsed > std::numeric_limits<T>::max())
+            return false;
+        Append(out, static_cast<T>(parsed));
+    }
+    return true;
+}
+
+template <class T>
+bool ParseReal(const std::string& text, std::vector<uint8_t>& out)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const double parsed = strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(static_cast<T>(parsed)))
+        return false;
+    Append(out, static_cast<T>(parsed));
+    return true;
+}
+
+bool ParseBool(const std::string& text, std::vector<uint8_t>& out)
+{
+    if (text != "true" && text != "false" && text != "1" && text != "0")
+        return false;
+    Append(out, static_cast<uint8_t>(text == "true" || text == "1"));
+    return true;
+}
+
+// Encodes a word as the basic type named; false when the type is not basic or the word does
+// not fit it.
+bool EncodeBasic(const std::string& type, const std::string& text, std::vector<uint8_t>& out)
+{
+    if (type == "bool")
+        return ParseBool(text, out);
+    if (type == "char" || type == "SInt8")
+        return ParseInteger<int8_t>(text, out);
+    if (type == "UInt8")
+        return ParseInteger<uint8_t>(text, out);
+    if (type == "SInt16")
+        return ParseInteger<int16_t>(text, out);
+    if (type == "UInt16")
+        return ParseInteger<uint16_t>(text, out);
+    if (type == "int" || type == "SInt32")
+        return ParseInteger<int32_t>(text, out);
+    if (type == "UInt32" || type == "unsigned int")
+        return ParseInteger<uint32_t>(text, out);
+    if (type == "SInt64")
+        return ParseInteger<int64_t>(text, out);
+    if (type == "UInt64")
+        return ParseInteger<uint64_t>(text, out);
+    if (type == "float")
+        return ParseReal<float>(text, out);
+    if (type == "double")
+        return ParseReal<double>(text, out);
+    return false;
+}
+
+// Copies a stored record field by field as its type tree describes it, putting a new value in
+// the place of one field.
+class RecordRewriter
+{
+public:
+    RecordRewriter(const dynamic_array<unsigned char>& record, const TypeTree& target,
+                   const FieldValue& value, bool reference)
+        : m_Record(record)
+        , m_Target(target)
+        , m_Value(value)
+        , m_Reference(reference)
+    {
+    }
+
+    bool Rewrite(const TypeTree& root, std::vector<uint8_t>* out)
+    {
+        m_Out = out;
+        return Copy(root, true) && m_Position == m_Record.size();
+    }
+    const std::string& GetError() const { return m_Error; }
+
+private:
+    bool Fail(const std::string& error)
+    {
+        if (m_Error.empty())
+            m_Error = error;
+        return false;
+    }
+
+    // Copies (or, with keep false, skips) one node's bytes of the record.
+    bool Copy(const TypeTree& node, bool keep)
+    {
+        if (keep && &node == &m_Target)
+            return Copy(node, false) && Encode(node, m_Value);
+        if (node.m_IsArray != 0)
+        {
+            int32_t count = 0;
+            if (!Take(sizeof(count), keep, &count))
+                return false;
+            // Every element takes at least one byte, so a count beyond the rest is damage.
+            if (count < 0 || static_cast<size_t>(count) > m_Record.size() - m_Position)
+                return Fail("the stored record does not match its type tree");
+            for (int32_t i = 0; i < count; ++i)
+                if (!Copy(ElementOf(node), keep))
+                    return false;
+        }
+        else if (node.m_Children.empty())
+        {
+            if (node.m_ByteSize <= 0 || !Take(static_cast<size_t>(node.m_ByteSize), keep, nullptr))
+                return Fail("the stored record does not match its type tree");
+        }
+        else
+        {
+            for (const TypeTree& child : node.m_Children)
+                if (!Copy(child, keep))
+                    return false;
+        }
+        if ((node.m_MetaFlags & kMetaAlignAfter) != 0)
+        {
+            const size_t padding = (4 - m_Position % 4) % 4;
+            if (!Take(padding, false, nullptr))
+                return false;
+            if (keep)
+                Pad();
+        }
+        return true;
+    }
+
+    bool Take(size_t size, bool keep, void* into)
+    {
+        if (size > m_Record.size() - m_Position)
+            return Fail("the stored record does not match its type tree");
+        if (into != nullptr)
+            memcpy(into, m_Record.data() + m_Position, size);
+        if (keep)
+            m_Out->insert(m_Out->end(), m_Record.data() + m_Position,
+                          m_Record.data() + m_Position + size);
+        m_Position += size;
+        return true;
+    }
+
+    void Pad() { m_Out->resize((m_Out->size() + 3) / 4 * 4, 0); }
+
+    bool Encode(const TypeTree& node, const FieldValue& value)
+    {
+        if (!EncodeUnaligned(node, value))
+            return false;
+        if ((node.m_MetaFlags & kMetaAlignAfter) != 0)
+            Pad();
+        return true;
+    }
+
+    bool EncodeUnaligned(const TypeTree& node, const FieldValue& value)
+    {
+        if (IsReference(node) != (m_Reference && &node == &m_Target))
+            return Fail(IsReference(node) ? "\"" + node.m_FieldName + "\" is a reference"
+                                          : "\"" + node.m_FieldName + "\" is not a reference");
+        if (node.m_TypeName == "string")
+            return EncodeString(node, value);
+        if (const TypeTree* array = ArrayChild(node))
+            return EncodeArray(*array, value);
+        if (node.m_Children.empty())
+        {
+            if (value.kind == FieldValue::kWord && EncodeBasic(node.m_TypeName, value.text, *m_Out))
+                return true;
+            return Fail("\"" + node.m_FieldName + "\" (" + node.m_TypeName + ") cannot hold " +
+                        value.Describe());
+        }
+        if (value.kind != FieldValue::kList || value.items.size() != node.m_Children.size())
+            return Fail("\"" + node.m_FieldName + "\" (" + node.m_TypeName + ") needs " +
+                        std::to_string(node.m_Children.size()) + " values, not " +
+                        value.Describe());
+        size_t item = 0;
+        for (const TypeTree& child : node.m_Children)
+            if (!Encode(child, value.items[item++]))
+                return false;
+        return true;
+    }
+
+    bool EncodeString(const TypeTree& node, const FieldValue& value)
+    {
+        if (value.kind == FieldValue::kList)
+            return Fail("\"" + node.m_FieldName + "\" is a string, not " + value.Describe());
+        Append(*m_Out, static_cast<int32_t>(value.text.size()));
+        m_Out->insert(m_Out->end(), value.text.begin(), value.text.end());
+        const TypeTree* array = ArrayChild(node);
+        if (array != nullptr && (array->m_MetaFlags & kMetaAlignAfter) != 0)
+            Pad();
+        return true;
+    }
+
+    bool EncodeArray(const TypeTree& array, const FieldValue& value)
+    {
+        if (value.kind != FieldValue::kList)
+            return Fail("\"" + array.m_Parent->m_FieldName + "\" is a list, not " +
+                        value.Describe());
+        Append(*m_Out, static_cast<int32_t>(value.items.size()));
+        for (const FieldValue& item : value.items)
+            if (!Encode(ElementOf(array), item))
+                return false;
+        if ((array.m_MetaFlags & kMetaAlignAfter) != 0)
+            Pad();
+        return true;
+    }
+
+    const dynamic_array<unsigned char>& m_Record;
+    const TypeTree& m_Target;
+    const FieldValue& m_Value;
+    const bool m_Reference;
+    std::vector<uint8_t>* m_Out = nullptr;
+    size_t m_Position = 0;
+    std::string m_Error;
+};
+} // namespace
+
+namespace
+{
+bool EditRecord(Object& object, const std::string& path, const FieldValue& value, bool reference,
+                std::string* error)
+{
+    TypeTree tree;
+    GenerateTypeTree(object, &tree, kEditOptions);
+    const TypeTree* target = FindAttributeInTypeTreeNoArrays(tree, path.c_str());
+    if (target == nullptr)
+    {
+        *error = std::string(object.GetClassName()) + " has no stored field \"" + path + "\"";
+        return false;
+    }
+
+    dynamic_array<unsigned char> record(kMemSerializationTemp);
+    WriteObjectToVector(object, &record, kEditOptions);
+    std::vector<uint8_t> edited;
+    RecordRewriter rewriter(record, *target, value, reference);
+    if (!rewriter.Rewrite(tree, &edited))
+    {
+        *error = std::string(object.GetClassName()) + "." + path + ": " + rewriter.GetError();
+        return false;
+    }
+
+    dynamic_array<unsigned char> editedRecord(kMemSerializationTemp);
+    editedRecord.assign(edited.data(), edited.data() + edited.size());
+    ReadObjectFromVector(&object, editedRecord, kEditOptions);
+    dynamic_array<unsigned char> check(kMemSerializationTemp);
+    WriteObjectToVector(object, &check, kEditOptions);
+    if (check.size() != editedRecord.size() ||
+        memcmp(check.data(), editedRecord.data(), check.size()) != 0)
+    {
+        ReadObjectFromVector(&object, record, kEditOptions);
+        *error =
+            std::string(object.GetClassName()) + "." + path + " does not keep " + value.Describe();
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool StoredFieldEditor::SetField(Object& object, const std::string& path, const FieldValue& value,
+                                 std::string* error)
+{
+    return EditRecord(object, path, value, false, error);
+}
+
+bool StoredFieldEditor::SetReference(Object& object, const std::string& path, const Object* target,
+                                     std::string* error)
+{
+    // The memory form of a reference: the instance ID where the file index is stored, then 0.
+    const int instanceID = target != nullptr ? target->GetInstanceID() : 0;
+    const FieldValue value =
+        FieldValue::List({FieldValue::Word(std::to_string(instanceID)), FieldValue::Word("0")});
+    return EditRecord(object, path, value, true, error);
+}
