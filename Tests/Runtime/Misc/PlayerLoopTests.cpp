@@ -214,3 +214,14 @@ TEST_F(PlayerLoopTest, DelayedCallsRunAtTheFramePointsOfTheirModes)
         EXPECT_EQ(gCallSteps, call.steps);
     }
 }
+
+TEST_F(PlayerLoopTest, PresentCarriesTheStatisticsOfTheFrameItShowsAndStartsTheNextAtZero)
+{
+    RunFrame();
+    RunFrame();
+    ASSERT_EQ(GetFrameStats().fixedUpdateCount, 1);
+    GetRecordingShell().presentedFixedUpdateCounts.clear();
+    RunFrame();
+    EXPECT_EQ(GetRecordingShell().presentedFixedUpdateCounts, std::vector<int>{1});
+    EXPECT_EQ(GetFrameStats().fixedUpdateCount, 0);
+}

@@ -48,9 +48,10 @@ bool OpenEAGL_VektuCallback(shell::Window** window, int* width, int* height, int
     return true;
 }
 
-void PresentContext_VektuCallback(const VektuFrameStats*)
+void PresentContext_VektuCallback(const VektuFrameStats* stats)
 {
     gShell.timeline.push_back("Present");
+    gShell.presentedFixedUpdateCounts.push_back(stats->fixedUpdateCount);
 }
 
 void NotifyFramerateChange(int fps)

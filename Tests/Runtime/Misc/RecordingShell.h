@@ -13,6 +13,8 @@ struct RecordingShell
 {
     std::vector<std::string> timeline;
     std::vector<int> framerateChanges;
+    // The fixed-step count of each present record the shell received.
+    std::vector<int> presentedFixedUpdateCounts;
     // The step that ran last.
     PlayerLoopStep currentStep = kPlayerLoopStepCount;
     // Called at each step after it is recorded.
