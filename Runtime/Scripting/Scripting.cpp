@@ -3,7 +3,10 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -106,6 +109,18 @@ bool KeptByFind(Object& object, FindMode mode)
     if ((object.GetHideFlags() & Object::kDontSave) != 0)
         return mode == kFindAnything;
     return mode != kFindActiveSceneObjects || KeptBySceneSearch(object);
+}
+
+// The add's reason goes to the console as a log message, not as an error: the script asked.
+MonoObject* TwinOfAddedComponent(Vektu::Component* component, const std::string& error,
+                                 Vektu::GameObject& gameObject)
+{
+    if (component == nullptr)
+    {
+        DebugStringToFile(error, 0, __FILE__, __LINE__, kLog, gameObject.GetInstanceID());
+        return nullptr;
+    }
+    return ObjectToScriptingObjectImpl(component);
 }
 
 // Script components and cube maps cannot tell their managed class by class ID alone.
@@ -274,6 +289,13 @@ MonoArray* ScriptingGetComponentsOfType(Vektu::GameObject& gameObject, MonoRefle
     return CreateScriptingArrayFromVektuObjects(found, elementClass);
 }
 
+MonoObject* ScriptingGetSiblingComponent(Vektu::GameObject& gameObject, int classID)
+{
+    if (classID == ClassID(Transform))
+        return ObjectToScriptingObjectImpl(gameObject.QueryComponentT<Transform>());
+    return ObjectToScriptingObjectImpl(gameObject.QueryComponentImplementation(classID));
+}
+
 MonoObject* GetScriptingWrapperOfComponentOfGameObject(Vektu::GameObject& gameObject,
                                                        const std::string& name)
 {
@@ -370,4 +392,95 @@ int ExtractTagThrowing(MonoString* name)
     if (tag == -1)
         RaiseMonoException("Tag: %s is not defined!", tagName.c_str());
     return tag;
+}
+
+void DestroyObjectFromScripting(int instanceID, float delay)
+{
+    if (!IsWorldPlaying())
+    {
+        ErrorString("Destroy may not be called from edit mode! Use DestroyImmediate instead.\n"
+                    "Also think twice if you really want to destroy something in edit mode. "
+                    "Since this will destroy objects permanently.");
+        return;
+    }
+    Object* object = PPtr<Object>::Resolve(instanceID);
+    if (object == nullptr)
+        return;
+    if (delay <= 0.0F)
+    {
+        if (Behaviour* behaviour = dynamic_pptr_cast<Behaviour>(object))
+            behaviour->SetEnabled(false);
+        else if (Vektu::GameObject* gameObject = dynamic_pptr_cast<Vektu::GameObject>(object))
+        {
+            DisableBehaviours(*gameObject);
+            // Disabling runs script callbacks, which may destroy or re-parent anything.
+            if (Transform* transform = gameObject->QueryComponentT<Transform>())
+            {
+                std::vector<PPtr<Vektu::GameObject>> children;
+                for (int i = 0; i < transform->GetChildrenCount(); ++i)
+                    if (Transform* child = transform->GetChild(i))
+                        children.push_back(PPtr<Vektu::GameObject>(child->GetGameObject()));
+                for (const PPtr<Vektu::GameObject>& child : children)
+                    if (Vektu::GameObject* childObject = static_cast<Vektu::GameObject*>(child))
+                        DisableBehaviours(*childObject);
+            }
+        }
+        object = PPtr<Object>::Resolve(instanceID);
+        if (object == nullptr)
+            return;
+    }
+    DestroyObjectDelayed(object, delay);
+}
+
+void DestroyObjectFromScriptingImmediate(Object* object, bool)
+{
+    DestroyObjectHighLevel(object, false);
+}
+
+void DisableBehaviours(Vektu::GameObject& gameObject)
+{
+    std::vector<PPtr<Behaviour>> behaviours;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        if (Behaviour* behaviour =
+                dynamic_pptr_cast<Behaviour>(gameObject.GetComponentPtrAtIndex(i)))
+            behaviours.push_back(PPtr<Behaviour>(behaviour));
+    for (const PPtr<Behaviour>& behaviour : behaviours)
+        if (Behaviour* alive = static_cast<Behaviour*>(behaviour))
+            alive->SetEnabled(false);
+}
+
+Vektu::GameObject& MonoCreateGameObject(MonoString* name)
+{
+    const std::string gameObjectName = name != nullptr ? MonoStringToCpp(name) : "New Game Object";
+    return CreateGameObject(gameObjectName, "Transform", nullptr);
+}
+
+MonoObject* MonoAddComponent(Vektu::GameObject& gameObject, const char* className)
+{
+    std::string error;
+    Vektu::Component* component = AddComponent(gameObject, className, &error);
+    return TwinOfAddedComponent(component, error, gameObject);
+}
+
+MonoObject* MonoAddComponentWithType(Vektu::GameObject& gameObject, MonoReflectionType* type)
+{
+    MonoClass* klass = GetScriptingClassFromScriptingTypeObject(type);
+    if (klass == nullptr)
+        return nullptr;
+    std::string error;
+    Vektu::Component* component = nullptr;
+    if (IsScriptingClassAWrapperClassForANativeClass(klass))
+    {
+        const int classID = Object::StringToClassID(mono_class_get_name(klass));
+        component = AddComponent(gameObject, classID, nullptr, &error);
+    }
+    else
+    {
+        MonoScript* script = GetMonoManager().GetScriptManager().FindRuntimeScript(klass);
+        if (script == nullptr)
+            script = CreateMonoScriptFromScriptingType(klass);
+        if (script != nullptr)
+            component = AddComponent(gameObject, ClassID(MonoBehaviour), script, &error);
+    }
+    return TwinOfAddedComponent(component, error, gameObject);
 }

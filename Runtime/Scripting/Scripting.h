@@ -62,6 +62,9 @@ MonoObject* ScriptingGetComponentOfType(Vektu::GameObject& gameObject, MonoRefle
 MonoArray* ScriptingGetComponentsOfType(Vektu::GameObject& gameObject, MonoReflectionType* type,
                                         bool useSearchedTypeAsElementType, bool descendants,
                                         bool includeInactive);
+// The twin of the first component whose class derives from the class ID (for Transform, the
+// transform itself); what the sibling accessors of components and game objects answer.
+MonoObject* ScriptingGetSiblingComponent(Vektu::GameObject& gameObject, int classID);
 // By native class name, else by the class name of a runtime script.
 MonoObject* GetScriptingWrapperOfComponentOfGameObject(Vektu::GameObject& gameObject,
                                                        const std::string& name);
@@ -84,7 +87,23 @@ enum FindMode
 MonoArray* ScriptingFindObjectsOfType(MonoReflectionType* type, FindMode mode);
 
 // --- scripts' object operations ------------------------------------------------------------------
+// Destroys the object of the instance ID at the end of the frame, or after the delay; nothing
+// when there is no such object. With no delay, a behaviour is disabled at once, and a game
+// object's behaviours and those of its direct children, so that their OnDisable runs now.
+void DestroyObjectFromScripting(int instanceID, float delay);
+// Destroys the object now (the object model's checks apply); assets are not treated apart.
+void DestroyObjectFromScriptingImmediate(Object* object, bool allowDestroyingAssets);
+// Disables every behaviour of the game object, in component order.
+void DisableBehaviours(Vektu::GameObject& gameObject);
 // Deletes the object from memory; a persistent one is read again from its file when next needed.
 void UnloadAssetFromScripting(Object* object);
 // The tag number of the name; raises the engine exception for an undefined tag.
 int ExtractTagThrowing(MonoString* name);
+
+// --- game objects and components ---------------------------------------------------------------
+// An active game object with a Transform, named by the string ("New Game Object" for null).
+Vektu::GameObject& MonoCreateGameObject(MonoString* name);
+// The new component's twin, or null with the reason logged against the game object.
+MonoObject* MonoAddComponent(Vektu::GameObject& gameObject, const char* className);
+// By a native class's twin class, else by a script class (its script asset made when it has none).
+MonoObject* MonoAddComponentWithType(Vektu::GameObject& gameObject, MonoReflectionType* type);

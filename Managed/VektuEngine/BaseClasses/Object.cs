@@ -1,3 +1,4 @@
+using System;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
@@ -46,6 +47,77 @@ namespace VektuEngine
         public static implicit operator bool(Object exists)
         {
             return !CompareBaseObjects(exists, null);
+        }
+
+        public extern string name
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        // Only the four defined flags are kept.
+        public extern HideFlags hideFlags
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        // "name (class)", or "null" once the object is gone.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public override extern string ToString();
+
+        // Destroys the object at the end of the frame, or after the delay in seconds. Null and
+        // destroyed objects are ignored.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Destroy(Object obj, float t);
+
+        public static void Destroy(Object obj)
+        {
+            Destroy(obj, 0.0F);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DestroyObject(Object obj, float t);
+
+        public static void DestroyObject(Object obj)
+        {
+            DestroyObject(obj, 0.0F);
+        }
+
+        // Destroys the object now. The flag is accepted for compatibility and changes nothing.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DestroyImmediate(Object obj, bool allowDestroyingAssets);
+
+        public static void DestroyImmediate(Object obj)
+        {
+            DestroyImmediate(obj, false);
+        }
+
+        // The loaded scene objects of the type, in ascending instance ID; null with an error for
+        // a type that is no engine object class.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Object[] FindObjectsOfType(Type type);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Object[] FindSceneObjectsOfType(Type type);
+
+        // Assets and stored objects too.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Object[] FindObjectsOfTypeIncludingAssets(Type type);
+
+        public static Object[] FindObjectsOfTypeAll(Type type)
+        {
+            return Resources.FindObjectsOfTypeAll(type);
+        }
+
+        public static Object FindObjectOfType(Type type)
+        {
+            Object[] objects = FindObjectsOfType(type);
+            return objects.Length > 0 ? objects[0] : null;
         }
     }
 }

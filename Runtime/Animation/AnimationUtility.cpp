@@ -1,0 +1,3 @@
+#include "Runtime/Animation/AnimationUtility.h"
+
+void SampleAnimation(Vektu::GameObject&, Object&, float) {}

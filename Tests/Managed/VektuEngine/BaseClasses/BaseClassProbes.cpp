@@ -1,0 +1,88 @@
+// Native sides of VektuTests.BaseClasses.BaseClassProbe: what the script API cannot do by itself
+// (components without a game object, a game object in the middle of its destruction, a tag
+// number without a name), the end-of-frame pass of the delayed calls, and the console.
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Scripting/InternalCallRegistry.h"
+#include "Runtime/Scripting/Reference.h"
+#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Tests/Support/Core/LogCapture.h"
+#include "Tests/Support/Runtime/ManagedTestBindings.h"
+#include "Tests/Support/Runtime/ScriptManagerForTests.h"
+
+#include <memory>
+
+namespace
+{
+testing::Environment* const kScriptManager =
+    testing::AddGlobalTestEnvironment(new ScriptManagerTestEnvironment);
+
+std::unique_ptr<LogCapture> gConsole;
+
+void BeginConsole()
+{
+    gConsole = std::make_unique<LogCapture>();
+}
+
+MonoString* EndConsole()
+{
+    const std::string console = gConsole != nullptr ? gConsole->Console() : "";
+    gConsole.reset();
+    return MonoStringNew(console);
+}
+
+void RunFrameEndDestruction()
+{
+    GetDelayedCallManager().Update(DelayedCallManager::kCallAfterUpdate);
+}
+
+MonoObject* MakeUnattachedTransform()
+{
+    Object* transform = Object::Produce(ClassID(Transform), 0, kMemBaseObject, kCreateOnMainThread);
+    transform->Reset();
+    return ObjectToScriptingObjectImpl(transform);
+}
+
+void DestroyNative(MonoObject* target)
+{
+    DestroySingleObject(Reference<Object>(target).GetPtr());
+}
+
+void BeginDestroying(MonoObject* target)
+{
+    Reference<Vektu::GameObject>(target).GetReference().WillDestroyGameObject();
+}
+
+void SetTagNumber(MonoObject* target, int tag)
+{
+    Reference<Vektu::GameObject>(target).GetReference().SetTag(static_cast<unsigned long>(tag));
+}
+
+#define VEKTU_PROBE_REGISTRAR(member)                                                              \
+    void Register_VektuTests_BaseClasses_BaseClassProbe_##member()                                 \
+    {                                                                                              \
+        RegisterInternalCall("VektuTests.BaseClasses.BaseClassProbe::" #member, member);           \
+    }
+
+VEKTU_PROBE_REGISTRAR(BeginConsole)
+VEKTU_PROBE_REGISTRAR(EndConsole)
+VEKTU_PROBE_REGISTRAR(RunFrameEndDestruction)
+VEKTU_PROBE_REGISTRAR(MakeUnattachedTransform)
+VEKTU_PROBE_REGISTRAR(DestroyNative)
+VEKTU_PROBE_REGISTRAR(BeginDestroying)
+VEKTU_PROBE_REGISTRAR(SetTagNumber)
+
+const InternalCallRegistrar kRegistrars[] = {
+    Register_VektuTests_BaseClasses_BaseClassProbe_BeginConsole,
+    Register_VektuTests_BaseClasses_BaseClassProbe_EndConsole,
+    Register_VektuTests_BaseClasses_BaseClassProbe_RunFrameEndDestruction,
+    Register_VektuTests_BaseClasses_BaseClassProbe_MakeUnattachedTransform,
+    Register_VektuTests_BaseClasses_BaseClassProbe_DestroyNative,
+    Register_VektuTests_BaseClasses_BaseClassProbe_BeginDestroying,
+    Register_VektuTests_BaseClasses_BaseClassProbe_SetTagNumber,
+};
+const BindingUnit kBaseClassProbeUnit = {"BaseClassProbes", kRegistrars, std::size(kRegistrars)};
+const ManagedTestBindingUnit gBaseClassProbes(kBaseClassProbeUnit);
+} // namespace

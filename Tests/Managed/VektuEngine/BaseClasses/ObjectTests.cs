@@ -1,0 +1,180 @@
+using System;
+using VektuEngine;
+using VektuTesting;
+using Object = VektuEngine.Object;
+
+namespace VektuTests.BaseClasses
+{
+    public class ObjectTests
+    {
+        [Test]
+        public void ADestroyedHandleEqualsNullAndKeepsItsInstanceID()
+        {
+            var gone = new GameObject("Gone");
+            int instanceID = gone.GetInstanceID();
+            Object.DestroyImmediate(gone);
+
+            Assert.IsTrue(gone == null);
+            Assert.IsFalse(gone != null);
+            Assert.IsFalse(gone);
+            Assert.IsTrue(gone.Equals(null));
+            Assert.IsTrue(gone.Equals("not an engine object"), "a string counts as null");
+            Assert.AreEqual(instanceID, gone.GetInstanceID());
+            Assert.AreEqual(instanceID, gone.GetHashCode());
+            Assert.AreEqual("null", gone.ToString());
+            BaseClassProbe.ThrowsEmptyNullReference(() => { string name = gone.name; }, "name get");
+            BaseClassProbe.ThrowsEmptyNullReference(() => gone.name = "again", "name set");
+            BaseClassProbe.ThrowsEmptyNullReference(() => { HideFlags flags = gone.hideFlags; },
+                                                    "hideFlags get");
+            BaseClassProbe.ThrowsEmptyNullReference(() => gone.hideFlags = HideFlags.DontSave,
+                                                    "hideFlags set");
+
+            var alsoGone = new GameObject("Also gone");
+            Object.DestroyImmediate(alsoGone);
+            Assert.IsTrue(gone == alsoGone, "two dead handles are equal");
+        }
+
+        [Test]
+        public void ALiveHandleEqualsItselfAndNothingElse()
+        {
+            var live = new GameObject("Live");
+            var other = new GameObject("Live");
+            Object same = live;
+            Assert.IsTrue(live == same);
+            Assert.IsTrue(live.Equals(same));
+            Assert.IsTrue(live != other, "equal names do not make equal objects");
+            Assert.IsFalse(live == null);
+            Assert.IsTrue(live);
+            Assert.IsFalse(live.Equals("Live"));
+            Object.DestroyImmediate(live);
+            Object.DestroyImmediate(other);
+        }
+
+        [Test]
+        public void DestroyingNothingDoesNothing()
+        {
+            var gone = new GameObject("Destroyed twice");
+            Object.DestroyImmediate(gone);
+            Action[] calls = {
+                () => Object.Destroy(null),
+                () => Object.Destroy(gone, 2.5F),
+                () => Object.DestroyObject(null),
+                () => Object.DestroyObject(gone, 2.5F),
+                () => Object.DestroyImmediate(null),
+                () => Object.DestroyImmediate(gone, true),
+            };
+            foreach (Action call in calls)
+                Assert.AreEqual("", BaseClassProbe.Console(call), "nothing is logged");
+        }
+
+        [Test]
+        public void DestroyWaitsForTheEndOfTheFrameOrTheDelay()
+        {
+            var destroyed = new GameObject("Destroyed at the end of the frame");
+            var destroyedObject = new GameObject("Destroyed by DestroyObject");
+            var delayed = new GameObject("Destroyed later");
+            Object.Destroy(destroyed);
+            Object.DestroyObject(destroyedObject);
+            Object.Destroy(delayed, 2.5F);
+            Assert.IsTrue(destroyed, "alive until the frame ends");
+            Assert.IsTrue(destroyedObject, "alive until the frame ends");
+
+            BaseClassProbe.RunFrameEndDestruction();
+            Assert.IsFalse(destroyed);
+            Assert.IsFalse(destroyedObject);
+            Assert.IsTrue(delayed, "game time has not reached the delay");
+            Object.DestroyImmediate(delayed);
+        }
+
+        [Test]
+        public void DestroyImmediateIgnoresTheAssetFlag()
+        {
+            foreach (bool allowDestroyingAssets in new[] { false, true })
+            {
+                var target = new GameObject("Destroyed now");
+                Transform transform = target.transform;
+                Object.DestroyImmediate(target, allowDestroyingAssets);
+                Assert.IsFalse(target, "flag " + allowDestroyingAssets);
+                Assert.IsFalse(transform, "the components go with the game object");
+            }
+        }
+
+        struct HideFlagsCase
+        {
+            public int set;
+            public int read;
+            public HideFlagsCase(int set, int read)
+            {
+                this.set = set;
+                this.read = read;
+            }
+        }
+
+        [Test]
+        public void HideFlagsKeepOnlyTheirFourBits()
+        {
+            HideFlagsCase[] cases = {
+                new HideFlagsCase(0, 0), new HideFlagsCase(1, 1), new HideFlagsCase(8, 8),
+                new HideFlagsCase(13, 13), new HideFlagsCase(0x1F, 0xF), new HideFlagsCase(0x30, 0),
+            };
+            var target = new GameObject("Flagged");
+            foreach (HideFlagsCase c in cases)
+            {
+                target.hideFlags = (HideFlags)c.set;
+                Assert.AreEqual(c.read, (int)target.hideFlags, "set " + c.set);
+            }
+            Object.DestroyImmediate(target);
+        }
+
+        [Test]
+        public void NamesRoundTripAsText()
+        {
+            var target = new GameObject("First");
+            foreach (string name in new[] { "Renamed", "", "Spieler \u00E4 \u2713 \uD83D\uDE00" })
+            {
+                target.name = name;
+                Assert.AreEqual(name, target.name);
+            }
+            target.name = "Shown";
+            Assert.AreEqual("Shown (VektuEngine.GameObject)", target.ToString());
+            Assert.AreEqual("Shown (VektuEngine.Transform)", target.transform.ToString(),
+                            "a component is named by its game object");
+            Object.DestroyImmediate(target);
+        }
+
+        [Test]
+        public void TheSearchesByTypeSeeActiveSceneObjects()
+        {
+            var active = new GameObject("Searched active");
+            var inactive = new GameObject("Searched inactive");
+            inactive.active = false;
+
+            Object[] found = Object.FindObjectsOfType(typeof(GameObject));
+            Assert.AreSequenceEqual(found, Object.FindSceneObjectsOfType(typeof(GameObject)));
+            Assert.AreEqual(typeof(GameObject[]), found.GetType());
+            Assert.IsTrue(Array.IndexOf(found, active) >= 0);
+            Assert.IsTrue(Array.IndexOf(found, inactive) < 0, "inactive game objects are skipped");
+            Assert.IsTrue(Array.IndexOf(Object.FindObjectsOfTypeAll(typeof(GameObject)), inactive) >= 0,
+                          "the search through everything finds inactive ones too");
+            Assert.IsTrue(
+                Array.IndexOf(Object.FindObjectsOfTypeIncludingAssets(typeof(GameObject)), active) >= 0);
+            Assert.IsNotNull(Object.FindObjectOfType(typeof(GameObject)));
+            Assert.IsNull(Object.FindObjectOfType(typeof(Camera)), "no camera exists");
+
+            Object.DestroyImmediate(active);
+            Object.DestroyImmediate(inactive);
+        }
+
+        [Test]
+        public void ASearchForANonEngineTypeLogsAndFindsNothing()
+        {
+            Object[] found = null;
+            string console = BaseClassProbe.Console(() => found = Object.FindObjectsOfType(typeof(string)));
+            Assert.IsNull(found);
+            Assert.IsTrue(console.Contains("FindAllObjectsOfType: The type has to be derived from " +
+                                           "VektuEngine.Object. Type is String."), console);
+            BaseClassProbe.Console(() => Assert.Throws<NullReferenceException>(
+                                       () => Object.FindObjectOfType(typeof(string))));
+        }
+    }
+}
