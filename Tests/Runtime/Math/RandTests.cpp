@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <functional>
 
 namespace
 {
@@ -130,3 +132,62 @@ TEST(RandomPointInsideCube, DrawsXThenYThenZ)
     }
 }
 } // namespace
+
+TEST(Random01, BothEndsAreReachable)
+{
+    // With x = 0 the next number is w ^ (w >> 19); w = r ^ (r >> 19) makes it r for r < 2^38.
+    struct Case
+    {
+        uint32_t drawn;
+        float expected;
+    };
+    const Case cases[] = {{0u, 0.0F}, {0x7FFFFFu, 1.0F}, {0xFF800000u, 0.0F}, {0x400000u, 0.5F}};
+    for (const Case& c : cases)
+    {
+        Rand rand(0);
+        rand.x = 0;
+        rand.w = c.drawn ^ (c.drawn >> 19);
+        EXPECT_NEAR(Random01(rand), c.expected, 1e-7F) << c.drawn;
+    }
+}
+
+// Each draw of the script generator takes a fixed count of numbers, so sequences stay the same
+// from one run to the next; each result lies where it should.
+TEST(RandomShapes, DrawCountsAndRanges)
+{
+    struct Case
+    {
+        const char* name;
+        int draws;
+        std::function<bool(Rand&)> valid;
+    };
+    const Case cases[] = {
+        {"on the unit sphere", 2,
+         [](Rand& r) { return std::abs(Magnitude(RandomUnitVector(r)) - 1.0F) < 1e-5F; }},
+        {"inside the unit sphere", 3,
+         [](Rand& r) { return Magnitude(RandomPointInsideUnitSphere(r)) <= 1.0F + 1e-6F; }},
+        {"on the unit circle", 1,
+         [](Rand& r) { return std::abs(Magnitude(RandomUnitVector2(r)) - 1.0F) < 1e-5F; }},
+        {"inside the unit circle", 2,
+         [](Rand& r) { return Magnitude(RandomPointInsideUnitCircle(r)) <= 1.0F + 1e-6F; }},
+        {"a rotation", 4,
+         [](Rand& r)
+         {
+             const Quaternionf q = RandomQuaternion(r);
+             return q.w >= 0.0F && std::abs(Magnitude(q) - 1.0F) < 1e-5F;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        Rand rand(99);
+        for (int i = 0; i < 1000; ++i)
+        {
+            Rand counted = rand;
+            for (int draw = 0; draw < c.draws; ++draw)
+                counted.Get();
+            ASSERT_TRUE(c.valid(rand)) << c.name << ", draw " << i;
+            ASSERT_EQ(counted.x, rand.x) << c.name;
+            ASSERT_EQ(counted.w, rand.w) << c.name;
+        }
+    }
+}

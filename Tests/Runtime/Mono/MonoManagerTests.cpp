@@ -191,7 +191,9 @@ TEST_F(MonoManagerTest, ClassTableMapsEachNativeClassToItsNearestManagedTwin)
         {ClassID(NamedObject), "VektuEngine.Object"},
         {ClassID(Component), "VektuEngine.Component"},
         {ClassID(MonoBehaviour), "VektuEngine.MonoBehaviour"},
-        {ClassID(Transform), "VektuEngine.Component"},
+        {ClassID(Transform), "VektuEngine.Transform"},
+        {ClassID(MeshRenderer), "VektuEngine.Renderer"},
+        {ClassID(TimeManager), "VektuEngine.Object"},
     };
     for (const Row& row : rows)
     {

@@ -1,0 +1,71 @@
+// Native sides of VektuTests.Clock.TimeProbe: the time manager on a clock the tests advance, and
+// its frame steps. The object model (with the time manager in its slot) comes up first.
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Scripting/InternalCallRegistry.h"
+#include "Tests/Support/Runtime/ManagedTestBindings.h"
+#include "Tests/Support/Runtime/ObjectModelForTests.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class ObjectModelEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override { InitializeObjectModelForTests(); }
+};
+testing::Environment* const kObjectModel =
+    testing::AddGlobalTestEnvironment(new ObjectModelEnvironment);
+
+class ManualClock : public RealtimeClock
+{
+public:
+    double GetTime() override { return now; }
+    void Sleep(double seconds) override { now += seconds; }
+
+    double now = 100.0;
+};
+ManualClock gClock;
+
+// Time starts again at 0 on the manual clock.
+void Restart()
+{
+    GetTimeManager().SetRealtimeClock(&gClock);
+    GetTimeManager().ResetTime();
+}
+
+void AdvanceRealTime(double seconds)
+{
+    gClock.now += seconds;
+}
+
+void Frame()
+{
+    GetTimeManager().Update();
+}
+
+void FinishLevelLoad()
+{
+    GetTimeManager().DidFinishLoadingLevel();
+}
+
+#define VEKTU_PROBE_REGISTRAR(member)                                                              \
+    void Register_VektuTests_Clock_TimeProbe_##member()                                            \
+    {                                                                                              \
+        RegisterInternalCall("VektuTests.Clock.TimeProbe::" #member, member);                      \
+    }
+
+VEKTU_PROBE_REGISTRAR(Restart)
+VEKTU_PROBE_REGISTRAR(AdvanceRealTime)
+VEKTU_PROBE_REGISTRAR(Frame)
+VEKTU_PROBE_REGISTRAR(FinishLevelLoad)
+
+const InternalCallRegistrar kRegistrars[] = {
+    Register_VektuTests_Clock_TimeProbe_Restart,
+    Register_VektuTests_Clock_TimeProbe_AdvanceRealTime,
+    Register_VektuTests_Clock_TimeProbe_Frame,
+    Register_VektuTests_Clock_TimeProbe_FinishLevelLoad,
+};
+const BindingUnit kTimeProbeUnit = {"TimeProbes", kRegistrars, std::size(kRegistrars)};
+const ManagedTestBindingUnit gTimeProbes(kTimeProbeUnit);
+} // namespace
