@@ -1,0 +1,22 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// What a run of the real player printed (standard output and error together) and its status.
+struct PlayerRun
+{
+    std::string output;
+    int exitStatus = -1;
+};
+
+// The build folder of the test run ("VEKTU_BUILD_DIR", else the tests' parent folder).
+std::string GetBuildFolderForTests();
+// Runs build/bin/vektu-player headless on the bundle folder (the folder that holds "Data"), with
+// the frame limit when given, and waits for it to end.
+PlayerRun RunPlayerForTests(const std::string& bundleFolder, const char* quitAfterFrames);
+// Whether every line appears in the output, each after the one before it.
+testing::AssertionResult PrintedInOrder(const std::string& output,
+                                        const std::vector<std::string>& lines);

@@ -1,0 +1,50 @@
+#include "Runtime/File/FileSystem.h"
+#include "Tests/Support/Core/PlayerRun.h"
+#include "Tests/Support/Core/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace
+{
+// The demo's Data folder as the build wrote it beside the player.
+std::string DemoDataFolder()
+{
+    return GetBuildFolderForTests() + "/bin/Data";
+}
+
+// A bundle whose "Data" is the demo's but for the named file: copies of the data files, a link
+// to the assemblies.
+void CopyDemoBundleWithout(const TemporaryFolder& bundle, const std::string& left)
+{
+    namespace fs = std::filesystem;
+    ASSERT_EQ(mkdir((bundle / "Data").c_str(), 0755), 0);
+    for (const fs::directory_entry& entry : fs::directory_iterator(DemoDataFolder()))
+    {
+        const std::string name = entry.path().filename();
+        if (name == left)
+            continue;
+        if (entry.is_directory())
+            ASSERT_EQ(symlink(entry.path().c_str(), (bundle / "Data/" + name).c_str()), 0);
+        else
+            fs::copy_file(entry.path(), bundle / "Data/" + name);
+    }
+}
+
+TEST(DemoDataTest, WithoutMainDataTheDemoFailsStartUpWithStatusOne)
+{
+    ASSERT_TRUE(IsFileCreated(DemoDataFolder() + "/mainData"));
+    TemporaryFolder bundle;
+    CopyDemoBundleWithout(bundle, "mainData");
+    ASSERT_TRUE(IsFileCreated(bundle / "Data/level0"));
+    const PlayerRun run = RunPlayerForTests(bundle.Path(), "3");
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_TRUE(PrintedInOrder(run.output, {"No mainData file was found, quitting player!\n",
+                                            "   engine intialization failed\n"}));
+    EXPECT_EQ(run.output.find("Initialize engine version"), std::string::npos) << run.output;
+}
+} // namespace
