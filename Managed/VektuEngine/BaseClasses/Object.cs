@@ -70,6 +70,40 @@ namespace VektuEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public override extern string ToString();
 
+        // A copy with "(Clone)" appended to its name, awoken and active; a game object or a
+        // component is copied with its whole hierarchy, and the copy's game object is placed at
+        // the world position and rotation.
+        public static Object Instantiate(Object original, Vector3 position, Quaternion rotation)
+        {
+            CheckNullArgument(original, "The Object you want to instantiate at a position is null.");
+            return Internal_InstantiateSingle(original, position, rotation);
+        }
+
+        public static Object Instantiate(Object original)
+        {
+            CheckNullArgument(original, "The Object you want to instantiate is null.");
+            return Internal_CloneSingle(original);
+        }
+
+        // Only a null reference fails: a destroyed object reaches the engine, which raises.
+        static void CheckNullArgument(object argument, string message)
+        {
+            if (argument == null)
+                throw new ArgumentException(message);
+        }
+
+        static Object Internal_InstantiateSingle(Object data, Vector3 position, Quaternion rotation)
+        {
+            return INTERNAL_CALL_Internal_InstantiateSingle(data, ref position, ref rotation);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern Object INTERNAL_CALL_Internal_InstantiateSingle(Object data, ref Vector3 position,
+                                                                      ref Quaternion rotation);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern Object Internal_CloneSingle(Object data);
+
         // Destroys the object at the end of the frame, or after the delay in seconds. Null and
         // destroyed objects are ignored.
         [MethodImpl(MethodImplOptions.InternalCall)]

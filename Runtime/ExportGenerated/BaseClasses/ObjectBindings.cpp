@@ -1,5 +1,6 @@
 // Native side of VektuEngine.Object: the null rule, names and hide flags, the text form,
-// destruction and the searches by type.
+// cloning, destruction and the searches by type.
+#include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/Reference.h"
@@ -37,6 +38,19 @@ void Object_Set_Custom_PropHideFlags(MonoObject* self, int value)
 MonoString* Object_CUSTOM_ToString(MonoObject* self)
 {
     return CreateScriptingString(VektuObjectToString(Reference<Object>(self).GetPtr()));
+}
+
+MonoObject* Object_CUSTOM_Internal_CloneSingle(MonoObject* data)
+{
+    return ObjectToScriptingObjectImpl(CloneObject(Reference<Object>(data).GetReference()));
+}
+
+MonoObject* Object_CUSTOM_INTERNAL_CALL_Internal_InstantiateSingle(MonoObject* data,
+                                                                   const Vector3f* position,
+                                                                   const Quaternionf* rotation)
+{
+    Object& source = Reference<Object>(data).GetReference();
+    return ObjectToScriptingObjectImpl(InstantiateObject(source, *position, *rotation));
 }
 
 // No resolving: a handle whose object is gone names nothing to destroy.
@@ -77,6 +91,9 @@ VEKTU_ENGINE_REGISTRAR(Object, set_name, Object_Set_Custom_PropName)
 VEKTU_ENGINE_REGISTRAR(Object, get_hideFlags, Object_Get_Custom_PropHideFlags)
 VEKTU_ENGINE_REGISTRAR(Object, set_hideFlags, Object_Set_Custom_PropHideFlags)
 VEKTU_ENGINE_REGISTRAR(Object, ToString, Object_CUSTOM_ToString)
+VEKTU_ENGINE_REGISTRAR(Object, Internal_CloneSingle, Object_CUSTOM_Internal_CloneSingle)
+VEKTU_ENGINE_REGISTRAR(Object, INTERNAL_CALL_Internal_InstantiateSingle,
+                       Object_CUSTOM_INTERNAL_CALL_Internal_InstantiateSingle)
 VEKTU_ENGINE_REGISTRAR(Object, Destroy, Object_CUSTOM_Destroy)
 VEKTU_ENGINE_REGISTRAR(Object, DestroyObject, Object_CUSTOM_DestroyObject)
 VEKTU_ENGINE_REGISTRAR(Object, DestroyImmediate, Object_CUSTOM_DestroyImmediate)
@@ -92,6 +109,8 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Object_get_hideFlags,
     Register_VektuEngine_Object_set_hideFlags,
     Register_VektuEngine_Object_ToString,
+    Register_VektuEngine_Object_Internal_CloneSingle,
+    Register_VektuEngine_Object_INTERNAL_CALL_Internal_InstantiateSingle,
     Register_VektuEngine_Object_Destroy,
     Register_VektuEngine_Object_DestroyObject,
     Register_VektuEngine_Object_DestroyImmediate,

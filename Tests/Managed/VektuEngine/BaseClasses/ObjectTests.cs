@@ -176,5 +176,52 @@ namespace VektuTests.BaseClasses
             BaseClassProbe.Console(() => Assert.Throws<NullReferenceException>(
                                        () => Object.FindObjectOfType(typeof(string))));
         }
+
+        [Test]
+        public void InstantiateCopiesTheHierarchy()
+        {
+            var original = new GameObject("Original");
+            var child = new GameObject("Part");
+            child.transform.parent = original.transform;
+            child.transform.localPosition = new Vector3(0, 1, 0);
+            original.layer = 9;
+
+            var copy = (GameObject)Object.Instantiate(original);
+            Assert.AreEqual("Original(Clone)", copy.name);
+            Assert.IsTrue(copy != original);
+            Assert.AreEqual(9, copy.layer);
+            Assert.IsTrue(copy.active);
+            Assert.IsNull(copy.transform.parent);
+            Assert.AreEqual(1, copy.transform.childCount);
+            Transform copiedPart = copy.transform.GetChild(0);
+            Assert.AreEqual("Part", copiedPart.name);
+            Assert.IsTrue(copiedPart != child.transform);
+
+            var placedTransform = (Transform)Object.Instantiate(original.transform, new Vector3(4, 5, 6),
+                                                                Quaternion.Euler(0, 90, 0));
+            Assert.AreEqual("Original(Clone)", placedTransform.name, "a component comes back as its copy");
+            Assert.IsTrue((placedTransform.position - new Vector3(4, 5, 6)).magnitude < 1e-5F);
+            Assert.IsTrue((placedTransform.GetChild(0).position - new Vector3(4, 6, 6)).magnitude < 1e-5F,
+                          "the children move along");
+            Assert.IsTrue(Quaternion.Angle(Quaternion.Euler(0, 90, 0), placedTransform.rotation) < 0.01F);
+            foreach (GameObject g in new[] { original, copy, placedTransform.gameObject })
+                Object.DestroyImmediate(g);
+        }
+
+        [Test]
+        public void InstantiateRefusesNullAndDestroyedObjects()
+        {
+            string plain = Assert.Throws<ArgumentException>(() => Object.Instantiate(null)).Message;
+            string placed = Assert.Throws<ArgumentException>(
+                () => Object.Instantiate(null, Vector3.zero, Quaternion.identity)).Message;
+            Assert.IsTrue(plain.Contains("instantiate is null"), plain);
+            Assert.AreNotEqual(plain, placed, "each overload says which call failed");
+
+            var gone = new GameObject("Gone before the copy");
+            Object.DestroyImmediate(gone);
+            BaseClassProbe.ThrowsEmptyNullReference(() => Object.Instantiate(gone), "clone");
+            BaseClassProbe.ThrowsEmptyNullReference(
+                () => Object.Instantiate(gone, Vector3.zero, Quaternion.identity), "instantiate");
+        }
     }
 }

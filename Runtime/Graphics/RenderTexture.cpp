@@ -1,0 +1,6 @@
+#include "Runtime/Graphics/RenderTexture.h"
+
+bool RenderTexture::IsEnabled()
+{
+    return false;
+}
