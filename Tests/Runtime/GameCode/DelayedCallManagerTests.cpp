@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Tests/Support/Runtime/ManualRealtimeClock.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 
 #include <deque>
@@ -58,14 +59,6 @@ bool SameName(void* entryUserData, void* matchUserData)
     return static_cast<Call*>(entryUserData)->name == *static_cast<std::string*>(matchUserData);
 }
 
-class ManualClock : public RealtimeClock
-{
-public:
-    double GetTime() override { return now; }
-    void Sleep(double seconds) override { now += seconds; }
-    double now = 0.0;
-};
-
 class DelayedCallManagerTest : public ::testing::Test
 {
 protected:
@@ -112,7 +105,7 @@ protected:
     int m_TargetID = 0;
 
 private:
-    ManualClock m_Clock;
+    ManualRealtimeClock m_Clock;
     std::deque<Call> m_Calls;
 };
 

@@ -13,7 +13,7 @@
 namespace
 {
 // Real time that moves only when told; a sleep moves it by what was asked, less the shortfall.
-class ManualClock : public RealtimeClock
+class RecordingClock : public RealtimeClock
 {
 public:
     double GetTime() override
@@ -61,7 +61,7 @@ protected:
         return steps;
     }
 
-    ManualClock clock;
+    RecordingClock clock;
     TimeManager* time = nullptr;
 };
 

@@ -4,18 +4,10 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Tests/Runtime/Misc/RecordingShell.h"
+#include "Tests/Support/Runtime/ManualRealtimeClock.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 
 #include <gtest/gtest.h>
-
-// Real time that moves only when a test or the frame limiter moves it.
-class ManualRealtimeClock : public RealtimeClock
-{
-public:
-    double GetTime() override { return now; }
-    void Sleep(double seconds) override { now += seconds; }
-    double now = 0.0;
-};
 
 // The player as start-up leaves it for its first frame: the object model with the time and
 // delayed-call managers, the graphics device on the recording shell, game time reset on a manual

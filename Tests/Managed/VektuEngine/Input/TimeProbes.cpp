@@ -3,6 +3,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
+#include "Tests/Support/Runtime/ManualRealtimeClock.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +18,7 @@ public:
 testing::Environment* const kObjectModel =
     testing::AddGlobalTestEnvironment(new ObjectModelEnvironment);
 
-class ManualClock : public RealtimeClock
-{
-public:
-    double GetTime() override { return now; }
-    void Sleep(double seconds) override { now += seconds; }
-
-    double now = 100.0;
-};
-ManualClock gClock;
+ManualRealtimeClock gClock(100.0);
 
 // Time starts again at 0 on the manual clock.
 void Restart()
