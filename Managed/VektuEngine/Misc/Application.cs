@@ -1,4 +1,8 @@
+using System;
+using System.Collections;
+using System.Globalization;
 using System.Runtime.CompilerServices;
+using System.Text;
 
 namespace VektuEngine
 {
@@ -12,13 +16,187 @@ namespace VektuEngine
         Exception = 4,
     }
 
-    // The application's script API. Here: the log callback through which scripts listen to every
-    // logged message; the rest lands with the core script API.
+    // The running player as scripts see and steer it: quitting, paths, platform and version,
+    // screenshots, running in the background, the device's language and
+    // reachability, the log callback, and calls into a hosting page (there is none: they are
+    // only logged).
     public sealed partial class Application
     {
         public delegate void LogCallback(string condition, string stackTrace, LogType type);
 
         static LogCallback s_LogCallback;
+
+        // The player shuts down after the frame.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Quit();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void CancelQuit();
+
+        public static extern bool isPlaying
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public static extern bool isEditor
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public static extern bool isWebPlayer
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public static bool isPlayer
+        {
+            get { return !isEditor; }
+        }
+
+        public static extern RuntimePlatform platform
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        // A streamed level is always there in full.
+        public static float GetStreamProgressForLevel(string levelName)
+        {
+            return GetStreamProgressForLevelByName(levelName);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern float GetStreamProgressForLevelByName(string levelName);
+
+        // 1 for a level of the build, 0 for any other index.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern float GetStreamProgressForLevel(int levelIndex);
+
+        public static extern int streamedBytes
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public static extern int levelCount
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool CanStreamedLevelBeLoaded(int levelIndex);
+
+        public static bool CanStreamedLevelBeLoaded(string levelName)
+        {
+            return CanStreamedLevelBeLoadedByName(levelName);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern bool CanStreamedLevelBeLoadedByName(string levelName);
+
+        // Writes the next frame, scaled up by superSize, to the file as PNG.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void CaptureScreenshot(string filename, int superSize);
+
+        public static void CaptureScreenshot(string filename)
+        {
+            CaptureScreenshot(filename, 0);
+        }
+
+        public static extern bool runInBackground
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public static extern string dataPath
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public static extern string streamingAssetsPath
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public static extern string persistentDataPath
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public static extern string temporaryCachePath
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public static extern string srcValue
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public static extern string absoluteURL
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public static string absoluteUrl
+        {
+            get { return absoluteURL; }
+        }
+
+        public static extern string vektuVersion
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        // The engine version the data was built with, as a number.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int GetBuildVektuVersion();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int GetNumericVektuVersion(string version);
+
+        public static extern bool webSecurityEnabled
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public static extern string webSecurityHostUrl
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        // Leaves the game for the system's handler of an http, https or mailto URL.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void OpenURL(string url);
+
+        public static extern SystemLanguage systemLanguage
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        // Asked of the system on every read.
+        public static extern NetworkReachability internetReachability
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
 
         // Receives every message on the main thread; null stops listening.
         public static void RegisterLogCallback(LogCallback handler)
@@ -42,5 +220,71 @@ namespace VektuEngine
             if (s_LogCallback != null)
                 s_LogCallback(logString, stackTrace, type);
         }
+
+        // A call of the hosting page's function with the arguments as script literals; there is
+        // no hosting page, so the call is only logged.
+        public static void ExternalCall(string functionName, params object[] args)
+        {
+            Internal_ExternalCall(BuildInvocationForArguments(functionName, args));
+        }
+
+        public static void ExternalEval(string script)
+        {
+            if (script.Length > 0 && script[script.Length - 1] != ';')
+                script += ';';
+            Internal_ExternalCall(script);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_ExternalCall(string script);
+
+        static string BuildInvocationForArguments(string functionName, params object[] args)
+        {
+            var invocation = new StringBuilder(functionName).Append('(');
+            for (int i = 0; i < args.Length; ++i)
+            {
+                if (i > 0)
+                    invocation.Append(", ");
+                invocation.Append(ObjectToJSString(args[i]));
+            }
+            return invocation.Append(')').Append(';').ToString();
+        }
+
+        // A value as a literal of the page's script language.
+        static string ObjectToJSString(object value)
+        {
+            if (value == null)
+                return "null";
+            if (value is string)
+            {
+                string text = ((string)value).Replace("\\", "\\\\").Replace("\"", "\\\"").Replace("\n", "\\n");
+                return '"' + text + '"';
+            }
+            if (value is int || value is short || value is ushort || value is sbyte || value is byte)
+                return value.ToString();
+            if (value is float)
+                return ((float)value).ToString(NumberFormatInfo.InvariantInfo);
+            if (value is double)
+                return ((double)value).ToString(NumberFormatInfo.InvariantInfo);
+            if (value is char)
+                return (char)value == '"' ? "\"\\\"\"" : "\"" + value + "\"";
+            IList list = value as IList;
+            if (list != null)
+            {
+                var literal = new StringBuilder("[");
+                for (int i = 0; i < list.Count; ++i)
+                {
+                    if (i > 0)
+                        literal.Append(", ");
+                    literal.Append(ObjectToJSString(list[i]));
+                }
+                return literal.Append(']').ToString();
+            }
+            return ObjectToJSString(value.ToString());
+        }
+
+        // A diagnostic hook; it does nothing in this player.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void CommitSuicide(int mode);
     }
 }

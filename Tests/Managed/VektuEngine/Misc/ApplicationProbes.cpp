@@ -1,0 +1,101 @@
+// Native sides of VektuTests.Misc.ApplicationProbe: messages logged on threads the script
+// runtime does not know, with and without room in its table of attached threads, and the
+// console.
+#include "Runtime/Mono/ScopedThreadAttach.h"
+#include "Runtime/Scripting/InternalCallRegistry.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Tests/Support/Core/LogCapture.h"
+#include "Tests/Support/Runtime/ManagedTestBindings.h"
+#include "Tests/Support/Runtime/ScriptManagerForTests.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace
+{
+testing::Environment* const kScriptManager =
+    testing::AddGlobalTestEnvironment(new ScriptManagerTestEnvironment);
+
+std::unique_ptr<LogCapture> gConsole;
+
+void BeginConsole()
+{
+    gConsole = std::make_unique<LogCapture>();
+}
+
+MonoString* EndConsole()
+{
+    const std::string console = gConsole != nullptr ? gConsole->Console() : "";
+    gConsole.reset();
+    return MonoStringNew(console);
+}
+
+void LogOnANewThread(MonoString* message)
+{
+    const std::string text = ScriptingStringToCpp(message);
+    std::thread logger([&] { LogString(text); });
+    logger.join();
+}
+
+// Every entry of the attached-thread table is held by a waiting thread while another thread
+// logs; then the holders detach.
+void LogOnANewThreadWhileTheTableIsFull(MonoString* message)
+{
+    const std::string text = ScriptingStringToCpp(message);
+    std::mutex mutex;
+    std::condition_variable changed;
+    int attached = 0;
+    bool release = false;
+    std::vector<std::thread> holders;
+    for (int i = 0; i < kMaxAttachedMonoThreads; ++i)
+        holders.emplace_back(
+            [&]
+            {
+                const Thread::ThreadID thread = AttachMonoThread(mono_get_root_domain());
+                std::unique_lock<std::mutex> lock(mutex);
+                ++attached;
+                changed.notify_all();
+                changed.wait(lock, [&] { return release; });
+                lock.unlock();
+                DetachMonoThread(thread);
+            });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return attached == kMaxAttachedMonoThreads; });
+    }
+    std::thread logger([&] { LogString(text); });
+    logger.join();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    for (std::thread& holder : holders)
+        holder.join();
+}
+
+#define VEKTU_PROBE_REGISTRAR(member)                                                              \
+    void Register_VektuTests_Misc_ApplicationProbe_##member()                                      \
+    {                                                                                              \
+        RegisterInternalCall("VektuTests.Misc.ApplicationProbe::" #member, member);                \
+    }
+
+VEKTU_PROBE_REGISTRAR(BeginConsole)
+VEKTU_PROBE_REGISTRAR(EndConsole)
+VEKTU_PROBE_REGISTRAR(LogOnANewThread)
+VEKTU_PROBE_REGISTRAR(LogOnANewThreadWhileTheTableIsFull)
+
+const InternalCallRegistrar kRegistrars[] = {
+    Register_VektuTests_Misc_ApplicationProbe_BeginConsole,
+    Register_VektuTests_Misc_ApplicationProbe_EndConsole,
+    Register_VektuTests_Misc_ApplicationProbe_LogOnANewThread,
+    Register_VektuTests_Misc_ApplicationProbe_LogOnANewThreadWhileTheTableIsFull,
+};
+const BindingUnit kApplicationProbeUnit = {"ApplicationProbes", kRegistrars,
+                                           std::size(kRegistrars)};
+const ManagedTestBindingUnit gApplicationProbes(kApplicationProbeUnit);
+} // namespace

@@ -1,0 +1,112 @@
+using System.Collections.Generic;
+using System.Threading;
+using VektuEngine;
+using VektuTesting;
+
+namespace VektuTests.Misc
+{
+    public class ApplicationTests
+    {
+        static string Console(System.Action action)
+        {
+            ApplicationProbe.BeginConsole();
+            action();
+            return ApplicationProbe.EndConsole();
+        }
+
+        struct ExternalCase
+        {
+            public string what;
+            public System.Action call;
+            public string logged;
+            public ExternalCase(string what, System.Action call, string logged)
+            {
+                this.what = what;
+                this.call = call;
+                this.logged = logged;
+            }
+        }
+
+        [Test]
+        public void PageCallsAreOnlyLogged()
+        {
+            ExternalCase[] cases = {
+                new ExternalCase("a statement", () => Application.ExternalEval("go()"), "External Call: go();"),
+                new ExternalCase("an ended statement", () => Application.ExternalEval("go();"),
+                                 "External Call: go();"),
+                new ExternalCase("nothing", () => Application.ExternalEval(""), "External Call: \n"),
+                new ExternalCase("literals",
+                                 () => Application.ExternalCall("f", 1, (byte)2, 2.5F, 0.25, 'c', '"', null),
+                                 "External Call: f(1, 2, 2.5, 0.25, \"c\", \"\\\"\", null);"),
+                new ExternalCase("text and lists",
+                                 () => Application.ExternalCall("g", "say \"hi\"", new[] { 1, 2 }, new object[0]),
+                                 "External Call: g(\"say \\\"hi\\\"\", [1, 2], []);"),
+                new ExternalCase("anything else as text", () => Application.ExternalCall("h", Vector2.zero),
+                                 "External Call: h(\"(0.0, 0.0)\");"),
+            };
+            foreach (ExternalCase c in cases)
+            {
+                string console = Console(c.call);
+                Assert.IsTrue(console.Contains(c.logged), c.what + ": " + console);
+            }
+        }
+
+        [Test]
+        public void ThePlayersFixedAnswers()
+        {
+            Assert.IsTrue(Application.isPlaying);
+            Assert.IsFalse(Application.isEditor);
+            Assert.IsTrue(Application.isPlayer);
+            Assert.IsFalse(Application.isWebPlayer);
+            Assert.AreEqual(RuntimePlatform.IPhonePlayer, Application.platform);
+            Assert.AreEqual("3.5.2f2", Application.vektuVersion);
+            Assert.IsFalse(Application.webSecurityEnabled);
+            Assert.AreEqual("", Application.webSecurityHostUrl);
+            Assert.AreEqual(0, Application.streamedBytes);
+            Assert.AreEqual(Application.absoluteURL, Application.absoluteUrl);
+            Assert.AreEqual(Application.GetNumericVektuVersion("3.5.2f2"),
+                            Application.GetNumericVektuVersion(Application.vektuVersion));
+        }
+
+        [Test]
+        public void StreamedLevelsAreAlwaysThereInFull()
+        {
+            Assert.AreEqual(1.0F, Application.GetStreamProgressForLevel("Any level"));
+            Assert.AreEqual(0.0F, Application.GetStreamProgressForLevel(-1));
+            Assert.IsFalse(Application.CanStreamedLevelBeLoaded(-1));
+            Assert.IsFalse(Application.CanStreamedLevelBeLoaded(Application.levelCount));
+        }
+
+        static readonly List<string> heard = new List<string>();
+
+        static void Listen(string condition, string stackTrace, LogType type)
+        {
+            lock (heard)
+                heard.Add(condition + "|" + type + "|" + Thread.CurrentThread.ManagedThreadId);
+        }
+
+        [Test]
+        public void AThreadedLogCallbackHearsOtherThreadsUnlessNoneCanAttach()
+        {
+            Application.RegisterLogCallbackThreaded(Listen);
+            try
+            {
+                ApplicationProbe.LogOnANewThread("from a new thread");
+                ApplicationProbe.LogOnANewThreadWhileTheTableIsFull("from a thread that cannot attach");
+                ApplicationProbe.LogOnANewThread("once there is room again");
+            }
+            finally
+            {
+                Application.RegisterLogCallback(null);
+            }
+            lock (heard)
+            {
+                Assert.AreEqual(2, heard.Count, string.Join("; ", heard.ToArray()));
+                Assert.IsTrue(heard[0].StartsWith("from a new thread|Log|"), heard[0]);
+                Assert.IsTrue(heard[1].StartsWith("once there is room again|Log|"), heard[1]);
+                Assert.IsFalse(heard[0].EndsWith("|" + Thread.CurrentThread.ManagedThreadId),
+                               "heard on the logging thread");
+            }
+        }
+    }
+}
