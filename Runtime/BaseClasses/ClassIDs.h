@@ -93,15 +93,15 @@
     CLASS(138, FixedJoint, Joint, false, Pending)                                                  \
     CLASS(140, RaycastCollider, Collider, false, Pending)                                          \
     CLASS(141, BuildSettings, GlobalGameManager, false, Built)                                     \
-    CLASS(142, AssetBundle, NamedObject, false, Pending)                                           \
+    CLASS(142, AssetBundle, NamedObject, false, Built)                                             \
     CLASS(143, CharacterController, Collider, false, Pending)                                      \
     CLASS(144, CharacterJoint, Joint, false, Pending)                                              \
     CLASS(145, SpringJoint, Joint, false, Pending)                                                 \
     CLASS(146, WheelCollider, Collider, false, Pending)                                            \
-    CLASS(147, ResourceManager, GlobalGameManager, false, Pending)                                 \
+    CLASS(147, ResourceManager, GlobalGameManager, false, Built)                                   \
     CLASS(148, NetworkView, Behaviour, false, Pending)                                             \
     CLASS(149, NetworkManager, GlobalGameManager, false, Pending)                                  \
-    CLASS(150, PreloadData, NamedObject, false, Pending)                                           \
+    CLASS(150, PreloadData, NamedObject, false, Built)                                             \
     CLASS(153, ConfigurableJoint, Joint, false, Pending)                                           \
     CLASS(154, TerrainCollider, Collider, false, Pending)                                          \
     CLASS(155, MasterServerInterface, GlobalGameManager, false, Pending)                           \

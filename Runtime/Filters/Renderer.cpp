@@ -8,3 +8,15 @@ void Renderer::UpdateAllRenderers() {}
 void Renderer::InitStaticObjects() {}
 
 void Renderer::CleanupStaticObjects() {}
+
+bool Renderer::IsLightmappedForRendering() const
+{
+    return false;
+}
+
+int Renderer::GetLightmapIndexInt() const
+{
+    return -1;
+}
+
+void Renderer::SetLightmapIndexInt(int) {}

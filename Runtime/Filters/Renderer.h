@@ -23,4 +23,9 @@ public:
     // The renderers' shared static resources, made once graphics is up and freed at clean-up.
     static void InitStaticObjects();
     static void CleanupStaticObjects();
+
+    // Whether the renderer samples a lightmap when drawn.
+    bool IsLightmappedForRendering() const;
+    int GetLightmapIndexInt() const;
+    void SetLightmapIndexInt(int index);
 };

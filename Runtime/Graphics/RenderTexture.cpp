@@ -4,3 +4,5 @@ bool RenderTexture::IsEnabled()
 {
     return false;
 }
+
+void RenderTexture::ReleaseAll() {}

@@ -1,19 +1,51 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class Object;
 
-// Seam of the resources: the table of the engine's built-in resources (default meshes,
-// materials, shaders and fonts in the resource file), not in the player yet. Until it lands the
-// resource file is not read and no built-in resource is found.
+// The table of the engine's own resources (default shaders, the default font, primitive meshes,
+// default materials, the default GUI skin and its textures, built-in scripts), all stored in one
+// resource file and found by exact name and class. Filled once at graphics start-up and never
+// changed; until then every lookup answers null. An entry's object is loaded on first use and,
+// like any stored object, may be unloaded when unused and loaded again.
 class BuiltinResourceManager
 {
 public:
-    // The resource of that exact name and class, loaded on first use; null when there is none.
+    static constexpr const char* kResourcePath = "Library/vektu default resources";
+
+    struct Resource
+    {
+        const char* name;
+        int classID;
+        int fileID;
+        int instanceID;
+    };
+
+    // Fills the table of the process-wide manager.
+    static void InitializeAllResources();
+    // Registers every built-in resource under the resource file, then sorts the table.
+    void InitializeResources();
+    // Binds the entry to its object in the resource file without loading it; the instance ID.
+    int RegisterResource(int fileID, const char* name, const char* className);
+
+    // The resource of that exact name and class, loaded on first use; null when there is none,
+    // and (reported) when its object cannot be loaded or is of another class.
     Object* GetResource(int classID, const std::string& name);
-    // Fills the table from the resource file's entries.
-    void InitializeAllResources();
+
+    const std::vector<Resource>& GetResources() const { return m_Resources; }
+
+private:
+    std::vector<Resource> m_Resources;
+    std::string m_ResourcePath;
 };
 
 BuiltinResourceManager& GetBuiltinResourceManager();
+
+// The built-in resource of T's class.
+template <class T>
+T* GetBuiltinResource(const std::string& name)
+{
+    return static_cast<T*>(GetBuiltinResourceManager().GetResource(T::GetClassIDStatic(), name));
+}

@@ -19,6 +19,7 @@
 #include "Runtime/Misc/ManagerLoading.h"
 #include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PreloadLevelOperation.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"

@@ -20,3 +20,10 @@ bool IsScriptComponentBeingDestroyed(Object&)
 {
     return false;
 }
+
+void RebuildScriptComponentInstance(Object&) {}
+
+bool WillUnloadScriptableObject(Object&)
+{
+    return true;
+}

@@ -22,3 +22,8 @@ MonoScript* GetScriptComponentScript(Object& component);
 void SetScriptComponentScript(Object& component, MonoScript* script, MonoObject* instance);
 // Set while the script component is being destroyed; a second destruction is refused.
 bool IsScriptComponentBeingDestroyed(Object& component);
+// Gives a script component a fresh managed instance of its script's class.
+void RebuildScriptComponentInstance(Object& component);
+// Prepares a script object without a game object for deletion (its disable and destroy calls)
+// and answers whether it may be deleted now.
+bool WillUnloadScriptableObject(Object& component);

@@ -38,6 +38,9 @@ public:
     const char* GetName() const { return m_Name; }
 
     bool IsRunning() const { return m_Running.load(std::memory_order_acquire); }
+    // Raises the quit flag without waiting, for owners that must keep working while the thread
+    // winds down.
+    void SignalQuit() { m_QuitRequested.store(true, std::memory_order_release); }
     // Polled by the entry function to end its loop.
     bool IsQuitSignaled() const { return m_QuitRequested.load(std::memory_order_acquire); }
     int GetProcessor() const { return m_Processor; }

@@ -5,3 +5,5 @@
 void BaseVideoTexture::UpdateVideoTextures() {}
 
 void BaseVideoTexture::StopVideoTextures() {}
+
+void BaseVideoTexture::PauseVideoTextures() {}

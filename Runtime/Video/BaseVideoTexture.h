@@ -9,4 +9,6 @@ public:
     // newest frame.
     static void UpdateVideoTextures();
     static void StopVideoTextures();
+    // Pauses every playing video texture (before a level switch).
+    static void PauseVideoTextures();
 };
