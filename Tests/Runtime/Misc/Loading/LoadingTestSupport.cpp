@@ -6,7 +6,9 @@
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Misc/ManagerLoading.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
+#include "Tests/Support/Runtime/ScriptManagerForTests.h"
 #include "Tools/SerializedFileWriter/SerializedFileReferenceScope.h"
 
 #include <algorithm>
@@ -19,11 +21,14 @@ IMPLEMENT_CLASS(LinkedAsset)
 IMPLEMENT_OBJECT_SERIALIZE(LinkedAsset)
 IMPLEMENT_CLASS(AssetUser)
 IMPLEMENT_OBJECT_SERIALIZE(AssetUser)
+IMPLEMENT_CLASS(TestLevelManager)
+IMPLEMENT_OBJECT_SERIALIZE(TestLevelManager)
 
 namespace
 {
 // Entered before main, so that the object model's start-up registers them with the player's.
-const int kRegisteredTestClasses[] = {RegisterClass_LinkedAsset(), RegisterClass_AssetUser()};
+const int kRegisteredTestClasses[] = {RegisterClass_LinkedAsset(), RegisterClass_AssetUser(),
+                                      RegisterClass_TestLevelManager()};
 
 const int kManagersOfEveryTest[] = {ManagerContext::kTimeManager,
                                     ManagerContext::kDelayedCallManager,
@@ -58,6 +63,13 @@ AssetUser::AssetUser(MemLabelId label, ObjectCreationMode mode)
 
 AssetUser::~AssetUser() = default;
 
+TestLevelManager::TestLevelManager(MemLabelId label, ObjectCreationMode mode)
+    : LevelGameManager(label, mode)
+{
+}
+
+TestLevelManager::~TestLevelManager() = default;
+
 bool IsLoaded(int instanceID)
 {
     return Object::IDToPointer(instanceID) != nullptr;
@@ -77,6 +89,10 @@ void LoadingTest::SetUp()
         if (GetManagerPtrFromContext(slot) == nullptr)
             SetManagerPtrInContext(slot,
                                    CreateManager(GetManagerContext().m_ManagerClassIDs[slot]));
+    // A script manager that is never woken: a default one would load assemblies into a runtime
+    // this program does not start.
+    if (GetManagerPtrFromContext(ManagerContext::kMonoManager) == nullptr)
+        SetManagerPtrInContext(ManagerContext::kMonoManager, ProduceScriptManagerForTests({}));
 }
 
 void LoadingTest::TearDown()

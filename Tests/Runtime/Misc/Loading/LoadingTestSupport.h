@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -17,6 +18,7 @@
 // Stored classes of this test program, under class IDs the player does not use.
 constexpr int ClassID_LinkedAsset = 14;
 constexpr int ClassID_AssetUser = 22;
+constexpr int ClassID_TestLevelManager = 24;
 
 // An asset with a name and strong references to other objects; it counts its awake calls by
 // name, so a test sees how often each asset was loaded.
@@ -64,9 +66,20 @@ public:
     PPtr<Object> asset;
 };
 
+// A level manager of no manager slot.
+class TestLevelManager : public LevelGameManager
+{
+    REGISTER_DERIVED_CLASS(TestLevelManager, LevelGameManager)
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    TestLevelManager(MemLabelId label, ObjectCreationMode mode);
+    ~TestLevelManager() override;
+};
+
 // A fresh persistent manager per test over a temporary folder, with the loading queue released
-// and every object loaded from a file unloaded after the test. The managers of the object model
-// start every test in their slots.
+// and every object outside the manager slots unloaded after the test. The managers of the
+// object model and a script manager that is never woken start every test in their slots.
 class LoadingTest : public ::testing::Test
 {
 protected:

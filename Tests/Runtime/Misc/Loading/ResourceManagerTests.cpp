@@ -1,3 +1,4 @@
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/ManagerLoading.h"
 #include "Runtime/Misc/ResourceManager.h"
@@ -76,6 +77,14 @@ protected:
         LoadingTest::SetUp();
         m_Manager->SetPathRemap(BuiltinResourceManager::kResourcePath, Path("resources"));
         GetBuiltinResourceManager().InitializeResources();
+        // A script asset awakes without a script manager as one that waits for its runtime.
+        scriptManager = GetManagerPtrFromContext(ManagerContext::kMonoManager);
+        SetManagerPtrInContext(ManagerContext::kMonoManager, nullptr);
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(ManagerContext::kMonoManager, scriptManager);
+        LoadingTest::TearDown();
     }
 
     const BuiltinResourceManager::Resource* Find(const char* name, int classID)
@@ -86,6 +95,8 @@ protected:
                 return &entry;
         return nullptr;
     }
+
+    Object* scriptManager = nullptr;
 };
 
 TEST_F(BuiltinResourceManagerTest, TheTableIsSortedByNameThenClassAndBoundToTheResourceFile)
