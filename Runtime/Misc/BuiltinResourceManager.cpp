@@ -151,6 +151,9 @@ void BuiltinResourceManager::InitializeResources()
 {
     m_ResourcePath = kResourcePath;
     m_Resources.clear();
+    // Without stored files there is no resource file to bind the table to.
+    if (GetPersistentManager() == nullptr)
+        return;
     for (const BuiltinEntry& entry : kBuiltinResources)
         RegisterResource(entry.fileID, entry.name, entry.className);
     std::sort(m_Resources.begin(), m_Resources.end(), ResourceLess);

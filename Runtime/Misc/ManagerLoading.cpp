@@ -58,6 +58,13 @@ bool IsHeldInMemoryOrCache(const std::string& path)
     return GetPersistentManager()->HasMemoryOrCachedSerializedFile(path);
 }
 
+// Closes the file of a level whose objects were all read as scene objects.
+void UnloadLevelStream(const std::string& path)
+{
+    if (!IsHeldInMemoryOrCache(path))
+        GetPersistentManager()->UnloadStream(path);
+}
+
 // The physics manager's awake, the delayed calls due after a load and the current quality level.
 void FinishLevelLoad()
 {
@@ -205,13 +212,13 @@ void LoadManagers(const std::vector<int>& managerInstanceIDs)
 
 void CompleteAwakeSequence(const std::string& levelPath)
 {
-    PersistentManager& persistentManager = *GetPersistentManager();
+    PersistentManager* persistentManager = GetPersistentManager();
+    if (persistentManager == nullptr)
+        return;
     AwakeFromLoadQueue awakeQueue;
-    persistentManager.PrepareAllThreadedObjectsStep1(awakeQueue);
-    // The level's objects were read as scene objects: nothing needs its file any more.
-    if (!IsHeldInMemoryOrCache(levelPath))
-        persistentManager.UnloadStream(levelPath);
-    persistentManager.IntegrateAllThreadedObjectsStep2(awakeQueue);
+    persistentManager->PrepareAllThreadedObjectsStep1(awakeQueue);
+    UnloadLevelStream(levelPath);
+    persistentManager->IntegrateAllThreadedObjectsStep2(awakeQueue);
 }
 
 void CompletePreloadManagerLoadLevel(const std::string& levelPath,
@@ -238,10 +245,11 @@ void CompletePreloadMainData(const std::vector<int>& levelManagers)
     CollectLevelGameManagers(defaults);
     DestroyObjectsByID(defaults);
     LoadManagers(levelManagers);
-    PersistentManager& persistentManager = *GetPersistentManager();
-    persistentManager.IntegrateAllThreadedObjects();
-    if (!IsHeldInMemoryOrCache(kMainDataPath))
-        persistentManager.UnloadStream(kMainDataPath);
+    if (PersistentManager* persistentManager = GetPersistentManager())
+    {
+        persistentManager->IntegrateAllThreadedObjects();
+        UnloadLevelStream(kMainDataPath);
+    }
     FinishLevelLoad();
 }
 

@@ -96,6 +96,13 @@ void PreloadLevelOperation::PreloadBundleSync(AssetBundle& bundle, const std::st
 
 void PreloadLevelOperation::Perform()
 {
+    // Without stored files there is nothing to read; a level still gets its main-thread step.
+    if (GetPersistentManager() == nullptr)
+    {
+        if (!HasIntegrateMainThread())
+            Complete(1.0f);
+        return;
+    }
     if (m_LevelPath.empty())
         PerformAssetBundleLoad();
     else

@@ -2,7 +2,9 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/TargetFrameRate.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Tests/Runtime/Misc/PlayerLoopFixture.h"
+#include "Tests/Support/Runtime/ScriptManagerForTests.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +71,15 @@ TEST_F(TargetFrameRateTest, ChangesReachTheShellAndTheLimiterFollowsTargetOrVert
 
 namespace
 {
+// The first level completes with the managers start-up loaded; a script manager that is never
+// woken stands for the main data file's, as this program starts no script runtime.
+void LoadFirstLevel()
+{
+    if (GetManagerPtrFromContext(ManagerContext::kMonoManager) == nullptr)
+        SetManagerPtrInContext(ManagerContext::kMonoManager, ProduceScriptManagerForTests({}));
+    VektuLoadApplication();
+}
+
 // Answers what went wrong, empty when nothing did. Loading the first level happens once per
 // process, so this runs in a process of its own.
 std::string CheckMultisampleCountAroundTheFirstLevel(QualitySettings& quality)
@@ -77,7 +88,7 @@ std::string CheckMultisampleCountAroundTheFirstLevel(QualitySettings& quality)
     quality.SetAntiAliasing(4);
     if (VektuGetDesiredMSAASampleCount(0) != 0 || VektuGetDesiredMSAASampleCount(2) != 2)
         problems += "the quality level counted before the first level was loaded\n";
-    VektuLoadApplication();
+    LoadFirstLevel();
     const int cases[][2] = {{0, 0}, {2, 2}, {4, 4}, {8, 4}, {-1, 0}};
     for (const int* level : cases)
     {
@@ -112,7 +123,7 @@ TEST_F(TargetFrameRateTest, SettingsWithoutAnyQualityLevelLeaveTargetAndDefaultS
         Object::Produce(ClassID(QualitySettings), 0, kMemBaseObject, kCreateOnMainThread));
     ASSERT_TRUE(empty->GetQualitySettings().empty());
     SetManagerPtrInContext(ManagerContext::kQualitySettings, empty);
-    VektuLoadApplication();
+    LoadFirstLevel();
     SetTargetFrameRate(45);
     EXPECT_EQ(GetActualTargetFrameRate(), 45);
     EXPECT_EQ(VektuGetDesiredMSAASampleCount(2), 2);
