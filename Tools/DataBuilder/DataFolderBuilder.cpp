@@ -20,8 +20,8 @@
 namespace
 {
 const char kEngineAssembly[] = "VektuEngine.dll";
-// The shared assets file keeps file ID 1 for the level's preload list.
-const int64_t kFirstScriptFileID = 2;
+// Of a shared assets file; the scripts follow it.
+const int64_t kPreloadDataFileID = 1;
 
 bool CanMake(int classID)
 {
@@ -121,9 +121,14 @@ bool DataFolderBuilder::Build(const std::string& folder, std::vector<std::string
 void DataFolderBuilder::MakeScripts()
 {
     for (size_t level = 0; level < m_Description.levels.size(); ++level)
+    {
         m_SharedAssetsFiles.push_back({SharedAssetsFileName(static_cast<int>(level)), {}, 1});
+        // The level's preload list, empty: the loading queue reads the whole file anyway.
+        if (CanMake(ClassID(PreloadData)))
+            Make(m_SharedAssetsFiles.back(), ClassID(PreloadData), kPreloadDataFileID);
+    }
     StoredFile& shared = m_SharedAssetsFiles[0];
-    shared.nextFileID = kFirstScriptFileID;
+    shared.nextFileID = kPreloadDataFileID + 1;
     for (const AssemblyDescription& assembly : m_Description.assemblies)
     {
         if (assembly.fileName == kEngineAssembly)

@@ -11,8 +11,9 @@ class SerializedFileWriter;
 // Writes a data folder from a description, each object through its own class's transfer:
 // "mainData" with every global manager this build can make at file IDs 1 to 18 (slot + 1) and
 // the first level's objects after them; "level%d" for each later level; "sharedassets%d.assets"
-// for every level, the first one holding a script asset per script class of the assemblies
-// (file IDs from 2; file ID 1 belongs to the level's preload list). The build settings list the
+// for every level with the level's (empty) preload list at file ID 1 once that class is in the
+// player, the first one also holding a script asset per script class of the assemblies (file IDs
+// from 2). The build settings list the
 // levels, the script manager the assemblies ("VektuEngine.dll" first) and their scripts.
 // References between objects are stored in their file form, across files through each file's
 // externals. The assemblies must be in the folder's "Managed". Nothing is written unless the whole

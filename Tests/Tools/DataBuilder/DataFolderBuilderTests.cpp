@@ -160,7 +160,11 @@ TEST_F(DataFolderBuilderTest, ScriptManagerListsTheAssembliesAndTheScriptAssetsO
     MonoScript* quitter = Load<MonoScript>("sharedassets0.assets", 3);
     ASSERT_NE(quitter, nullptr);
     EXPECT_EQ(quitter->GetNameSpace(), "");
-    EXPECT_EQ(m_Manager->GetClassIDFromPathAndFileID("sharedassets0.assets", 1), -1);
+    const bool preloadDataMade = Object::ClassIDToRTTI(ClassID(PreloadData))->factory != nullptr;
+    for (const char* file : {"sharedassets0.assets", "sharedassets1.assets"})
+        EXPECT_EQ(m_Manager->GetClassIDFromPathAndFileID(file, 1),
+                  preloadDataMade ? ClassID(PreloadData) : -1)
+            << file;
 }
 
 TEST_F(DataFolderBuilderTest, LevelsStoreTheirGameObjectsInDescriptionOrderWithTheirHierarchy)
