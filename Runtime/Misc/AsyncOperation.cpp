@@ -1,7 +1,16 @@
 #include "Runtime/Misc/AsyncOperation.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
+
+#include <vector>
+
+namespace
+{
+Mutex gQueuedReleasesMutex;
+std::vector<AsyncOperation*> gQueuedReleases;
+} // namespace
 
 AsyncOperation::AsyncOperation() = default;
 
@@ -69,4 +78,26 @@ void AsyncOperation::ClearCoroutineCallback()
     m_CleanupCallback = nullptr;
     m_UserData = nullptr;
     m_CoroutineCallbackObject = PPtr<Object>();
+}
+
+void ReleaseAsyncOperationOnMainThread(AsyncOperation* operation)
+{
+    if (Thread::EqualsCurrentThreadID(Thread::mainThreadId))
+    {
+        operation->Release();
+        return;
+    }
+    Mutex::AutoLock lock(gQueuedReleasesMutex);
+    gQueuedReleases.push_back(operation);
+}
+
+void ProcessQueuedAsyncOperationReleases()
+{
+    std::vector<AsyncOperation*> releases;
+    {
+        Mutex::AutoLock lock(gQueuedReleasesMutex);
+        releases.swap(gQueuedReleases);
+    }
+    for (AsyncOperation* operation : releases)
+        operation->Release();
 }

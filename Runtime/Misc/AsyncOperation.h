@@ -60,3 +60,10 @@ private:
     void* m_UserData = nullptr;
     PPtr<Object> m_CoroutineCallbackObject;
 };
+
+// Gives up a reference from a thread that may not be the main thread (the script runtime's
+// finalizer): on the main thread at once, elsewhere queued for ProcessQueuedAsyncOperationReleases,
+// so that an operation is only ever deleted on the main thread.
+void ReleaseAsyncOperationOnMainThread(AsyncOperation* operation);
+// Gives up the queued references; main thread, once per frame.
+void ProcessQueuedAsyncOperationReleases();

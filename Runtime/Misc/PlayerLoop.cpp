@@ -25,6 +25,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/TargetFrameRate.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
@@ -408,6 +409,7 @@ void PlayerRender()
 void PlayerSendFrameComplete()
 {
     RunDelayedCalls(DelayedCallManager::kCallAtFrameEnd, nullptr);
+    ProcessQueuedAsyncOperationReleases();
 }
 
 void ProcessMouseInWindow()

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -158,3 +159,30 @@ TEST_F(AsyncOperationTest, TheBaseHasNoPriority)
     EXPECT_EQ(operation->GetProgress(), 0.5f);
 }
 } // namespace
+
+// The script runtime's finalizer thread gives up the handles' references: an operation is still
+// only ever deleted on the main thread.
+TEST(AsyncOperationRelease, AReleaseOffTheMainThreadWaitsForTheMainThread)
+{
+    Thread::mainThreadId = Thread::GetCurrentThreadID();
+    bool deleted = false;
+    TestOperation* operation = NewOperation(&deleted);
+    std::thread finalizer([&] { ReleaseAsyncOperationOnMainThread(operation); });
+    finalizer.join();
+    EXPECT_FALSE(deleted) << "queued, not deleted on the releasing thread";
+    ProcessQueuedAsyncOperationReleases();
+    EXPECT_TRUE(deleted);
+    ProcessQueuedAsyncOperationReleases();
+}
+
+TEST(AsyncOperationRelease, AReleaseOnTheMainThreadHappensAtOnce)
+{
+    Thread::mainThreadId = Thread::GetCurrentThreadID();
+    bool deleted = false;
+    TestOperation* operation = NewOperation(&deleted);
+    operation->Retain();
+    ReleaseAsyncOperationOnMainThread(operation);
+    EXPECT_FALSE(deleted) << "another holder still has it";
+    ReleaseAsyncOperationOnMainThread(operation);
+    EXPECT_TRUE(deleted);
+}
