@@ -1,6 +1,7 @@
 #include "Runtime/Misc/PreloadManager.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -205,15 +206,17 @@ void PreloadManager::UpdatePreloading()
 
 bool PreloadManager::CanWaitForOperations() const
 {
-    return m_MainThreadLockCount == 0 && m_IntegrateStepDepth == 0;
+    return m_MainThreadLockCount == 0 && m_IntegrateStepDepth == 0 &&
+           !IsObjectCreationLockedByThisThread();
 }
 
 void PreloadManager::WaitForAllAsyncOperationsToComplete()
 {
     if (!CanWaitForOperations())
     {
-        ErrorString("Waiting for every loading operation is not possible while the loading queue "
-                    "is locked or inside an operation's main-thread step");
+        ErrorString(
+            "Waiting for every loading operation is not possible while the loading queue "
+            "is locked, inside an operation's main-thread step or under the object-creation lock");
         return;
     }
     while (IsLoadingOrQueued())
@@ -259,8 +262,8 @@ void PreloadManager::Stop()
 {
     if (!CanWaitForOperations())
     {
-        ErrorString("The loading queue cannot stop while it is locked or inside an operation's "
-                    "main-thread step");
+        ErrorString("The loading queue cannot stop while it is locked, inside an operation's "
+                    "main-thread step or under the object-creation lock");
         return;
     }
     m_Thread.SignalQuit();

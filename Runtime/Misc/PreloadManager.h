@@ -54,8 +54,9 @@ private:
 // Locks, in nesting order: the loading mutex (the loading thread holds it for a whole operation),
 // then the queue mutex (the queue, the finished list, the current operation). The main thread
 // never blocks on the loading mutex: it try-locks it and keeps stepping meanwhile. Waiting for
-// every operation is refused while the main thread itself holds the loading mutex, as the loading
-// thread could then never run one.
+// every operation (and stopping) is refused, with an error, while the main thread itself holds
+// the loading mutex or the object-creation lock, or runs an operation's main-thread step, as
+// the loading thread could then never finish its operation.
 class PreloadManager
 {
 public:
@@ -104,8 +105,9 @@ private:
     void RunIntegrateRequest();
     void InvokeCoroutineCallbacks();
     bool AnyMustCompleteNextFrame();
-    // Not while the main thread holds the loading mutex or runs an operation's main-thread step:
-    // the loading thread could not finish its operation before either ends.
+    // Not while the main thread holds the loading mutex or the object-creation lock, or runs an
+    // operation's main-thread step: the loading thread could not finish its operation before
+    // either ends.
     bool CanWaitForOperations() const;
 
     Thread m_Thread;

@@ -107,7 +107,8 @@ void LoadingTest::TearDown()
     for (int id : ids)
     {
         Object* object = Object::IDToPointer(id);
-        if (object != nullptr && !IsInManagerSlot(object))
+        // Objects read from a file go with its manager, even managers in their slots.
+        if (object != nullptr && (id > 0 || !IsInManagerSlot(object)))
             UnloadObject(object);
     }
     m_Manager.reset();

@@ -257,24 +257,40 @@ TEST_F(PreloadManagerTest, ACompletionMayQueueAnotherOperation)
     EXPECT_TRUE(second.IsDone());
 }
 
-// The loading thread waits for the loading mutex the main thread holds; an urgent operation must
-// not make the main thread wait for it meanwhile.
-TEST_F(PreloadManagerTest, AnUrgentOperationDoesNotWaitWhileTheMainThreadHoldsTheQueue)
+// The loading thread needs a lock the main thread holds; an urgent operation must not make the
+// main thread wait for it meanwhile.
+TEST_F(PreloadManagerTest, AnUrgentOperationDoesNotWaitWhileTheMainThreadHoldsALoadingLock)
 {
-    ScriptedOperation& switchLevel = Queue("switch");
-    switchLevel.hasMainThreadStep = true;
-    switchLevel.mustCompleteNextFrame = true;
-    GetPreloadManager().LockPreloading();
-    GetPreloadManager().UpdatePreloading();
+    const struct
     {
-        LogCapture capture;
-        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
-        EXPECT_TRUE(capture.Contains("loading queue is locked"));
+        const char* name;
+        void (*lock)();
+        void (*unlock)();
+    } locks[] = {
+        {"loading queue", [] { GetPreloadManager().LockPreloading(); },
+         [] { GetPreloadManager().UnlockPreloading(); }},
+        {"object creation", &LockObjectCreation, &UnlockObjectCreation},
+    };
+    for (const auto& held : locks)
+    {
+        SCOPED_TRACE(held.name);
+        ScriptedOperation& switchLevel = Queue(held.name);
+        switchLevel.hasMainThreadStep = true;
+        switchLevel.mustCompleteNextFrame = true;
+        held.lock();
+        GetPreloadManager().UpdatePreloading();
+        {
+            LogCapture capture;
+            GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+            GetPreloadManager().Stop();
+            EXPECT_TRUE(capture.Contains("Waiting for every loading operation is not possible"));
+            EXPECT_TRUE(capture.Contains("The loading queue cannot stop"));
+        }
+        EXPECT_FALSE(switchLevel.IsDone());
+        held.unlock();
+        GetPreloadManager().UpdatePreloading();
+        EXPECT_TRUE(switchLevel.IsDone());
     }
-    EXPECT_FALSE(switchLevel.IsDone());
-    GetPreloadManager().UnlockPreloading();
-    GetPreloadManager().UpdatePreloading();
-    EXPECT_TRUE(switchLevel.IsDone());
 }
 
 TEST_F(PreloadManagerTest, LockingWaitsForAnOperationThatNeedsItsMainThreadStep)
