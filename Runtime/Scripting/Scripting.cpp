@@ -6,6 +6,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -210,6 +211,35 @@ MonoObject* TrackedReferenceBaseToScriptingObjectImpl(TrackedReferenceBase* reco
     record->m_MonoObjectReference = mono_gchandle_new(twin, 1);
     GetTrackedReferenceTwinField(twin) = record;
     return twin;
+}
+
+MonoObject* CreateScriptingAsyncOperation(AsyncOperation* operation)
+{
+    if (operation == nullptr)
+        return nullptr;
+    MonoManager* manager = GetMonoManagerPtr();
+    MonoClass* klass = manager != nullptr ? manager->GetCommonClasses().asyncOperation : nullptr;
+    if (klass == nullptr)
+    {
+        operation->Release();
+        return nullptr;
+    }
+    MonoObject* handle = mono_object_new(mono_domain_get(), klass);
+    SetScriptingAsyncOperation(handle, operation);
+    return handle;
+}
+
+// The address is the handle's only field, right after the object header.
+AsyncOperation* GetScriptingAsyncOperation(MonoObject* handle)
+{
+    return *reinterpret_cast<AsyncOperation**>(reinterpret_cast<char*>(handle) +
+                                               sizeof(MonoObject));
+}
+
+void SetScriptingAsyncOperation(MonoObject* handle, AsyncOperation* operation)
+{
+    *reinterpret_cast<AsyncOperation**>(reinterpret_cast<char*>(handle) + sizeof(MonoObject)) =
+        operation;
 }
 
 bool CompareBaseObjects(MonoObject* left, MonoObject* right)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class AsyncOperation;
 class Object;
 struct TrackedReferenceBase;
 namespace Vektu
@@ -35,6 +36,14 @@ MonoObject* TransferPPtrToMonoObjectUnChecked(int instanceID, bool onLoadingThre
 // The tracked reference's twin, made as an object of the class when it has none alive.
 MonoObject* TrackedReferenceBaseToScriptingObjectImpl(TrackedReferenceBase* record,
                                                       MonoClass* klass);
+
+// A managed VektuEngine.AsyncOperation made without its constructor, holding the operation; it
+// takes over the caller's reference, which its finalizer gives up. Null for a null operation,
+// and, with the reference given up, when the engine assembly has no such class.
+MonoObject* CreateScriptingAsyncOperation(AsyncOperation* operation);
+// The operation a managed AsyncOperation holds; null for a handle made by script code.
+AsyncOperation* GetScriptingAsyncOperation(MonoObject* handle);
+void SetScriptingAsyncOperation(MonoObject* handle, AsyncOperation* operation);
 
 // Null-like: a null reference, or one whose native object is gone. Either side null-like: true
 // exactly when both are; otherwise whether the instance IDs are equal.

@@ -131,6 +131,11 @@ namespace VektuEngine
             DestroyImmediate(obj, false);
         }
 
+        // The object (a game object with its hierarchy) survives the following level loads; null
+        // and destroyed objects are ignored.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DontDestroyOnLoad(Object target);
+
         // The loaded scene objects of the type, in ascending instance ID; null with an error for
         // a type that is no engine object class.
         [MethodImpl(MethodImplOptions.InternalCall)]

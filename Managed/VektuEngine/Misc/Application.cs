@@ -16,7 +16,7 @@ namespace VektuEngine
         Exception = 4,
     }
 
-    // The running player as scripts see and steer it: quitting, paths, platform and version,
+    // The running player as scripts see and steer it: quitting, level loading, paths, platform and version,
     // screenshots, running in the background, the device's language and
     // reachability, the log callback, and calls into a hosting page (there is none: they are
     // only logged).
@@ -32,6 +32,86 @@ namespace VektuEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void CancelQuit();
+
+        // Replaces the scene with the level once this frame is over.
+        public static void LoadLevel(int index)
+        {
+            LoadLevelAsync(null, index, false, true);
+        }
+
+        public static void LoadLevel(string name)
+        {
+            LoadLevelAsync(name, -1, false, true);
+        }
+
+        // Loads in the background; null for a level the build does not hold.
+        public static AsyncOperation LoadLevelAsync(int index)
+        {
+            return LoadLevelAsync(null, index, false, false);
+        }
+
+        public static AsyncOperation LoadLevelAsync(string levelName)
+        {
+            return LoadLevelAsync(levelName, -1, false, false);
+        }
+
+        // Adds the level's objects to the scene.
+        public static void LoadLevelAdditive(int index)
+        {
+            LoadLevelAsync(null, index, true, true);
+        }
+
+        public static void LoadLevelAdditive(string levelName)
+        {
+            LoadLevelAsync(levelName, -1, true, true);
+        }
+
+        public static AsyncOperation LoadLevelAdditiveAsync(int index)
+        {
+            return LoadLevelAsync(null, index, true, false);
+        }
+
+        public static AsyncOperation LoadLevelAdditiveAsync(string levelName)
+        {
+            return LoadLevelAsync(levelName, -1, true, false);
+        }
+
+        // A name is used when the index is -1.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern AsyncOperation LoadLevelAsync(string monoLevelName, int index, bool additive,
+                                                    bool mustCompleteNextFrame);
+
+        public static extern int loadedLevel
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public static extern string loadedLevelName
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public static extern bool isLoadingLevel
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        // The object (a game object with its hierarchy) survives the following level loads;
+        // null and destroyed objects are ignored.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DontDestroyOnLoad(Object mono);
+
+        // The priority of the loading thread.
+        public static extern ThreadPriority backgroundLoadingPriority
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
 
         public static extern bool isPlaying
         {

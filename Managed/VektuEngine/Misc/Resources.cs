@@ -9,5 +9,9 @@ namespace VektuEngine
         // Every loaded object of the type: assets, scene objects, and objects that are not saved.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Object[] FindObjectsOfTypeAll(Type type);
+
+        // Starts deleting the assets nothing refers to any more, between loads.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern AsyncOperation UnloadUnusedAssets();
     }
 }

@@ -152,6 +152,12 @@ namespace VektuEngine
             get;
         }
 
+        public static extern bool supportsGyroscope
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         // Always a handheld device.
         public static extern DeviceType deviceType
         {

@@ -2,6 +2,7 @@
 // cloning, destruction and the searches by type.
 #include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/Reference.h"
 #include "Runtime/Scripting/Scripting.h"
@@ -70,6 +71,12 @@ void Object_CUSTOM_DestroyImmediate(MonoObject* obj, MonoBoolean allowDestroying
         DestroyObjectFromScriptingImmediate(object, allowDestroyingAssets != 0);
 }
 
+void Object_CUSTOM_DontDestroyOnLoad(MonoObject* target)
+{
+    if (Object* object = Reference<Object>(target).GetPtr())
+        DontDestroyOnLoad(*object);
+}
+
 MonoArray* Object_CUSTOM_FindObjectsOfType(MonoReflectionType* type)
 {
     return ScriptingFindObjectsOfType(type, kFindActiveSceneObjects);
@@ -97,6 +104,7 @@ VEKTU_ENGINE_REGISTRAR(Object, INTERNAL_CALL_Internal_InstantiateSingle,
 VEKTU_ENGINE_REGISTRAR(Object, Destroy, Object_CUSTOM_Destroy)
 VEKTU_ENGINE_REGISTRAR(Object, DestroyObject, Object_CUSTOM_DestroyObject)
 VEKTU_ENGINE_REGISTRAR(Object, DestroyImmediate, Object_CUSTOM_DestroyImmediate)
+VEKTU_ENGINE_REGISTRAR(Object, DontDestroyOnLoad, Object_CUSTOM_DontDestroyOnLoad)
 VEKTU_ENGINE_REGISTRAR(Object, FindObjectsOfType, Object_CUSTOM_FindObjectsOfType)
 VEKTU_ENGINE_REGISTRAR(Object, FindSceneObjectsOfType, Object_CUSTOM_FindSceneObjectsOfType)
 VEKTU_ENGINE_REGISTRAR(Object, FindObjectsOfTypeIncludingAssets,
@@ -114,6 +122,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Object_Destroy,
     Register_VektuEngine_Object_DestroyObject,
     Register_VektuEngine_Object_DestroyImmediate,
+    Register_VektuEngine_Object_DontDestroyOnLoad,
     Register_VektuEngine_Object_FindObjectsOfType,
     Register_VektuEngine_Object_FindSceneObjectsOfType,
     Register_VektuEngine_Object_FindObjectsOfTypeIncludingAssets,

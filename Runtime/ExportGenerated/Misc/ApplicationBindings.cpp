@@ -1,5 +1,5 @@
-// Native side of VektuEngine.Application: quitting, the player's state, paths, platform and
-// version, screenshots, running in the background, the device's language and
+// Native side of VektuEngine.Application: quitting, level loading, the player's state, paths,
+// platform and version, screenshots, running in the background, the device's language and
 // reachability, the log callback and the hosting page calls.
 #include "PlatformDependent/zIzedoRadiru/SystemInfo.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -7,9 +7,14 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
+#include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PreloadLevelOperation.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
+#include "Runtime/Scripting/Reference.h"
+#include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingLog.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/Serialize/SerializedFileHeader.h"
@@ -37,6 +42,53 @@ void Application_CUSTOM_CancelQuit()
     SetShouldQuit(false);
 }
 
+MonoObject* Application_CUSTOM_LoadLevelAsync(MonoString* monoLevelName, int index,
+                                              MonoBoolean additive,
+                                              MonoBoolean mustCompleteNextFrame)
+{
+    std::string levelPath;
+    std::string assetPath;
+    int levelIndex = -1;
+    if (!GetLevelAndAssetPath(ScriptingStringToCpp(monoLevelName), index, levelPath, assetPath,
+                              levelIndex))
+        return nullptr;
+    const PreloadLevelOperation::LoadingMode mode =
+        additive ? PreloadLevelOperation::kLoadAdditiveLevel : PreloadLevelOperation::kLoadLevel;
+    return CreateScriptingAsyncOperation(PreloadLevelOperation::LoadLevel(
+        levelPath, assetPath, levelIndex, mode, mustCompleteNextFrame != 0));
+}
+
+int Application_Get_Custom_PropLoadedLevel()
+{
+    return PlayerGetLoadedLevel();
+}
+
+MonoString* Application_Get_Custom_PropLoadedLevelName()
+{
+    return CreateScriptingString(PlayerGetLoadedLevelName());
+}
+
+MonoBoolean Application_Get_Custom_PropIsLoadingLevel()
+{
+    return IsLoadingLevel();
+}
+
+void Application_CUSTOM_DontDestroyOnLoad(MonoObject* mono)
+{
+    if (Object* object = Reference<Object>(mono).GetPtr())
+        DontDestroyOnLoad(*object);
+}
+
+int Application_Get_Custom_PropBackgroundLoadingPriority()
+{
+    return GetPreloadManager().GetThreadPriority();
+}
+
+void Application_Set_Custom_PropBackgroundLoadingPriority(int value)
+{
+    GetPreloadManager().SetThreadPriority(static_cast<ThreadPriority>(value));
+}
+
 MonoBoolean Application_Get_Custom_PropIsPlaying()
 {
     return IsWorldPlaying();
@@ -62,18 +114,12 @@ float Application_CUSTOM_GetStreamProgressForLevelByName(MonoString*)
     return 1.0F;
 }
 
-// Before the main data file's settings are loaded there are no levels and no page values.
-int LevelCount()
-{
-    const BuildSettings* settings = GetBuildSettingsPtr();
-    return settings != nullptr ? settings->GetLevelCount() : 0;
-}
-
 bool IsLevelOfTheBuild(int levelIndex)
 {
-    return levelIndex >= 0 && levelIndex < LevelCount();
+    return levelIndex >= 0 && levelIndex < PlayerGetLevelCount();
 }
 
+// Before the main data file's settings are loaded there are no page values.
 MonoString* PlayerSettingsString(const std::string& (PlayerSettings::*get)() const)
 {
     const PlayerSettings* settings = GetPlayerSettingsPtr();
@@ -92,7 +138,7 @@ int Application_Get_Custom_PropStreamedBytes()
 
 int Application_Get_Custom_PropLevelCount()
 {
-    return LevelCount();
+    return PlayerGetLevelCount();
 }
 
 MonoBoolean Application_CUSTOM_CanStreamedLevelBeLoaded(int levelIndex)
@@ -102,8 +148,10 @@ MonoBoolean Application_CUSTOM_CanStreamedLevelBeLoaded(int levelIndex)
 
 MonoBoolean Application_CUSTOM_CanStreamedLevelBeLoadedByName(MonoString* levelName)
 {
+    const std::string name = ScriptingStringToCpp(levelName);
     const BuildSettings* settings = GetBuildSettingsPtr();
-    return settings != nullptr && settings->GetLevelIndex(ScriptingStringToCpp(levelName)) != -1;
+    return (settings != nullptr && settings->GetLevelIndex(name) != -1) ||
+           GetHasLateBoundLevelFromAssetBundle(name);
 }
 
 void Application_CUSTOM_CaptureScreenshot(MonoString* filename, int superSize)
@@ -207,6 +255,15 @@ void Application_CUSTOM_CommitSuicide(int) {}
 
 VEKTU_ENGINE_REGISTRAR(Application, Quit, Application_CUSTOM_Quit)
 VEKTU_ENGINE_REGISTRAR(Application, CancelQuit, Application_CUSTOM_CancelQuit)
+VEKTU_ENGINE_REGISTRAR(Application, LoadLevelAsync, Application_CUSTOM_LoadLevelAsync)
+VEKTU_ENGINE_REGISTRAR(Application, get_loadedLevel, Application_Get_Custom_PropLoadedLevel)
+VEKTU_ENGINE_REGISTRAR(Application, get_loadedLevelName, Application_Get_Custom_PropLoadedLevelName)
+VEKTU_ENGINE_REGISTRAR(Application, get_isLoadingLevel, Application_Get_Custom_PropIsLoadingLevel)
+VEKTU_ENGINE_REGISTRAR(Application, DontDestroyOnLoad, Application_CUSTOM_DontDestroyOnLoad)
+VEKTU_ENGINE_REGISTRAR(Application, get_backgroundLoadingPriority,
+                       Application_Get_Custom_PropBackgroundLoadingPriority)
+VEKTU_ENGINE_REGISTRAR(Application, set_backgroundLoadingPriority,
+                       Application_Set_Custom_PropBackgroundLoadingPriority)
 VEKTU_ENGINE_REGISTRAR(Application, get_isPlaying, Application_Get_Custom_PropIsPlaying)
 VEKTU_ENGINE_REGISTRAR(Application, get_isEditor, Application_Get_Custom_PropIsEditor)
 VEKTU_ENGINE_REGISTRAR(Application, get_isWebPlayer, Application_Get_Custom_PropIsWebPlayer)
@@ -252,6 +309,13 @@ VEKTU_ENGINE_REGISTRAR(Application, CommitSuicide, Application_CUSTOM_CommitSuic
 const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Application_Quit,
     Register_VektuEngine_Application_CancelQuit,
+    Register_VektuEngine_Application_LoadLevelAsync,
+    Register_VektuEngine_Application_get_loadedLevel,
+    Register_VektuEngine_Application_get_loadedLevelName,
+    Register_VektuEngine_Application_get_isLoadingLevel,
+    Register_VektuEngine_Application_DontDestroyOnLoad,
+    Register_VektuEngine_Application_get_backgroundLoadingPriority,
+    Register_VektuEngine_Application_set_backgroundLoadingPriority,
     Register_VektuEngine_Application_get_isPlaying,
     Register_VektuEngine_Application_get_isEditor,
     Register_VektuEngine_Application_get_isWebPlayer,

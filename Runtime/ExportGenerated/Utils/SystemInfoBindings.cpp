@@ -1,5 +1,6 @@
 // Native side of VektuEngine.SystemInfo: the device information and the graphics capability
 // record.
+#include "PlatformDependent/zIzedoRadiru/Gyroscope.h"
 #include "PlatformDependent/zIzedoRadiru/SystemInfo.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -140,6 +141,11 @@ MonoBoolean SystemInfo_Get_Custom_PropSupportsVibration()
     return true;
 }
 
+MonoBoolean SystemInfo_Get_Custom_PropSupportsGyroscope()
+{
+    return IsGyroAvailable(0);
+}
+
 int SystemInfo_Get_Custom_PropDeviceType()
 {
     return kDeviceTypeHandheld;
@@ -185,6 +191,8 @@ VEKTU_ENGINE_REGISTRAR(SystemInfo, get_supportsLocationService,
                        SystemInfo_Get_Custom_PropSupportsLocationService)
 VEKTU_ENGINE_REGISTRAR(SystemInfo, get_supportsVibration,
                        SystemInfo_Get_Custom_PropSupportsVibration)
+VEKTU_ENGINE_REGISTRAR(SystemInfo, get_supportsGyroscope,
+                       SystemInfo_Get_Custom_PropSupportsGyroscope)
 VEKTU_ENGINE_REGISTRAR(SystemInfo, get_deviceType, SystemInfo_Get_Custom_PropDeviceType)
 
 const InternalCallRegistrar kRegistrars[] = {
@@ -212,6 +220,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_SystemInfo_get_supportsAccelerometer,
     Register_VektuEngine_SystemInfo_get_supportsLocationService,
     Register_VektuEngine_SystemInfo_get_supportsVibration,
+    Register_VektuEngine_SystemInfo_get_supportsGyroscope,
     Register_VektuEngine_SystemInfo_get_deviceType,
 };
 } // namespace

@@ -27,6 +27,9 @@ namespace VektuTests.BaseClasses
         public static extern void BeginDestroying(GameObject target);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetTagNumber(GameObject target, int tag);
+        // Whether the level loader keeps the object through level loads.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool SurvivesLevelLoads(Object target);
 
         // The console output of the action.
         public static string Console(Action action)

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/Reference.h"
 #include "Runtime/Scripting/Scripting.h"
@@ -60,6 +61,11 @@ void SetTagNumber(MonoObject* target, int tag)
     Reference<Vektu::GameObject>(target).GetReference().SetTag(static_cast<unsigned long>(tag));
 }
 
+MonoBoolean SurvivesLevelLoads(MonoObject* target)
+{
+    return gLoadLevel.GetDontDestroyOnLoadSet().count(GetScriptingObjectInstanceID(target)) != 0;
+}
+
 #define VEKTU_PROBE_REGISTRAR(member)                                                              \
     void Register_VektuTests_BaseClasses_BaseClassProbe_##member()                                 \
     {                                                                                              \
@@ -73,6 +79,7 @@ VEKTU_PROBE_REGISTRAR(MakeUnattachedTransform)
 VEKTU_PROBE_REGISTRAR(DestroyNative)
 VEKTU_PROBE_REGISTRAR(BeginDestroying)
 VEKTU_PROBE_REGISTRAR(SetTagNumber)
+VEKTU_PROBE_REGISTRAR(SurvivesLevelLoads)
 
 const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_BaseClasses_BaseClassProbe_BeginConsole,
@@ -82,6 +89,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_BaseClasses_BaseClassProbe_DestroyNative,
     Register_VektuTests_BaseClasses_BaseClassProbe_BeginDestroying,
     Register_VektuTests_BaseClasses_BaseClassProbe_SetTagNumber,
+    Register_VektuTests_BaseClasses_BaseClassProbe_SurvivesLevelLoads,
 };
 const BindingUnit kBaseClassProbeUnit = {"BaseClassProbes", kRegistrars, std::size(kRegistrars)};
 const ManagedTestBindingUnit gBaseClassProbes(kBaseClassProbeUnit);

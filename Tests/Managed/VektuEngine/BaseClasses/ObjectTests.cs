@@ -223,5 +223,21 @@ namespace VektuTests.BaseClasses
             BaseClassProbe.ThrowsEmptyNullReference(
                 () => Object.Instantiate(gone, Vector3.zero, Quaternion.identity), "instantiate");
         }
+
+        [Test]
+        public void DontDestroyOnLoadMarksOnlyLiveObjects()
+        {
+            var kept = new GameObject("Kept through loads");
+            Assert.IsFalse(BaseClassProbe.SurvivesLevelLoads(kept));
+            Object.DontDestroyOnLoad(kept);
+            Assert.IsTrue(BaseClassProbe.SurvivesLevelLoads(kept));
+
+            var gone = new GameObject("Gone before the mark");
+            Object.DestroyImmediate(gone);
+            Assert.AreEqual("", BaseClassProbe.Console(() => Object.DontDestroyOnLoad(gone)));
+            Assert.IsFalse(BaseClassProbe.SurvivesLevelLoads(gone));
+            Object.DontDestroyOnLoad(null);
+            Object.DestroyImmediate(kept);
+        }
     }
 }

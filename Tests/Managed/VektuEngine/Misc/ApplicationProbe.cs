@@ -15,5 +15,13 @@ namespace VektuTests.Misc
         // The same while every entry of the table of attached threads is taken.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void LogOnANewThreadWhileTheTableIsFull(string message);
+        // A handle of an operation at progress 0.5 that never finishes.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern VektuEngine.AsyncOperation MakeHalfwayOperation();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool IsHalfwayOperationDeleted();
+        // The end of the frame: the queued releases of operations.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void EndFrame();
     }
 }

@@ -1,8 +1,10 @@
 // Native sides of VektuTests.Misc.ApplicationProbe: messages logged on threads the script
-// runtime does not know, with and without room in its table of attached threads, and the
-// console.
+// runtime does not know, with and without room in its table of attached threads, operations
+// behind script handles, and the console.
+#include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Mono/ScopedThreadAttach.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
+#include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Support/Core/LogCapture.h"
@@ -78,6 +80,34 @@ void LogOnANewThreadWhileTheTableIsFull(MonoString* message)
         holder.join();
 }
 
+// An operation halfway done that keeps the base class's priority; it notes its deletion.
+class HalfwayOperation : public AsyncOperation
+{
+public:
+    bool IsDone() override { return false; }
+    float GetProgress() override { return 0.5F; }
+    ~HalfwayOperation() override { gDeleted = true; }
+
+    static bool gDeleted;
+};
+bool HalfwayOperation::gDeleted = false;
+
+MonoObject* MakeHalfwayOperation()
+{
+    HalfwayOperation::gDeleted = false;
+    return CreateScriptingAsyncOperation(VEKTU_NEW(HalfwayOperation, kMemDefault)());
+}
+
+MonoBoolean IsHalfwayOperationDeleted()
+{
+    return HalfwayOperation::gDeleted;
+}
+
+void EndFrame()
+{
+    ProcessQueuedAsyncOperationReleases();
+}
+
 #define VEKTU_PROBE_REGISTRAR(member)                                                              \
     void Register_VektuTests_Misc_ApplicationProbe_##member()                                      \
     {                                                                                              \
@@ -88,12 +118,18 @@ VEKTU_PROBE_REGISTRAR(BeginConsole)
 VEKTU_PROBE_REGISTRAR(EndConsole)
 VEKTU_PROBE_REGISTRAR(LogOnANewThread)
 VEKTU_PROBE_REGISTRAR(LogOnANewThreadWhileTheTableIsFull)
+VEKTU_PROBE_REGISTRAR(MakeHalfwayOperation)
+VEKTU_PROBE_REGISTRAR(IsHalfwayOperationDeleted)
+VEKTU_PROBE_REGISTRAR(EndFrame)
 
 const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Misc_ApplicationProbe_BeginConsole,
     Register_VektuTests_Misc_ApplicationProbe_EndConsole,
     Register_VektuTests_Misc_ApplicationProbe_LogOnANewThread,
     Register_VektuTests_Misc_ApplicationProbe_LogOnANewThreadWhileTheTableIsFull,
+    Register_VektuTests_Misc_ApplicationProbe_MakeHalfwayOperation,
+    Register_VektuTests_Misc_ApplicationProbe_IsHalfwayOperationDeleted,
+    Register_VektuTests_Misc_ApplicationProbe_EndFrame,
 };
 const BindingUnit kApplicationProbeUnit = {"ApplicationProbes", kRegistrars,
                                            std::size(kRegistrars)};

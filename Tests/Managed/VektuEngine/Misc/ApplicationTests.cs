@@ -2,6 +2,8 @@ using System.Collections.Generic;
 using System.Threading;
 using VektuEngine;
 using VektuTesting;
+using Object = VektuEngine.Object;
+using ThreadPriority = VektuEngine.ThreadPriority;
 
 namespace VektuTests.Misc
 {
@@ -107,6 +109,42 @@ namespace VektuTests.Misc
                 Assert.IsFalse(heard[0].EndsWith("|" + Thread.CurrentThread.ManagedThreadId),
                                "heard on the logging thread");
             }
+        }
+
+        [Test]
+        public void ALevelTheBuildDoesNotHoldIsNotLoaded()
+        {
+            const string kNotInTheBuild = "couldn't be loaded because it has not been added to the build settings.";
+            AsyncOperation operation = null;
+            string console = Console(() => operation = Application.LoadLevelAsync("No such level"));
+            Assert.IsNull(operation);
+            Assert.IsTrue(console.Contains("Level 'No such level' (-1) " + kNotInTheBuild), console);
+            console = Console(() => Application.LoadLevel(7));
+            Assert.IsTrue(console.Contains("Level '' (7) " + kNotInTheBuild), console);
+            Assert.IsNull(Application.LoadLevelAdditiveAsync(-3));
+            Assert.IsFalse(Application.isLoadingLevel);
+        }
+
+        [Test]
+        public void DontDestroyOnLoadIgnoresNothing()
+        {
+            Assert.AreEqual("", Console(() => Application.DontDestroyOnLoad(null)));
+            var gone = new GameObject("Gone before the mark");
+            Object.DestroyImmediate(gone);
+            Assert.AreEqual("", Console(() => Application.DontDestroyOnLoad(gone)));
+            Assert.AreEqual("", Console(() => Object.DontDestroyOnLoad(gone)));
+        }
+
+        [Test]
+        public void TheLoadingThreadsPriorityIsKept()
+        {
+            ThreadPriority before = Application.backgroundLoadingPriority;
+            foreach (ThreadPriority priority in new[] { ThreadPriority.Low, ThreadPriority.High })
+            {
+                Application.backgroundLoadingPriority = priority;
+                Assert.AreEqual(priority, Application.backgroundLoadingPriority);
+            }
+            Application.backgroundLoadingPriority = before;
         }
     }
 }

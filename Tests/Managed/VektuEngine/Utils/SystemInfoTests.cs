@@ -31,6 +31,7 @@ namespace VektuTests.Utils
             Assert.IsTrue(SystemInfo.supportsVibration);
             Assert.AreEqual(DeviceType.Handheld, SystemInfo.deviceType);
             Assert.AreEqual(-1, SystemInfo.graphicsPixelFillrate);
+            Assert.IsFalse(SystemInfo.supportsGyroscope, "this program makes no motion manager");
         }
 
         // Before a graphics device exists the record holds its defaults and there are no render
