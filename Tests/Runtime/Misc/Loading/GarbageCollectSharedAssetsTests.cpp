@@ -72,6 +72,8 @@ TEST_F(GarbageCollectSharedAssetsTest, TablesThatIgnoreDependenciesKeepOnlyThems
     AssetBundle* bundle = static_cast<AssetBundle*>(
         Object::Produce(ClassID(AssetBundle), 0, kMemBaseObject, kCreateOnMainThread));
     bundle->m_PreloadTable.push_back(PPtr<Object>(textureID));
+    if (Object* previous = GetManagerPtrFromContext(ManagerContext::kResourceManager))
+        DestroySingleObject(previous);
     ResourceManager* resources =
         static_cast<ResourceManager*>(CreateManager(ClassID(ResourceManager)));
     resources->m_Container.insert({"material", PPtr<Object>(materialID)});

@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/LevelLoading.h"
@@ -119,6 +120,30 @@ TEST_F(LevelLoadingTest, ASwitchReplacesTheSceneAndKeepsTheSurvivorsAsTheyWere)
     EXPECT_EQ(LinkedAsset::awakeCounts["scene asset"], 1);
     EXPECT_EQ(LinkedAsset::awakeCounts["preloaded"], 1);
     EXPECT_EQ(LinkedAsset::awakeCounts["shared"], 1);
+    operation->Release();
+}
+
+TEST_F(LevelLoadingTest, ASurvivorKeepsItsChildrenAndWhatTheyUse)
+{
+    const std::string assets = WriteAssets("assets", {{"texture", {}}});
+    const std::string level = WriteLevel("level1", {});
+    GameObject& parent = CreateGameObject("parent", "Transform", nullptr);
+    GameObject& child = MakeSceneObject("child", PPtr<Object>(IDOf(assets, 1)));
+    child.GetComponentT<Transform>().SetParent(&parent.GetComponentT<Transform>());
+    const int childID = child.GetInstanceID();
+    const int userID = child.GetComponentPtrAtIndex(1)->GetInstanceID();
+    const int strangerID = CreateGameObject("stranger", "Transform", nullptr).GetInstanceID();
+    DontDestroyOnLoad(parent);
+
+    PreloadLevelOperation* operation =
+        PreloadLevelOperation::LoadLevel(level, "", 1, PreloadLevelOperation::kLoadLevel, true);
+    GetPreloadManager().UpdatePreloading();
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_TRUE(IsLoaded(childID));
+    EXPECT_TRUE(IsLoaded(userID));
+    EXPECT_TRUE(IsLoaded(IDOf(assets, 1)));
+    EXPECT_FALSE(IsLoaded(strangerID));
+    EXPECT_EQ(child.GetHideFlags(), 0);
     operation->Release();
 }
 
