@@ -7,6 +7,7 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -407,6 +408,21 @@ MonoArray* ScriptingFindObjectsOfType(MonoReflectionType* type, FindMode mode)
             twins[count++] = twin;
     }
     return CreateScriptingArrayFromScriptingObjects(twins, count, klass);
+}
+
+MonoObject* GetMonoBuiltinResource(MonoReflectionType* type, const std::string& name)
+{
+    MonoClass* klass = GetScriptingClassFromScriptingTypeObject(type);
+    if (klass == nullptr)
+        return nullptr;
+    const int classID = GetClassIDFromScriptingClass(klass);
+    if (classID == -1)
+        return nullptr;
+    MonoObject* twin =
+        ObjectToScriptingObjectImpl(GetBuiltinResourceManager().GetResource(classID, name));
+    if (twin == nullptr || !mono_class_is_subclass_of(mono_object_get_class(twin), klass, true))
+        return nullptr;
+    return twin;
 }
 
 void UnloadAssetFromScripting(Object* object)

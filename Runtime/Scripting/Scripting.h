@@ -104,6 +104,9 @@ void DestroyObjectFromScripting(int instanceID, float delay);
 void DestroyObjectFromScriptingImmediate(Object* object, bool allowDestroyingAssets);
 // Disables every behaviour of the game object, in component order.
 void DisableBehaviours(Vektu::GameObject& gameObject);
+// The built-in resource of that name whose class is the type's native class, as its twin; null
+// when there is none or its twin is not of the type.
+MonoObject* GetMonoBuiltinResource(MonoReflectionType* type, const std::string& name);
 // Deletes the object from memory; a persistent one is read again from its file when next needed.
 void UnloadAssetFromScripting(Object* object);
 // The tag number of the name; raises the engine exception for an undefined tag.
