@@ -278,6 +278,32 @@ namespace VektuEngine
             get;
         }
 
+        // Asks the user for the kinds of authorization; done at once for kinds already granted.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern AsyncOperation RequestUserAuthorization(UserAuthorization mode);
+
+        // True when every kind of the mode is granted.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool HasUserAuthorization(UserAuthorization mode);
+
+        // The answer to the pending request.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ReplyToUserAuthorizationRequest(bool reply, bool remember);
+
+        public static void ReplyToUserAuthorizationRequest(bool reply)
+        {
+            ReplyToUserAuthorizationRequest(reply, false);
+        }
+
+        // The kinds the pending request asks for.
+        public static UserAuthorization GetUserAuthorizationRequestMode()
+        {
+            return (UserAuthorization)GetUserAuthorizationRequestMode_Internal();
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern int GetUserAuthorizationRequestMode_Internal();
+
         // Receives every message on the main thread; null stops listening.
         public static void RegisterLogCallback(LogCallback handler)
         {

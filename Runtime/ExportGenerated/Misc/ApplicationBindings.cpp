@@ -1,10 +1,11 @@
 // Native side of VektuEngine.Application: quitting, level loading, the player's state, paths,
 // platform and version, screenshots, running in the background, the device's language and
-// reachability, the log callback and the hosting page calls.
+// reachability, user authorization, the log callback and the hosting page calls.
 #include "PlatformDependent/zIzedoRadiru/SystemInfo.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/File/ApplicationFolders.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/UserAuthorizationManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/LevelLoading.h"
@@ -240,6 +241,27 @@ int Application_Get_Custom_PropInternetReachability()
     return GetInternetReachability();
 }
 
+MonoObject* Application_CUSTOM_RequestUserAuthorization(int mode)
+{
+    return CreateScriptingAsyncOperation(
+        GetUserAuthorizationManager().RequestUserAuthorization(mode));
+}
+
+MonoBoolean Application_CUSTOM_HasUserAuthorization(int mode)
+{
+    return GetUserAuthorizationManager().HasUserAuthorization(mode);
+}
+
+void Application_CUSTOM_ReplyToUserAuthorizationRequest(MonoBoolean reply, MonoBoolean remember)
+{
+    GetUserAuthorizationManager().ReplyToUserAuthorizationRequest(reply != 0, remember != 0);
+}
+
+int Application_CUSTOM_GetUserAuthorizationRequestMode_Internal()
+{
+    return GetUserAuthorizationManager().GetAuthorizationRequestMode();
+}
+
 void Application_CUSTOM_SetLogCallbackDefined(MonoBoolean defined, MonoBoolean threaded)
 {
     SetLogCallbackDefined(defined != 0, threaded != 0);
@@ -302,6 +324,13 @@ VEKTU_ENGINE_REGISTRAR(Application, OpenURL, Application_CUSTOM_OpenURL)
 VEKTU_ENGINE_REGISTRAR(Application, get_systemLanguage, Application_Get_Custom_PropSystemLanguage)
 VEKTU_ENGINE_REGISTRAR(Application, get_internetReachability,
                        Application_Get_Custom_PropInternetReachability)
+VEKTU_ENGINE_REGISTRAR(Application, RequestUserAuthorization,
+                       Application_CUSTOM_RequestUserAuthorization)
+VEKTU_ENGINE_REGISTRAR(Application, HasUserAuthorization, Application_CUSTOM_HasUserAuthorization)
+VEKTU_ENGINE_REGISTRAR(Application, ReplyToUserAuthorizationRequest,
+                       Application_CUSTOM_ReplyToUserAuthorizationRequest)
+VEKTU_ENGINE_REGISTRAR(Application, GetUserAuthorizationRequestMode_Internal,
+                       Application_CUSTOM_GetUserAuthorizationRequestMode_Internal)
 VEKTU_ENGINE_REGISTRAR(Application, SetLogCallbackDefined, Application_CUSTOM_SetLogCallbackDefined)
 VEKTU_ENGINE_REGISTRAR(Application, Internal_ExternalCall, Application_CUSTOM_Internal_ExternalCall)
 VEKTU_ENGINE_REGISTRAR(Application, CommitSuicide, Application_CUSTOM_CommitSuicide)
@@ -343,6 +372,10 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Application_OpenURL,
     Register_VektuEngine_Application_get_systemLanguage,
     Register_VektuEngine_Application_get_internetReachability,
+    Register_VektuEngine_Application_RequestUserAuthorization,
+    Register_VektuEngine_Application_HasUserAuthorization,
+    Register_VektuEngine_Application_ReplyToUserAuthorizationRequest,
+    Register_VektuEngine_Application_GetUserAuthorizationRequestMode_Internal,
     Register_VektuEngine_Application_SetLogCallbackDefined,
     Register_VektuEngine_Application_Internal_ExternalCall,
     Register_VektuEngine_Application_CommitSuicide,

@@ -146,5 +146,17 @@ namespace VektuTests.Misc
             }
             Application.backgroundLoadingPriority = before;
         }
+
+        [Test]
+        public void GrantedAuthorizationIsDoneAtOnce()
+        {
+            Assert.IsTrue(Application.HasUserAuthorization(0));
+            Assert.IsTrue(Application.HasUserAuthorization(UserAuthorization.WebCam | UserAuthorization.Microphone));
+            AsyncOperation request = Application.RequestUserAuthorization(UserAuthorization.Microphone);
+            Assert.IsTrue(request.isDone);
+            Assert.AreEqual((UserAuthorization)0, Application.GetUserAuthorizationRequestMode());
+            Application.ReplyToUserAuthorizationRequest(false);
+            Assert.IsTrue(Application.HasUserAuthorization(UserAuthorization.WebCam), "a reply without a request");
+        }
     }
 }
