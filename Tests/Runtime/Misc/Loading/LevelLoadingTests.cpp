@@ -100,6 +100,9 @@ TEST_F(LevelLoadingTest, ASwitchReplacesTheSceneAndKeepsTheSurvivorsAsTheyWere)
 
     EXPECT_FALSE(IsLoaded(leaving));
     EXPECT_TRUE(survivor.IsActive());
+    // Told once it was active again, with the new level's index.
+    EXPECT_EQ(static_cast<AssetUser*>(survivor.GetComponentPtrAtIndex(1))->levelsLoaded,
+              std::vector<int>{1});
     EXPECT_TRUE(IsLoaded(kept->GetInstanceID()));
     EXPECT_FALSE(sleeper.IsActive());
     EXPECT_EQ(survivor.GetHideFlags(), 0);

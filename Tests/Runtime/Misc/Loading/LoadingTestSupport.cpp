@@ -1,6 +1,7 @@
 #include "Tests/Runtime/Misc/Loading/LoadingTestSupport.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/LevelLoading.h"
@@ -19,7 +20,7 @@ std::map<std::string, int> LinkedAsset::awakeCounts;
 
 IMPLEMENT_CLASS(LinkedAsset)
 IMPLEMENT_OBJECT_SERIALIZE(LinkedAsset)
-IMPLEMENT_CLASS(AssetUser)
+IMPLEMENT_CLASS_HAS_INIT(AssetUser)
 IMPLEMENT_OBJECT_SERIALIZE(AssetUser)
 IMPLEMENT_CLASS(TestLevelManager)
 IMPLEMENT_OBJECT_SERIALIZE(TestLevelManager)
@@ -62,6 +63,18 @@ AssetUser::AssetUser(MemLabelId label, ObjectCreationMode mode)
 }
 
 AssetUser::~AssetUser() = default;
+
+void AssetUser::InitializeClass()
+{
+    GameObject::RegisterMessageHandler(
+        ClassID_AssetUser, kLevelWasLoaded,
+        [](void* receiver, int, MessageData& data)
+        {
+            static_cast<AssetUser*>(static_cast<Object*>(receiver))
+                ->levelsLoaded.push_back(data.GetData<int>());
+        },
+        ClassID(int));
+}
 
 TestLevelManager::TestLevelManager(MemLabelId label, ObjectCreationMode mode)
     : LevelGameManager(label, mode)

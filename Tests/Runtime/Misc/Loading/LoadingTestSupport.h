@@ -46,7 +46,7 @@ public:
     static std::map<std::string, int> awakeCounts;
 };
 
-// A component of a scene object that uses an asset.
+// A component of a scene object that uses an asset; it records the levels it was told of.
 class AssetUser : public Vektu::Component
 {
     REGISTER_DERIVED_CLASS(AssetUser, Vektu::Component)
@@ -56,6 +56,9 @@ public:
     AssetUser(MemLabelId label, ObjectCreationMode mode);
     ~AssetUser() override;
 
+    static void InitializeClass();
+    static void CleanupClass() {}
+
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -64,6 +67,7 @@ public:
     }
 
     PPtr<Object> asset;
+    std::vector<int> levelsLoaded;
 };
 
 // A level manager of no manager slot.
