@@ -67,7 +67,7 @@
     CLASS(108, Light, Behaviour, false, Pending)                                                   \
     CLASS(109, CGProgram, TextAsset, false, Pending)                                               \
     CLASS(111, Animation, Behaviour, false, Pending)                                               \
-    CLASS(114, MonoBehaviour, Behaviour, false, Pending)                                           \
+    CLASS(114, MonoBehaviour, Behaviour, false, Built)                                             \
     CLASS(115, MonoScript, TextAsset, false, Built)                                                \
     CLASS(116, MonoManager, GlobalGameManager, false, Built)                                       \
     CLASS(117, Texture3D, Texture2D, false, Pending)                                               \

@@ -27,3 +27,7 @@ bool Camera::GetOrthographic() const
 {
     return false;
 }
+
+void Camera::AddImageFilter(const ImageFilter&) {}
+
+void Camera::RemoveImageFilter(const ImageFilter&) {}

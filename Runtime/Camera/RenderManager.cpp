@@ -8,6 +8,8 @@ void RenderManager::RenderCameras() {}
 
 void RenderManager::SetWindowRect(const Rectf&) {}
 
+void RenderManager::AddOnRenderObject(ListNode<MonoBehaviour>&) {}
+
 RenderManager* GetRenderManagerPtr()
 {
     return nullptr;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Utilities/LinkedList.h"
 
 #include <vector>
 
 class Camera;
+class MonoBehaviour;
 struct Rectf;
 
 // The render manager (slot 6): the on-screen cameras and their rendering. It lands with the
@@ -20,6 +22,7 @@ public:
     void RenderOffscreenCameras();
     // Renders every on-screen camera in depth order.
     void RenderCameras();
+class MonoBehaviour;
     // The window rectangle in pixels that camera viewports are relative to.
     void SetWindowRect(const Rectf& rect);
 

@@ -10,6 +10,8 @@ void InitGUIManager() {}
 
 void CleanupGUIManager() {}
 
+void GUIManager::AddGUIScript(ListNode<MonoBehaviour>&) {}
+
 GUIManager* GetGUIManagerPtr()
 {
     return nullptr;

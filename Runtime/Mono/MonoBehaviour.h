@@ -1,26 +1,159 @@
 #pragma once
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Utilities/LinkedList.h"
 
-class MonoScript;
-class Object;
+#include <string>
 
-// What the script host asks of script components (class 114). The script component lands with
-// its own code; until then the class has no factory, no script component exists, and these
-// calls have nothing to act on.
+class Coroutine;
+class MonoBehaviour;
 
-// Releases the managed instance of every script component, before assemblies are reloaded.
+// The script component (class 114): runs one game script. It owns the managed instance of the
+// script's class (its twin) and joins exactly the per-frame lists whose callbacks the script's
+// method table answers. Callbacks run in a fixed order: Awake once, OnEnable on every enabling,
+// Start/Main once before the first update, the per-frame callbacks by execution order, OnDisable
+// on every disabling after Awake, OnDestroy once. Script code may destroy the behaviour from any
+// callback, so every step after a call into script code tests the binding again. A script
+// exception is logged with its file and line against the behaviour and never stops the engine's
+// next step. Without a game object the same class carries script data objects. Main thread only,
+// except the script lookup of RebuildMonoInstance and the instance release of the destructor.
+class MonoBehaviour : public Behaviour
+{
+    REGISTER_DERIVED_CLASS(MonoBehaviour, Behaviour)
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    typedef List<ListNode<Coroutine>> CoroutineList;
+
+    MonoBehaviour(MemLabelId label, ObjectCreationMode mode);
+    // Releases the instance and stops the coroutines under the object-creation lock.
+    ~MonoBehaviour() override;
+
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void SmartReset() override;
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+    bool GetNeedsPerObjectTypeTree() const override { return true; }
+    int CalculateSupportedMessages() override;
+    void WillDestroyComponent() override;
+    void Deactivate(DeactivateOperation operation) override;
+    void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+
+    // Registers the all-messages handler of class 114.
+    static void InitializeClass();
+    static void CleanupClass() {}
+
+    // --- script and instance -------------------------------------------------------------------
+    void SetScript(MonoScript* script, MonoObject* instance = nullptr);
+    MonoScript* GetScript() const;
+    void RebuildMonoInstance(MonoObject* instance);
+    void ReleaseMonoInstance();
+    // Cancels the behaviour's delayed calls and releases the instance; no field data is kept.
+    void SetInstanceNULLAndCreateBackup();
+    MonoObject* GetInstance() const { return GetCachedScriptingObject(); }
+    // An instance that still holds its native pointer.
+    bool IsInstanceValid() const;
+    MonoClass* GetClass() const { return m_Class; }
+    int GetScriptType() const { return m_ScriptType; }
+    bool IsScriptableObject() const;
+    bool IsBeingDestroyed() const { return m_IsDestroying; }
+    bool DidAwake() const { return m_DidAwake; }
+    bool DidStart() const { return m_DidStart; }
+    std::string GetScriptClassName() const;
+    std::string GetScriptFullClassName() const;
+    bool GetUseGUILayout() const { return m_UseGUILayout; }
+    void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
+
+    // --- calls into the script -----------------------------------------------------------------
+    MonoMethod* FindMethod(const char* name) const;
+    MonoMethod* GetMethod(int slot) const;
+    // Whether or not enabled or active; an exception is logged against the behaviour.
+    void CallMethodInactive(MonoMethod* method);
+    // The first parameterless instance method of that name; whether there was one.
+    bool CallMethodInactive(const char* name);
+    // Only while the game object is active.
+    void CallMethodIfAvailable(int slot);
+    // Zero or one argument matched to the parameter; starts a coroutine when the method returns
+    // an enumerator. The coroutine, or null.
+    Coroutine* InvokeMethodOrCoroutineChecked(MonoMethod* method, MonoObject* value);
+    void Start();
+    void CallUpdateMethod(int slot);
+    void InvokeOnRenderObject();
+    // The camera's call of the script's OnRenderImage with the two render textures.
+    static void RenderImageFilter(Object* behaviour, Object* source, Object* destination);
+    void SetupAwake();
+    // Before a script data object is unloaded: OnDisable; whether the instance is still bound.
+    bool WillUnloadScriptableObject();
+
+    // --- coroutines ----------------------------------------------------------------------------
+    Coroutine* CreateCoroutine(MonoObject* enumerator, MonoMethod* method);
+    Coroutine* HandleCoroutineReturnValue(MonoMethod* method, MonoObject* returned);
+    Coroutine* StartCoroutine(const char* name, MonoObject* value);
+    MonoObject* StartCoroutineManaged(const char* name, MonoObject* value);
+    MonoObject* StartCoroutineManaged2(MonoObject* enumerator);
+    void StopCoroutine(const char* name);
+    void StopAllCoroutines();
+    CoroutineList& GetActiveCoroutines() { return m_ActiveCoroutines; }
+
+    // For a behaviour created from code: Reset, SmartReset, then the awake of a created object.
+    static void ResetAndApplyDefaultReferencesOnNewMonoBehaviour(MonoBehaviour& behaviour);
+
+    // The delayed-call callbacks of Awake and Start.
+    static void DelayedAwakeCall(Object* object, void* userData);
+    static void DelayedStartCall(Object* object, void* userData);
+
+    // The stored record: the behaviour's fields, the script and the name, then the script
+    // instance's fields.
+    template <class TransferFunction>
+    void TransferEngineAndInstance(TransferFunction& transfer);
+
+protected:
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+private:
+    template <class TransferFunction>
+    PPtr<MonoScript> TransferEngineData(TransferFunction& transfer);
+    template <class TransferFunction>
+    void TransferWithInstance(TransferFunction& transfer);
+    bool LogRebuildWarning(MonoScript* script);
+    void CreateInstance();
+    void LogCallException(MonoObject* exception);
+    ImageFilter MakeImageFilter();
+
+    PPtr<MonoScript> m_Script;
+    std::string m_Name;
+    MonoClass* m_Class;
+    const std::vector<MonoMethod*>* m_Methods;
+    const MonoScript::MethodCache* m_MethodCache;
+    CoroutineList m_ActiveCoroutines;
+    ListNode<Behaviour> m_UpdateNode;
+    ListNode<Behaviour> m_FixedUpdateNode;
+    ListNode<Behaviour> m_LateUpdateNode;
+    ListNode<MonoBehaviour> m_GUINode;
+    ListNode<MonoBehaviour> m_OnRenderObjectNode;
+    int m_ScriptType;
+    bool m_DidAwake;
+    bool m_DidStart;
+    bool m_UseGUILayout;
+    bool m_IsDestroying;
+};
+
+// Raised by one while the engine runs a script constructor, on that thread.
+extern thread_local int s_MonoBehaviourInConstructorCounter;
+
+// The script component helpers of code that holds a plain object (the script host, the game
+// object utilities): each casts and forwards, and answers null or false for any other object.
 void ReleaseMonoInstancesOfAllScriptComponents();
-// Cancels the delayed calls and releases the managed instance of every script component whose
-// script is the asset, before the asset goes away.
 void ReleaseScriptComponentsOfScript(MonoScript& script);
-// The managed class of a script component's instance; null without an instance.
 MonoClass* GetScriptComponentClass(Object& component);
-// The script asset of a script component; null without one.
 MonoScript* GetScriptComponentScript(Object& component);
-// Gives a script component its script; without an instance it makes one of the script's class.
 void SetScriptComponentScript(Object& component, MonoScript* script, MonoObject* instance);
-// Set while the script component is being destroyed; a second destruction is refused.
 bool IsScriptComponentBeingDestroyed(Object& component);
 // Gives a script component a fresh managed instance of its script's class.
 void RebuildScriptComponentInstance(Object& component);

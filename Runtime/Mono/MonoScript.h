@@ -89,6 +89,7 @@ public:
     // One entry per slot, null where nothing answers.
     const std::vector<MonoMethod*>& GetMethods() const { return m_Methods; }
     MonoMethod* GetMethod(int slot) const { return m_Methods[slot]; }
+    const MethodCache& GetMethodCache() const { return m_MethodCache; }
 
     // Set by the engine networking to register every remote-call method by name.
     static void (*ms_RegisterMonoRPC)(const char* methodName);

@@ -6,7 +6,9 @@
 #include "Runtime/Scripting/ScriptingObjectLink.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace
@@ -56,20 +58,98 @@ bool IsPrimitive(MonoType* type)
     return code >= MONO_TYPE_BOOLEAN && code <= MONO_TYPE_R8;
 }
 
-// Whether the argument can be handed to the parameter as it is.
-bool ArgumentFits(MonoType* parameter, MonoObject* argument)
+MonoClass* TypeClass(MonoObject* object)
 {
-    MonoClass* argumentClass = mono_object_get_class(argument);
+    return mono_object_get_class(object);
+}
+
+int ValueTypeCode(MonoObject* value)
+{
+    return mono_type_get_type(mono_class_get_type(TypeClass(value)));
+}
+
+// Saturating: NaN gives 0, values beyond the range its nearest end.
+int32_t SaturateToInt32(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return std::numeric_limits<int32_t>::max();
+    if (value <= -2147483648.0)
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+double NumberOf(MonoObject* value, int code)
+{
+    void* contents = mono_object_unbox(value);
+    switch (code)
+    {
+    case MONO_TYPE_I4:
+        return *static_cast<int32_t*>(contents);
+    case MONO_TYPE_R4:
+        return *static_cast<float*>(contents);
+    default:
+        return *static_cast<double*>(contents);
+    }
+}
+
+// The conversions between int, float and double a message argument may take.
+bool ConvertNumber(int parameterCode, MonoObject* value, ScriptingArgumentStorage& storage,
+                   void** passed)
+{
+    const int code = ValueTypeCode(value);
+    const bool number = code == MONO_TYPE_I4 || code == MONO_TYPE_R4 || code == MONO_TYPE_R8;
+    if (!number || code == parameterCode)
+        return false;
+    const double contents = NumberOf(value, code);
+    switch (parameterCode)
+    {
+    case MONO_TYPE_I4:
+        if (code == MONO_TYPE_I4)
+            return false;
+        storage.int32Value = SaturateToInt32(contents);
+        *passed = &storage.int32Value;
+        return true;
+    case MONO_TYPE_R4:
+        storage.floatValue = static_cast<float>(contents);
+        *passed = &storage.floatValue;
+        return true;
+    case MONO_TYPE_R8:
+        storage.doubleValue = contents;
+        *passed = &storage.doubleValue;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether the argument can be handed to the parameter, and how: by its contents for primitives
+// and value types, as it is otherwise. Under the message rules numbers convert and a class
+// parameter does not accept an interface.
+bool FitArgument(MonoType* parameter, MonoObject* argument, bool messageRules,
+                 ScriptingArgumentStorage& storage, void** passed)
+{
+    MonoClass* argumentClass = TypeClass(argument);
     MonoClass* parameterClass = mono_class_from_mono_type(parameter);
     const int code = mono_type_get_type(parameter);
+    *passed = argument;
     if (IsPrimitive(parameter))
-        return mono_type_get_type(mono_class_get_type(argumentClass)) == code;
+    {
+        if (ValueTypeCode(argument) == code)
+        {
+            *passed = mono_object_unbox(argument);
+            return true;
+        }
+        return messageRules && ConvertNumber(code, argument, storage, passed);
+    }
     switch (code)
     {
     case MONO_TYPE_VALUETYPE:
+        *passed = mono_object_unbox(argument);
         return argumentClass == parameterClass;
     case MONO_TYPE_CLASS:
-        return mono_class_is_subclass_of(argumentClass, parameterClass, true);
+        return mono_class_is_subclass_of(argumentClass, parameterClass, !messageRules);
     case MONO_TYPE_STRING:
         return argumentClass == mono_get_string_class();
     case MONO_TYPE_OBJECT:
@@ -203,15 +283,19 @@ MonoObject* CallMethodChecked(MonoClass* klass, MonoObject* instance, MonoMethod
 
     void* iterator = nullptr;
     MonoType* parameter = mono_signature_get_params(mono_method_signature(method), &iterator);
-    if (!ArgumentFits(parameter, argument))
+    ScriptingArgumentStorage storage;
+    void* arguments[] = {nullptr};
+    if (!FitArgument(parameter, argument, false, storage, &arguments[0]))
         return CallThroughReflection(klass, IsStatic(method) ? nullptr : instance, method,
                                      argument);
-    void* arguments[] = {IsPrimitive(parameter) ||
-                                 mono_type_get_type(parameter) == MONO_TYPE_VALUETYPE
-                             ? mono_object_unbox(argument)
-                             : argument};
     return InvokeLoggingException(method, IsStatic(method) ? nullptr : instance, arguments,
                                   &exception, instanceID);
+}
+
+bool FitMessageArgument(MonoType* parameter, MonoObject* value, ScriptingArgumentStorage& storage,
+                        void** passed)
+{
+    return FitArgument(parameter, value, true, storage, passed);
 }
 
 MonoObject* CallMethodChecked(MonoObject* instance, const char* methodName, MonoObject* argument,

@@ -2,6 +2,8 @@
 
 #include "Runtime/Mono/MonoIncludes.h"
 
+#include <cstdint>
+
 class Object;
 
 // Native calls into managed code outside the script components' method tables. A call that
@@ -28,6 +30,20 @@ MonoObject* CallStaticMonoMethod(MonoClass* klass, const char* methodName, void*
 // context object (may be null); the managed result or null.
 MonoObject* CallMethodChecked(MonoClass* klass, MonoObject* instance, MonoMethod* method,
                               MonoObject* argument, Object* contextObject);
+// Where a converted argument is kept for the duration of one call.
+union ScriptingArgumentStorage
+{
+    int32_t int32Value;
+    float floatValue;
+    double doubleValue;
+};
+// How a message argument is handed to a method's one parameter: the value's contents for a
+// primitive or value type of the same kind, the value itself for a string, a class it derives
+// from (interfaces not counted) or object. An int, float or double also converts to the other two
+// (into storage; a float or double saturates into an int and NaN gives 0). *passed is what the
+// runtime's invoke takes; false when the value fits none of these.
+bool FitMessageArgument(MonoType* parameter, MonoObject* value, ScriptingArgumentStorage& storage,
+                        void** passed);
 // The instance method of that name on the instance's class or a base.
 MonoObject* CallMethodChecked(MonoObject* instance, const char* methodName, MonoObject* argument,
                               Object* contextObject);

@@ -1,8 +1,9 @@
 // Native side of VektuEngine.Component: the game object, the sibling accessors, the component
-// queries by type, the game object's active state and tag.
+// queries by type, the game object's active state and tag, and messages to its scripts.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/Reference.h"
 #include "Runtime/Scripting/Scripting.h"
@@ -87,6 +88,33 @@ MonoBoolean Component_CUSTOM_CompareTag(MonoObject* self, MonoString* tag)
     return GetGameObjectThrow(self).GetTag() == static_cast<unsigned long>(tagNumber);
 }
 
+// The options only say whether a receiver is required; a missing one is not reported.
+typedef bool SendFunction(GameObject&, const char*, MonoObject*);
+
+void Send(MonoObject* self, MonoString* methodName, MonoObject* value, SendFunction* send)
+{
+    GameObject& gameObject = GetGameObjectThrow(self);
+    const std::string name = ScriptingStringToCpp(methodName);
+    send(gameObject, name.c_str(), value);
+}
+
+void Component_CUSTOM_SendMessageUpwards(MonoObject* self, MonoString* methodName,
+                                         MonoObject* value, int)
+{
+    Send(self, methodName, value, SendMonoMessageUpwards);
+}
+
+void Component_CUSTOM_SendMessage(MonoObject* self, MonoString* methodName, MonoObject* value, int)
+{
+    Send(self, methodName, value, SendMonoMessage);
+}
+
+void Component_CUSTOM_BroadcastMessage(MonoObject* self, MonoString* methodName,
+                                       MonoObject* value, int)
+{
+    Send(self, methodName, value, BroadcastMonoMessage);
+}
+
 #define VEKTU_SIBLING_REGISTRAR(Suffix, property, classID)                                         \
     VEKTU_ENGINE_REGISTRAR(Component, get_##property, Component_Get_Custom_Prop##Suffix)
 VEKTU_COMPONENT_SIBLING_ACCESSORS(VEKTU_SIBLING_REGISTRAR)
@@ -100,6 +128,9 @@ VEKTU_ENGINE_REGISTRAR(Component, set_active, Component_Set_Custom_PropActive)
 VEKTU_ENGINE_REGISTRAR(Component, get_tag, Component_Get_Custom_PropTag)
 VEKTU_ENGINE_REGISTRAR(Component, set_tag, Component_Set_Custom_PropTag)
 VEKTU_ENGINE_REGISTRAR(Component, CompareTag, Component_CUSTOM_CompareTag)
+VEKTU_ENGINE_REGISTRAR(Component, SendMessageUpwards, Component_CUSTOM_SendMessageUpwards)
+VEKTU_ENGINE_REGISTRAR(Component, SendMessage, Component_CUSTOM_SendMessage)
+VEKTU_ENGINE_REGISTRAR(Component, BroadcastMessage, Component_CUSTOM_BroadcastMessage)
 
 #define VEKTU_SIBLING_REGISTRAR_ENTRY(Suffix, property, classID)                                   \
     Register_VektuEngine_Component_get_##property,
@@ -114,6 +145,9 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Component_get_tag,
     Register_VektuEngine_Component_set_tag,
     Register_VektuEngine_Component_CompareTag,
+    Register_VektuEngine_Component_SendMessageUpwards,
+    Register_VektuEngine_Component_SendMessage,
+    Register_VektuEngine_Component_BroadcastMessage,
     VEKTU_COMPONENT_SIBLING_ACCESSORS(VEKTU_SIBLING_REGISTRAR_ENTRY)};
 } // namespace
 

@@ -1,8 +1,8 @@
-// The checked add of script behaviours against real script assets. Script components themselves
-// are not in the player yet, so every add that passes its checks ends at producing one.
+// The checked add of script behaviours against real script assets.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Tests/Support/Core/LogCapture.h"
@@ -19,9 +19,6 @@ namespace
 {
 testing::Environment* const kScriptManager =
     testing::AddGlobalTestEnvironment(new ScriptManagerTestEnvironment);
-
-const char kCannotProduceScripts[] =
-    "Can't add component because the component 'MonoBehaviour' can't be produced.";
 
 class ScriptComponentRuleTest : public testing::Test
 {
@@ -67,7 +64,6 @@ TEST_F(ScriptComponentRuleTest, ScriptsThatCannotBeAdded)
         {"Data", "Can't add script behaviour Data. The script needs to derive from MonoBehaviour!"},
         {"Generic`1",
          "Can't add script behaviour 'Generic`1'. Generic MonoBehaviours are not supported."},
-        {"Helper", kCannotProduceScripts},
     };
     for (const Case& c : cases)
     {
@@ -83,14 +79,17 @@ TEST_F(ScriptComponentRuleTest, WhatAScriptRequiresIsAddedBeforeIt)
 {
     GameObject& gameObject = Make(nullptr);
     std::string error;
-    AddComponent(gameObject, ClassID(MonoBehaviour), Script("NeedsAComponent"), &error);
-    EXPECT_EQ(error, kCannotProduceScripts);
-    ASSERT_EQ(gameObject.GetComponentCount(), 1);
+    MonoScript* script = Script("NeedsAComponent");
+    Vektu::Component* added = AddComponent(gameObject, ClassID(MonoBehaviour), script, &error);
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(gameObject.GetComponentCount(), 2);
     EXPECT_EQ(gameObject.GetComponentClassIDAtIndex(0), ClassID(Component));
+    EXPECT_EQ(&gameObject.GetComponentAtIndex(1), added);
+    EXPECT_EQ(GetScriptComponentScript(*added), script);
 
-    // Satisfied: nothing more is added.
+    // Satisfied: only the script is added.
     AddComponent(gameObject, ClassID(MonoBehaviour), Script("NeedsAComponent"), &error);
-    EXPECT_EQ(gameObject.GetComponentCount(), 1);
+    EXPECT_EQ(gameObject.GetComponentCount(), 3);
 }
 
 TEST_F(ScriptComponentRuleTest, ComponentsAreMatchedToManagedClasses)
@@ -105,9 +104,11 @@ TEST_F(ScriptComponentRuleTest, ComponentsAreMatchedToManagedClasses)
     EXPECT_FALSE(IsComponentSubclassOfMonoClass(transform, nullptr));
 
     // By the name of a registered script.
-    Script("Helper");
+    MonoScript* helper = Script("Helper");
     std::string error;
-    EXPECT_EQ(AddComponent(gameObject, "Helper", &error), nullptr);
-    EXPECT_EQ(error, kCannotProduceScripts);
+    Vektu::Component* added = AddComponent(gameObject, "Helper", &error);
+    ASSERT_NE(added, nullptr) << error;
+    EXPECT_EQ(GetScriptComponentClass(*added), helper->GetClass());
+    EXPECT_TRUE(IsComponentSubclassOfMonoClass(*added, behaviour));
 }
 } // namespace

@@ -1,0 +1,7 @@
+namespace VektuEngine
+{
+    // Goes on after the next fixed step.
+    public sealed class WaitForFixedUpdate : YieldInstruction
+    {
+    }
+}
