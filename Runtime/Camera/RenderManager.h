@@ -22,9 +22,11 @@ public:
     void RenderOffscreenCameras();
     // Renders every on-screen camera in depth order.
     void RenderCameras();
-class MonoBehaviour;
     // The window rectangle in pixels that camera viewports are relative to.
     void SetWindowRect(const Rectf& rect);
+    // Appends a script to the list whose OnRenderObject runs after the cameras rendered; the
+    // node leaves the list when it is unlinked.
+    void AddOnRenderObject(ListNode<MonoBehaviour>& node);
 
 private:
     CameraContainer m_Cameras;
