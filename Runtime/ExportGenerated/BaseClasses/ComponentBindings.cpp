@@ -109,8 +109,8 @@ void Component_CUSTOM_SendMessage(MonoObject* self, MonoString* methodName, Mono
     Send(self, methodName, value, SendMonoMessage);
 }
 
-void Component_CUSTOM_BroadcastMessage(MonoObject* self, MonoString* methodName,
-                                       MonoObject* value, int)
+void Component_CUSTOM_BroadcastMessage(MonoObject* self, MonoString* methodName, MonoObject* value,
+                                       int)
 {
     Send(self, methodName, value, BroadcastMonoMessage);
 }
