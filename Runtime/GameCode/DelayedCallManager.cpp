@@ -88,10 +88,7 @@ void DelayedCallManager::RunDue(Container::iterator entry, int frameCount)
         next.time += next.repeatRate;
         if ((next.mode & kCallNotBeforeNextFrame) != 0)
             next.frame = frameCount + 1;
-        Container::iterator repeated = m_Callbacks.insert(next);
-        // A repeat that is still due runs again in this pass: missed repeats are caught up.
-        if (m_NextToRun == m_Callbacks.end() || next < *m_NextToRun)
-            m_NextToRun = repeated;
+        m_Callbacks.insert(next);
         RemoveNoCleanup(entry);
         call(object, userData);
         return;

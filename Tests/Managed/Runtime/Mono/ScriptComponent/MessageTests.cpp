@@ -208,10 +208,13 @@ TEST_F(MessageTest, RepeatRatesAreCheckedAndMissedRepeatsCaughtUp)
     Frame();
     EXPECT_EQ(Events(), "Update LateUpdate");
 
-    // Due at 1 ms, then every 5 ms: four runs fall in a frame of 20 ms.
+    // Due at 1 ms, then every 5 ms: a lone repeating invocation runs at most once per pass, so
+    // the four repeats of a 20 ms frame spread over its passes and the next frame's.
     invoker.CallMethodInactive("RepeatFast");
     Frame();
-    EXPECT_EQ(Events(), "tick.0 tick.1 tick.2 tick.3 Update LateUpdate");
+    EXPECT_EQ(Events(), "tick.0 Update tick.1 LateUpdate tick.2");
+    Frame();
+    EXPECT_EQ(Events(), "tick.3 Update tick.4 LateUpdate tick.5");
 }
 
 TEST_F(MessageTest, CancellingByNameIsExactAndLeavesCoroutines)
