@@ -222,6 +222,14 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
     while (IsLoadingOrQueued())
     {
         UpdatePreloadingSingleStep(false);
+        if (!m_Thread.IsRunning())
+        {
+            // Nothing would ever finish the queue: cancel it so that the wait ends.
+            ErrorString("The loading thread could not be started; the queued loading "
+                        "operations are cancelled");
+            CancelQueuedOperations();
+            return;
+        }
         PersistentManager* persistentManager = GetPersistentManager();
         if (persistentManager == nullptr || !persistentManager->HasThreadedObjectsToIntegrate())
             Thread::Sleep(kLevelLoadingLoopSeconds);
@@ -274,7 +282,12 @@ void PreloadManager::Stop()
     }
     m_Thread.WaitForExit(true);
     InvokeCoroutineCallbacks();
+    CancelQueuedOperations();
+    m_ScriptingDomain = nullptr;
+}
 
+void PreloadManager::CancelQueuedOperations()
+{
     std::vector<PreloadManagerOperation*> dropped;
     {
         Mutex::AutoLock lock(m_QueueMutex);
@@ -288,7 +301,6 @@ void PreloadManager::Stop()
         operation->CleanupCoroutine();
         operation->Release();
     }
-    m_ScriptingDomain = nullptr;
 }
 
 PreloadManager& GetPreloadManager()

@@ -74,6 +74,7 @@ public:
     // otherwise one main-thread step.
     void UpdatePreloading();
     void UpdatePreloadingSingleStep(bool unused = false);
+    // When the loading thread cannot be started, reports it and cancels what is queued.
     void WaitForAllAsyncOperationsToComplete();
 
     // Takes the loading mutex from the main thread, stepping until it is free; no operation is
@@ -103,6 +104,8 @@ private:
     PreloadManagerOperation* FindTopPriorityOperation();
     void StartLoadingThreadIfNeeded();
     void RunIntegrateRequest();
+    // Cancels every queued operation, drops its waiting coroutine and releases it.
+    void CancelQueuedOperations();
     void InvokeCoroutineCallbacks();
     bool AnyMustCompleteNextFrame();
     // Not while the main thread holds the loading mutex or the object-creation lock, or runs an

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <pthread.h>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -345,6 +347,51 @@ TEST_F(PreloadManagerTest, StopCancelsQueuedOperationsAndDropsTheirCoroutines)
         operation->Release();
     operations.clear();
     EXPECT_EQ(Filter(log.Events(), ":deleted"), both);
+}
+
+void* ParkForever(void*)
+{
+    for (;;)
+        pause();
+}
+
+// Leaves the process room for small allocations but for no further thread: the address space
+// is limited to what is mapped now, and threads that park for ever take the thread stacks the
+// C library keeps cached and what room is left.
+void ExhaustThreadCreation()
+{
+    long pages = 0;
+    FILE* statm = fopen("/proc/self/statm", "r");
+    ASSERT_NE(statm, nullptr);
+    ASSERT_EQ(fscanf(statm, "%ld", &pages), 1);
+    fclose(statm);
+    const rlim_t mapped = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    const rlimit limit{mapped + 128 * 1024, mapped + 128 * 1024};
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, PreloadManager::kLoadingThreadStackSize);
+    pthread_t parked;
+    int created = 0;
+    while (created < 1000 && pthread_create(&parked, &attributes, ParkForever, nullptr) == 0)
+        ++created;
+    pthread_attr_destroy(&attributes);
+}
+
+TEST_F(PreloadManagerTest, WaitingEndsWithTheQueueCancelledWhenTheLoadingThreadCannotStart)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    ScriptedOperation& operation = Queue("queued");
+    EXPECT_EXIT(
+        {
+            alarm(30); // a wait that never ends fails the test instead of hanging it
+            ExhaustThreadCreation();
+            LogCapture capture;
+            GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+            const bool reported = capture.Contains("The loading thread could not be started");
+            _exit(operation.IsDone() && operation.IsCancelled() && reported ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PreloadManagerTest, UnloadingUnusedAssetsKeepsItsProgressAtZeroUntilItRuns)
