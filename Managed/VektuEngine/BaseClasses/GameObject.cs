@@ -269,6 +269,63 @@ namespace VektuEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern GameObject Find(string name);
 
+        // Calls the named method on every script of this game object and its ancestors.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SendMessageUpwards(string methodName, object value, SendMessageOptions options);
+
+        public void SendMessageUpwards(string methodName, object value)
+        {
+            SendMessageUpwards(methodName, value, SendMessageOptions.RequireReceiver);
+        }
+
+        public void SendMessageUpwards(string methodName)
+        {
+            SendMessageUpwards(methodName, null, SendMessageOptions.RequireReceiver);
+        }
+
+        public void SendMessageUpwards(string methodName, SendMessageOptions options)
+        {
+            SendMessageUpwards(methodName, null, options);
+        }
+
+        // Calls the named method on every script of this game object.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SendMessage(string methodName, object value, SendMessageOptions options);
+
+        public void SendMessage(string methodName, object value)
+        {
+            SendMessage(methodName, value, SendMessageOptions.RequireReceiver);
+        }
+
+        public void SendMessage(string methodName)
+        {
+            SendMessage(methodName, null, SendMessageOptions.RequireReceiver);
+        }
+
+        public void SendMessage(string methodName, SendMessageOptions options)
+        {
+            SendMessage(methodName, null, options);
+        }
+
+        // Calls the named method on every script of this game object and all below it.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void BroadcastMessage(string methodName, object parameter, SendMessageOptions options);
+
+        public void BroadcastMessage(string methodName, object parameter)
+        {
+            BroadcastMessage(methodName, parameter, SendMessageOptions.RequireReceiver);
+        }
+
+        public void BroadcastMessage(string methodName)
+        {
+            BroadcastMessage(methodName, null, SendMessageOptions.RequireReceiver);
+        }
+
+        public void BroadcastMessage(string methodName, SendMessageOptions options)
+        {
+            BroadcastMessage(methodName, null, options);
+        }
+
         // Null, with the reason logged, when the component cannot be added.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern Component AddComponent(string className);

@@ -60,5 +60,20 @@ namespace VektuEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void StopAllCoroutines();
+
+        // Debug.Log for scripts of any class.
+        public static void print(object message)
+        {
+            Debug.Log(message);
+        }
+
+        // Whether the OnGUI calls of this behaviour run the layout pass.
+        public extern bool useGUILayout
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
     }
 }

@@ -1,10 +1,12 @@
 // Native side of VektuEngine.GameObject: creation, components by type and by name, the sibling
-// accessors, layer, tag and active state, the searches by tag and path, and animation sampling.
+// accessors, layer, tag and active state, the searches by tag and path, messages to its scripts,
+// and animation sampling.
 #include "Runtime/Animation/AnimationUtility.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/Reference.h"
 #include "Runtime/Scripting/Scripting.h"
@@ -149,6 +151,33 @@ MonoObject* GameObject_CUSTOM_Find(MonoString* name)
     return transform != nullptr ? ObjectToScriptingObjectImpl(transform->GetGameObject()) : nullptr;
 }
 
+// The options only say whether a receiver is required; a missing one is not reported.
+typedef bool SendFunction(GameObject&, const char*, MonoObject*);
+
+void Send(MonoObject* self, MonoString* methodName, MonoObject* value, SendFunction* send)
+{
+    GameObject& gameObject = Self(self);
+    const std::string name = ScriptingStringToCpp(methodName);
+    send(gameObject, name.c_str(), value);
+}
+
+void GameObject_CUSTOM_SendMessageUpwards(MonoObject* self, MonoString* methodName,
+                                          MonoObject* value, int)
+{
+    Send(self, methodName, value, SendMonoMessageUpwards);
+}
+
+void GameObject_CUSTOM_SendMessage(MonoObject* self, MonoString* methodName, MonoObject* value, int)
+{
+    Send(self, methodName, value, SendMonoMessage);
+}
+
+void GameObject_CUSTOM_BroadcastMessage(MonoObject* self, MonoString* methodName,
+                                        MonoObject* parameter, int)
+{
+    Send(self, methodName, parameter, BroadcastMonoMessage);
+}
+
 MonoObject* GameObject_CUSTOM_AddComponent(MonoObject* self, MonoString* className)
 {
     GameObject& gameObject = Self(self);
@@ -204,6 +233,9 @@ VEKTU_ENGINE_REGISTRAR(GameObject, CompareTag, GameObject_CUSTOM_CompareTag)
 VEKTU_ENGINE_REGISTRAR(GameObject, FindGameObjectWithTag, GameObject_CUSTOM_FindGameObjectWithTag)
 VEKTU_ENGINE_REGISTRAR(GameObject, FindGameObjectsWithTag, GameObject_CUSTOM_FindGameObjectsWithTag)
 VEKTU_ENGINE_REGISTRAR(GameObject, Find, GameObject_CUSTOM_Find)
+VEKTU_ENGINE_REGISTRAR(GameObject, SendMessageUpwards, GameObject_CUSTOM_SendMessageUpwards)
+VEKTU_ENGINE_REGISTRAR(GameObject, SendMessage, GameObject_CUSTOM_SendMessage)
+VEKTU_ENGINE_REGISTRAR(GameObject, BroadcastMessage, GameObject_CUSTOM_BroadcastMessage)
 VEKTU_ENGINE_REGISTRAR(GameObject, AddComponent, GameObject_CUSTOM_AddComponent)
 VEKTU_ENGINE_REGISTRAR(GameObject, Internal_AddComponentWithType,
                        GameObject_CUSTOM_Internal_AddComponentWithType)
@@ -234,6 +266,9 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_GameObject_FindGameObjectWithTag,
     Register_VektuEngine_GameObject_FindGameObjectsWithTag,
     Register_VektuEngine_GameObject_Find,
+    Register_VektuEngine_GameObject_SendMessageUpwards,
+    Register_VektuEngine_GameObject_SendMessage,
+    Register_VektuEngine_GameObject_BroadcastMessage,
     Register_VektuEngine_GameObject_AddComponent,
     Register_VektuEngine_GameObject_Internal_AddComponentWithType,
     Register_VektuEngine_GameObject_SampleAnimation,

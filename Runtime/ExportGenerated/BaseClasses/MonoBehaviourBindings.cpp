@@ -108,6 +108,16 @@ void Coroutine_CUSTOM_ReleaseCoroutine(MonoObject* self)
 
 VEKTU_ENGINE_REGISTRAR(Behaviour, get_enabled, Behaviour_Get_Custom_PropEnabled)
 VEKTU_ENGINE_REGISTRAR(Behaviour, set_enabled, Behaviour_Set_Custom_PropEnabled)
+MonoBoolean MonoBehaviour_Get_Custom_PropUseGUILayout(MonoObject* self)
+{
+    return Resolve(self).GetUseGUILayout();
+}
+
+void MonoBehaviour_Set_Custom_PropUseGUILayout(MonoObject* self, MonoBoolean value)
+{
+    Resolve(self).SetUseGUILayout(value != 0);
+}
+
 VEKTU_ENGINE_REGISTRAR(MonoBehaviour, Invoke, MonoBehaviour_CUSTOM_Invoke)
 VEKTU_ENGINE_REGISTRAR(MonoBehaviour, InvokeRepeating, MonoBehaviour_CUSTOM_InvokeRepeating)
 VEKTU_ENGINE_REGISTRAR(MonoBehaviour, Internal_CancelInvokeAll,
@@ -120,6 +130,8 @@ VEKTU_ENGINE_REGISTRAR(MonoBehaviour, StartCoroutine_Auto, MonoBehaviour_CUSTOM_
 VEKTU_ENGINE_REGISTRAR(MonoBehaviour, StartCoroutine, MonoBehaviour_CUSTOM_StartCoroutine)
 VEKTU_ENGINE_REGISTRAR(MonoBehaviour, StopCoroutine, MonoBehaviour_CUSTOM_StopCoroutine)
 VEKTU_ENGINE_REGISTRAR(MonoBehaviour, StopAllCoroutines, MonoBehaviour_CUSTOM_StopAllCoroutines)
+VEKTU_ENGINE_REGISTRAR(MonoBehaviour, get_useGUILayout, MonoBehaviour_Get_Custom_PropUseGUILayout)
+VEKTU_ENGINE_REGISTRAR(MonoBehaviour, set_useGUILayout, MonoBehaviour_Set_Custom_PropUseGUILayout)
 VEKTU_ENGINE_REGISTRAR(Coroutine, ReleaseCoroutine, Coroutine_CUSTOM_ReleaseCoroutine)
 
 const InternalCallRegistrar kRegistrars[] = {
@@ -135,6 +147,8 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_MonoBehaviour_StartCoroutine,
     Register_VektuEngine_MonoBehaviour_StopCoroutine,
     Register_VektuEngine_MonoBehaviour_StopAllCoroutines,
+    Register_VektuEngine_MonoBehaviour_get_useGUILayout,
+    Register_VektuEngine_MonoBehaviour_set_useGUILayout,
     Register_VektuEngine_Coroutine_ReleaseCoroutine,
 };
 } // namespace
