@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
@@ -209,6 +210,47 @@ TEST_F(DataFolderBuilderTest, LevelsStoreTheirGameObjectsInDescriptionOrderWithT
     EXPECT_NE(Load<Transform>("level0", 2), nullptr);
 }
 
+TEST_F(DataFolderBuilderTest, ScriptComponentsReferToTheirScriptAssetsAcrossFiles)
+{
+    ASSERT_EQ(Build(R"(
+assembly Game.dll
+    script Demo.Mover
+    script Quitter
+level First
+    gameobject Mover
+        MonoBehaviour Demo.Mover
+level Second
+    gameobject Quitter
+        MonoBehaviour Quitter
+)"),
+              std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+    // The script classes are not in the stand-in assembly: waking the components warns.
+    LogCapture quiet;
+    const int first = ManagerContext::kGlobalManagerCount + 1;
+    struct Case
+    {
+        const char* file;
+        int gameObjectFileID;
+        int scriptFileID;
+    };
+    for (const Case& test : {Case{"mainData", first, 2}, Case{"level0", 1, 3}})
+    {
+        // The game object, its transform, then its script component.
+        Vektu::GameObject* gameObject = Load<Vektu::GameObject>(test.file, test.gameObjectFileID);
+        ASSERT_NE(gameObject, nullptr) << test.file;
+        ASSERT_EQ(gameObject->GetComponentCount(), 2) << test.file;
+        EXPECT_EQ(gameObject->GetComponentClassIDAtIndex(1), ClassID(MonoBehaviour));
+        MonoBehaviour* behaviour = Load<MonoBehaviour>(test.file, test.gameObjectFileID + 2);
+        ASSERT_NE(behaviour, nullptr) << test.file;
+        EXPECT_EQ(&gameObject->GetComponentAtIndex(1), behaviour);
+        EXPECT_EQ(
+            PPtr<MonoScript>(behaviour->GetScript()).GetInstanceID(),
+            m_Manager->GetInstanceIDFromPathAndFileID("sharedassets0.assets", test.scriptFileID))
+            << test.file;
+    }
+}
+
 TEST_F(DataFolderBuilderTest, MistakesAreReportedWithTheirLinesAndNothingIsWritten)
 {
     struct Case
@@ -244,6 +286,12 @@ TEST_F(DataFolderBuilderTest, MistakesAreReportedWithTheirLinesAndNothingIsWritt
          "assembly VektuEngine.dll\nlevel L\n",
          {"test:1: the data folder has no Managed/VektuEngine.dll",
           "test:1: VektuEngine.dll is always loaded first"}},
+        {"script component without script",
+         "level L\n    gameobject A\n        MonoBehaviour\n",
+         {"test:3: a script component needs a script class"}},
+        {"unlisted script",
+         "assembly Game.dll\n    script A\nlevel L\n    gameobject A\n        MonoBehaviour B\n",
+         {"test:5: no assembly lists the script B"}},
         {"script twice",
          "assembly Game.dll\n    script A\n    script A\nlevel L\n",
          {"test:1: the script A is listed twice"}},

@@ -11,10 +11,16 @@
 
 namespace
 {
-// The demo's Data folder as the build wrote it beside the player.
+// The player's folder of the build, which holds the demo's Data folder as the build wrote it;
+// absolute, as the player makes the data folder its current directory.
+std::string PlayerFolder()
+{
+    return std::filesystem::absolute(GetBuildFolderForTests() + "/bin");
+}
+
 std::string DemoDataFolder()
 {
-    return GetBuildFolderForTests() + "/bin/Data";
+    return PlayerFolder() + "/Data";
 }
 
 // A bundle whose "Data" is the demo's but for the named file: copies of the data files, a link
@@ -33,6 +39,20 @@ void CopyDemoBundleWithout(const TemporaryFolder& bundle, const std::string& lef
         else
             fs::copy_file(entry.path(), bundle / "Data/" + name);
     }
+}
+
+TEST(DemoDataTest, TheDemoPlaysBothLevelsThroughItsScriptsAndEndsWithStatusZero)
+{
+    // The second level's script asks to quit, which takes effect once the input manager holds
+    // the quit flag; until then the frame limit ends the run, well after the script's last step.
+    const PlayerRun run = RunPlayerForTests(PlayerFolder(), "60");
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_TRUE(PrintedInOrder(
+        run.output, {"-> applicationDidFinishLaunching()\n", "Mover: Awake\n", "Mover: Start\n",
+                     "Mover: coroutine started\n", "Mover: Update\n",
+                     "Mover: loading the next level after ", "Quitter: Awake in level Second\n",
+                     "Quitter: quitting\n", "-> applicationWillTerminate()\n"}));
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
 }
 
 TEST(DemoDataTest, WithoutMainDataTheDemoFailsStartUpWithStatusOne)

@@ -1,0 +1,43 @@
+using System.Collections;
+using VektuEngine;
+
+namespace VektuDemo
+{
+    // The first level's script: logs its callbacks, moves its object along z by one unit a
+    // second, counts frames in a coroutine and, after a number of frames, loads the next level.
+    public class Mover : MonoBehaviour
+    {
+        const int kFramesBeforeNextLevel = 10;
+
+        int m_Updates;
+
+        void Awake()
+        {
+            Debug.Log("Mover: Awake");
+        }
+
+        void Start()
+        {
+            Debug.Log("Mover: Start");
+            StartCoroutine(CountFrames());
+        }
+
+        void Update()
+        {
+            ++m_Updates;
+            if (m_Updates == 1)
+                Debug.Log("Mover: Update");
+            transform.position += new Vector3(0.0f, 0.0f, Time.deltaTime);
+        }
+
+        IEnumerator CountFrames()
+        {
+            Debug.Log("Mover: coroutine started");
+            for (int frame = 0; frame < kFramesBeforeNextLevel; ++frame)
+                yield return null;
+            Debug.Log("Mover: loading the next level after " + m_Updates + " updates, at z " +
+                      transform.position.z);
+            Application.LoadLevel(Application.loadedLevel + 1);
+        }
+    }
+}
