@@ -20,6 +20,7 @@
 #include "Runtime/Scripting/TrackedReference.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 #include <cstring>
 
@@ -123,6 +124,37 @@ MonoObject* TwinOfAddedComponent(Vektu::Component* component, const std::string&
         return nullptr;
     }
     return ObjectToScriptingObjectImpl(component);
+}
+
+// A script of a script data class that compiled; otherwise the reason is logged.
+bool IsCreatableScriptableObjectScript(MonoScript& script, const char* name)
+{
+    if (script.GetScriptType() != MonoScript::kScriptTypeScriptableObjectDerived)
+    {
+        ErrorString(Format("Instance of %s couldn't be created. The the script class needs to "
+                           "derive from ScriptableObject.",
+                           name));
+        return false;
+    }
+    if (script.GetClass() == nullptr)
+    {
+        ErrorString(Format("Instance of %s couldn't be created. All script needs to successfully "
+                           "compile first!",
+                           name));
+        return false;
+    }
+    return true;
+}
+
+// A script data object: a script component without a game object, given its script (which makes
+// the instance, or adopts the given one) and woken as one made at run time.
+MonoObject* MakeScriptableObject(MonoScript& script, MonoObject* instance)
+{
+    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(
+        Object::Produce(ClassID(MonoBehaviour), 0, kMemBaseObject, kCreateOnMainThread));
+    behaviour->SetScript(&script, instance);
+    SmartResetObject(*behaviour);
+    return behaviour->GetInstance();
 }
 
 // Script components and cube maps cannot tell their managed class by class ID alone.
@@ -529,4 +561,59 @@ MonoObject* MonoAddComponentWithType(Vektu::GameObject& gameObject, MonoReflecti
             component = AddComponent(gameObject, ClassID(MonoBehaviour), script, &error);
     }
     return TwinOfAddedComponent(component, error, gameObject);
+}
+
+MonoScript* FindScriptableObjectFromClass(MonoClass* klass)
+{
+    if (klass == nullptr)
+    {
+        ErrorString("Instance couldn't be created because type was null.");
+        return nullptr;
+    }
+    const char* name = mono_class_get_name(klass);
+    MonoScript* script = GetMonoManager().GetScriptManager().FindRuntimeScript(klass);
+    if (script == nullptr)
+    {
+        ErrorString(Format("Instance of %s couldn't be created because there is no script with "
+                           "that name.",
+                           name));
+        return nullptr;
+    }
+    return IsCreatableScriptableObjectScript(*script, name) ? script : nullptr;
+}
+
+MonoObject* CreateScriptableObjectWithType(MonoReflectionType* type)
+{
+    MonoScript* script =
+        FindScriptableObjectFromClass(GetScriptingClassFromScriptingTypeObject(type));
+    return script != nullptr ? MakeScriptableObject(*script, nullptr) : nullptr;
+}
+
+MonoObject* CreateScriptableObject(const std::string& className)
+{
+    MonoScript* script = GetMonoManager().GetScriptManager().FindRuntimeScript(className);
+    if (script == nullptr)
+    {
+        ErrorString(Format("Instance of %s couldn't be created because there is no script with "
+                           "that name.",
+                           className.c_str()));
+        return nullptr;
+    }
+    return IsCreatableScriptableObjectScript(*script, className.c_str())
+               ? MakeScriptableObject(*script, nullptr)
+               : nullptr;
+}
+
+void CreateEngineScriptableObject(MonoObject* instance)
+{
+    if (GetCachedPtrFromScriptingWrapper(instance) != nullptr)
+        return;
+    MonoClass* klass = mono_object_get_class(instance);
+    const std::string nameSpace = mono_class_get_namespace(klass);
+    const char* name = mono_class_get_name(klass);
+    WarningString(Format("%s%s%s must be instantiated using the ScriptableObject.CreateInstance "
+                         "method instead of new %s.",
+                         nameSpace.c_str(), nameSpace.empty() ? "" : ".", name, name));
+    if (MonoScript* script = FindScriptableObjectFromClass(klass))
+        MakeScriptableObject(*script, instance);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 class AsyncOperation;
+class MonoScript;
 class Object;
 struct TrackedReferenceBase;
 namespace Vektu
@@ -111,6 +112,18 @@ MonoObject* GetMonoBuiltinResource(MonoReflectionType* type, const std::string& 
 void UnloadAssetFromScripting(Object* object);
 // The tag number of the name; raises the engine exception for an undefined tag.
 int ExtractTagThrowing(MonoString* name);
+
+// --- script data objects -------------------------------------------------------------------------
+// The script asset of a script data class; null, with the reason logged, for a null class, a
+// class without a runtime script, one that did not compile and one that is no script data class.
+MonoScript* FindScriptableObjectFromClass(MonoClass* klass);
+// A new script data object of the class, its instance made by its constructor; null with the
+// reason logged.
+MonoObject* CreateScriptableObjectWithType(MonoReflectionType* type);
+MonoObject* CreateScriptableObject(const std::string& className);
+// What the managed constructor asks for: nothing for an instance the engine made; an instance
+// script code made with new is logged and gets its native object.
+void CreateEngineScriptableObject(MonoObject* instance);
 
 // --- game objects and components ---------------------------------------------------------------
 // An active game object with a Transform, named by the string ("New Game Object" for null).

@@ -30,6 +30,9 @@ namespace VektuTests.BaseClasses
         // Whether the level loader keeps the object through level loads.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool SurvivesLevelLoads(Object target);
+        // Makes the class known as a script of the project.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RegisterRuntimeScript(Type type);
 
         // The console output of the action.
         public static string Console(Action action)

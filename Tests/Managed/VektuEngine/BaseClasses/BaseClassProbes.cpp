@@ -5,9 +5,12 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/LevelLoading.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/Reference.h"
 #include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Scripting/ScriptingReflection.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Tests/Support/Core/LogCapture.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
@@ -66,6 +69,18 @@ MonoBoolean SurvivesLevelLoads(MonoObject* target)
     return gLoadLevel.GetDontDestroyOnLoadSet().count(GetScriptingObjectInstanceID(target)) != 0;
 }
 
+// As the main data file lists a project's scripts, once per class.
+void RegisterRuntimeScript(MonoReflectionType* type)
+{
+    MonoClass* klass = GetScriptingClassFromScriptingTypeObject(type);
+    MonoScriptManager& scripts = GetMonoManager().GetScriptManager();
+    if (scripts.FindRuntimeScript(klass) != nullptr)
+        return;
+    MonoScript* script = CreateMonoScriptFromScriptingType(klass);
+    script->SetName(mono_class_get_name(klass));
+    scripts.RegisterRuntimeScript(*script);
+}
+
 #define VEKTU_PROBE_REGISTRAR(member)                                                              \
     void Register_VektuTests_BaseClasses_BaseClassProbe_##member()                                 \
     {                                                                                              \
@@ -80,6 +95,7 @@ VEKTU_PROBE_REGISTRAR(DestroyNative)
 VEKTU_PROBE_REGISTRAR(BeginDestroying)
 VEKTU_PROBE_REGISTRAR(SetTagNumber)
 VEKTU_PROBE_REGISTRAR(SurvivesLevelLoads)
+VEKTU_PROBE_REGISTRAR(RegisterRuntimeScript)
 
 const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_BaseClasses_BaseClassProbe_BeginConsole,
@@ -90,6 +106,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_BaseClasses_BaseClassProbe_BeginDestroying,
     Register_VektuTests_BaseClasses_BaseClassProbe_SetTagNumber,
     Register_VektuTests_BaseClasses_BaseClassProbe_SurvivesLevelLoads,
+    Register_VektuTests_BaseClasses_BaseClassProbe_RegisterRuntimeScript,
 };
 const BindingUnit kBaseClassProbeUnit = {"BaseClassProbes", kRegistrars, std::size(kRegistrars)};
 const ManagedTestBindingUnit gBaseClassProbes(kBaseClassProbeUnit);
