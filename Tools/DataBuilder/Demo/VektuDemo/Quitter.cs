@@ -2,9 +2,12 @@ using VektuEngine;
 
 namespace VektuDemo
 {
-    // The second level's script: logs its callbacks and quits the player in its first update.
+    // The second level's script: logs its callbacks and asks the player to quit in its first
+    // update.
     public class Quitter : MonoBehaviour
     {
+        bool m_AskedToQuit;
+
         void Awake()
         {
             Debug.Log("Quitter: Awake in level " + Application.loadedLevelName);
@@ -12,6 +15,9 @@ namespace VektuDemo
 
         void Update()
         {
+            if (m_AskedToQuit)
+                return;
+            m_AskedToQuit = true;
             Debug.Log("Quitter: quitting");
             Application.Quit();
         }
