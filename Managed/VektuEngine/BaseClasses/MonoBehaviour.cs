@@ -7,6 +7,10 @@ namespace VektuEngine
     // it is a behaviour script. Instances are made by the engine.
     public class MonoBehaviour : Behaviour
     {
+        // Does nothing: the engine makes and binds every instance.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern MonoBehaviour();
+
         // Calls the method after time seconds.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void Invoke(string methodName, float time);

@@ -108,6 +108,13 @@ void Coroutine_CUSTOM_ReleaseCoroutine(MonoObject* self)
 
 VEKTU_ENGINE_REGISTRAR(Behaviour, get_enabled, Behaviour_Get_Custom_PropEnabled)
 VEKTU_ENGINE_REGISTRAR(Behaviour, set_enabled, Behaviour_Set_Custom_PropEnabled)
+void MonoBehaviour_CUSTOM_MonoBehaviour(MonoObject*) {}
+
+void Register_VektuEngine_MonoBehaviour_ctor()
+{
+    RegisterInternalCall("VektuEngine.MonoBehaviour::.ctor", MonoBehaviour_CUSTOM_MonoBehaviour);
+}
+
 MonoBoolean MonoBehaviour_Get_Custom_PropUseGUILayout(MonoObject* self)
 {
     return Resolve(self).GetUseGUILayout();
@@ -147,6 +154,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_MonoBehaviour_StartCoroutine,
     Register_VektuEngine_MonoBehaviour_StopCoroutine,
     Register_VektuEngine_MonoBehaviour_StopAllCoroutines,
+    Register_VektuEngine_MonoBehaviour_ctor,
     Register_VektuEngine_MonoBehaviour_get_useGUILayout,
     Register_VektuEngine_MonoBehaviour_set_useGUILayout,
     Register_VektuEngine_Coroutine_ReleaseCoroutine,
