@@ -75,20 +75,25 @@ void DeleteObjectsButManagers(bool includeDontSave)
     }
 }
 
-// The managers of slots 22 to 1, each detached from its file first (a manager's destructor
-// empties its slot); slot 0's manager goes with the remaining objects. The object-creation lock
-// is held.
+// Detaches the managers of slots 22 to 1 from their files. Done before the object-creation lock
+// is taken: the persistent manager's mutex comes first in the lock order.
+void DetachManagersFromFiles()
+{
+    PersistentManager* persistent = GetPersistentManager();
+    if (persistent == nullptr)
+        return;
+    for (int slot = ManagerContext::kManagerCount - 1; slot >= 1; --slot)
+        if (Object* manager = GetManagerPtrFromContext(slot))
+            persistent->MakeObjectUnpersistent(manager->GetInstanceID(), kDontDestroyFromFile);
+}
+
+// The managers of slots 22 to 1 (a manager's destructor empties its slot); slot 0's manager goes
+// with the remaining objects. The object-creation lock is held.
 void DeleteManagersFromContext()
 {
     for (int slot = ManagerContext::kManagerCount - 1; slot >= 1; --slot)
-    {
-        Object* manager = GetManagerPtrFromContext(slot);
-        if (manager == nullptr)
-            continue;
-        if (PersistentManager* persistent = GetPersistentManager())
-            persistent->MakeObjectUnpersistent(manager->GetInstanceID(), kDontDestroyFromFile);
-        delete_object_internal(manager);
-    }
+        if (Object* manager = GetManagerPtrFromContext(slot))
+            delete_object_internal(manager);
 }
 
 void DeleteAllRemainingObjects()
@@ -152,6 +157,7 @@ void CleanupAllObjects(bool)
     DestroySceneGameObjects(true);
 
     Renderer::CleanupStaticObjects();
+    DetachManagersFromFiles();
     LockObjectCreation();
     TextMeshGenerator2::Flush();
     if (RenderBufferManager* pool = GetRenderBufferManagerPtr())

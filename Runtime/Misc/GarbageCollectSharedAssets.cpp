@@ -254,9 +254,11 @@ void GarbageCollectSharedAssets(bool includeManagedReferences)
     UnloadUnused(lists.unload, ClassID(Object));
 
     const int countAfter = Object::FindAllDerivedObjects(ClassID(Object), nullptr, false);
+    UnlockObjectCreation();
+    // After the object-creation lock: the persistent manager's mutex comes first in the lock
+    // order.
     if (PersistentManager* persistentManager = GetPersistentManager())
         persistentManager->UnloadNonDirtyStreams();
-    UnlockObjectCreation();
 
     printf_console("\nUnloading %d unused Assets to reduce memory usage. Loaded Objects now: %d. "
                    "Operation took %f ms.\n",

@@ -53,6 +53,9 @@ TEST(DemoDataTest, TheDemoPlaysBothLevelsThroughItsScriptsAndEndsWithStatusZero)
                      "Mover: loading the next level after ", "Quitter: Awake in level Second\n",
                      "Quitter: quitting\n", "-> applicationWillTerminate()\n"}));
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+    // Level switches, unused-asset collection and clean-up keep the persistent manager's lock
+    // order.
+    EXPECT_EQ(run.output.find("Lock order violated"), std::string::npos) << run.output;
 }
 
 TEST(DemoDataTest, WithoutMainDataTheDemoFailsStartUpWithStatusOne)
