@@ -86,6 +86,7 @@ void ApplyOrientationSettings()
 
 void VektuInitApplication(const char* bundlePath)
 {
+    SetFramerateChangeListener(&NotifyFramerateChange);
     const std::string applicationFolder = bundlePath;
     const std::string dataFolder = AppendPathName(applicationFolder, "Data");
     const std::string managedFolder = AppendPathName(dataFolder, "Managed");

@@ -1,6 +1,5 @@
 #include "Runtime/Misc/TargetFrameRate.h"
 
-#include "PlatformDependent/zIzedoRadiru/LibEntryPoint.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/QualitySettings.h"
 
@@ -12,6 +11,7 @@ const int kUnlimitedFrameRate = 1000;
 const int kDefaultRefreshRate = 60;
 
 int gTargetFrameRate = -1;
+FramerateChangeListener gFramerateChangeListener = nullptr;
 
 int VSyncFrameRate(int vSyncCount)
 {
@@ -24,10 +24,16 @@ int VSyncFrameRate(int vSyncCount)
 }
 } // namespace
 
+void SetFramerateChangeListener(FramerateChangeListener listener)
+{
+    gFramerateChangeListener = listener;
+}
+
 void SetTargetFrameRate(int fps)
 {
     gTargetFrameRate = fps;
-    NotifyFramerateChange(fps);
+    if (gFramerateChangeListener != nullptr)
+        gFramerateChangeListener(fps);
 }
 
 int GetTargetFrameRate()

@@ -3,8 +3,13 @@
 // The frame rate scripts ask for, and the rate the time manager's frame limiter holds the frames
 // to. Main thread only.
 
-// Stores the rate (0 or less: none, the default -1) and tells the app shell, which re-times its
-// frame pump.
+// How the app shell hears of a new target rate (it re-times its frame pump). The shell registers
+// it at start-up; the engine never links against the shell itself, so programs without a shell
+// (tests, tools) only store the rate.
+using FramerateChangeListener = void (*)(int fps);
+void SetFramerateChangeListener(FramerateChangeListener listener);
+
+// Stores the rate (0 or less: none, the default -1) and tells the app shell.
 void SetTargetFrameRate(int fps);
 int GetTargetFrameRate();
 int GetTargetFrameRateFromScripting();

@@ -113,6 +113,15 @@ namespace VektuEngine
             set;
         }
 
+        // The frame rate the player holds its frames to; 0 or less: as fast as it can.
+        public static extern int targetFrameRate
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
         public static extern bool isPlaying
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

@@ -13,6 +13,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadLevelOperation.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/TargetFrameRate.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/Reference.h"
 #include "Runtime/Scripting/Scripting.h"
@@ -88,6 +89,16 @@ int Application_Get_Custom_PropBackgroundLoadingPriority()
 void Application_Set_Custom_PropBackgroundLoadingPriority(int value)
 {
     GetPreloadManager().SetThreadPriority(static_cast<ThreadPriority>(value));
+}
+
+int Application_Get_Custom_PropTargetFrameRate()
+{
+    return GetTargetFrameRateFromScripting();
+}
+
+void Application_Set_Custom_PropTargetFrameRate(int value)
+{
+    SetTargetFrameRate(value);
 }
 
 MonoBoolean Application_Get_Custom_PropIsPlaying()
@@ -286,6 +297,8 @@ VEKTU_ENGINE_REGISTRAR(Application, get_backgroundLoadingPriority,
                        Application_Get_Custom_PropBackgroundLoadingPriority)
 VEKTU_ENGINE_REGISTRAR(Application, set_backgroundLoadingPriority,
                        Application_Set_Custom_PropBackgroundLoadingPriority)
+VEKTU_ENGINE_REGISTRAR(Application, get_targetFrameRate, Application_Get_Custom_PropTargetFrameRate)
+VEKTU_ENGINE_REGISTRAR(Application, set_targetFrameRate, Application_Set_Custom_PropTargetFrameRate)
 VEKTU_ENGINE_REGISTRAR(Application, get_isPlaying, Application_Get_Custom_PropIsPlaying)
 VEKTU_ENGINE_REGISTRAR(Application, get_isEditor, Application_Get_Custom_PropIsEditor)
 VEKTU_ENGINE_REGISTRAR(Application, get_isWebPlayer, Application_Get_Custom_PropIsWebPlayer)
@@ -345,6 +358,8 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Application_DontDestroyOnLoad,
     Register_VektuEngine_Application_get_backgroundLoadingPriority,
     Register_VektuEngine_Application_set_backgroundLoadingPriority,
+    Register_VektuEngine_Application_get_targetFrameRate,
+    Register_VektuEngine_Application_set_targetFrameRate,
     Register_VektuEngine_Application_get_isPlaying,
     Register_VektuEngine_Application_get_isEditor,
     Register_VektuEngine_Application_get_isWebPlayer,

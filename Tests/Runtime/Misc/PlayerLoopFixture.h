@@ -1,8 +1,10 @@
 #pragma once
 
+#include "PlatformDependent/zIzedoRadiru/LibEntryPoint.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/TargetFrameRate.h"
 #include "Tests/Runtime/Misc/RecordingShell.h"
 #include "Tests/Support/Runtime/ManualRealtimeClock.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
@@ -18,6 +20,7 @@ protected:
     void SetUp() override
     {
         InitializeObjectModelForTests();
+        SetFramerateChangeListener(&NotifyFramerateChange);
         ASSERT_TRUE(InitializeGfxDevice());
         GetTimeManager().SetRealtimeClock(&clock);
         GetTimeManager().SetTimeScale(1.0F);

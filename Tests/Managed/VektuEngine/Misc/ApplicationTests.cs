@@ -71,6 +71,18 @@ namespace VektuTests.Misc
         }
 
         [Test]
+        public void TheTargetFrameRateIsWhatTheScriptSetLast()
+        {
+            int before = Application.targetFrameRate;
+            foreach (int rate in new[] { 30, 0, -5, 1000, -1 })
+            {
+                Application.targetFrameRate = rate;
+                Assert.AreEqual(rate, Application.targetFrameRate);
+            }
+            Application.targetFrameRate = before;
+        }
+
+        [Test]
         public void StreamedLevelsAreAlwaysThereInFull()
         {
             Assert.AreEqual(1.0F, Application.GetStreamProgressForLevel("Any level"));
