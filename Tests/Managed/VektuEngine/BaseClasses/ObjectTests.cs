@@ -5,6 +5,13 @@ using Object = VektuEngine.Object;
 
 namespace VektuTests.BaseClasses
 {
+    public class AwakeCounter : MonoBehaviour
+    {
+        public static int awakes;
+
+        void Awake() { ++awakes; }
+    }
+
     public class ObjectTests
     {
         [Test]
@@ -206,6 +213,23 @@ namespace VektuTests.BaseClasses
             Assert.IsTrue(Quaternion.Angle(Quaternion.Euler(0, 90, 0), placedTransform.rotation) < 0.01F);
             foreach (GameObject g in new[] { original, copy, placedTransform.gameObject })
                 Object.DestroyImmediate(g);
+        }
+
+        [Test]
+        public void InstantiateCopiesScriptComponentsWithTheirScriptAndAwakesThem()
+        {
+            var original = new GameObject("Scripted");
+            var script = (AwakeCounter)original.AddComponent(typeof(AwakeCounter));
+            int awakesBefore = AwakeCounter.awakes;
+
+            var copy = (GameObject)Object.Instantiate(original);
+            var copiedScript = copy.GetComponent(typeof(AwakeCounter)) as AwakeCounter;
+            Assert.IsNotNull(copiedScript, "the copy carries the same script");
+            Assert.IsTrue(copiedScript != script);
+            Assert.IsTrue(copiedScript.gameObject == copy);
+            Assert.AreEqual(awakesBefore + 1, AwakeCounter.awakes, "only the copy is awoken");
+            Object.DestroyImmediate(original);
+            Object.DestroyImmediate(copy);
         }
 
         [Test]
