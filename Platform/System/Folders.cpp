@@ -40,12 +40,24 @@ std::string UserFolder(const char* variable, const char* homeFallback)
     }
     return base + "/" + kApplicationFolderName;
 }
+
+// Start-up changes into the data folder, so a relative folder is made absolute while the
+// working folder is still the one it was given against.
+std::string AbsoluteFolder(const std::string& folder)
+{
+    if (folder[0] == '/')
+        return folder;
+    char workingFolder[PATH_MAX];
+    if (getcwd(workingFolder, sizeof(workingFolder)) == nullptr)
+        return folder;
+    return std::string(workingFolder) + "/" + folder;
+}
 } // namespace
 
 std::string GetApplicationFolder()
 {
     const std::string overridden = Environment("VEKTU_APP_FOLDER");
-    return overridden.empty() ? ExecutableFolder() : overridden;
+    return overridden.empty() ? ExecutableFolder() : AbsoluteFolder(overridden);
 }
 
 std::string GetUserDataFolder()

@@ -1,10 +1,13 @@
+#include "Platform/System/Folders.h"
 #include "PlatformDependent/zIzedoRadiru/SystemInfo.h"
 #include "Runtime/File/ApplicationFolders.h"
 #include "Runtime/File/FileSystem.h"
 #include "Tests/Support/Core/ScopedEnvironment.h"
 #include "Tests/Support/Core/TemporaryFolder.h"
 
+#include <climits>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace
 {
@@ -14,6 +17,18 @@ TEST(ApplicationFolders, DataFolderLiesInTheApplicationFolder)
     ASSERT_FALSE(application.empty());
     EXPECT_EQ(GetAppDataPath(), application + "/Data");
     EXPECT_EQ(GetStreamingAssetsPath(), application + "/Data/Raw");
+}
+
+TEST(ApplicationFolders, RelativeApplicationFolderIsTakenFromTheWorkingFolder)
+{
+    char workingFolder[PATH_MAX];
+    ASSERT_NE(getcwd(workingFolder, sizeof(workingFolder)), nullptr);
+    {
+        ScopedEnvironment bundle("VEKTU_APP_FOLDER", "Bundle/Inner");
+        EXPECT_EQ(platform::GetApplicationFolder(), std::string(workingFolder) + "/Bundle/Inner");
+    }
+    ScopedEnvironment bundle("VEKTU_APP_FOLDER", "/absolute/Bundle");
+    EXPECT_EQ(platform::GetApplicationFolder(), "/absolute/Bundle");
 }
 
 TEST(ApplicationFolders, PersistentAndCacheFoldersFollowXdgAndAreCreated)
