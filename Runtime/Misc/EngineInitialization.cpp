@@ -5,7 +5,6 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Filters/Misc/TextMeshGenerator2.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GUI/GUIClip.h"
@@ -16,7 +15,7 @@
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Misc/RegisterAllClasses.h"
+#include "Runtime/Misc/ObjectModelInitialization.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileHeader.h"
 #include "Runtime/Shaders/ShadeFormRuntime.h"
@@ -107,11 +106,7 @@ bool InitializeEngineNoGraphics()
 {
     GetMemoryManager().ThreadInitialize(kMainThreadTemporaryAllocatorSize);
     Thread::mainThreadId = Thread::GetCurrentThreadID();
-    RegisterAllClasses();
-    Object::InitializeAllClasses();
-    Vektu::GameObject::InitializeMessageIdentifiers();
-    ManagerContextInitializeClasses();
-    RegisterDefaultTagsAndLayerMasks();
+    InitializeObjectModelClasses();
     RenderBufferManager::InitRenderBufferManager();
     InitScreenManager();
     InitGUIManager();
@@ -126,8 +121,7 @@ bool InitializeEngineGraphics(bool)
     printf_console("Initialize engine version: %s\n", kSerializedFileEngineVersion);
     CreateJobScheduler();
     ShadeForm::InitShadeForm();
-    Object::CallInitializeClass();
-    Vektu::GameObject::InitializeMessageHandlers();
+    InitializeObjectModelHandlers();
     GetBuiltinResourceManager().InitializeAllResources();
     Shader::GetDefault();
     gEngineGraphicsInitialized = true;

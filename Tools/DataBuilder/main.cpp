@@ -1,13 +1,9 @@
 // vektu-databuilder DESCRIPTION DATA_FOLDER: writes the data folder a description describes.
 // Exit status 0 when every file was written, 1 with the mistakes on standard error otherwise.
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/Object.h"
-#include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/File/File.h"
 #include "Runtime/File/FileSystem.h"
-#include "Runtime/Misc/RegisterAllClasses.h"
+#include "Runtime/Misc/ObjectModelInitialization.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Tools/DataBuilder/DataDescriptionParser.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
@@ -21,13 +17,8 @@ namespace
 // the managers it writes itself.
 void StartObjectModel()
 {
-    RegisterAllClasses();
-    Object::InitializeAllClasses();
-    Vektu::GameObject::InitializeMessageIdentifiers();
-    RegisterDefaultTagsAndLayerMasks();
-    ManagerContextInitializeClasses();
-    Object::CallInitializeClass();
-    Vektu::GameObject::InitializeMessageHandlers();
+    InitializeObjectModelClasses();
+    InitializeObjectModelHandlers();
 }
 
 int Fail(const std::vector<std::string>& errors)

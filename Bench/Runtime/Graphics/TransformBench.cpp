@@ -4,12 +4,10 @@
 // time per transform.
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Misc/RegisterAllClasses.h"
+#include "Runtime/Misc/ObjectModelInitialization.h"
 
 #include <benchmark/benchmark.h>
 #include <random>
@@ -25,13 +23,8 @@ void StartObjectModel()
     if (started)
         return;
     started = true;
-    RegisterAllClasses();
-    Object::InitializeAllClasses();
-    Vektu::GameObject::InitializeMessageIdentifiers();
-    RegisterDefaultTagsAndLayerMasks();
-    ManagerContextInitializeClasses();
-    Object::CallInitializeClass();
-    Vektu::GameObject::InitializeMessageHandlers();
+    InitializeObjectModelClasses();
+    InitializeObjectModelHandlers();
 }
 
 Transform& NewTransform(const Vector3f& position)

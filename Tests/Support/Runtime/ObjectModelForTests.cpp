@@ -3,8 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/BaseClasses/Tags.h"
-#include "Runtime/Misc/RegisterAllClasses.h"
+#include "Runtime/Misc/ObjectModelInitialization.h"
 
 #include <utility>
 #include <vector>
@@ -20,13 +19,8 @@ void InitializeObjectModelForTests()
     if (gInitialized)
         return;
     gInitialized = true;
-    RegisterAllClasses();
-    Object::InitializeAllClasses();
-    Vektu::GameObject::InitializeMessageIdentifiers();
-    RegisterDefaultTagsAndLayerMasks();
-    ManagerContextInitializeClasses();
-    Object::CallInitializeClass();
-    Vektu::GameObject::InitializeMessageHandlers();
+    InitializeObjectModelClasses();
+    InitializeObjectModelHandlers();
 
     Object* probe =
         Object::Produce(ClassID(EditorExtension), 0, kMemBaseObject, kCreateOnMainThread);
