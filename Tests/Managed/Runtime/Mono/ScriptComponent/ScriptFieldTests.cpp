@@ -7,9 +7,15 @@
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Support/Core/LogCapture.h"
+#include "Tests/Support/Core/TemporaryFolder.h"
+#include "Tests/Support/Runtime/ManagedTestHarness.h"
+#include "Tests/Support/Runtime/ObjectModelForTests.h"
+#include "Tools/SerializedFileWriter/SerializedFileReferenceScope.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <cstdio>
 #include <map>
@@ -357,6 +363,13 @@ TEST_F(ScriptFieldTest, RemappingRewritesReferencesOnlyWhenWritingBack)
         EXPECT_EQ(Call(holder, "Describe").substr(0, 12),
                   writeBack ? "place=Second" : "place=First;");
     }
+
+    // An object that is no Transform does not go into a Transform field.
+    ReplaceID functor(second.GetInstanceID(), MakeScripted("Holder").GetInstanceID());
+    RemapPPtrTransfer transfer(0, true);
+    transfer.SetGenerateIDFunctor(&functor);
+    holder.VirtualRedirectTransfer(transfer);
+    EXPECT_EQ(Call(holder, "Describe").substr(0, 11), "place=null;");
 }
 
 TEST_F(ScriptFieldTest, EmbeddedObjectsStoreTheDeclaredClassAndAreKept)
@@ -374,5 +387,101 @@ TEST_F(ScriptFieldTest, EmbeddedObjectsStoreTheDeclaredClassAndAreKept)
               std::string::npos);
     CopySerialized(source, destination);
     EXPECT_EQ(GetField(destination, "derived"), kept);
+}
+
+// A file of script data objects (behaviours without a game object) and their script asset, made
+// by the file writer and read back by a persistent manager of the test's own.
+class ScriptFieldFileTest : public ScriptFieldTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptFieldTest::SetUp();
+        m_Manager = std::make_unique<PathNamePersistentManager>(0, 2);
+        m_Path = m_Folder / "fields";
+    }
+    void TearDown() override
+    {
+        UnloadStoredObjectsForTests();
+        m_Manager.reset();
+        ScriptFieldTest::TearDown();
+    }
+    int IDOf(int fileID) { return m_Manager->GetInstanceIDFromPathAndFileID(m_Path, fileID); }
+    template <class T>
+    T& Make(int fileID)
+    {
+        return *static_cast<T*>(Object::Produce(T::GetClassIDStatic(), IDOf(fileID), kMemBaseObject,
+                                                kCreateOnMainThread));
+    }
+    MonoScript& MakeScript(const char* className)
+    {
+        MonoScript& script = Make<MonoScript>(kScriptFileID);
+        script.Reset();
+        script.Init(mono_class_from_name(GetManagedTestAssemblyImage(),
+                                         "VektuTests.ScriptComponent", className));
+        script.AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        return script;
+    }
+    MonoBehaviour& MakeDataObject(int fileID, MonoScript& script)
+    {
+        MonoBehaviour& behaviour = Make<MonoBehaviour>(fileID);
+        behaviour.Reset();
+        behaviour.SetScript(&script);
+        behaviour.AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        return behaviour;
+    }
+    // Writes the objects, unloads them and answers whether the file was written.
+    bool WriteAndUnload(const std::vector<std::pair<int, Object*>>& objects)
+    {
+        SerializedFileWriter writer;
+        {
+            SerializedFileReferenceScope scope(*m_Manager, m_Path);
+            EXPECT_TRUE(scope.IsActive());
+            for (const auto& [fileID, object] : objects)
+                writer.AddObject(fileID, object->GetClassID(), *object);
+            scope.AddExternalsTo(writer);
+        }
+        for (auto object = objects.rbegin(); object != objects.rend(); ++object)
+            UnloadObject(object->second);
+        return writer.WriteToFile(m_Path);
+    }
+    MonoBehaviour* Load(int fileID) { return PPtr<MonoBehaviour>(IDOf(fileID)); }
+
+    static const int kScriptFileID = 1;
+
+private:
+    TemporaryFolder m_Folder;
+    std::unique_ptr<PathNamePersistentManager> m_Manager;
+    std::string m_Path;
+};
+
+TEST_F(ScriptFieldFileTest, EveryKindRoundTripsThroughAFile)
+{
+    MonoScript& kindsScript = MakeScript("AllKinds");
+    MonoBehaviour& kinds = MakeDataObject(2, kindsScript);
+    Call(kinds, "Change");
+    const std::string changed = Call(kinds, "Describe");
+    ASSERT_TRUE(WriteAndUnload({{kScriptFileID, &kindsScript}, {2, &kinds}}));
+
+    MonoBehaviour* loaded = Load(2);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded->GetInstance(), nullptr);
+    EXPECT_EQ(Call(*loaded, "Describe"), changed);
+}
+
+TEST_F(ScriptFieldFileTest, ReferencesBetweenStoredObjectsAreKept)
+{
+    MonoScript& script = MakeScript("Holder");
+    MonoBehaviour& first = MakeDataObject(2, script);
+    MonoBehaviour& second = MakeDataObject(3, script);
+    second.SetName("Second");
+    Call(first, "Link", second.GetInstance());
+    ASSERT_TRUE(WriteAndUnload({{kScriptFileID, &script}, {2, &first}, {3, &second}}));
+
+    MonoBehaviour* loaded = Load(2);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_NE(Call(*loaded, "Describe").find("other=Second;places=[];others=[Second]"),
+              std::string::npos)
+        << Call(*loaded, "Describe");
 }
 } // namespace
