@@ -134,6 +134,7 @@ namespace VektuTests.ScriptComponent
         public static int shared = 8;
         public const int constant = 9;
         public ShortMode shortMode = ShortMode.A;
+        public ShortMode[] shortModes = new ShortMode[0];
         public Dictionary<int, int> map = new Dictionary<int, int>();
         public double[] doubles = { 1 };
         public Bounds[] boxes = new Bounds[1];

@@ -239,7 +239,8 @@ TEST_F(ScriptFieldTest, OnlyFieldsTheRulesSelectAreStored)
 {
     LogCapture log;
     EXPECT_EQ(ScriptFieldNames(MakeScripted("LeftOut")), "first,shown,sameScript,last");
-    EXPECT_TRUE(log.Contains("Unsupported enum type: shortMode"));
+    EXPECT_TRUE(log.Contains("Unsupported enum type: shortMode\n"));
+    EXPECT_TRUE(log.Contains("Unsupported enum type: shortModes\n"));
     // The base's private fields are stored, first; the derived class's are not.
     EXPECT_EQ(ScriptFieldNames(MakeScripted("PrivateDerived")), "basePrivate,derivedPublic");
     EXPECT_EQ(TopLevelNodes(MakeScripted("LeftOut"))["sameScript"], "PPtr<$LeftOut> 800");
