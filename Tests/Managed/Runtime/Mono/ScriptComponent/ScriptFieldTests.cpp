@@ -388,6 +388,14 @@ TEST_F(ScriptFieldTest, EmbeddedObjectsStoreTheDeclaredClassAndAreKept)
               std::string::npos);
     CopySerialized(source, destination);
     EXPECT_EQ(GetField(destination, "derived"), kept);
+
+    // An array of the stored length is kept with its element objects.
+    MonoArray* array = reinterpret_cast<MonoArray*>(GetField(destination, "withNull"));
+    MonoObject* element = mono_array_get(array, MonoObject*, 0);
+    ASSERT_NE(element, nullptr);
+    CopySerialized(source, destination);
+    EXPECT_EQ(reinterpret_cast<MonoArray*>(GetField(destination, "withNull")), array);
+    EXPECT_EQ(mono_array_get(array, MonoObject*, 0), element);
 }
 
 // A file of script data objects (behaviours without a game object) and their script asset, made
