@@ -15,3 +15,11 @@ public:
 
 // Every unit the program declared, in the order of construction.
 const std::vector<const BindingUnit*>& GetManagedTestBindingUnits();
+
+// Defines Register_VektuTests_<area>_<probeClass>_<member>, which registers `function` as the
+// internal call "VektuTests.<area>.<probeClass>::<member>" of a test probe class.
+#define VEKTU_TEST_PROBE_REGISTRAR(area, probeClass, member, function)                             \
+    void Register_VektuTests_##area##_##probeClass##_##member()                                    \
+    {                                                                                              \
+        RegisterInternalCall("VektuTests." #area "." #probeClass "::" #member, function);          \
+    }

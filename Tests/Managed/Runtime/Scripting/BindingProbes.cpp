@@ -226,10 +226,7 @@ void INTERNAL_CALL_Advance(ProbeRecord* record, float seconds)
 }
 
 #define VEKTU_PROBE_REGISTRAR(member)                                                              \
-    void Register_VektuTests_Scripting_BindingProbe_##member()                                     \
-    {                                                                                              \
-        RegisterInternalCall("VektuTests.Scripting.BindingProbe::" #member, member);               \
-    }
+    VEKTU_TEST_PROBE_REGISTRAR(Scripting, BindingProbe, member, member)
 
 VEKTU_PROBE_REGISTRAR(EchoString)
 VEKTU_PROBE_REGISTRAR(Utf8ByteCount)

@@ -164,10 +164,7 @@ MonoArray* EndLogCapture()
 }
 
 #define VEKTU_PROBE_REGISTRAR(member)                                                              \
-    void Register_VektuTests_Scripting_TwinProbe_##member()                                        \
-    {                                                                                              \
-        RegisterInternalCall("VektuTests.Scripting.TwinProbe::" #member, member);                  \
-    }
+    VEKTU_TEST_PROBE_REGISTRAR(Scripting, TwinProbe, member, member)
 
 VEKTU_PROBE_REGISTRAR(MakeTextAsset)
 VEKTU_PROBE_REGISTRAR(MakeEditorExtension)

@@ -12,30 +12,14 @@
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingReflection.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
-#include "Tests/Support/Core/LogCapture.h"
+#include "Tests/Support/Runtime/ManagedConsoleCapture.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
-
-#include <memory>
 
 namespace
 {
 testing::Environment* const kScriptManager =
     testing::AddGlobalTestEnvironment(new ScriptManagerTestEnvironment);
-
-std::unique_ptr<LogCapture> gConsole;
-
-void BeginConsole()
-{
-    gConsole = std::make_unique<LogCapture>();
-}
-
-MonoString* EndConsole()
-{
-    const std::string console = gConsole != nullptr ? gConsole->Console() : "";
-    gConsole.reset();
-    return MonoStringNew(console);
-}
 
 void RunFrameEndDestruction()
 {
@@ -82,13 +66,10 @@ void RegisterRuntimeScript(MonoReflectionType* type)
 }
 
 #define VEKTU_PROBE_REGISTRAR(member)                                                              \
-    void Register_VektuTests_BaseClasses_BaseClassProbe_##member()                                 \
-    {                                                                                              \
-        RegisterInternalCall("VektuTests.BaseClasses.BaseClassProbe::" #member, member);           \
-    }
+    VEKTU_TEST_PROBE_REGISTRAR(BaseClasses, BaseClassProbe, member, member)
 
-VEKTU_PROBE_REGISTRAR(BeginConsole)
-VEKTU_PROBE_REGISTRAR(EndConsole)
+VEKTU_TEST_PROBE_REGISTRAR(BaseClasses, BaseClassProbe, BeginConsole, BeginManagedConsoleCapture)
+VEKTU_TEST_PROBE_REGISTRAR(BaseClasses, BaseClassProbe, EndConsole, EndManagedConsoleCapture)
 VEKTU_PROBE_REGISTRAR(RunFrameEndDestruction)
 VEKTU_PROBE_REGISTRAR(MakeUnattachedTransform)
 VEKTU_PROBE_REGISTRAR(DestroyNative)

@@ -42,11 +42,7 @@ void FinishLevelLoad()
     GetTimeManager().DidFinishLoadingLevel();
 }
 
-#define VEKTU_PROBE_REGISTRAR(member)                                                              \
-    void Register_VektuTests_Clock_TimeProbe_##member()                                            \
-    {                                                                                              \
-        RegisterInternalCall("VektuTests.Clock.TimeProbe::" #member, member);                      \
-    }
+#define VEKTU_PROBE_REGISTRAR(member) VEKTU_TEST_PROBE_REGISTRAR(Clock, TimeProbe, member, member)
 
 VEKTU_PROBE_REGISTRAR(Restart)
 VEKTU_PROBE_REGISTRAR(AdvanceRealTime)

@@ -7,12 +7,11 @@
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/Utilities/LogAssert.h"
-#include "Tests/Support/Core/LogCapture.h"
+#include "Tests/Support/Runtime/ManagedConsoleCapture.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
 
 #include <condition_variable>
-#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -21,20 +20,6 @@ namespace
 {
 testing::Environment* const kScriptManager =
     testing::AddGlobalTestEnvironment(new ScriptManagerTestEnvironment);
-
-std::unique_ptr<LogCapture> gConsole;
-
-void BeginConsole()
-{
-    gConsole = std::make_unique<LogCapture>();
-}
-
-MonoString* EndConsole()
-{
-    const std::string console = gConsole != nullptr ? gConsole->Console() : "";
-    gConsole.reset();
-    return MonoStringNew(console);
-}
 
 void LogOnANewThread(MonoString* message)
 {
@@ -109,13 +94,10 @@ void EndFrame()
 }
 
 #define VEKTU_PROBE_REGISTRAR(member)                                                              \
-    void Register_VektuTests_Misc_ApplicationProbe_##member()                                      \
-    {                                                                                              \
-        RegisterInternalCall("VektuTests.Misc.ApplicationProbe::" #member, member);                \
-    }
+    VEKTU_TEST_PROBE_REGISTRAR(Misc, ApplicationProbe, member, member)
 
-VEKTU_PROBE_REGISTRAR(BeginConsole)
-VEKTU_PROBE_REGISTRAR(EndConsole)
+VEKTU_TEST_PROBE_REGISTRAR(Misc, ApplicationProbe, BeginConsole, BeginManagedConsoleCapture)
+VEKTU_TEST_PROBE_REGISTRAR(Misc, ApplicationProbe, EndConsole, EndManagedConsoleCapture)
 VEKTU_PROBE_REGISTRAR(LogOnANewThread)
 VEKTU_PROBE_REGISTRAR(LogOnANewThreadWhileTheTableIsFull)
 VEKTU_PROBE_REGISTRAR(MakeHalfwayOperation)

@@ -40,10 +40,7 @@ MonoBoolean IsAlive(int instanceID)
 }
 
 #define VEKTU_PROBE_REGISTRAR(member)                                                              \
-    void Register_VektuTests_Loading_UnusedAssetProbe_##member()                                   \
-    {                                                                                              \
-        RegisterInternalCall("VektuTests.Loading.UnusedAssetProbe::" #member, member);             \
-    }
+    VEKTU_TEST_PROBE_REGISTRAR(Loading, UnusedAssetProbe, member, member)
 
 VEKTU_PROBE_REGISTRAR(MakeTextAsset)
 VEKTU_PROBE_REGISTRAR(MakeTextAssetWithoutTwin)
