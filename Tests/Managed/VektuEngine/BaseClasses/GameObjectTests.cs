@@ -127,17 +127,6 @@ namespace VektuTests.BaseClasses
                 Object.DestroyImmediate(g);
         }
 
-        struct FindCase
-        {
-            public string path;
-            public string found;
-            public FindCase(string path, string found)
-            {
-                this.path = path;
-                this.found = found;
-            }
-        }
-
         [Test]
         public void FindTakesNamesAndPaths()
         {

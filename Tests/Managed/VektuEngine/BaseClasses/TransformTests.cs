@@ -301,17 +301,6 @@ namespace VektuTests.BaseClasses
             Object.DestroyImmediate(last.gameObject);
         }
 
-        struct FindCase
-        {
-            public string path;
-            public string found;
-            public FindCase(string path, string found)
-            {
-                this.path = path;
-                this.found = found;
-            }
-        }
-
         [Test]
         public void FindWalksPathsBelowTheTransform()
         {
