@@ -12,6 +12,9 @@ set(VEKTU_CORE_FOLDERS
   Runtime/File
   Runtime/Math
   Runtime/Geometry
+  # The triangle stripper: geometry that needs nothing but memory.
+  External/Stripkit
+  Runtime/Graphics/TriStripper
   # The meta flags of stored fields, which the core value types name in their Transfer templates.
   Runtime/Serialize/SerializationMetaFlags
   Platform/System
