@@ -68,6 +68,8 @@ TEST(StripBuilderTest, InitRefusesWhatCannotBeStripped)
         {"three triangles on one edge", 3, fin},
         {"an edge twice in one triangle and once more", 1, degenerate},
         {"no triangles", 0, fin},
+        // Refused before a single index is read: links name triangles in 30 bits.
+        {"more triangles than a link can name", size_t(1) << 30, fin},
         {"no indices", 1, nullptr},
     };
     for (const auto& c : cases)
