@@ -92,9 +92,14 @@ Application::Application(ShellClock& clock, const ShellOptions& options)
     , m_Injector(*this)
 {
     m_Device.AddOrientationObserver([this] { DeviceOrientationChanged(); });
+    Device::SetCurrent(&m_Device);
 }
 
-Application::~Application() = default;
+Application::~Application()
+{
+    if (Device::GetCurrent() == &m_Device)
+        Device::SetCurrent(nullptr);
+}
 
 Window* Application::CreateWindow()
 {

@@ -2,6 +2,21 @@
 
 namespace shell
 {
+namespace
+{
+Device* gCurrentDevice = nullptr;
+} // namespace
+
+Device* Device::GetCurrent()
+{
+    return gCurrentDevice;
+}
+
+void Device::SetCurrent(Device* device)
+{
+    gCurrentDevice = device;
+}
+
 void Device::SetOrientation(DeviceOrientation orientation)
 {
     if (orientation == m_Orientation)

@@ -3,6 +3,7 @@
 #include "PlatformDependent/OSX/PlayerPrefs.h"
 #include "PlatformDependent/zIzedoRadiru/Gyroscope.h"
 #include "PlatformDependent/zIzedoRadiru/MainWindow.h"
+#include "PlatformDependent/zIzedoRadiru/ScreenManagerIPhone.h"
 #include "PlatformDependent/zIzedoRadiru/iPhoneInput.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -33,52 +34,12 @@ namespace
 const int kMaximumMSAASamples = 4;
 
 bool sInitialized = false;
-float sInputScaleFactor = 1.0F;
 
 // Start-up failures print the failing step's summary line and end the process.
 [[noreturn]] void ExitAfterFailedStartup(const char* summary)
 {
     printf_console("%s", summary);
     ExitPlayerProcess(1);
-}
-
-// Player settings "defaultScreenOrientation" to the orientation the screen manager asks for.
-ScreenOrientation RequestedOrientationFromSettings(int defaultScreenOrientation)
-{
-    switch (defaultScreenOrientation)
-    {
-    case PlayerSettings::kPortrait:
-        return kPortrait;
-    case PlayerSettings::kPortraitUpsideDown:
-        return kPortraitUpsideDown;
-    case PlayerSettings::kLandscapeRight:
-        return kLandscapeRight;
-    case PlayerSettings::kLandscapeLeft:
-        return kLandscapeLeft;
-    case PlayerSettings::kAutoRotation:
-        return kAutoRotation;
-    default:
-        return kScreenOrientationUnknown;
-    }
-}
-
-void ApplyOrientationSettings()
-{
-    const PlayerSettings* settings = GetPlayerSettingsPtr();
-    ScreenManager* screen = GetScreenManagerPtr();
-    if (settings == nullptr || screen == nullptr)
-        return;
-    screen->SetIsOrientationEnabled(kPortraitMask,
-                                    settings->GetAutoRotationAllowed(PlayerSettings::kPortrait));
-    screen->SetIsOrientationEnabled(
-        kPortraitUpsideDownMask,
-        settings->GetAutoRotationAllowed(PlayerSettings::kPortraitUpsideDown));
-    screen->SetIsOrientationEnabled(
-        kLandscapeRightMask, settings->GetAutoRotationAllowed(PlayerSettings::kLandscapeRight));
-    screen->SetIsOrientationEnabled(
-        kLandscapeLeftMask, settings->GetAutoRotationAllowed(PlayerSettings::kLandscapeLeft));
-    screen->SetRequestedOrientation(
-        RequestedOrientationFromSettings(settings->GetDefaultScreenOrientation()));
 }
 } // namespace
 
@@ -96,7 +57,10 @@ void VektuInitApplication(const char* bundlePath)
         ExitAfterFailedStartup("   mono intialization failed\n");
     if (!PlayerInitEngineNoGraphics(dataFolder, applicationFolder))
         ExitAfterFailedStartup("   engine intialization failed\n");
-    ApplyOrientationSettings();
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    ScreenManager* screen = GetScreenManagerPtr();
+    if (settings != nullptr && screen != nullptr)
+        ApplyOrientationSettings(*settings, *screen);
     if (!InitializeGfxDevice())
         ExitAfterFailedStartup("   gfx device intialization failed\n");
     if (!PlayerInitEngineGraphics())
@@ -178,16 +142,6 @@ void VektuSendTouchesCancelled(const shell::TouchSet& touches, const shell::Touc
 void VektuDidAccelerate(float x, float y, float z, double timestamp)
 {
     iphone::OnDidAccelerate(Vector3f(x, y, z), timestamp);
-}
-
-void VektuSetInputScaleFactor(float scale)
-{
-    sInputScaleFactor = scale;
-}
-
-float VektuGetInputScaleFactor()
-{
-    return sInputScaleFactor;
 }
 
 // --- settings the shell reads ----------------------------------------------------------------

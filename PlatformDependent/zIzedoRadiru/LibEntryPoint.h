@@ -45,7 +45,8 @@ void VektuSendTouchesMoved(const shell::TouchSet& touches, const shell::TouchSet
 void VektuSendTouchesEnded(const shell::TouchSet& touches, const shell::TouchSet& allTouches);
 void VektuSendTouchesCancelled(const shell::TouchSet& touches, const shell::TouchSet& allTouches);
 void VektuDidAccelerate(float x, float y, float z, double timestamp);
-// The factor from view points to surface pixels that touches are scaled by.
+// The factor from view points to surface pixels that touches are scaled by (kept with the touch
+// intake, iPhoneInput.cpp).
 void VektuSetInputScaleFactor(float scale);
 float VektuGetInputScaleFactor();
 

@@ -3,6 +3,7 @@
 #include "Platform/Shell/Window.h"
 #include "Platform/System/SystemIdentity.h"
 #include "PlatformDependent/zIzedoRadiru/SystemInfo.h"
+#include "Runtime/Graphics/ScreenManager.h"
 
 #include <atomic>
 
@@ -24,9 +25,11 @@ shell::GLView* GetOpenGLESView()
     return window != nullptr ? &window->GetView() : nullptr;
 }
 
-// The screen manager, which owns the width and height fields, is not built yet; it takes the
-// size here once it is.
-void SetScreenDimensions(int, int) {}
+void SetScreenDimensions(int width, int height)
+{
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->SetupScreenManagerEditor(width, height);
+}
 
 float EstimateScreenDPI()
 {

@@ -18,7 +18,7 @@
     CLASS(9, GameManager, Object, true, Built)                                                     \
     CLASS(11, AudioManager, GlobalGameManager, false, Pending)                                     \
     CLASS(12, ParticleAnimator, Component, false, Pending)                                         \
-    CLASS(13, InputManager, GlobalGameManager, false, Pending)                                     \
+    CLASS(13, InputManager, GlobalGameManager, false, Built)                                       \
     CLASS(15, EllipsoidParticleEmitter, ParticleEmitter, false, Pending)                           \
     CLASS(17, Pipeline, Component, false, Pending)                                                 \
     CLASS(18, EditorExtension, Object, false, Built)                                               \

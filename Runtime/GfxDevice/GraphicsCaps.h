@@ -30,6 +30,9 @@ struct GraphicsCaps
     bool supportsRenderTextureFormat[kRTFormatCount];
     // Whether the device reads and writes sRGB, which lets the player choose its colour space.
     bool hasSRGBReadWrite = false;
+    // The device cannot switch to full screen: the screen manager takes every full-screen request
+    // as windowed.
+    bool noFullScreenSwitch = false;
 };
 
 extern GraphicsCaps gGraphicsCaps;

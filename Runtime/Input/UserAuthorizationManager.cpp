@@ -9,22 +9,34 @@ namespace
 {
 const int kAllModes = UserAuthorizationManager::kWebCam | UserAuthorizationManager::kMicrophone;
 
-// A request's operation: done once the user replied, or at once when nothing needs asking.
-class UserAuthorizationOperation : public AsyncOperation
+// A request refused or answered at once.
+class UserAuthorizationManagerErrorOperation : public AsyncOperation
 {
 public:
-    explicit UserAuthorizationOperation(bool done)
-        : m_Done(done)
-    {
-    }
-    bool IsDone() override { return m_Done; }
-    float GetProgress() override { return m_Done ? 1.0F : 0.0F; }
-    void Complete() { m_Done = true; }
-
-private:
-    bool m_Done;
+    bool IsDone() override { return true; }
+    float GetProgress() override { return 0.0F; }
 };
 } // namespace
+
+// A pending request: done once its manager has nothing requested, or has given it up (after
+// which a later request of the manager is not this one's).
+class UserAuthorizationManagerOperation : public AsyncOperation
+{
+public:
+    explicit UserAuthorizationManagerOperation(const UserAuthorizationManager& manager)
+        : m_Manager(&manager)
+    {
+    }
+    bool IsDone() override
+    {
+        return m_Manager == nullptr || m_Manager->GetAuthorizationRequestMode() == 0;
+    }
+    float GetProgress() override { return 0.0F; }
+    void Detach() { m_Manager = nullptr; }
+
+private:
+    const UserAuthorizationManager* m_Manager;
+};
 
 UserAuthorizationManager::UserAuthorizationManager()
     : m_AuthorizationOperation(nullptr)
@@ -32,10 +44,26 @@ UserAuthorizationManager::UserAuthorizationManager()
     Reset();
 }
 
+UserAuthorizationManager::~UserAuthorizationManager()
+{
+    ReleasePendingOperation();
+}
+
 void UserAuthorizationManager::Reset()
 {
     m_AuthorizationMode = kAllModes;
+    ReleasePendingOperation();
     m_AuthorizationRequest = 0;
+}
+
+void UserAuthorizationManager::ReleasePendingOperation()
+{
+    UserAuthorizationManagerOperation* operation = m_AuthorizationOperation;
+    if (operation == nullptr)
+        return;
+    m_AuthorizationOperation = nullptr;
+    operation->Detach();
+    operation->Release();
 }
 
 AsyncOperation* UserAuthorizationManager::RequestUserAuthorization(int mode)
@@ -43,12 +71,12 @@ AsyncOperation* UserAuthorizationManager::RequestUserAuthorization(int mode)
     if (m_AuthorizationOperation != nullptr)
     {
         ErrorString("A RequestUserAuthorization is already pending.");
-        return VEKTU_NEW(UserAuthorizationOperation, kMemDefault)(true);
+        return VEKTU_NEW(UserAuthorizationManagerErrorOperation, kMemDefault)();
     }
     if (HasUserAuthorization(mode))
-        return VEKTU_NEW(UserAuthorizationOperation, kMemDefault)(true);
+        return VEKTU_NEW(UserAuthorizationManagerErrorOperation, kMemDefault)();
     m_AuthorizationRequest = mode;
-    m_AuthorizationOperation = VEKTU_NEW(UserAuthorizationOperation, kMemDefault)(false);
+    m_AuthorizationOperation = VEKTU_NEW(UserAuthorizationManagerOperation, kMemDefault)(*this);
     m_AuthorizationOperation->Retain();
     return m_AuthorizationOperation;
 }
@@ -61,13 +89,10 @@ void UserAuthorizationManager::ReplyToUserAuthorizationRequest(bool reply, bool)
     if (Vektu::GameObject* dialog = m_AuthorizationDialog)
         DestroyObjectHighLevel(dialog);
     m_AuthorizationDialog = PPtr<Vektu::GameObject>();
-    AsyncOperation* operation = m_AuthorizationOperation;
-    if (operation == nullptr)
+    if (m_AuthorizationOperation == nullptr)
         return;
-    m_AuthorizationOperation = nullptr;
-    static_cast<UserAuthorizationOperation*>(operation)->Complete();
-    operation->InvokeCoroutine();
-    operation->Release();
+    m_AuthorizationOperation->InvokeCoroutine();
+    ReleasePendingOperation();
 }
 
 Vektu::Component* UserAuthorizationManager::GetAuthorizationDialog()
@@ -77,8 +102,7 @@ Vektu::Component* UserAuthorizationManager::GetAuthorizationDialog()
     Vektu::GameObject* dialog = m_AuthorizationDialog;
     if (dialog == nullptr)
     {
-        dialog = &CreateGameObjectWithHideFlags("UserAuthorizationDialog", true,
-                                                Object::kHideInHierarchy, "Transform",
+        dialog = &CreateGameObjectWithHideFlags("", true, Object::kHideInHierarchy, "Transform",
                                                 "UserAuthorizationDialog", nullptr);
         m_AuthorizationDialog = PPtr<Vektu::GameObject>(dialog);
     }

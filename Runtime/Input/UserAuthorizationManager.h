@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 
 class AsyncOperation;
+class UserAuthorizationManagerOperation;
 namespace Vektu
 {
 class Component;
@@ -12,7 +13,7 @@ class GameObject;
 // The user's permissions for the kinds of authorization a script can ask for (a bit set: 1 and
 // 2). A request for kinds not yet granted stays pending, with its operation, until the player's
 // dialog (or a script) replies; only one request is pending at a time. Both kinds are granted
-// from the start on this device. Main thread only.
+// from the start on this device. The operations report progress 0 throughout. Main thread only.
 class UserAuthorizationManager
 {
 public:
@@ -23,8 +24,12 @@ public:
     };
 
     UserAuthorizationManager();
+    ~UserAuthorizationManager();
+    UserAuthorizationManager(const UserAuthorizationManager&) = delete;
+    UserAuthorizationManager& operator=(const UserAuthorizationManager&) = delete;
 
-    // Both kinds granted, nothing requested.
+    // Both kinds granted, nothing requested; the manager gives up a pending operation, which
+    // then reports done.
     void Reset();
     // An operation with the caller's reference: done at once when every kind of the mode is
     // granted, or (with an error logged) when a request is pending already; otherwise pending
@@ -41,9 +46,11 @@ public:
     int GetAuthorizationRequestMode() const { return m_AuthorizationRequest; }
 
 private:
+    void ReleasePendingOperation();
+
     int m_AuthorizationMode;
     int m_AuthorizationRequest;
-    AsyncOperation* m_AuthorizationOperation;
+    UserAuthorizationManagerOperation* m_AuthorizationOperation;
     PPtr<Vektu::GameObject> m_AuthorizationDialog;
 };
 

@@ -1,5 +1,10 @@
 #include "Classes/AppController.h"
+#include "Classes/VektuViewController.h"
+#include "Platform/Shell/ManualShellClock.h"
+#include "PlatformDependent/zIzedoRadiru/LibEntryPoint.h"
+#include "PlatformDependent/zIzedoRadiru/iPhoneInput.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerPause.h"
 #include "Tests/Support/Core/LogCapture.h"
@@ -32,6 +37,42 @@ protected:
 
     AppController controller;
 };
+
+// The delegate on a headless shell of a 320 x 480 screen, with the device services it feeds.
+class AppControllerShellTest : public AppControllerLifeCycleTest
+{
+protected:
+    static shell::ShellOptions Screen()
+    {
+        shell::ShellOptions options;
+        options.headless = true;
+        return options;
+    }
+    void SetUp() override
+    {
+        AppControllerLifeCycleTest::SetUp();
+        InitScreenManager();
+        GetScreenManager().SetupScreenManagerEditor(320, 480);
+        InputInit();
+        application.CreateWindow()->GetView().SetTouchDelegate(&controller);
+    }
+    void TearDown() override
+    {
+        application.GetAccelerometer().SetDelegate(nullptr);
+        application.GetWindow()->GetView().SetTouchDelegate(nullptr);
+        InputShutdown();
+        ReleaseScreenManager();
+    }
+    void Deliver()
+    {
+        while (application.GetRunLoop().RunOnce(0.0) == shell::kRunLoopHandledSource)
+        {
+        }
+    }
+
+    shell::ManualShellClock clock{50.0};
+    shell::Application application{clock, Screen()};
+};
 } // namespace
 
 TEST_F(AppControllerLifeCycleTest, ResigningPausesAsTheSystemAndOnlyAResignedAppResumes)
@@ -62,4 +103,55 @@ TEST_F(AppControllerLifeCycleTest, ReportsEveryLifeCycleEventOnItsOwnLine)
     EXPECT_EQ(capture.Console(), "-> applicationDidEnterBackground()\n"
                                  "-> applicationWillEnterForeground()\n"
                                  "WARNING -> applicationDidReceiveMemoryWarning()\n");
+}
+
+TEST_F(AppControllerShellTest, TheShellsTouchesAndSamplesReachTheEnginesInputStep)
+{
+    shell::Accelerometer& accelerometer = application.GetAccelerometer();
+    accelerometer.SetUpdateInterval(0.01);
+    accelerometer.SetDelegate(&controller);
+    application.GetInjector().Accelerate(0.5, 0.0, -0.75);
+    application.GetInjector().TouchDown(0, 10, 20);
+    clock.Advance(0.01);
+    Deliver();
+    VektuInputProcess();
+
+    Touch touch;
+    ASSERT_TRUE(GetTouch(0, touch));
+    EXPECT_EQ(touch.phase, shell::kTouchPhaseBegan);
+    EXPECT_EQ(touch.position.x, 10.0F);
+    EXPECT_EQ(touch.position.y, 460.0F);
+    ASSERT_EQ(GetAccelerationCount(), 1u);
+    EXPECT_EQ(GetAcceleration().x, 0.5F);
+
+    application.GetInjector().TouchUp(0, 10, 20);
+    Deliver();
+    SetPlayerPause(kPlayerPausedBySystem);
+    VektuInputProcess();
+    EXPECT_EQ(GetTouchCount(), 0u) << "a paused player closes no frame: the end is not out yet";
+    SetPlayerPause(kPlayerRunning);
+    VektuInputProcess();
+    ASSERT_TRUE(GetTouch(0, touch));
+    EXPECT_EQ(touch.phase, shell::kTouchPhaseEnded);
+}
+
+TEST_F(AppControllerShellTest, TurningTheDeviceUnderAutoRotationTurnsTheScreen)
+{
+    ScreenManager& screen = GetScreenManager();
+    screen.SetRequestedOrientation(kAutoRotation);
+    for (int mask : {kPortraitMask, kLandscapeLeftMask})
+        screen.SetIsOrientationEnabled(mask, true);
+    application.SetRotationDelegate(controller.GetViewController());
+    application.GetDevice().BeginGeneratingOrientationNotifications();
+
+    application.GetInjector().TurnDevice(shell::kDeviceOrientationLandscapeLeft);
+    Deliver();
+    EXPECT_EQ(screen.GetScreenOrientation(), kPortrait) << "landscape right is not enabled";
+
+    application.GetInjector().TurnDevice(shell::kDeviceOrientationLandscapeRight);
+    Deliver();
+    EXPECT_EQ(screen.GetScreenOrientation(), kLandscapeLeft);
+    EXPECT_EQ(screen.GetWidth(), 480);
+    EXPECT_EQ(screen.GetHeight(), 320);
+    application.SetRotationDelegate(nullptr);
 }

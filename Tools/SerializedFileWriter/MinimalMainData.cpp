@@ -1,6 +1,7 @@
 #include "Tools/SerializedFileWriter/MinimalMainData.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -26,6 +27,7 @@ bool WriteMinimalMainData(const std::string& path)
 {
     SerializedFileWriter writer;
     AddDefaultManager<PlayerSettings>(writer, ManagerContext::kPlayerSettings);
+    AddDefaultManager<InputManager>(writer, ManagerContext::kInputManager);
     AddDefaultManager<TimeManager>(writer, ManagerContext::kTimeManager);
     AddDefaultManager<BuildSettings>(writer, ManagerContext::kBuildSettings);
     AddDefaultManager<QualitySettings>(writer, ManagerContext::kQualitySettings);

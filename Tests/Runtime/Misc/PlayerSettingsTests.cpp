@@ -2,57 +2,13 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Serialize/TransferFunctions/TransferNameConversions.h"
-#include "Tests/Runtime/Misc/SettingsTestSupport.h"
+#include "Tests/Runtime/Misc/PlayerSettingsTestSupport.h"
 #include "Tests/Support/Core/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-// Values of the stored fields that tests vary; the others keep their defaults.
-struct StoredValues
-{
-    int webScreenWidth = 960;
-    int renderingPath = 1;
-    int colorSpace = 0;
-    bool allowed[4] = {true, true, true, true};
-    bool runInBackground = false;
-    std::string productName;
-};
-
-// The stored record of the player settings, spelled out field by field.
-ByteBuilder StoredPlayerSettings(const StoredValues& values = StoredValues())
-{
-    ByteBuilder bytes;
-    bytes.UInt8(0).Zeros(3);
-    bytes.Int32(0).Int32(2).Int32(1).Int32(0).Int32(60);
-    AppendString(bytes, "");
-    AppendString(bytes, values.productName);
-    bytes.Int32(1024).Int32(768).Int32(values.webScreenWidth).Int32(600);
-    bytes.Int32(values.renderingPath).Int32(values.colorSpace).UInt8(1).Zeros(3);
-    bytes.Int32(-1).Int32(-1).Int32(1);
-    for (bool allowed : values.allowed)
-        bytes.UInt8(allowed ? 1 : 0);
-    bytes.UInt8(1).UInt8(0).UInt8(0).Zeros(1);
-    bytes.UInt8(0).UInt8(values.runInBackground ? 1 : 0).UInt8(0).UInt8(0).UInt8(1).UInt8(1);
-    bytes.UInt8(0).UInt8(0).UInt8(0).UInt8(0).Zeros(2);
-    bytes.Int32(-1).Int32(0).Float(1).Float(1).Float(1).Float(1).Int32(1000);
-    AppendString(bytes, "");
-    bytes.Float(0).Float(0).Float(0).Float(0);
-    bytes.UInt8(1).UInt8(1).UInt8(1).UInt8(1).UInt8(1).Zeros(3);
-    return bytes;
-}
-
-PlayerSettings* LoadPlayerSettings(const StoredValues& values)
-{
-    PlayerSettings* settings = NewObject<PlayerSettings>();
-    const dynamic_array<unsigned char> bytes = StoredPlayerSettings(values).Array();
-    EXPECT_EQ(ReadObject(*settings, bytes), bytes.size());
-    settings->CheckConsistency();
-    settings->AwakeFromLoad(kDidLoadFromDisk);
-    return settings;
-}
-
 TEST(PlayerSettings, DefaultsAreTheStoredRecordOfTheTable)
 {
     PlayerSettings* settings = NewObject<PlayerSettings>();
@@ -71,7 +27,7 @@ TEST(PlayerSettings, DefaultsAreTheStoredRecordOfTheTable)
 
 TEST(PlayerSettings, StoredRecordRoundTrips)
 {
-    StoredValues values;
+    StoredPlayerSettingsValues values;
     values.productName = "Team Shooter";
     values.webScreenWidth = 1280;
     values.allowed[1] = false;
@@ -166,7 +122,7 @@ TEST(PlayerSettings, OldWebScreenSizeNamesAreReadIntoTheCurrentFields)
         EXPECT_EQ(found->second.count(c.old), 1u) << c.current;
     }
     // The binary record carries no names: data written under the old name lands by position.
-    StoredValues values;
+    StoredPlayerSettingsValues values;
     values.webScreenWidth = 800;
     PlayerSettings* settings = LoadPlayerSettings(values);
     EXPECT_EQ(settings->GetDefaultWebScreenWidth(), 800);
@@ -185,7 +141,7 @@ TEST(PlayerSettings, ConsistencyClampsRenderingPathAndColorSpace)
     const Case cases[] = {{5, -1, 2, 0}, {-3, 7, 0, 1}, {0, 1, 0, 1}, {2, 0, 2, 0}};
     for (const Case& c : cases)
     {
-        StoredValues values;
+        StoredPlayerSettingsValues values;
         values.renderingPath = c.storedPath;
         values.colorSpace = c.storedColorSpace;
         PlayerSettings* settings = LoadPlayerSettings(values);
@@ -197,7 +153,7 @@ TEST(PlayerSettings, ConsistencyClampsRenderingPathAndColorSpace)
 
 TEST(PlayerSettings, AutoRotationPerOrientationAndOutOfRange)
 {
-    StoredValues values;
+    StoredPlayerSettingsValues values;
     values.allowed[PlayerSettings::kPortrait] = false;
     values.allowed[PlayerSettings::kLandscapeLeft] = false;
     PlayerSettings* settings = LoadPlayerSettings(values);
@@ -220,7 +176,7 @@ TEST(PlayerSettings, AutoRotationPerOrientationAndOutOfRange)
 
 TEST(PlayerSettings, ActiveColorSpaceNeedsTheDevicesSupport)
 {
-    StoredValues values;
+    StoredPlayerSettingsValues values;
     values.colorSpace = 1;
     PlayerSettings* settings = LoadPlayerSettings(values);
     const GraphicsCaps saved = gGraphicsCaps;

@@ -6,6 +6,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+namespace
+{
+const int kPlayerRunTimeLimitSeconds = 120;
+} // namespace
 
 std::string GetBuildFolderForTests()
 {
@@ -18,7 +24,9 @@ PlayerRun RunPlayerForTests(const std::string& bundleFolder, const char* quitAft
     ScopedEnvironment headless("VEKTU_HEADLESS", "1");
     ScopedEnvironment bundle("VEKTU_APP_FOLDER", bundleFolder);
     ScopedEnvironment frames("VEKTU_QUIT_AFTER_FRAMES", quitAfterFrames);
-    const std::string command = "'" + GetBuildFolderForTests() + "/bin/vektu-player' 2>&1";
+    // A player that does not end by itself is stopped (status 124) rather than hanging the run.
+    const std::string command = "timeout " + std::to_string(kPlayerRunTimeLimitSeconds) + " '" +
+                                GetBuildFolderForTests() + "/bin/vektu-player' 2>&1";
     PlayerRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)

@@ -15,7 +15,8 @@ struct PlayerRun
 // The build folder of the test run ("VEKTU_BUILD_DIR", else the tests' parent folder).
 std::string GetBuildFolderForTests();
 // Runs build/bin/vektu-player headless on the bundle folder (the folder that holds "Data"), with
-// the frame limit when given, and waits for it to end.
+// the frame limit when given (null: none), and waits for it to end; a run that takes longer than
+// two minutes is stopped and ends with status 124.
 PlayerRun RunPlayerForTests(const std::string& bundleFolder, const char* quitAfterFrames);
 // Whether every line appears in the output, each after the one before it.
 testing::AssertionResult PrintedInOrder(const std::string& output,

@@ -23,5 +23,10 @@ namespace VektuTests.Misc
         // The end of the frame: the queued releases of operations.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void EndFrame();
+        // Puts an input manager in its slot when there is none.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ProvideInputManager();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool IsQuitRequested();
     }
 }

@@ -1,6 +1,8 @@
 // Native sides of VektuTests.Misc.ApplicationProbe: messages logged on threads the script
 // runtime does not know, with and without room in its table of attached threads, operations
-// behind script handles, and the console.
+// behind script handles, the input manager's quit request, and the console.
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Mono/ScopedThreadAttach.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
@@ -93,6 +95,20 @@ void EndFrame()
     ProcessQueuedAsyncOperationReleases();
 }
 
+// An input manager in its slot, as the main data file gives the player one.
+void ProvideInputManager()
+{
+    if (GetInputManagerPtr() == nullptr)
+        SetManagerPtrInContext(
+            ManagerContext::kInputManager,
+            Object::Produce(ClassID(InputManager), 0, kMemBaseObject, kCreateOnMainThread));
+}
+
+MonoBoolean IsQuitRequested()
+{
+    return GetInputManager().ShouldQuit();
+}
+
 #define VEKTU_PROBE_REGISTRAR(member)                                                              \
     VEKTU_TEST_PROBE_REGISTRAR(Misc, ApplicationProbe, member, member)
 
@@ -103,6 +119,8 @@ VEKTU_PROBE_REGISTRAR(LogOnANewThreadWhileTheTableIsFull)
 VEKTU_PROBE_REGISTRAR(MakeHalfwayOperation)
 VEKTU_PROBE_REGISTRAR(IsHalfwayOperationDeleted)
 VEKTU_PROBE_REGISTRAR(EndFrame)
+VEKTU_PROBE_REGISTRAR(ProvideInputManager)
+VEKTU_PROBE_REGISTRAR(IsQuitRequested)
 
 const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Misc_ApplicationProbe_BeginConsole,
@@ -112,6 +130,8 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Misc_ApplicationProbe_MakeHalfwayOperation,
     Register_VektuTests_Misc_ApplicationProbe_IsHalfwayOperationDeleted,
     Register_VektuTests_Misc_ApplicationProbe_EndFrame,
+    Register_VektuTests_Misc_ApplicationProbe_ProvideInputManager,
+    Register_VektuTests_Misc_ApplicationProbe_IsQuitRequested,
 };
 const BindingUnit kApplicationProbeUnit = {"ApplicationProbes", kRegistrars,
                                            std::size(kRegistrars)};

@@ -170,5 +170,16 @@ namespace VektuTests.Misc
             Application.ReplyToUserAuthorizationRequest(false);
             Assert.IsTrue(Application.HasUserAuthorization(UserAuthorization.WebCam), "a reply without a request");
         }
+    
+        [Test]
+        public void QuitAsksTheInputManagerToQuitAndCancelQuitTakesItBack()
+        {
+            ApplicationProbe.ProvideInputManager();
+            Assert.IsFalse(ApplicationProbe.IsQuitRequested());
+            Application.Quit();
+            Assert.IsTrue(ApplicationProbe.IsQuitRequested());
+            Application.CancelQuit();
+            Assert.IsFalse(ApplicationProbe.IsQuitRequested());
+        }
     }
 }

@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/LevelLoading.h"
@@ -55,7 +56,7 @@ TEST_F(ManagerLoadingTest, LoadingManagersFillsEverySlotItCanAndReportsWhatItCan
     ASSERT_NE(build, nullptr);
     EXPECT_STREQ(build->GetName(), "BuildSettings");
     // Classes whose code is not in the player leave their slots empty.
-    EXPECT_EQ(GetManagerPtrFromContext(ManagerContext::kInputManager), nullptr);
+    EXPECT_EQ(GetManagerPtrFromContext(ManagerContext::kAudioManager), nullptr);
     EXPECT_EQ(GetManagerPtrFromContext(ManagerContext::kRenderSettings), nullptr);
 
     DestroySingleObject(chosen == time ? secondTime : time);
@@ -72,7 +73,7 @@ TEST_F(ManagerLoadingTest, RebuildingTheContextNamesMissingAndDuplicateGlobalMan
     const std::string problems = ResetManagerContextFromLoaded();
     EXPECT_NE(problems.find(" Too many instances of TimeManager"), std::string::npos) << problems;
     EXPECT_NE(problems.find(" Missing PlayerSettings"), std::string::npos) << problems;
-    EXPECT_EQ(problems.find("InputManager"), std::string::npos) << problems;
+    EXPECT_EQ(problems.find("AudioManager"), std::string::npos) << problems;
     EXPECT_EQ(problems.find("RenderSettings"), std::string::npos) << problems;
     EXPECT_EQ(GetManagerPtrFromContext(ManagerContext::kTimeManager), nullptr);
 
@@ -85,10 +86,13 @@ TEST_F(ManagerLoadingTest, SettingsAndInputLoadFromTheirFileIDs)
 {
     SerializedFileWriter complete;
     AddManager<PlayerSettings>(complete, ManagerContext::kPlayerSettings);
+    AddManager<InputManager>(complete, ManagerContext::kInputManager);
     AddManager<BuildSettings>(complete, ManagerContext::kBuildSettings);
     AddManager<QualitySettings>(complete, ManagerContext::kQualitySettings);
     const std::string path = Write("mainData", complete);
     EXPECT_EQ(PlayerLoadSettingsAndInput(path), "");
+    EXPECT_EQ(GetManagerPtrFromContext(ManagerContext::kInputManager),
+              Object::IDToPointer(IDOf(path, 2)));
     EXPECT_EQ(GetManagerPtrFromContext(ManagerContext::kBuildSettings),
               Object::IDToPointer(IDOf(path, 12)));
     EXPECT_EQ(GetManagerPtrFromContext(ManagerContext::kQualitySettings),
@@ -96,10 +100,16 @@ TEST_F(ManagerLoadingTest, SettingsAndInputLoadFromTheirFileIDs)
 
     SerializedFileWriter withoutQuality;
     AddManager<PlayerSettings>(withoutQuality, ManagerContext::kPlayerSettings);
+    AddManager<InputManager>(withoutQuality, ManagerContext::kInputManager);
     AddManager<BuildSettings>(withoutQuality, ManagerContext::kBuildSettings);
     LogCapture capture;
     EXPECT_EQ(PlayerLoadSettingsAndInput(Write("partial", withoutQuality)),
               "Could not preload global game manager #13");
+
+    SerializedFileWriter withoutInput;
+    AddManager<PlayerSettings>(withoutInput, ManagerContext::kPlayerSettings);
+    EXPECT_EQ(PlayerLoadSettingsAndInput(Write("noinput", withoutInput)),
+              "Could not preload global game manager #1");
 }
 
 TEST_F(ManagerLoadingTest, ALevelFromAnAssetBundleIsFoundByItsName)

@@ -41,17 +41,18 @@ void CopyDemoBundleWithout(const TemporaryFolder& bundle, const std::string& lef
     }
 }
 
-TEST(DemoDataTest, TheDemoPlaysBothLevelsThroughItsScriptsAndEndsWithStatusZero)
+TEST(DemoDataTest, TheDemoPlaysBothLevelsThroughItsScriptsAndQuitsByItselfWithStatusZero)
 {
-    // The second level's script asks to quit, which takes effect once the input manager holds
-    // the quit flag; until then the frame limit ends the run, well after the script's last step.
-    const PlayerRun run = RunPlayerForTests(PlayerFolder(), "60");
+    // No frame limit: the second level's script asks to quit, and the player ends after that
+    // frame, without the system's termination.
+    const PlayerRun run = RunPlayerForTests(PlayerFolder(), nullptr);
     EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_TRUE(PrintedInOrder(
-        run.output, {"-> applicationDidFinishLaunching()\n", "Mover: Awake\n", "Mover: Start\n",
-                     "Mover: coroutine started\n", "Mover: Update\n",
-                     "Mover: loading the next level after ", "Quitter: Awake in level Second\n",
-                     "Quitter: quitting\n", "-> applicationWillTerminate()\n"}));
+    EXPECT_TRUE(
+        PrintedInOrder(run.output, {"-> applicationDidFinishLaunching()\n", "Mover: Awake\n",
+                                    "Mover: Start\n", "Mover: coroutine started\n",
+                                    "Mover: Update\n", "Mover: loading the next level after ",
+                                    "Quitter: Awake in level Second\n", "Quitter: quitting\n"}));
+    EXPECT_EQ(run.output.find("-> applicationWillTerminate()"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
     // Level switches, unused-asset collection and clean-up keep the persistent manager's lock
     // order.
