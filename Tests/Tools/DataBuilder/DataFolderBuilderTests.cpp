@@ -5,6 +5,7 @@
 #include "Runtime/File/File.h"
 #include "Runtime/File/FileSystem.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -118,13 +119,18 @@ TEST_F(DataFolderBuilderTest, MainDataHoldsEachGlobalManagerAtItsSlotsFileID)
             << "slot " << slot;
     }
     // The ones the player cannot start without.
-    for (int classID : {ClassID(PlayerSettings), ClassID(TagManager), ClassID(MonoManager),
-                        ClassID(TimeManager), ClassID(BuildSettings), ClassID(QualitySettings)})
+    for (int classID :
+         {ClassID(PlayerSettings), ClassID(InputManager), ClassID(TagManager), ClassID(MonoManager),
+          ClassID(TimeManager), ClassID(BuildSettings), ClassID(QualitySettings)})
         EXPECT_NE(Object::ClassIDToRTTI(classID)->factory, nullptr) << classID;
 
     PlayerSettings* player = Load<PlayerSettings>("mainData", 1);
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->GetProductName(), "Built Demo");
+
+    InputManager* input = Load<InputManager>("mainData", 2);
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->GetAxes().size(), InputManager::MakeDefaultAxes().size());
 
     BuildSettings* build = Load<BuildSettings>("mainData", 12);
     ASSERT_NE(build, nullptr);
