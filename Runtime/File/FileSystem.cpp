@@ -60,6 +60,27 @@ int DeleteFilesAndDirsRecursive(const std::string& path)
     return rmdir(path.c_str()) == 0 ? 0 : errno;
 }
 
+// Walks a tree without following links; 0 for anything that is neither a file nor a directory.
+uint64_t SizeOfTree(const std::string& path)
+{
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0)
+        return 0;
+    if (S_ISREG(status.st_mode))
+        return static_cast<uint64_t>(status.st_size);
+    if (!S_ISDIR(status.st_mode))
+        return 0;
+    DIR* directory = opendir(path.c_str());
+    if (directory == nullptr)
+        return 0;
+    uint64_t size = 0;
+    while (dirent* entry = readdir(directory))
+        if (!IsDotOrDotDot(entry->d_name))
+            size += SizeOfTree(AppendPathName(path, entry->d_name));
+    closedir(directory);
+    return size;
+}
+
 bool IsFileInUse(const std::string& path)
 {
     File file;
@@ -95,6 +116,12 @@ bool IsDirectoryCreated(const std::string& path)
 {
     struct stat status;
     return StatAbsolute(path, &status) && S_ISDIR(status.st_mode);
+}
+
+bool IsSymbolicLink(const std::string& path)
+{
+    struct stat status;
+    return lstat(PathToAbsolutePath(path).c_str(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
 bool CreateDirectory(const std::string& path)
@@ -146,6 +173,9 @@ bool DeleteFileOrDirectory(const std::string& path)
 
 bool IsFileOrDirectoryInUse(const std::string& path)
 {
+    // A link may lead anywhere, also back up the tree; deleting it never touches its target.
+    if (IsSymbolicLink(path))
+        return false;
     if (IsDirectoryCreated(path))
     {
         std::set<std::string> contents;
@@ -158,4 +188,9 @@ bool IsFileOrDirectoryInUse(const std::string& path)
     if (!IsFileCreated(path))
         return false;
     return IsFileInUse(path);
+}
+
+uint64_t GetFileOrDirectorySize(const std::string& path)
+{
+    return SizeOfTree(PathToAbsolutePath(path));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -13,6 +14,8 @@ std::string PathToAbsolutePath(const std::string& path);
 // A regular file exists there.
 bool IsFileCreated(const std::string& path);
 bool IsDirectoryCreated(const std::string& path);
+// The path itself is a symbolic link (the link is not followed).
+bool IsSymbolicLink(const std::string& path);
 // False when a file is in the way, true when the directory exists; parents must exist.
 bool CreateDirectory(const std::string& path);
 // Creates missing parents too; true when the directory exists afterwards.
@@ -23,5 +26,9 @@ bool GetFolderContentsAtPath(const std::string& path, std::set<std::string>& con
 bool ShouldIgnoreFile(const char* name, size_t length);
 // A file, or a directory with everything in it; symbolic links are removed, never followed.
 bool DeleteFileOrDirectory(const std::string& path);
-// Whether a file, or any file below a directory, is held open with a lock by someone.
+// Whether a file, or any file below a directory, is held open with a lock by someone. Symbolic
+// links are not followed: a link is never in use.
 bool IsFileOrDirectoryInUse(const std::string& path);
+// The bytes of a regular file, or of every regular file below a directory; symbolic links and
+// other special files count nothing and are not followed.
+uint64_t GetFileOrDirectorySize(const std::string& path);

@@ -56,6 +56,14 @@ public:
         static const char* GetTypeString() { return "AssetBundleScriptInfo"; }
     };
 
+    // The files of a bundle loaded from the disk cache, under the names they are loaded as, and
+    // the bundle's version.
+    struct CachedFiles
+    {
+        int version = 0;
+        std::vector<std::string> names;
+    };
+
     // A file of the bundle uncompressed on disk.
     struct UncompressedFileInfo
     {
@@ -77,7 +85,7 @@ public:
     const AssetMap& GetAll() const { return m_Container; }
 
     // The storage, set by the bundle reader; at most one is used.
-    std::unique_ptr<std::vector<std::string>> m_CachedDownloadPaths;
+    std::unique_ptr<CachedFiles> m_CachedFiles;
     std::unique_ptr<std::vector<UncompressedFileInfo>> m_UncompressedFiles;
 
     template <class TransferFunction>

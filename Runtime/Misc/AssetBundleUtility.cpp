@@ -14,12 +14,12 @@ namespace
 std::vector<std::string> TakeBundleFiles(AssetBundle& bundle)
 {
     std::vector<std::string> files;
-    if (bundle.m_CachedDownloadPaths != nullptr)
-        files = *bundle.m_CachedDownloadPaths;
+    if (bundle.m_CachedFiles != nullptr)
+        files = bundle.m_CachedFiles->names;
     else if (bundle.m_UncompressedFiles != nullptr)
         for (const AssetBundle::UncompressedFileInfo& file : *bundle.m_UncompressedFiles)
             files.push_back(file.path);
-    bundle.m_CachedDownloadPaths.reset();
+    bundle.m_CachedFiles.reset();
     bundle.m_UncompressedFiles.reset();
     return files;
 }

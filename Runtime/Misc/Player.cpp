@@ -1,5 +1,6 @@
 #include "Runtime/Misc/Player.h"
 
+#include "PlatformDependent/CommonWebPlugin/CachingManager.h"
 #include "PlatformDependent/OSX/PlayerPrefs.h"
 #include "PlatformDependent/zIzedoRadiru/iPhoneInput.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -116,6 +117,7 @@ bool PlayerCleanup(bool cleanupEverything, bool forceQuit)
         return false;
     }
     ReleasePreloadManager();
+    ReleaseCachingManager();
     PlayerPrefs::Sync();
     if (cleanupEverything)
     {

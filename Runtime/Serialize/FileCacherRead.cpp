@@ -16,7 +16,14 @@ FileCacherRead::FileCacherRead(const std::string& path, size_t blockSize, size_t
 {
     m_FileSize = ::GetFileLength(m_Path);
     if (!m_File.Open(m_Path, File::kReadPermission, File::kSilentReturnOnOpenFail))
+    {
         ErrorString("Could not open file " + m_Path + " for read");
+        return;
+    }
+    // The shared lock shows every process that the file is in use, so that a cleaner of the
+    // bundle disk cache leaves it alone until it is closed. It never waits: a file that an
+    // exclusive holder keeps is read all the same.
+    m_File.Lock(File::kShared, false);
 }
 
 FileCacherRead::~FileCacherRead()

@@ -12,7 +12,8 @@
 // The block store of a serialized file on disk: a small cache of blocks read from the file. At
 // most maxBlocks unlocked blocks are kept; beyond that the least recently locked unlocked block
 // is freed. Locked blocks are never freed, so while they are locked the cache may hold more.
-// Bytes the file does not deliver read as zeros.
+// Bytes the file does not deliver read as zeros. The open file holds a shared lock, so it counts
+// as in use (IsFileOrDirectoryInUse) until the store goes away.
 class FileCacherRead : public CacheReaderBase
 {
 public:

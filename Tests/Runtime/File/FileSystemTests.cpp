@@ -125,6 +125,49 @@ TEST(FileSystem, FileInUseWhileAnotherHandleHoldsALock)
     EXPECT_FALSE(IsFileOrDirectoryInUse(folder / "nothing-here"));
 }
 
+TEST(FileSystem, LinksAreNeverFollowedByTheInUseProbe)
+{
+    TemporaryFolder folder;
+    CreateDirectoryRecursive(folder / "cache/bundle");
+    WriteTextFile(folder / "locked", "x");
+    File holder;
+    ASSERT_TRUE(holder.Open(folder / "locked", File::kReadPermission));
+    ASSERT_TRUE(holder.Lock(File::kExclusive, false));
+    // A link to a locked file elsewhere, and a link back up the tree that would never end.
+    ASSERT_EQ(symlink((folder / "locked").c_str(), (folder / "cache/bundle/data").c_str()), 0);
+    ASSERT_EQ(symlink(folder.Path().c_str(), (folder / "cache/bundle/loop").c_str()), 0);
+    EXPECT_TRUE(IsSymbolicLink(folder / "cache/bundle/loop"));
+    EXPECT_FALSE(IsSymbolicLink(folder / "cache/bundle"));
+    EXPECT_FALSE(IsSymbolicLink(folder / "nothing-here"));
+    EXPECT_FALSE(IsFileOrDirectoryInUse(folder / "cache"));
+    EXPECT_FALSE(IsFileOrDirectoryInUse(folder / "cache/bundle/data"));
+    EXPECT_TRUE(IsFileOrDirectoryInUse(folder / "locked"));
+    holder.Close();
+}
+
+TEST(FileSystem, SizeCountsRegularFilesBelowWithoutFollowingLinks)
+{
+    TemporaryFolder folder;
+    CreateDirectoryRecursive(folder / "tree/a/b");
+    WriteTextFile(folder / "tree/top", "12345");
+    WriteTextFile(folder / "tree/a/b/leaf", "123");
+    WriteTextFile(folder / "big", std::string(1000, 'x'));
+    ASSERT_EQ(symlink((folder / "big").c_str(), (folder / "tree/a/file-link").c_str()), 0);
+    ASSERT_EQ(symlink(folder.Path().c_str(), (folder / "tree/a/loop").c_str()), 0);
+    ASSERT_EQ(mkfifo((folder / "tree/pipe").c_str(), 0600), 0);
+    struct Case
+    {
+        const char* path;
+        uint64_t size;
+    };
+    const Case cases[] = {
+        {"tree", 8},      {"tree/a", 3},  {"tree/top", 5}, {"tree/a/file-link", 0},
+        {"tree/pipe", 0}, {"missing", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetFileOrDirectorySize(folder / c.path), c.size) << c.path;
+}
+
 TEST(FileSystem, UnreadableFileCountsAsInUse)
 {
     if (geteuid() == 0)

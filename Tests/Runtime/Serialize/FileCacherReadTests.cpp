@@ -1,3 +1,4 @@
+#include "Runtime/File/FileSystem.h"
 #include "Runtime/Serialize/CachedReader.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Tests/Support/Core/LogCapture.h"
@@ -33,6 +34,30 @@ TEST(FileCacherRead, LastBlockEndsAtTheFilesEnd)
     EXPECT_EQ(end - start, 2832);
     EXPECT_EQ(BlockText(start, end), Repeated('b', 2832));
     cache.UnlockCacheBlock(1);
+}
+
+TEST(FileCacherRead, TheOpenFileCountsAsInUseUntilTheStoreGoesAway)
+{
+    TemporaryFolder folder;
+    const std::string path = folder / "data.assets";
+    WriteTextFile(path, "data");
+    {
+        FileCacherRead cache(path, 7168, 2);
+        EXPECT_TRUE(IsFileOrDirectoryInUse(folder.Path()));
+    }
+    EXPECT_FALSE(IsFileOrDirectoryInUse(folder.Path()));
+
+    // A file that another handle keeps locked exclusively is read all the same.
+    File holder;
+    ASSERT_TRUE(holder.Open(path, File::kReadPermission));
+    ASSERT_TRUE(holder.Lock(File::kExclusive, false));
+    FileCacherRead cache(path, 7168, 2);
+    unsigned char* start;
+    unsigned char* end;
+    cache.LockCacheBlock(0, &start, &end);
+    EXPECT_EQ(BlockText(start, end), "data");
+    cache.UnlockCacheBlock(0);
+    holder.Close();
 }
 
 // A cached block keeps a mark written into it; a freed one is read again from the file.
