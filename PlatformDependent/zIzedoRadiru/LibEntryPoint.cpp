@@ -234,7 +234,7 @@ GfxDevice* CreateUniversalGLESGfxDevice()
     if (RenderManager* renderManager = GetRenderManagerPtr())
         renderManager->SetWindowRect(
             Rectf(0.0F, 0.0F, static_cast<float>(width), static_cast<float>(height)));
-    return CreateGLESGfxDevice();
+    return api == 1 ? CreateGLESGfxDevice() : nullptr;
 }
 
 void PresentContextGLES()
@@ -249,6 +249,18 @@ void PresentContextGLES()
     stats.animationUpdateTime = frame.animationUpdateTime;
     stats.renderTime = frame.renderTime;
     stats.fixedUpdateCount = frame.fixedUpdateCount;
+    if (const GfxDevice* device = GetGfxDevicePtr())
+    {
+        const GfxDeviceStats::DrawStats& draws = device->GetFrameStats().GetDrawStats();
+        stats.drawCallTime = draws.drawTicks;
+        stats.batchTime = draws.batchTicks;
+        stats.batches = draws.batches;
+        stats.drawCalls = draws.calls;
+        stats.triangles = draws.triangles;
+        stats.vertices = draws.vertices;
+        stats.dynamicBatches = draws.batches;
+        stats.dynamicBatchedDrawCalls = draws.batchedCalls;
+    }
     PresentContext_VektuCallback(&stats);
 }
 

@@ -76,15 +76,16 @@ bool VektuIsOrientationEnabled(int orientationMask);
 // --- graphics --------------------------------------------------------------------------------
 // The device on the shell's GL context: opens the window, the views and the surface through the
 // shell, hands the window and the surface size to the device services; null when the shell
-// could not open them.
+// could not open them or the context is not OpenGL ES 1.x.
 GfxDevice* CreateUniversalGLESGfxDevice();
 // The device's present: the frame's statistics go to the shell's present callback.
 void PresentContextGLES();
 bool VektuIsCaptureScreenshotRequested();
 void VektuCaptureScreenshot();
 
-// What the shell's present callback receives. The device's part is zero until the device counts
-// its draws.
+// What the shell's present callback receives: the frame's timings and the graphics device's
+// figures of the frame (draw and batch times in clock ticks, batches, draw calls, triangles and
+// vertices as the draws reported them, and the draw calls merged into batches).
 struct VektuFrameStats
 {
     uint64_t fixedBehaviourManagerTime;

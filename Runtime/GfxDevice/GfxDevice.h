@@ -1,36 +1,204 @@
 #pragma once
 
+#include "Runtime/GfxDevice/GfxDeviceObjects.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/TransformType.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Utilities/LinkedList.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class DynamicVBO;
+class MaterialPropertyBlock;
+class RenderTexture;
+class VBO;
+struct DeviceStateGLES;
+
 // The framebuffer the device treats as the screen; the app shell points it at its main
 // framebuffer, or at its multisample one while it has one.
 extern unsigned int gDefaultFBO;
 
-// The one graphics device, OpenGL ES 1.1 fixed function, drawing into the app shell's surface.
-// Its drawing, state cache, uploads and statistics land with the graphics device; what start-up,
-// the player loop and the app shell use of it is here: frame brackets (empty on this device),
-// presenting through the app shell, and waiting for the GPU. Main thread only.
+// The one graphics device: fixed-function OpenGL ES 1.1 on the app shell's context. Every draw,
+// state change, matrix and vertex buffer of the engine goes through it. It caches every GL state
+// it sets, so a setter reaches GL only when its value changes; render states are immutable objects
+// made once per distinct key and compared by pointer. GL's matrix mode is model-view between
+// calls, and the front face of unmirrored geometry is clockwise. Main thread only (the texture ID
+// counter excepted); made once by InitializeGfxDevice and never destroyed.
 class GfxDevice
 {
 public:
+    // Prints "Creating OpenGLES1.x graphics device", then puts GL into the device's known state.
+    GfxDevice();
+    ~GfxDevice();
+    GfxDevice(const GfxDevice&) = delete;
+    GfxDevice& operator=(const GfxDevice&) = delete;
+
+    // --- state and frames --------------------------------------------------------------------
+    // Forgets every cached GL value and puts GL into the default state: fog, texture units and
+    // lights off, no client arrays, identity matrices, an empty viewport. The dynamic vertex
+    // buffer is destroyed. The current blend, depth and raster objects stay current, but the next
+    // set of a blend state reaches GL again.
+    void InvalidateState();
+    bool IsValidState() const { return true; }
     void BeginFrame() {}
     void EndFrame() {}
-    // Presents the back buffer through the app shell's present (PresentContextGLES).
-    void PresentFrame();
-    // Begin, and reset for the next frame, the draw statistics the shell's present record
-    // carries; the device counts nothing yet.
-    void BeginFrameStats() {}
-    void ResetFrameStats() {}
+    void SetSRGBWrite(bool) {}
+    void SetInvertProjectionMatrix(bool) {}
+    bool GetInvertProjectionMatrix() const { return false; }
+    void SetMaterialProperties(const MaterialPropertyBlock&) {}
+    void InsertCustomMarker(int) {}
     // Returns once the GPU has executed every command submitted so far.
     void FinishRendering();
+    // Presents the back buffer through the app shell's present (PresentContextGLES), which hands
+    // the shell this frame's statistics.
+    void PresentFrame();
+
+    // --- render states -----------------------------------------------------------------------
+    // Equal keys always give the same object; the objects live as long as the device.
+    const DeviceBlendState* CreateBlendState(const GfxBlendState& state);
+    const DeviceDepthState* CreateDepthState(const GfxDepthState& state);
+    const DeviceRasterState* CreateRasterState(const GfxRasterState& state);
+    // Colour mask, blending (off for one/zero factors, and for factors GL ES cannot use, which
+    // are reported) and alpha test with its reference.
+    void SetBlendState(const DeviceBlendState* state, float alphaRef);
+    void SetDepthState(const DeviceDepthState* state);
+    // Null only forgets the current object.
+    void SetRasterState(const DeviceRasterState* state);
+    // Normal fix-up and whether the world matrix mirrors geometry (which flips the winding).
+    void SetNormalizationBackface(NormalizationMode mode, bool backface);
+    // Inverted culling asked for by the caller.
+    void SetUserBackfaceMode(bool enable);
+    const DeviceBlendState* GetCurrentBlendState() const;
+    const DeviceDepthState* GetCurrentDepthState() const;
+    const DeviceRasterState* GetCurrentRasterState() const;
+
+    // --- viewport, scissor, clear ------------------------------------------------------------
+    void SetViewport(int x, int y, int width, int height);
+    void GetViewport(int out[4]) const;
+    void SetScissorRect(int x, int y, int width, int height);
+    void DisableScissor();
+    // `clearFlags` of GfxClearFlags. Clearing colour writes all channels afterwards and clearing
+    // depth writes depth: the blend or depth state set next is applied in full.
+    void Clear(uint32_t clearFlags, const float color[4], float depth, int stencil);
+
+    // --- matrices ----------------------------------------------------------------------------
+    // The view matrix resets the world matrix to identity.
+    void SetViewMatrix(const float matrix[16]);
+    void SetWorldMatrix(const float matrix[16]);
+    // The world matrix, with normalisation and winding from the transform's scale class.
+    void SetWorldMatrixAndType(const float matrix[16], TransformType type);
+    void SetProjectionMatrix(const Matrix4x4f& matrix, bool);
+    const Matrix4x4f& GetViewMatrix() const;
+    const Matrix4x4f& GetWorldMatrix() const;
+    const Matrix4x4f& GetProjectionMatrix() const;
+    // GL's current model-view matrix, read back.
+    void GetMatrix(float out[16]) const;
+    // Unchanged with OpenGL texture coordinates; otherwise (optionally flipped in y) with clip
+    // depth mapped from -1..1 to 0..1.
+    void CalculateDeviceProjectionMatrix(Matrix4x4f& m, bool usesOpenGLTextureCoords,
+                                         bool invertY) const;
+
+    // --- texture stages ----------------------------------------------------------------------
+    // Applies the texture matrices before each draw. Texture stages land with fixed-function
+    // shading; until then there are no texture matrices to apply.
+    void BeforeDrawCall(bool immediateMode);
+
+    // --- vertex buffers and immediate mode ---------------------------------------------------
+    // A new buffer, linked into the device's list of live buffers.
+    VBO* CreateVBO();
+    // Unlinks and destroys a live buffer.
+    void DeleteVBO(VBO* vbo);
+    // The dynamic buffer, made on first use after each InvalidateState.
+    DynamicVBO& GetDynamicVBO();
+    List<ListNode<VBO>>& GetVBOList() { return m_VBOList; }
+
+    void ImmediateBegin(GfxPrimitiveType type);
+    // Appends the current vertex at this position; primitives longer than 252 vertices are drawn
+    // in pieces, strips without losing the triangles across a split.
+    void ImmediateVertex(float x, float y, float z);
+    void ImmediateColor(float r, float g, float b, float a);
+    // (x, y) for every texture unit; z is not used.
+    void ImmediateTexCoordAll(float x, float y, float z);
+    // Units above 7 are reported and change nothing.
+    void ImmediateTexCoord(int unit, float x, float y, float z);
+    void ImmediateEnd();
+
+    // --- textures ----------------------------------------------------------------------------
+    // 1, 2, 3, ... from any thread, each once.
+    static TextureID CreateTextureID();
+    static void FreeTextureID(TextureID) {}
+    // The built-in scale vector; the built-in shader values land with the shader language, until
+    // then there is no value to write.
+    void SetInverseScale(float scale);
+
+    // --- statistics --------------------------------------------------------------------------
+    // Starts the frame statistics; the app shell calls it once, after the first level loaded.
+    void BeginFrameStats();
+    // Zeroes the frame's figures; the app shell's present step calls it after each present.
+    void ResetFrameStats();
+    GfxDeviceStats& GetFrameStats() { return m_Stats; }
+    const GfxDeviceStats& GetFrameStats() const { return m_Stats; }
+
+    // --- facts for other subsystems ----------------------------------------------------------
+    int GetRenderer() const { return m_Renderer; }
+    RenderTexture* GetActiveRenderTexture() const { return m_ActiveRenderTexture; }
+    void SetActiveRenderTexture(RenderTexture* texture) { m_ActiveRenderTexture = texture; }
+    // Render-texture coordinates need no vertical flip on this device.
+    bool UsesOpenGLTextureCoords() const { return m_UsesOpenGLTextureCoords; }
+    // Screen-space code never shifts by half a texel on this device.
+    bool UsesHalfTexelOffset() const { return m_UsesHalfTexelOffset; }
+
+    // The GL state cache, for the device's GL back end.
+    DeviceStateGLES& GetGLESState() { return *m_State; }
+    const DeviceStateGLES& GetGLESState() const { return *m_State; }
+
+private:
+    void OnCreate();
+    void ApplyBackfaceMode();
+    void ApplyBlendFactors(const DeviceBlendState& state);
+    void ApplyAlphaTest(const DeviceBlendState& state, float alphaRef);
+    void DisableBlending();
+    void ApplyCullMode(int cullMode);
+    void ApplyPolygonOffset(float factor, float units);
+    // Draws the gathered immediate vertices as one piece and counts it.
+    void DrawImmediatePiece();
+
+    std::unique_ptr<DeviceStateGLES> m_State;
+    GfxFogParams m_FogParams;
+    GfxDeviceStats m_Stats;
+    // Reset with the first; this device fills only the first.
+    GfxDeviceStats m_SavedStats;
+    int m_Renderer;
+    RenderTexture* m_ActiveRenderTexture;
+    bool m_UsesOpenGLTextureCoords;
+    bool m_UsesHalfTexelOffset;
+    List<ListNode<VBO>> m_VBOList;
+
+    static std::atomic<int32_t> ms_TextureIDGenerator;
 };
 
 // The device made at start-up; valid only after InitializeGfxDevice succeeded.
 GfxDevice& GetGfxDevice();
+GfxDevice& GetUncheckedGfxDevice();
+GfxDevice& GetRealGfxDevice();
+// Null before the device exists.
 GfxDevice* GetGfxDevicePtr();
+void SetGfxDevice(GfxDevice* device);
 // Makes the device through the app shell (CreateUniversalGLESGfxDevice), which opens the window
 // and the GL context and surface, makes it the global device and applies the player settings'
 // colour space. False when the shell could make no device.
 bool InitializeGfxDevice();
-// The OpenGL ES 1.1 device on the current context.
+// Fills the capabilities from the current context, then makes the device on it. The first call
+// makes the one device; a later one (a new context, as in tests) invalidates its state for the
+// context now current and returns it again.
 GfxDevice* CreateGLESGfxDevice();
 // Whether the current context's extension string names the extension.
 bool QueryExtension(const char* name);
+
+// 0 for no bits, 1 (16-bit) up to 16 bits, else 2 (24-bit).
+DepthBufferFormat DepthBufferFormatFromBits(int bits);
+// The triangles of an index list: indexCount - 2 for a strip, indexCount / 3 otherwise.
+int GetPrimitiveCount(int indexCount, bool strip);

@@ -15,4 +15,6 @@ GraphicsCaps::GraphicsCaps()
     supportsRenderTextureFormat[kDefaultHDRRenderTextureFormat] = true;
 }
 
+void GraphicsCaps::InitGLES() {}
+
 GraphicsCaps gGraphicsCaps;

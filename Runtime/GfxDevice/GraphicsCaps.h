@@ -5,12 +5,16 @@
 // The number of render texture format codes.
 const int kRTFormatCount = 11;
 
-// The capability record of the graphics device. It lands with the graphics device, whose start-up
-// fills it from the driver; until then only the fields that other parts read exist, with their
-// construction defaults.
+// The capability record of the graphics device, filled from the driver by InitGLES before the
+// device is made. Until the driver queries land only the fields that other parts read exist, with
+// their construction defaults; tests set the fields they need.
 struct GraphicsCaps
 {
     GraphicsCaps();
+
+    // Fills the record from the current GL context. The driver queries land with texture upload
+    // and render targets; until then the construction defaults stand.
+    void InitGLES();
 
     // The driver's renderer, vendor and version texts and the device's IDs, as the device
     // information of the script API reports them.
@@ -22,6 +26,9 @@ struct GraphicsCaps
     // The shader model the device offers.
     int shaderCaps = 5;
     float videoMemoryMB = 16.0F;
+    // Fixed-function lights, and texture units (1 to 8) every texture loop of the device walks.
+    int maxLights = 8;
+    int maxTexUnits = 1;
     // How many colour buffers one render target can have.
     int maxMRTs = 1;
     bool hasGPUProgram = false;
@@ -30,6 +37,10 @@ struct GraphicsCaps
     bool supportsRenderTextureFormat[kRTFormatCount];
     // Whether the device reads and writes sRGB, which lets the player choose its colour space.
     bool hasSRGBReadWrite = false;
+    // GL_OES_vertex_array_object: mesh buffers keep their vertex bindings in array objects.
+    bool hasVertexArrayObject = false;
+    // A PowerVR renderer, whose alpha test "greater" with a tiny reference is switched off.
+    bool isPowerVRRenderer = false;
     // The device cannot switch to full screen: the screen manager takes every full-screen request
     // as windowed.
     bool noFullScreenSwitch = false;

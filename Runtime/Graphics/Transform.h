@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/ImmediatePtr.h"
+#include "Runtime/Graphics/TransformType.h"
 #include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
@@ -10,20 +11,6 @@
 
 #include <cstdint>
 #include <vector>
-
-// The scale class of a transform, kept beside its matrices; the types of a chain of transforms
-// combine by bitwise OR.
-enum TransformType
-{
-    // The scale is (1, 1, 1) within tolerance.
-    kTransformNoScale = 1,
-    // The three components are equal (and not 1).
-    kTransformUniformScale = 2,
-    // The components differ; also a negative uniform scale.
-    kTransformNonUniformScale = 4,
-    // The scale mirrors; set only together with kTransformNonUniformScale.
-    kTransformOddNegativeScale = 8,
-};
 
 // The bits of the mask sent with "OnTransformChanged". Other bits (16 from the animation system)
 // pass through unchanged.

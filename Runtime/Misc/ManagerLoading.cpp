@@ -12,6 +12,7 @@
 #include "Runtime/Filters/Particles/ParticleEmitter.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -230,6 +231,8 @@ void CompletePreloadManagerLoadLevel(const std::string& levelPath,
     GarbageCollectSharedAssets(true);
     TextMeshGenerator2::Flush();
     RenderTexture::ReleaseAll();
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->InvalidateState();
     if (mono_get_root_domain() != nullptr)
         CollectAllManagedGarbage();
     ParticleSystem::UpdateAll();

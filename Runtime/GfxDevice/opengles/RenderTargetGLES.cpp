@@ -1,0 +1,6 @@
+#include "Runtime/GfxDevice/opengles/RenderTargetGLES.h"
+
+bool IsActiveRenderTargetWithColorGLES()
+{
+    return true;
+}
