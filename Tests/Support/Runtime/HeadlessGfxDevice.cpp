@@ -103,6 +103,9 @@ void HeadlessGfxDevice::SetUpPixelSpace()
     raster.cullMode = kCullOff;
     device.SetRasterState(device.CreateRasterState(raster));
     device.SetBlendState(device.CreateBlendState(GfxBlendState()), 0.0F);
+    const float black[4] = {0.0F, 0.0F, 0.0F, 1.0F};
+    device.Clear(kGfxClearColor, black, 1.0F, 0);
+    device.ResetFrameStats();
 }
 
 ::testing::AssertionResult PixelNear(const ColorRGBA32& actual, const ColorRGBA32& expected,

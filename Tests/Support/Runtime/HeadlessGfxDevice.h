@@ -40,7 +40,8 @@ public:
     ColorRGBA32 ReadPixel(int x, int y) const;
     // Viewport over the whole surface, a projection of one unit per pixel with (0, 0) at the
     // bottom left, identity view and world, and states that draw every fragment as it comes: no
-    // depth test or write, no culling, no blending or alpha test.
+    // depth test or write, no culling, no blending or alpha test; then a fresh frame: the surface
+    // cleared to opaque black and the frame statistics reset.
     void SetUpPixelSpace();
 
     // The records the device's presents handed to the shell, oldest first.
@@ -77,4 +78,15 @@ protected:
 
     HeadlessGfxDevice headless{kSize, kSize};
     GfxDevice& device() { return headless.GetDevice(); }
+};
+
+// A test with a 64x64 headless device drawing in pixel space on a fresh frame.
+class HeadlessPixelSpaceTest : public HeadlessGfxDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        HeadlessGfxDeviceTest::SetUp();
+        headless.SetUpPixelSpace();
+    }
 };

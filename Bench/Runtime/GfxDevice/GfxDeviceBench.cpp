@@ -1,0 +1,237 @@
+// The graphics device beside the raw GL it stands for, on Mesa's OpenGL ES 1.1 over a headless
+// 64x64 surface:
+// - BM_DrawVBO_*: one frame of 500 draws of a 24-vertex cube (positions and colours, 36 indices)
+//   through GLESVBO::Draw, and the same frame as raw GL calls (bind, two pointers, draw). Items
+//   are draws.
+// - BM_DeviceStates_*: setting the same blend, depth and raster states 10,000 times, and the raw
+//   GL calls of one such setting 10,000 times. Items are settings.
+// Each frame ends with glFinish, so the driver's work counts on both sides alike.
+
+#include "External/shadeform/Library/intchannels.h"
+#include "Platform/Shell/GLSurface.h"
+#include "Platform/Shell/HeadlessWindow.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/Shaders/VBO.h"
+
+#include <GLES/gl.h>
+#include <GLES/glext.h>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+const int kDrawsPerFrame = 500;
+const int kStateSettings = 10000;
+
+struct CubeVertex
+{
+    float position[3];
+    ColorRGBA32 color;
+};
+
+// The headless context and surface with the device over them, made once for the program.
+struct HeadlessDevice
+{
+    HeadlessDevice()
+        : window(64.0F, 64.0F)
+    {
+        context = window.CreateContext();
+        if (context == nullptr)
+            return;
+        const shell::GLSurfaceCapabilities capabilities =
+            shell::QueryGLSurfaceCapabilities(*context);
+        shell::InitializeSurface(&surface, &window.GetView().GetLayer(), true,
+                                 shell::kGLDepthFormat16, 0, capabilities);
+        if (!shell::CreateSurfaceBuffers(*context, &surface))
+            return;
+        glBindFramebufferOES(GL_FRAMEBUFFER_OES, surface.renderFramebuffer);
+        device = CreateGLESGfxDevice();
+        SetGfxDevice(device);
+        device->SetViewport(0, 0, 64, 64);
+        Matrix4x4f projection;
+        projection.SetOrtho(-8.0F, 8.0F, -8.0F, 8.0F, -8.0F, 8.0F);
+        device->SetProjectionMatrix(projection, false);
+        device->SetViewMatrix(Matrix4x4f::identity.GetPtr());
+    }
+
+    shell::HeadlessWindow window;
+    std::unique_ptr<shell::GLContext> context;
+    shell::GLSurface surface;
+    GfxDevice* device = nullptr;
+};
+
+HeadlessDevice& GetHeadlessDevice()
+{
+    static HeadlessDevice headless;
+    return headless;
+}
+
+// A unit cube of 24 vertices (four per face) and 36 indices.
+struct Cube
+{
+    Cube()
+    {
+        static const float kFaces[6][4][3] = {{{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}},
+                                              {{1, -1, -1}, {-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}},
+                                              {{-1, 1, 1}, {1, 1, 1}, {1, 1, -1}, {-1, 1, -1}},
+                                              {{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}},
+                                              {{1, -1, 1}, {1, -1, -1}, {1, 1, -1}, {1, 1, 1}},
+                                              {{-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}}};
+        for (int face = 0; face < 6; ++face)
+        {
+            for (int corner = 0; corner < 4; ++corner)
+            {
+                CubeVertex& vertex = vertices[face * 4 + corner];
+                std::memcpy(vertex.position, kFaces[face][corner], sizeof(vertex.position));
+                vertex.color = ColorRGBA32(static_cast<uint8_t>(40 * face), 200, 100, 255);
+            }
+            const uint16_t first = static_cast<uint16_t>(face * 4);
+            const uint16_t quad[6] = {
+                first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2),
+                first, static_cast<uint16_t>(first + 2), static_cast<uint16_t>(first + 3)};
+            std::memcpy(indices + face * 6, quad, sizeof(quad));
+        }
+    }
+
+    CubeVertex vertices[24];
+    uint16_t indices[36];
+};
+
+void BM_DrawVBO_Device(benchmark::State& state)
+{
+    HeadlessDevice& headless = GetHeadlessDevice();
+    if (headless.device == nullptr)
+    {
+        state.SkipWithError("no headless GL device");
+        return;
+    }
+    Cube cube;
+    VertexBufferData data;
+    std::memset(&data, 0, sizeof(data));
+    data.channel[kShaderChannelVertex] = cube.vertices[0].position;
+    data.channel[kShaderChannelColor] = &cube.vertices[0].color;
+    data.stride = sizeof(CubeVertex);
+    data.vertexCount = 24;
+    VBO* vbo = headless.device->CreateVBO();
+    vbo->UpdateVertexData(data);
+    vbo->UpdateIndexData(IndexBufferData{cube.indices, 2, 36});
+    ShadeForm::ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    channels.Bind(kShaderChannelColor, kVertexCompColor);
+    for (auto _ : state)
+    {
+        for (int draw = 0; draw < kDrawsPerFrame; ++draw)
+            vbo->Draw(channels, 0, 36, kPrimitiveTriangles, 12, 0, 24, 0, 0);
+        glFinish();
+        headless.device->ResetFrameStats();
+    }
+    state.SetItemsProcessed(state.iterations() * kDrawsPerFrame);
+    headless.device->DeleteVBO(vbo);
+    headless.device->InvalidateState();
+}
+BENCHMARK(BM_DrawVBO_Device)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawVBO_RawGL(benchmark::State& state)
+{
+    if (GetHeadlessDevice().device == nullptr)
+    {
+        state.SkipWithError("no headless GL device");
+        return;
+    }
+    Cube cube;
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(cube.vertices), cube.vertices, GL_STATIC_DRAW);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    const GLsizei stride = sizeof(CubeVertex);
+    for (auto _ : state)
+    {
+        for (int draw = 0; draw < kDrawsPerFrame; ++draw)
+        {
+            glBindBuffer(GL_ARRAY_BUFFER, buffer);
+            glVertexPointer(3, GL_FLOAT, stride, nullptr);
+            glColorPointer(4, GL_UNSIGNED_BYTE, stride, reinterpret_cast<const void*>(12));
+            glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, cube.indices);
+        }
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * kDrawsPerFrame);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDeleteBuffers(1, &buffer);
+}
+BENCHMARK(BM_DrawVBO_RawGL)->Unit(benchmark::kMicrosecond);
+
+void BM_DeviceStates_Device(benchmark::State& state)
+{
+    HeadlessDevice& headless = GetHeadlessDevice();
+    if (headless.device == nullptr)
+    {
+        state.SkipWithError("no headless GL device");
+        return;
+    }
+    GfxDevice& device = *headless.device;
+    GfxBlendState blendKey;
+    blendKey.srcBlend = kBlendSrcAlpha;
+    blendKey.dstBlend = kBlendOneMinusSrcAlpha;
+    blendKey.alphaTest = kFuncGreater;
+    GfxDepthState depthKey;
+    depthKey.depthFunc = kFuncLEqual;
+    GfxRasterState rasterKey;
+    rasterKey.cullMode = kCullBack;
+    const DeviceBlendState* blend = device.CreateBlendState(blendKey);
+    const DeviceDepthState* depth = device.CreateDepthState(depthKey);
+    const DeviceRasterState* raster = device.CreateRasterState(rasterKey);
+    for (auto _ : state)
+    {
+        for (int setting = 0; setting < kStateSettings; ++setting)
+        {
+            device.SetBlendState(blend, 0.5F);
+            device.SetDepthState(depth);
+            device.SetRasterState(raster);
+        }
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * kStateSettings);
+    device.InvalidateState();
+}
+BENCHMARK(BM_DeviceStates_Device)->Unit(benchmark::kMicrosecond);
+
+void BM_DeviceStates_RawGL(benchmark::State& state)
+{
+    if (GetHeadlessDevice().device == nullptr)
+    {
+        state.SkipWithError("no headless GL device");
+        return;
+    }
+    for (auto _ : state)
+    {
+        for (int setting = 0; setting < kStateSettings; ++setting)
+        {
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glEnable(GL_BLEND);
+            glAlphaFunc(GL_GREATER, 0.5F);
+            glEnable(GL_ALPHA_TEST);
+            glDepthFunc(GL_LEQUAL);
+            glEnable(GL_DEPTH_TEST);
+            glDepthMask(GL_TRUE);
+            glCullFace(GL_BACK);
+            glEnable(GL_CULL_FACE);
+            glPolygonOffset(0.0F, 0.0F);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        }
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * kStateSettings);
+}
+BENCHMARK(BM_DeviceStates_RawGL)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+BENCHMARK_MAIN();
