@@ -17,7 +17,6 @@ GfxDevice* gGfxDevice = nullptr;
 void GfxDevice::OnCreate()
 {
     m_Stats.ResetFrame();
-    m_SavedStats.ResetFrame();
     m_ActiveRenderTexture = nullptr;
     m_VBOList.clear();
 }

@@ -169,8 +169,6 @@ private:
     std::unique_ptr<DeviceStateGLES> m_State;
     GfxFogParams m_FogParams;
     GfxDeviceStats m_Stats;
-    // Reset with the first; this device fills only the first.
-    GfxDeviceStats m_SavedStats;
     int m_Renderer;
     RenderTexture* m_ActiveRenderTexture;
     bool m_UsesOpenGLTextureCoords;
