@@ -31,7 +31,7 @@ BuildSettings* LoadBuildSettings(const std::vector<std::string>& levels)
     return settings;
 }
 
-const std::vector<std::string> kThreeScenes = {"Assets/Menu.unity", "Assets/Maps/Dust.unity",
+const std::vector<std::string> kThreeScenes = {"Assets/Menu.level", "Assets/Maps/Dust.level",
                                                "Arena"};
 
 TEST(BuildSettings, StoredRecordReadsAndWritesBackByteForByte)
@@ -97,7 +97,7 @@ TEST(BuildSettings, LevelIndexByShortNameInAnyASCIICase)
         int index;
     };
     const Case cases[] = {{"Menu", 0},  {"dUST", 1},        {"ARENA", 2},
-                          {"Maps", -1}, {"Dust.unity", -1}, {"", -1}};
+                          {"Maps", -1}, {"Dust.level", -1}, {"", -1}};
     for (const Case& c : cases)
         EXPECT_EQ(settings->GetLevelIndex(c.name), c.index) << c.name;
     DestroySingleObject(settings);

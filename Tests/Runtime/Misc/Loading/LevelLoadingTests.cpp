@@ -196,8 +196,8 @@ protected:
             Object::Produce(ClassID(BuildSettings), 0, kMemBaseObject, kCreateOnMainThread));
         ByteBuilder bytes;
         bytes.Int32(2);
-        AppendString(bytes, "Assets/Menu.unity");
-        AppendString(bytes, "Assets/Maps/Arena.unity");
+        AppendString(bytes, "Assets/Menu.level");
+        AppendString(bytes, "Assets/Maps/Arena.level");
         bytes.UInt8(0).UInt8(1).Zeros(2);
         AppendString(bytes, "3.5.2f2");
         bytes.Int32(0);
