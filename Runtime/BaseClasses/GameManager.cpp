@@ -23,6 +23,15 @@ GameManager::~GameManager()
             SetManagerPtrInContext(slot, nullptr);
 }
 
+// Stored settings come from files written elsewhere; each manager brings them into range before
+// its own awake uses them.
+void GameManager::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    if ((mode & kDidLoadFromDisk) != 0)
+        CheckConsistency();
+}
+
 GlobalGameManager::GlobalGameManager(MemLabelId label, ObjectCreationMode mode)
     : GameManager(label, mode)
 {

@@ -17,6 +17,9 @@ public:
     GameManager(MemLabelId label, ObjectCreationMode mode);
     ~GameManager() override;
 
+    // A manager read from a file applies its invariants (CheckConsistency) before it wakes.
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+
     virtual void PhysicsUpdateCharacterControllers() {}
     virtual void PhysicsResetInterpolatedTransformPosition() {}
     virtual void PhysicsSkinnedClothUpdate() {}

@@ -20,6 +20,7 @@ const float kDefaultMaximumDeltaTime = 1.0F / 3.0F;
 const float kMinimumFixedDeltaTime = 0.0001F;
 const float kMaximumFixedDeltaTime = 10.0F;
 const float kMaximumTimeScale = 100.0F;
+const float kDefaultTimeScale = 1.0F;
 // The nominal frame step after a reset or a pause, and the step when too little time passed.
 const float kNominalStep = 0.02F;
 const float kMinimumStep = 0.00001F;
@@ -83,7 +84,7 @@ TimeManager::TimeManager(MemLabelId label, ObjectCreationMode mode)
     , realtimeStartOffset(0.0)
     , levelLoadOffset(0.0)
     , insideFixedStep(false)
-    , timeScale(1.0F)
+    , timeScale(kDefaultTimeScale)
     , maximumDeltaTime(kDefaultMaximumDeltaTime)
     , lastSyncTime(0.0)
     , m_Clock(&GetSystemRealtimeClock())
@@ -242,12 +243,17 @@ void TimeManager::SetPause(bool)
 
 void TimeManager::SetTimeScale(float scale)
 {
-    if (!(scale < kMaximumTimeScale))
-    {
-        ErrorString("Time.timeScale is out of range. Needs to be between 0.01 and 100.");
-        return;
-    }
-    timeScale = scale;
+    if (AcceptsTimeScale(scale))
+        timeScale = scale;
+}
+
+// Below 100, 0 and negative scales included; 100 or more and NaN are refused with an error.
+bool TimeManager::AcceptsTimeScale(float scale)
+{
+    if (scale < kMaximumTimeScale)
+        return true;
+    ErrorString("Time.timeScale is out of range. Needs to be between 0.01 and 100.");
+    return false;
 }
 
 void TimeManager::SetFixedDeltaTime(float step)
@@ -289,8 +295,12 @@ void TimeManager::AwakeFromLoad(AwakeFromLoadMode mode)
     fixedTime.invDeltaTime = 1.0F / fixedTime.deltaTime;
 }
 
+// A stored scale the setter would refuse is refused here too: a huge one would make each frame
+// owe fixed steps without end.
 void TimeManager::CheckConsistency()
 {
     Super::CheckConsistency();
     ClampFixedDeltaTime();
+    if (!AcceptsTimeScale(timeScale))
+        timeScale = kDefaultTimeScale;
 }

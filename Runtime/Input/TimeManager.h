@@ -24,8 +24,9 @@ RealtimeClock& GetSystemRealtimeClock();
 // once per frame and steps it once per fixed step; everybody reads "now" from its active clock,
 // which is the fixed-step clock inside a fixed step and the frame clock otherwise. Fixed time
 // never runs ahead of frame time, and frame time never advances by more than the maximum step
-// times the scale in one frame. After loading or any setter the fixed step lies in [0.0001, 10]
-// and the maximum step is at least the fixed step. Main thread only.
+// times the scale in one frame. After loading or any setter the fixed step lies in [0.0001, 10],
+// the maximum step is at least the fixed step and the scale is below 100, so every frame owes a
+// bounded number of fixed steps. Main thread only.
 class TimeManager : public GlobalGameManager
 {
     REGISTER_DERIVED_CLASS(TimeManager, GlobalGameManager)
@@ -110,6 +111,7 @@ private:
     double GetRealTimeNow() { return m_Clock->GetTime(); }
     void AdvanceOnRealTime();
     void ClampFixedDeltaTime();
+    static bool AcceptsTimeScale(float scale);
 
     TimeHolder fixedTime;
     TimeHolder dynamicTime;

@@ -1,3 +1,4 @@
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Tests/Support/Core/PlayerRun.h"
 #include "Tests/Support/Core/TemporaryFolder.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
@@ -9,17 +10,31 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
-// A bundle whose "Data" holds the minimal main data file and the engine's script assemblies.
+// A bundle whose "Data" holds the main data file and the engine's script assemblies.
+void WriteBundle(const TemporaryFolder& bundle, const SerializedFileWriter& mainData)
+{
+    ASSERT_EQ(mkdir((bundle / "Data").c_str(), 0755), 0);
+    ASSERT_TRUE(mainData.WriteToFile(bundle / "Data/mainData"));
+    const std::string managed = GetBuildFolderForTests() + "/bin/Data/Managed";
+    ASSERT_EQ(symlink(managed.c_str(), (bundle / "Data/Managed").c_str()), 0);
+}
+
 void WriteMinimalBundle(const TemporaryFolder& bundle)
 {
     InitializeObjectModelForTests();
-    ASSERT_EQ(mkdir((bundle / "Data").c_str(), 0755), 0);
-    ASSERT_TRUE(WriteMinimalMainData(bundle / "Data/mainData"));
-    const std::string managed = GetBuildFolderForTests() + "/bin/Data/Managed";
-    ASSERT_EQ(symlink(managed.c_str(), (bundle / "Data/Managed").c_str()), 0);
+    WriteBundle(bundle, MinimalMainDataWriter());
+}
+
+// The time manager's stored record: fixed step, maximum step, time scale.
+std::vector<uint8_t> StoredTimeValues(float step, float maximum, float scale)
+{
+    const float values[] = {step, maximum, scale};
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(values);
+    return std::vector<uint8_t>(bytes, bytes + sizeof(values));
 }
 } // namespace
 
@@ -47,5 +62,22 @@ TEST(PlayerExecutableTest, StartsUpRunsItsFramesAndQuitsWithStatusZero)
                      "Creating OpenGLES1.x graphics device\n", "Initialize engine version: ",
                      "-> applicationDidBecomeActive()\n", "-> applicationWillTerminate()\n"}));
     EXPECT_EQ(run.output.find("OpenGLES error"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("failed"), std::string::npos) << run.output;
+}
+
+TEST(PlayerExecutableTest, AStoredFixedStepOfZeroStillRunsTheFramesAndQuitsOnTheFrameLimit)
+{
+    TemporaryFolder bundle;
+    InitializeObjectModelForTests();
+    SerializedFileWriter mainData = MinimalMainDataWriter();
+    SerializedFileWriter::ObjectEntry* time = mainData.FindEntry(ManagerContext::kTimeManager + 1);
+    ASSERT_NE(time, nullptr);
+    time->data = StoredTimeValues(0.0F, 1.0F / 3.0F, 1.0F);
+    WriteBundle(bundle, mainData);
+    const PlayerRun run = RunPlayerForTests(bundle.Path(), "5");
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_TRUE(PrintedInOrder(run.output,
+                               {"Initialize engine version: ", "-> applicationDidBecomeActive()\n",
+                                "-> applicationWillTerminate()\n"}));
     EXPECT_EQ(run.output.find("failed"), std::string::npos) << run.output;
 }

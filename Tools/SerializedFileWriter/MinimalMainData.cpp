@@ -23,7 +23,7 @@ void AddDefaultManager(SerializedFileWriter& writer, int slot)
 }
 } // namespace
 
-bool WriteMinimalMainData(const std::string& path)
+SerializedFileWriter MinimalMainDataWriter()
 {
     SerializedFileWriter writer;
     AddDefaultManager<PlayerSettings>(writer, ManagerContext::kPlayerSettings);
@@ -31,5 +31,10 @@ bool WriteMinimalMainData(const std::string& path)
     AddDefaultManager<TimeManager>(writer, ManagerContext::kTimeManager);
     AddDefaultManager<BuildSettings>(writer, ManagerContext::kBuildSettings);
     AddDefaultManager<QualitySettings>(writer, ManagerContext::kQualitySettings);
-    return writer.WriteToFile(path);
+    return writer;
+}
+
+bool WriteMinimalMainData(const std::string& path)
+{
+    return MinimalMainDataWriter().WriteToFile(path);
 }

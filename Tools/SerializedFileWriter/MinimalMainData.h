@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
 #include <string>
 
 // Writes a main data file ("mainData") that holds the global managers whose classes the player
@@ -8,3 +10,6 @@
 // data a player starts from; the data builder writes the full one. The object model must be
 // initialised. False (reported) when the file cannot be written.
 bool WriteMinimalMainData(const std::string& path);
+
+// The writer of that file, for a caller that changes its objects before writing it.
+SerializedFileWriter MinimalMainDataWriter();

@@ -154,6 +154,14 @@ std::vector<uint8_t> SerializedFileWriter::Write() const
     return file;
 }
 
+SerializedFileWriter::ObjectEntry* SerializedFileWriter::FindEntry(int64_t pathID)
+{
+    for (ObjectEntry& entry : m_Objects)
+        if (entry.pathID == pathID)
+            return &entry;
+    return nullptr;
+}
+
 bool SerializedFileWriter::WriteToFile(const std::string& path) const
 {
     const std::vector<uint8_t> bytes = Write();

@@ -75,6 +75,8 @@ public:
     bool WriteToFile(const std::string& path) const;
 
     const std::vector<ObjectEntry>& GetObjects() const { return m_Objects; }
+    // The entry of the path ID, to change before writing; null when there is none.
+    ObjectEntry* FindEntry(int64_t pathID);
 
 private:
     std::vector<uint8_t> WriteMetadata(const std::vector<uint32_t>& byteStarts) const;

@@ -277,29 +277,44 @@ TEST_F(TimeManagerTest, StoredSettingsAreReadAndBroughtInRange)
               ByteBuilder().Float(0.05F).Float(0.5F).Float(2.0F).Bytes());
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    const char* const scaleError =
+        "Time.timeScale is out of range. Needs to be between 0.01 and 100.";
     struct Case
     {
         float step;
         float maximum;
+        float scale;
         float storedStep;
         float storedMaximum;
+        float storedScale;
     };
     const Case cases[] = {
-        {0.01F, 0.25F, 0.01F, 0.25F},
-        {20.0F, 0.5F, 10.0F, 10.0F},
-        {0.0F, 0.5F, 0.0001F, 0.5F},
-        {nan, nan, 0.0001F, 0.0001F},
+        {0.01F, 0.25F, 1.5F, 0.01F, 0.25F, 1.5F},
+        {20.0F, 0.5F, 1.5F, 10.0F, 10.0F, 1.5F},
+        {0.0F, 0.5F, 1.5F, 0.0001F, 0.5F, 1.5F},
+        {-1.0F, 0.5F, 1.5F, 0.0001F, 0.5F, 1.5F},
+        {1e-30F, 0.5F, 1.5F, 0.0001F, 0.5F, 1.5F},
+        {nan, nan, 1.5F, 0.0001F, 0.0001F, 1.5F},
+        // Scales the setter refuses fall back to the default; the ones it stores stay.
+        {0.02F, 0.5F, 1e30F, 0.02F, 0.5F, 1.0F},
+        {0.02F, 0.5F, 100.0F, 0.02F, 0.5F, 1.0F},
+        {0.02F, 0.5F, nan, 0.02F, 0.5F, 1.0F},
+        {0.02F, 0.5F, -1e30F, 0.02F, 0.5F, -1e30F},
+        {0.02F, 0.5F, 0.0F, 0.02F, 0.5F, 0.0F},
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(std::to_string(c.step) + " " + std::to_string(c.scale));
         const dynamic_array<unsigned char> stored =
-            ByteBuilder().Float(c.step).Float(c.maximum).Float(1.5F).Array();
+            ByteBuilder().Float(c.step).Float(c.maximum).Float(c.scale).Array();
         EXPECT_EQ(ReadObject(*time, stored), stored.size());
+        LogCapture log;
         time->CheckConsistency();
         time->AwakeFromLoad(kDidLoadFromDisk);
+        EXPECT_EQ(log.Contains(scaleError), c.storedScale != c.scale);
         EXPECT_EQ(time->GetFixedDeltaTime(), c.storedStep);
         EXPECT_EQ(time->GetMaximumDeltaTime(), c.storedMaximum);
-        EXPECT_EQ(time->GetTimeScale(), 1.5F);
+        EXPECT_EQ(time->GetTimeScale(), c.storedScale);
         EXPECT_TRUE(time->StepFixedTime());
         EXPECT_EQ(time->GetSmoothDeltaTime(), c.storedStep);
         EXPECT_EQ(time->GetInvDeltaTime(), 1.0F / c.storedStep);

@@ -42,13 +42,13 @@ StoredPlayerSettings(const StoredPlayerSettingsValues& values = StoredPlayerSett
     return bytes;
 }
 
+// As the persistent manager loads it: read, then awoken as loaded from a file.
 inline PlayerSettings*
 LoadPlayerSettings(const StoredPlayerSettingsValues& values = StoredPlayerSettingsValues())
 {
     PlayerSettings* settings = NewObject<PlayerSettings>();
     const dynamic_array<unsigned char> bytes = StoredPlayerSettings(values).Array();
     EXPECT_EQ(ReadObject(*settings, bytes), bytes.size());
-    settings->CheckConsistency();
     settings->AwakeFromLoad(kDidLoadFromDisk);
     return settings;
 }

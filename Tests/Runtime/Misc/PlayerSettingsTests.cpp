@@ -129,7 +129,7 @@ TEST(PlayerSettings, OldWebScreenSizeNamesAreReadIntoTheCurrentFields)
     DestroySingleObject(settings);
 }
 
-TEST(PlayerSettings, ConsistencyClampsRenderingPathAndColorSpace)
+TEST(PlayerSettings, LoadingClampsRenderingPathAndColorSpace)
 {
     struct Case
     {

@@ -7,8 +7,12 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Tests/Runtime/Misc/Loading/LoadingTestSupport.h"
+#include "Tests/Runtime/Serialize/SerializeTestSupport.h"
 #include "Tests/Runtime/Serialize/SerializedFileTestSupport.h"
 #include "Tests/Support/Core/LogCapture.h"
+#include "Tests/Support/Runtime/ManualRealtimeClock.h"
+
+#include <limits>
 
 namespace
 {
@@ -110,6 +114,69 @@ TEST_F(ManagerLoadingTest, SettingsAndInputLoadFromTheirFileIDs)
     AddManager<PlayerSettings>(withoutInput, ManagerContext::kPlayerSettings);
     EXPECT_EQ(PlayerLoadSettingsAndInput(Write("noinput", withoutInput)),
               "Could not preload global game manager #1");
+}
+
+// Main data files written elsewhere may store any time values: each frame must still owe only
+// the fixed steps its own advance holds, so the fixed-step loop ends.
+TEST_F(ManagerLoadingTest, StoredTimeValuesAreBroughtIntoRangeWhenTheManagerLoads)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* name;
+        float step;
+        float maximum;
+        float scale;
+        float loadedStep;
+        float loadedScale;
+    };
+    const Case cases[] = {
+        {"a fixed step of 0", 0.0F, 1.0F / 3.0F, 1.0F, 0.0001F, 1.0F},
+        {"a negative fixed step", -0.02F, 1.0F / 3.0F, 1.0F, 0.0001F, 1.0F},
+        {"a fixed step of 1e-30", 1e-30F, 1.0F / 3.0F, 1.0F, 0.0001F, 1.0F},
+        {"a fixed step that is not a number", nan, 1.0F / 3.0F, 1.0F, 0.0001F, 1.0F},
+        {"a time scale of 1e30", 0.02F, 1.0F / 3.0F, 1e30F, 0.02F, 1.0F},
+        {"a time scale of 1e30 and a step of 0", 0.0F, 1e30F, 1e30F, 0.0001F, 1.0F},
+        {"the defaults", 0.02F, 1.0F / 3.0F, 1.0F, 0.02F, 1.0F},
+    };
+    const int kTimeManagerFileID = ManagerContext::kTimeManager + 1;
+    const int kStepsThatMeanAHang = 1000000;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SerializedFileWriter writer;
+        SerializedFileWriter::ObjectEntry stored;
+        stored.pathID = kTimeManagerFileID;
+        stored.classID = ClassID(TimeManager);
+        stored.data = ByteBuilder().Float(c.step).Float(c.maximum).Float(c.scale).Bytes();
+        writer.AddEntry(stored);
+        const std::string path = Write(std::string("mainData ") + c.name, writer);
+
+        LogCapture log;
+        // As the start-up loads a global manager: through its reference.
+        TimeManager* time =
+            dynamic_pptr_cast<TimeManager>(PPtr<Object>(IDOf(path, kTimeManagerFileID)));
+        ASSERT_NE(time, nullptr);
+        EXPECT_EQ(time->GetFixedDeltaTime(), c.loadedStep);
+        EXPECT_EQ(time->GetTimeScale(), c.loadedScale);
+        EXPECT_GE(time->GetMaximumDeltaTime(), time->GetFixedDeltaTime());
+
+        ManualRealtimeClock clock(50.0);
+        time->SetRealtimeClock(&clock);
+        time->ResetTime();
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            // A one-second hitch each frame.
+            clock.now += 1.0;
+            time->Update();
+            int steps = 0;
+            while (steps < kStepsThatMeanAHang && time->StepFixedTime())
+                ++steps;
+            EXPECT_LT(steps, kStepsThatMeanAHang) << "frame " << frame;
+        }
+        time->SetRealtimeClock(nullptr);
+        UnloadObject(time);
+    }
 }
 
 TEST_F(ManagerLoadingTest, ALevelFromAnAssetBundleIsFoundByItsName)
