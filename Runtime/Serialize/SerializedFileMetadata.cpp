@@ -90,12 +90,6 @@ void ReportInvalidEngineVersion(const std::string& pathName, const std::string& 
     ErrorString("Invalid serialized file version. File: \"" + pathName + "\". Expected version: " +
                 kSerializedFileEngineVersion + ". Actual version: " + version + ".");
 }
-
-bool FitsInt32(int64_t value)
-{
-    return value >= std::numeric_limits<int32_t>::min() &&
-           value <= std::numeric_limits<int32_t>::max();
-}
 } // namespace
 
 bool IsLoadableEngineVersion(const std::string& version)
@@ -127,8 +121,11 @@ bool SerializedFileMetadata::ReadHeader(CacheReaderBase& source, size_t readOffs
         return false;
 
     const std::string pathName = source.GetPathName();
-    // The block lies inside the container, which bounds the buffer.
-    if (block.size == 0 || block.position + block.size > length)
+    // The block lies inside the container, which bounds the buffer; object data lies behind the
+    // metadata, or the header's bytes would be read as objects.
+    const uint64_t metadataEnd = block.position + block.size - readOffset;
+    if (block.size == 0 || block.position + block.size > length ||
+        (block.version == kMetadataAfterHeaderVersion && block.dataOffset < metadataEnd))
     {
         ReportCorruptedFile(pathName);
         return false;
@@ -253,20 +250,17 @@ bool SerializedFileMetadata::ReadObjectTable(Cursor& cursor, const MetadataBlock
     m_Objects.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i)
     {
-        int64_t pathID;
+        // Of a 64-bit path ID the player keeps the low 32 bits.
+        LocalIdentifierInFileType pathID;
         if (bigIDs)
         {
-            // Only IDs that fit the 32 bits the player keeps: truncating would merge objects.
-            if (!cursor.Read(pathID) || !FitsInt32(pathID))
+            uint64_t wideID;
+            if (!cursor.Read(wideID))
                 return false;
+            pathID = static_cast<LocalIdentifierInFileType>(static_cast<uint32_t>(wideID));
         }
-        else
-        {
-            int32_t smallID;
-            if (!cursor.Read(smallID))
-                return false;
-            pathID = smallID;
-        }
+        else if (!cursor.Read(pathID))
+            return false;
         uint32_t byteStart;
         uint32_t byteSize;
         SerializedObjectInfo info;
@@ -278,13 +272,13 @@ bool SerializedFileMetadata::ReadObjectTable(Cursor& cursor, const MetadataBlock
         if (start > static_cast<uint64_t>(maximum) || byteSize > static_cast<uint32_t>(maximum) ||
             start + byteSize > block.dataEnd)
             return false;
-        // Lookups are binary searches over the table as stored, so it must be strictly ascending.
+        // Lookups are binary searches over the table as stored, so the kept IDs must be strictly
+        // ascending: two entries whose wide IDs share their low bits would be one object.
         if (!m_Objects.empty() && pathID <= m_Objects.get_vector().back().first)
             return false;
         info.byteStart = static_cast<int32_t>(start);
         info.byteSize = static_cast<int32_t>(byteSize);
-        m_Objects.get_vector().push_back(
-            std::make_pair(static_cast<LocalIdentifierInFileType>(pathID), info));
+        m_Objects.get_vector().push_back(std::make_pair(pathID, info));
     }
     return true;
 }

@@ -224,6 +224,36 @@ TEST_F(SerializedFileHeaderTest, AnEmptyDataRegionAtTheFileEndIsAccepted)
     EXPECT_TRUE(opened.file->GetObjects().empty());
 }
 
+TEST_F(SerializedFileHeaderTest, ADataOffsetInsideTheHeaderOrTheMetadataIsCorrupted)
+{
+    const std::vector<uint8_t> written = TwoObjectFile(9).Write();
+    const uint32_t metadataEnd = 20 + GetBigEndian32(written, kHeaderMetadataSize);
+    struct OffsetCase
+    {
+        uint32_t dataOffset;
+        bool accepted;
+    };
+    const OffsetCase cases[] = {
+        {0, false},          {19, false},
+        {20, false},         {metadataEnd - 1, false},
+        {metadataEnd, true}, {GetBigEndian32(written, kHeaderDataOffset), true},
+    };
+    for (const OffsetCase& test : cases)
+    {
+        SCOPED_TRACE(test.dataOffset);
+        std::vector<uint8_t> bytes = written;
+        PutBigEndian32(bytes, kHeaderDataOffset, test.dataOffset);
+        LogCapture log;
+        OpenedFile opened = OpenFromMemory(bytes);
+        EXPECT_EQ(opened.file != nullptr, test.accepted);
+        EXPECT_EQ(log.Contains(kCorrupted), !test.accepted);
+    }
+    // At a read offset inside a container the data offset still counts from the file's start.
+    std::vector<uint8_t> bytes = written;
+    PutBigEndian32(bytes, kHeaderDataOffset, metadataEnd);
+    EXPECT_NE(OpenFromMemory(bytes, 0, 48).file, nullptr);
+}
+
 struct TableCase
 {
     const char* name;
@@ -301,6 +331,22 @@ TEST_F(SerializedFileHeaderTest, ChecksEveryObjectTableEntry)
              w.SetBigIDs(true);
              w.AddEntry(RawEntry(0x0000000100000005));
          },
+         true},
+        {"64-bit path IDs that keep the same low 32 bits", 9,
+         [](SerializedFileWriter& w)
+         {
+             w.SetBigIDs(true);
+             w.AddEntry(RawEntry(0x0000000100000005));
+             w.AddEntry(RawEntry(0x0000000200000005));
+         },
+         false},
+        {"64-bit path IDs whose low 32 bits descend", 9,
+         [](SerializedFileWriter& w)
+         {
+             w.SetBigIDs(true);
+             w.AddEntry(RawEntry(7));
+             w.AddEntry(RawEntry(0x0000000100000005));
+         },
          false},
         {"64-bit negative path ID", 9,
          [](SerializedFileWriter& w)
@@ -327,6 +373,36 @@ TEST_F(SerializedFileHeaderTest, ChecksEveryObjectTableEntry)
         EXPECT_EQ(opened.file != nullptr, test.accepted);
         EXPECT_EQ(log.Contains(kCorrupted), !test.accepted);
     }
+}
+
+TEST_F(SerializedFileHeaderTest, A64BitPathIDKeepsItsLow32Bits)
+{
+    struct WideCase
+    {
+        int64_t stored;
+        LocalIdentifierInFileType kept;
+    };
+    const WideCase cases[] = {
+        {0x0000000100000005, 5},
+        {0x7FFFFFFF00000003, 3},
+        {0x00000000FFFFFFFF, -1},
+        {-3, -3},
+    };
+    for (const WideCase& test : cases)
+        for (bool bigEndian : {false, true})
+        {
+            SCOPED_TRACE(std::to_string(test.stored) + (bigEndian ? " BE" : " LE"));
+            SerializedFileWriter writer(9);
+            writer.SetBigIDs(true);
+            writer.SetBigEndian(bigEndian);
+            writer.AddEntry(StoredObjectEntry(test.stored, "wide", 9));
+            OpenedFile opened = OpenFromMemory(writer.Write());
+            ASSERT_NE(opened.file, nullptr);
+            ASSERT_EQ(opened.file->GetObjects().size(), 1u);
+            EXPECT_EQ(opened.file->GetObjects().begin()->first, test.kept);
+            EXPECT_EQ(opened.file->GetObjects().begin()->second.byteSize,
+                      static_cast<int32_t>(writer.GetObjects()[0].data.size()));
+        }
 }
 
 // The offset of the object count in a version 9 little-endian file with the default engine
