@@ -31,10 +31,7 @@ void CachedReader::InitRead(CacheReaderBase& source, size_t position, size_t siz
 
     const size_t start = std::min(position, source.GetFileLength());
     LockBlock(BlockOfPosition(start));
-    const size_t blockPosition = static_cast<size_t>(m_BlockIndex) * m_BlockSize;
-    if (m_MaxPosition - blockPosition < static_cast<size_t>(m_BlockEnd - m_BlockStart))
-        m_BlockEnd = m_BlockStart + (m_MaxPosition - blockPosition);
-    m_Position = m_BlockStart + (start - blockPosition);
+    m_Position = m_BlockStart + (start - static_cast<size_t>(m_BlockIndex) * m_BlockSize);
 }
 
 void CachedReader::InitResourceImages(const ResourceImageGroup& images)
@@ -180,10 +177,16 @@ int CachedReader::BlockOfPosition(size_t position) const
     return static_cast<int>(position / m_BlockSize);
 }
 
+// Every block is cut at the object's end, so that the fast paths never serve the bytes of the
+// next object: a read past the end goes the slow way, which reports it and yields zeros.
 void CachedReader::LockBlock(int block)
 {
     m_BlockIndex = block;
     m_Source->LockCacheBlock(block, &m_BlockStart, &m_BlockEnd);
+    const size_t blockPosition = static_cast<size_t>(block) * m_BlockSize;
+    const size_t inObject = m_MaxPosition > blockPosition ? m_MaxPosition - blockPosition : 0;
+    if (inObject < static_cast<size_t>(m_BlockEnd - m_BlockStart))
+        m_BlockEnd = m_BlockStart + inObject;
 }
 
 void CachedReader::UnlockBlock()

@@ -131,6 +131,49 @@ TEST(CachedReader, AccessOutsideTheObjectIsReportedOnceAndReadsZeros)
     EXPECT_EQ(CountOccurrences(log.Console(), "[Position out of bounds!]"), 1u);
 }
 
+// An object stored shorter than its fields that crosses a block edge: the blocks after its first
+// end where it ends too, so the first read beyond it is reported and reads zeros, never the bytes
+// of the object behind it.
+TEST(CachedReader, EveryBlockOfAnObjectEndsWhereTheObjectEnds)
+{
+    struct ReadCase
+    {
+        const char* name;
+        // Read before the checked one, from the object's start.
+        size_t leadIn;
+        size_t at;
+        size_t size;
+        bool inside;
+    };
+    // The object is [100, 300) over blocks of 128 bytes: it ends inside block 2.
+    const ReadCase cases[] = {
+        {"its last bytes in a later block", 0, 296, 4, true},
+        {"starting at its end in a later block", 0, 300, 4, false},
+        {"across its end in a later block", 0, 298, 4, false},
+        {"across its end after reading over the block edge", 190, 290, 16, false},
+        {"at its end after reading up to it", 200, 300, 1, false},
+    };
+    for (const ReadCase& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        RecordingStore store(512, 128);
+        CachedReader reader;
+        reader.InitRead(store, 100, 200);
+        LogCapture log;
+        if (test.leadIn > 0)
+            EXPECT_EQ(ReadBytes(reader, test.leadIn), store.Range(100, test.leadIn));
+        else
+            reader.SetPosition(test.at);
+        ASSERT_EQ(reader.GetPosition(), test.at);
+        EXPECT_EQ(log.Console(), "");
+        const std::vector<unsigned char> read = ReadBytes(reader, test.size);
+        EXPECT_EQ(read, test.inside ? store.Range(test.at, test.size)
+                                    : std::vector<unsigned char>(test.size, 0));
+        EXPECT_EQ(log.Contains("[Position out of bounds!]"), !test.inside) << log.Console();
+        EXPECT_EQ(reader.End(), test.inside ? test.at + test.size : test.at);
+    }
+}
+
 TEST(CachedReader, OutOfRangeStopsSetPositionAndEndReportsWhereItStopped)
 {
     RecordingStore store(64, 16);

@@ -170,6 +170,38 @@ TEST_F(TwoFileTest, RemovingAPathForgetsItsObjects)
     EXPECT_NE(IDOf(m_A, 1), id);
 }
 
+// An object stored shorter than its fields that crosses a block edge of the file cache, with
+// the next object right behind it: its missing fields read as zeros, not as the next object.
+TEST_F(PersistentManagerTest, AShortObjectAcrossABlockEdgeReadsZerosPastItsEnd)
+{
+    std::vector<int> numbers(1800);
+    for (size_t i = 0; i < numbers.size(); ++i)
+        numbers[i] = static_cast<int>(i) + 1;
+    SerializedFileWriter writer;
+    SerializedFileWriter::ObjectEntry cut = StoredObjectEntry(1, "long", 7, numbers);
+    // Without its reference, the last field.
+    cut.data.resize(cut.data.size() - 8);
+    writer.AddEntry(cut);
+    SerializedFileWriter::ObjectEntry next;
+    next.pathID = 2;
+    next.classID = ClassID_StoredTestObject;
+    // Read as the cut object's reference it would name path ID 5 of the file.
+    next.data = ByteBuilder().Int32(0).Int32(5).Bytes();
+    writer.AddEntry(next);
+    const std::string path = Write("cut", writer);
+    const std::vector<uint8_t> bytes = writer.Write();
+    const size_t referenceAt = GetBigEndian32(bytes, kHeaderDataOffset) + cut.data.size();
+    ASSERT_GT(referenceAt, 7168u) << "the reference must lie in the file cache's second block";
+
+    LogCapture log;
+    StoredTestObject* object = Load(IDOf(path, 1));
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->value, 7);
+    EXPECT_EQ(object->numbers, numbers);
+    EXPECT_EQ(object->reference.GetInstanceID(), 0);
+    EXPECT_TRUE(log.Contains("[Position out of bounds!]")) << log.Console();
+}
+
 TEST_F(TwoFileTest, TakingTheManagerMutexUnderTheObjectCreationLockIsReported)
 {
     LogCapture log;
