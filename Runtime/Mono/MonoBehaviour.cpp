@@ -222,6 +222,11 @@ void MonoBehaviour::SetScript(MonoScript* script, MonoObject* instance)
         AddToManager();
 }
 
+MonoScript* MonoBehaviour::ResolveScript(PPtr<MonoScript> script)
+{
+    return dynamic_pptr_cast<MonoScript>(InstanceIDToObjectThreadSafe(script.GetInstanceID()));
+}
+
 bool MonoBehaviour::LogRebuildWarning(MonoScript* script)
 {
     const int instanceID = GetInstanceID();
@@ -263,8 +268,7 @@ bool MonoBehaviour::LogRebuildWarning(MonoScript* script)
 void MonoBehaviour::RebuildMonoInstance(MonoObject* instance)
 {
     ReleaseMonoInstance();
-    MonoScript* script =
-        dynamic_pptr_cast<MonoScript>(InstanceIDToObjectThreadSafe(m_Script.GetInstanceID()));
+    MonoScript* script = ResolveScript(m_Script);
     int type = MonoScript::kScriptTypeNotInitialized;
     if (script != nullptr)
     {

@@ -121,8 +121,9 @@ private:
     PPtr<MonoScript> TransferEngineData(TransferFunction& transfer);
     template <class TransferFunction>
     void TransferWithInstance(TransferFunction& transfer);
+    // The script asset from any thread: the loading thread reads script components too.
+    static MonoScript* ResolveScript(PPtr<MonoScript> script);
     bool LogRebuildWarning(MonoScript* script);
-    void CreateInstance();
     void LogCallException(MonoObject* exception);
     ImageFilter MakeImageFilter();
 

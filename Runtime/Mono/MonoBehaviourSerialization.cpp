@@ -351,11 +351,11 @@ void MonoBehaviour::TransferEngineAndInstance(TransferFunction& transfer)
 {
     PPtr<MonoScript> script = TransferEngineData(transfer);
     if (transfer.IsReading())
-        SetScript(script);
+        SetScript(ResolveScript(script));
     else if constexpr (TransferFunction::IsRemapPPtrTransfer())
     {
         if (transfer.IsReadingPPtr())
-            SetScript(script);
+            SetScript(ResolveScript(script));
     }
     if (GetInstance() != nullptr)
         TransferWithInstance(transfer);

@@ -570,6 +570,14 @@ PersistentManager::QueuedObject PersistentManager::TakeFromActivationQueue(int i
 
 Object* PersistentManager::ReadObject(int instanceID)
 {
+    // Off the main thread an object read here would be registered and awoken at once, beside the
+    // activation queue, where the threaded read of the same object would make a second one.
+    if (!Thread::EqualsCurrentThreadID(Thread::mainThreadId))
+    {
+        ErrorString("A stored object was read through the main thread's path from another "
+                    "thread; it is read through the threaded path instead.");
+        return ReadObjectThreaded(instanceID);
+    }
     // A second object under the same ID would shadow the first.
     if (Object* inMemory = Object::IDToPointer(instanceID))
         return inMemory;
@@ -831,27 +839,21 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path,
         fileIDs = allFileIDs.data();
         instanceIDs = allInstanceIDs.data();
     }
-    if (loadScene)
-    {
-        if (PreallocateSceneIDs(fileIndex, *file, path) != 0)
-            return 1;
-        for (int k = 0; k < count; ++k)
-            instanceIDs[k] = m_Remapper->GetOrGenerateMemoryID(
-                SerializedObjectIdentifier(fileIndex, fileIDs[k]));
-    }
-    else
-    {
-        for (int k = 0; k < count; ++k)
-            instanceIDs[k] = m_Remapper->GetOrGenerateMemoryID(
-                SerializedObjectIdentifier(fileIndex, fileIDs[k]));
-        CheckInstanceIDsLoaded(instanceIDs, count);
-    }
+    if (loadScene && PreallocateSceneIDs(fileIndex, *file, path) != 0)
+        return 1;
+    // A scene object that was asked for before its level (an asset of the main data file that a
+    // global manager refers to) keeps the ID it has, outside the range, and is not read again.
+    for (int k = 0; k < count; ++k)
+        instanceIDs[k] =
+            m_Remapper->GetOrGenerateMemoryID(SerializedObjectIdentifier(fileIndex, fileIDs[k]));
+    CheckInstanceIDsLoaded(instanceIDs, count);
 
     PushActiveNameSpace(fileIndex);
     for (int k = 0; k < count; ++k)
     {
         if (instanceIDs[k] != 0 && !IsQueuedOrOnDemand(instanceIDs[k]))
-            ReadThreadedIntoQueue(*file, fileIDs[k], instanceIDs[k], !loadScene);
+            ReadThreadedIntoQueue(*file, fileIDs[k], instanceIDs[k],
+                                  !m_Remapper->IsInPreallocatedRange(instanceIDs[k]));
         if (progress != nullptr)
             progress->ItemProcessed();
     }

@@ -140,7 +140,8 @@ public:
     // --- loading on the main thread ------------------------------------------------------------
     // The object of a stored ID: in memory already, handed over from the activation queue, or
     // read from its file now, registered and awoken. Null when no file holds it, and for an
-    // object the loading thread is still reading (reported).
+    // object the loading thread is still reading (reported). Called from another thread it
+    // reports the misuse and reads through ReadObjectThreaded.
     Object* ReadObject(int instanceID);
     // Reads the object again in place from its file and awakes it; false (reported) when it is
     // not stored or its file cannot be opened.
@@ -167,9 +168,10 @@ public:
 
     // --- loading on the loading thread ---------------------------------------------------------
     // Reads the listed path IDs of the file (count -1: every object it holds) into the
-    // activation queue, filling instanceIDs. A scene load numbers the objects in a preallocated
-    // range and keeps them unpersistent. 1 when the file cannot be opened or, as a scene, holds
-    // path IDs that cannot be numbered so (reported); otherwise 0.
+    // activation queue, filling instanceIDs; objects already in memory or queued are left out
+    // (their ID becomes 0). A scene load numbers the objects in a preallocated range and keeps
+    // them unpersistent, except those that had an ID before. 1 when the file cannot be opened
+    // or, as a scene, holds path IDs that cannot be numbered so (reported); otherwise 0.
     int LoadFileCompletelyThreaded(const std::string& path, LocalIdentifierInFileType* fileIDs,
                                    int* instanceIDs, int count, bool loadScene,
                                    LoadProgress* progress);

@@ -1,6 +1,7 @@
 #include "Runtime/Serialize/Remapper.h"
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -27,6 +28,11 @@ int Remapper::GetOrGenerateMemoryID(const SerializedObjectIdentifier& identifier
 {
     if (identifier.serializedFileIndex == kNoFile)
         return 0;
+    // An identity asked for before the range opened keeps its ID, so that it stays one object:
+    // a global manager and the first level may both refer to an asset of the main data file.
+    IdentifierToInstanceID::iterator found = m_IdentifierToInstanceID.find(identifier);
+    if (found != m_IdentifierToInstanceID.end())
+        return found->second;
     // Path IDs outside the range (a reference to an object the level does not hold) take an ID
     // of their own: base + 2 x path ID would fall on another object's ID.
     if (identifier.serializedFileIndex == m_PreallocatedFileIndex &&
@@ -34,9 +40,11 @@ int Remapper::GetOrGenerateMemoryID(const SerializedObjectIdentifier& identifier
         identifier.localIdentifierInFile <= (m_PreallocatedEnd - m_PreallocatedBase) / 2)
         return m_PreallocatedBase + 2 * identifier.localIdentifierInFile;
 
-    IdentifierToInstanceID::iterator found = m_IdentifierToInstanceID.find(identifier);
-    if (found != m_IdentifierToInstanceID.end())
-        return found->second;
+    if (m_HighestID > std::numeric_limits<int>::max() - 2)
+    {
+        ErrorString("No instance ID is left for another stored object: it can not be loaded.");
+        return 0;
+    }
     m_HighestID += 2;
     m_IdentifierToInstanceID.emplace(identifier, m_HighestID);
     m_InstanceIDToIdentifier.emplace(m_HighestID, identifier);

@@ -24,8 +24,8 @@ public:
     Remapper(const Remapper&) = delete;
     Remapper& operator=(const Remapper&) = delete;
 
-    // 0 for no file; inside an active range base + 2 x path ID; otherwise the identity's ID,
-    // handed out now when it has none.
+    // 0 for no file; the identity's ID when it has one; inside an active range base + 2 x path
+    // ID; otherwise an ID handed out now, or 0 (reported) once the positive IDs are used up.
     int GetOrGenerateMemoryID(const SerializedObjectIdentifier& identifier);
     // False, with (-1, 0), for an ID that is neither mapped nor inside the active range.
     bool InstanceIDToSerializedObjectIdentifier(int instanceID,

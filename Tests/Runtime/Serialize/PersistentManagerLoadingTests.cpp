@@ -202,6 +202,36 @@ TEST_F(PersistentManagerTest, AShortObjectAcrossABlockEdgeReadsZerosPastItsEnd)
     EXPECT_TRUE(log.Contains("[Position out of bounds!]")) << log.Console();
 }
 
+// A thread other than the main thread that reads through the main thread's path is told so, and
+// the object goes through the activation queue like every object that thread reads.
+TEST_F(PersistentManagerTest, AMainThreadReadFromAnotherThreadIsReportedAndReadThreaded)
+{
+    SerializedFileWriter writer;
+    writer.AddEntry(Entry(1, "first", 1));
+    writer.AddEntry(Entry(2, "second", 2));
+    const std::string path = Write("assets", writer);
+    const int ids[] = {IDOf(path, 1), IDOf(path, 2)};
+    Object* read = nullptr;
+    LogCapture log;
+    BackgroundThread loading(
+        [&]
+        {
+            read = m_Manager->ReadObject(ids[1]);
+            m_Manager->LoadObjectsThreaded(ids, 2, nullptr);
+        });
+    loading.Join();
+    EXPECT_TRUE(log.Contains("A stored object was read through the main thread's path from "
+                             "another thread"))
+        << log.Console();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(Object::IDToPointer(ids[1]), nullptr);
+    m_Manager->IntegrateAllThreadedObjects();
+    EXPECT_EQ(Object::IDToPointer(ids[1]), read);
+    EXPECT_EQ(StoredTestEvents(),
+              (std::vector<std::string>{"second:AwakeThreaded", "first:AwakeThreaded",
+                                        "first:Awake3", "second:Awake3"}));
+}
+
 TEST_F(TwoFileTest, TakingTheManagerMutexUnderTheObjectCreationLockIsReported)
 {
     LogCapture log;

@@ -4,6 +4,7 @@
 #include "Tests/Support/Core/LogCapture.h"
 
 #include <atomic>
+#include <limits>
 #include <optional>
 #include <thread>
 
@@ -290,6 +291,68 @@ TEST_F(ThreadedLoadingTest, AnObjectStillBeingReadIsNotReadASecondTime)
     m_Manager->IntegrateAllThreadedObjects();
     EXPECT_EQ(EventsWith(":Awake"),
               (std::vector<std::string>{"assets1:AwakeThreaded", "assets1:Awake3"}));
+}
+
+// An object of a level that was asked for before the level loads (an asset of the main data file
+// that a global manager refers to) keeps its ID through the scene load and stays one object.
+TEST_F(ThreadedLoadingTest, AnObjectAskedForBeforeItsLevelLoadsStaysOneObject)
+{
+    for (bool inMemory : {true, false})
+    {
+        const std::string label = inMemory ? "loaded" : "named";
+        SCOPED_TRACE(label);
+        SerializedFileWriter writer;
+        writer.AddEntry(Entry(1, label + "-scene1", 1));
+        writer.AddEntry(Entry(2, label + "-asset", 2));
+        writer.AddEntry(Entry(3, label + "-scene3", 3, 0, 2));
+        const std::string level = Write(label, writer);
+        const int assetID = IDOf(level, 2);
+        if (inMemory)
+            ASSERT_NE(Load(assetID), nullptr);
+
+        LocalIdentifierInFileType fileIDs[] = {1, 2, 3};
+        int ids[3] = {};
+        ASSERT_EQ(m_Manager->LoadFileCompletelyThreaded(level, fileIDs, ids, 3, true, nullptr), 0);
+        m_Manager->IntegrateAllThreadedObjects();
+
+        EXPECT_EQ(ids[1], inMemory ? 0 : assetID);
+        StoredTestObject* asset = dynamic_cast<StoredTestObject*>(Object::IDToPointer(assetID));
+        ASSERT_NE(asset, nullptr);
+        EXPECT_TRUE(asset->IsPersistent());
+        EXPECT_EQ(EventsWith(label + "-asset:Awake").size(), inMemory ? 1u : 2u);
+        StoredTestObject* scene3 = dynamic_cast<StoredTestObject*>(Object::IDToPointer(ids[2]));
+        ASSERT_NE(scene3, nullptr);
+        EXPECT_FALSE(scene3->IsPersistent());
+        EXPECT_EQ(scene3->reference.GetInstanceID(), assetID);
+        EXPECT_EQ(Load(assetID), asset);
+        EXPECT_EQ(ids[0], ids[2] - 4);
+    }
+}
+
+// Stored objects take positive IDs only: once a level's range reaches the largest one, further
+// objects are refused with a message and references to them stay null.
+TEST_F(ThreadedLoadingTest, IDsPastTheLargestInstanceIDAreRefused)
+{
+    SerializedFileWriter otherWriter;
+    otherWriter.AddEntry(Entry(1, "other", 1));
+    const std::string other = Write("other", otherWriter);
+    SerializedFileWriter levelWriter;
+    levelWriter.AddEntry(Entry(1, "first", 1, 1, 1));
+    levelWriter.AddEntry(Entry(0x3FFFFFFE, "last", 2));
+    levelWriter.AddExternal(ExternalPath(other));
+    const std::string level = Write("level", levelWriter);
+
+    LogCapture log;
+    int ids[2] = {};
+    LocalIdentifierInFileType fileIDs[] = {1, 0x3FFFFFFE};
+    ASSERT_EQ(m_Manager->LoadFileCompletelyThreaded(level, fileIDs, ids, 2, true, nullptr), 0);
+    m_Manager->IntegrateAllThreadedObjects();
+    EXPECT_EQ(ids[1], std::numeric_limits<int>::max() - 1);
+    StoredTestObject* first = dynamic_cast<StoredTestObject*>(Object::IDToPointer(ids[0]));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->reference.GetInstanceID(), 0);
+    EXPECT_TRUE(log.Contains("No instance ID is left for another stored object")) << log.Console();
+    EXPECT_EQ(IDOf(other, 1), 0);
 }
 
 TEST_F(ThreadedLoadingTest, ALevelWithNegativePathIDsIsRefusedAsAScene)

@@ -1,5 +1,6 @@
 #include "Runtime/Serialize/Remapper.h"
 #include "Tests/Runtime/Serialize/StoredTestObjects.h"
+#include "Tests/Support/Core/LogCapture.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,44 @@ TEST(Remapper, RefusesRangesWhoseIDsWouldLandOnOtherObjects)
         EXPECT_EQ(remapper.PreallocateIDs(1, test.lowest, test.highest), test.accepted);
         EXPECT_EQ(remapper.GetHighestID() > 100, test.accepted);
         EXPECT_EQ(remapper.GetPreallocatedFileIndex(), test.accepted ? 1 : -1);
+    }
+}
+
+TEST(Remapper, AnIdentityMappedBeforeARangeKeepsItsIDInsideIt)
+{
+    Remapper remapper;
+    const int mapped = remapper.GetOrGenerateMemoryID(Identity(3, 4));
+    ASSERT_TRUE(remapper.PreallocateIDs(3, 1, 6));
+    EXPECT_EQ(remapper.GetOrGenerateMemoryID(Identity(3, 4)), mapped);
+    EXPECT_EQ(remapper.GetOrGenerateMemoryID(Identity(3, 5)), mapped + 2 + 10);
+    SerializedObjectIdentifier identity;
+    ASSERT_TRUE(remapper.InstanceIDToSerializedObjectIdentifier(mapped, &identity));
+    EXPECT_EQ(identity, Identity(3, 4));
+}
+
+TEST(Remapper, NoIDIsHandedOutPastTheLargestPositiveOne)
+{
+    struct HighestCase
+    {
+        int highest;
+        int next;
+    };
+    const HighestCase cases[] = {
+        {std::numeric_limits<int>::max() - 3, std::numeric_limits<int>::max() - 1},
+        {std::numeric_limits<int>::max() - 1, 0},
+        {std::numeric_limits<int>::max(), 0},
+    };
+    for (const HighestCase& test : cases)
+    {
+        SCOPED_TRACE(test.highest);
+        Remapper remapper;
+        remapper.SetHighestID(test.highest);
+        LogCapture log;
+        EXPECT_EQ(remapper.GetOrGenerateMemoryID(Identity(1, 1)), test.next);
+        EXPECT_EQ(log.Contains("No instance ID is left"), test.next == 0);
+        SerializedObjectIdentifier identity;
+        EXPECT_EQ(remapper.InstanceIDToSerializedObjectIdentifier(test.next, &identity),
+                  test.next != 0);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/ScopedThreadAttach.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
@@ -19,6 +20,7 @@
 
 #include <cstdio>
 #include <map>
+#include <thread>
 
 namespace
 {
@@ -492,5 +494,33 @@ TEST_F(ScriptFieldFileTest, ReferencesBetweenStoredObjectsAreKept)
     EXPECT_NE(Call(*loaded, "Describe").find("other=Second;places=[];others=[Second]"),
               std::string::npos)
         << Call(*loaded, "Describe");
+}
+
+// The loading thread reads script components too: a script asset that is not loaded yet is read
+// on that thread the threaded way, waits with them for the main thread and is read once.
+TEST_F(ScriptFieldFileTest, AScriptComponentReadOnTheLoadingThreadReadsItsScriptThreaded)
+{
+    MonoScript& script = MakeScript("Holder");
+    MonoBehaviour& data = MakeDataObject(2, script);
+    ASSERT_TRUE(WriteAndUnload({{kScriptFileID, &script}, {2, &data}}));
+    const int ids[] = {IDOf(2), IDOf(kScriptFileID)};
+    MonoDomain* domain = mono_domain_get();
+    LogCapture log;
+    std::thread loading(
+        [&]
+        {
+            ScopedThreadAttach attach(domain);
+            ASSERT_TRUE(attach.IsAttached());
+            GetPersistentManager()->LoadObjectsThreaded(ids, 2, nullptr);
+        });
+    loading.join();
+    EXPECT_FALSE(log.Contains("main thread's path")) << log.Console();
+    EXPECT_EQ(Object::IDToPointer(ids[1]), nullptr) << "the script waits for the main thread";
+    GetPersistentManager()->IntegrateAllThreadedObjects();
+
+    MonoBehaviour* loaded = Load(2);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_NE(loaded->GetInstance(), nullptr);
+    EXPECT_EQ(loaded->GetScript(), Object::IDToPointer(ids[1]));
 }
 } // namespace
