@@ -69,19 +69,6 @@ std::string ClassNameOrID(int classID)
 }
 } // namespace
 
-GameObject::DestructionGuard::DestructionGuard(GameObject& gameObject)
-    : gameObject(gameObject)
-    , outer(gameObject.m_DestructionGuards)
-{
-    gameObject.m_DestructionGuards = this;
-}
-
-GameObject::DestructionGuard::~DestructionGuard()
-{
-    if (!destroyed)
-        gameObject.m_DestructionGuards = outer;
-}
-
 GameObject::GameObject(MemLabelId label, ObjectCreationMode mode)
     : EditorExtension(label, mode)
     , m_Layer(0)
@@ -90,21 +77,18 @@ GameObject::GameObject(MemLabelId label, ObjectCreationMode mode)
     , m_IsDestroying(false)
     , m_SupportedMessages(0)
     , m_ActiveGONode(this)
-    , m_DestructionGuards(nullptr)
 {
 }
 
 GameObject::~GameObject()
 {
     m_ActiveGONode.RemoveFromList();
-    for (DestructionGuard* guard = m_DestructionGuards; guard != nullptr; guard = guard->outer)
-        guard->destroyed = true;
 }
 
 template <class Function>
 void GameObject::ForEachComponentWhileAlive(Function visit)
 {
-    DestructionGuard guard(*this);
+    DestructionWatch::Guard guard(m_DestructionWatch);
     for (int i = 0; i < static_cast<int>(m_Component.size()); ++i)
     {
         Component* current = m_Component[i].second;
@@ -114,7 +98,7 @@ void GameObject::ForEachComponentWhileAlive(Function visit)
         const Component* next = hasNext ? m_Component[i + 1].second.GetPtr() : nullptr;
         if (!visit(m_Component[i].first, current))
             continue;
-        if (guard.destroyed)
+        if (guard.IsDestroyed())
             return;
         i = FindPositionAfterCall(i, current, next);
     }
@@ -151,14 +135,14 @@ void GameObject::AddComponent(Component* component)
     component->SetHideFlags(GetHideFlags());
     component->m_GameObject = this;
 
-    DestructionGuard guard(*this);
+    DestructionWatch::Guard guard(m_DestructionWatch);
     component->AwakeFromLoad(IsActive() ? kActivateAwakeFromLoad : kDefaultAwakeFromLoad);
-    if (guard.destroyed)
+    if (guard.IsDestroyed())
         return;
     // The component's own awake may have destroyed it, which takes it out of the list.
     if (FindStoredComponent(component) != -1)
         SendMessage(kDidAddComponent, component, ClassID(Component));
-    if (guard.destroyed)
+    if (guard.IsDestroyed())
         return;
     SetSupportedMessagesDirty();
 }
@@ -233,7 +217,7 @@ void GameObject::Activate()
         return;
     }
     m_IsActive = true;
-    DestructionGuard guard(*this);
+    DestructionWatch::Guard guard(m_DestructionWatch);
     ForEachComponentWhileAlive(
         [this](int, Component* component)
         {
@@ -241,7 +225,7 @@ void GameObject::Activate()
             component->AwakeFromLoad(kActivateAwakeFromLoad);
             return true;
         });
-    if (!guard.destroyed)
+    if (!guard.IsDestroyed())
         UpdateActiveGONode();
 }
 
@@ -250,14 +234,14 @@ void GameObject::Deactivate(DeactivateOperation operation)
     if (!IsActive())
         return;
     m_IsActive = false;
-    DestructionGuard guard(*this);
+    DestructionWatch::Guard guard(m_DestructionWatch);
     ForEachComponentWhileAlive(
         [operation](int, Component* component)
         {
             component->Deactivate(operation);
             return true;
         });
-    if (!guard.destroyed)
+    if (!guard.IsDestroyed())
         m_ActiveGONode.RemoveFromList();
 }
 
@@ -283,12 +267,12 @@ void GameObject::MarkActiveRecursively(bool state)
 
 void GameObject::AwakeActiveRecursively(bool state)
 {
-    DestructionGuard guard(*this);
+    DestructionWatch::Guard guard(m_DestructionWatch);
     for (const PPtr<GameObject>& child : GetChildGameObjects(*this))
     {
         if (GameObject* childGameObject = child)
             childGameObject->AwakeActiveRecursively(state);
-        if (guard.destroyed)
+        if (guard.IsDestroyed())
             return;
     }
     ForEachComponentWhileAlive(
@@ -303,7 +287,7 @@ void GameObject::AwakeActiveRecursively(bool state)
                 component->Deactivate(kDeactivateNormal);
             return true;
         });
-    if (guard.destroyed)
+    if (guard.IsDestroyed())
         return;
     if (state)
         UpdateActiveGONode();
@@ -314,9 +298,9 @@ void GameObject::AwakeActiveRecursively(bool state)
 void GameObject::WillDestroyGameObject()
 {
     m_IsDestroying = true;
-    DestructionGuard guard(*this);
+    DestructionWatch::Guard guard(m_DestructionWatch);
     Deactivate(kDeactivateForGameObjectDestroy);
-    if (guard.destroyed)
+    if (guard.IsDestroyed())
         return;
     ForEachComponentWhileAlive(
         [](int, Component* component)

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/DestructionWatch.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/ImmediatePtr.h"
 #include "Runtime/BaseClasses/MessageData.h"
@@ -153,20 +154,6 @@ public:
     }
 
 private:
-    // Set by the destructor on every walk of the list that is under way (innermost first), so a
-    // walk learns that a callback destroyed the game object.
-    struct DestructionGuard
-    {
-        explicit DestructionGuard(GameObject& gameObject);
-        ~DestructionGuard();
-        DestructionGuard(const DestructionGuard&) = delete;
-        DestructionGuard& operator=(const DestructionGuard&) = delete;
-
-        GameObject& gameObject;
-        DestructionGuard* outer;
-        bool destroyed = false;
-    };
-
     // Calls visit(classID, component) for each resolving component in list order, re-reading the
     // list after each visit that called out (visit returns true) and stopping when the game
     // object is gone.
@@ -188,7 +175,8 @@ private:
     int m_SupportedMessages;
     NameString m_Name;
     ListNode<GameObject> m_ActiveGONode;
-    DestructionGuard* m_DestructionGuards;
+    // Tells every walk of the list under way that a callback destroyed the game object.
+    DestructionWatch m_DestructionWatch;
 };
 
 // The game objects that are active, in two lists: those with a tag other than 0 and those

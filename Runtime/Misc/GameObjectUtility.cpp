@@ -352,10 +352,15 @@ Component* AddComponentUnchecked(GameObject& gameObject, int classID, MonoScript
     // Its own awake may have destroyed it.
     if (!Exists(instanceID))
         return nullptr;
+    // So may the script's Awake and OnEnable, and its Reset, each of which runs script code.
     if (IsScriptBehaviour(*component))
         SetScriptComponentScript(*component, script, nullptr);
+    if (!Exists(instanceID))
+        return nullptr;
     component->Reset();
     component->SmartReset();
+    if (!Exists(instanceID))
+        return nullptr;
     component->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     return Exists(instanceID) ? component : nullptr;
 }

@@ -99,16 +99,18 @@ void HandleNotifications(void* receiver, int messageID, MessageData& data)
     void* arguments[] = {argument};
     if (data.type == ClassID(int) || data.type == ClassID(bool) || data.type == ClassID(float))
         arguments[0] = &data.data;
+    const int instanceID = behaviour.GetInstanceID();
+    DestructionWatch::Guard guard(behaviour.GetDestructionWatch());
     MonoObject* exception = nullptr;
     MonoObject* returned =
         mono_runtime_invoke(method, behaviour.GetInstance(),
                             ParameterCount(method) != 0 ? arguments : nullptr, &exception);
     if (exception != nullptr)
     {
-        LogException(reinterpret_cast<MonoException*>(exception), behaviour.GetInstanceID(), "");
+        LogException(reinterpret_cast<MonoException*>(exception), instanceID, "");
         return;
     }
-    if (returned != nullptr && behaviour.IsInstanceValid())
+    if (returned != nullptr && !guard.IsDestroyed() && behaviour.IsInstanceValid())
         behaviour.HandleCoroutineReturnValue(method, returned);
 }
 
@@ -214,11 +216,14 @@ void MonoBehaviour::SetScript(MonoScript* script, MonoObject* instance)
         return;
     }
     m_Script = script;
+    DestructionWatch::Guard guard(m_DestructionWatch);
     const bool added = IsAddedToManager();
     if (added)
         RemoveFromManager();
+    if (guard.IsDestroyed())
+        return;
     RebuildMonoInstance(instance);
-    if (added && IsAddedToManager())
+    if (added && !guard.IsDestroyed() && IsAddedToManager())
         AddToManager();
 }
 
@@ -299,13 +304,16 @@ void MonoBehaviour::RebuildMonoInstance(MonoObject* instance)
             return;
         }
         ConnectScriptingWrapperToObject(created, this);
+        const int instanceID = GetInstanceID();
+        DestructionWatch::Guard guard(m_DestructionWatch);
         ++s_MonoBehaviourInConstructorCounter;
         MonoObject* exception = nullptr;
         mono_runtime_object_init_exception(created, &exception);
         --s_MonoBehaviourInConstructorCounter;
         if (exception != nullptr)
-            LogException(reinterpret_cast<MonoException*>(exception),
-                         GetScriptingObjectInstanceID(created), "");
+            LogException(reinterpret_cast<MonoException*>(exception), instanceID, "");
+        if (guard.IsDestroyed())
+            return;
     }
     m_Methods = &script->GetMethods();
     m_MethodCache = &script->GetMethodCache();
@@ -388,9 +396,10 @@ MonoMethod* MonoBehaviour::GetMethod(int slot) const
     return (*m_Methods)[slot];
 }
 
-void MonoBehaviour::LogCallException(MonoObject* exception)
+// The ID is taken before the call: the method may have destroyed the behaviour before it threw.
+void MonoBehaviour::LogCallException(MonoObject* exception, int instanceID)
 {
-    LogException(reinterpret_cast<MonoException*>(exception), GetInstanceID(), "");
+    LogException(reinterpret_cast<MonoException*>(exception), instanceID, "");
 }
 
 void MonoBehaviour::CallMethodInactive(MonoMethod* method)
@@ -398,10 +407,11 @@ void MonoBehaviour::CallMethodInactive(MonoMethod* method)
     MonoObject* instance = GetInstance();
     if (method == nullptr || instance == nullptr)
         return;
+    const int instanceID = GetInstanceID();
     MonoObject* exception = nullptr;
     mono_runtime_invoke(method, instance, nullptr, &exception);
     if (exception != nullptr)
-        LogCallException(exception);
+        LogCallException(exception, instanceID);
 }
 
 bool MonoBehaviour::CallMethodInactive(const char* name)
@@ -428,6 +438,8 @@ Coroutine* MonoBehaviour::InvokeMethodOrCoroutineChecked(MonoMethod* method, Mon
     if (method == nullptr || instance == nullptr)
         return nullptr;
     const int parameterCount = ParameterCount(method);
+    const int instanceID = GetInstanceID();
+    DestructionWatch::Guard guard(m_DestructionWatch);
     MonoObject* returned = nullptr;
     MonoObject* exception = nullptr;
     if (parameterCount == 0)
@@ -467,10 +479,10 @@ Coroutine* MonoBehaviour::InvokeMethodOrCoroutineChecked(MonoMethod* method, Mon
     }
     if (exception != nullptr)
     {
-        LogCallException(exception);
+        LogCallException(exception, instanceID);
         return nullptr;
     }
-    if (returned == nullptr)
+    if (returned == nullptr || guard.IsDestroyed())
         return nullptr;
     return HandleCoroutineReturnValue(method, returned);
 }
@@ -498,8 +510,11 @@ void MonoBehaviour::Start()
     if (m_DidStart)
         return;
     m_DidStart = true;
+    DestructionWatch::Guard guard(m_DestructionWatch);
     if (MonoMethod* main = GetMethod(MonoScript::kCoroutineMain))
         InvokeMethodOrCoroutineChecked(main, nullptr);
+    if (guard.IsDestroyed())
+        return;
     if (MonoMethod* start = GetMethod(MonoScript::kCoroutineStart))
         InvokeMethodOrCoroutineChecked(start, nullptr);
 }
@@ -508,8 +523,10 @@ void MonoBehaviour::CallUpdateMethod(int slot)
 {
     if (GetInstance() == nullptr)
         return;
+    DestructionWatch::Guard guard(m_DestructionWatch);
     Start();
-    CallMethodIfAvailable(slot);
+    if (!guard.IsDestroyed())
+        CallMethodIfAvailable(slot);
 }
 
 void MonoBehaviour::Update()
@@ -536,10 +553,13 @@ bool MonoBehaviour::WillUnloadScriptableObject()
 {
     if (GetScript() == nullptr || GetInstance() == nullptr || !IsScriptableObject())
         return IsInstanceValid();
+    DestructionWatch::Guard guard(m_DestructionWatch);
     CallMethodInactive(GetMethod(MonoScript::kRemoveFromManager));
+    if (guard.IsDestroyed())
+        return false;
     if (IsInstanceValid())
         CallMethodInactive(GetMethod(MonoScript::kRemoveFromManagerInternal));
-    return IsInstanceValid();
+    return !guard.IsDestroyed() && IsInstanceValid();
 }
 
 // --- life cycle ----------------------------------------------------------------------------------
@@ -548,7 +568,11 @@ void MonoBehaviour::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     if (Vektu::GameObject* gameObject = GetGameObject())
         gameObject->SetSupportedMessagesDirty();
+    DestructionWatch::Guard guard(m_DestructionWatch);
+    // Enabling may run Awake and OnEnable.
     Super::AwakeFromLoad(mode);
+    if (guard.IsDestroyed())
+        return;
 
     if (IsInstanceValid() && !m_DidAwake && IsActive())
     {
@@ -563,8 +587,11 @@ void MonoBehaviour::AwakeFromLoad(AwakeFromLoadMode mode)
         // Script data objects are never active: OnEnable comes first for them.
         m_DidAwake = true;
         CallMethodInactive(GetMethod(MonoScript::kAddToManager));
-        CallMethodInactive(GetMethod(MonoScript::kAwake));
+        if (!guard.IsDestroyed())
+            CallMethodInactive(GetMethod(MonoScript::kAwake));
     }
+    if (guard.IsDestroyed())
+        return;
 
     if ((mode & kDidLoadFromDisk) == 0 && IsInstanceValid())
     {
@@ -600,10 +627,13 @@ void MonoBehaviour::AddToManager()
 
     if (GetMethod(MonoScript::kAddToManager) != nullptr)
     {
+        DestructionWatch::Guard guard(m_DestructionWatch);
         SetupAwake();
-        if (!IsInstanceValid() || !GetEnabled())
+        if (guard.IsDestroyed() || !IsInstanceValid() || !GetEnabled())
             return;
         CallMethodIfAvailable(MonoScript::kAddToManager);
+        if (guard.IsDestroyed())
+            return;
     }
 
     if (IsInstanceValid() && GetMethod(MonoScript::kRenderImageFilter) != nullptr)
@@ -633,7 +663,11 @@ void MonoBehaviour::RenderImageFilter(Object* object, Object* source, Object* de
     MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(object);
     if (behaviour.GetInstance() == nullptr)
         return;
+    const int instanceID = behaviour.GetInstanceID();
+    DestructionWatch::Guard guard(behaviour.m_DestructionWatch);
     behaviour.Start();
+    if (guard.IsDestroyed())
+        return;
     MonoMethod* method = behaviour.GetMethod(MonoScript::kRenderImageFilter);
     if (method == nullptr || !behaviour.IsInstanceValid())
         return;
@@ -642,7 +676,7 @@ void MonoBehaviour::RenderImageFilter(Object* object, Object* source, Object* de
     MonoObject* exception = nullptr;
     mono_runtime_invoke(method, behaviour.GetInstance(), arguments, &exception);
     if (exception != nullptr)
-        behaviour.LogCallException(exception);
+        LogCallException(exception, instanceID);
 }
 
 void MonoBehaviour::RemoveFromManager()
@@ -664,9 +698,12 @@ void MonoBehaviour::RemoveFromManager()
     }
     if (IsInstanceValid() && m_DidAwake)
     {
+        DestructionWatch::Guard guard(m_DestructionWatch);
         CallMethodInactive(GetMethod(MonoScript::kRemoveFromManager));
-        if (IsInstanceValid())
+        if (!guard.IsDestroyed() && IsInstanceValid())
             CallMethodInactive(GetMethod(MonoScript::kRemoveFromManagerInternal));
+        if (guard.IsDestroyed())
+            return;
     }
     if (IsInstanceValid() && (GetMethod(MonoScript::kCoroutineStart) != nullptr ||
                               GetMethod(MonoScript::kCoroutineMain) != nullptr))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/BaseClasses/DestructionWatch.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -16,7 +17,8 @@ class MonoBehaviour;
 // method table answers. Callbacks run in a fixed order: Awake once, OnEnable on every enabling,
 // Start/Main once before the first update, the per-frame callbacks by execution order, OnDisable
 // on every disabling after Awake, OnDestroy once. Script code may destroy the behaviour from any
-// callback, so every step after a call into script code tests the binding again. A script
+// callback, so every step after a call into script code first learns from a destruction guard
+// that the behaviour still exists, then tests the binding again. A script
 // exception is logged with its file and line against the behaviour and never stops the engine's
 // next step. Without a game object the same class carries script data objects. Main thread only,
 // except the script lookup of RebuildMonoInstance and the instance release of the destructor.
@@ -68,6 +70,8 @@ public:
     std::string GetScriptFullClassName() const;
     bool GetUseGUILayout() const { return m_UseGUILayout; }
     void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
+    // For code that calls into the script and must learn whether the script destroyed it.
+    DestructionWatch& GetDestructionWatch() { return m_DestructionWatch; }
 
     // --- calls into the script -----------------------------------------------------------------
     MonoMethod* FindMethod(const char* name) const;
@@ -124,7 +128,7 @@ private:
     // The script asset from any thread: the loading thread reads script components too.
     static MonoScript* ResolveScript(PPtr<MonoScript> script);
     bool LogRebuildWarning(MonoScript* script);
-    void LogCallException(MonoObject* exception);
+    static void LogCallException(MonoObject* exception, int instanceID);
     ImageFilter MakeImageFilter();
 
     PPtr<MonoScript> m_Script;
@@ -143,6 +147,7 @@ private:
     bool m_DidStart;
     bool m_UseGUILayout;
     bool m_IsDestroying;
+    DestructionWatch m_DestructionWatch;
 };
 
 // Raised by one while the engine runs a script constructor, on that thread.

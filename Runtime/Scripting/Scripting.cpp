@@ -114,16 +114,17 @@ bool KeptByFind(Object& object, FindMode mode)
     return mode != kFindActiveSceneObjects || KeptBySceneSearch(object);
 }
 
-// The add's reason goes to the console as a log message, not as an error: the script asked.
+// The add's reason goes to the console as a log message, not as an error: the script asked. A
+// component that its own script destroyed while it was added has no reason, and its game object
+// may be gone with it: only the game object's ID, taken before the add, is used.
 MonoObject* TwinOfAddedComponent(Vektu::Component* component, const std::string& error,
-                                 Vektu::GameObject& gameObject)
+                                 int gameObjectID)
 {
-    if (component == nullptr)
-    {
-        DebugStringToFile(error, 0, __FILE__, __LINE__, kLog, gameObject.GetInstanceID());
-        return nullptr;
-    }
-    return ObjectToScriptingObjectImpl(component);
+    if (component != nullptr)
+        return ObjectToScriptingObjectImpl(component);
+    if (!error.empty())
+        DebugStringToFile(error, 0, __FILE__, __LINE__, kLog, gameObjectID);
+    return nullptr;
 }
 
 // A script of a script data class that compiled; otherwise the reason is logged.
@@ -535,9 +536,10 @@ Vektu::GameObject& MonoCreateGameObject(MonoString* name)
 
 MonoObject* MonoAddComponent(Vektu::GameObject& gameObject, const char* className)
 {
+    const int gameObjectID = gameObject.GetInstanceID();
     std::string error;
     Vektu::Component* component = AddComponent(gameObject, className, &error);
-    return TwinOfAddedComponent(component, error, gameObject);
+    return TwinOfAddedComponent(component, error, gameObjectID);
 }
 
 MonoObject* MonoAddComponentWithType(Vektu::GameObject& gameObject, MonoReflectionType* type)
@@ -545,6 +547,7 @@ MonoObject* MonoAddComponentWithType(Vektu::GameObject& gameObject, MonoReflecti
     MonoClass* klass = GetScriptingClassFromScriptingTypeObject(type);
     if (klass == nullptr)
         return nullptr;
+    const int gameObjectID = gameObject.GetInstanceID();
     std::string error;
     Vektu::Component* component = nullptr;
     if (IsScriptingClassAWrapperClassForANativeClass(klass))
@@ -560,7 +563,7 @@ MonoObject* MonoAddComponentWithType(Vektu::GameObject& gameObject, MonoReflecti
         if (script != nullptr)
             component = AddComponent(gameObject, ClassID(MonoBehaviour), script, &error);
     }
-    return TwinOfAddedComponent(component, error, gameObject);
+    return TwinOfAddedComponent(component, error, gameObjectID);
 }
 
 MonoScript* FindScriptableObjectFromClass(MonoClass* klass)
