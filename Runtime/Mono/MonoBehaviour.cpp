@@ -551,7 +551,9 @@ void MonoBehaviour::InvokeOnRenderObject()
 
 bool MonoBehaviour::WillUnloadScriptableObject()
 {
-    if (GetScript() == nullptr || GetInstance() == nullptr || !IsScriptableObject())
+    if (GetScript() == nullptr || GetInstance() == nullptr)
+        return true;
+    if (!IsScriptableObject())
         return IsInstanceValid();
     DestructionWatch::Guard guard(m_DestructionWatch);
     CallMethodInactive(GetMethod(MonoScript::kRemoveFromManager));
@@ -815,9 +817,14 @@ bool IsScriptComponentBeingDestroyed(Object& component)
     return behaviour != nullptr && behaviour->IsBeingDestroyed();
 }
 
-void RebuildScriptComponentInstance(Object&) {}
-
-bool WillUnloadScriptableObject(Object&)
+void RebuildScriptComponentInstance(Object& component)
 {
-    return true;
+    if (MonoBehaviour* behaviour = AsScriptComponent(component))
+        behaviour->RebuildMonoInstance(nullptr);
+}
+
+bool WillUnloadScriptableObject(Object& component)
+{
+    MonoBehaviour* behaviour = AsScriptComponent(component);
+    return behaviour == nullptr || behaviour->WillUnloadScriptableObject();
 }

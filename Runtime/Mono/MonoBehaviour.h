@@ -91,7 +91,9 @@ public:
     // The camera's call of the script's OnRenderImage with the two render textures.
     static void RenderImageFilter(Object* behaviour, Object* source, Object* destination);
     void SetupAwake();
-    // Before a script data object is unloaded: OnDisable; whether the instance is still bound.
+    // Before a script data object is unloaded: OnDisable and OnDisableINTERNAL; whether it may
+    // be deleted now: without a script or an instance it may, otherwise while the instance is
+    // still bound after the calls.
     bool WillUnloadScriptableObject();
 
     // --- coroutines ----------------------------------------------------------------------------
