@@ -1,13 +1,18 @@
+#include "Runtime/File/File.h"
 #include "Runtime/Serialize/SerializedFileHeader.h"
 #include "Tools/Fuzz/FuzzRecord.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // Writes the seed corpus of the serialized-file fuzzer into the folder given as the argument:
 // one file per format version, byte order and path ID width, each with a few records and
-// externals.
+// externals, and the shapes of damaged files that once got through: time values that would hang
+// the fixed-step loop, a data offset inside the header, and an object stored shorter than its
+// fields that crosses a block edge with another object behind it.
 
 namespace
 {
@@ -48,6 +53,52 @@ SerializedFileWriter SeedFile(uint32_t version, bool bigEndian, bool bigIDs)
     writer.SetUserInformation("seed");
     return writer;
 }
+
+// A main data file's time manager (file ID 8, class 5) storing a fixed step of 0, the default
+// maximum step and a time scale of 1e30.
+SerializedFileWriter StoredTimeValuesFile()
+{
+    SerializedFileWriter writer;
+    const float values[] = {0.0F, 1.0F / 3.0F, 1e30F};
+    SerializedFileWriter::ObjectEntry entry;
+    entry.pathID = 8;
+    entry.classID = 5;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(values);
+    entry.data.assign(bytes, bytes + sizeof(values));
+    writer.AddEntry(entry);
+    return writer;
+}
+
+// The seed file whose header says its data begins at offset 0, inside the header.
+std::vector<uint8_t> DataOffsetInsideTheHeader()
+{
+    std::vector<uint8_t> bytes = SeedFile(9, false, false).Write();
+    const size_t kDataOffsetField = 12;
+    std::fill(bytes.begin() + kDataOffsetField, bytes.begin() + kDataOffsetField + 4, 0);
+    return bytes;
+}
+
+// A record long enough to cross the first 7168-byte block, stored 12 bytes short, with the next
+// record right behind it.
+SerializedFileWriter ShortObjectAcrossABlockEdge()
+{
+    SerializedFileWriter writer;
+    FuzzRecord record = Record(1);
+    record.blob.assign(7300, 0xAB);
+    SerializedFileWriter::ObjectEntry cut;
+    cut.pathID = 1;
+    cut.classID = 7;
+    cut.data = SerializedFileWriter::WriteStoredBytes(record, 0);
+    cut.data.resize(cut.data.size() - 12);
+    writer.AddEntry(cut);
+    FuzzRecord next = Record(2);
+    SerializedFileWriter::ObjectEntry behind;
+    behind.pathID = 2;
+    behind.classID = 7;
+    behind.data = SerializedFileWriter::WriteStoredBytes(next, 0);
+    writer.AddEntry(behind);
+    return writer;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -67,5 +118,10 @@ int main(int argc, char** argv)
                 if (!SeedFile(version, bigEndian, bigIDs).WriteToFile(name))
                     return 1;
             }
-    return 0;
+    const std::vector<uint8_t> offsetInHeader = DataOffsetInsideTheHeader();
+    const bool damaged =
+        StoredTimeValuesFile().WriteToFile(folder + "/time-values") &&
+        WriteBytesToFile(offsetInHeader.data(), offsetInHeader.size(), folder + "/data-offset-0") &&
+        ShortObjectAcrossABlockEdge().WriteToFile(folder + "/short-object");
+    return damaged ? 0 : 1;
 }
