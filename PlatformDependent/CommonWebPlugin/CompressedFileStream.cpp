@@ -99,8 +99,7 @@ bool CompressedFileStream::Init(const unsigned char* data, int length)
         SetError(kDecompressionFailure);
         return false;
     }
-    m_DictionaryLimit =
-        std::max<size_t>(1, std::min<size_t>(m_Decoder.prop.dicSize, totalSize));
+    m_DictionaryLimit = std::max<size_t>(1, std::min<size_t>(m_Decoder.prop.dicSize, totalSize));
     m_TotalSize.store(static_cast<int>(totalSize), std::memory_order_release);
     LzmaDec_Init(&m_Decoder);
     m_Initialized = true;

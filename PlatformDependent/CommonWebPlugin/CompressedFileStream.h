@@ -48,7 +48,8 @@ private:
 
     bool m_Initialized = false;
     bool m_HasDecoder = false;
-    CLzmaDec m_Decoder;
+    // Zeroed: the dictionary starts empty (the SDK's construction sets the pointers only).
+    CLzmaDec m_Decoder{};
     size_t m_DictionaryLimit = 0;
     std::atomic<int> m_TotalSize{0};
     std::atomic<int> m_ProcessedBytes{0};

@@ -37,6 +37,11 @@ void UncompressedFileStream::Feed(const unsigned char* data, int length)
         SetError(error);
         return;
     }
+    CountStoredBytes(length);
+}
+
+void UncompressedFileStream::CountStoredBytes(int length)
+{
     m_StoredBytes.fetch_add(length, std::memory_order_release);
     m_ProcessedBytes.fetch_add(length, std::memory_order_release);
 }

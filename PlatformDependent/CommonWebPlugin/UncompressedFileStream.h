@@ -38,6 +38,8 @@ public:
 protected:
     // Counts bytes fed past the size, with the logged error; true when they overflow.
     bool CountOverflow(int length);
+    // Counts bytes that are stored (in blocks or in the cache's files).
+    void CountStoredBytes(int length);
 
 private:
     int GetStoredBytes() const { return m_StoredBytes.load(std::memory_order_acquire); }

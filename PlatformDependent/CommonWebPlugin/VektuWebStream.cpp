@@ -1,8 +1,10 @@
 #include "PlatformDependent/CommonWebPlugin/VektuWebStream.h"
 
 #include "PlatformDependent/CommonWebPlugin/CacheDownloadBuffers.h"
+#include "PlatformDependent/CommonWebPlugin/CompressedFileStreamDiskCache.h"
 #include "PlatformDependent/CommonWebPlugin/CompressedFileStreamMemory.h"
 #include "PlatformDependent/CommonWebPlugin/UncompressedFileStream.h"
+#include "PlatformDependent/CommonWebPlugin/UncompressedFileStreamDiskCache.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -167,11 +169,14 @@ void* VektuWebStream::DecompressionThreadEntry(void* stream)
 void VektuWebStream::WaitForDecodableBuffer(std::unique_lock<std::mutex>& lock)
 {
     const auto poll = std::chrono::duration<double>(CacheDownloadBuffers::kPollSeconds);
-    m_BufferQueued.wait_for(lock, poll, [this] {
-        return m_StopRequested.load(std::memory_order_acquire) ||
-               m_DownloadComplete.load(std::memory_order_acquire) ||
-               (!m_Buffers.empty() && m_Buffers.front().used == kBufferSize);
-    });
+    m_BufferQueued.wait_for(lock, poll,
+                            [this]
+                            {
+                                return m_StopRequested.load(std::memory_order_acquire) ||
+                                       m_DownloadComplete.load(std::memory_order_acquire) ||
+                                       (!m_Buffers.empty() &&
+                                        m_Buffers.front().used == kBufferSize);
+                            });
 }
 
 void VektuWebStream::RunDecompression()
@@ -220,14 +225,19 @@ bool VektuWebStream::ParseVektuHeaders(const unsigned char*& data, int& size)
 FileStream* VektuWebStream::CreateCompressedStream()
 {
     Mutex::AutoLock lock(gVektuWebStreamsMutex);
+    const bool cached = !m_CacheURL.empty();
     FileStream* created = nullptr;
     if (m_Header.compressed)
     {
-        created = VEKTU_NEW(CompressedFileStreamMemory, kMemFile)();
+        created = cached ? static_cast<FileStream*>(VEKTU_NEW(CompressedFileStreamDiskCache,
+                                                              kMemFile)(m_CacheURL, m_CacheVersion))
+                         : VEKTU_NEW(CompressedFileStreamMemory, kMemFile)();
     }
     else
     {
-        UncompressedFileStream* plain = VEKTU_NEW(UncompressedFileStream, kMemFile)();
+        UncompressedFileStream* plain = cached ? VEKTU_NEW(UncompressedFileStreamDiskCache,
+                                                           kMemFile)(m_CacheURL, m_CacheVersion)
+                                               : VEKTU_NEW(UncompressedFileStream, kMemFile)();
         plain->SetTotalSize(static_cast<int64_t>(m_Header.completeSize) - m_Header.headerSize);
         created = plain;
     }

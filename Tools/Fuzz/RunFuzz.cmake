@@ -1,7 +1,15 @@
-# Builds the fuzz targets with clang (Tools/Fuzz), writes the seed corpus with the writer and
-# fuzzes the serialized-file reader for a bounded time. Any crash, leak, hang, sanitizer report
-# or allocation beyond the limit fails the test and leaves the input under artifacts/.
-#   cmake -DVEKTU_ROOT=<source> -DFUZZ_DIR=<build folder> -DFUZZ_SECONDS=30 -P RunFuzz.cmake
+# Builds the fuzz targets with clang (Tools/Fuzz), writes the seed corpus of one target with its
+# writer and fuzzes it for a bounded time: <target>Corpus writes the seeds, <target>Fuzzer runs.
+# Any crash, leak, hang, sanitizer report or allocation beyond the limit fails the test and
+# leaves the input under artifacts/.
+#   cmake -DVEKTU_ROOT=<source> -DFUZZ_DIR=<build folder> -DFUZZ_SECONDS=30
+#         [-DFUZZ_TARGET=SerializedFile] [-DFUZZ_MAX_LEN=8192] -P RunFuzz.cmake
+if(NOT DEFINED FUZZ_TARGET)
+  set(FUZZ_TARGET SerializedFile)
+endif()
+if(NOT DEFINED FUZZ_MAX_LEN)
+  set(FUZZ_MAX_LEN 8192)
+endif()
 foreach(variable VEKTU_ROOT FUZZ_DIR FUZZ_SECONDS)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "RunFuzz.cmake needs -D${variable}=...")
@@ -19,11 +27,11 @@ run(${CMAKE_COMMAND} -S ${VEKTU_ROOT}/Tools/Fuzz -B ${FUZZ_DIR} -G Ninja
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=)
 run(${CMAKE_COMMAND} --build ${FUZZ_DIR})
 
-set(corpus ${FUZZ_DIR}/corpus)
-set(artifacts ${FUZZ_DIR}/artifacts)
+set(corpus ${FUZZ_DIR}/corpus/${FUZZ_TARGET})
+set(artifacts ${FUZZ_DIR}/artifacts/${FUZZ_TARGET})
 file(REMOVE_RECURSE ${corpus} ${artifacts})
 file(MAKE_DIRECTORY ${corpus} ${artifacts})
-run(${FUZZ_DIR}/SerializedFileCorpus ${corpus})
-run(${FUZZ_DIR}/SerializedFileFuzzer ${corpus} -max_total_time=${FUZZ_SECONDS} -timeout=10
-    -rss_limit_mb=1024 -malloc_limit_mb=64 -max_len=8192 -print_final_stats=1
+run(${FUZZ_DIR}/${FUZZ_TARGET}Corpus ${corpus})
+run(${FUZZ_DIR}/${FUZZ_TARGET}Fuzzer ${corpus} -max_total_time=${FUZZ_SECONDS} -timeout=10
+    -rss_limit_mb=1024 -malloc_limit_mb=64 -max_len=${FUZZ_MAX_LEN} -print_final_stats=1
     -artifact_prefix=${artifacts}/)

@@ -68,7 +68,8 @@ std::vector<uint8_t> EncodeLzmaClassic(const std::vector<uint8_t>& data, int lev
         return {};
     const uint64_t decodedSize = data.size();
     for (int i = 0; i < 8; ++i)
-        encoded[LZMA_PROPS_SIZE + static_cast<size_t>(i)] = static_cast<uint8_t>(decodedSize >> (8 * i));
+        encoded[LZMA_PROPS_SIZE + static_cast<size_t>(i)] =
+            static_cast<uint8_t>(decodedSize >> (8 * i));
     encoded.resize(kLzmaClassicHeaderSize + codedSize);
     return encoded;
 }

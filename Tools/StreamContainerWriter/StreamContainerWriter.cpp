@@ -59,13 +59,15 @@ size_t StreamContainerWriter::GetHeaderFieldsSize(const std::string& signature,
     return size;
 }
 
-std::vector<uint8_t> StreamContainerWriter::WriteDirectory(const std::vector<uint32_t>& offsets) const
+std::vector<uint8_t>
+StreamContainerWriter::WriteDirectory(const std::vector<uint32_t>& offsets) const
 {
     std::vector<size_t> order(m_Files.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = m_Damage.reverseDirectory ? order.size() - 1 - i : i;
-    auto stored = [](const std::vector<std::optional<uint32_t>>& values, size_t index,
-                     uint32_t truth) { return index < values.size() && values[index] ? *values[index] : truth; };
+    auto stored =
+        [](const std::vector<std::optional<uint32_t>>& values, size_t index, uint32_t truth)
+    { return index < values.size() && values[index] ? *values[index] : truth; };
 
     std::vector<uint8_t> directory;
     AppendBigEndian(directory, static_cast<uint32_t>(m_Files.size()));
@@ -112,10 +114,10 @@ StreamContainerWriter::ComputeLevels(const Container& container,
     for (size_t fileCount : m_LevelFileCounts)
     {
         Level level;
-        level.decodedEnd =
-            fileCount == 0 ? container.directorySize
-                           : container.fileOffsets[fileCount - 1] +
-                                 static_cast<uint32_t>(m_Files[fileCount - 1].data.size());
+        level.decodedEnd = fileCount == 0
+                               ? container.directorySize
+                               : container.fileOffsets[fileCount - 1] +
+                                     static_cast<uint32_t>(m_Files[fileCount - 1].data.size());
         level.storedEnd =
             m_Compressed ? static_cast<uint32_t>(LzmaClassicBytesNeeded(payload, level.decodedEnd))
                          : level.decodedEnd;
@@ -175,8 +177,7 @@ StreamContainerWriter::Container StreamContainerWriter::Write() const
 {
     const std::string signature =
         m_Damage.signature.value_or(m_Compressed ? "VektuWeb" : "VektuRaw");
-    const size_t levelCount =
-        m_Damage.levels ? m_Damage.levels->size() : m_LevelFileCounts.size();
+    const size_t levelCount = m_Damage.levels ? m_Damage.levels->size() : m_LevelFileCounts.size();
     Container container;
     container.headerSize =
         static_cast<uint32_t>(GetHeaderFieldsSize(signature, levelCount) + m_ExtraHeaderBytes);
@@ -196,8 +197,8 @@ StreamContainerWriter::Container StreamContainerWriter::Write() const
 
     const uint32_t completeSize = m_Damage.completeSize.value_or(
         static_cast<uint32_t>(container.headerSize + payload.size()));
-    container.bytes = WriteHeader(signature, container, m_Damage.levels.value_or(container.levels),
-                                  completeSize);
+    container.bytes =
+        WriteHeader(signature, container, m_Damage.levels.value_or(container.levels), completeSize);
     container.bytes.insert(container.bytes.end(), payload.begin(), payload.end());
     if (m_Damage.truncateAt && *m_Damage.truncateAt < container.bytes.size())
         container.bytes.resize(*m_Damage.truncateAt);
@@ -208,9 +209,9 @@ bool StreamContainerWriter::WriteToFile(const std::string& path) const
 {
     const Container container = Write();
     FILE* file = fopen(path.c_str(), "wb");
-    bool written = file != nullptr && !container.bytes.empty() &&
-                   fwrite(container.bytes.data(), 1, container.bytes.size(), file) ==
-                       container.bytes.size();
+    bool written =
+        file != nullptr && !container.bytes.empty() &&
+        fwrite(container.bytes.data(), 1, container.bytes.size(), file) == container.bytes.size();
     if (file != nullptr && fclose(file) != 0)
         written = false;
     if (!written)

@@ -35,13 +35,16 @@ void ListsEachFileOnceItIsComplete(bool compressed)
     const StreamContainerWriter::Container container =
         ContainerWriter(compressed, kThreeFiles).Write();
     std::unique_ptr<FileStream> stream = MemoryStreamFor(compressed, container);
-    FeedMemoryStream(*stream, PayloadOf(container), 0x8000, [&](FileStream& fed) {
-        size_t complete = 0;
-        while (complete < 3 && container.fileOffsets[complete] + kThreeFileSizes[complete] <=
-                                   static_cast<size_t>(fed.GetProcessedBytes()))
-            ++complete;
-        EXPECT_EQ(complete, fed.GetFiles().size()) << fed.GetProcessedBytes() << " bytes";
-    });
+    FeedMemoryStream(
+        *stream, PayloadOf(container), 0x8000,
+        [&](FileStream& fed)
+        {
+            size_t complete = 0;
+            while (complete < 3 && container.fileOffsets[complete] + kThreeFileSizes[complete] <=
+                                       static_cast<size_t>(fed.GetProcessedBytes()))
+                ++complete;
+            EXPECT_EQ(complete, fed.GetFiles().size()) << fed.GetProcessedBytes() << " bytes";
+        });
     ASSERT_FALSE(stream->HasError()) << stream->GetError();
     EXPECT_EQ(stream->GetTotalSize(), stream->GetProcessedBytes());
     ASSERT_EQ(3u, stream->GetFiles().size());
@@ -146,8 +149,7 @@ TEST(CompressedFileStreamMemory, ReportsEveryLzmaError)
          "Invalid Vektu Web File (LZMA header to short, got 12, needed 13)."},
         {"rejected properties", [](auto& d, size_t) { d.lzmaProperties = 0xE1; },
          "Invalid Vektu Web File (Couldn't Decode LZMA Header, Error 4, props: e100000100)"},
-        {"a decoded size beyond 31 bits",
-         [](auto& d, size_t) { d.decodedSize = 0x80000000; },
+        {"a decoded size beyond 31 bits", [](auto& d, size_t) { d.decodedSize = 0x80000000; },
          "Invalid Vektu Web File (Couldn't Decode LZMA Header, Error 4, props: 5d00000100)"},
         {"corrupted coded data", [](auto& d, size_t) { d.breakCodedData = true; },
          "Invalid Vektu Web File (Decompression Failure)."},

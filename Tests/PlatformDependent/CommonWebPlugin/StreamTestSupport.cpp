@@ -41,7 +41,8 @@ std::vector<uint8_t> ReadListedFile(const FileStream::Data& file)
     {
         const int count = std::min(blockSize - position % blockSize, file.end - position);
         const unsigned char* block = file.blocks[position / blockSize];
-        bytes.insert(bytes.end(), block + position % blockSize, block + position % blockSize + count);
+        bytes.insert(bytes.end(), block + position % blockSize,
+                     block + position % blockSize + count);
         position += count;
     }
     return bytes;
@@ -70,8 +71,7 @@ void FeedInChunks(VektuWebStream& stream, const std::vector<uint8_t>& bytes, siz
     {
         const size_t count = std::min(chunkSize, bytes.size() - position);
         const bool last = position + count == bytes.size();
-        stream.FeedDownloadData(bytes.data() + position, static_cast<int>(count),
-                                complete && last);
+        stream.FeedDownloadData(bytes.data() + position, static_cast<int>(count), complete && last);
         position += count;
     } while (position < bytes.size());
 }

@@ -38,13 +38,14 @@ TEST(VektuWebStreamHeader, ReadsTheFieldsOfEachVersion)
         uint32_t version;
         size_t extraBytes;
     };
-    const Row rows[] = {{true, 1, 0}, {true, 2, 0}, {true, 3, 0}, {false, 1, 0},
+    const Row rows[] = {{true, 1, 0},  {true, 2, 0},  {true, 3, 0},   {false, 1, 0},
                         {false, 2, 5}, {false, 3, 0}, {true, 3, 100}, {true, 7, 2}};
     for (const Row& row : rows)
     {
-        SCOPED_TRACE(testing::Message() << "version " << row.version << " extra "
-                                        << row.extraBytes);
-        StreamContainerWriter writer = ContainerWriter(row.compressed, {{10}, {}, {20}}, row.version);
+        SCOPED_TRACE(testing::Message()
+                     << "version " << row.version << " extra " << row.extraBytes);
+        StreamContainerWriter writer =
+            ContainerWriter(row.compressed, {{10}, {}, {20}}, row.version);
         writer.SetTexts("one", "two");
         writer.SetUninterpretedValue(77);
         writer.SetLevelsBeforeLoadable(2);
@@ -83,7 +84,8 @@ TEST(VektuWebStreamHeader, RefusesWhatIsNoContainerHeader)
         {"empty signature", [](auto& d) { d.signature = ""; }},
         {"more levels before loadable than levels", [](auto& d) { d.levelsBeforeLoadable = 3; }},
         {"levels before loadable without levels",
-         [](auto& d) {
+         [](auto& d)
+         {
              d.levels = std::vector<StreamContainerWriter::Level>();
              d.levelsBeforeLoadable = 1;
          }},
@@ -112,9 +114,9 @@ TEST(VektuWebStreamHeader, HeaderSizeLargerThanTheBytesIsIncomplete)
 TEST(VektuWebStreamHeader, ClaimedLevelCountBeyondTheBytesIsIncomplete)
 {
     // 0xFFFFFFFF levels are claimed; none of them is read into memory.
-    std::vector<uint8_t> bytes = {'V', 'e', 'k', 't', 'u', 'R', 'a', 'w', 0, 0, 0, 0, 3, 0, 0,
-                                  0,   0,   0,   0,   0,   0,   0,   0,   0, 0, 0, 0, 0xFF, 0xFF,
-                                  0xFF, 0xFF};
+    std::vector<uint8_t> bytes = {'V', 'e', 'k', 't', 'u', 'R',  'a',  'w',  0,   0, 0,
+                                  0,   3,   0,   0,   0,   0,    0,    0,    0,   0, 0,
+                                  0,   0,   0,   0,   0,   0xFF, 0xFF, 0xFF, 0xFF};
     bytes.resize(1000, 0);
     VektuWebStreamHeader header;
     EXPECT_EQ(kStreamHeaderIncomplete, Parse(header, bytes, bytes.size()));

@@ -58,8 +58,8 @@ TEST(VektuWebStream, DecodesOnItsThreadWhateverTheChunkSizes)
             ContainerWriter(compressed, kThreeLevels).Write();
         for (size_t chunkSize : chunkSizes)
         {
-            SCOPED_TRACE(testing::Message() << (compressed ? "VektuWeb" : "VektuRaw")
-                                            << ", chunks of " << chunkSize);
+            SCOPED_TRACE(testing::Message()
+                         << (compressed ? "VektuWeb" : "VektuRaw") << ", chunks of " << chunkSize);
             StreamHandle stream;
             FeedInChunks(*stream, container.bytes, chunkSize, true);
             stream->WaitForThreadDecompression();
@@ -78,13 +78,14 @@ TEST(VektuWebStream, DecodesOnItsThreadWhateverTheChunkSizes)
 
 // Feeds the container's bytes from one position to another without completing it, and waits for
 // the thread to decode every full buffer among the bytes fed so far.
-void FeedWithoutCompleting(VektuWebStream& stream, const StreamContainerWriter::Container& container,
-                           size_t from, size_t to)
+void FeedWithoutCompleting(VektuWebStream& stream,
+                           const StreamContainerWriter::Container& container, size_t from,
+                           size_t to)
 {
     const std::vector<uint8_t> part(container.bytes.begin() + from, container.bytes.begin() + to);
     FeedInChunks(stream, part, 5000, false);
-    const int decodable = static_cast<int>(to / kBufferSize * kBufferSize) -
-                          static_cast<int>(container.headerSize);
+    const int decodable =
+        static_cast<int>(to / kBufferSize * kBufferSize) - static_cast<int>(container.headerSize);
     ASSERT_TRUE(WaitUntil([&] { return stream.GetBytesFed() == std::max(decodable, 0); }));
 }
 
@@ -141,7 +142,8 @@ TEST(VektuWebStream, DecodesAPartialLastBufferOnceTheDownloadIsComplete)
     {
         SCOPED_TRACE(compressed ? "VektuWeb" : "VektuRaw");
         const LevelFiles files = {{600000}};
-        const StreamContainerWriter::Container container = ContainerWriter(compressed, files).Write();
+        const StreamContainerWriter::Container container =
+            ContainerWriter(compressed, files).Write();
         ASSERT_GT(container.bytes.size(), static_cast<size_t>(kBufferSize));
         StreamHandle stream;
         FeedWithoutCompleting(*stream, container, 0, container.bytes.size());
@@ -162,7 +164,8 @@ struct ErrorCase
     const char* name;
     bool compressed;
     uint32_t version;
-    std::function<void(StreamContainerWriter&, const StreamContainerWriter::Container& sound)> damage;
+    std::function<void(StreamContainerWriter&, const StreamContainerWriter::Container& sound)>
+        damage;
     std::string error;
     // A line the stream's file stream logs on the way, if any.
     std::string logged;
@@ -172,12 +175,12 @@ const ErrorCase kErrorCases[] = {
     {"a header longer than one buffer", true, 3,
      [](auto& writer, auto&) { writer.SetExtraHeaderBytes(kBufferSize); },
      "Invalid Vektu Web File (Can't parse header).", ""},
-    {"an unknown signature", false, 3, [](auto& writer, auto&) { writer.GetDamage().signature = "Vektu"; },
+    {"an unknown signature", false, 3,
+     [](auto& writer, auto&) { writer.GetDamage().signature = "Vektu"; },
      "Invalid Vektu Web File (Can't parse header).", ""},
     {"fewer bytes than the complete size", false, 3,
-     [](auto& writer, auto& sound) {
-         writer.GetDamage().completeSize = static_cast<uint32_t>(sound.bytes.size() + 1);
-     },
+     [](auto& writer, auto& sound)
+     { writer.GetDamage().completeSize = static_cast<uint32_t>(sound.bytes.size() + 1); },
      "Bad file length.", ""},
     {"an LZMA stream cut short", true, 3,
      [](auto& writer, auto& sound) { writer.GetDamage().truncateAt = sound.bytes.size() - 100; },
@@ -189,17 +192,18 @@ const ErrorCase kErrorCases[] = {
      [](auto& writer, auto& sound) { writer.GetDamage().truncateAt = sound.headerSize + 13; },
      "Bad file length.", ""},
     {"rejected LZMA properties", true, 3,
-     [](auto& writer, auto&) {
+     [](auto& writer, auto&)
+     {
          writer.GetDamage().lzmaProperties = 0xFF;
          writer.GetDamage().dictionarySize = 0x00010000;
      },
      "Invalid Vektu Web File (Couldn't Decode LZMA Header, Error 4, props: ff00000100)", ""},
-    {"corrupted coded data", true, 3, [](auto& writer, auto&) { writer.GetDamage().breakCodedData = true; },
+    {"corrupted coded data", true, 3,
+     [](auto& writer, auto&) { writer.GetDamage().breakCodedData = true; },
      "Invalid Vektu Web File (Decompression Failure).", ""},
     {"a plain payload larger than its complete size", false, 3,
-     [](auto& writer, auto& sound) {
-         writer.GetDamage().completeSize = static_cast<uint32_t>(sound.bytes.size() - 1);
-     },
+     [](auto& writer, auto& sound)
+     { writer.GetDamage().completeSize = static_cast<uint32_t>(sound.bytes.size() - 1); },
      "Bad file length.", "Processing more than expected"},
     {"a plain container of version 1", false, 1, [](auto&, auto&) {}, "Bad file length.",
      "Processing more than expected"},
@@ -236,12 +240,16 @@ TEST(VektuWebStream, ReportsEveryErrorOfAWrittenContainer)
 
 TEST(VektuWebStream, ProgressOfLevelsOutsideTheHeaderOrWithoutStoredBytes)
 {
+    // The header fills the first buffer exactly, so that it is parsed with no payload byte fed.
     StreamContainerWriter writer = ContainerWriter(false, {{200000}});
     writer.SetLevelsBeforeLoadable(0);
-    const uint32_t decodedSize = static_cast<uint32_t>(writer.Write().decodedPayload.size());
-    writer.GetDamage().levels =
-        std::vector<StreamContainerWriter::Level>{{0, 0}, {0, decodedSize}};
+    const StreamContainerWriter::Container sound = writer.Write();
+    writer.GetDamage().levels = std::vector<StreamContainerWriter::Level>{
+        {0, 0}, {0, static_cast<uint32_t>(sound.decodedPayload.size())}};
+    // One level record more than the sound header holds.
+    writer.SetExtraHeaderBytes(kBufferSize - (sound.headerSize + 8));
     const StreamContainerWriter::Container container = writer.Write();
+    ASSERT_EQ(static_cast<uint32_t>(kBufferSize), container.headerSize);
     StreamHandle stream;
     {
         LogCapture log;
@@ -249,10 +257,13 @@ TEST(VektuWebStream, ProgressOfLevelsOutsideTheHeaderOrWithoutStoredBytes)
         EXPECT_TRUE(log.Contains("GetProgressForLevel level index is out of range"));
         EXPECT_EQ(0.0F, stream->GetProgressUntilLoadable());
     }
-    FeedWithoutCompleting(*stream, container, 0, kBufferSize);
+    // One full buffer: the header alone.
+    stream->FeedDownloadData(container.bytes.data(), kBufferSize + 10, false);
+    ASSERT_TRUE(WaitUntil([&] { return stream->IsHeaderParsed(); }));
+    EXPECT_EQ(0, stream->GetBytesFed());
 
     LogCapture log;
-    // Levels not loaded yet whose stored end is 0 have all their stored bytes: never NaN.
+    // Levels not loaded yet whose stored end is 0 have all of their stored bytes: never NaN.
     for (int level : {0, 1})
     {
         const float progress = stream->GetProgressForLevel(level);

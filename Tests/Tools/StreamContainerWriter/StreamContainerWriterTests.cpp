@@ -163,9 +163,10 @@ TEST(StreamContainerWriter, PayloadIsTheDirectoryAndTheFilesAtAlignedOffsets)
             EXPECT_EQ(sizes[i], entries[i].size);
             const size_t base = compressed ? 0 : container.headerSize;
             EXPECT_EQ(0u, (base + entries[i].offset) % StreamContainerWriter::kFileAlignment);
-            const std::vector<uint8_t> expected = SampleContent(sizes[i], static_cast<uint32_t>(i + 1));
-            EXPECT_TRUE(std::equal(expected.begin(), expected.end(),
-                                   decoded.begin() + entries[i].offset));
+            const std::vector<uint8_t> expected =
+                SampleContent(sizes[i], static_cast<uint32_t>(i + 1));
+            EXPECT_TRUE(
+                std::equal(expected.begin(), expected.end(), decoded.begin() + entries[i].offset));
         }
         EXPECT_EQ(entries[2].offset + entries[2].size, decoded.size());
         EXPECT_GE(entries[0].offset, container.directorySize);
@@ -216,7 +217,8 @@ const size_t kLevelRecords = 43;
 
 const DamageCase kDamageCases[] = {
     {"signature", [](auto& d) { d.signature = "Elsewhere"; },
-     [](auto& damaged, auto& sound) {
+     [](auto& damaged, auto& sound)
+     {
          EXPECT_EQ("Elsewhere", Reader(damaged.bytes).String());
          EXPECT_EQ(sound.headerSize + 1, damaged.headerSize);
      }},
@@ -224,8 +226,12 @@ const DamageCase kDamageCases[] = {
      [](auto& damaged, auto&) { EXPECT_EQ(5u, Reader(damaged.bytes, 31).U32()); }},
     {"levels before loadable", [](auto& d) { d.levelsBeforeLoadable = 9; },
      [](auto& damaged, auto&) { EXPECT_EQ(9u, Reader(damaged.bytes, 35).U32()); }},
-    {"level records", [](auto& d) { d.levels = std::vector<StreamContainerWriter::Level>{{0, 0}}; },
-     [](auto& damaged, auto& sound) {
+    {"level records",
+     [](auto& d) {
+         d.levels = std::vector<StreamContainerWriter::Level>{{0, 0}};
+     },
+     [](auto& damaged, auto& sound)
+     {
          EXPECT_EQ(1u, Reader(damaged.bytes, 39).U32());
          EXPECT_EQ(0u, Reader(damaged.bytes, kLevelRecords).U32());
          EXPECT_EQ(sound.headerSize - 16, damaged.headerSize);
@@ -234,11 +240,14 @@ const DamageCase kDamageCases[] = {
      [](auto& damaged, auto&) { EXPECT_EQ(77u, Reader(damaged.bytes, kLevelRecords + 24).U32()); }},
     {"directory size", [](auto& d) { d.directorySize = 3; },
      [](auto& damaged, auto&) { EXPECT_EQ(3u, Reader(damaged.bytes, kLevelRecords + 28).U32()); }},
-    {"stored offset and size", [](auto& d) {
+    {"stored offset and size",
+     [](auto& d)
+     {
          d.storedOffsets = {std::nullopt, 0x10};
          d.storedSizes = {0xFFFFFFF0};
      },
-     [](auto& damaged, auto& sound) {
+     [](auto& damaged, auto& sound)
+     {
          const std::vector<Entry> entries = ReadDirectory(damaged.decodedPayload);
          EXPECT_EQ(0xFFFFFFF0u, entries[0].size);
          EXPECT_EQ(0x10u, entries[1].offset);
@@ -246,7 +255,8 @@ const DamageCase kDamageCases[] = {
          EXPECT_EQ(sound.fileOffsets, damaged.fileOffsets);
      }},
     {"reversed directory", [](auto& d) { d.reverseDirectory = true; },
-     [](auto& damaged, auto& sound) {
+     [](auto& damaged, auto& sound)
+     {
          const std::vector<Entry> entries = ReadDirectory(damaged.decodedPayload);
          EXPECT_EQ("c.resS", entries[0].name);
          EXPECT_EQ(sound.fileOffsets[2], entries[0].offset);
