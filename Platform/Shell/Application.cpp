@@ -89,16 +89,23 @@ Application::Application(ShellClock& clock, const ShellOptions& options)
     : m_Options(options)
     , m_RunLoop(clock)
     , m_Accelerometer(m_RunLoop)
+    , m_Keyboard(*this)
     , m_Injector(*this)
 {
     m_Device.AddOrientationObserver([this] { DeviceOrientationChanged(); });
     Device::SetCurrent(&m_Device);
+    Keyboard::SetCurrent(&m_Keyboard);
+    RunLoop::SetMain(&m_RunLoop);
 }
 
 Application::~Application()
 {
     if (Device::GetCurrent() == &m_Device)
         Device::SetCurrent(nullptr);
+    if (Keyboard::GetCurrent() == &m_Keyboard)
+        Keyboard::SetCurrent(nullptr);
+    if (RunLoop::GetMain() == &m_RunLoop)
+        RunLoop::SetMain(nullptr);
 }
 
 Window* Application::CreateWindow()
@@ -198,6 +205,7 @@ void Application::DeviceOrientationChanged()
                                       &height);
         view.SetRotation(RotationForInterfaceOrientation(target));
         view.SetBounds(width, height);
+        m_Keyboard.ViewBoundsChanged();
     }
     m_RotationDelegate->DidRotateFromInterfaceOrientation(previous);
 }

@@ -30,7 +30,9 @@ struct ShellOptions
 // accelerometer, the keyboard, and the life cycle it reports to its delegate. Run drives
 // everything from the loop until the application terminates. With a display the window is an
 // SDL window and the desktop's events arrive through it; headless there is no window on screen
-// and events come only from the injector. Main thread only, except where a member says otherwise.
+// and events come only from the injector. While it exists its device, keyboard and run loop are
+// the current ones, which system services find without a reference to the application. Main
+// thread only, except where a member says otherwise.
 class Application
 {
 public:

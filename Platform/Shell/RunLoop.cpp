@@ -4,6 +4,21 @@
 
 namespace shell
 {
+namespace
+{
+RunLoop* gMainRunLoop = nullptr;
+} // namespace
+
+RunLoop* RunLoop::GetMain()
+{
+    return gMainRunLoop;
+}
+
+void RunLoop::SetMain(RunLoop* loop)
+{
+    gMainRunLoop = loop;
+}
+
 struct RunLoop::PostedTask
 {
     Task task;

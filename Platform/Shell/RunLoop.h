@@ -46,6 +46,11 @@ public:
     RunLoop(const RunLoop&) = delete;
     RunLoop& operator=(const RunLoop&) = delete;
 
+    // The main thread's loop, where system services deliver their callbacks: the running
+    // application's; null while there is none.
+    static RunLoop* GetMain();
+    static void SetMain(RunLoop* loop);
+
     ShellClock& GetClock() { return m_Clock; }
     bool IsLoopThread() const { return std::this_thread::get_id() == m_Thread; }
 

@@ -1,3 +1,6 @@
+#include "Platform/Shell/Application.h"
+#include "Platform/Shell/ManualShellClock.h"
+#include "PlatformDependent/zIzedoRadiru/KeyboardOnScreen.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -172,6 +175,25 @@ TEST_F(LevelLoadingTest, AnAddedLevelLeavesItsLevelManagersOut)
         EXPECT_EQ(operation->GetLevelManagers().size(), test.levelManagers);
         operation->Release();
     }
+}
+
+TEST_F(LevelLoadingTest, ALevelSwitchPutsTheOnScreenKeyboardAway)
+{
+    shell::ManualShellClock clock;
+    shell::ShellOptions options;
+    options.headless = true;
+    shell::Application application(clock, options);
+    KeyboardOnScreen keyboard("typed", 0, true, false, false, false, "");
+    ASSERT_TRUE(application.GetKeyboard().IsVisible());
+    PreloadLevelOperation* operation = PreloadLevelOperation::LoadLevel(
+        WriteLevel("level4", {}), "", 4, PreloadLevelOperation::kLoadLevel, false);
+    FinishLoading();
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_FALSE(application.GetKeyboard().IsVisible());
+    EXPECT_TRUE(keyboard.isDone());
+    EXPECT_FALSE(keyboard.isActive());
+    EXPECT_EQ(keyboard.getText(), "typed");
+    operation->Release();
 }
 
 TEST_F(LevelLoadingTest, AnUnknownLevelFileStillCompletesWithNothingLoaded)
