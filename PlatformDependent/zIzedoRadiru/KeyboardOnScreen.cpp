@@ -2,6 +2,7 @@
 
 #include "Platform/Shell/GLView.h"
 #include "PlatformDependent/zIzedoRadiru/MainWindow.h"
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Graphics/ScreenManager.h"
 
 #include <iterator>
@@ -38,7 +39,7 @@ int KeyboardAppearance(bool alert)
 KeyboardDelegate& GetOrCreateKeyboard()
 {
     if (sActiveKeyboard == nullptr)
-        sActiveKeyboard = new KeyboardDelegate();
+        sActiveKeyboard = VEKTU_NEW(KeyboardDelegate, kMemDefault)();
     return *sActiveKeyboard;
 }
 
