@@ -6,6 +6,13 @@ find_package(GTest REQUIRED)
 pkg_check_modules(CRYPTO REQUIRED IMPORTED_TARGET libcrypto)
 # PNG encoding of images and screenshots.
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+# The simulation beneath the physics kit layer (Platform/PhysicsKit). Only that layer's sources see
+# its headers: everything else reaches physics through the layer's own interface.
+pkg_check_modules(BULLET REQUIRED bullet)
+set(VEKTU_BULLET_COMPILE_OPTIONS ${BULLET_CFLAGS_OTHER})
+foreach(folder IN LISTS BULLET_INCLUDE_DIRS)
+  list(APPEND VEKTU_BULLET_COMPILE_OPTIONS -isystem ${folder})
+endforeach()
 if(VEKTU_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)
 endif()

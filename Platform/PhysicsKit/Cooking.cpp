@@ -1,0 +1,161 @@
+#include "Platform/PhysicsKit/Cooking.h"
+
+#include "Platform/PhysicsKit/CookedMesh.h"
+#include "Platform/PhysicsKit/KitMessages.h"
+
+#include <LinearMath/btConvexHullComputer.h>
+#include <atomic>
+#include <cstring>
+
+namespace physicskit
+{
+namespace
+{
+std::atomic<bool> gCookingInitialized{false};
+std::atomic<MessageSink*> gCookingMessages{nullptr};
+
+MessageSink* Messages()
+{
+    return gCookingMessages.load();
+}
+
+bool Refuse(const char* what, const char* reason)
+{
+    KIT_ERROR(Messages(), kErrorInvalidParameter, "the %s cannot be cooked: %s", what, reason);
+    return false;
+}
+
+bool CheckInitialized(const char* what)
+{
+    if (gCookingInitialized.load())
+        return true;
+    KIT_ERROR(Messages(), kErrorInvalidOperation,
+              "the %s cannot be cooked: cooking is not initialised", what);
+    return false;
+}
+
+// The points of a description, checked to be finite.
+bool ReadPoints(const char* what, const void* points, uint32_t count, uint32_t stride,
+                CookedVertices* vertices)
+{
+    if (count > kMaxCookedVertices)
+        return Refuse(what, "it has more vertices than the kit takes");
+    if (points == nullptr || stride < sizeof(Vec3))
+        return Refuse(what, "its points or their stride are missing");
+    vertices->resize(count);
+    const char* point = static_cast<const char*>(points);
+    for (uint32_t i = 0; i < count; ++i, point += stride)
+    {
+        memcpy(&(*vertices)[i], point, sizeof(Vec3));
+        if (!IsFinite((*vertices)[i]))
+            return Refuse(what, "a point is not finite");
+    }
+    return true;
+}
+
+uint32_t ReadIndex(const char* triangle, int corner, bool sixteenBits)
+{
+    if (sixteenBits)
+    {
+        uint16_t index;
+        memcpy(&index, triangle + corner * sizeof(index), sizeof(index));
+        return index;
+    }
+    uint32_t index;
+    memcpy(&index, triangle + corner * sizeof(index), sizeof(index));
+    return index;
+}
+
+bool ReadTriangles(const TriangleMeshDescription& description, CookedTriangleMesh* mesh)
+{
+    const char* what = "triangle mesh";
+    const bool sixteenBits = (description.flags & kTriangleMesh16BitIndices) != 0;
+    const uint32_t indexSize = sixteenBits ? 2 : 4;
+    if (description.triangleCount == 0 || description.triangleCount > kMaxCookedTriangles)
+        return Refuse(what, "its triangle count is beyond the kit's limits");
+    if (description.triangles == nullptr || description.triangleStride < 3 * indexSize)
+        return Refuse(what, "its triangles or their stride are missing");
+    const bool flip = (description.flags & kTriangleMeshFlipNormals) != 0;
+    mesh->triangles.resize(static_cast<size_t>(description.triangleCount) * 3);
+    const char* triangle = static_cast<const char*>(description.triangles);
+    for (uint32_t t = 0; t < description.triangleCount; ++t, triangle += description.triangleStride)
+    {
+        uint32_t* corners = &mesh->triangles[static_cast<size_t>(t) * 3];
+        corners[0] = ReadIndex(triangle, 0, sixteenBits);
+        corners[1] = ReadIndex(triangle, flip ? 2 : 1, sixteenBits);
+        corners[2] = ReadIndex(triangle, flip ? 1 : 2, sixteenBits);
+        for (int corner = 0; corner < 3; ++corner)
+            if (corners[corner] >= description.vertexCount)
+                return Refuse(what, "a triangle names a vertex it does not have");
+    }
+    return true;
+}
+} // namespace
+
+bool InitCooking(uint32_t formatVersion, MessageSink* messages)
+{
+    if (formatVersion != kCookedFormatVersion)
+    {
+        KIT_ERROR(messages, kErrorInvalidParameter,
+                  "cooking writes format version %u; version %u was asked for",
+                  kCookedFormatVersion, formatVersion);
+        return false;
+    }
+    kitmemory::HookSimulation();
+    gCookingMessages.store(messages);
+    gCookingInitialized.store(true);
+    return true;
+}
+
+void CloseCooking()
+{
+    gCookingInitialized.store(false);
+    gCookingMessages.store(nullptr);
+}
+
+bool IsCookingInitialized()
+{
+    return gCookingInitialized.load();
+}
+
+bool CookTriangleMesh(const TriangleMeshDescription& description, ByteStream& stream)
+{
+    const char* what = "triangle mesh";
+    if (!CheckInitialized(what))
+        return false;
+    if (description.vertexCount < 3)
+        return Refuse(what, "it has fewer than three vertices");
+    CookedTriangleMesh mesh;
+    if (!ReadPoints(what, description.points, description.vertexCount, description.pointStride,
+                    &mesh.vertices) ||
+        !ReadTriangles(description, &mesh))
+        return false;
+    cookedmesh::WriteTriangleMesh(mesh, stream);
+    return true;
+}
+
+bool CookConvexMesh(const ConvexMeshDescription& description, ByteStream& stream)
+{
+    const char* what = "convex hull";
+    if (!CheckInitialized(what))
+        return false;
+    if (description.vertexCount < 3)
+        return Refuse(what, "it has fewer than three points");
+    CookedConvexMesh points;
+    if (!ReadPoints(what, description.points, description.vertexCount, description.pointStride,
+                    &points.vertices))
+        return false;
+    btConvexHullComputer hull;
+    hull.compute(&points.vertices[0].x, static_cast<int>(sizeof(Vec3)),
+                 static_cast<int>(points.vertices.size()), 0.0f, 0.0f);
+    if (hull.vertices.size() < 3 || hull.faces.size() == 0)
+        return Refuse(what, "its points span no area");
+    CookedConvexMesh corners;
+    corners.vertices.resize(static_cast<size_t>(hull.vertices.size()));
+    for (int i = 0; i < hull.vertices.size(); ++i)
+        corners.vertices[static_cast<size_t>(i)] =
+            Vec3{hull.vertices[i].x(), hull.vertices[i].y(), hull.vertices[i].z()};
+    cookedmesh::WriteConvexMesh(corners, stream);
+    return true;
+}
+} // namespace physicskit

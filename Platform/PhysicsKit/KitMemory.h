@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Platform/PhysicsKit/MemoryCallbacks.h"
+
+#include <cstddef>
+#include <limits>
+#include <new>
+
+namespace physicskit
+{
+// The kit's memory, and the simulation's: every block comes from the callbacks installed when it
+// was allocated, or from the system heap while none are, and goes back to where it came from
+// whatever is installed when it is freed (a small header before each block remembers). The
+// simulation's allocation hooks are set on first use and stay set for the process. Thread-safe.
+namespace kitmemory
+{
+// Routes the simulation's allocations through this module from now on (once per process; later
+// calls do nothing). The SDK and cooking call it before they touch the simulation.
+void HookSimulation();
+// The callbacks for the blocks allocated from now on; null returns to the system heap.
+void Install(MemoryCallbacks* callbacks);
+MemoryCallbacks* GetInstalled();
+// Null when memory is exhausted. Alignment is at least 16.
+void* Allocate(size_t size, size_t alignment = 16);
+// A block of Allocate with the default alignment; null (the block untouched) when exhausted.
+void* Reallocate(void* block, size_t size);
+void Free(void* block);
+// Reports exhaustion to the installed message sink, if any, and ends the process.
+[[noreturn]] void Exhausted(size_t size);
+} // namespace kitmemory
+
+// The base of the kit's objects: they live in kit memory. A new-expression yields null when the
+// memory is exhausted.
+struct KitAllocated
+{
+    static void* operator new(size_t size) noexcept { return kitmemory::Allocate(size); }
+    static void operator delete(void* block) noexcept { kitmemory::Free(block); }
+};
+
+// For the kit's containers.
+template <class T>
+struct KitStlAllocator
+{
+    typedef T value_type;
+
+    KitStlAllocator() = default;
+    template <class U>
+    KitStlAllocator(const KitStlAllocator<U>&)
+    {
+    }
+
+    T* allocate(size_t count)
+    {
+        if (count > std::numeric_limits<size_t>::max() / sizeof(T))
+            kitmemory::Exhausted(std::numeric_limits<size_t>::max());
+        void* block = kitmemory::Allocate(count * sizeof(T), alignof(T) > 16 ? alignof(T) : 16);
+        if (block == nullptr)
+            kitmemory::Exhausted(count * sizeof(T));
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* block, size_t) { kitmemory::Free(block); }
+
+    template <class U>
+    bool operator==(const KitStlAllocator<U>&) const
+    {
+        return true;
+    }
+};
+} // namespace physicskit

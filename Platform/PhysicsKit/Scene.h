@@ -1,0 +1,154 @@
+#pragma once
+
+#include "Platform/PhysicsKit/CollisionFilter.h"
+#include "Platform/PhysicsKit/KitMath.h"
+#include "Platform/PhysicsKit/KitMemory.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace physicskit
+{
+class Actor;
+class Material;
+class Sdk;
+class Shape;
+struct ActorDescription;
+struct MaterialDescription;
+struct SimulationWorld;
+
+// The time-step method of a scene: one step of the elapsed time, cut into equal sub-steps no
+// longer than the maximum step (at most the maximum number of them; time beyond is dropped).
+constexpr int kTimestepVariable = 1;
+
+struct SceneDescription
+{
+    Vec3 gravity;
+    float maxTimestep = 1.0f / 60.0f;
+    int maxIterations = 8;
+    int timestepMethod = kTimestepVariable;
+
+    // Finite gravity, a positive finite maximum step, at least one iteration, a known method.
+    bool IsValid() const;
+};
+
+// Pair flags of actor groups and shape pairs.
+enum PairFlag
+{
+    // The two shapes never touch.
+    kPairIgnore = 1,
+    // Which contact events a pair of actor groups reports.
+    kPairNotifyOnStartTouch = 2,
+    kPairNotifyOnEndTouch = 4,
+    kPairNotifyOnTouch = 8,
+};
+
+constexpr int kActorGroupCount = 32;
+// Material indices are 16 bits wide.
+constexpr int kMaxMaterialCount = 65536;
+
+// A world of actors stepped on the calling thread: Simulate runs the whole step, FetchResults
+// hands it over. It is a world that also takes soft bodies, so cloth steps in the same kind of
+// scene. Shapes collide when their collision groups' flag allows it and their pair is not
+// ignored; where they touch, each shape's own material (by index, 0 the scene's default) sets the
+// contact's friction and bounce. The kit's setting changes take effect at the next step.
+class Scene : public KitAllocated
+{
+public:
+    Sdk& GetSdk() const { return m_Sdk; }
+
+    // --- stepping ---------------------------------------------------------------------------
+    // Advances the scene by the elapsed seconds at once; 0 only brings bounds and contacts up to
+    // date. False, with a report, for a negative or non-finite time or while the last step's
+    // results were not fetched.
+    bool Simulate(float elapsed);
+    // Nothing is buffered between the caller and the simulation: there is nothing to flush.
+    void FlushStream() {}
+    // Whether a step's results were waiting; they are now the scene's state. Never waits: every
+    // step is complete when Simulate returns.
+    bool FetchResults(bool block);
+
+    // Refused with a report when not finite.
+    void SetGravity(const Vec3& gravity);
+    Vec3 GetGravity() const;
+    // Refused with a report unless the step is positive and finite, the count at least 1 and
+    // the method kTimestepVariable.
+    void SetTiming(float maxTimestep, int maxIterations, int method);
+    void GetTiming(float* maxTimestep, int* maxIterations, int* method) const;
+
+    // --- collision filtering ----------------------------------------------------------------
+    // Groups 0 to 31; every pair collides until told otherwise. Out-of-range groups are refused
+    // with a report (the getter answers false).
+    void SetGroupCollisionFlag(int group1, int group2, bool collide);
+    bool GetGroupCollisionFlag(int group1, int group2) const;
+    // kPairIgnore keeps the two shapes apart; the setting goes with either shape.
+    void SetShapePairFlags(Shape& shape1, Shape& shape2, uint32_t flags);
+    uint32_t GetShapePairFlags(Shape& shape1, Shape& shape2) const;
+    // The contact events pairs of actor groups report (groups 0 to 31).
+    void SetActorGroupPairFlags(int group1, int group2, uint32_t flags);
+    uint32_t GetActorGroupPairFlags(int group1, int group2) const;
+
+    // --- materials --------------------------------------------------------------------------
+    // The lowest free index; null, with a report, for a description that is not valid or when
+    // every index is taken.
+    Material* CreateMaterial(const MaterialDescription& description);
+    // Material 0 cannot be released. Shapes that use a released index fall back to material 0.
+    void ReleaseMaterial(Material& material);
+    Material* GetMaterialFromIndex(int index) const;
+    // One more than the highest index in use.
+    int GetMaterialIndexLimit() const { return m_MaterialSlots; }
+    // The material of an index, or material 0 when the index names none.
+    const Material& GetMaterialOrDefault(int index) const;
+
+    // --- actors -----------------------------------------------------------------------------
+    Actor* CreateActor(const ActorDescription& description);
+    void ReleaseActor(Actor& actor);
+    int GetActorCount() const { return static_cast<int>(m_Actors.size()); }
+    Actor* GetActor(int index) const { return m_Actors[static_cast<size_t>(index)]; }
+
+    // --- what the scene holds ---------------------------------------------------------------
+    int GetStaticShapeCount() const;
+    int GetJointCount() const;
+    int GetClothCount() const;
+    // The particles of every cloth.
+    int GetParticleCount() const;
+
+    // For the kit's own parts.
+    SimulationWorld& GetWorld() const { return *m_World; }
+    const CollisionFilter& GetFilter() const { return m_Filter; }
+    // Drops the contacts the simulation keeps between the two actors (all when null), so that a
+    // changed filter holds at once.
+    void DropContacts(const Actor* actor1, const Actor* actor2);
+    void ForgetShape(Shape& shape) { m_Filter.ForgetShape(shape); }
+    // Run before each sub-step of the simulation, and between its collision detection and its
+    // solver.
+    void BeforeSubstep();
+    void BeforeSolve();
+
+private:
+    friend class Sdk;
+
+    Scene(Sdk& sdk);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    bool Initialize(const SceneDescription& description);
+    bool GrowMaterialSlots(int count);
+    void ApplySdkParameters();
+
+    Sdk& m_Sdk;
+    std::unique_ptr<SimulationWorld> m_World;
+    CollisionFilter m_Filter;
+    uint32_t m_ActorGroupPairFlags[kActorGroupCount][kActorGroupCount];
+    float m_MaxTimestep;
+    int m_MaxIterations;
+    int m_TimestepMethod;
+    bool m_ResultsPending;
+    // Grown with the kit's reallocation; the slot of a released material is null.
+    Material** m_Materials;
+    int m_MaterialSlots;
+    int m_MaterialCapacity;
+    std::vector<Actor*, KitStlAllocator<Actor*>> m_Actors;
+};
+} // namespace physicskit

@@ -1,0 +1,94 @@
+#include "Platform/PhysicsKit/SimulationHooks.h"
+
+#include "Platform/PhysicsKit/Actor.h"
+#include "Platform/PhysicsKit/ContactMaterials.h"
+#include "Platform/PhysicsKit/Material.h"
+#include "Platform/PhysicsKit/Scene.h"
+#include "Platform/PhysicsKit/Shape.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionShapes/btCollisionShape.h>
+
+namespace physicskit
+{
+namespace
+{
+// Every actor's shapes are the children of its compound; their geometry points to the shape.
+const Shape* ShapeOf(const btCollisionShape* geometry)
+{
+    return geometry != nullptr ? static_cast<const Shape*>(geometry->getUserPointer()) : nullptr;
+}
+
+// The shape a contact lies on, and the wrapper that places it: contacts on a triangle mesh come
+// from a wrapper of one triangle below the mesh's own.
+const btCollisionObjectWrapper* ShapeWrapperOf(const btCollisionObjectWrapper* wrapper)
+{
+    for (; wrapper != nullptr; wrapper = wrapper->m_parent)
+        if (ShapeOf(wrapper->getCollisionShape()) != nullptr)
+            return wrapper;
+    return nullptr;
+}
+
+bool ShouldChildrenCollide(const btCollisionShape* geometry0, const btCollisionShape* geometry1)
+{
+    const Shape* shape0 = ShapeOf(geometry0);
+    const Shape* shape1 = ShapeOf(geometry1);
+    if (shape0 == nullptr || shape1 == nullptr)
+        return true;
+    return shape0->GetActor().GetScene().GetFilter().ShouldCollide(*shape0, *shape1);
+}
+
+// The world-space anisotropy direction of a side, or null when its material has none in use.
+const btVector3* AnisotropyDirection(const Material& material,
+                                     const btCollisionObjectWrapper& wrapper, btVector3* out)
+{
+    if ((material.GetFlags() & kMaterialAnisotropic) == 0)
+        return nullptr;
+    const Vec3 local = material.GetAnisotropyDirection();
+    const btVector3 direction(local.x, local.y, local.z);
+    if (direction.length2() < 0.25f)
+        return nullptr;
+    *out = wrapper.getWorldTransform().getBasis() * direction.normalized();
+    return out;
+}
+
+bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int, int,
+                    const btCollisionObjectWrapper* wrapper1, int, int)
+{
+    const btCollisionObjectWrapper* side0 = ShapeWrapperOf(wrapper0);
+    const btCollisionObjectWrapper* side1 = ShapeWrapperOf(wrapper1);
+    if (side0 == nullptr || side1 == nullptr)
+        return false;
+    const Shape& shape0 = *ShapeOf(side0->getCollisionShape());
+    const Shape& shape1 = *ShapeOf(side1->getCollisionShape());
+    const Scene& scene = shape0.GetActor().GetScene();
+    const int index0 = shape0.GetMaterialIndex();
+    const int index1 = shape1.GetMaterialIndex();
+    const Material& material0 = scene.GetMaterialOrDefault(index0);
+    const Material& material1 = scene.GetMaterialOrDefault(index1);
+    btVector3 world0, world1;
+    contactmaterials::Apply(point, *wrapper0->getCollisionObject(), *wrapper1->getCollisionObject(),
+                            material0, index0, material1, index1,
+                            AnisotropyDirection(material0, *side0, &world0),
+                            AnisotropyDirection(material1, *side1, &world1));
+    return true;
+}
+} // namespace
+
+void simulationhooks::Install()
+{
+    gContactAddedCallback = OnContactAdded;
+    gCompoundChildShapePairCallback = ShouldChildrenCollide;
+    gCompoundCompoundChildShapePairCallback = ShouldChildrenCollide;
+}
+
+void simulationhooks::Uninstall()
+{
+    gContactAddedCallback = nullptr;
+    gCompoundChildShapePairCallback = nullptr;
+    gCompoundCompoundChildShapePairCallback = nullptr;
+}
+} // namespace physicskit

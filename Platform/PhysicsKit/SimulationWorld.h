@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Platform/PhysicsKit/KitMemory.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
+#include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
+
+namespace physicskit
+{
+class Scene;
+
+// The simulation's world with a step of the kit's own: a number of equal sub-steps in which the
+// forces and gravity of the step act throughout, then the forces are cleared. Its scene sees
+// every sub-step's contacts between collision detection and the solver.
+class SteppedWorld : public btSoftRigidDynamicsWorld
+{
+public:
+    SteppedWorld(Scene& scene, btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                 btConstraintSolver* solver, btCollisionConfiguration* configuration);
+    void Advance(btScalar substep, int substeps);
+
+protected:
+    void solveConstraints(btContactSolverInfo& solverInfo) override;
+
+private:
+    Scene& m_Scene;
+};
+
+// Everything one scene simulates with, in the order it is made (for the kit's own sources only).
+struct SimulationWorld : public KitAllocated
+{
+    btSoftBodyRigidBodyCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    SteppedWorld world;
+
+    explicit SimulationWorld(Scene& scene);
+};
+} // namespace physicskit
