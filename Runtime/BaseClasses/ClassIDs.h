@@ -40,7 +40,7 @@
     CLASS(49, TextAsset, NamedObject, false, Built)                                                \
     CLASS(52, NotificationManager, GlobalGameManager, false, Built)                                \
     CLASS(54, Rigidbody, Component, false, Pending)                                                \
-    CLASS(55, PhysicsManager, GlobalGameManager, false, Pending)                                   \
+    CLASS(55, PhysicsManager, GlobalGameManager, false, Built)                                     \
     CLASS(56, Collider, Component, true, Pending)                                                  \
     CLASS(57, Joint, Component, true, Pending)                                                     \
     CLASS(59, HingeJoint, Joint, false, Pending)                                                   \
@@ -86,7 +86,7 @@
     CLASS(131, GUITexture, GUIElement, false, Pending)                                             \
     CLASS(132, GUIText, GUIElement, false, Pending)                                                \
     CLASS(133, GUIElement, Behaviour, true, Pending)                                               \
-    CLASS(134, PhysicMaterial, NamedObject, false, Pending)                                        \
+    CLASS(134, PhysicMaterial, NamedObject, false, Built)                                          \
     CLASS(135, SphereCollider, Collider, false, Pending)                                           \
     CLASS(136, CapsuleCollider, Collider, false, Pending)                                          \
     CLASS(137, SkinnedMeshRenderer, Renderer, false, Pending)                                      \

@@ -123,27 +123,40 @@ void MessageHandler::Initialize(const MessageForwarders& forwarders)
     m_HandledMessages.clear();
     m_HandledMessages.resize(static_cast<size_t>(m_MessageCount) * m_ClassCount, false);
     for (int classID = 0; classID < m_ClassCount; ++classID)
-    {
-        const MessageForwarder& forwarder = m_Forwarder[classID];
         for (int messageID = 0; messageID < m_MessageCount; ++messageID)
         {
+            const bool handled = IsHandledByForwarder(classID, messageID);
             const MessageIdentifier& message = m_MessageIDToIdentifier[messageID];
-            bool handled = forwarder.HasMessageCallback(message);
-            const int expected = forwarder.GetExpectedParameter(messageID);
-            if (handled && expected != 0 && expected != message.parameterClassId)
-            {
+            if (!handled && m_Forwarder[classID].HasMessageCallback(message))
                 ErrorString(Format("The message: %s in the class with classID: %d uses a "
                                    "parameter type that is different from the message's "
                                    "parameter type: %d != %d.",
-                                   message.messageName, classID, expected,
+                                   message.messageName, classID,
+                                   m_Forwarder[classID].GetExpectedParameter(messageID),
                                    message.parameterClassId));
-                handled = false;
-            }
             m_HandledMessages.set(static_cast<size_t>(classID) +
                                       static_cast<size_t>(messageID) * m_ClassCount,
                                   handled);
         }
-    }
+}
+
+bool MessageHandler::IsHandledByForwarder(int classID, int messageID) const
+{
+    const MessageForwarder& forwarder = m_Forwarder[classID];
+    const MessageIdentifier& message = m_MessageIDToIdentifier[messageID];
+    const int expected = forwarder.GetExpectedParameter(messageID);
+    return forwarder.HasMessageCallback(message) &&
+           (expected == 0 || expected == message.parameterClassId);
+}
+
+void MessageHandler::SetMessageEnabled(int classID, int messageID, bool enabled)
+{
+    if (static_cast<unsigned>(classID) >= static_cast<unsigned>(m_ClassCount) ||
+        static_cast<unsigned>(messageID) >= static_cast<unsigned>(m_MessageCount))
+        return;
+    m_HandledMessages.set(static_cast<size_t>(classID) +
+                              static_cast<size_t>(messageID) * m_ClassCount,
+                          enabled && IsHandledByForwarder(classID, messageID));
 }
 
 void MessageHandler::HandleMessage(void* receiver, int classID, int messageID,

@@ -65,6 +65,9 @@ public:
     }
     void HandleMessage(void* receiver, int classID, int messageID, MessageData& data) const;
     bool WillHandleMessage(void* receiver, int classID, int messageID) const;
+    // Switches the delivery of one message to one class off, or back on where the class has a
+    // handler for it. IDs outside the tables are ignored.
+    void SetMessageEnabled(int classID, int messageID, bool enabled);
 
     const MessageIdentifier& MessageIDToMessageIdentifier(int messageID) const
     {
@@ -84,6 +87,9 @@ public:
     int GetClassCount() const { return m_ClassCount; }
 
 private:
+    // Whether the class's handlers take the message with the parameter the message declares.
+    bool IsHandledByForwarder(int classID, int messageID) const;
+
     dynamic_bitset m_HandledMessages;
     MessageForwarders m_Forwarder;
     int m_ClassCount = 0;

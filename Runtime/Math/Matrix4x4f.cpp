@@ -6,6 +6,7 @@
 #include "Runtime/Math/RotationConversion.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -183,6 +184,15 @@ Vector3f Matrix4x4f::InverseMultiplyVector3Affine(const Vector3f& v) const
 bool Matrix4x4f::IsIdentity(float threshold) const
 {
     return CompareApproximately(*this, identity, threshold);
+}
+
+bool IsFinite(const Matrix4x4f& m)
+{
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 3; ++row)
+            if (!std::isfinite(m.Get(row, column)))
+                return false;
+    return std::isfinite(m.Get(3, 3));
 }
 
 bool CompareApproximately(const Matrix4x4f& a, const Matrix4x4f& b, float dist)

@@ -123,6 +123,10 @@ inline constexpr Matrix4x4f Matrix4x4f::identity = []
 
 static_assert(sizeof(Matrix4x4f) == 64, "Matrix4x4f is shared with the script Matrix4x4");
 
+// Every element of the upper three rows and the last element are finite (what an affine matrix
+// uses).
+bool IsFinite(const Matrix4x4f& m);
+
 // All 16 elements differ by less than dist.
 bool CompareApproximately(const Matrix4x4f& a, const Matrix4x4f& b, float dist);
 

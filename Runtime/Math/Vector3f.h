@@ -134,6 +134,11 @@ inline Vector3f operator/(const Vector3f& v, float s)
     return Vector3f(v.x / s, v.y / s, v.z / s);
 }
 
+inline bool IsFinite(const Vector3f& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 inline float Dot(const Vector3f& a, const Vector3f& b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z;

@@ -6,9 +6,9 @@
 #include <vector>
 
 // What a data folder holds, as a description says it: the script assemblies with the script
-// classes scenes may use, settings of the global managers, and the levels in build order, each
-// a hierarchy of game objects with their components. Fields are set by stored name; every
-// entry keeps the description line it came from, for the builder's messages.
+// classes scenes may use, assets by name, settings of the global managers, and the levels in
+// build order, each a hierarchy of game objects with their components. Fields are set by stored
+// name; every entry keeps the description line it came from, for the builder's messages.
 struct FieldAssignment
 {
     std::string path;
@@ -43,6 +43,16 @@ struct LevelDescription
     int line = 0;
 };
 
+// An asset of the first shared assets file, which fields anywhere in the description refer to by
+// its name.
+struct AssetDescription
+{
+    std::string className;
+    std::string name;
+    std::vector<FieldAssignment> fields;
+    int line = 0;
+};
+
 struct ManagerDescription
 {
     std::string className;
@@ -61,6 +71,7 @@ struct AssemblyDescription
 struct DataDescription
 {
     std::vector<AssemblyDescription> assemblies;
+    std::vector<AssetDescription> assets;
     std::vector<ManagerDescription> managers;
     std::vector<LevelDescription> levels;
 };

@@ -29,7 +29,7 @@ struct Line
 
 bool IsPunctuation(char c)
 {
-    return c == '=' || c == '[' || c == ']' || c == ',';
+    return c == '=' || c == '[' || c == ']' || c == ',' || c == '@';
 }
 
 bool IsWordChar(char c)
@@ -184,6 +184,8 @@ private:
     {
         if (IsKeyword(line, "assembly"))
             ReadAssembly(line, description);
+        else if (IsKeyword(line, "asset"))
+            ReadAsset(line, description);
         else if (IsKeyword(line, "manager"))
         {
             ManagerDescription manager;
@@ -207,7 +209,24 @@ private:
             description->levels.push_back(std::move(level));
         }
         else
-            Error(line.number, "expected \"assembly\", \"manager\" or \"level\"");
+            Error(line.number, "expected \"assembly\", \"asset\", \"manager\" or \"level\"");
+    }
+
+    void ReadAsset(const Line& line, DataDescription* description)
+    {
+        AssetDescription asset;
+        asset.line = line.number;
+        const std::vector<Token>& tokens = line.tokens;
+        if (tokens.size() != 3 || tokens[1].kind != Token::kWord ||
+            tokens[2].kind == Token::kPunctuation || tokens[2].text.empty())
+            Error(line.number, "an asset needs its class and one name");
+        else
+        {
+            asset.className = tokens[1].text;
+            asset.name = tokens[2].text;
+        }
+        ReadAssignments(line, "an asset", &asset.fields);
+        description->assets.push_back(std::move(asset));
     }
 
     void ReadAssembly(const Line& line, DataDescription* description)
@@ -301,7 +320,7 @@ private:
         return assignment;
     }
 
-    // One word, string or bracketed list at *at, appended to values.
+    // One word, string, reference or bracketed list at *at, appended to values.
     bool ReadValue(const std::vector<Token>& tokens, size_t* at, std::vector<FieldValue>* values)
     {
         const Token& token = tokens[*at];
@@ -312,8 +331,21 @@ private:
             values->push_back(FieldValue::String(token.text));
         else if (token.Is("["))
             return ReadList(tokens, at, values);
+        else if (token.Is("@"))
+            return ReadReference(tokens, at, values);
         else
             return false;
+        return true;
+    }
+
+    bool ReadReference(const std::vector<Token>& tokens, size_t* at,
+                       std::vector<FieldValue>* values)
+    {
+        if (*at >= tokens.size() || tokens[*at].kind == Token::kPunctuation ||
+            tokens[*at].text.empty())
+            return false;
+        values->push_back(FieldValue::Reference(tokens[*at].text));
+        ++*at;
         return true;
     }
 

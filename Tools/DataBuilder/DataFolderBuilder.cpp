@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/File/FileSystem.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -82,7 +83,17 @@ void DataFolderBuilder::SetField(Object& object, const std::string& path, const 
                                  int line)
 {
     std::string error;
-    if (!StoredFieldEditor::SetField(object, path, value, &error))
+    if (value.kind != FieldValue::kReference)
+    {
+        if (!StoredFieldEditor::SetField(object, path, value, &error))
+            Error(line, error);
+        return;
+    }
+    const auto asset = std::find_if(m_Assets.begin(), m_Assets.end(),
+                                    [&](const auto& entry) { return entry.first == value.text; });
+    if (asset == m_Assets.end())
+        Error(line, "no asset is named \"" + value.text + "\"");
+    else if (!StoredFieldEditor::SetReference(object, path, asset->second, &error))
         Error(line, error);
 }
 
@@ -104,6 +115,7 @@ bool DataFolderBuilder::Build(const std::string& folder, std::vector<std::string
     else
     {
         MakeScripts();
+        MakeAssets();
         MakeGlobalManagers();
         MakeLevels();
     }
@@ -154,6 +166,38 @@ void DataFolderBuilder::MakeScripts()
             m_Scripts.emplace_back(script, asset);
         }
     }
+}
+
+// --- assets --------------------------------------------------------------------------------
+
+void DataFolderBuilder::MakeAssets()
+{
+    StoredFile& shared = m_SharedAssetsFiles[0];
+    std::vector<const AssetDescription*> made;
+    for (const AssetDescription& asset : m_Description.assets)
+    {
+        const int classID = Object::StringToClassID(asset.className);
+        const bool known =
+            std::any_of(m_Assets.begin(), m_Assets.end(),
+                        [&](const auto& entry) { return entry.first == asset.name; });
+        if (!Object::IsDerivedFromClassID(classID, ClassID(NamedObject)) ||
+            classID == ClassID(MonoScript))
+            Error(asset.line, asset.className + " is not a class of assets");
+        else if (!CanMake(classID))
+            Error(asset.line, asset.className + " cannot be made by this build");
+        else if (known)
+            Error(asset.line, "the asset \"" + asset.name + "\" is described twice");
+        else
+        {
+            Object* object = MakeNext(shared, classID);
+            SetField(*object, "m_Name", FieldValue::String(asset.name), asset.line);
+            m_Assets.emplace_back(asset.name, object);
+            made.push_back(&asset);
+        }
+    }
+    // Every asset exists before any field is set, so assets may refer to one another.
+    for (size_t i = 0; i < made.size(); ++i)
+        SetFields(*m_Assets[i].second, made[i]->fields);
 }
 
 // --- global managers -------------------------------------------------------------------------

@@ -13,7 +13,8 @@ class SerializedFileWriter;
 // the first level's objects after them; "level%d" for each later level; "sharedassets%d.assets"
 // for every level with the level's (empty) preload list at file ID 1 once that class is in the
 // player, the first one also holding a script asset per script class of the assemblies (file IDs
-// from 2). The build settings list the
+// from 2) and then the description's assets. A field given "@name" refers to the asset of that
+// name, which must be of the class the field refers to. The build settings list the
 // levels, the script manager the assemblies ("VektuEngine.dll" first) and their scripts.
 // References between objects are stored in their file form, across files through each file's
 // externals. The assemblies must be in the folder's "Managed". Nothing is written unless the whole
@@ -55,6 +56,7 @@ private:
     void SetField(Object& object, const std::string& path, const FieldValue& value, int line);
 
     void MakeScripts();
+    void MakeAssets();
     void MakeGlobalManagers();
     void ListAssembliesAndScripts(Object& scriptManager);
     void ApplyManagerDescriptions();
@@ -74,5 +76,7 @@ private:
     std::vector<Object*> m_Made;
     // Script class name -> its script asset.
     std::vector<std::pair<std::string, Object*>> m_Scripts;
+    // Asset name -> the asset.
+    std::vector<std::pair<std::string, Object*>> m_Assets;
     Object* m_BuildSettings = nullptr;
 };

@@ -8,6 +8,8 @@ std::string FieldValue::Describe() const
         return text;
     case kString:
         return "\"" + text + "\"";
+    case kReference:
+        return "@\"" + text + "\"";
     case kList:
         break;
     }

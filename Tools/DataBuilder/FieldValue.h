@@ -4,8 +4,9 @@
 #include <vector>
 
 // A value written in a data description: a number or a word (kept as its text, converted only
-// when the field it is given to says what it must be), a quoted string, or a list of values.
-// Several values on one line form a list, as do the elements of a bracketed list.
+// when the field it is given to says what it must be), a quoted string, a list of values, or a
+// reference to an asset of the description by its name. Several values on one line form a list,
+// as do the elements of a bracketed list.
 struct FieldValue
 {
     enum Kind
@@ -13,6 +14,7 @@ struct FieldValue
         kWord,
         kString,
         kList,
+        kReference,
     };
 
     Kind kind = kWord;
@@ -22,6 +24,7 @@ struct FieldValue
     static FieldValue Word(const std::string& text) { return {kWord, text, {}}; }
     static FieldValue String(const std::string& text) { return {kString, text, {}}; }
     static FieldValue List(std::vector<FieldValue> items) { return {kList, {}, std::move(items)}; }
+    static FieldValue Reference(const std::string& name) { return {kReference, name, {}}; }
 
     // The value as the description writes it, for messages.
     std::string Describe() const;

@@ -327,6 +327,20 @@ bool StoredFieldEditor::SetField(Object& object, const std::string& path, const 
 bool StoredFieldEditor::SetReference(Object& object, const std::string& path, const Object* target,
                                      std::string* error)
 {
+    TypeTree tree;
+    GenerateTypeTree(object, &tree, kEditOptions);
+    const TypeTree* field = FindAttributeInTypeTreeNoArrays(tree, path.c_str());
+    if (field != nullptr && target != nullptr && IsReference(*field))
+    {
+        // "PPtr<Class>"
+        const std::string referred = field->m_TypeName.substr(5, field->m_TypeName.size() - 6);
+        if (!target->IsDerivedFrom(Object::StringToClassID(referred)))
+        {
+            *error = std::string(object.GetClassName()) + "." + path + " refers to a " + referred +
+                     ", not to a " + target->GetClassName();
+            return false;
+        }
+    }
     // The memory form of a reference: the instance ID where the file index is stored, then 0.
     const int instanceID = target != nullptr ? target->GetInstanceID() : 0;
     const FieldValue value =

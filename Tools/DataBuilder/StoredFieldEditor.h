@@ -20,7 +20,8 @@ class StoredFieldEditor
 public:
     static bool SetField(Object& object, const std::string& path, const FieldValue& value,
                          std::string* error);
-    // Makes the reference field at path refer to target (null clears it).
+    // Makes the reference field at path refer to target (null clears it), which must be of the
+    // class the field refers to or derived from it.
     static bool SetReference(Object& object, const std::string& path, const Object* target,
                              std::string* error);
 };

@@ -158,6 +158,42 @@ TEST_F(MessageTest, HandlerWithTheWrongParameterIsReportedAndNotDispatched)
     EXPECT_TRUE(handler.HasMessageCallback(ClassID(DerivedTestListener), kLayerChanged.messageID));
 }
 
+TEST_F(MessageTest, DeliveryOfOneMessageToOneClassSwitchesOffAndBackOn)
+{
+    MessageForwarders forwarders(ClassID(DerivedTestListener) + 1);
+    forwarders[ClassID(TestListener)].RegisterMessageCallback(kTransformChanged.messageID,
+                                                              IgnoreMessage, ClassID(int));
+    forwarders[ClassID(TestListener)].RegisterMessageCallback(kEnterTrigger.messageID,
+                                                              IgnoreMessage, ClassID(GameObject));
+    LogCapture log;
+    MessageHandler handler;
+    handler.InitializeMessageIdentifiers();
+    handler.Initialize(forwarders);
+    struct Case
+    {
+        const char* name;
+        int classID;
+        const MessageIdentifier& message;
+        bool enabled;
+        bool handled;
+    };
+    const Case cases[] = {
+        {"switched off", ClassID(TestListener), kTransformChanged, false, false},
+        {"switched on again", ClassID(TestListener), kTransformChanged, true, true},
+        {"a class without a handler stays without", ClassID(Component), kTransformChanged, true,
+         false},
+        {"a handler of the wrong parameter stays refused", ClassID(TestListener), kEnterTrigger,
+         true, false},
+    };
+    for (const Case& c : cases)
+    {
+        handler.SetMessageEnabled(c.classID, c.message.messageID, c.enabled);
+        EXPECT_EQ(handler.HasMessageCallback(c.classID, c.message.messageID), c.handled) << c.name;
+    }
+    handler.SetMessageEnabled(-1, kTransformChanged.messageID, true);
+    handler.SetMessageEnabled(ClassID(TestListener), handler.GetMessageCount(), true);
+}
+
 // Class and message IDs come from stored component lists and from callers: outside the tables
 // they handle nothing and index nothing.
 TEST_F(MessageTest, IDsOutsideTheTablesHandleNothing)

@@ -282,4 +282,32 @@ TEST(CompareApproximately, NeedsEveryElementWithinTheDistance)
     EXPECT_TRUE(CompareApproximately(a, b, 0.011F));
     EXPECT_FALSE(b.IsIdentity());
 }
+
+TEST(IsFinite, LooksAtTheAffineRowsAndTheLastElement)
+{
+    struct Case
+    {
+        int element;
+        float value;
+        bool finite;
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {
+        {12, nan, false},
+        {5, INFINITY, false},
+        {14, -INFINITY, false},
+        {15, nan, false},
+        // The bottom row's first three elements are not part of an affine matrix.
+        {3, nan, true},
+        {7, INFINITY, true},
+        {11, nan, true},
+        {0, 2.0F, true},
+    };
+    for (const Case& c : cases)
+    {
+        Matrix4x4f m = General();
+        m[c.element] = c.value;
+        EXPECT_EQ(IsFinite(m), c.finite) << c.element;
+    }
+}
 } // namespace

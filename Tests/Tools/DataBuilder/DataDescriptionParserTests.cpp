@@ -30,6 +30,10 @@ assembly VektuDemo.dll
 manager PlayerSettings
     productName = "Vektu # Demo"
     "Fixed Timestep" = 0.02
+asset PhysicMaterial "Demo ground"
+    bounciness = 0.5
+manager PhysicsManager
+    m_DefaultMaterial = @"Demo ground"
 level First
     gameobject "World"
         m_Layer = 4
@@ -48,7 +52,7 @@ level Next
     EXPECT_EQ(description.assemblies[0].scripts,
               (std::vector<std::string>{"VektuDemo.Mover", "Quitter"}));
 
-    ASSERT_EQ(description.managers.size(), 1u);
+    ASSERT_EQ(description.managers.size(), 2u);
     const ManagerDescription& manager = description.managers[0];
     EXPECT_EQ(manager.className, "PlayerSettings");
     ASSERT_EQ(manager.fields.size(), 2u);
@@ -66,7 +70,7 @@ level Next
     EXPECT_EQ(first.gameObjects[1].name, "Second");
     const GameObjectDescription& world = first.gameObjects[0];
     EXPECT_EQ(world.name, "World");
-    EXPECT_EQ(world.line, 9);
+    EXPECT_EQ(world.line, 13);
     ASSERT_EQ(world.fields.size(), 1u);
     EXPECT_EQ(world.fields[0].path, "m_Layer");
     ASSERT_EQ(world.components.size(), 2u);
@@ -77,6 +81,14 @@ level Next
     EXPECT_EQ(world.components[1].fields[0].path, "speed");
     ASSERT_EQ(world.children.size(), 1u);
     EXPECT_EQ(world.children[0].name, "Child");
+    ASSERT_EQ(description.assets.size(), 1u);
+    EXPECT_EQ(description.assets[0].className, "PhysicMaterial");
+    EXPECT_EQ(description.assets[0].name, "Demo ground");
+    EXPECT_EQ(description.assets[0].line, 8);
+    ASSERT_EQ(description.assets[0].fields.size(), 1u);
+    EXPECT_EQ(description.assets[0].fields[0].path, "bounciness");
+    EXPECT_EQ(description.managers[1].fields[0].value.kind, FieldValue::kReference);
+    EXPECT_EQ(description.managers[1].fields[0].value.text, "Demo ground");
     ASSERT_EQ(world.children[0].children.size(), 1u);
     EXPECT_EQ(world.children[0].children[0].name, "Grand child");
 }
@@ -97,6 +109,9 @@ TEST(DataDescriptionParser, ValuesAreWordsStringsAndNestedLists)
         {"[1 2 3, 4 5 6]", "[[1, 2, 3], [4, 5, 6]]"},
         {"[[1], []]", "[[1], []]"},
         {"true [x] y", "[true, [x], y]"},
+        {"@Ice", "@\"Ice\""},
+        {"@\"Demo ground\"", "@\"Demo ground\""},
+        {"[@a, @\"b c\"]", "[@\"a\", @\"b c\"]"},
     };
     for (const Case& test : cases)
     {
@@ -119,7 +134,7 @@ TEST(DataDescriptionParser, EveryMistakeIsReportedWithItsLine)
     const Case cases[] = {
         {"unknown entry",
          "scene First\n",
-         {"demo:1: expected \"assembly\", \"manager\" or \"level\""}},
+         {"demo:1: expected \"assembly\", \"asset\", \"manager\" or \"level\""}},
         {"indented first line",
          "  level First\n",
          {"demo:1: the indentation matches no line above"}},
@@ -137,7 +152,7 @@ TEST(DataDescriptionParser, EveryMistakeIsReportedWithItsLine)
         {"level without name", "level\n", {"demo:1: level needs one name"}},
         {"game object outside a level",
          "gameobject\n",
-         {"demo:1: expected \"assembly\", \"manager\" or \"level\""}},
+         {"demo:1: expected \"assembly\", \"asset\", \"manager\" or \"level\""}},
         {"manager entry not a field",
          "manager M\n    gameobject A\n",
          {"demo:2: a manager holds fields only (name = value)"}},
@@ -150,13 +165,21 @@ TEST(DataDescriptionParser, EveryMistakeIsReportedWithItsLine)
         {"bad component line",
          "level First\n    gameobject A\n        MonoBehaviour a b\n",
          {"demo:3: expected a field, a component or a game object"}},
+        {"reference without a name", "manager M\n    f = @\n", {"demo:2: \"f\" needs a value"}},
+        {"reference to a list", "manager M\n    f = @[a]\n", {"demo:2: \"f\" needs a value"}},
+        {"asset without a name",
+         "asset PhysicMaterial\n",
+         {"demo:1: an asset needs its class and one name"}},
+        {"asset entry not a field",
+         "asset PhysicMaterial Ice\n    gameobject A\n",
+         {"demo:2: an asset holds fields only (name = value)"}},
         {"nested under a field",
          "level First\n    gameobject A\n        f = 1\n            g = 2\n",
          {"demo:4: nothing may be indented below this line"}},
         {"every mistake",
          "scene\nlevel\nmanager M\n    x\n",
-         {"demo:1: expected \"assembly\", \"manager\" or \"level\"", "demo:2: level needs one name",
-          "demo:4: a manager holds fields only (name = value)"}},
+         {"demo:1: expected \"assembly\", \"asset\", \"manager\" or \"level\"",
+          "demo:2: level needs one name", "demo:4: a manager holds fields only (name = value)"}},
     };
     for (const Case& test : cases)
         EXPECT_EQ(ParseBad(test.text), test.errors) << test.name;

@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/File/File.h"
 #include "Runtime/File/FileSystem.h"
 #include "Runtime/Graphics/Transform.h"
@@ -257,6 +259,36 @@ level Second
     }
 }
 
+TEST_F(DataFolderBuilderTest, AssetsFollowTheScriptsOfTheFirstSharedFileAndFieldsReferToThemByName)
+{
+    ASSERT_EQ(Build(R"(
+assembly Game.dll
+    script Demo.Mover
+asset PhysicMaterial "Slippery ice"
+    dynamicFriction = 0.05
+    bounciness = 0.25
+asset PhysicMaterial Rubber
+manager PhysicsManager
+    m_DefaultMaterial = @"Slippery ice"
+    m_BounceThreshold = 3
+level First
+)"),
+              std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+    PhysicMaterial* ice = Load<PhysicMaterial>("sharedassets0.assets", 3);
+    ASSERT_NE(ice, nullptr);
+    EXPECT_STREQ(ice->GetName(), "Slippery ice");
+    EXPECT_FLOAT_EQ(ice->GetDynamicFriction(), 0.05F);
+    EXPECT_FLOAT_EQ(ice->GetBounciness(), 0.25F);
+    PhysicMaterial* rubber = Load<PhysicMaterial>("sharedassets0.assets", 4);
+    ASSERT_NE(rubber, nullptr);
+    EXPECT_FLOAT_EQ(rubber->GetDynamicFriction(), 0.4F) << "the class's defaults";
+    PhysicsManager* physics = Load<PhysicsManager>("mainData", ManagerContext::kPhysicsManager + 1);
+    ASSERT_NE(physics, nullptr);
+    EXPECT_EQ(physics->GetDefaultMaterial().GetInstanceID(), ice->GetInstanceID());
+    EXPECT_FLOAT_EQ(physics->GetBounceThreshold(), 3.0F);
+}
+
 TEST_F(DataFolderBuilderTest, MistakesAreReportedWithTheirLinesAndNothingIsWritten)
 {
     struct Case
@@ -301,6 +333,26 @@ TEST_F(DataFolderBuilderTest, MistakesAreReportedWithTheirLinesAndNothingIsWritt
         {"script twice",
          "assembly Game.dll\n    script A\n    script A\nlevel L\n",
          {"test:1: the script A is listed twice"}},
+        {"asset of no class", "asset Ice Ice\nlevel L\n", {"test:1: Ice is not a class of assets"}},
+        {"component as asset",
+         "asset Transform T\nlevel L\n",
+         {"test:1: Transform is not a class of assets"}},
+        {"script as asset",
+         "asset MonoScript S\nlevel L\n",
+         {"test:1: MonoScript is not a class of assets"}},
+        {"asset twice",
+         "asset PhysicMaterial Ice\nasset TextAsset Ice\nlevel L\n",
+         {"test:2: the asset \"Ice\" is described twice"}},
+        {"reference to no asset",
+         "manager PhysicsManager\n    m_DefaultMaterial = @Ice\nlevel L\n",
+         {"test:2: no asset is named \"Ice\""}},
+        {"reference to an asset of another class",
+         "asset TextAsset Notes\nmanager PhysicsManager\n    m_DefaultMaterial = @Notes\nlevel L\n",
+         {"test:3: PhysicsManager.m_DefaultMaterial refers to a PhysicMaterial, not to a "
+          "TextAsset"}},
+        {"reference in a field that holds none",
+         "asset PhysicMaterial Ice\n    bounciness = @Ice\nlevel L\n",
+         {"test:2: PhysicMaterial.bounciness: \"bounciness\" is not a reference"}},
     };
     for (const Case& test : cases)
     {

@@ -56,6 +56,10 @@ TEST(DemoDataTest, TheDemoPlaysBothLevelsThroughItsScriptsAndQuitsByItselfWithSt
     EXPECT_EQ(run.output.find("-> applicationWillTerminate()"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("OpenGLES error"), std::string::npos) << run.output;
+    // The physics kit starts, and the physics manager takes the demo's default material.
+    EXPECT_NE(run.output.find("Physics kit 1 started over Bullet"), std::string::npos);
+    EXPECT_EQ(run.output.find("Couldn't load physics"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("physic material"), std::string::npos) << run.output;
     // Level switches, unused-asset collection and clean-up keep the persistent manager's lock
     // order.
     EXPECT_EQ(run.output.find("Lock order violated"), std::string::npos) << run.output;

@@ -1,0 +1,5 @@
+#include "Runtime/Dynamics/CharacterControllerManager.h"
+
+void CreateControllerManager() {}
+
+void CleanupControllerManager() {}

@@ -1,0 +1,7 @@
+#pragma once
+
+// The one controller manager of the character controllers: made by the physics manager's class
+// initialisation after the kit's SDK, cooking and active scene, released first at its clean-up.
+// What it holds comes with the character controllers; until then there is nothing to make.
+void CreateControllerManager();
+void CleanupControllerManager();

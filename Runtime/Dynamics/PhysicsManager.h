@@ -1,0 +1,173 @@
+#pragma once
+
+#include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/Vector3f.h"
+
+#include <cstdint>
+#include <vector>
+
+class PhysicMaterial;
+
+// The physics kit's SDK, null when the kit did not start; the active scene every physics
+// component lives in; the scene that parks actors not yet in the world.
+physicskit::Sdk* GetDynamicsSDK();
+physicskit::Scene* GetDynamicsScene();
+physicskit::Scene* GetInactiveDynamicsScene();
+
+// The global manager of physics (slot 10): its settings from the main data file and the 32-layer
+// collision matrix, applied to the kit's active scene. The kit itself is started at class
+// initialisation, before any manager exists, and stopped at class clean-up; while it does not
+// run, every operation that needs it does nothing. Settings the kit keeps (thresholds, sleep
+// velocities, the maximum angular velocity, the allowed penetration) live only in the kit: the
+// getters read them back and a written record holds what the kit uses. Layer collision always
+// follows the upper triangle of the matrix (row i, bits j >= i). Main thread only.
+class PhysicsManager : public GlobalGameManager
+{
+    REGISTER_DERIVED_CLASS(PhysicsManager, GlobalGameManager)
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    static constexpr int kLayerCount = 32;
+
+    PhysicsManager(MemLabelId label, ObjectCreationMode mode);
+    ~PhysicsManager() override;
+
+    // Registers the old stored names and starts the kit.
+    static void InitializeClass();
+    static void CleanupClass();
+    // Starts the kit with the interface and cooked-format versions given (the class
+    // initialisation passes this build's); false, with "Couldn't load physics" logged, when the
+    // kit refuses. A cooking library that refuses logs "Couldn't load physics " and leaves the
+    // kit running without cooking.
+    static bool StartKit(uint32_t kitVersion, uint32_t cookingVersion);
+    // Releases every kit object, then the kit. Physic materials lose their kit materials.
+    static void StopKit();
+    // The slots of clothing scenes for a device with that many processors: 1 for one, otherwise
+    // four per processor, at most 32.
+    static int ClothingSceneSlotCount(int processorCount);
+    // The slots of clothing scenes; an empty slot has no scene yet.
+    static const std::vector<physicskit::Scene*>& GetClothingScenes();
+
+    void Reset() override;
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void PhysicsRecreateScene() override;
+
+    const Vector3f& GetGravity() const { return m_Gravity; }
+    // A gravity that is not finite is refused with an error.
+    void SetGravity(const Vector3f& gravity);
+
+    // Stored negated in the kit; a value that is not finite becomes the default with an error.
+    void SetBounceThreshold(float threshold);
+    float GetBounceThreshold() const;
+    // Stored squared in the kit; likewise.
+    void SetSleepVelocity(float velocity);
+    float GetSleepVelocity() const;
+    void SetSleepAngularVelocity(float velocity);
+    float GetSleepAngularVelocity() const;
+    void SetMaxAngularVelocity(float velocity);
+    float GetMaxAngularVelocity() const;
+    void SetMinPenetrationForPenalty(float penetration);
+    // 1 while the kit does not run.
+    float GetMinPenetrationForPenalty() const;
+    // Clamped to 1..100.
+    void SetSolverIterationCount(int count);
+    int GetSolverIterationCount() const { return m_SolverIterationCount; }
+
+    bool GetRaycastsHitTriggers() const { return m_RaycastsHitTriggers; }
+    void SetRaycastsHitTriggers(bool hit) { m_RaycastsHitTriggers = hit; }
+
+    // Layers 0 to 31; others are refused with an error and change nothing (the getter then
+    // answers false). The getter asks the kit; without a kit the matrix.
+    void IgnoreCollision(int layer1, int layer2, bool ignore);
+    bool GetIgnoreCollision(int layer1, int layer2) const;
+    const std::vector<uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
+
+    PPtr<PhysicMaterial> GetDefaultMaterial() const { return m_DefaultMaterial; }
+    void SetDefaultMaterial(PPtr<PhysicMaterial> material) { m_DefaultMaterial = material; }
+    // The resolved default material; a physic material that awakes or changes while it is this
+    // one copies itself into the scene's material 0.
+    PhysicMaterial* GetCachedDefaultMaterial() const { return m_CachedDefaultMaterial; }
+    // For a default material that goes away.
+    void ForgetCachedDefaultMaterial() { m_CachedDefaultMaterial = nullptr; }
+
+    // Switches the transform-changed message off (while physics writes poses into transforms) or
+    // back on for every collider class.
+    void SetTransformMessageEnabled(bool enabled);
+    bool IsTransformMessageEnabled() const { return m_TransformMessageEnabled; }
+    const std::vector<int>& GetColliderClassIDs() const { return m_ColliderClassIDs; }
+
+    // A clothing scene for a new skinned cloth: the first empty slot gets a new scene, and of the
+    // scenes the one with the fewest cloth particles (the first on ties) is chosen. Null while
+    // the kit does not run.
+    physicskit::Scene* GetClothingScene();
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+private:
+    static void CreateDynamicsScene();
+    static physicskit::Scene* CreateSceneLikeTheActiveOne();
+    // Saves each physic material's kit material into descriptions (when given), then releases it.
+    static void ReleaseKitMaterials(std::vector<PhysicMaterial*>* materials,
+                                    std::vector<physicskit::MaterialDescription>* descriptions);
+    static void CleanupReports();
+    void CreateReports();
+    void SetupDefaultMaterial();
+    void SetupCollisionLayerMatrix();
+    // Exactly 32 rows, padding missing ones with every bit set.
+    void NormaliseLayerCollisionMatrix();
+    void SetKitParameter(physicskit::SdkParameter parameter, float value);
+    float GetKitParameter(physicskit::SdkParameter parameter, float withoutKit) const;
+    // For the settings the kit keeps squared.
+    void SetSquaredKitParameter(physicskit::SdkParameter parameter, float value, float defaultValue,
+                                const char* setting);
+    float GetSquaredKitParameter(physicskit::SdkParameter parameter, float defaultValue) const;
+
+    Vector3f m_Gravity;
+    bool m_RaycastsHitTriggers;
+    bool m_TransformMessageEnabled;
+    PPtr<PhysicMaterial> m_DefaultMaterial;
+    PhysicMaterial* m_CachedDefaultMaterial;
+    int m_SolverIterationCount;
+    std::vector<int> m_ColliderClassIDs;
+    std::vector<uint32_t> m_LayerCollisionMatrix;
+};
+
+// The manager of slot 10.
+PhysicsManager& GetPhysicsManager();
+// Null while slot 10 is empty.
+PhysicsManager* GetPhysicsManagerPtr();
+
+template <class TransferFunction>
+void PhysicsManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Gravity, "m_Gravity", kMetaSimpleView);
+    transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial", kMetaSimpleView);
+    float bounceThreshold = GetBounceThreshold();
+    float sleepVelocity = GetSleepVelocity();
+    float sleepAngularVelocity = GetSleepAngularVelocity();
+    float maxAngularVelocity = GetMaxAngularVelocity();
+    float minPenetration = GetMinPenetrationForPenalty();
+    int solverIterationCount = m_SolverIterationCount;
+    transfer.Transfer(bounceThreshold, "m_BounceThreshold");
+    transfer.Transfer(sleepVelocity, "m_SleepVelocity");
+    transfer.Transfer(sleepAngularVelocity, "m_SleepAngularVelocity");
+    transfer.Transfer(maxAngularVelocity, "m_MaxAngularVelocity");
+    transfer.Transfer(minPenetration, "m_MinPenetrationForPenalty");
+    transfer.Transfer(solverIterationCount, "m_SolverIterationCount");
+    transfer.Transfer(m_RaycastsHitTriggers, "m_RaycastsHitTriggers");
+    transfer.Align();
+    transfer.Transfer(m_LayerCollisionMatrix, "m_LayerCollisionMatrix", kMetaHidden);
+    if (!transfer.IsReading())
+        return;
+    SetBounceThreshold(bounceThreshold);
+    SetSleepVelocity(sleepVelocity);
+    SetSleepAngularVelocity(sleepAngularVelocity);
+    SetMaxAngularVelocity(maxAngularVelocity);
+    SetMinPenetrationForPenalty(minPenetration);
+    SetSolverIterationCount(solverIterationCount);
+    NormaliseLayerCollisionMatrix();
+}

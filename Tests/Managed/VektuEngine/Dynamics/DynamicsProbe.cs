@@ -1,0 +1,19 @@
+using System.Runtime.CompilerServices;
+using VektuEngine;
+
+namespace VektuTests.Dynamics
+{
+    // The physics kit's side of a physic material (DynamicsProbes.cpp).
+    static class DynamicsProbe
+    {
+        // -1 while the material has no kit material.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int KitMaterialIndex(PhysicMaterial material);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern float KitRestitution(PhysicMaterial material);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern float KitDynamicFriction(PhysicMaterial material);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool KitIsAnisotropic(PhysicMaterial material);
+    }
+}

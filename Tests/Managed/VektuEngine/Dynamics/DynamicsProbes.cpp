@@ -1,0 +1,57 @@
+// Native sides of VektuTests.Dynamics.DynamicsProbe: the kit material behind a physic material,
+// which scripts cannot see. The script manager, and with it the physics kit, comes up first.
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Scripting/InternalCallRegistry.h"
+#include "Runtime/Scripting/Reference.h"
+#include "Tests/Support/Runtime/ManagedTestBindings.h"
+#include "Tests/Support/Runtime/ScriptManagerForTests.h"
+
+namespace
+{
+testing::Environment* const kScriptManager =
+    testing::AddGlobalTestEnvironment(new ScriptManagerTestEnvironment);
+
+const physicskit::Material* KitMaterialOf(MonoObject* material)
+{
+    PhysicMaterial* native = Reference<PhysicMaterial>(material).GetPtr();
+    return native != nullptr ? native->GetKitMaterial() : nullptr;
+}
+
+int KitMaterialIndex(MonoObject* material)
+{
+    const physicskit::Material* kit = KitMaterialOf(material);
+    return kit != nullptr ? kit->GetIndex() : -1;
+}
+
+float KitRestitution(MonoObject* material)
+{
+    return KitMaterialOf(material)->GetRestitution();
+}
+
+float KitDynamicFriction(MonoObject* material)
+{
+    return KitMaterialOf(material)->GetDynamicFriction();
+}
+
+MonoBoolean KitIsAnisotropic(MonoObject* material)
+{
+    return (KitMaterialOf(material)->GetFlags() & physicskit::kMaterialAnisotropic) != 0;
+}
+
+#define VEKTU_PROBE_REGISTRAR(member)                                                              \
+    VEKTU_TEST_PROBE_REGISTRAR(Dynamics, DynamicsProbe, member, member)
+
+VEKTU_PROBE_REGISTRAR(KitMaterialIndex)
+VEKTU_PROBE_REGISTRAR(KitRestitution)
+VEKTU_PROBE_REGISTRAR(KitDynamicFriction)
+VEKTU_PROBE_REGISTRAR(KitIsAnisotropic)
+
+const InternalCallRegistrar kRegistrars[] = {
+    Register_VektuTests_Dynamics_DynamicsProbe_KitMaterialIndex,
+    Register_VektuTests_Dynamics_DynamicsProbe_KitRestitution,
+    Register_VektuTests_Dynamics_DynamicsProbe_KitDynamicFriction,
+    Register_VektuTests_Dynamics_DynamicsProbe_KitIsAnisotropic,
+};
+const BindingUnit kDynamicsProbeUnit = {"DynamicsProbes", kRegistrars, std::size(kRegistrars)};
+const ManagedTestBindingUnit gDynamicsProbes(kDynamicsProbeUnit);
+} // namespace
