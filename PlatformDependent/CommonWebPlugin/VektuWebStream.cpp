@@ -1,6 +1,7 @@
 #include "PlatformDependent/CommonWebPlugin/VektuWebStream.h"
 
 #include "PlatformDependent/CommonWebPlugin/CacheDownloadBuffers.h"
+#include "PlatformDependent/CommonWebPlugin/CachingManager.h"
 #include "PlatformDependent/CommonWebPlugin/CompressedFileStreamDiskCache.h"
 #include "PlatformDependent/CommonWebPlugin/CompressedFileStreamMemory.h"
 #include "PlatformDependent/CommonWebPlugin/UncompressedFileStream.h"
@@ -49,6 +50,9 @@ VektuWebStream::VektuWebStream(const char* cacheURL, int cacheVersion)
         Mutex::AutoLock lock(gVektuWebStreamsMutex);
         gVektuWebStreams.push_back(m_ListNode);
     }
+    // The caching manager is made on first use; here rather than on the decompression thread.
+    if (!m_CacheURL.empty())
+        GetCachingManager();
     m_DecompressionThread.SetName("WebStream");
     m_DecompressionThread.Run(DecompressionThreadEntry, this);
 }

@@ -5,12 +5,15 @@
 #include "PlatformDependent/CommonWebPlugin/VektuWebStream.h"
 #include "Runtime/File/File.h"
 #include "Runtime/File/FileSystem.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Tests/PlatformDependent/CommonWebPlugin/CacheTestSupport.h"
 #include "Tests/PlatformDependent/CommonWebPlugin/StreamTestSupport.h"
 #include "Tests/Support/Core/LogCapture.h"
 
 #include <memory>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -297,6 +300,70 @@ TEST_P(DiskCacheFileStreams, ABundleInUseIsNotReplaced)
     EXPECT_EQ("a", ReadText(old + "/a"));
     EXPECT_TRUE(TemporaryFolders().empty());
     inUse.Close();
+}
+
+TEST_P(DiskCacheFileStreams, ReportsEveryCacheWriteError)
+{
+    // A folder of another file system, where no rename from the cache root can go.
+    struct stat root;
+    struct stat memory;
+    const bool otherFileSystem = stat(m_Data.Path().c_str(), &root) == 0 &&
+                                 stat("/dev/shm", &memory) == 0 && root.st_dev != memory.st_dev;
+    TemporaryFolder elsewhere;
+    const std::string away = "/dev/shm/" + GetLastPathNameComponent(elsewhere.Path());
+
+    struct Row
+    {
+        const char* name;
+        // Run with the temporary folder before the bytes are fed.
+        std::function<void(const std::string& temporary)> damage;
+        std::string error;
+    };
+    const Row rows[] = {
+        {"an entry's file cannot be made",
+         [](const std::string& temporary) { CreateDirectory(temporary + "/file0"); },
+         "Couldn't write to cache file!"},
+        {"the info file cannot be written",
+         [](const std::string& temporary) { CreateDirectory(temporary + "/__info"); },
+         "Couldn't write cache header file."},
+        {"the folder cannot be renamed into the cache",
+         [&](const std::string&)
+         {
+             CreateDirectory(away);
+             DeleteFileOrDirectory(InRoot("Shared"));
+             ASSERT_EQ(0, symlink(away.c_str(), InRoot("Shared").c_str()));
+         },
+         "Couldn't move cache data into place."},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        if (std::string(row.error) == "Couldn't move cache data into place." && !otherFileSystem)
+            continue;
+        const StreamContainerWriter::Container container = Writer().Write();
+        {
+            std::unique_ptr<FileStream> stream = NewStream(container);
+            row.damage(*TemporaryFolders().begin());
+            Feed(*stream, container);
+            if (!stream->HasError())
+                stream->Finish();
+            EXPECT_EQ(row.error, stream->GetError());
+        }
+        EXPECT_TRUE(TemporaryFolders().empty());
+    }
+    DeleteFileOrDirectory(InRoot("Shared"));
+    DeleteFileOrDirectory(away);
+}
+
+TEST_P(DiskCacheFileStreams, WithoutACacheRootNothingIsWritten)
+{
+    ScopedEnvironment noDataHome("XDG_DATA_HOME", nullptr);
+    ScopedEnvironment noHome("HOME", nullptr);
+    const StreamContainerWriter::Container container = Writer().Write();
+    std::unique_ptr<FileStream> stream = NewStream(container);
+    Feed(*stream, container);
+    EXPECT_EQ("Couldn't write to cache file!", stream->GetError());
+    EXPECT_EQ(0, stream->GetProcessedBytes());
 }
 
 TEST_P(DiskCacheFileStreams, AWebStreamWithACacheURLDecodesIntoTheCache)
