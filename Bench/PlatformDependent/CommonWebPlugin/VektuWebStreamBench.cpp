@@ -3,7 +3,9 @@
 // stream's thread, against one LzmaDec_DecodeToBuf of the same payload into one buffer; and a
 // 64 MiB "VektuRaw" container fed the same way, against a memcpy of the same bytes. A stream
 // stores what it decodes in memory of its own, so the raw decode writes into a buffer allocated
-// in each iteration too; the memcpy copies into memory that is already there.
+// in each iteration too; the memcpy copies into memory that is already there. The CPU column is
+// the whole process's, the feeder's and the decompression thread's together, which a loaded
+// machine disturbs less than the real time.
 #include "PlatformDependent/CommonWebPlugin/FileStream.h"
 #include "PlatformDependent/CommonWebPlugin/VektuWebStream.h"
 #include "Tools/StreamContainerWriter/LzmaClassicCoder.h"
@@ -133,10 +135,19 @@ void BM_VektuWebStreamPlain(benchmark::State& state)
     DecodeThroughStream(state, PlainContainer());
 }
 
-BENCHMARK(BM_RawLzmaDecodeToBuf)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_VektuWebStreamCompressed)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Memcpy64MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_VektuWebStreamPlain)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawLzmaDecodeToBuf)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_VektuWebStreamCompressed)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_Memcpy64MiB)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_VektuWebStreamPlain)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 } // namespace
 
 BENCHMARK_MAIN();
