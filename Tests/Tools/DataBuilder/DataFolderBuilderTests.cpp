@@ -287,6 +287,14 @@ level First
     ASSERT_NE(physics, nullptr);
     EXPECT_EQ(physics->GetDefaultMaterial().GetInstanceID(), ice->GetInstanceID());
     EXPECT_FLOAT_EQ(physics->GetBounceThreshold(), 3.0F);
+    // Awake in its slot, as after the main data's load, the manager hands the asset's values to
+    // the scene's default material.
+    SetManagerPtrInContext(ManagerContext::kPhysicsManager, physics);
+    physics->AwakeFromLoad(kDidLoadFromDisk);
+    SetManagerPtrInContext(ManagerContext::kPhysicsManager, nullptr);
+    const physicskit::Material& kitDefault = *GetDynamicsScene()->GetMaterialFromIndex(0);
+    EXPECT_FLOAT_EQ(kitDefault.GetDynamicFriction(), 0.05F);
+    EXPECT_FLOAT_EQ(kitDefault.GetRestitution(), 0.25F);
 }
 
 TEST_F(DataFolderBuilderTest, MistakesAreReportedWithTheirLinesAndNothingIsWritten)
