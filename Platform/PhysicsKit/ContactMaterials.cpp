@@ -51,7 +51,8 @@ float Combine(float value0, float value1, int mode0, int mode1)
 }
 
 // From the velocities before the sub-step's forces act: within the sub-step a resting body
-// already carries this sub-step's pull of gravity.
+// already carries this sub-step's pull of gravity. Both sides of a point that has materials are
+// actors of the kit.
 btVector3 VelocityAt(const btCollisionObject& object, const btVector3& point)
 {
     const btRigidBody* body = btRigidBody::upcast(&object);

@@ -136,6 +136,13 @@ bool PhysicsManager::StartKit(uint32_t kitVersion, uint32_t cookingVersion)
         ErrorString("Couldn't load physics ");
     gPhysicsSDK->SetParameter(physicskit::kParameterReserved98, 0.0F);
     CreateDynamicsScene();
+    if (gPhysicsScene == nullptr || gInactivePhysicsScene == nullptr)
+    {
+        // Without its scenes the kit cannot serve: it counts as not started.
+        ErrorString("Couldn't load physics");
+        StopKit();
+        return false;
+    }
     CreateControllerManager();
     return true;
 }
@@ -145,14 +152,17 @@ void PhysicsManager::StopKit()
     if (gPhysicsSDK == nullptr)
         return;
     CleanupControllerManager();
-    ReleaseKitMaterials(nullptr, nullptr);
+    if (gPhysicsScene != nullptr)
+        ReleaseKitMaterials(nullptr, nullptr);
     CleanupReports();
     ReleaseClothingScenes();
     gClothingScenes.clear();
-    gPhysicsSDK->ReleaseScene(*gPhysicsScene);
-    gPhysicsSDK->ReleaseScene(*gInactivePhysicsScene);
-    gPhysicsScene = nullptr;
-    gInactivePhysicsScene = nullptr;
+    for (physicskit::Scene** scene : {&gPhysicsScene, &gInactivePhysicsScene})
+        if (*scene != nullptr)
+        {
+            gPhysicsSDK->ReleaseScene(**scene);
+            *scene = nullptr;
+        }
     physicskit::CloseCooking();
     gPhysicsSDK->Release();
     gPhysicsSDK = nullptr;
@@ -185,6 +195,8 @@ void PhysicsManager::CreateDynamicsScene()
     if (gInactivePhysicsScene == nullptr)
         gInactivePhysicsScene = gPhysicsSDK->CreateScene(physicskit::SceneDescription());
     gPhysicsScene = CreateSceneLikeTheActiveOne();
+    if (gPhysicsScene == nullptr)
+        return;
     gClothingScenes.assign(ClothingSceneSlotCount(systeminfo::GetProcessorCount()), nullptr);
     for (int a = 0; a < 3; ++a)
         for (int b = 0; b < 3; ++b)
@@ -321,6 +333,12 @@ void PhysicsManager::PhysicsRecreateScene()
     ReleaseClothingScenes();
     gPhysicsSDK->ReleaseScene(*gPhysicsScene);
     CreateDynamicsScene();
+    if (gPhysicsScene == nullptr)
+    {
+        ErrorString("Couldn't load physics");
+        StopKit();
+        return;
+    }
     CreateReports();
     for (size_t i = 0; i < materials.size(); ++i)
     {

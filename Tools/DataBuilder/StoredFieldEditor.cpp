@@ -243,7 +243,7 @@ private:
 
     bool EncodeString(const TypeTree& node, const FieldValue& value)
     {
-        if (value.kind == FieldValue::kList)
+        if (value.kind == FieldValue::kList || value.kind == FieldValue::kReference)
             return Fail("\"" + node.m_FieldName + "\" is a string, not " + value.Describe());
         Append(*m_Out, static_cast<int32_t>(value.text.size()));
         m_Out->insert(m_Out->end(), value.text.begin(), value.text.end());

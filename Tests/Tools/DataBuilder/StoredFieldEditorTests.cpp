@@ -124,6 +124,8 @@ TEST_F(StoredFieldEditorTest, RefusesWhatTheFieldCannotHoldAndLeavesTheObjectAsI
         {"m_IsActive", Word("yes"),
          "GameObject.m_IsActive: \"m_IsActive\" (UInt8) cannot hold yes"},
         {"m_Name", List({Str("a")}), "GameObject.m_Name: \"m_Name\" is a string, not [\"a\"]"},
+        {"m_Name", FieldValue::Reference("Ice"),
+         "GameObject.m_Name: \"m_Name\" is a string, not @\"Ice\""},
         {"m_Component", Word("1"), "GameObject.m_Component: \"m_Component\" is a list, not 1"},
     };
     Vektu::GameObject& gameObject = Make<Vektu::GameObject>();
@@ -157,5 +159,9 @@ TEST_F(StoredFieldEditorTest, ReferencesAreSetOnlyToObjects)
     EXPECT_EQ(transform.GetGameObjectPtrInternal().GetInstanceID(), 0);
     EXPECT_FALSE(StoredFieldEditor::SetReference(transform, "m_LocalScale", &gameObject, &error));
     EXPECT_EQ(error, "Transform.m_LocalScale: \"m_LocalScale\" is not a reference");
+    // A reference takes only an object of the class it refers to.
+    EXPECT_FALSE(StoredFieldEditor::SetReference(transform, "m_GameObject", &transform, &error));
+    EXPECT_EQ(error, "Transform.m_GameObject refers to a GameObject, not to a Transform");
+    EXPECT_EQ(transform.GetGameObjectPtrInternal().GetInstanceID(), 0);
 }
 } // namespace
