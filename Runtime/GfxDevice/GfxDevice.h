@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -10,12 +11,22 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class DynamicVBO;
+class GpuProgram;
 class MaterialPropertyBlock;
 class RenderTexture;
+class ShaderErrors;
 class VBO;
 struct DeviceStateGLES;
+namespace ShadeForm
+{
+class PropertySheet;
+class SubProgram;
+struct FloatVal;
+struct VectorVal;
+} // namespace ShadeForm
 
 // The framebuffer the device treats as the screen; the app shell points it at its main
 // framebuffer, or at its multisample one while it has one.
@@ -64,6 +75,9 @@ public:
     // Colour mask, blending (off for one/zero factors, and for factors GL ES cannot use, which
     // are reported) and alpha test with its reference.
     void SetBlendState(const DeviceBlendState* state, float alphaRef);
+    // The same with the reference resolved against the sheet.
+    void SetBlendState(const DeviceBlendState* state, const ShadeForm::FloatVal& alphaRef,
+                       const ShadeForm::PropertySheet* props);
     void SetDepthState(const DeviceDepthState* state);
     // Null only forgets the current object.
     void SetRasterState(const DeviceRasterState* state);
@@ -101,7 +115,29 @@ public:
     void CalculateDeviceProjectionMatrix(Matrix4x4f& m, bool usesOpenGLTextureCoords,
                                          bool invertY) const;
 
+    // --- fixed-function shading ---------------------------------------------------------------
+    // Lighting, material colours, the current colour, fog and texture units land with
+    // fixed-function shading; until then these change nothing in GL. The forms that take shader
+    // values resolve them against the sheet and pass them on.
+    void SetFFLighting(bool on, bool separateSpecular, ColorMaterialMode colorMaterial);
+    void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
+                     const float emissive[4], float shininess);
+    void SetMaterial(const ShadeForm::VectorVal& ambient, const ShadeForm::VectorVal& diffuse,
+                     const ShadeForm::VectorVal& specular, const ShadeForm::VectorVal& emissive,
+                     const ShadeForm::FloatVal& shininess, const ShadeForm::PropertySheet* props);
+    void SetColor(const float color[4]);
+    void SetColor(const ShadeForm::VectorVal& color, const ShadeForm::PropertySheet* props);
+    void EnableFog(const GfxFogParams& fog);
+    void EnableFog(FogMode mode, const ShadeForm::FloatVal& start, const ShadeForm::FloatVal& end,
+                   const ShadeForm::FloatVal& density, const ShadeForm::VectorVal& color,
+                   const ShadeForm::PropertySheet* props);
+    void DisableFog();
+
     // --- texture stages ----------------------------------------------------------------------
+    void SetTexture(int unit, TextureID texture, TextureDimension dimension);
+    void SetTextureTransform(int unit, TextureDimension dimension, TexGenMode texGen, bool identity,
+                             const float matrix[16]);
+    void SetTextureBias(int unit, float bias);
     // Applies the texture matrices before each draw. Texture stages land with fixed-function
     // shading; until then there are no texture matrices to apply.
     void BeforeDrawCall(bool immediateMode);
@@ -130,9 +166,22 @@ public:
     // 1, 2, 3, ... from any thread, each once.
     static TextureID CreateTextureID();
     static void FreeTextureID(TextureID) {}
-    // The built-in scale vector; the built-in shader values land with the shader language, until
-    // then there is no value to write.
+
+    // --- built-in shader values and GPU programs ---------------------------------------------
+    BuiltinShaderParamValues& GetBuiltinParamValues() { return m_BuiltinParamValues; }
+    const BuiltinShaderParamValues& GetBuiltinParamValues() const { return m_BuiltinParamValues; }
+    // Where the current GPU program expects each internal matrix; this device runs none.
+    const BuiltinShaderParamIndices& GetBuiltinParamIndices() const
+    {
+        return m_BuiltinParamIndices;
+    }
+    // The built-in scale vector becomes (0, 0, 0, scale).
     void SetInverseScale(float scale);
+    // This device makes no GPU program: see CreateGpuProgram (GpuProgram.h).
+    GpuProgram* CreateGpuProgram(ShadeForm::SubProgram* subProgram, const std::string& source,
+                                 ShaderErrors& errors);
+    // Destroys and frees a sub-program; null is ignored.
+    void DestroySubProgram(ShadeForm::SubProgram* subProgram);
 
     // --- statistics --------------------------------------------------------------------------
     // Starts the frame statistics; the app shell calls it once, after the first level loaded.
@@ -167,10 +216,12 @@ private:
     void DrawImmediatePiece();
 
     std::unique_ptr<DeviceStateGLES> m_State;
+    BuiltinShaderParamValues m_BuiltinParamValues;
     GfxFogParams m_FogParams;
     GfxDeviceStats m_Stats;
     int m_Renderer;
     RenderTexture* m_ActiveRenderTexture;
+    BuiltinShaderParamIndices m_BuiltinParamIndices;
     bool m_UsesOpenGLTextureCoords;
     bool m_UsesHalfTexelOffset;
     List<ListNode<VBO>> m_VBOList;

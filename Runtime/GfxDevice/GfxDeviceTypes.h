@@ -101,6 +101,39 @@ enum FogMode
     kFogExp2,
 };
 
+// What a texture is, and what a texture property accepts ("any" accepts every dimension).
+enum TextureDimension
+{
+    kTexDimensionNone = 0,
+    kTexDimension1D,
+    kTexDimension2D,
+    kTexDimension3D,
+    kTexDimensionCube,
+    kTexDimensionAny,
+    kTexDimensionCount
+};
+
+// How a texture stage makes its coordinates; this device emulates the object-linear, eye-linear
+// and sphere-map modes and has no cube modes.
+enum TexGenMode
+{
+    kTexGenNone = 0,
+    kTexGenSphereMap,
+    kTexGenObject,
+    kTexGenEyeLinear,
+    kTexGenCubeReflect,
+    kTexGenCubeNormal,
+    kTexGenCount
+};
+
+// Which material colours follow the vertex colour under fixed-function lighting.
+enum ColorMaterialMode
+{
+    kColorMaterialNone = 0,
+    kColorMaterialEmission,
+    kColorMaterialAmbientAndDiffuse,
+};
+
 struct GfxFogParams
 {
     // A FogMode, or -1 in the device's cache while GL's value is unknown.

@@ -33,6 +33,15 @@ struct GraphicsCaps
     int maxMRTs = 1;
     bool hasGPUProgram = false;
     bool hasShadows = false;
+    // Source-colour factors as the source and destination-colour factors as the destination:
+    // blend states using them are refused without it.
+    bool hasBothColorBlendFactors = false;
+    // Without it, a blend state's alpha factors and operation must equal its colour ones.
+    bool hasSeparateAlphaBlend = false;
+    // Without it, only the add operation blends.
+    bool hasBlendOperations = false;
+    bool hasCubeMaps = false;
+    bool has3DTextures = false;
     // Indexed by render texture format code.
     bool supportsRenderTextureFormat[kRTFormatCount];
     // Whether the device reads and writes sRGB, which lets the player choose its colour space.

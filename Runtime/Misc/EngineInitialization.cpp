@@ -1,5 +1,6 @@
 #include "Runtime/Misc/EngineInitialization.h"
 
+#include "External/shadeform/Library/shadeform.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"

@@ -1,12 +1,13 @@
 #include "Runtime/Shaders/ShadeFormRuntime.h"
 
-// No shader language state exists before it lands.
+#include "External/shadeform/Library/shadeform.h"
 
 namespace ShadeForm
 {
-void InitShadeForm() {}
-
 void Pass::DidClearAllTempRenderTextures() {}
 } // namespace ShadeForm
 
-void CleanupShaders() {}
+void CleanupShaders()
+{
+    ShadeForm::CleanupShadeForm();
+}

@@ -1,13 +1,9 @@
 #pragma once
 
-// Seam of the shader language's runtime state. It lands with the graphics device and the shader
-// language; until then there is no state to set up, free or tell about released textures.
+// Seam of the runtime shaders' state. It lands with the runtime shaders; until then there are no
+// passes to tell about released textures.
 namespace ShadeForm
 {
-// Once: the global property sheet, the global maximum shader level of detail and the default
-// texture environments; later calls do nothing.
-void InitShadeForm();
-
 class Pass
 {
 public:
@@ -16,5 +12,6 @@ public:
 };
 } // namespace ShadeForm
 
-// Frees the shaders' shared state at shut-down.
+// Frees the shaders' shared state at shut-down: the shader language's global sheet, default
+// texture environments, property names, tags and keywords.
 void CleanupShaders();

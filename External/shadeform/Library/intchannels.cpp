@@ -1,5 +1,7 @@
 #include "External/shadeform/Library/intchannels.h"
 
+#include "Runtime/Utilities/Word.h"
+
 namespace ShadeForm
 {
 bool IsChannelDirectlyWired(ShaderChannel channel, VertexComponent component)
@@ -23,6 +25,21 @@ bool IsChannelDirectlyWired(ShaderChannel channel, VertexComponent component)
     }
 }
 
+const char* const kShaderChannelName[kShaderChannelCount] = {"VERTEX",   "NORMAL",    "COLOR",
+                                                             "TEXCOORD", "TEXCOORD1", "TANGENT"};
+
+ShaderChannel GetShaderChannelFromName(const char* name)
+{
+    if (name == nullptr)
+        return kShaderChannelNone;
+    for (int channel = 0; channel < kShaderChannelCount; ++channel)
+    {
+        if (StrICmp(name, kShaderChannelName[channel]) == 0)
+            return static_cast<ShaderChannel>(channel);
+    }
+    return kShaderChannelNone;
+}
+
 ChannelAssigns::ChannelAssigns()
     : m_TargetMap(0)
     , m_SourceMap(0)
@@ -39,5 +56,37 @@ void ChannelAssigns::Bind(ShaderChannel source, VertexComponent target)
     m_SourceMap |= 1u << source;
     if (m_DirectlyWired)
         m_DirectlyWired = IsChannelDirectlyWired(source, target);
+}
+
+void ChannelAssigns::Unbind(VertexComponent target)
+{
+    m_TargetMap &= ~(1u << target);
+    m_Channels[target] = kShaderChannelNone;
+    RecalculateIsDirectlyWired();
+}
+
+void ChannelAssigns::MergeWith(const ChannelAssigns& other)
+{
+    for (int component = 0; component < kVertexCompCount; ++component)
+    {
+        if (other.m_TargetMap & (1u << component))
+            Bind(static_cast<ShaderChannel>(other.m_Channels[component]),
+                 static_cast<VertexComponent>(component));
+    }
+}
+
+void ChannelAssigns::RecalculateIsDirectlyWired()
+{
+    m_DirectlyWired = true;
+    for (int component = 0; component < kVertexCompCount; ++component)
+    {
+        if ((m_TargetMap & (1u << component)) &&
+            !IsChannelDirectlyWired(static_cast<ShaderChannel>(m_Channels[component]),
+                                    static_cast<VertexComponent>(component)))
+        {
+            m_DirectlyWired = false;
+            return;
+        }
+    }
 }
 } // namespace ShadeForm

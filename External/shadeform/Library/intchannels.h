@@ -32,6 +32,12 @@ namespace ShadeForm
 // the third).
 bool IsChannelDirectlyWired(ShaderChannel channel, VertexComponent component);
 
+// The shader language's names of the channels, indexed by ShaderChannel: "VERTEX", "NORMAL",
+// "COLOR", "TEXCOORD", "TEXCOORD1", "TANGENT".
+extern const char* const kShaderChannelName[kShaderChannelCount];
+// The channel whose name equals the name upper-cased; kShaderChannelNone for any other name.
+ShaderChannel GetShaderChannelFromName(const char* name);
+
 // Which shader channel of a mesh feeds which vertex input of the device: a mask of the bound
 // inputs (bit v for component v), a mask of the channels read, and the channel of each input.
 // Directly wired while every bound input has its natural channel.
@@ -41,6 +47,10 @@ public:
     ChannelAssigns();
 
     void Bind(ShaderChannel source, VertexComponent target);
+    // The input is no longer fed; the channel stays in the source mask.
+    void Unbind(VertexComponent target);
+    // Binds, in component order, every input the other has bound.
+    void MergeWith(const ChannelAssigns& other);
 
     uint32_t GetTargetMap() const { return m_TargetMap; }
     uint32_t GetSourceMap() const { return m_SourceMap; }
@@ -51,6 +61,8 @@ public:
     bool IsDirectlyWired() const { return m_DirectlyWired; }
 
 private:
+    void RecalculateIsDirectlyWired();
+
     uint32_t m_TargetMap;
     uint32_t m_SourceMap;
     int8_t m_Channels[kVertexCompCount];

@@ -1,0 +1,38 @@
+#include "External/shadeform/Library/shadervalues.h"
+
+#include "External/shadeform/Library/shaderprops.h"
+
+namespace ShadeForm
+{
+float FloatVal::ToFloat(const PropertySheet* props) const
+{
+    return var.IsValid() ? shaderprops::GetFloat(props, var) : val;
+}
+
+void VectorVal::Set(const FloatVal& inX, const FloatVal& inY, const FloatVal& inZ,
+                    const FloatVal& inW)
+{
+    x = inX;
+    y = inY;
+    z = inZ;
+    w = inW;
+    var = FastPropertyName();
+}
+
+void VectorVal::Set(float inX, float inY, float inZ, float inW)
+{
+    Set(FloatVal(inX), FloatVal(inY), FloatVal(inZ), FloatVal(inW));
+}
+
+Vector4f VectorVal::Get(const PropertySheet* props) const
+{
+    if (var.IsValid())
+        return shaderprops::GetVector(props, var);
+    return Vector4f(x.ToFloat(props), y.ToFloat(props), z.ToFloat(props), w.ToFloat(props));
+}
+
+const Matrix4x4f& MatrixVal::GetValue(const PropertySheet* props) const
+{
+    return var.IsValid() ? shaderprops::GetMatrix(props, var) : val;
+}
+} // namespace ShadeForm

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "External/shadeform/Library/fastpropertyname.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Vector4f.h"
+
+namespace ShadeForm
+{
+class PropertySheet;
+
+// Render-state values: each is a constant or a reference to a property, resolved at draw time
+// against a material's sheet through the look-ups of shaderprops (a built-in name from the
+// device, another from the sheet, then the global sheet, then the default). Plain values, copied
+// freely; `var` -1 means the constant.
+
+struct FloatVal
+{
+    FloatVal()
+        : val(0.0F)
+    {
+    }
+    explicit FloatVal(float value)
+        : val(value)
+    {
+    }
+
+    void SetVal(float value)
+    {
+        val = value;
+        var = FastPropertyName();
+    }
+    // The constant is kept.
+    void SetVar(FastPropertyName name) { var = name; }
+    float ToFloat(const PropertySheet* props) const;
+
+    float val;
+    FastPropertyName var;
+};
+
+// With `var` -1 each component resolves by itself (a constant or its own float property);
+// otherwise the whole vector is the named vector property.
+struct VectorVal
+{
+    // (0, 0, 0, 0), nothing referenced.
+    VectorVal() = default;
+    VectorVal(float x, float y, float z, float w) { Set(x, y, z, w); }
+
+    void Set(const FloatVal& inX, const FloatVal& inY, const FloatVal& inZ, const FloatVal& inW);
+    void Set(float inX, float inY, float inZ, float inW);
+    void SetVar(FastPropertyName name) { var = name; }
+    Vector4f Get(const PropertySheet* props) const;
+
+    FloatVal x;
+    FloatVal y;
+    FloatVal z;
+    FloatVal w;
+    FastPropertyName var;
+};
+
+struct MatrixVal
+{
+    MatrixVal()
+        : val(Matrix4x4f::identity)
+    {
+    }
+
+    void SetVal(const Matrix4x4f& matrix)
+    {
+        val = matrix;
+        var = FastPropertyName();
+    }
+    void SetVar(FastPropertyName name) { var = name; }
+    const Matrix4x4f& GetValue(const PropertySheet* props) const;
+
+    Matrix4x4f val;
+    FastPropertyName var;
+};
+} // namespace ShadeForm

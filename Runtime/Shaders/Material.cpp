@@ -1,0 +1,6 @@
+#include "Runtime/Shaders/Material.h"
+
+namespace Vektu
+{
+void Material::SetPropertiesChanged() {}
+} // namespace Vektu
