@@ -1,5 +1,6 @@
 // The class registry of Object: class records, the callbacks of every class and the derivation
 // matrix built from them at start-up.
+#include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/BaseClasses/InstanceIdToObjectPtrHashMap.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Utilities/LogAssert.h"

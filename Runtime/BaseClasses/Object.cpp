@@ -20,22 +20,12 @@ const int kRunTimeIDsAfterManagers = -10000;
 bool gDisableImmediateDestruction = false;
 const bool gIsWorldPlaying = true;
 
-bool IsReservedTableKey(int instanceID)
-{
-    return instanceID == 0 || instanceID == InstanceIdToObjectPtrHashMap::kEmptyKey ||
-           instanceID == InstanceIdToObjectPtrHashMap::kDeletedKey;
-}
-
 void RemoveFromTable(Object* object)
 {
-    InstanceIdToObjectPtrHashMap* table = Object::ms_IDToPointer;
-    if (table == nullptr || IsReservedTableKey(object->GetInstanceID()))
-        return;
     // An object made on the loading thread with an ID is not in the table; its ID may belong to
     // the object that is.
-    InstanceIdToObjectPtrHashMap::iterator found = table->find(object->GetInstanceID());
-    if (found != table->end() && found->second == object)
-        table->erase(found);
+    if (Object::ms_IDToPointer != nullptr)
+        Object::ms_IDToPointer->Remove(object->GetInstanceID(), object);
 }
 } // namespace
 
@@ -161,12 +151,12 @@ void Object::InsertObjectInMap(Object* object)
         AssertString("Objects are registered before the classes are initialized");
         return;
     }
-    if (IsReservedTableKey(object->m_InstanceID))
+    if (object->m_InstanceID == InstanceIdToObjectPtrHashMap::kEmptyKey)
     {
         AssertString("An object is registered without a valid instance ID");
         return;
     }
-    ms_IDToPointer->insert(std::make_pair(object->m_InstanceID, object));
+    ms_IDToPointer->Insert(object->m_InstanceID, object);
 }
 
 void Object::CheckInstanceIDsLoaded(int* instanceIDs, int count)
@@ -185,33 +175,34 @@ void Object::DoneLoadingManagers()
 
 namespace
 {
-// Calls add(entry) for every live object whose class derives from the class; their count.
+// Calls add(instanceID, object) for every live object whose class derives from the class; their
+// count.
 template <class Add>
 int CollectDerivedObjects(int classID, Add add)
 {
     if (Object::ms_IDToPointer == nullptr)
         return 0;
     int count = 0;
-    for (const std::pair<const int, Object*>& entry : *Object::ms_IDToPointer)
-    {
-        if (!entry.second->IsDerivedFrom(classID))
-            continue;
-        ++count;
-        add(entry);
-    }
+    Object::ms_IDToPointer->ForEach(
+        [&](int instanceID, Object* object)
+        {
+            if (!object->IsDerivedFrom(classID))
+                return;
+            ++count;
+            add(instanceID, object);
+        });
     return count;
 }
 } // namespace
 
 int Object::FindAllDerivedObjects(int classID, std::vector<int>* instanceIDs, bool sorted)
 {
-    const int count =
-        CollectDerivedObjects(classID,
-                              [instanceIDs](const std::pair<const int, Object*>& entry)
-                              {
-                                  if (instanceIDs != nullptr)
-                                      instanceIDs->push_back(entry.first);
-                              });
+    const int count = CollectDerivedObjects(classID,
+                                            [instanceIDs](int instanceID, Object*)
+                                            {
+                                                if (instanceIDs != nullptr)
+                                                    instanceIDs->push_back(instanceID);
+                                            });
     if (instanceIDs != nullptr && sorted)
         std::sort(instanceIDs->begin(), instanceIDs->end());
     return count;
@@ -220,10 +211,10 @@ int Object::FindAllDerivedObjects(int classID, std::vector<int>* instanceIDs, bo
 int Object::FindObjectsOfType(int classID, std::vector<Object*>* objects, bool sorted)
 {
     const int count = CollectDerivedObjects(classID,
-                                            [objects](const std::pair<const int, Object*>& entry)
+                                            [objects](int, Object* object)
                                             {
                                                 if (objects != nullptr)
-                                                    objects->push_back(entry.second);
+                                                    objects->push_back(object);
                                             });
     if (objects != nullptr && sorted)
         std::sort(objects->begin(), objects->end(), CompareInstanceID);

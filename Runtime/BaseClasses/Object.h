@@ -143,10 +143,7 @@ public:
     // For callers that hold the object-creation lock.
     static Object* IDToPointerNoThreadCheck(int instanceID)
     {
-        if (ms_IDToPointer == nullptr)
-            return nullptr;
-        InstanceIdToObjectPtrHashMap::const_iterator found = ms_IDToPointer->find(instanceID);
-        return found == ms_IDToPointer->end() ? nullptr : found->second;
+        return ms_IDToPointer != nullptr ? ms_IDToPointer->Find(instanceID) : nullptr;
     }
     // Any thread: under the object-creation lock.
     static Object* IDToPointerThreadSafe(int instanceID);

@@ -1,6 +1,6 @@
-// Looking up instance IDs among 100,000 live objects: the engine's instance-ID table (the dense
-// hash map behind Object::IDToPointer) beside std::unordered_map holding the same keys, in the
-// same run and in the same shuffled order of lookups.
+// Looking up instance IDs among 100,000 live objects: the engine's instance-ID table (the
+// open-addressing table behind Object::IDToPointer) beside std::unordered_map holding the same
+// keys, in the same run and in the same shuffled order of lookups.
 
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/Object.h"
