@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -30,9 +31,12 @@ struct AllocationHeader
     void Set(size_t size, size_t padding, int identifier, int log2Alignment)
     {
         sizeAndPaddingFlag = (static_cast<uint64_t>(size) << 1) | (padding != 0 ? 1 : 0);
-        allocatorIdentifier = static_cast<uint16_t>(identifier);
-        alignmentAndMagic = static_cast<uint16_t>((kMagic << 4) | (log2Alignment & 15));
-        unused = 0;
+        // The identifier, alignment, magic and unused word in one store.
+        const uint64_t rest = static_cast<uint16_t>(identifier) |
+                              uint64_t{static_cast<uint16_t>((kMagic << 4) | (log2Alignment & 15))}
+                                  << 16;
+        memcpy(reinterpret_cast<char*>(this) + offsetof(AllocationHeader, allocatorIdentifier),
+               &rest, sizeof(rest));
         if (padding != 0)
         {
             const uint16_t length = static_cast<uint16_t>(padding);
@@ -55,3 +59,7 @@ struct AllocationHeader
     bool HasMagic() const { return (alignmentAndMagic >> 4) == kMagic; }
 };
 static_assert(sizeof(AllocationHeader) == 16, "the header keeps the data 16-byte aligned");
+static_assert(offsetof(AllocationHeader, alignmentAndMagic) == 10 &&
+                  offsetof(AllocationHeader, unused) == 12 &&
+                  std::endian::native == std::endian::little,
+              "Set writes the fields after the size as one little-endian word");

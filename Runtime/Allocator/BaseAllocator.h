@@ -5,7 +5,9 @@
 
 // The interface every allocator of the memory manager shares, with the counters it reports.
 // Each allocator is serialised by its own means (a lock, or use by one thread only); the counters
-// are written only inside that serialisation and may be read from any thread at any time.
+// kept here are written only inside that serialisation and may be read from any thread at any
+// time. An allocator that threads use at once without a lock keeps counters of its own and
+// answers the counter queries from them.
 class BaseAllocator
 {
 public:
@@ -37,8 +39,8 @@ public:
     virtual const char* GetName() const { return m_Name; }
 
     int GetAllocatorIdentifier() const { return m_AllocatorIdentifier; }
-    size_t GetBookKeepingMemorySize() const { return m_BookKeepingMemoryUsage.load(); }
-    size_t GetNumberOfAllocations() const { return m_NumAllocations.load(); }
+    virtual size_t GetBookKeepingMemorySize() const { return m_BookKeepingMemoryUsage.load(); }
+    virtual size_t GetNumberOfAllocations() const { return m_NumAllocations.load(); }
 
 protected:
     // Reallocation by copy: a new block, the bytes both sizes share, then the old block freed.

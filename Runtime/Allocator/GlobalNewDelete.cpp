@@ -11,16 +11,15 @@ extern "C" const int VektuGlobalNewDeleteAnchor = 0;
 
 namespace
 {
-void* AllocateNewDelete(size_t size, const char* file)
+inline void* AllocateNewDelete(size_t size, const char* file)
 {
     // Every new expression gets a distinct block, even for nothing.
-    return GetMemoryManager().Allocate(size != 0 ? size : 4, kDefaultMemoryAlignment, kMemNewDelete,
-                                       kAllocateOptionNone, file, 0);
+    return MemoryManager::AllocateNewDelete(size != 0 ? size : 4, kDefaultMemoryAlignment, file);
 }
 
 // A throwing new never answers null: after the memory manager's report, the failure is the
 // language's.
-void* AllocateOrThrow(size_t size, const char* file)
+inline void* AllocateOrThrow(size_t size, const char* file)
 {
     void* ptr = AllocateNewDelete(size, file);
     if (ptr == nullptr)
@@ -28,9 +27,9 @@ void* AllocateOrThrow(size_t size, const char* file)
     return ptr;
 }
 
-void DeallocateNewDelete(void* ptr) noexcept
+inline void DeallocateNewDelete(void* ptr) noexcept
 {
-    GetMemoryManager().Deallocate(ptr, kMemNewDelete);
+    MemoryManager::DeallocateNewDelete(ptr);
 }
 } // namespace
 

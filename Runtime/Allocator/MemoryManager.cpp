@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/IphoneNewLabelAllocator.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Allocator/VektuDefaultAllocator.h"
@@ -88,11 +89,23 @@ MemoryManager::MemoryManager()
         m_AllocatorMap[label] = gfx;
     for (MemLabelId label : {kMemProfiler, kMemMemoryProfiler, kMemMemoryProfilerString})
         m_AllocatorMap[label] = profiler;
+    for (int label = 0; label < kMemLabelCount; ++label)
+    {
+        BaseAllocator* allocator = m_AllocatorMap[label];
+        const bool isDefault = allocator == defaultAllocator || allocator == gameObject ||
+                               allocator == gfx || allocator == profiler;
+        m_DefaultAllocatorMap[label] =
+            isDefault ? static_cast<DefaultAllocator*>(allocator) : nullptr;
+    }
 }
 
-MemoryManager* MemoryManager::Create()
+constinit std::atomic<MemoryManager*> MemoryManager::ms_Instance{nullptr};
+
+MemoryManager& MemoryManager::Create()
 {
-    return CreatePreallocated<MemoryManager>();
+    static MemoryManager* manager = CreatePreallocated<MemoryManager>();
+    ms_Instance.store(manager, std::memory_order_release);
+    return *manager;
 }
 
 bool MemoryManager::HasTemporaryStack() const
@@ -106,6 +119,57 @@ BaseAllocator* MemoryManager::GetAllocatorContainingPtr(const void* ptr)
         if (m_Allocators[i]->Contains(ptr))
             return m_Allocators[i];
     return nullptr;
+}
+
+// The default allocators are called by their own type, so that their common paths inline here,
+// without a virtual call; everything else takes the general path, out of line.
+void* MemoryManager::Allocate(size_t size, int align, MemLabelId label, int options,
+                              const char* file, int line)
+{
+    if (static_cast<unsigned>(label) < kMemLabelCount)
+        if (DefaultAllocator* allocator = m_DefaultAllocatorMap[label];
+            __builtin_expect(allocator != nullptr, 1))
+            if (void* ptr = allocator->TryAllocateQuickly(size, align);
+                __builtin_expect(ptr != nullptr, 1))
+                return ptr;
+    return AllocateSlowly(size, align, label, options, file, line);
+}
+
+void* MemoryManager::AllocateSlowly(size_t size, int align, MemLabelId label, int options,
+                                    const char* file, int line)
+{
+    MemoryManager& manager = GetMemoryManager();
+    if (static_cast<unsigned>(label) < kMemLabelCount)
+        if (DefaultAllocator* allocator = manager.m_DefaultAllocatorMap[label])
+            return manager.AllocateFrom(allocator, size, align, label, options, file, line);
+    return manager.AllocateFrom(manager.GetAllocator(label), size, align, label, options, file,
+                                line);
+}
+
+void MemoryManager::Deallocate(void* ptr, MemLabelId label)
+{
+    if (static_cast<unsigned>(label) < kMemLabelCount)
+        if (DefaultAllocator* allocator = m_DefaultAllocatorMap[label];
+            __builtin_expect(allocator != nullptr, 1))
+            if (__builtin_expect(allocator->TryDeallocateQuickly(ptr), 1))
+                return;
+    DeallocateSlowly(ptr, label);
+}
+
+// A default allocator's own label skips the common path, which already answered no.
+void MemoryManager::DeallocateSlowly(void* ptr, MemLabelId label)
+{
+    if (ptr == nullptr)
+        return;
+    MemoryManager& manager = GetMemoryManager();
+    if (static_cast<unsigned>(label) < kMemLabelCount)
+        if (DefaultAllocator* allocator = manager.m_DefaultAllocatorMap[label])
+        {
+            if (!allocator->TryDeallocateSlowly(ptr))
+                manager.Deallocate(ptr);
+            return;
+        }
+    manager.DeallocateFrom(manager.GetAllocator(label), ptr);
 }
 
 void* MemoryManager::Reallocate(void* ptr, size_t size, int align, MemLabelId label, int options,
@@ -173,6 +237,11 @@ void MemoryManager::ReportFailedAllocation(size_t size, int align, MemLabelId la
     tReportingFailure = false;
 }
 
+void MemoryManager::ReportFailedNewDelete(size_t size, int align, const char* file)
+{
+    GetMemoryManager().ReportFailedAllocation(size, align, kMemNewDelete, file, 0);
+}
+
 void MemoryManager::PrintShortMemoryStats(ProfilerString& report, MemLabelId label)
 {
     report += "Memory overview\n\n";
@@ -228,6 +297,25 @@ void MemoryManager::LowLevelFree(void* ptr)
 {
     if (ptr != nullptr)
         free(static_cast<char*>(ptr) - kLowLevelPrefixSize);
+}
+
+// The entry points take in the whole common path, so that an allocation and a free each cost one
+// call; the paths off it stay out of line.
+__attribute__((flatten)) void* malloc_internal(size_t size, int align, MemLabelId label,
+                                               int options, const char* file, int line)
+{
+    return GetMemoryManager().Allocate(size, align, label, options, file, line);
+}
+
+void* realloc_internal(void* ptr, size_t size, int align, MemLabelId label, int options,
+                       const char* file, int line)
+{
+    return GetMemoryManager().Reallocate(ptr, size, align, label, options, file, line);
+}
+
+__attribute__((flatten)) void free_alloc_internal(void* ptr, MemLabelId label)
+{
+    GetMemoryManager().Deallocate(ptr, label);
 }
 
 ProfilerString FormatString(const char* format, ...)

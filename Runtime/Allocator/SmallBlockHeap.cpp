@@ -1,81 +1,104 @@
 #include "Runtime/Allocator/SmallBlockHeap.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
-
-#include <cstring>
-
-namespace
-{
-const size_t kMinTableBits = 4;
-} // namespace
-
 SmallBlockHeap::SmallBlockHeap(ChunkSource source)
-    : m_Source(source)
+    : m_OwnPool(std::in_place, source)
+    , m_Pool(&*m_OwnPool)
 {
 }
 
-SmallBlockHeap::~SmallBlockHeap()
+SmallBlockHeap::SmallBlockHeap(SmallBlockChunkPool& pool)
+    : m_Pool(&pool)
 {
-    for (size_t slot = 0; m_Table != nullptr && slot < (size_t{1} << m_TableBits); ++slot)
-        if (m_Table[slot] != nullptr)
-        {
-            MarkSmallBlockBytes(m_Table[slot], kChunkSize, true);
-            m_Source.free(m_Table[slot]);
-        }
-    MemoryManager::LowLevelFree(m_Table);
 }
 
-SmallBlockHeap::Chunk* SmallBlockHeap::CreateChunk(size_t classIndex)
+char* SmallBlockHeap::AllocateSlowly(size_t size)
 {
-    Chunk* chunk = m_SpareChunks;
-    if (chunk != nullptr)
-    {
-        m_SpareChunks = chunk->next;
-        --m_SpareChunkCount;
-    }
+    const size_t classIndex = Chunk::ClassOf(size);
+    Chunk* chunk = m_ChunksWithRoom[classIndex];
+    if (chunk == nullptr && (chunk = FindRoom(classIndex)) == nullptr)
+        return nullptr;
+    const Chunk::Geometry& geometry = Chunk::GeometryOf(classIndex);
+    char* data = chunk->Take(geometry);
+    MarkUsable(data, geometry.blockSize, size);
+    if (chunk->IsFull(geometry))
+        Unlink(chunk);
+    return data;
+}
+
+void SmallBlockHeap::DeallocateSlowly(Chunk* chunk, uint32_t index, void* ptr)
+{
+    const Chunk::Geometry& geometry = chunk->GetGeometry();
+    chunk->SetLive(index, false);
+    MarkSmallBlockBytes(static_cast<char*>(ptr) - kHeaderSpace, geometry.blockSize, false);
+    SmallBlockHeap* owner = chunk->heap.load(std::memory_order_relaxed);
+    if (owner == this)
+        TakeBack(chunk, geometry, index, ptr);
     else
-    {
-        chunk = static_cast<Chunk*>(m_Source.allocate(kChunkSize));
-        if (chunk == nullptr)
-            return nullptr;
-        if (!InsertChunk(chunk))
-        {
-            m_Source.free(chunk);
-            return nullptr;
-        }
-        m_ReservedBytes += kChunkSize;
-    }
-    memset(static_cast<void*>(chunk), 0, sizeof(Chunk));
-    chunk->blockSize = static_cast<uint32_t>(kHeaderSpace + (classIndex + 1) * 16);
-    chunk->classIndex = static_cast<uint32_t>(classIndex);
-    chunk->untouched = chunk->FirstBlock();
-    MarkSmallBlockBytes(chunk->FirstBlock(),
-                        kChunkSize - static_cast<size_t>(chunk->FirstBlock() - chunk->Begin()),
-                        false);
-    LinkFirst(chunk);
+        owner->HandBack(ptr);
+}
+
+SmallBlockHeap::Chunk* SmallBlockHeap::FindRoom(size_t classIndex)
+{
+    TakeBackHandedBlocks();
+    if (Chunk* chunk = m_ChunksWithRoom[classIndex])
+        return chunk;
+    Chunk* chunk = m_Pool->Acquire(this, classIndex);
+    if (chunk != nullptr)
+        LinkFirst(chunk);
     return chunk;
 }
 
-// A spare chunk stays in the address table: with no live block, it claims no pointer.
-void SmallBlockHeap::RetireChunk(Chunk* chunk)
+void SmallBlockHeap::Rebalance(Chunk* chunk, bool wasFull)
 {
-    Unlink(chunk);
-    if (m_SpareChunkCount < kMaxSpareChunks)
-    {
-        chunk->next = m_SpareChunks;
-        m_SpareChunks = chunk;
-        ++m_SpareChunkCount;
+    if (wasFull)
+        LinkFirst(chunk);
+    if (chunk->liveBlocks != 0 ||
+        KeepsWhenEmpty(chunk, chunk->classIndex.load(std::memory_order_relaxed)))
         return;
+    Unlink(chunk);
+    m_Pool->Release(chunk);
+}
+
+void SmallBlockHeap::HandBack(void* ptr)
+{
+    Chunk::FreeBlock* block = static_cast<Chunk::FreeBlock*>(ptr);
+    Chunk::FreeBlock* head = m_HandedBack.load(std::memory_order_relaxed);
+    do
+        Chunk::WriteNext(block, head);
+    while (!m_HandedBack.compare_exchange_weak(head, block, std::memory_order_release,
+                                               std::memory_order_relaxed));
+}
+
+void SmallBlockHeap::TakeBackHandedBlocks()
+{
+    if (m_HandedBack.load(std::memory_order_relaxed) == nullptr)
+        return;
+    Chunk::FreeBlock* block = m_HandedBack.exchange(nullptr, std::memory_order_acquire);
+    while (block != nullptr)
+    {
+        Chunk::FreeBlock* next = Chunk::ReadNext(block);
+        Chunk* chunk = Chunk::Of(block);
+        const Chunk::Geometry& geometry = chunk->GetGeometry();
+        TakeBack(chunk, geometry, chunk->BlockIndex(block, geometry), block);
+        block = next;
     }
-    EraseChunk(chunk);
-    m_ReservedBytes -= kChunkSize;
-    MarkSmallBlockBytes(chunk, kChunkSize, true);
-    m_Source.free(chunk);
+}
+
+void SmallBlockHeap::Settle()
+{
+    TakeBackHandedBlocks();
+    for (Chunk*& first : m_ChunksWithRoom)
+        if (first != nullptr && first->liveBlocks == 0)
+        {
+            Chunk* empty = first;
+            Unlink(empty);
+            m_Pool->Release(empty);
+        }
 }
 
 void SmallBlockHeap::LinkFirst(Chunk* chunk)
 {
-    Chunk*& first = m_ChunksWithRoom[chunk->classIndex];
+    Chunk*& first = m_ChunksWithRoom[chunk->classIndex.load(std::memory_order_relaxed)];
     chunk->previous = nullptr;
     chunk->next = first;
     if (first != nullptr)
@@ -88,64 +111,8 @@ void SmallBlockHeap::Unlink(Chunk* chunk)
     if (chunk->previous != nullptr)
         chunk->previous->next = chunk->next;
     else
-        m_ChunksWithRoom[chunk->classIndex] = chunk->next;
+        m_ChunksWithRoom[chunk->classIndex.load(std::memory_order_relaxed)] = chunk->next;
     if (chunk->next != nullptr)
         chunk->next->previous = chunk->previous;
     chunk->previous = chunk->next = nullptr;
-}
-
-bool SmallBlockHeap::InsertChunk(Chunk* chunk)
-{
-    const size_t slots = m_Table != nullptr ? size_t{1} << m_TableBits : 0;
-    if (2 * (m_ChunkCount + 1) > slots && !GrowTable())
-        return false;
-    const size_t mask = (size_t{1} << m_TableBits) - 1;
-    size_t slot = Slot(reinterpret_cast<uintptr_t>(chunk));
-    while (m_Table[slot] != nullptr)
-        slot = (slot + 1) & mask;
-    m_Table[slot] = chunk;
-    ++m_ChunkCount;
-    return true;
-}
-
-// Removal without tombstones: every later entry of the run that the hole would cut off from its
-// home slot moves into the hole, which moves on to where that entry was.
-void SmallBlockHeap::EraseChunk(Chunk* chunk)
-{
-    const size_t mask = (size_t{1} << m_TableBits) - 1;
-    size_t hole = Slot(reinterpret_cast<uintptr_t>(chunk));
-    while (m_Table[hole] != chunk)
-        hole = (hole + 1) & mask;
-    for (size_t slot = (hole + 1) & mask; m_Table[slot] != nullptr; slot = (slot + 1) & mask)
-    {
-        const size_t home = Slot(reinterpret_cast<uintptr_t>(m_Table[slot]));
-        if (((slot - home) & mask) >= ((slot - hole) & mask))
-        {
-            m_Table[hole] = m_Table[slot];
-            hole = slot;
-        }
-    }
-    m_Table[hole] = nullptr;
-    --m_ChunkCount;
-}
-
-bool SmallBlockHeap::GrowTable()
-{
-    const size_t oldBits = m_TableBits;
-    Chunk** oldTable = m_Table;
-    const size_t bits = oldTable != nullptr ? oldBits + 1 : kMinTableBits;
-    Chunk** table =
-        static_cast<Chunk**>(MemoryManager::LowLevelCAllocate(size_t{1} << bits, sizeof(Chunk*)));
-    if (table == nullptr)
-        return false;
-    m_ReservedBytes +=
-        (sizeof(Chunk*) << bits) - (oldTable != nullptr ? sizeof(Chunk*) << oldBits : 0);
-    m_Table = table;
-    m_TableBits = bits;
-    m_ChunkCount = 0;
-    for (size_t slot = 0; oldTable != nullptr && slot < (size_t{1} << oldBits); ++slot)
-        if (oldTable[slot] != nullptr)
-            InsertChunk(oldTable[slot]);
-    MemoryManager::LowLevelFree(oldTable);
-    return true;
 }
