@@ -4,6 +4,10 @@ find_package(PkgConfig REQUIRED)
 find_package(GTest REQUIRED)
 # SHA-1 for the system layer (Platform/System).
 pkg_check_modules(CRYPTO REQUIRED IMPORTED_TARGET libcrypto)
+# The URL loader of the system layer (Platform/System) runs on libcurl; nothing else includes it.
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+# TLS of the loopback HTTP server that tests and benchmarks run (Tools/LoopbackHttpServer).
+pkg_check_modules(SSL REQUIRED IMPORTED_TARGET libssl)
 # PNG encoding of images and screenshots.
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 # The simulation beneath the physics kit layer (Platform/PhysicsKit). Only that layer's sources see

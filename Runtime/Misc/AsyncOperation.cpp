@@ -1,15 +1,12 @@
 #include "Runtime/Misc/AsyncOperation.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
-#include "Runtime/Threads/Thread.h"
+#include "Runtime/Threads/MainThreadReleaseQueue.h"
 #include "Runtime/Utilities/LogAssert.h"
-
-#include <vector>
 
 namespace
 {
-Mutex gQueuedReleasesMutex;
-std::vector<AsyncOperation*> gQueuedReleases;
+MainThreadReleaseQueue<AsyncOperation> gQueuedReleases;
 } // namespace
 
 AsyncOperation::AsyncOperation() = default;
@@ -82,22 +79,11 @@ void AsyncOperation::ClearCoroutineCallback()
 
 void ReleaseAsyncOperationOnMainThread(AsyncOperation* operation)
 {
-    if (Thread::EqualsCurrentThreadID(Thread::mainThreadId))
-    {
+    if (!gQueuedReleases.QueueUnlessOnMainThread(operation))
         operation->Release();
-        return;
-    }
-    Mutex::AutoLock lock(gQueuedReleasesMutex);
-    gQueuedReleases.push_back(operation);
 }
 
 void ProcessQueuedAsyncOperationReleases()
 {
-    std::vector<AsyncOperation*> releases;
-    {
-        Mutex::AutoLock lock(gQueuedReleasesMutex);
-        releases.swap(gQueuedReleases);
-    }
-    for (AsyncOperation* operation : releases)
-        operation->Release();
+    gQueuedReleases.ReleaseQueued();
 }

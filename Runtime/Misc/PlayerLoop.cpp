@@ -1,6 +1,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 
 #include "Platform/System/Clock.h"
+#include "Platform/System/URLLoader.h"
 #include "PlatformDependent/CommonWebPlugin/VektuWebStream.h"
 #include "PlatformDependent/CommonWebPlugin/WebScripting.h"
 #include "PlatformDependent/zIzedoRadiru/GameCenter.h"
@@ -11,6 +12,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Scene.h"
+#include "Runtime/Export/WWW.h"
 #include "Runtime/Filters/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/TextMeshGenerator2.h"
@@ -188,6 +190,8 @@ void BeginPlayerFrame(GfxDevice& device)
         time->Update();
     }
     Step(kPlayerLoopUpdateWebStreams);
+    WWW::ProcessQueuedReleases();
+    platform::URLLoader::Pump();
     VektuWebStream::UpdateAllVektuWebStreams();
     Step(kPlayerLoopUpdatePreloading);
     GetPreloadManager().UpdatePreloading();

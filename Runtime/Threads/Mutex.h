@@ -23,6 +23,8 @@ public:
         Mutex& m_Mutex;
     };
 
+    class RefCounter;
+
     Mutex();
     ~Mutex();
     Mutex(const Mutex&) = delete;
@@ -37,4 +39,36 @@ public:
 
 private:
     pthread_mutex_t m_Mutex;
+};
+
+// A reference count guarded by a lock of its own, for objects whose references are taken and
+// given up on several threads.
+class Mutex::RefCounter
+{
+public:
+    explicit RefCounter(int count = 0)
+        : m_Count(count)
+    {
+    }
+
+    void Retain()
+    {
+        AutoLock lock(m_Mutex);
+        ++m_Count;
+    }
+    // True when the count dropped to 0 or below: the caller deletes the object.
+    bool Release()
+    {
+        AutoLock lock(m_Mutex);
+        return --m_Count <= 0;
+    }
+    int Count()
+    {
+        AutoLock lock(m_Mutex);
+        return m_Count;
+    }
+
+private:
+    Mutex m_Mutex;
+    int m_Count;
 };

@@ -1,11 +1,15 @@
+#include "Platform/System/URLLoader.h"
+#include "Runtime/Export/WWW.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Tests/Runtime/Misc/PlayerLoopFixture.h"
 #include "Tests/Support/Core/LogCapture.h"
+#include "Tests/Support/Core/LoopbackHttp.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -224,4 +228,62 @@ TEST_F(PlayerLoopTest, PresentCarriesTheStatisticsOfTheFrameItShowsAndStartsTheN
     RunFrame();
     EXPECT_EQ(GetRecordingShell().presentedFixedUpdateCounts, std::vector<int>{1});
     EXPECT_EQ(GetFrameStats().fixedUpdateCount, 0);
+}
+
+namespace
+{
+// Records the frame step in which each event of a request arrives.
+class StepRecordingDelegate : public platform::URLLoaderDelegate
+{
+public:
+    void DidReceiveResponse(uint64_t) override { Record(); }
+    void DidReceiveData(const void*, size_t) override { Record(); }
+    void DidFinishLoading() override
+    {
+        Record();
+        ended = true;
+    }
+    void DidFailWithError(const std::string&) override
+    {
+        Record();
+        ended = true;
+    }
+
+    std::vector<std::string> steps;
+    bool ended = false;
+
+private:
+    void Record() { steps.push_back(GetPlayerLoopStepName(GetRecordingShell().currentStep)); }
+};
+} // namespace
+
+TEST_F(PlayerLoopTest, RequestsMoveOnlyInTheWebStreamStep)
+{
+    LoopbackHttp http;
+    StepRecordingDelegate delegate;
+    platform::URLRequest request;
+    request.url = http.URL("/bytes?size=100000");
+    platform::URLLoader::Start(request, &delegate);
+    for (int frame = 0; frame < 400 && !delegate.ended; ++frame)
+    {
+        platform::URLLoader::WaitForActivity(0.05);
+        clock.now += 0.02;
+        RunFrame();
+    }
+    ASSERT_TRUE(delegate.ended);
+    for (const std::string& step : delegate.steps)
+        EXPECT_EQ(step, "UpdateWebStreams");
+}
+
+TEST_F(PlayerLoopTest, ADownloadReleasedOnAnotherThreadGoesInTheNextFrame)
+{
+    LoopbackHttp http;
+    WWW* www = WWW::Create(http.URL("/stall").c_str(), nullptr, -1, WWWHeaders(), true, false, 0);
+    www->Retain();
+    RunFrame();
+    std::thread finalizer([www] { www->Release(); });
+    finalizer.join();
+    EXPECT_EQ(platform::URLLoader::GetConnectionCount(), 1u);
+    RunFrame();
+    EXPECT_EQ(platform::URLLoader::GetConnectionCount(), 0u);
 }

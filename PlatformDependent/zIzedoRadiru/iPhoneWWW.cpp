@@ -1,0 +1,98 @@
+#include "PlatformDependent/zIzedoRadiru/iPhoneWWW.h"
+
+#include "Runtime/Allocator/MemoryMacros.h"
+
+#include <strings.h>
+
+namespace
+{
+// Sets a header as the phone's request does: a name given again, in any case, replaces the value
+// in place.
+void SetHeader(platform::URLRequest& request, const std::string& name, const std::string& value)
+{
+    for (std::pair<std::string, std::string>& header : request.headers)
+        if (strcasecmp(header.first.c_str(), name.c_str()) == 0)
+        {
+            header.second = value;
+            return;
+        }
+    request.headers.emplace_back(name, value);
+}
+} // namespace
+
+WWW* WWW::Create(const char* url, const void* postData, int postLength, const WWWHeaders& headers,
+                 bool, bool cached, int cacheVersion)
+{
+    return VEKTU_NEW(iPhoneWWW, kMemDefault)(url, postData, postLength, headers, cached,
+                                             cacheVersion);
+}
+
+iPhoneWWW::iPhoneWWW(const char* url, const void* postData, int postLength,
+                     const WWWHeaders& headers, bool cached, int cacheVersion)
+    : WWW(cached, cacheVersion)
+{
+    DoInit(url != nullptr ? url : "", postData, postLength, headers);
+}
+
+void iPhoneWWW::DoInit(const char* url, const void* postData, int postLength,
+                       const WWWHeaders& headers)
+{
+    m_Delegate = std::make_unique<ConnectionDelegate>(this);
+    m_Url = m_Delegate->ParseUserAndPassword(url);
+
+    platform::URLRequest request;
+    request.url = m_Url;
+    request.user = m_Delegate->user;
+    request.password = m_Delegate->passwd;
+    if (postData != nullptr && postLength > 0)
+    {
+        const unsigned char* body = static_cast<const unsigned char*>(postData);
+        request.post = true;
+        request.body.assign(body, body + postLength);
+        SetHeader(request, "Content-Length", std::to_string(postLength));
+        for (const std::pair<const std::string, std::string>& header : headers)
+            SetHeader(request, header.first, header.second);
+    }
+    m_Delegate->connection = platform::URLLoader::Start(request, m_Delegate.get());
+}
+
+iPhoneWWW::~iPhoneWWW()
+{
+    platform::URLLoader::Cancel(m_Delegate->connection);
+}
+
+double iPhoneWWW::GetETA()
+{
+    return m_Delegate->finished ? 0.0 : m_Delegate->eta;
+}
+
+void iPhoneWWW::Cancel()
+{
+    if (m_Delegate->finished)
+        return;
+    m_Delegate->aborted = true;
+    platform::URLLoader::Cancel(m_Delegate->connection);
+}
+
+bool iPhoneWWW::IsDone()
+{
+    if (m_Delegate->error != nullptr)
+        return true;
+    return m_Delegate->finished;
+}
+
+float iPhoneWWW::GetProgress()
+{
+    if (m_Delegate->estimated_size == 0)
+        return 0.0F;
+    return static_cast<float>(m_Delegate->size) / static_cast<float>(m_Delegate->estimated_size);
+}
+
+void iPhoneWWW::BlockUntilDone() {}
+
+int iPhoneWWW::GetEstimatedDownloadSize()
+{
+    if (m_Delegate->estimated_size != 0)
+        return static_cast<int>(m_Delegate->estimated_size);
+    return WWW::GetEstimatedDownloadSize();
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "Tools/LoopbackHttpServer/HttpReply.h"
+#include "Tools/LoopbackHttpServer/HttpRequest.h"
+
+#include <atomic>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class HttpConnection;
+class SelfSignedCertificate;
+
+struct LoopbackHttpServerOptions
+{
+    // Serve HTTPS with a certificate made at start and trusted by no one.
+    bool tls = false;
+    // The folder that "/files/", "/nolength/" and "/drip/" serve from.
+    std::string fixtureFolder;
+    // The base URL that "/redirect/<rest>" sends clients to (another instance's GetBaseURL());
+    // this instance's own when empty.
+    std::string redirectBase;
+    // The one credential "/auth" accepts.
+    std::string user = "loopback";
+    std::string password = "secret";
+    // Whether the standard endpoints are there; without them only the added ones answer.
+    bool standardEndpoints = true;
+};
+
+// An HTTP/1.1 server for tests on 127.0.0.1 and an ephemeral port, in the test's own process:
+// one thread accepts, one thread per connection serves its requests in turn (keep-alive). Each
+// request goes to the endpoint whose path prefix matches it longest; the standard endpoints
+// (StandardEndpoints.h) are there from the start and tests add their own with Handle. It counts
+// and keeps every request it read. Stopping (or destroying) the server ends every connection,
+// including the ones that stall on purpose, and joins every thread. SIGPIPE is ignored in the
+// process, since a TLS write to a client that went away would raise it.
+class LoopbackHttpServer
+{
+public:
+    typedef std::function<void(const HttpRequest&, HttpReply&)> Handler;
+
+    explicit LoopbackHttpServer(const LoopbackHttpServerOptions& options = {});
+    ~LoopbackHttpServer();
+    LoopbackHttpServer(const LoopbackHttpServer&) = delete;
+    LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
+
+    // False when the socket could not be bound or the TLS context not made.
+    bool IsRunning() const { return m_Port != 0; }
+    int GetPort() const { return m_Port; }
+    // "http://127.0.0.1:PORT" or "https://...", without a trailing slash.
+    std::string GetBaseURL() const;
+    // The base URL joined with a path that begins with '/'.
+    std::string URL(const std::string& path) const { return GetBaseURL() + path; }
+    const LoopbackHttpServerOptions& GetOptions() const { return m_Options; }
+
+    // Routes requests whose path is the prefix or continues it after a '/'; any thread.
+    void Handle(const std::string& prefix, Handler handler);
+    // How many requests for exactly this path (without the query) arrived so far.
+    int GetRequestCount(const std::string& path) const;
+    std::vector<HttpRequest> GetRequests() const;
+
+    void Stop();
+
+private:
+    struct Session
+    {
+        std::thread thread;
+        std::shared_ptr<HttpConnection> connection;
+        std::atomic<bool> finished{false};
+    };
+
+    bool Listen();
+    void AcceptLoop();
+    void Serve(Session* session);
+    void Dispatch(const HttpRequest& request, HttpReply& reply);
+    void Record(const HttpRequest& request);
+    void JoinFinishedSessions();
+
+    LoopbackHttpServerOptions m_Options;
+    std::unique_ptr<SelfSignedCertificate> m_Certificate;
+    int m_Listener = -1;
+    int m_Port = 0;
+    std::atomic<bool> m_Stopping{false};
+    std::thread m_AcceptThread;
+
+    mutable std::mutex m_Mutex;
+    std::map<std::string, Handler> m_Handlers;
+    std::map<std::string, int> m_RequestCounts;
+    std::vector<HttpRequest> m_Requests;
+    std::list<Session> m_Sessions;
+};
