@@ -61,6 +61,11 @@ public:
     // Waits for the decompression thread to end (the download must be complete), then updates
     // the progress.
     void WaitForThreadDecompression();
+    // The scheduling priority of the decompression thread, as the download asks for it.
+    void SetDecompressionThreadPriority(ThreadPriority priority)
+    {
+        m_DecompressionThread.SetPriority(priority);
+    }
 
     // Null until the header has been parsed.
     FileStream* GetFileStream() const { return m_FileStream.load(std::memory_order_acquire); }

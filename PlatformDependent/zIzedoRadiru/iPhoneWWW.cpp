@@ -1,11 +1,14 @@
 #include "PlatformDependent/zIzedoRadiru/iPhoneWWW.h"
 
+#include "PlatformDependent/CommonWebPlugin/VektuWebStream.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 
 #include <strings.h>
 
 namespace
 {
+const double kBlockingWaitStep = 0.05;
+
 // Sets a header as the phone's request does: a name given again, in any case, replaces the value
 // in place.
 void SetHeader(platform::URLRequest& request, const std::string& name, const std::string& value)
@@ -78,6 +81,8 @@ bool iPhoneWWW::IsDone()
 {
     if (m_Delegate->error != nullptr)
         return true;
+    if (VektuWebStream* stream = GetVektuWebStream())
+        return stream->IsLoadable() || stream->HasError();
     return m_Delegate->finished;
 }
 
@@ -88,7 +93,18 @@ float iPhoneWWW::GetProgress()
     return static_cast<float>(m_Delegate->size) / static_cast<float>(m_Delegate->estimated_size);
 }
 
-void iPhoneWWW::BlockUntilDone() {}
+// The request moves only when the loader is pumped, and the stream's thread ends only after the
+// last byte: both are waited for here.
+void iPhoneWWW::BlockUntilDone()
+{
+    while (!m_Delegate->finished)
+    {
+        platform::URLLoader::WaitForActivity(kBlockingWaitStep);
+        platform::URLLoader::Pump();
+    }
+    if (VektuWebStream* stream = GetVektuWebStream())
+        stream->WaitForThreadDecompression();
+}
 
 int iPhoneWWW::GetEstimatedDownloadSize()
 {

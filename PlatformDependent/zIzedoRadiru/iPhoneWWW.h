@@ -10,7 +10,8 @@
 // loader), received by a ConnectionDelegate on the main thread. A user name and password in the
 // URL's authority are taken out of the URL and answer its host's challenges. "Content-Length"
 // and the extra headers go out only with a POST body; the HTTP status is not examined; the
-// response headers text stays empty. Destroying the download ends its request at once.
+// response headers text stays empty. With a web stream the download is done once the stream is
+// loadable (or has failed). Destroying the download ends its request at once.
 class iPhoneWWW : public WWW
 {
 public:
@@ -32,6 +33,8 @@ public:
     const char* GetError() override { return m_Delegate->error; }
     const char* GetUrl() override { return m_Url.c_str(); }
     bool HasDownloadedOrMayBlock() override { return m_Delegate->finished; }
+    // Pumps the URL loader until the request has ended, then waits for the web stream's
+    // decoding.
     void BlockUntilDone() override;
     int GetType() override { return kTypePlatform; }
     // The announced length when there is one, else the container's complete size.

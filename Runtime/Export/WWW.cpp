@@ -1,5 +1,7 @@
 #include "Runtime/Export/WWW.h"
 
+#include "PlatformDependent/CommonWebPlugin/VektuWebStream.h"
+#include "PlatformDependent/CommonWebPlugin/VektuWebStreamHeader.h"
 #include "PlatformDependent/zIzedoRadiru/SystemInfo.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Threads/MainThreadReleaseQueue.h"
@@ -10,9 +12,10 @@
 
 namespace
 {
-// The signatures of the two stream container kinds, with their terminating NUL.
-const char kCompressedSignature[] = "VektuWeb";
-const char kUncompressedSignature[] = "VektuRaw";
+// A header the web stream can read lies within its first download buffer: up to there every
+// chunk is checked; beyond it (a signature followed by texts that never end) only once the bytes
+// have doubled, so a hostile reply costs linear time, not a scan of everything at every chunk.
+const int kWholeHeaderCheckLimit = 0x20000;
 
 MainThreadReleaseQueue<WWW> gQueuedReleases;
 
@@ -20,7 +23,7 @@ MainThreadReleaseQueue<WWW> gQueuedReleases;
 // "plain" from the first bytes spares a rescan of every byte on every chunk of a long text.
 bool MayBeginStreamContainer(const unsigned char* bytes, int size)
 {
-    for (const char* signature : {kCompressedSignature, kUncompressedSignature})
+    for (const char* signature : {kCompressedStreamSignature, kUncompressedStreamSignature})
     {
         const size_t compared = std::min(static_cast<size_t>(size), strlen(signature) + 1);
         if (memcmp(bytes, signature, compared) == 0)
@@ -36,7 +39,12 @@ WWW::WWW(bool cached, int cacheVersion)
 {
 }
 
-WWW::~WWW() = default;
+WWW::~WWW()
+{
+    // The stream may live on while an asset bundle reads from it.
+    if (m_VektuWebStream != nullptr)
+        m_VektuWebStream->Release();
+}
 
 void WWW::Retain()
 {
@@ -59,20 +67,56 @@ void WWW::ProcessQueuedReleases()
 void WWW::SetThreadPriority(ThreadPriority priority)
 {
     m_ThreadPriority = priority;
+    if (m_VektuWebStream != nullptr)
+        m_VektuWebStream->SetDecompressionThreadPriority(priority);
 }
 
 int WWW::GetEstimatedDownloadSize()
 {
-    return 0;
+    if (m_VektuWebStream == nullptr || !m_VektuWebStream->IsHeaderParsed())
+        return 0;
+    return static_cast<int>(m_VektuWebStream->GetHeader().completeSize);
 }
 
-void WWW::FeedVektuWebStream(bool)
+void WWW::FeedVektuWebStream(bool downloadComplete)
 {
-    if (m_HeaderClassified)
+    if (!m_HeaderClassified)
+        ClassifyStreamHeader();
+    if (m_VektuWebStream == nullptr)
         return;
     LockPartialData();
-    m_HeaderClassified = !MayBeginStreamContainer(GetPartialData(), GetPartialSize());
+    const int size = GetPartialSize();
+    m_VektuWebStream->FeedDownloadData(GetPartialData() + m_BytesFed, size - m_BytesFed,
+                                       downloadComplete);
+    m_BytesFed = size;
     UnlockPartialData();
+}
+
+void WWW::ClassifyStreamHeader()
+{
+    LockPartialData();
+    const unsigned char* bytes = GetPartialData();
+    const int size = GetPartialSize();
+    if (!MayBeginStreamContainer(bytes, size))
+        m_HeaderClassified = true;
+    else if (size <= kWholeHeaderCheckLimit || size >= 2 * m_BytesClassified)
+    {
+        VektuWebStreamHeader header;
+        const int result = ParseStreamHeader(header, bytes, bytes + size);
+        m_BytesClassified = size;
+        if (result == kStreamHeaderParsed)
+            CreateVektuWebStream();
+        m_HeaderClassified = result != kStreamHeaderIncomplete;
+    }
+    UnlockPartialData();
+}
+
+void WWW::CreateVektuWebStream()
+{
+    m_VektuWebStream = VEKTU_NEW(VektuWebStream, kMemFile)(m_Cached ? GetUrl() : nullptr,
+                                                           m_Cached ? m_CacheVersion : 0);
+    m_VektuWebStream->SetDecompressionThreadPriority(m_ThreadPriority);
+    m_VektuWebStream->Retain();
 }
 
 float WWW::CalculateEta(int downloaded, int expected, double startTime)

@@ -80,7 +80,8 @@ public:
     virtual int GetEstimatedDownloadSize();
 
     // Called by the platform download after every received chunk and once at the end: decides
-    // whether the bytes are a stream container and feeds the web stream the new bytes.
+    // whether the bytes are a stream container (plain as soon as the first bytes cannot begin
+    // one) and feeds the web stream the bytes it has not had yet.
     void FeedVektuWebStream(bool downloadComplete);
 
     // Runs the callback with the object and the user data once the download is done, in an
@@ -112,9 +113,14 @@ private:
     template <class T>
     friend void delete_internal(T* object, MemLabelId label);
 
+    void ClassifyStreamHeader();
+    void CreateVektuWebStream();
+
     VektuWebStream* m_VektuWebStream = nullptr;
     bool m_HeaderClassified = false;
     int m_BytesFed = 0;
+    // How many bytes the last unfinished header check read.
+    int m_BytesClassified = 0;
     AudioClip* m_AudioClip = nullptr;
     bool m_Cached;
     int m_CacheVersion;

@@ -3,7 +3,9 @@
 # Any crash, leak, hang, sanitizer report or allocation beyond the limit fails the test and
 # leaves the input under artifacts/.
 #   cmake -DVEKTU_ROOT=<source> -DFUZZ_DIR=<build folder> -DFUZZ_SECONDS=30
-#         [-DFUZZ_TARGET=SerializedFile] [-DFUZZ_MAX_LEN=8192] -P RunFuzz.cmake
+#         [-DFUZZ_TARGET=SerializedFile] [-DFUZZ_MAX_LEN=8192] [-DVEKTU_BUILD_DIR=<player build>]
+#         -P RunFuzz.cmake
+# The player's build folder is needed by the targets that link parts of the player's build.
 if(NOT DEFINED FUZZ_TARGET)
   set(FUZZ_TARGET SerializedFile)
 endif()
@@ -23,8 +25,12 @@ function(run)
   endif()
 endfunction()
 
+set(player_build)
+if(DEFINED VEKTU_BUILD_DIR)
+  set(player_build -DVEKTU_BUILD_DIR=${VEKTU_BUILD_DIR})
+endif()
 run(${CMAKE_COMMAND} -S ${VEKTU_ROOT}/Tools/Fuzz -B ${FUZZ_DIR} -G Ninja
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=)
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= ${player_build})
 run(${CMAKE_COMMAND} --build ${FUZZ_DIR})
 
 set(corpus ${FUZZ_DIR}/corpus/${FUZZ_TARGET})

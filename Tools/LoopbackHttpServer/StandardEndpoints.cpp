@@ -98,12 +98,14 @@ void Drip(const LoopbackHttpServer& server, const HttpRequest& request, HttpRepl
         return reply.Send(404, "no such fixture: " + request.path, kText);
     const size_t chunk = static_cast<size_t>(std::max(1LL, request.QueryNumber("chunk", 16)));
     const double pause = static_cast<double>(request.QueryNumber("pause", 5)) / 1000.0;
+    const size_t until = static_cast<size_t>(request.QueryNumber("until", -1));
     if (!SendBodyHead(reply, contents.size(), WithLength(request)))
         return;
-    for (size_t at = 0; at < contents.size(); at += chunk)
+    size_t length;
+    for (size_t at = 0; at < contents.size(); at += length)
     {
-        if ((at > 0 && !reply.Pause(pause)) ||
-            !reply.SendBytes(contents.data() + at, std::min(chunk, contents.size() - at)))
+        length = at < until ? std::min(chunk, contents.size() - at) : contents.size() - at;
+        if ((at > 0 && !reply.Pause(pause)) || !reply.SendBytes(contents.data() + at, length))
         {
             reply.CloseConnection();
             return;

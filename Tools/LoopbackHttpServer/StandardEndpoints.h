@@ -8,10 +8,11 @@ class LoopbackHttpServer;
 //   /echo                the request line, the headers as received and the body, as text
 //   /files/NAME          a file of the fixture folder
 //   /nolength/NAME       the same without "Content-Length"; the connection closes after it
-//   /drip/NAME?chunk=N&pause=MS
+//   /drip/NAME?chunk=N&pause=MS[&until=U]
 //                        the same with its length, written N bytes (default 16) at a time with
-//                        MS milliseconds (default 5) between the writes; with nolength=1 without
-//                        its length, closing after it
+//                        MS milliseconds (default 5) between the writes (with until, only the
+//                        first U bytes, then the rest at once); with nolength=1 without its
+//                        length, closing after it
 //   /auth                a Basic challenge (401 with a body) until the request carries the
 //                        server's one credential, then "authorized"
 //   /redirect/REST       302 to REST (and the query) on the redirect base

@@ -1,13 +1,18 @@
 #include "PlatformDependent/zIzedoRadiru/iPhoneWWW.h"
 
 #include "Platform/System/URLLoader.h"
+#include "PlatformDependent/CommonWebPlugin/FileStream.h"
+#include "PlatformDependent/CommonWebPlugin/VektuWebStream.h"
 #include "Tests/Support/Core/LogCapture.h"
 #include "Tests/Support/Core/LoopbackHttp.h"
 #include "Tools/LoopbackHttpServer/StandardEndpoints.h"
+#include "Tools/StreamContainerWriter/SampleContent.h"
+#include "Tools/StreamContainerWriter/StreamContainerWriter.h"
 
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -38,9 +43,19 @@ public:
     Download(const Download&) = delete;
     Download& operator=(const Download&) = delete;
 
+    // Pumps as the player's frames do: the URL loader, then the web streams' update.
+    bool RunUntil(const std::function<bool()>& condition)
+    {
+        return PumpURLLoaderUntil(
+            [&]
+            {
+                VektuWebStream::UpdateAllVektuWebStreams();
+                return condition();
+            });
+    }
     bool RunToEnd()
     {
-        return PumpURLLoaderUntil([this] { return www->IsDone(); });
+        return RunUntil([this] { return www->IsDone(); });
     }
     std::string Data() const
     {
@@ -357,5 +372,111 @@ TEST_F(iPhoneWWWTest, AReaderThreadSeesWholeBytesWhileTheBufferGrows)
     EXPECT_EQ(download.Data(), expected);
     EXPECT_EQ(mismatches.load(), 0);
     EXPECT_GT(reads.load(), 0);
+}
+// A container of two levels, the first loadable: a small file, then a large one.
+StreamContainerWriter::Container TwoLevelContainer(bool compressed, size_t largeSize)
+{
+    StreamContainerWriter writer(compressed);
+    writer.AddFile("first", SampleContent(3000, 1));
+    writer.EndLevel();
+    writer.AddFile("second", SampleContent(largeSize, 2));
+    writer.EndLevel();
+    writer.SetLevelsBeforeLoadable(1);
+    return writer.Write();
+}
+
+std::string AsText(const std::vector<uint8_t>& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(iPhoneWWWTest, AContainerGetsItsStreamAtTheChunkThatCompletesItsHeader)
+{
+    for (bool compressed : {false, true})
+    {
+        SCOPED_TRACE(compressed ? "compressed" : "plain payload");
+        const StreamContainerWriter::Container container = TwoLevelContainer(compressed, 20000);
+        http.AddFixture("bundle", AsText(container.bytes));
+        Download download(http.URL("/drip/bundle?chunk=13&pause=10&until=" +
+                                   std::to_string(container.headerSize + 13)));
+        bool sawPartialHeader = false;
+        ASSERT_TRUE(download.RunUntil(
+            [&]
+            {
+                const int size = download.www->GetPartialSize();
+                const bool hasStream = download.www->GetVektuWebStream() != nullptr;
+                EXPECT_EQ(hasStream, size >= static_cast<int>(container.headerSize)) << size;
+                sawPartialHeader =
+                    sawPartialHeader || (size > 0 && size < static_cast<int>(container.headerSize));
+                return download.www->IsDone();
+            }));
+        EXPECT_TRUE(sawPartialHeader);
+        download.www->BlockUntilDone();
+        VektuWebStream* stream = download.www->GetVektuWebStream();
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(stream->GetError(), "");
+        ASSERT_NE(stream->GetFileStream(), nullptr);
+        EXPECT_EQ(stream->GetFileStream()->GetProcessedBytes(),
+                  static_cast<int>(container.decodedPayload.size()))
+            << "every byte, those before the stream too, reached it";
+        EXPECT_EQ(download.Data(), AsText(container.bytes));
+        EXPECT_EQ(download.www->GetEstimatedDownloadSize(),
+                  static_cast<int>(container.bytes.size()));
+    }
+}
+
+TEST_F(iPhoneWWWTest, AContainerDownloadIsDoneOnceItsStreamIsLoadable)
+{
+    const StreamContainerWriter::Container container = TwoLevelContainer(false, 600000);
+    http.AddFixture("bundle", AsText(container.bytes));
+    Download download(http.URL("/drip/bundle?chunk=16384&pause=10"));
+    ASSERT_TRUE(download.RunToEnd());
+    VektuWebStream* stream = download.www->GetVektuWebStream();
+    ASSERT_NE(stream, nullptr);
+    EXPECT_TRUE(stream->IsLoadable());
+    EXPECT_FALSE(download.www->HasDownloadedOrMayBlock()) << "done before the last byte";
+    EXPECT_LT(download.www->GetSize(), static_cast<int>(container.bytes.size()));
+    download.www->BlockUntilDone();
+    EXPECT_TRUE(download.www->HasDownloadedOrMayBlock());
+    EXPECT_EQ(download.www->GetSize(), static_cast<int>(container.bytes.size()));
+    EXPECT_TRUE(stream->IsDecompressionFinished());
+}
+
+TEST_F(iPhoneWWWTest, ABrokenContainerEndsDoneWithTheStreamsError)
+{
+    StreamContainerWriter writer(true);
+    writer.AddFile("only", SampleContent(5000, 3));
+    writer.EndLevel();
+    writer.GetDamage().breakCodedData = true;
+    http.AddFixture("broken", AsText(writer.Write().bytes));
+    Download download(http.URL("/files/broken"));
+    ASSERT_TRUE(download.RunToEnd());
+    download.www->BlockUntilDone();
+    VektuWebStream* stream = download.www->GetVektuWebStream();
+    ASSERT_NE(stream, nullptr);
+    EXPECT_TRUE(stream->HasError());
+    EXPECT_NE(stream->GetError(), "");
+    EXPECT_EQ(download.www->GetError(), nullptr) << "the stream's error stays the stream's";
+}
+
+TEST_F(iPhoneWWWTest, PlainDataNeverGetsAStream)
+{
+    const std::string cases[] = {
+        "",
+        "plain text without a NUL byte",
+        "Vektu but then not a signature",
+        "VektuRaw but not terminated",
+        std::string("VektuRaw\0\0\0", 11),
+    };
+    for (const std::string& body : cases)
+    {
+        SCOPED_TRACE(body);
+        http.AddFixture("plain", body);
+        Download download(http.URL("/drip/plain?chunk=3&pause=0"));
+        ASSERT_TRUE(download.RunToEnd());
+        EXPECT_EQ(download.www->GetVektuWebStream(), nullptr);
+        EXPECT_EQ(download.Data(), body);
+        EXPECT_EQ(download.www->GetEstimatedDownloadSize(), static_cast<int>(body.size()));
+    }
 }
 } // namespace
