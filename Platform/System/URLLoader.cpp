@@ -247,6 +247,8 @@ void Loader::Pump()
     EndIdle();
     RemoveEnded();
     m_Pumping = false;
+    // Requests started by this pump's events, so that a wait before the next one sees them.
+    AddPending();
 }
 
 void Loader::CompleteFinished()

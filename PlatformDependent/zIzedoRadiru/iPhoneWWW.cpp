@@ -94,15 +94,17 @@ float iPhoneWWW::GetProgress()
 }
 
 // The request moves only when the loader is pumped, and the stream's thread ends only after the
-// last byte: both are waited for here.
+// last byte: both are waited for here. A cancelled request never ends, and the stream of one that
+// failed never gets its last byte, so neither is waited for.
 void iPhoneWWW::BlockUntilDone()
 {
-    while (!m_Delegate->finished)
+    while (!m_Delegate->finished && !m_Delegate->aborted)
     {
         platform::URLLoader::WaitForActivity(kBlockingWaitStep);
         platform::URLLoader::Pump();
     }
-    if (VektuWebStream* stream = GetVektuWebStream())
+    VektuWebStream* stream = GetVektuWebStream();
+    if (stream != nullptr && m_Delegate->finished && m_Delegate->error == nullptr)
         stream->WaitForThreadDecompression();
 }
 

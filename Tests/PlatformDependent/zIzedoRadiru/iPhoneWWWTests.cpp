@@ -479,4 +479,39 @@ TEST_F(iPhoneWWWTest, PlainDataNeverGetsAStream)
         EXPECT_EQ(download.www->GetEstimatedDownloadSize(), static_cast<int>(body.size()));
     }
 }
+TEST_F(iPhoneWWWTest, BlockUntilDoneReturnsForACancelledOrFailedContainerDownload)
+{
+    const StreamContainerWriter::Container container = TwoLevelContainer(false, 400000);
+    http.AddFixture("bundle", AsText(container.bytes));
+    const std::string cut = AsText(container.bytes).substr(0, 200000);
+    http.server.Handle("/cut",
+                       [cut](const HttpRequest&, HttpReply& reply)
+                       {
+                           reply.SendHead(200, {{"Content-Length", "400000"}});
+                           reply.SendBytes(cut);
+                           reply.CloseConnection();
+                       });
+    for (bool cancelled : {true, false})
+    {
+        SCOPED_TRACE(cancelled ? "cancelled" : "failed");
+        Download download(cancelled ? http.URL("/drip/bundle?chunk=16384&pause=20")
+                                    : http.URL("/cut"));
+        ASSERT_TRUE(
+            download.RunUntil([&] { return download.www->GetVektuWebStream() != nullptr; }));
+        if (cancelled)
+            download.www->Cancel();
+        else
+            ASSERT_TRUE(download.RunUntil([&] { return download.www->GetError() != nullptr; }));
+        download.www->BlockUntilDone();
+        EXPECT_NE(download.www->GetVektuWebStream(), nullptr);
+    }
+}
+
+TEST_F(iPhoneWWWTest, BlockUntilDonePumpsTheRequestToItsEnd)
+{
+    Download download(http.URL("/bytes?size=200000"));
+    download.www->BlockUntilDone();
+    EXPECT_TRUE(download.www->IsDone());
+    EXPECT_EQ(download.www->GetSize(), 200000);
+}
 } // namespace
