@@ -81,9 +81,17 @@ bool iPhoneWWW::IsDone()
 {
     if (m_Delegate->error != nullptr)
         return true;
-    if (VektuWebStream* stream = GetVektuWebStream())
-        return stream->IsLoadable() || stream->HasError();
-    return m_Delegate->finished;
+    VektuWebStream* stream = GetVektuWebStream();
+    if (stream == nullptr)
+        return m_Delegate->finished;
+    if (stream->IsLoadable() || stream->HasError())
+        return true;
+    if (!m_Delegate->finished || !stream->IsDecompressionFinished())
+        return false;
+    // Decoding is over: once what it decoded is published, a container that is not loadable now
+    // never will be, and the download is done rather than waited for without end.
+    stream->UpdateProgress();
+    return true;
 }
 
 float iPhoneWWW::GetProgress()

@@ -1,4 +1,5 @@
 #include "Platform/System/URLLoader.h"
+#include "PlatformDependent/CommonWebPlugin/VektuWebStream.h"
 #include "Runtime/Export/WWW.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/LoopbackHttpServer/LoopbackHttpServer.h"
@@ -11,10 +12,11 @@
 
 // One input is one raw HTTP reply: status line, headers and body, chunked or not. A loopback
 // listener in this process answers every request with exactly those bytes and closes the
-// connection; a download runs against it through the real URL loader until it is done or a short
-// bound has passed, and its bytes and state are read as a script would read them. Every host and
-// port connects to the listener, so redirects in a reply come back to it and never leave the
-// machine. Nothing may crash, hang or allocate beyond what the reply could justify.
+// connection; a download runs against it through the real URL loader, pumped as the player's
+// frames pump it, until it is done or a short bound has passed, and its bytes and state are read
+// as a script would read them. Every host and port connects to the listener, so redirects in a
+// reply come back to it and never leave the machine. Nothing may crash, hang or allocate beyond
+// what the reply could justify.
 
 namespace
 {
@@ -87,11 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(kBoundSeconds);
     volatile unsigned sink = 0;
-    while (!www->IsDone() && std::chrono::steady_clock::now() < deadline)
+    for (;;)
     {
-        platform::URLLoader::WaitForActivity(0.01);
         platform::URLLoader::Pump();
+        VektuWebStream::UpdateAllVektuWebStreams();
         sink = sink + ReadLikeAScript(*www);
+        if (www->IsDone() || std::chrono::steady_clock::now() > deadline)
+            break;
+        platform::URLLoader::WaitForActivity(0.01);
     }
     www->BlockUntilDone();
     sink = sink + ReadLikeAScript(*www);

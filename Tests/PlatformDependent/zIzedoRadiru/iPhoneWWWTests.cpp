@@ -459,6 +459,21 @@ TEST_F(iPhoneWWWTest, ABrokenContainerEndsDoneWithTheStreamsError)
     EXPECT_EQ(download.www->GetError(), nullptr) << "the stream's error stays the stream's";
 }
 
+TEST_F(iPhoneWWWTest, AContainerThatCanNeverBeLoadableIsDoneOnceDecoded)
+{
+    StreamContainerWriter writer(false);
+    writer.AddFile("unlevelled", SampleContent(2000, 4));
+    http.AddFixture("levelless", AsText(writer.Write().bytes));
+    Download download(http.URL("/files/levelless"));
+    ASSERT_TRUE(download.RunToEnd());
+    VektuWebStream* stream = download.www->GetVektuWebStream();
+    ASSERT_NE(stream, nullptr);
+    EXPECT_TRUE(stream->IsDecompressionFinished());
+    EXPECT_FALSE(stream->IsLoadable());
+    EXPECT_FALSE(stream->HasError());
+    EXPECT_TRUE(download.www->HasDownloadedOrMayBlock());
+}
+
 TEST_F(iPhoneWWWTest, PlainDataNeverGetsAStream)
 {
     const std::string cases[] = {
