@@ -22,7 +22,7 @@
     CLASS(15, EllipsoidParticleEmitter, ParticleEmitter, false, Pending)                           \
     CLASS(17, Pipeline, Component, false, Pending)                                                 \
     CLASS(18, EditorExtension, Object, false, Built)                                               \
-    CLASS(20, Camera, Behaviour, false, Pending)                                                   \
+    CLASS(20, Camera, Behaviour, false, Built)                                                     \
     CLASS(21, Material, NamedObject, false, Pending)                                               \
     CLASS(23, MeshRenderer, Renderer, false, Pending)                                              \
     CLASS(25, Renderer, Component, true, Pending)                                                  \
@@ -30,7 +30,7 @@
     CLASS(27, Texture, NamedObject, true, Pending)                                                 \
     CLASS(28, Texture2D, Texture, false, Pending)                                                  \
     CLASS(29, Scene, LevelGameManager, false, Pending)                                             \
-    CLASS(30, RenderManager, GlobalGameManager, false, Pending)                                    \
+    CLASS(30, RenderManager, GlobalGameManager, false, Built)                                      \
     CLASS(33, MeshFilter, Component, false, Pending)                                               \
     CLASS(41, OcclusionPortal, Component, false, Pending)                                          \
     CLASS(43, Mesh, NamedObject, false, Pending)                                                   \

@@ -1,8 +1,21 @@
 #pragma once
 
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Geometry/Ray.h"
+#include "Runtime/Math/BitField.h"
+#include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Rectf.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Math/Vector3f.h"
+
+#include <cstdint>
+#include <string>
+
+class RenderTexture;
+class Shader;
+class Transform;
 
 // A script's image effect on a camera: the behaviour, the function the camera calls with the
 // source and destination render textures, and when in the frame it runs.
@@ -16,28 +29,260 @@ struct ImageFilter
     bool afterOpaque;
 };
 
-// The camera component. It lands with the cameras; until then no camera can be made (the class
-// stays abstract here), and the members below, which the screenshot capture reaches, do nothing
-// and answer defaults. Finding the main camera reads its enabled switch.
+// What a cube map render changes on a camera and puts back afterwards.
+struct CameraTemporarySettings
+{
+    int renderingPath;
+    float fieldOfView;
+    float aspect;
+    bool implicitAspect;
+};
+
+// The camera component (class 20): the view settings stored with the level (clear mode and
+// colour, viewport, clip planes, field of view or orthographic size, depth, culling mask,
+// rendering path, target texture, HDR), the view, projection and world-to-clip matrices derived
+// from them and from its transform, conversions of points between world, viewport and screen
+// space, and its place in the render manager's lists while it is enabled. The view looks along
+// the transform's positive z axis. A matrix set explicitly stays in force until it is reset;
+// derived matrices are rebuilt when read after a change. Any setting is accepted; a camera whose
+// settings cannot give an image is not valid to render and is skipped. Main thread only.
 class Camera : public Behaviour
 {
     REGISTER_DERIVED_CLASS(Camera, Behaviour)
+    DECLARE_OBJECT_SERIALIZE()
 
 public:
-    using Behaviour::Behaviour;
+    enum ClearMode
+    {
+        kSkybox = 1,
+        kSolidColor = 2,
+        kDepthOnly = 3,
+        kDontClear = 4,
+    };
+    enum
+    {
+        kNumLayers = 32
+    };
 
-    Rectf GetNormalizedViewportRect() const;
-    void SetNormalizedViewportRect(const Rectf& rect);
-    // The viewport in pixels.
-    Rectf GetScreenViewportRect() const;
-    Matrix4x4f GetProjectionMatrix() const;
+    Camera(MemLabelId label, ObjectCreationMode mode);
+    ~Camera() override;
+
+    static void InitializeClass();
+    static void CleanupClass() {}
+
+    void Reset() override;
+    // The rendering path within -1..2; a perspective near plane of at least 0.01; a far plane at
+    // least 0.01 beyond the near one.
+    void CheckConsistency() override;
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+
+    // --- settings --------------------------------------------------------------------------
+    int GetClearFlags() const { return static_cast<int>(m_ClearFlags); }
+    void SetClearFlags(int flags) { m_ClearFlags = static_cast<uint32_t>(flags); }
+    const ColorRGBAf& GetBackgroundColor() const { return m_BackGroundColor; }
+    void SetBackgroundColor(const ColorRGBAf& color) { m_BackGroundColor = color; }
+    uint32_t GetCullingMask() const { return m_CullingMask.m_Bits; }
+    void SetCullingMask(uint32_t mask) { m_CullingMask.m_Bits = mask; }
+    float GetDepth() const { return m_Depth; }
+    // Re-sorts an enabled camera in the render manager's lists.
+    void SetDepth(float depth);
+    float GetFov() const { return m_FieldOfView; }
+    void SetFov(float degrees);
+    float GetNear() const { return m_NearClip; }
+    void SetNear(float distance);
+    float GetFar() const { return m_FarClip; }
+    void SetFar(float distance);
+    float GetOrthographicSize() const { return m_OrthographicSize; }
+    void SetOrthographicSize(float size);
+    bool GetOrthographic() const { return m_Orthographic; }
+    void SetOrthographic(bool orthographic);
+    float GetAspect() const { return m_Aspect; }
+    // An explicit aspect, kept through window size changes until ResetAspect.
+    void SetAspect(float aspect);
+    // The aspect of the pixel rect.
+    void ResetAspect();
+    // -1 the player's, 0 vertex lit, 1 forward, 2 pre-pass lighting.
+    int GetRenderingPath() const { return m_RenderingPath; }
+    // Per layer; 0 is the far plane.
+    const float* GetLayerCullDistances() const { return m_LayerCullDistances; }
+    void SetLayerCullDistances(const float distances[kNumLayers]);
+    bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }
+    void SetLayerCullSpherical(bool spherical) { m_LayerCullSpherical = spherical; }
+    bool GetUseOcclusionCulling() const { return m_OcclusionCulling; }
+    void SetUseOcclusionCulling(bool use) { m_OcclusionCulling = use; }
+    bool GetHDR() const { return m_HDR; }
+    void SetHDR(bool hdr) { m_HDR = hdr; }
+    // Whether this frame's setup chose high dynamic range buffers.
+    bool GetUsingHDR() const { return m_UsingHDR; }
+    // Units per second, measured between the last two renders.
+    const Vector3f& GetVelocity() const { return m_Velocity; }
+    int GetDepthTextureMode() const { return m_DepthTextureMode; }
+    void SetDepthTextureMode(int mode) { m_DepthTextureMode = mode; }
+
+    // The texture the camera renders into, or null for the screen. A change moves an enabled
+    // camera between the render manager's lists at once.
+    RenderTexture* GetTargetTexture() const;
+    void SetTargetTexture(RenderTexture* texture);
+    // The texture rendered into this frame (an image filter's while they run); null is the screen.
+    RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
+    void SetCurrentTargetTexture(RenderTexture* texture) { m_CurrentTargetTexture = texture; }
+    int GetTargetCubemapFace() const { return m_TargetBuffersCubemapFace; }
+    void SetTargetCubemapFace(int face) { m_TargetBuffersCubemapFace = face; }
+    void SetReplacementShader(Shader* shader, const std::string& tag);
+    Shader* GetReplacementShader() const;
+    const std::string& GetReplacementShaderTag() const { return m_ReplacementTag; }
+
+    void GetTemporarySettings(CameraTemporarySettings& settings) const;
+    void SetTemporarySettings(const CameraTemporarySettings& settings);
+
+    // --- matrices --------------------------------------------------------------------------
+    const Matrix4x4f& GetWorldToCameraMatrix() const;
+    void SetWorldToCameraMatrix(const Matrix4x4f& matrix);
+    // Derives the view from the transform again.
+    void ResetWorldToCameraMatrix();
+    const Matrix4x4f& GetProjectionMatrix() const;
     // The camera uses this matrix instead of computing one.
     void SetProjectionMatrix(const Matrix4x4f& matrix);
     // Computes the projection from the camera's own settings again.
     void ResetProjectionMatrix();
-    bool GetOrthographic() const;
+    // The projection the settings give, with other clip planes.
+    void GetImplicitProjectionMatrix(float zNear, float zFar, Matrix4x4f& out) const;
+    void GetImplicitProjectionMatrix(float zNear, Matrix4x4f& out) const;
+    // Projection times view.
+    const Matrix4x4f& GetWorldToClipMatrix() const;
+    Matrix4x4f GetCameraToWorldMatrix() const;
+    void GetClipToWorldMatrix(Matrix4x4f& out) const;
+    // The clip planes the projection has: the settings' ones unless an explicit matrix without
+    // skew says otherwise.
+    float GetProjectionNear() const;
+    float GetProjectionFar() const;
+    Vector3f GetPosition() const;
+
+    // --- viewports -------------------------------------------------------------------------
+    // Fractions of the parent view: the target texture, or the render manager's window.
+    const Rectf& GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }
+    void SetNormalizedViewportRect(const Rectf& rect);
+    // The pixel rect, given in pixels of the parent view; none while the parent has no size.
+    void SetScreenViewportRect(const Rectf& pixels);
+    // The viewport in pixels, clipped to the parent view.
+    Rectf GetScreenViewportRect() const;
+    Rectf GetPhysicalViewportRect() const { return GetScreenViewportRect(); }
+    // The whole of an intermediate texture the camera renders into, else the pixel rect.
+    Rectf GetRenderRectangle() const;
+    // The aspect follows the window unless it was set explicitly.
+    void WindowSizeHasChanged();
+
+    // --- point conversions -----------------------------------------------------------------
+    // Screen points are pixels; viewport points fractions of the pixel rect; z is the distance
+    // in front of the camera throughout.
+    Vector3f ViewportToScreenPoint(const Vector3f& viewport) const;
+    Vector3f ScreenToViewportPoint(const Vector3f& screen) const;
+    // *ok (when given) tells whether the point has a projection.
+    Vector3f WorldToScreenPoint(const Vector3f& world, bool* ok = nullptr) const;
+    Vector3f WorldToViewportPoint(const Vector3f& world) const;
+    Vector3f ScreenToWorldPoint(const Vector3f& screen) const;
+    Vector3f ViewportToWorldPoint(const Vector3f& viewport) const;
+    // From the near plane through the point; from the camera along +z when it cannot be had.
+    Ray ScreenPointToRay(const Vector2f& screen) const;
+    Ray ViewportPointToRay(const Vector2f& viewport) const;
+    // The width of the far plane in world units.
+    float CalculateFarPlaneWorldSpaceLength() const;
+
+    // --- culling and rendering -------------------------------------------------------------
+    // Per layer: its distance (the far plane for 0) plus base.
+    void CalculateFarCullDistances(float out[kNumLayers], float base) const;
+    // A viewport of some size that overlaps the parent, clip planes in order and a usable field
+    // of view or orthographic size.
+    bool IsValidToRender() const;
+    // Sends the pre-cull message to the camera's scripts, then culls the scene into the visible
+    // list; nothing for a camera not valid to render.
+    void Cull();
+    // Renders with these render flags; with a replacement shader, the objects that have its tag.
+    void Render(int renderFlags, Shader* replacementShader, const std::string& replacementTag);
+
+    // Copies another camera's transform, layer and view settings (not its rendering path, layer
+    // distances, occlusion culling, HDR or implicit-projection flag).
+    void CopyFrom(const Camera& other);
+
     // The image filters the camera runs after rendering; a filter is removed by its behaviour
     // and function.
     void AddImageFilter(const ImageFilter& filter);
     void RemoveImageFilter(const ImageFilter& filter);
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+protected:
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+private:
+    void MarkProjectionDirty();
+    void MarkViewDirty();
+    void MarkAllDirty();
+    // Stored clear flags outside 1..4 are of an older form.
+    void ConvertOldClearFlags();
+    void DisplayHDRWarnings() const;
+    Vector2f GetParentViewSize() const;
+    void GetPixelViewport(int out[4]) const;
+    Transform* GetTransformPtr() const;
+    static void OnTransformChanged(void* receiver, int messageID, MessageData& data);
+
+    uint32_t m_ClearFlags;
+    ColorRGBAf m_BackGroundColor;
+    Rectf m_NormalizedViewPortRect;
+    BitField m_CullingMask;
+    float m_Depth;
+    Vector3f m_Velocity;
+    Vector3f m_LastPosition;
+    float m_OrthographicSize;
+    float m_FieldOfView;
+    float m_NearClip;
+    float m_FarClip;
+    int m_RenderingPath;
+    float m_LayerCullDistances[kNumLayers];
+    bool m_LayerCullSpherical;
+    float m_Aspect;
+
+    mutable Matrix4x4f m_WorldToCameraMatrix;
+    mutable Matrix4x4f m_ProjectionMatrix;
+    mutable Matrix4x4f m_WorldToClipMatrix;
+    mutable bool m_DirtyWorldToCameraMatrix;
+    mutable bool m_DirtyProjectionMatrix;
+    mutable bool m_DirtyWorldToClipMatrix;
+    bool m_ImplicitWorldToCameraMatrix;
+    bool m_ImplicitProjectionMatrix;
+    bool m_ImplicitAspect;
+    bool m_Orthographic;
+    bool m_OcclusionCulling;
+
+    PPtr<RenderTexture> m_TargetTexture;
+    bool m_HDR;
+    bool m_UsingHDR;
+    RenderTexture* m_CurrentTargetTexture;
+    int m_TargetBuffersCubemapFace;
+    PPtr<Shader> m_ReplacementShader;
+    std::string m_ReplacementTag;
+    int m_DepthTextureMode;
 };
+
+template <class TransferFunction>
+void Camera::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    transfer.Transfer(m_ClearFlags, "m_ClearFlags");
+    transfer.Transfer(m_BackGroundColor, "m_BackGroundColor");
+    transfer.Transfer(m_NormalizedViewPortRect, "m_NormalizedViewPortRect");
+    transfer.Transfer(m_NearClip, "near clip plane");
+    transfer.Transfer(m_FarClip, "far clip plane");
+    transfer.Transfer(m_FieldOfView, "field of view");
+    transfer.Transfer(m_Orthographic, "orthographic");
+    transfer.Align();
+    transfer.Transfer(m_OrthographicSize, "orthographic size");
+    transfer.Transfer(m_Depth, "m_Depth");
+    transfer.Transfer(m_CullingMask, "m_CullingMask");
+    transfer.Transfer(m_RenderingPath, "m_RenderingPath");
+    transfer.Transfer(m_TargetTexture, "m_TargetTexture");
+    transfer.Transfer(m_HDR, "m_HDR");
+}

@@ -199,6 +199,8 @@ public:
     bool UsesOpenGLTextureCoords() const { return m_UsesOpenGLTextureCoords; }
     // Screen-space code never shifts by half a texel on this device.
     bool UsesHalfTexelOffset() const { return m_UsesHalfTexelOffset; }
+    // GL's viewport counts from the bottom left as screen rectangles do: they are never flipped.
+    bool ScreenRectsNeedNoFlip() const { return true; }
 
     // The GL state cache, for the device's GL back end.
     DeviceStateGLES& GetGLESState() { return *m_State; }

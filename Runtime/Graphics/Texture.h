@@ -18,6 +18,8 @@ class Texture : public NamedObject
     REGISTER_DERIVED_CLASS(Texture, NamedObject)
 
 public:
+    using NamedObject::NamedObject;
+
     virtual TextureDimension GetDimension() const = 0;
     virtual int GetDataWidth() const = 0;
     virtual int GetDataHeight() const = 0;

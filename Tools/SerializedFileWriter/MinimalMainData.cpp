@@ -1,6 +1,7 @@
 #include "Tools/SerializedFileWriter/MinimalMainData.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -28,6 +29,7 @@ SerializedFileWriter MinimalMainDataWriter()
     SerializedFileWriter writer;
     AddDefaultManager<PlayerSettings>(writer, ManagerContext::kPlayerSettings);
     AddDefaultManager<InputManager>(writer, ManagerContext::kInputManager);
+    AddDefaultManager<RenderManager>(writer, ManagerContext::kRenderManager);
     AddDefaultManager<TimeManager>(writer, ManagerContext::kTimeManager);
     AddDefaultManager<BuildSettings>(writer, ManagerContext::kBuildSettings);
     AddDefaultManager<QualitySettings>(writer, ManagerContext::kQualitySettings);

@@ -29,6 +29,7 @@ void InitializeObjectModelForTests()
 
     const std::pair<int, int> managers[] = {
         {ManagerContext::kNotificationManager, ClassID(NotificationManager)},
+        {ManagerContext::kRenderManager, ClassID(RenderManager)},
         {ManagerContext::kTimeManager, ClassID(TimeManager)},
         {ManagerContext::kDelayedCallManager, ClassID(DelayedCallManager)},
     };

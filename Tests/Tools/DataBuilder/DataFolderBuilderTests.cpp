@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/File/File.h"
@@ -9,6 +11,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -295,6 +298,59 @@ level First
     const physicskit::Material& kitDefault = *GetDynamicsScene()->GetMaterialFromIndex(0);
     EXPECT_FLOAT_EQ(kitDefault.GetDynamicFriction(), 0.05F);
     EXPECT_FLOAT_EQ(kitDefault.GetRestitution(), 0.25F);
+}
+
+TEST_F(DataFolderBuilderTest, CamerasAreWrittenByTheirStoredFieldNamesAndTheTaggedOneIsMain)
+{
+    ASSERT_EQ(Build(R"(
+level First
+    gameobject Side
+        Camera
+            m_Enabled = 1
+    gameobject "Main Camera"
+        m_Tag = 5
+        Camera
+            m_ClearFlags = 2
+            m_BackGroundColor = 0.5 0.25 0 1
+            m_NormalizedViewPortRect = 0 0 0.5 1
+            "near clip plane" = 0.5
+            "far clip plane" = 80
+            "field of view" = 45
+            orthographic = 1
+            "orthographic size" = 3.5
+            m_Depth = -1
+            m_CullingMask.m_Bits = 7
+            m_RenderingPath = 1
+            m_HDR = 1
+)"),
+              std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+    const int first = ManagerContext::kGlobalManagerCount + 1;
+    // Each game object, its transform, then its camera.
+    Camera* side = Load<Camera>("mainData", first + 2);
+    Camera* camera = Load<Camera>("mainData", first + 5);
+    ASSERT_NE(side, nullptr);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->GetClearFlags(), Camera::kSolidColor);
+    EXPECT_EQ(camera->GetBackgroundColor(), ColorRGBAf(0.5F, 0.25F, 0.0F, 1.0F));
+    EXPECT_EQ(camera->GetNormalizedViewportRect(), Rectf(0.0F, 0.0F, 0.5F, 1.0F));
+    EXPECT_EQ(camera->GetNear(), 0.5F);
+    EXPECT_EQ(camera->GetFar(), 80.0F);
+    EXPECT_EQ(camera->GetFov(), 45.0F);
+    EXPECT_TRUE(camera->GetOrthographic());
+    EXPECT_EQ(camera->GetOrthographicSize(), 3.5F);
+    EXPECT_EQ(camera->GetDepth(), -1.0F);
+    EXPECT_EQ(camera->GetCullingMask(), 7U);
+    EXPECT_EQ(camera->GetRenderingPath(), 1);
+    EXPECT_TRUE(camera->GetHDR());
+    // What the description leaves out keeps the defaults.
+    EXPECT_EQ(side->GetFov(), 60.0F);
+
+    // Loaded and awoken, both are in the render manager's list, by depth.
+    const RenderManager::CameraContainer& cameras = GetRenderManager().GetOnscreenCameras();
+    EXPECT_EQ(std::vector<PPtr<Camera>>(cameras.begin(), cameras.end()),
+              (std::vector<PPtr<Camera>>{camera, side}));
+    EXPECT_EQ(FindMainCamera(), camera);
 }
 
 TEST_F(DataFolderBuilderTest, MistakesAreReportedWithTheirLinesAndNothingIsWritten)

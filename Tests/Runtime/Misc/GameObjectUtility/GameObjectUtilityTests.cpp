@@ -1,6 +1,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Tests/Runtime/Misc/GameObjectUtility/StandInComponents.h"
 #include "Tests/Support/Core/LogCapture.h"

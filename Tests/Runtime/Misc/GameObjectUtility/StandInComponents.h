@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/Camera.h"
 #include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -14,7 +13,7 @@
 std::vector<std::string>& ComponentEvents();
 
 // Stand-ins for classes of the class table whose code is not in the player yet (rigid bodies,
-// joints, colliders, audio, cameras, mesh filters and renderers, asset bundles), registered before
+// joints, colliders, audio, mesh filters and renderers, asset bundles), registered before
 // the object model starts under their own IDs, names and bases, so that the rules that name
 // those classes can be exercised. They do nothing but log their smart reset.
 template <int kClassID, class Base>
@@ -41,16 +40,6 @@ class StandInBehaviour : public Behaviour
 {
 public:
     using Behaviour::Behaviour;
-
-protected:
-    void AddToManager() override {}
-    void RemoveFromManager() override {}
-};
-
-class StandInCamera : public Camera
-{
-public:
-    using Camera::Camera;
 
 protected:
     void AddToManager() override {}

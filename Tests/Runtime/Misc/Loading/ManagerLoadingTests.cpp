@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -91,12 +92,15 @@ TEST_F(ManagerLoadingTest, SettingsAndInputLoadFromTheirFileIDs)
     SerializedFileWriter complete;
     AddManager<PlayerSettings>(complete, ManagerContext::kPlayerSettings);
     AddManager<InputManager>(complete, ManagerContext::kInputManager);
+    AddManager<RenderManager>(complete, ManagerContext::kRenderManager);
     AddManager<BuildSettings>(complete, ManagerContext::kBuildSettings);
     AddManager<QualitySettings>(complete, ManagerContext::kQualitySettings);
     const std::string path = Write("mainData", complete);
     EXPECT_EQ(PlayerLoadSettingsAndInput(path), "");
     EXPECT_EQ(GetManagerPtrFromContext(ManagerContext::kInputManager),
               Object::IDToPointer(IDOf(path, 2)));
+    EXPECT_EQ(GetManagerPtrFromContext(ManagerContext::kRenderManager),
+              Object::IDToPointer(IDOf(path, 7)));
     EXPECT_EQ(GetManagerPtrFromContext(ManagerContext::kBuildSettings),
               Object::IDToPointer(IDOf(path, 12)));
     EXPECT_EQ(GetManagerPtrFromContext(ManagerContext::kQualitySettings),
@@ -105,6 +109,7 @@ TEST_F(ManagerLoadingTest, SettingsAndInputLoadFromTheirFileIDs)
     SerializedFileWriter withoutQuality;
     AddManager<PlayerSettings>(withoutQuality, ManagerContext::kPlayerSettings);
     AddManager<InputManager>(withoutQuality, ManagerContext::kInputManager);
+    AddManager<RenderManager>(withoutQuality, ManagerContext::kRenderManager);
     AddManager<BuildSettings>(withoutQuality, ManagerContext::kBuildSettings);
     LogCapture capture;
     EXPECT_EQ(PlayerLoadSettingsAndInput(Write("partial", withoutQuality)),

@@ -47,12 +47,13 @@ TEST(DemoDataTest, TheDemoPlaysBothLevelsThroughItsScriptsAndQuitsByItselfWithSt
     // frame, without the system's termination.
     const PlayerRun run = RunPlayerForTests(PlayerFolder(), nullptr);
     EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_TRUE(
-        PrintedInOrder(run.output, {"-> applicationDidFinishLaunching()\n",
-                                    "Creating OpenGLES1.x graphics device\n", "Mover: Awake\n",
-                                    "Mover: Start\n", "Mover: coroutine started\n",
-                                    "Mover: Update\n", "Mover: loading the next level after ",
-                                    "Quitter: Awake in level Second\n", "Quitter: quitting\n"}));
+    EXPECT_TRUE(PrintedInOrder(
+        run.output,
+        {"-> applicationDidFinishLaunching()\n", "Creating OpenGLES1.x graphics device\n",
+         "Mover: Awake\n", "Mover: Start\n",
+         "Mover: the main camera is Main Camera, enabled True\n", "Mover: coroutine started\n",
+         "Mover: Update\n", "Mover: loading the next level after ",
+         "Quitter: Awake in level Second\n", "Quitter: quitting\n"}));
     EXPECT_EQ(run.output.find("-> applicationWillTerminate()"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("OpenGLES error"), std::string::npos) << run.output;

@@ -3,8 +3,9 @@ using VektuEngine;
 
 namespace VektuDemo
 {
-    // The first level's script: logs its callbacks, moves its object along z by one unit a
-    // second, counts frames in a coroutine and, after a number of frames, loads the next level.
+    // The first level's script: logs its callbacks and the level's main camera, moves its object
+    // along z by one unit a second, counts frames in a coroutine and, after a number of frames,
+    // loads the next level.
     public class Mover : MonoBehaviour
     {
         const int kFramesBeforeNextLevel = 10;
@@ -19,6 +20,12 @@ namespace VektuDemo
         void Start()
         {
             Debug.Log("Mover: Start");
+            GameObject mainCamera = GameObject.FindWithTag("MainCamera");
+            if (mainCamera != null && mainCamera.camera != null)
+                Debug.Log("Mover: the main camera is " + mainCamera.name + ", enabled " +
+                          mainCamera.camera.enabled);
+            else
+                Debug.Log("Mover: the level has no main camera");
             StartCoroutine(CountFrames());
         }
 

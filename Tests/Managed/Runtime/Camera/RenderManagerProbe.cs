@@ -1,0 +1,19 @@
+using System.Runtime.CompilerServices;
+using VektuEngine;
+
+namespace VektuTests.Cameras
+{
+    // The render manager's frame walks (RenderManagerProbes.cpp).
+    static class RenderManagerProbe
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RenderCameras();
+        // What each camera does after its flares: every listed script's OnRenderObject.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void InvokeOnRenderObjectCallbacks();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Camera GetCurrentCamera();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int CountOnscreenCameras();
+    }
+}

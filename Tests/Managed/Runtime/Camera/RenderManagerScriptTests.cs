@@ -1,0 +1,90 @@
+using System;
+using System.Collections.Generic;
+using VektuEngine;
+using VektuTesting;
+using Object = VektuEngine.Object;
+
+namespace VektuTests.Cameras
+{
+    // Notes each OnRenderObject by its game object's name, then runs what the test gives it.
+    public class RenderObjectRecorder : MonoBehaviour
+    {
+        public static readonly List<string> calls = new List<string>();
+        public Action onRender;
+
+        void OnRenderObject()
+        {
+            calls.Add(name);
+            if (onRender != null)
+                onRender();
+        }
+    }
+
+    // Notes each OnPreCull of its camera and switches the camera off.
+    public class CameraSwitchingOff : MonoBehaviour
+    {
+        public static readonly List<string> calls = new List<string>();
+
+        void OnPreCull()
+        {
+            calls.Add(name);
+            camera.enabled = false;
+        }
+    }
+
+    public class RenderManagerScriptTests
+    {
+        static RenderObjectRecorder Recorder(string name)
+        {
+            return new GameObject(name).AddComponent<RenderObjectRecorder>();
+        }
+
+        static void Walk(string what, params string[] expected)
+        {
+            RenderObjectRecorder.calls.Clear();
+            RenderManagerProbe.InvokeOnRenderObjectCallbacks();
+            Assert.AreSequenceEqual(expected, RenderObjectRecorder.calls, what);
+        }
+
+        [Test]
+        public void TheOnRenderObjectWalkSurvivesScriptsLeavingIt()
+        {
+            RenderObjectRecorder a = Recorder("A");
+            RenderObjectRecorder b = Recorder("B");
+            RenderObjectRecorder c = Recorder("C");
+            Walk("every script in the order they were enabled", "A", "B", "C");
+
+            // A script leaves the list from its own callback and takes a later one with it.
+            a.onRender = () => { a.enabled = false; c.enabled = false; };
+            Walk("the later one is not called", "A", "B");
+            Walk("both stay out", "B");
+
+            // A script destroys itself in its callback: the walk goes on past it.
+            c.enabled = true;
+            b.onRender = () => Object.DestroyImmediate(b.gameObject);
+            Walk("the destroyed one was called", "B", "C");
+            Walk("after the destruction", "C");
+            Object.DestroyImmediate(a.gameObject);
+            Object.DestroyImmediate(c.gameObject);
+            Walk("nobody left");
+        }
+
+        [Test]
+        public void ACameraScriptThatSwitchesItsCameraOffInOnPreCullStopsItsRendering()
+        {
+            var viewer = new GameObject("Viewer", typeof(Camera));
+            viewer.AddComponent<CameraSwitchingOff>();
+            Assert.AreEqual(1, RenderManagerProbe.CountOnscreenCameras());
+            CameraSwitchingOff.calls.Clear();
+            RenderManagerProbe.RenderCameras();
+            Assert.AreSequenceEqual(new[] { "Viewer" }, CameraSwitchingOff.calls);
+            Assert.IsFalse(viewer.camera.enabled);
+            Assert.AreEqual(0, RenderManagerProbe.CountOnscreenCameras());
+            Assert.IsNull(RenderManagerProbe.GetCurrentCamera(), "the camera left the lists");
+
+            RenderManagerProbe.RenderCameras();
+            Assert.AreEqual(1, CameraSwitchingOff.calls.Count, "no second pre-cull");
+            Object.DestroyImmediate(viewer);
+        }
+    }
+}
