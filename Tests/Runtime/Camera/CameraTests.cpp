@@ -670,8 +670,13 @@ TEST_F(CameraTest, CopyFromCopiesTheViewButNotTheRenderingChoices)
     settings.renderingPath = 2;
     source.SetTemporarySettings(settings);
 
+    // Rendered after moving, the source has a velocity.
+    source.Render(0, nullptr, std::string());
+    ASSERT_GT(Magnitude(source.GetVelocity()), 0.0F);
+
     Camera& copy = MakeCamera("Copy");
     copy.CopyFrom(source);
+    EXPECT_EQ(copy.GetVelocity(), source.GetVelocity());
     EXPECT_TRUE(VectorNear(copy.GetPosition(), Vector3f(1.0F, 2.0F, 3.0F)));
     EXPECT_TRUE(VectorNear(TransformOf(copy).GetLocalScale(), Vector3f(2.0F, 3.0F, 4.0F)));
     EXPECT_NEAR(Dot(TransformOf(copy).GetRotation(), TransformOf(source).GetRotation()), 1.0F,
