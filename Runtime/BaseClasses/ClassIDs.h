@@ -27,7 +27,7 @@
     CLASS(23, MeshRenderer, Renderer, false, Pending)                                              \
     CLASS(25, Renderer, Component, true, Pending)                                                  \
     CLASS(26, ParticleRenderer, Renderer, false, Pending)                                          \
-    CLASS(27, Texture, NamedObject, true, Pending)                                                 \
+    CLASS(27, Texture, NamedObject, true, Built)                                                   \
     CLASS(28, Texture2D, Texture, false, Pending)                                                  \
     CLASS(29, Scene, LevelGameManager, false, Pending)                                             \
     CLASS(30, RenderManager, GlobalGameManager, false, Built)                                      \

@@ -18,6 +18,7 @@ class GpuProgram;
 class MaterialPropertyBlock;
 class RenderTexture;
 class ShaderErrors;
+class TextureCombinersGLES;
 class VBO;
 struct DeviceStateGLES;
 namespace ShadeForm
@@ -25,6 +26,7 @@ namespace ShadeForm
 class PropertySheet;
 class SubProgram;
 struct FloatVal;
+struct TextureBinding;
 struct VectorVal;
 } // namespace ShadeForm
 
@@ -116,17 +118,29 @@ public:
                                          bool invertY) const;
 
     // --- fixed-function shading ---------------------------------------------------------------
-    // Lighting, material colours, the current colour, fog and texture units land with
-    // fixed-function shading; until then these change nothing in GL. The forms that take shader
-    // values resolve them against the sheet and pass them on.
+    // Every value is cached and reaches GL only when it changes, except the light colours, sent
+    // on every SetLight. The forms that take shader values resolve them against the sheet and pass
+    // them on.
+    // Only the none and ambient-and-diffuse colour-material modes exist here; another is reported
+    // and tracked as ambient and diffuse. The separate-specular flag is not used.
     void SetFFLighting(bool on, bool separateSpecular, ColorMaterialMode colorMaterial);
+    // Ambient, specular and emission go to GL with alpha 1; the shininess is clamped to 0..1 and
+    // sent times 128. The colours the colour-material mode tracks are sent again next time.
     void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
                      const float emissive[4], float shininess);
     void SetMaterial(const ShadeForm::VectorVal& ambient, const ShadeForm::VectorVal& diffuse,
                      const ShadeForm::VectorVal& specular, const ShadeForm::VectorVal& emissive,
                      const ShadeForm::FloatVal& shininess, const ShadeForm::PropertySheet* props);
+    // The light model's ambient colour.
+    void SetAmbient(const float color[4]);
+    // The current colour, also the immediate-mode colour.
     void SetColor(const float color[4]);
     void SetColor(const ShadeForm::VectorVal& color, const ShadeForm::PropertySheet* props);
+    // Light 0-7; a directional light's position is the reverse of its direction.
+    void SetLight(int light, const GfxVertexLight& data);
+    // Switches off the lights from `firstLight` on that are not already off.
+    void DisableLights(int firstLight);
+    // Mode 0 gives linear fog here; callers switch fog off with DisableFog.
     void EnableFog(const GfxFogParams& fog);
     void EnableFog(FogMode mode, const ShadeForm::FloatVal& start, const ShadeForm::FloatVal& end,
                    const ShadeForm::FloatVal& density, const ShadeForm::VectorVal& color,
@@ -134,13 +148,47 @@ public:
     void DisableFog();
 
     // --- texture stages ----------------------------------------------------------------------
+    // Every texture is a 2D texture on this device: the dimensions are not used.
     void SetTexture(int unit, TextureID texture, TextureDimension dimension);
+    // Binds the texture on unit 0 and sets its wrap, filter and (where the device has it)
+    // anisotropy parameters. The colour space is not used.
+    void SetTextureParams(TextureID texture, TextureDimension dimension, TextureFilterMode filter,
+                          TextureWrapMode wrap, int anisoLevel, bool hasMipMap,
+                          TextureColorSpace colorSpace);
+    // The unit's texture matrix and coordinate generation, applied before each draw.
     void SetTextureTransform(int unit, TextureDimension dimension, TexGenMode texGen, bool identity,
                              const float matrix[16]);
+    // The level-of-detail bias of the active unit, where the device has it.
     void SetTextureBias(int unit, float bias);
-    // Applies the texture matrices before each draw. Texture stages land with fixed-function
-    // shading; until then there are no texture matrices to apply.
+    // Deletes the GL texture; units that held it forget it.
+    void DeleteTexture(TextureID texture);
+    // Whether some unit generates its coordinates from positions (object and eye linear), or
+    // from normals (sphere map).
+    bool IsPositionRequiredForTexGen() const;
+    bool IsNormalRequiredForTexGen() const;
+    // The same for one unit, which must be enabled.
+    bool IsPositionRequiredForTexGen(int unit) const;
+    bool IsNormalRequiredForTexGen(int unit) const;
+    // Loads the texture matrices of the enabled units before each draw, built from the view and
+    // world matrices for the generated coordinates. The flag is not used.
     void BeforeDrawCall(bool immediateMode);
+
+    // --- texture combiners -------------------------------------------------------------------
+    // The texture stages of a pass, or null when this device cannot apply them: more stages than
+    // units, a three-source combine, or a texture dimension it cannot sample. The bindings are
+    // not copied and must outlive the combiners. The flags are not used.
+    TextureCombinersGLES* CreateTextureCombiners(int count,
+                                                 const ShadeForm::TextureBinding* bindings,
+                                                 const ShadeForm::PropertySheet* props, bool, bool);
+    // Deletes the combiners and nulls the handle.
+    void DeleteTextureCombiners(TextureCombinersGLES*& combiners);
+    // Applies every stage to its unit and switches off the units past them; inside the render
+    // loop the combiners and sheet applied last are not applied again. Leaves unit 0 active.
+    void SetTextureCombiners(const TextureCombinersGLES* combiners,
+                             const ShadeForm::PropertySheet* props);
+    // Forgets the combiners and sheet applied last, so that the next SetTextureCombiners applies
+    // every stage.
+    void InvalidatePropertyCache();
 
     // --- vertex buffers and immediate mode ---------------------------------------------------
     // A new buffer, linked into the device's list of live buffers.
@@ -216,6 +264,12 @@ private:
     void ApplyPolygonOffset(float factor, float units);
     // Draws the gathered immediate vertices as one piece and counts it.
     void DrawImmediatePiece();
+    void ActivateTextureUnit(int unit);
+    void UpdateTexGenMasks(int unit);
+    void ApplyUnitTextureMatrix(int unit);
+    void ApplyTextureStage(int unit, const ShadeForm::TextureBinding& binding,
+                           const ShadeForm::PropertySheet* props);
+    void DisableTextureUnit(int unit);
 
     std::unique_ptr<DeviceStateGLES> m_State;
     BuiltinShaderParamValues m_BuiltinParamValues;

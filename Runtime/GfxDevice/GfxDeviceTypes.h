@@ -113,6 +113,22 @@ enum TextureDimension
     kTexDimensionCount
 };
 
+enum TextureFilterMode
+{
+    kTexFilterNearest = 0,
+    kTexFilterBilinear = 1,
+    kTexFilterTrilinear = 2,
+};
+
+enum TextureWrapMode
+{
+    kTexWrapRepeat = 0,
+    kTexWrapClamp = 1,
+};
+
+// A texture's stored colour space: 1 marks sRGB-encoded data.
+typedef int TextureColorSpace;
+
 // How a texture stage makes its coordinates; this device emulates the object-linear, eye-linear
 // and sphere-map modes and has no cube modes.
 enum TexGenMode
@@ -142,6 +158,19 @@ struct GfxFogParams
     float start;
     float end;
     float density;
+};
+
+// One vertex light as the light manager hands it to the device.
+struct GfxVertexLight
+{
+    // w 0 for a directional light, whose x, y, z are the direction the light travels.
+    Vector4f position;
+    Vector4f spotDirection;
+    Vector4f color;
+    float range;
+    float quadAtten;
+    // Degrees; -1 for a light that is not a spot.
+    float spotAngle;
 };
 
 // The vertex channels of a mesh, in the order interleaved vertices hold them.

@@ -29,6 +29,10 @@ struct GraphicsCaps
     // Fixed-function lights, and texture units (1 to 8) every texture loop of the device walks.
     int maxLights = 8;
     int maxTexUnits = 1;
+    // GL_EXT_texture_filter_anisotropic and its highest level; GL_EXT_texture_lod_bias.
+    bool hasAnisoFilter = false;
+    int maxAnisoLevel = 1;
+    bool hasMipLevelBias = false;
     // How many colour buffers one render target can have.
     int maxMRTs = 1;
     bool hasGPUProgram = false;

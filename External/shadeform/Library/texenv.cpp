@@ -96,6 +96,12 @@ void TexEnv::SetTextureMatrix(const Matrix4x4f& matrix)
     m_IdentityMatrix = false;
 }
 
+void TexEnv::SetMatrixName(FastPropertyName name)
+{
+    m_Matrix.SetVar(name);
+    m_IdentityMatrix = false;
+}
+
 void TexEnv::SetTextureScale(float x, float y)
 {
     if (IsNear(x, 1.0F) && IsNear(y, 1.0F))

@@ -63,6 +63,8 @@ public:
     void ClearMatrix();
     void SetTextureMatrix(const Matrix4x4f& matrix);
     void SetTexGen(TexGenMode texGen) { m_TexGen = texGen; }
+    // The matrix becomes the named matrix property's value.
+    void SetMatrixName(FastPropertyName name);
     void SetTextureScale(float x, float y);
     void SetTextureOffset(float x, float y);
     void SetTextureRotation(float degrees);

@@ -539,30 +539,6 @@ void GfxDevice::CalculateDeviceProjectionMatrix(Matrix4x4f& m, bool usesOpenGLTe
         m.Get(2, column) = m.Get(2, column) * 0.5F + m.Get(3, column) * 0.5F;
 }
 
-// --- fixed-function shading ----------------------------------------------------------------------
-// These land with fixed-function shading.
-
-void GfxDevice::SetFFLighting(bool, bool, ColorMaterialMode) {}
-
-void GfxDevice::SetMaterial(const float*, const float*, const float*, const float*, float) {}
-
-void GfxDevice::SetColor(const float*) {}
-
-void GfxDevice::EnableFog(const GfxFogParams&) {}
-
-void GfxDevice::DisableFog() {}
-
-// --- texture stages ------------------------------------------------------------------------------
-// These land with fixed-function shading.
-
-void GfxDevice::SetTexture(int, TextureID, TextureDimension) {}
-
-void GfxDevice::SetTextureTransform(int, TextureDimension, TexGenMode, bool, const float*) {}
-
-void GfxDevice::SetTextureBias(int, float) {}
-
-void GfxDevice::BeforeDrawCall(bool) {}
-
 // --- vertex buffers and immediate mode -----------------------------------------------------------
 
 VBO* GfxDevice::CreateVBO()

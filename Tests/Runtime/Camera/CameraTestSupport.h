@@ -25,6 +25,9 @@ public:
     TextureDimension GetDimension() const override { return kTexDimension2D; }
     int GetDataWidth() const override { return width; }
     int GetDataHeight() const override { return height; }
+    bool ExtractImage(ImageReference*, int) const override { return false; }
+    bool HasMipMap() const override { return false; }
+    void Reload() override {}
     static Object* Produce(MemLabelId label, ObjectCreationMode mode);
 
     int width = 0;

@@ -1,0 +1,3 @@
+#include "Runtime/Graphics/ProceduralMaterial.h"
+
+void ProceduralMaterial::ReloadAll() {}
