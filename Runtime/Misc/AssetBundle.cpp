@@ -1,6 +1,7 @@
 #include "Runtime/Misc/AssetBundle.h"
 
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Misc/AssetBundleUtility.h"
 #include "Runtime/Utilities/Word.h"
 
 IMPLEMENT_CLASS(AssetBundle)
@@ -12,7 +13,12 @@ AssetBundle::AssetBundle(MemLabelId label, ObjectCreationMode mode)
     SetHideFlags(kDontSave);
 }
 
-AssetBundle::~AssetBundle() = default;
+AssetBundle::~AssetBundle()
+{
+    // Destroyed without being unloaded: the files read from the stream must not outlive it.
+    if (m_VektuWebStream != nullptr)
+        ReleaseAssetBundleStream(*this);
+}
 
 AssetBundle::Range AssetBundle::GetPathRange(const std::string& name) const
 {

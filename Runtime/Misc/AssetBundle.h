@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Misc/UncompressedAssetBundleHeader.h"
 
 #include <cstdint>
 #include <map>
@@ -9,6 +10,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+class VektuWebStream;
 
 // The index of an asset bundle, stored in the bundle itself: for each named asset the range of
 // the preload table that makes the asset complete. Names are stored in lower case and looked up
@@ -65,12 +68,7 @@ public:
     };
 
     // A file of the bundle uncompressed on disk.
-    struct UncompressedFileInfo
-    {
-        std::string path;
-        int offset = 0;
-        int size = 0;
-    };
+    typedef UncompressedAssetBundleFile UncompressedFileInfo;
 
     typedef std::multimap<std::string, AssetInfo> AssetMap;
     typedef std::pair<AssetMap::const_iterator, AssetMap::const_iterator> Range;
@@ -84,9 +82,14 @@ public:
     Range GetPathRange(const std::string& name) const;
     const AssetMap& GetAll() const { return m_Container; }
 
-    // The storage, set by the bundle reader; at most one is used.
+    // The storage, set by the bundle reader; at most one is used. A bundle extracted from a
+    // stream holds one reference on it, since its files are read from the stream's memory
+    // blocks; the stream is released only after those files are closed.
     std::unique_ptr<CachedFiles> m_CachedFiles;
     std::unique_ptr<std::vector<UncompressedFileInfo>> m_UncompressedFiles;
+    VektuWebStream* m_VektuWebStream = nullptr;
+    // The names the stream's files were registered under.
+    std::vector<std::string> m_StreamFileNames;
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
