@@ -8,7 +8,7 @@
 // Writes the seed corpus of the stream container fuzzer into the folder given as the argument:
 // sound "VektuWeb" and "VektuRaw" containers of versions 1 to 3, a few large ones that cross the
 // feeding steps and memory blocks, and hostile ones with lying fields, a broken LZMA stream, a
-// directory out of order, overlapping or outside the payload, and cuts.
+// directory out of order, overlapping or outside the payload, texts of other lengths, and cuts.
 
 namespace
 {
@@ -61,6 +61,8 @@ const std::pair<const char*, Damage> kDamages[] = {
     {"cut", [](auto& w, auto& c) { w.GetDamage().truncateAt = c.bytes.size() - 40; }},
     {"cutheader", [](auto& w, auto& c) { w.GetDamage().truncateAt = c.headerSize + 12; }},
     {"extra", [](auto& w, auto&) { w.SetExtraHeaderBytes(0x100); }},
+    {"shorttexts", [](auto& w, auto&) { w.SetTexts("1", "2"); }},
+    {"longtexts", [](auto& w, auto&) { w.SetTexts("1.0.0.0.0", "3.5.2f2-long"); }},
     {"nolevels",
      [](auto& w, auto&) { w.GetDamage().levels = std::vector<StreamContainerWriter::Level>(); }},
 };

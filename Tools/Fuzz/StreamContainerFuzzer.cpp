@@ -2,17 +2,21 @@
 #include "PlatformDependent/CommonWebPlugin/FileStreamBlocks.h"
 #include "PlatformDependent/CommonWebPlugin/UncompressedFileStream.h"
 #include "PlatformDependent/CommonWebPlugin/VektuWebStreamHeader.h"
+#include "Runtime/Misc/UncompressedAssetBundleHeader.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 // One input is the bytes of one stream container. Its header is parsed from the first download
 // buffer, and its payload goes to both memory file streams as the decompression thread feeds
 // them: the rest of the first buffer, then one buffer at a time, the file list read again after
-// each, every listed file read whole from the blocks. The readers must refuse what they cannot
-// read without crashing, hanging or allocating for a size the input only claims.
+// each, every listed file read whole from the blocks. The same bytes are also read as an
+// uncompressed bundle file on disk, whose header reader reads them at the offsets it asks for.
+// The readers must refuse what they cannot read without crashing, hanging or allocating for a
+// size the input only claims.
 
 namespace
 {
@@ -53,6 +57,27 @@ void Drive(Stream& stream, const uint8_t* data, size_t size, size_t headerSize)
     ReadListedFiles(stream);
 }
 
+// Every listed file must lie inside the bytes.
+void ReadAsBundleFile(const uint8_t* data, size_t size)
+{
+    UncompressedAssetBundleHeader header;
+    const auto read = [&](uint64_t position, void* buffer, size_t count) -> size_t
+    {
+        if (position >= size || count == 0)
+            return 0;
+        const size_t available = std::min<uint64_t>(count, size - position);
+        memcpy(buffer, data + position, available);
+        return available;
+    };
+    if (header.Read(read, size) != UncompressedAssetBundleHeader::kRead)
+        return;
+    unsigned sum = 0;
+    for (const UncompressedAssetBundleFile& file : header.files)
+        for (int position = file.offset; position < file.offset + file.size; ++position)
+            sum += data[position];
+    gSink = sum;
+}
+
 bool ClaimsTooMuch(const uint8_t* payload, size_t size)
 {
     if (size < 9)
@@ -70,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static FILE* quiet = fopen("/dev/null", "w");
     gConsoleFile = quiet;
 
+    ReadAsBundleFile(data, size);
     VektuWebStreamHeader header;
     if (ParseStreamHeader(header, data, data + std::min(size, kBufferSize)) != kStreamHeaderParsed)
         return 0;
