@@ -15,7 +15,8 @@
 #include <set>
 
 AssetBundleWriter::AssetBundleWriter(Kind kind, const std::string& name, int64_t bundlePathID)
-    : m_BundlePathID(bundlePathID)
+    : m_Name(name)
+    , m_BundlePathID(bundlePathID)
 {
     if (kind == kLevel)
     {
@@ -89,7 +90,8 @@ void AssetBundleWriter::FillCompatibility()
             if (MonoScript* used = behaviour->GetScript())
                 scripts.insert(used);
     }
-    const BuildSettings* settings = GetBuildSettingsPtr();
+    const BuildSettings* settings =
+        m_BuildSettings != nullptr ? m_BuildSettings : GetBuildSettingsPtr();
     m_Bundle->m_ClassCompatibility.clear();
     for (int classID : classes)
         m_Bundle->m_ClassCompatibility.emplace_back(

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class BuildSettings;
 class Object;
 
 // Writes an asset bundle or a level bundle as the player extracts it: serialized files packed
@@ -53,9 +54,12 @@ public:
                   const std::vector<Object*>& dependencies = {});
     void SetMainAsset(Object& asset, const std::vector<Object*>& dependencies = {});
     Damage& GetDamage() { return m_Damage; }
+    // The build settings whose class hashes are stored; the loaded ones by default.
+    void SetBuildSettings(const BuildSettings* settings) { m_BuildSettings = settings; }
     // The bundle object, to be changed before writing (null for a level bundle).
     AssetBundle* GetBundle() { return m_Bundle; }
 
+    const std::string& GetName() const { return m_Name; }
     const std::vector<std::string>& GetFileNames() const { return m_FileNames; }
     // The serialized file bytes of each file; empty when a file cannot be written.
     std::vector<std::vector<uint8_t>> WriteFiles();
@@ -75,10 +79,12 @@ private:
     AssetBundle::AssetInfo MakeInfo(Object& asset, const std::vector<Object*>& dependencies);
     void FillCompatibility();
 
+    std::string m_Name;
     std::vector<std::string> m_FileNames;
     std::vector<int64_t> m_NextPathIDs;
     std::vector<Stored> m_Objects;
     AssetBundle* m_Bundle = nullptr;
     int64_t m_BundlePathID;
+    const BuildSettings* m_BuildSettings = nullptr;
     Damage m_Damage;
 };

@@ -68,10 +68,25 @@ struct AssemblyDescription
     int line = 0;
 };
 
+// A bundle the builder writes into the folder's "Raw" in both forms: an asset bundle of assets
+// (their fields may refer to the shared assets by name) with a main asset, or a level bundle of
+// game objects, as a level describes them.
+struct BundleDescription
+{
+    bool level = false;
+    std::string name;
+    std::vector<AssetDescription> assets;
+    std::string mainAsset;
+    int mainAssetLine = 0;
+    std::vector<GameObjectDescription> gameObjects;
+    int line = 0;
+};
+
 struct DataDescription
 {
     std::vector<AssemblyDescription> assemblies;
     std::vector<AssetDescription> assets;
     std::vector<ManagerDescription> managers;
     std::vector<LevelDescription> levels;
+    std::vector<BundleDescription> bundles;
 };

@@ -185,7 +185,9 @@ private:
         if (IsKeyword(line, "assembly"))
             ReadAssembly(line, description);
         else if (IsKeyword(line, "asset"))
-            ReadAsset(line, description);
+            description->assets.push_back(ReadAsset(line));
+        else if (IsKeyword(line, "assetbundle") || IsKeyword(line, "levelbundle"))
+            description->bundles.push_back(ReadBundle(line));
         else if (IsKeyword(line, "manager"))
         {
             ManagerDescription manager;
@@ -209,10 +211,11 @@ private:
             description->levels.push_back(std::move(level));
         }
         else
-            Error(line.number, "expected \"assembly\", \"asset\", \"manager\" or \"level\"");
+            Error(line.number, "expected \"assembly\", \"asset\", \"manager\", \"level\", "
+                               "\"assetbundle\" or \"levelbundle\"");
     }
 
-    void ReadAsset(const Line& line, DataDescription* description)
+    AssetDescription ReadAsset(const Line& line)
     {
         AssetDescription asset;
         asset.line = line.number;
@@ -226,7 +229,32 @@ private:
             asset.name = tokens[2].text;
         }
         ReadAssignments(line, "an asset", &asset.fields);
-        description->assets.push_back(std::move(asset));
+        return asset;
+    }
+
+    BundleDescription ReadBundle(const Line& line)
+    {
+        BundleDescription bundle;
+        bundle.line = line.number;
+        bundle.level = IsKeyword(line, "levelbundle");
+        ReadName(line, bundle.level ? "a level bundle" : "an asset bundle", &bundle.name);
+        for (const std::unique_ptr<Line>& child : line.children)
+        {
+            if (bundle.level && IsKeyword(*child, "gameobject"))
+                bundle.gameObjects.push_back(ReadGameObject(*child));
+            else if (!bundle.level && IsKeyword(*child, "asset"))
+                bundle.assets.push_back(ReadAsset(*child));
+            else if (!bundle.level && IsKeyword(*child, "main"))
+            {
+                bundle.mainAssetLine = child->number;
+                ReadName(*child, "the main asset", &bundle.mainAsset);
+            }
+            else
+                Error(child->number, bundle.level
+                                         ? "a level bundle holds game objects only"
+                                         : "an asset bundle holds assets and its main asset only");
+        }
+        return bundle;
     }
 
     void ReadAssembly(const Line& line, DataDescription* description)

@@ -23,6 +23,12 @@
 //                 m_LocalPosition = 0 1 0
 //             MonoBehaviour VektuDemo.Mover
 //             gameobject "Child"
+//     assetbundle Depot
+//         asset TextAsset "Readme"
+//             m_Script = "read me"
+//         main "Readme"
+//     levelbundle Arena
+//         gameobject "Spawn"
 //
 // Under a game object: its own fields ("name = value"; a name with blanks is quoted), its
 // components (a class name, for a script component followed by the script class) with their fields

@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
+#include "Tools/AssetBundleWriter/AssetBundleWriter.h"
 #include "Tools/DataBuilder/StoredFieldEditor.h"
 #include "Tools/SerializedFileWriter/SerializedFileReferenceScope.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -23,12 +24,6 @@ namespace
 const char kEngineAssembly[] = "VektuEngine.dll";
 // Of a shared assets file; the scripts follow it.
 const int64_t kPreloadDataFileID = 1;
-
-bool CanMake(int classID)
-{
-    const Object::RTTI* rtti = Object::ClassIDToRTTI(classID);
-    return rtti != nullptr && rtti->factory != nullptr && !rtti->isAbstract;
-}
 
 void SplitScriptName(const std::string& script, std::string* nameSpace, std::string* className)
 {
@@ -63,6 +58,12 @@ void DataFolderBuilder::Error(int line, const std::string& message)
 
 Object* DataFolderBuilder::Make(StoredFile& file, int classID, int64_t fileID)
 {
+    if (file.writer != nullptr)
+    {
+        Object* object = file.writer->Make(file.writerFile, classID);
+        file.objects.push_back({0, object});
+        return object;
+    }
     const int instanceID = GetPersistentManager()->GetInstanceIDFromPathAndFileID(
         file.name, static_cast<LocalIdentifierInFileType>(fileID));
     Object* object = Object::Produce(classID, instanceID, kMemBaseObject, kCreateOnMainThread);
@@ -72,6 +73,12 @@ Object* DataFolderBuilder::Make(StoredFile& file, int classID, int64_t fileID)
     file.objects.push_back({fileID, object});
     file.nextFileID = std::max(file.nextFileID, fileID + 1);
     return object;
+}
+
+bool DataFolderBuilder::CanMake(int classID)
+{
+    const Object::RTTI* rtti = Object::ClassIDToRTTI(classID);
+    return rtti != nullptr && rtti->factory != nullptr && !rtti->isAbstract;
 }
 
 Object* DataFolderBuilder::MakeNext(StoredFile& file, int classID)
@@ -118,6 +125,7 @@ bool DataFolderBuilder::Build(const std::string& folder, std::vector<std::string
         MakeAssets();
         MakeGlobalManagers();
         MakeLevels();
+        MakeBundles();
     }
     if (errors->size() != errorsBefore)
         return false;
@@ -125,7 +133,7 @@ bool DataFolderBuilder::Build(const std::string& folder, std::vector<std::string
         for (const StoredFile& file : *files)
             if (!WriteFile(file, folder))
                 return false;
-    return true;
+    return WriteBundles(folder);
 }
 
 // --- script assets ---------------------------------------------------------------------------
@@ -176,21 +184,11 @@ void DataFolderBuilder::MakeAssets()
     std::vector<const AssetDescription*> made;
     for (const AssetDescription& asset : m_Description.assets)
     {
-        const int classID = Object::StringToClassID(asset.className);
         const bool known =
             std::any_of(m_Assets.begin(), m_Assets.end(),
                         [&](const auto& entry) { return entry.first == asset.name; });
-        if (!Object::IsDerivedFromClassID(classID, ClassID(NamedObject)) ||
-            classID == ClassID(MonoScript))
-            Error(asset.line, asset.className + " is not a class of assets");
-        else if (!CanMake(classID))
-            Error(asset.line, asset.className + " cannot be made by this build");
-        else if (known)
-            Error(asset.line, "the asset \"" + asset.name + "\" is described twice");
-        else
+        if (Object* object = MakeNamedAsset(shared, asset, known))
         {
-            Object* object = MakeNext(shared, classID);
-            SetField(*object, "m_Name", FieldValue::String(asset.name), asset.line);
             m_Assets.emplace_back(asset.name, object);
             made.push_back(&asset);
         }
@@ -198,6 +196,26 @@ void DataFolderBuilder::MakeAssets()
     // Every asset exists before any field is set, so assets may refer to one another.
     for (size_t i = 0; i < made.size(); ++i)
         SetFields(*m_Assets[i].second, made[i]->fields);
+}
+
+Object* DataFolderBuilder::MakeNamedAsset(StoredFile& file, const AssetDescription& asset,
+                                          bool nameTaken)
+{
+    const int classID = Object::StringToClassID(asset.className);
+    if (!Object::IsDerivedFromClassID(classID, ClassID(NamedObject)) ||
+        classID == ClassID(MonoScript))
+        Error(asset.line, asset.className + " is not a class of assets");
+    else if (!CanMake(classID))
+        Error(asset.line, asset.className + " cannot be made by this build");
+    else if (nameTaken)
+        Error(asset.line, "the asset \"" + asset.name + "\" is described twice");
+    else
+    {
+        Object* object = MakeNext(file, classID);
+        SetField(*object, "m_Name", FieldValue::String(asset.name), asset.line);
+        return object;
+    }
+    return nullptr;
 }
 
 // --- global managers -------------------------------------------------------------------------

@@ -2,9 +2,11 @@
 
 #include "Tools/DataBuilder/DataDescription.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
+class AssetBundleWriter;
 class Object;
 class SerializedFileWriter;
 
@@ -14,7 +16,9 @@ class SerializedFileWriter;
 // for every level with the level's (empty) preload list at file ID 1 once that class is in the
 // player, the first one also holding a script asset per script class of the assemblies (file IDs
 // from 2) and then the description's assets. A field given "@name" refers to the asset of that
-// name, which must be of the class the field refers to. The build settings list the
+// name, which must be of the class the field refers to. Each bundle is written into "Raw" as
+// "<name>.bundle" (compressed) and "<name>.raw.bundle" (uncompressed, read in place). The build
+// settings list the
 // levels, the script manager the assemblies ("VektuEngine.dll" first) and their scripts.
 // References between objects are stored in their file form, across files through each file's
 // externals. The assemblies must be in the folder's "Managed". Nothing is written unless the whole
@@ -47,8 +51,12 @@ private:
         };
         std::vector<Entry> objects;
         int64_t nextFileID = 1;
+        // The file of a bundle: its objects are made (and owned) by the bundle's writer.
+        AssetBundleWriter* writer = nullptr;
+        size_t writerFile = 0;
     };
 
+    static bool CanMake(int classID);
     void Error(int line, const std::string& message);
     Object* Make(StoredFile& file, int classID, int64_t fileID);
     Object* MakeNext(StoredFile& file, int classID);
@@ -57,6 +65,9 @@ private:
 
     void MakeScripts();
     void MakeAssets();
+    // The named asset of the description's class, or null (reported) for a class of no assets,
+    // one this build cannot make, or a name taken already.
+    Object* MakeNamedAsset(StoredFile& file, const AssetDescription& asset, bool nameTaken);
     void MakeGlobalManagers();
     void ListAssembliesAndScripts(Object& scriptManager);
     void ApplyManagerDescriptions();
@@ -66,6 +77,11 @@ private:
     Object* MakeComponent(StoredFile& file, const ComponentDescription& description);
     void LinkComponent(Object& gameObject, Object& component);
     bool WriteFile(const StoredFile& file, const std::string& folder);
+
+    void MakeBundles();
+    void MakeAssetBundle(const BundleDescription& bundle, AssetBundleWriter& writer);
+    void MakeLevelBundle(const BundleDescription& bundle, AssetBundleWriter& writer);
+    bool WriteBundles(const std::string& folder);
 
     const DataDescription& m_Description;
     std::string m_SourceName;
@@ -79,4 +95,5 @@ private:
     // Asset name -> the asset.
     std::vector<std::pair<std::string, Object*>> m_Assets;
     Object* m_BuildSettings = nullptr;
+    std::vector<std::unique_ptr<AssetBundleWriter>> m_BundleWriters;
 };

@@ -93,6 +93,40 @@ level Next
     EXPECT_EQ(world.children[0].children[0].name, "Grand child");
 }
 
+TEST(DataDescriptionParser, ReadsAssetBundlesAndLevelBundles)
+{
+    const DataDescription description = ParseGood(R"(
+assetbundle "Depot Crates"
+    asset TextAsset Readme
+        m_Script = "read me"
+    asset PhysicMaterial Ice
+    main Readme
+levelbundle Arena
+    gameobject Spawn
+        gameobject Marker
+)");
+    ASSERT_EQ(description.bundles.size(), 2u);
+    const BundleDescription& assets = description.bundles[0];
+    EXPECT_FALSE(assets.level);
+    EXPECT_EQ(assets.name, "Depot Crates");
+    EXPECT_EQ(assets.line, 2);
+    ASSERT_EQ(assets.assets.size(), 2u);
+    EXPECT_EQ(assets.assets[0].className, "TextAsset");
+    EXPECT_EQ(assets.assets[0].name, "Readme");
+    ASSERT_EQ(assets.assets[0].fields.size(), 1u);
+    EXPECT_EQ(assets.assets[1].name, "Ice");
+    EXPECT_EQ(assets.mainAsset, "Readme");
+    EXPECT_EQ(assets.mainAssetLine, 6);
+    const BundleDescription& level = description.bundles[1];
+    EXPECT_TRUE(level.level);
+    EXPECT_EQ(level.name, "Arena");
+    ASSERT_EQ(level.gameObjects.size(), 1u);
+    EXPECT_EQ(level.gameObjects[0].name, "Spawn");
+    ASSERT_EQ(level.gameObjects[0].children.size(), 1u);
+    EXPECT_TRUE(description.assets.empty());
+    EXPECT_TRUE(description.levels.empty());
+}
+
 TEST(DataDescriptionParser, ValuesAreWordsStringsAndNestedLists)
 {
     struct Case
@@ -134,7 +168,8 @@ TEST(DataDescriptionParser, EveryMistakeIsReportedWithItsLine)
     const Case cases[] = {
         {"unknown entry",
          "scene First\n",
-         {"demo:1: expected \"assembly\", \"asset\", \"manager\" or \"level\""}},
+         {"demo:1: expected \"assembly\", \"asset\", \"manager\", \"level\", \"assetbundle\" or "
+          "\"levelbundle\""}},
         {"indented first line",
          "  level First\n",
          {"demo:1: the indentation matches no line above"}},
@@ -152,7 +187,8 @@ TEST(DataDescriptionParser, EveryMistakeIsReportedWithItsLine)
         {"level without name", "level\n", {"demo:1: level needs one name"}},
         {"game object outside a level",
          "gameobject\n",
-         {"demo:1: expected \"assembly\", \"asset\", \"manager\" or \"level\""}},
+         {"demo:1: expected \"assembly\", \"asset\", \"manager\", \"level\", \"assetbundle\" or "
+          "\"levelbundle\""}},
         {"manager entry not a field",
          "manager M\n    gameobject A\n",
          {"demo:2: a manager holds fields only (name = value)"}},
@@ -176,9 +212,20 @@ TEST(DataDescriptionParser, EveryMistakeIsReportedWithItsLine)
         {"nested under a field",
          "level First\n    gameobject A\n        f = 1\n            g = 2\n",
          {"demo:4: nothing may be indented below this line"}},
+        {"bundle without a name", "assetbundle\n", {"demo:1: an asset bundle needs one name"}},
+        {"asset bundle entry not an asset",
+         "assetbundle Depot\n    gameobject A\n",
+         {"demo:2: an asset bundle holds assets and its main asset only"}},
+        {"level bundle entry not a game object",
+         "levelbundle Arena\n    asset TextAsset Readme\n",
+         {"demo:2: a level bundle holds game objects only"}},
+        {"main asset without a name",
+         "assetbundle Depot\n    main\n",
+         {"demo:2: the main asset needs one name"}},
         {"every mistake",
          "scene\nlevel\nmanager M\n    x\n",
-         {"demo:1: expected \"assembly\", \"asset\", \"manager\" or \"level\"",
+         {"demo:1: expected \"assembly\", \"asset\", \"manager\", \"level\", \"assetbundle\" or "
+          "\"levelbundle\"",
           "demo:2: level needs one name", "demo:4: a manager holds fields only (name = value)"}},
     };
     for (const Case& test : cases)

@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 
+#include "PlatformDependent/CommonWebPlugin/VektuWebStream.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
@@ -10,9 +11,13 @@
 #include "Runtime/File/FileSystem.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/AssetBundle.h"
+#include "Runtime/Misc/AssetBundleUtility.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/TextAsset.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -422,6 +427,109 @@ TEST_F(DataFolderBuilderTest, MistakesAreReportedWithTheirLinesAndNothingIsWritt
     {
         EXPECT_EQ(Build(test.text), test.errors) << test.name;
         EXPECT_FALSE(IsFileCreated(m_Folder / "mainData")) << test.name;
+    }
+}
+const char kBundles[] = R"(
+level First
+    gameobject Lone
+asset PhysicMaterial "Ice"
+    dynamicFriction = 0.05
+assetbundle Depot
+    asset TextAsset "Readme"
+        m_Script = "read me"
+    asset PhysicMaterial "Slush"
+        dynamicFriction = 0.3
+    main "Readme"
+levelbundle Arena
+    gameobject Spawn
+)";
+
+// The bytes of a file of the folder, decoded by a memory stream; the caller releases it.
+VektuWebStream* DecodeFile(const std::string& path)
+{
+    std::string bytes;
+    EXPECT_TRUE(ReadStringFromFile(&bytes, path)) << path;
+    VektuWebStream* stream = VEKTU_NEW(VektuWebStream, kMemFile)(nullptr, 0);
+    stream->Retain();
+    stream->FeedDownloadData(reinterpret_cast<const unsigned char*>(bytes.data()),
+                             static_cast<int>(bytes.size()), true);
+    stream->WaitForThreadDecompression();
+    return stream;
+}
+
+TEST_F(DataFolderBuilderTest, BundlesAreWrittenIntoRawCompressedAndUncompressed)
+{
+    ASSERT_EQ(Build(kBundles), std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+    for (const char* form : {"Depot.raw.bundle", "Depot.bundle"})
+    {
+        SCOPED_TRACE(form);
+        const std::string path = m_Folder / (std::string("Raw/") + form);
+        VektuWebStream* stream = nullptr;
+        AssetBundle* bundle = nullptr;
+        if (std::string(form) == "Depot.bundle")
+            bundle = ExtractAssetBundle(stream = DecodeFile(path), "built");
+        else
+            bundle = ExtractAssetBundle(path);
+        ASSERT_NE(bundle, nullptr);
+        TextAsset* readme = dynamic_pptr_cast<TextAsset>(bundle->m_MainAsset.asset);
+        ASSERT_NE(readme, nullptr);
+        EXPECT_EQ(std::string(readme->GetScript().c_str()), "read me");
+        std::vector<std::string> paths;
+        for (const auto& entry : bundle->GetAll())
+            paths.push_back(entry.first);
+        EXPECT_EQ(paths, (std::vector<std::string>{"readme", "slush"}));
+        AssetBundle::Range slush = bundle->GetPathRange("Slush");
+        ASSERT_TRUE(slush.first != slush.second);
+        PhysicMaterial* material = dynamic_pptr_cast<PhysicMaterial>(slush.first->second.asset);
+        ASSERT_NE(material, nullptr);
+        EXPECT_FLOAT_EQ(material->GetDynamicFriction(), 0.3f);
+        // The class hashes the build settings report (none: 0), one per stored class.
+        EXPECT_FALSE(bundle->m_ClassCompatibility.empty());
+        for (const auto& [classID, hash] : bundle->m_ClassCompatibility)
+            EXPECT_EQ(hash, 0u) << classID;
+        UnloadAssetBundle(*bundle, true);
+        if (stream != nullptr)
+            stream->Release();
+    }
+    // The level bundle: a new, empty bundle object for its two files.
+    AssetBundle* level = ExtractAssetBundle(m_Folder / "Raw/Arena.raw.bundle");
+    ASSERT_NE(level, nullptr);
+    EXPECT_TRUE(level->GetAll().empty());
+    Vektu::GameObject* spawn = Load<Vektu::GameObject>("BuildPlayer-Arena", 1);
+    ASSERT_NE(spawn, nullptr);
+    EXPECT_EQ(std::string(spawn->GetName()), "Spawn");
+    EXPECT_TRUE(m_Manager->IsStreamLoaded("BuildPlayer-Arena.sharedAssets"));
+    UnloadAssetBundle(*level, true);
+    ReleasePreloadManager();
+}
+
+TEST_F(DataFolderBuilderTest, BundleMistakesAreReportedAndNothingIsWritten)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {"a name that is a path",
+         "level First\nassetbundle \"../Depot\"\n",
+         {"test:2: a bundle's name must be a file name"}},
+        {"a bundle described twice",
+         "level First\nassetbundle Depot\nlevelbundle Depot\n",
+         {"test:3: the bundle \"Depot\" is described twice"}},
+        {"an unknown main asset",
+         "level First\nassetbundle Depot\n    asset TextAsset A\n    main B\n",
+         {"test:4: the bundle has no asset named \"B\""}},
+        {"a class of no assets",
+         "level First\nassetbundle Depot\n    asset Transform T\n",
+         {"test:3: Transform is not a class of assets"}},
+    };
+    for (const Case& test : cases)
+    {
+        EXPECT_EQ(Build(test.text), test.errors) << test.name;
+        EXPECT_FALSE(IsDirectoryCreated(m_Folder / "Raw")) << test.name;
     }
 }
 } // namespace

@@ -66,6 +66,14 @@ TEST_F(ExtractAssetBundle, TheBundleKeepsItsStreamAfterTheCreatorLetsGo)
     EXPECT_FALSE(m_Manager->IsStreamLoaded(kBundleFile));
 }
 
+TEST_F(ExtractAssetBundle, ABundleDestroyedWithoutUnloadingClosesItsFilesBeforeItsStreamGoes)
+{
+    AssetBundle* bundle = ::ExtractAssetBundle(DecodedStream(AssetBundleBytes("depot", true)), "x");
+    ASSERT_NE(bundle, nullptr);
+    DestroySingleObject(bundle);
+    EXPECT_FALSE(m_Manager->IsStreamLoaded(kBundleFile));
+}
+
 TEST_F(ExtractAssetBundle, ASecondStreamWithAFileOfTheSameNameFails)
 {
     // Both written before either is loaded: the writer makes the objects of the file names.

@@ -1,6 +1,12 @@
 #include "Runtime/File/FileSystem.h"
+#include "Runtime/Misc/AssetBundle.h"
+#include "Runtime/Misc/AssetBundleUtility.h"
+#include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/TextAsset.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Tests/Support/Core/PlayerRun.h"
 #include "Tests/Support/Core/TemporaryFolder.h"
+#include "Tests/Support/Runtime/ObjectModelForTests.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +14,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 
 namespace
 {
@@ -77,5 +84,21 @@ TEST(DemoDataTest, WithoutMainDataTheDemoFailsStartUpWithStatusOne)
     EXPECT_TRUE(PrintedInOrder(run.output, {"No mainData file was found, quitting player!\n",
                                             "   engine intialization failed\n"}));
     EXPECT_EQ(run.output.find("Initialize engine version"), std::string::npos) << run.output;
+}
+TEST(DemoDataTest, TheDemosBundleIsInRawCompressedAndReadableInPlace)
+{
+    const std::string raw = DemoDataFolder() + "/Raw";
+    EXPECT_TRUE(IsFileCreated(raw + "/Depot.bundle"));
+    ASSERT_TRUE(IsFileCreated(raw + "/Depot.raw.bundle"));
+    InitializeObjectModelForTests();
+    auto manager = std::make_unique<PathNamePersistentManager>(0, 2);
+    AssetBundle* bundle = ExtractAssetBundle(raw + "/Depot.raw.bundle");
+    ASSERT_NE(bundle, nullptr);
+    TextAsset* readme = dynamic_pptr_cast<TextAsset>(bundle->m_MainAsset.asset);
+    ASSERT_NE(readme, nullptr);
+    EXPECT_NE(std::string(readme->GetScript().c_str()), "");
+    UnloadAssetBundle(*bundle, true);
+    ReleasePreloadManager();
+    UnloadStoredObjectsForTests();
 }
 } // namespace
