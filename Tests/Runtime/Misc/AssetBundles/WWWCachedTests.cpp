@@ -276,4 +276,20 @@ TEST_F(ExtractAssetBundleFromDownload, EitherKindExtractsAndOutlivesItsDownload)
         EXPECT_FALSE(m_Manager->IsStreamLoaded(file));
     }
 }
+TEST_F(ExtractAssetBundleFromDownload, AStreamWrittenIntoTheCacheIsNotReadFromMemory)
+{
+    Caching();
+    const std::vector<uint8_t> bytes = AssetBundleBytes("depot", true);
+    VektuWebStream* stream = VEKTU_NEW(VektuWebStream, kMemFile)(URL().c_str(), kVersion);
+    stream->Retain();
+    stream->FeedDownloadData(bytes.data(), static_cast<int>(bytes.size()), true);
+    stream->WaitForThreadDecompression();
+    ASSERT_EQ(stream->GetError(), "");
+    LogCapture capture;
+    // Its files are on disk: no memory blocks to read them from.
+    EXPECT_EQ(ExtractAssetBundle(stream, "cached"), nullptr);
+    EXPECT_TRUE(capture.Contains("Failed to load asset bundle"));
+    EXPECT_FALSE(m_Manager->IsStreamLoaded(kBundleFile));
+    stream->Release();
+}
 } // namespace
