@@ -33,7 +33,7 @@
     CLASS(30, RenderManager, GlobalGameManager, false, Built)                                      \
     CLASS(33, MeshFilter, Component, false, Pending)                                               \
     CLASS(41, OcclusionPortal, Component, false, Pending)                                          \
-    CLASS(43, Mesh, NamedObject, false, Pending)                                                   \
+    CLASS(43, Mesh, NamedObject, false, Built)                                                     \
     CLASS(45, Skybox, Behaviour, false, Pending)                                                   \
     CLASS(47, QualitySettings, GlobalGameManager, false, Built)                                    \
     CLASS(48, Shader, TextAsset, false, Pending)                                                   \

@@ -4,6 +4,14 @@
 
 const int kChannelVertexSize[kShaderChannelCount] = {12, 12, 4, 8, 8, 16};
 
+StreamInfo::StreamInfo(uint32_t mask, uint32_t alignment)
+    : channelMask(mask)
+    , offset(0)
+    , stride(static_cast<uint32_t>(CalculateVertexSize(mask)))
+    , align(alignment)
+{
+}
+
 VBO::VBO()
     : m_ListNode(this)
     , m_VertexStride(0)

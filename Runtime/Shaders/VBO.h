@@ -16,9 +16,14 @@ const int kMaxVertexStreams = 4;
 // Bytes one vertex of each channel takes in interleaved data.
 extern const int kChannelVertexSize[kShaderChannelCount];
 
-// One stream of interleaved channels inside a mesh's vertex block.
+// One stream of interleaved channels inside a mesh's vertex block. Made from a mask and an
+// alignment it starts at offset 0 with the summed sizes of the mask's channels as its stride.
 struct StreamInfo
 {
+    StreamInfo() = default;
+    StreamInfo(uint32_t mask, uint32_t alignment);
+    bool operator==(const StreamInfo& other) const = default;
+
     uint32_t channelMask;
     uint32_t offset;
     uint32_t stride;
