@@ -5,14 +5,18 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/File/FileSystem.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
 #include "Tools/AssetBundleWriter/AssetBundleWriter.h"
+#include "Tools/DataBuilder/MeshGeometryDescription.h"
+#include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Tools/DataBuilder/StoredFieldEditor.h"
 #include "Tools/SerializedFileWriter/SerializedFileReferenceScope.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -24,6 +28,7 @@ namespace
 const char kEngineAssembly[] = "VektuEngine.dll";
 // Of a shared assets file; the scripts follow it.
 const int64_t kPreloadDataFileID = 1;
+const char kBuiltinResourcesFileName[] = "vektu default resources";
 
 void SplitScriptName(const std::string& script, std::string* nameSpace, std::string* className)
 {
@@ -126,6 +131,7 @@ bool DataFolderBuilder::Build(const std::string& folder, std::vector<std::string
         MakeGlobalManagers();
         MakeLevels();
         MakeBundles();
+        MakeBuiltinResources();
     }
     if (errors->size() != errorsBefore)
         return false;
@@ -133,7 +139,7 @@ bool DataFolderBuilder::Build(const std::string& folder, std::vector<std::string
         for (const StoredFile& file : *files)
             if (!WriteFile(file, folder))
                 return false;
-    return WriteBundles(folder);
+    return WriteFile(m_BuiltinResourcesFile, folder) && WriteBundles(folder);
 }
 
 // --- script assets ---------------------------------------------------------------------------
@@ -195,7 +201,49 @@ void DataFolderBuilder::MakeAssets()
     }
     // Every asset exists before any field is set, so assets may refer to one another.
     for (size_t i = 0; i < made.size(); ++i)
-        SetFields(*m_Assets[i].second, made[i]->fields);
+        SetAssetFields(*m_Assets[i].second, made[i]->fields);
+}
+
+void DataFolderBuilder::SetAssetFields(Object& asset, const std::vector<FieldAssignment>& fields)
+{
+    if (asset.GetClassID() == ClassID(Mesh))
+        SetMeshFields(static_cast<Mesh&>(asset), fields);
+    else
+        SetFields(asset, fields);
+}
+
+void DataFolderBuilder::SetMeshFields(Mesh& mesh, const std::vector<FieldAssignment>& fields)
+{
+    // Stored fields first: setting one goes through the stored form, which would quantise the
+    // geometry of a compressed mesh once more.
+    for (const FieldAssignment& field : fields)
+        if (!MeshGeometryDescription::IsGeometryField(field.path))
+            SetField(mesh, field.path, field.value, field.line);
+    MeshGeometryDescription::Errors errors;
+    MeshGeometryDescription::Apply(fields, mesh, &errors);
+    for (const auto& [line, message] : errors)
+        Error(line, message);
+}
+
+// --- built-in resources ----------------------------------------------------------------------
+
+void DataFolderBuilder::MakeBuiltinResources()
+{
+    m_BuiltinResourcesFile = {kBuiltinResourcesFileName, {}, 1};
+    BuiltinResourceManager resources;
+    resources.InitializeResources();
+    for (const BuiltinResourceManager::Resource& resource : resources.GetResources())
+    {
+        if (resource.classID != ClassID(Mesh))
+            continue;
+        Mesh& mesh =
+            static_cast<Mesh&>(*Make(m_BuiltinResourcesFile, ClassID(Mesh), resource.fileID));
+        if (!PrimitiveMeshes::Generate(resource.name, mesh))
+            m_Errors->push_back(std::string(resource.name) + ": no built-in mesh of that name");
+    }
+    std::sort(m_BuiltinResourcesFile.objects.begin(), m_BuiltinResourcesFile.objects.end(),
+              [](const StoredFile::Entry& a, const StoredFile::Entry& b)
+              { return a.fileID < b.fileID; });
 }
 
 Object* DataFolderBuilder::MakeNamedAsset(StoredFile& file, const AssetDescription& asset,

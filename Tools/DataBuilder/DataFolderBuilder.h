@@ -7,6 +7,7 @@
 #include <vector>
 
 class AssetBundleWriter;
+class Mesh;
 class Object;
 class SerializedFileWriter;
 
@@ -15,10 +16,11 @@ class SerializedFileWriter;
 // the first level's objects after them; "level%d" for each later level; "sharedassets%d.assets"
 // for every level with the level's (empty) preload list at file ID 1 once that class is in the
 // player, the first one also holding a script asset per script class of the assemblies (file IDs
-// from 2) and then the description's assets. A field given "@name" refers to the asset of that
-// name, which must be of the class the field refers to. Each bundle is written into "Raw" as
-// "<name>.bundle" (compressed) and "<name>.raw.bundle" (uncompressed, read in place). The build
-// settings list the
+// from 2) and then the description's assets; "vektu default resources" with the built-in
+// primitive meshes. A field given "@name" refers to the asset of that name, which must be of the
+// class the field refers to. A mesh asset takes its geometry from the fields
+// MeshGeometryDescription reads. Each bundle is written into "Raw" as "<name>.bundle"
+// (compressed) and "<name>.raw.bundle" (uncompressed, read in place). The build settings list the
 // levels, the script manager the assemblies ("VektuEngine.dll" first) and their scripts.
 // References between objects are stored in their file form, across files through each file's
 // externals. The assemblies must be in the folder's "Managed". Nothing is written unless the whole
@@ -68,6 +70,11 @@ private:
     // The named asset of the description's class, or null (reported) for a class of no assets,
     // one this build cannot make, or a name taken already.
     Object* MakeNamedAsset(StoredFile& file, const AssetDescription& asset, bool nameTaken);
+    // Sets an asset's fields: a mesh's geometry fields through the mesh's editing.
+    void SetAssetFields(Object& asset, const std::vector<FieldAssignment>& fields);
+    void SetMeshFields(Mesh& mesh, const std::vector<FieldAssignment>& fields);
+    // The built-in primitive meshes, at their file IDs of the built-in resource table.
+    void MakeBuiltinResources();
     void MakeGlobalManagers();
     void ListAssembliesAndScripts(Object& scriptManager);
     void ApplyManagerDescriptions();
@@ -89,6 +96,7 @@ private:
     // Per level index: its level file (mainData first) and its shared assets file.
     std::vector<StoredFile> m_LevelFiles;
     std::vector<StoredFile> m_SharedAssetsFiles;
+    StoredFile m_BuiltinResourcesFile;
     std::vector<Object*> m_Made;
     // Script class name -> its script asset.
     std::vector<std::pair<std::string, Object*>> m_Scripts;

@@ -3,6 +3,7 @@
 #include "Runtime/Serialize/SerializedFileMetadata.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tools/Fuzz/FuzzInputBlocks.h"
 #include "Tools/Fuzz/FuzzRecord.h"
 
 #include <cstdint>
@@ -40,16 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static FILE* quiet = fopen("/dev/null", "w");
     gConsoleFile = quiet;
 
-    std::vector<std::vector<unsigned char>> blocks;
-    std::vector<unsigned char*> pointers;
-    for (size_t at = 0; at < size || at == 0; at += kBlockSize)
-    {
-        blocks.emplace_back(kBlockSize, 0);
-        const size_t count = at < size ? std::min(kBlockSize, size - at) : 0;
-        std::copy(data + at, data + at + count, blocks.back().begin());
-        pointers.push_back(blocks.back().data());
-    }
-    MemoryCacherReadBlocks source(pointers.data(), size, kBlockSize);
+    FuzzInputBlocks blocks(data, size, kBlockSize);
+    MemoryCacherReadBlocks& source = blocks.GetSource();
     for (int options : {0, static_cast<int>(kTransferBuiltinResources)})
     {
         SerializedFileMetadata metadata;

@@ -7,9 +7,8 @@
 //   GL calls of one such setting 10,000 times. Items are settings.
 // Each frame ends with glFinish, so the driver's work counts on both sides alike.
 
+#include "Bench/Runtime/GfxDevice/HeadlessBenchDevice.h"
 #include "External/shadeform/Library/intchannels.h"
-#include "Platform/Shell/GLSurface.h"
-#include "Platform/Shell/HeadlessWindow.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Shaders/VBO.h"
@@ -31,43 +30,6 @@ struct CubeVertex
     float position[3];
     ColorRGBA32 color;
 };
-
-// The headless context and surface with the device over them, made once for the program.
-struct HeadlessDevice
-{
-    HeadlessDevice()
-        : window(64.0F, 64.0F)
-    {
-        context = window.CreateContext();
-        if (context == nullptr)
-            return;
-        const shell::GLSurfaceCapabilities capabilities =
-            shell::QueryGLSurfaceCapabilities(*context);
-        shell::InitializeSurface(&surface, &window.GetView().GetLayer(), true,
-                                 shell::kGLDepthFormat16, 0, capabilities);
-        if (!shell::CreateSurfaceBuffers(*context, &surface))
-            return;
-        glBindFramebufferOES(GL_FRAMEBUFFER_OES, surface.renderFramebuffer);
-        device = CreateGLESGfxDevice();
-        SetGfxDevice(device);
-        device->SetViewport(0, 0, 64, 64);
-        Matrix4x4f projection;
-        projection.SetOrtho(-8.0F, 8.0F, -8.0F, 8.0F, -8.0F, 8.0F);
-        device->SetProjectionMatrix(projection, false);
-        device->SetViewMatrix(Matrix4x4f::identity.GetPtr());
-    }
-
-    shell::HeadlessWindow window;
-    std::unique_ptr<shell::GLContext> context;
-    shell::GLSurface surface;
-    GfxDevice* device = nullptr;
-};
-
-HeadlessDevice& GetHeadlessDevice()
-{
-    static HeadlessDevice headless;
-    return headless;
-}
 
 // A unit cube of 24 vertices (four per face) and 36 indices.
 struct Cube

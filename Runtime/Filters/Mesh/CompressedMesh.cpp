@@ -19,8 +19,11 @@ const uint32_t kWeightCodeTotal = 31;
 const uint32_t kWeightSumLimit = 30;
 // Indices are 16-bit, so no vertex past these can be drawn; a record asking for more is refused
 // instead of being decompressed into memory its own bytes never described.
+// Indices and bind poses have no such bound of their own; these lie far above what a mesh of
+// 65536 vertices uses.
 const uint32_t kMaxDecompressedVertices = 65536;
-const uint32_t kMaxDecompressedIndices = 1u << 24;
+const uint32_t kMaxDecompressedIndices = 1u << 20;
+const uint32_t kMaxDecompressedBindPoses = 1u << 16;
 
 int FloatBits(int compression, int bits)
 {
@@ -172,6 +175,9 @@ bool CompressedMesh::FindFault(const char** fault) const
         {m_Vertices.GetNumItems() % 3 != 0, "its positions are not three floats a vertex"},
         {n > kMaxDecompressedVertices, "it has more vertices than 16-bit indices can reach"},
         {m_Triangles.GetNumItems() > kMaxDecompressedIndices, "it has too many indices"},
+        {m_BindPoses.GetNumItems() / 16 > kMaxDecompressedBindPoses, "it has too many bind poses"},
+        {m_Weights.GetNumItems() > 3 * n || m_BoneIndices.GetNumItems() > 4 * n,
+         "its bone weights and indices do not describe one influence a vertex"},
         {uvItems != 0 && uvItems != 2 * n && uvItems != 4 * n,
          "its texture coordinates do not match its vertex count"},
         {m_Normals.GetNumItems() != 0 &&

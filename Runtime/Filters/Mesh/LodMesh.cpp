@@ -176,9 +176,9 @@ void Mesh::ValidateLoadedGeometry()
         DropGeometry();
         return;
     }
-    // The device reads every channel with one stride: a record of several streams is laid out
-    // again in the one-stream arrangement.
-    if (m_VertexData.GetActiveStreamCount() > 1)
+    // The device reads every channel with the vertex size as its stride: a record of several
+    // streams, or of strides of its own, is laid out again in the default arrangement.
+    if (!m_VertexData.HasDefaultArrangement())
         m_VertexData.Resize(GetVertexCount(), GetAvailableChannels(), VertexStreamDefault);
 }
 

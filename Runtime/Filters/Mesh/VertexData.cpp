@@ -26,11 +26,6 @@ uint64_t RoundUp(uint64_t size, uint64_t align)
 {
     return (size + align - 1) & ~(align - 1);
 }
-
-bool IsPowerOfTwo(uint32_t value)
-{
-    return value != 0 && (value & (value - 1)) == 0;
-}
 } // namespace
 
 VertexDataInfo::VertexDataInfo()
@@ -100,12 +95,6 @@ void VertexDataInfo::GetComponentInfo(ComponentInfo out[kShaderChannelCount],
             offset += static_cast<uint32_t>(VBO::GetChannelByteSize(channel));
         }
     }
-}
-
-int VertexDataInfo::GetActiveStreamCount() const
-{
-    return static_cast<int>(std::count_if(m_Streams, m_Streams + kMaxVertexStreams,
-                                          [](const StreamInfo& s) { return s.channelMask != 0; }));
 }
 
 void CopyChannels(const uint8_t* sourceBlock, uint32_t vertexCount, const ComponentInfo* source,
@@ -184,16 +173,19 @@ void VertexData::swap(VertexData& other)
     std::swap(m_DataSize, other.m_DataSize);
 }
 
-void VertexData::LayOutReadStreams()
+void VertexData::LayOutReadStreams(uint32_t channelsBeforeReading)
 {
     uint32_t channels = m_CurrentChannels;
     if (m_VertexCount != 0 && channels == 0)
         for (const StreamInfo& stream : m_Streams)
             channels |= stream.channelMask;
-    // The stored offsets and strides are never taken, even when the channel set is the one held
-    // before reading: a well-formed record holds the computed values, a hostile one could place
-    // a channel outside the block.
-    LayOutStreams(channels, m_VertexCount);
+    // With the channel set held before, the stored offsets and strides stand; IsReadLayoutUsable
+    // checks them against the data read.
+    if (channels != channelsBeforeReading)
+        LayOutStreams(channels, m_VertexCount);
+    else if (m_VertexSize == 0)
+        for (const StreamInfo& stream : m_Streams)
+            m_VertexSize += stream.channelMask != 0 ? stream.stride : 0;
     GetComponentInfo(m_Channels, channels);
     m_CurrentChannels = channels;
 }
@@ -205,28 +197,43 @@ bool VertexData::IsReadLayoutUsable(const char** error) const
         *error = "its vertex channel set names channels that do not exist";
         return false;
     }
-    uint32_t located = 0;
-    uint64_t size = 0;
-    for (const StreamInfo& stream : m_Streams)
+    // A count no data stands behind: the first channel added would allocate it all.
+    if (m_VertexCount != 0 && m_CurrentChannels == 0)
     {
-        if (!IsPowerOfTwo(stream.align))
+        *error = "its vertices hold no channel";
+        return false;
+    }
+    for (int channel = 0; channel < kShaderChannelCount; ++channel)
+    {
+        if ((m_CurrentChannels & (1u << channel)) == 0)
+            continue;
+        const ComponentInfo& info = m_Channels[channel];
+        if (info.offset == kChannelAbsentOffset)
         {
-            *error = "a vertex stream's alignment is not a power of two";
+            *error = "a vertex channel lies in no stream";
             return false;
         }
-        located |= stream.channelMask;
-        if (stream.channelMask != 0)
-            size = RoundUp(size, stream.align) + uint64_t(stream.stride) * m_VertexCount;
-    }
-    if ((located & m_CurrentChannels) != m_CurrentChannels)
-    {
-        *error = "a vertex channel lies in no stream";
-        return false;
-    }
-    if (size > m_DataSize)
-    {
-        *error = "its vertex data is smaller than its layout needs";
-        return false;
+        const uint64_t end = m_VertexCount == 0 ? 0
+                                                : uint64_t(info.offset) +
+                                                      uint64_t(info.stride) * (m_VertexCount - 1) +
+                                                      uint64_t(VBO::GetChannelByteSize(channel));
+        if (end > m_DataSize)
+        {
+            *error = "its vertex data is smaller than its layout needs";
+            return false;
+        }
     }
     return true;
+}
+
+bool VertexData::HasDefaultArrangement() const
+{
+    if (m_CurrentChannels == 0)
+        return true;
+    VertexDataInfo arranged;
+    arranged.UpdateStreams(nullptr, m_CurrentChannels, m_VertexCount);
+    ComponentInfo table[kShaderChannelCount];
+    arranged.GetComponentInfo(table, m_CurrentChannels);
+    return arranged.GetVertexSize() == m_VertexSize &&
+           std::equal(table, table + kShaderChannelCount, m_Channels);
 }

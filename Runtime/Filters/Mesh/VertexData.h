@@ -77,8 +77,6 @@ public:
     uint32_t GetChannelMask() const { return m_CurrentChannels; }
     uint32_t GetVertexCount() const { return m_VertexCount; }
     uint32_t GetDataSize() const { return m_DataSize; }
-    // The number of streams that hold a channel.
-    int GetActiveStreamCount() const;
 
 protected:
     // Steps 3 to 5 of UpdateStreams: always lays out.
@@ -114,10 +112,13 @@ public:
     void Resize(uint32_t vertexCount, uint32_t channels, const StreamInfo* streams = nullptr);
     void swap(VertexData& other);
 
-    // Whether a layout read from a file can be used: every channel of the set lies in a stream,
-    // every stream's alignment is a power of two and the laid-out streams fit in the data read.
-    // The error names what is wrong.
+    // Whether a layout read from a file can be used: vertices have channels, every channel of the
+    // set lies in a stream and every vertex of every channel inside the data read. The error
+    // names what is wrong.
     bool IsReadLayoutUsable(const char** error) const;
+    // Whether the layout is the one the default arrangement gives its channels and count: all
+    // channels interleaved in stream 0, one stride for every channel.
+    bool HasDefaultArrangement() const;
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
@@ -126,8 +127,10 @@ public:
 private:
     void FreeBlock();
     void AllocateBlock(uint32_t dataSize);
-    // Reading: the channel set, offsets and strides come from the stored masks, not the record.
-    void LayOutReadStreams();
+    // Reading: the channel set comes from the stored masks when the record has none; a channel
+    // set other than the one held before lays the streams out from the stored masks and
+    // alignments.
+    void LayOutReadStreams(uint32_t channelsBeforeReading);
 };
 
 template <>
@@ -149,6 +152,7 @@ struct SerializeTraits<StreamInfo>
 template <class TransferFunction>
 void VertexData::Transfer(TransferFunction& transfer)
 {
+    const uint32_t channelsBeforeReading = m_CurrentChannels;
     transfer.Transfer(m_CurrentChannels, "m_CurrentChannels");
     transfer.Transfer(m_VertexCount, "m_VertexCount");
     static const char* const kStreamNames[kMaxVertexStreams] = {"m_Streams[0]", "m_Streams[1]",
@@ -158,7 +162,7 @@ void VertexData::Transfer(TransferFunction& transfer)
     if constexpr (TransferFunction::IsRemapPPtrTransfer())
         return;
     if constexpr (TransferFunction::IsReading())
-        LayOutReadStreams();
+        LayOutReadStreams(channelsBeforeReading);
 
     unsigned dataSize = m_DataSize;
     transfer.TransferTypeless(&dataSize, "m_DataSize");

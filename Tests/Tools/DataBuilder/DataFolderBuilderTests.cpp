@@ -9,6 +9,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/File/File.h"
 #include "Runtime/File/FileSystem.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/AssetBundle.h"
@@ -111,7 +112,8 @@ level Second
 TEST_F(DataFolderBuilderTest, WritesEveryFileThePlayerReads)
 {
     ASSERT_EQ(Build(kTwoLevels), std::vector<std::string>());
-    for (const char* name : {"mainData", "level0", "sharedassets0.assets", "sharedassets1.assets"})
+    for (const char* name : {"mainData", "level0", "sharedassets0.assets", "sharedassets1.assets",
+                             "vektu default resources"})
         EXPECT_TRUE(IsFileCreated(m_Folder / name)) << name;
     EXPECT_FALSE(IsFileCreated(m_Folder / "level1"));
 }
@@ -305,6 +307,59 @@ level First
     EXPECT_FLOAT_EQ(kitDefault.GetRestitution(), 0.25F);
 }
 
+TEST_F(DataFolderBuilderTest, MeshAssetsAreBuiltFromTheirGeometryAndStoredByTheirOwnTransfer)
+{
+    ASSERT_EQ(Build(R"(
+asset Mesh Strip
+    vertices = [0 0 0, 0 1 0, 1 0 0, 1 1 0]
+    normals = [0 0 -1, 0 0 -1, 0 0 -1, 0 0 -1]
+    uv = [0 0, 0 1, 1 0, 1 1]
+    uv2 = [0 0, 0 0, 0 0, 0 0]
+    strip = [0 1 2 3]
+    triangles = [0 1 2]
+    bindposes = [1 0 0 0  0 1 0 2  0 0 1 0  0 0 0 1]
+    boneWeights = [1 0 0 0 0 0 0 0, 1 0 0 0 0 0 0 0, 0.5 0.5 0 0 0 0 0 0, 1 0 0 0 0 0 0 0]
+    m_MeshUsageFlags = 2
+asset Mesh Packed
+    vertices = [0 0 0, 0 1 0, 1 0 0]
+    colors = [1 0 0 1, 0 1 0 1, 0 0 1 1]
+    triangles = 0 1 2
+    compression = 1
+level First
+)"),
+              std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+    Mesh* strip = Load<Mesh>("sharedassets0.assets", 2);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_STREQ(strip->GetName(), "Strip");
+    EXPECT_EQ(strip->GetVertexCount(), 4u);
+    EXPECT_EQ(strip->GetAvailableChannels(),
+              uint32_t(kShaderChannelsVertex | kShaderChannelsNormal | kShaderChannelsTexCoord0 |
+                       kShaderChannelsTexCoord1));
+    ASSERT_EQ(strip->GetSubMeshCount(), 2);
+    EXPECT_EQ(strip->GetSubMesh(0).isTriStrip, 2u);
+    EXPECT_EQ(strip->GetSubMesh(0).triangleCount, 2u);
+    EXPECT_EQ(strip->GetSubMesh(1).firstByte, 8u);
+    EXPECT_EQ(strip->GetBounds().GetCenter(), Vector3f(0.5F, 0.5F, 0));
+    ASSERT_EQ(strip->GetBindposes().size(), 1u);
+    EXPECT_EQ(strip->GetBindposes()[0].Get(1, 3), 2.0F) << "bind poses are written row by row";
+    ASSERT_EQ(strip->GetSkin().size(), 4u);
+    EXPECT_EQ(strip->GetSkin()[2].weight[1], 0.5F);
+    EXPECT_EQ(strip->GetMeshUsageFlags(), 2);
+
+    Mesh* packed = Load<Mesh>("sharedassets0.assets", 3);
+    ASSERT_NE(packed, nullptr);
+    EXPECT_EQ(packed->GetMeshCompression(), 1);
+    EXPECT_EQ(packed->GetVertexCount(), 3u);
+    std::vector<ColorRGBA32> colors(3);
+    packed->ExtractColorArray(colors.data());
+    EXPECT_EQ(colors[2].b, 255);
+    EXPECT_EQ(colors[2].r, 0);
+    std::vector<Vector3f> positions(3);
+    packed->ExtractVertexArray(positions.data());
+    EXPECT_NEAR(positions[1].y, 1.0F, 1e-5F);
+}
+
 TEST_F(DataFolderBuilderTest, CamerasAreWrittenByTheirStoredFieldNamesAndTheTaggedOneIsMain)
 {
     ASSERT_EQ(Build(R"(
@@ -422,6 +477,27 @@ TEST_F(DataFolderBuilderTest, MistakesAreReportedWithTheirLinesAndNothingIsWritt
         {"reference in a field that holds none",
          "asset PhysicMaterial Ice\n    bounciness = @Ice\nlevel L\n",
          {"test:2: PhysicMaterial.bounciness: \"bounciness\" is not a reference"}},
+        {"mesh vertices not in threes",
+         "asset Mesh M\n    vertices = [0 0 0, 1 0]\nlevel L\n",
+         {"test:2: vertices: expects 3 numbers each, not 5 numbers"}},
+        {"mesh normals of other vertices",
+         "asset Mesh M\n    vertices = [0 0 0, 1 0 0, 0 1 0]\n    normals = 0 0 1\nlevel L\n",
+         {"test:3: normals: gives 1 of 3 vertices"}},
+        {"mesh index past the vertices",
+         "asset Mesh M\n    vertices = [0 0 0, 1 0 0, 0 1 0]\n    triangles = 0 1 3\nlevel L\n",
+         {"test:3: triangles: the index 3 is not one of the mesh's 3 vertices"}},
+        {"mesh list of 4 indices",
+         "asset Mesh M\n    vertices = [0 0 0, 1 0 0, 0 1 0]\n    triangles = 0 1 2 0\nlevel L\n",
+         {"test:3: triangles: a triangle list takes 3 indices a triangle"}},
+        {"mesh words for numbers",
+         "asset Mesh M\n    uv = \"zero\"\nlevel L\n",
+         {"test:2: uv: expects numbers, not \"zero\""}},
+        {"mesh bone past the bind poses",
+         "asset Mesh M\n    vertices = 0 0 0\n    boneWeights = 1 0 0 0 0 0 0 0\nlevel L\n",
+         {"test:3: boneWeights: bone indices must name one of the 0 bind poses"}},
+        {"mesh compression level",
+         "asset Mesh M\n    compression = 4\nlevel L\n",
+         {"test:2: compression: expects one level of 0 to 3"}},
     };
     for (const Case& test : cases)
     {

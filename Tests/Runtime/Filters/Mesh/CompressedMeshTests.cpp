@@ -159,7 +159,9 @@ TEST_F(MeshTest, BoneWeightsCompressIntoCodesThatSumTo31)
         {
             EXPECT_FLOAT_EQ(back.GetSkin()[i].weight[j], cases[i].decoded[j]) << i << "/" << j;
             if (cases[i].decoded[j] != 0.0F)
+            {
                 EXPECT_EQ(back.GetSkin()[i].boneIndex[j], cases[i].bones[j]) << i << "/" << j;
+            }
         }
 }
 

@@ -187,8 +187,8 @@ TEST(VertexDataTest, UnusableReadLayoutsAreNamed)
 {
     const StreamInfo full[4] = {StreamInfo(kVNT, 16), StreamInfo(0, 16), StreamInfo(0, 16),
                                 StreamInfo(0, 16)};
-    StreamInfo badAlign[4] = {StreamInfo(kVNT, 16), StreamInfo(kShaderChannelsColor, 12),
-                              StreamInfo(0, 16), StreamInfo(0, 16)};
+    const StreamInfo emptyUnaligned[4] = {StreamInfo(kVNT, 16), StreamInfo(0, 0), StreamInfo(0, 0),
+                                          StreamInfo(0, 0)};
     struct Case
     {
         const char* name;
@@ -198,17 +198,20 @@ TEST(VertexDataTest, UnusableReadLayoutsAreNamed)
     const Case cases[] = {
         {"fits", StoredRecord(kVNT, 4, full, 128), nullptr},
         {"larger data than needed", StoredRecord(kVNT, 4, full, 200), nullptr},
+        {"empty streams without alignment", StoredRecord(kVNT, 4, emptyUnaligned, 128), nullptr},
         {"data smaller than the layout", StoredRecord(kVNT, 4, full, 127),
          "its vertex data is smaller than its layout needs"},
         {"a channel in no stream", StoredRecord(kVNT | kShaderChannelsColor, 4, full, 256),
          "a vertex channel lies in no stream"},
         {"channels that do not exist", StoredRecord(kVNT | 64, 4, full, 256),
          "its vertex channel set names channels that do not exist"},
-        {"an alignment that is no power of two",
-         StoredRecord(kVNT | kShaderChannelsColor, 4, badAlign, 256),
-         "a vertex stream's alignment is not a power of two"},
         {"a vertex count no file holds", StoredRecord(kVNT, 0x7FFFFFFF, full, 64),
          "its vertex data is smaller than its layout needs"},
+        {"vertices without channels",
+         StoredRecord(0, 0x7FFFFFFF,
+                      {StreamInfo(0, 16), StreamInfo(0, 16), StreamInfo(0, 16), StreamInfo(0, 16)},
+                      0),
+         "its vertices hold no channel"},
     };
     for (const Case& c : cases)
     {
@@ -229,6 +232,38 @@ void CollectNames(const TypeTree& node, std::string& text)
     text += node.m_FieldName + ":" + node.m_TypeName + " ";
     for (const TypeTree& child : node.m_Children)
         CollectNames(child, text);
+}
+
+TEST(VertexDataTest, ReadingTheChannelSetHeldBeforeKeepsTheStoredLayoutWhenItFits)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t offset;
+        uint32_t dataSize;
+        bool usable;
+    };
+    // Positions at 0, normals at 12, coordinates at 24 of a stride of 32, four vertices.
+    const Case cases[] = {
+        {"as laid out", 0, 128, true},
+        {"shifted inside the data", 16, 144, true},
+        {"shifted past the data", 16, 143, false},
+        {"far past the data", 0x7FFFFFF0, 144, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StreamInfo streams[4] = {StreamInfo(kVNT, 16), StreamInfo(0, 16), StreamInfo(0, 16),
+                                 StreamInfo(0, 16)};
+        streams[0].offset = c.offset;
+        VertexData read;
+        read.Resize(2, kVNT);
+        ReadFromBytes(StoredRecord(kVNT, 4, streams, c.dataSize).Array(), read);
+        EXPECT_EQ(read.GetChannel(kShaderChannelNormal).offset, c.offset + 12);
+        const char* error = nullptr;
+        EXPECT_EQ(read.IsReadLayoutUsable(&error), c.usable);
+        EXPECT_EQ(read.HasDefaultArrangement(), c.offset == 0);
+    }
 }
 
 TEST(VertexDataTest, TheTypeTreeNamesTheRecord)
