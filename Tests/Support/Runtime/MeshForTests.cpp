@@ -1,5 +1,6 @@
 #include "Tests/Support/Runtime/MeshForTests.h"
 
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Serialize/TransferUtility.h"

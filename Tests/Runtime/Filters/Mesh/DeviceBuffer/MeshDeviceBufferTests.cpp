@@ -103,6 +103,23 @@ TEST_F(MeshTest, TheSharedBufferGrowsWithTheChannelsDrawsAskFor)
     EXPECT_EQ(missing, uint32_t(kShaderChannelsNormal));
 }
 
+TEST_F(MeshTest, CuttingSubMeshesRefillsTheDeviceIndices)
+{
+    Mesh& mesh = Quad(0, 0, 1, 1);
+    mesh.SetSubMeshCount(2);
+    const uint16_t second[3] = {1, 2, 3};
+    ASSERT_TRUE(mesh.SetTriangles(second, 3, 1, false));
+    uint32_t missing = 0;
+    ASSERT_NE(mesh.GetSharedVBO(kShaderChannelsVertex, missing), nullptr);
+    ASSERT_FALSE(mesh.AreIndicesDirty());
+    // The buffer still counts nine indices; the next draw must not read the three cut off.
+    mesh.SetSubMeshCount(1);
+    EXPECT_TRUE(mesh.AreIndicesDirty());
+    mesh.GetSharedVBO(kShaderChannelsVertex, missing);
+    EXPECT_FALSE(mesh.AreIndicesDirty());
+    EXPECT_EQ(mesh.GetTotalndexCount(), 6u);
+}
+
 TEST_F(MeshTest, TangentsAreDroppedAtTheFirstFillAndAlwaysMissing)
 {
     Mesh& mesh = Quad(0, 0, 1, 1);
