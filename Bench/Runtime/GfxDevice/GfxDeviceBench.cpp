@@ -5,11 +5,22 @@
 //   are draws.
 // - BM_DeviceStates_*: setting the same blend, depth and raster states 10,000 times, and the raw
 //   GL calls of one such setting 10,000 times. Items are settings.
+// - BM_FixedFunctionPass_*: 1,000 draws of the cube, each after applying one lit, fogged pass
+//   with two texture stages (its state block and its texture combiners) inside the render loop,
+//   beside the raw GL calls of one full application of that pass before each draw; both sides
+//   draw through the device's vertex buffer, so the difference is the pass. Items are draws.
 // Each frame ends with glFinish, so the driver's work counts on both sides alike.
 
 #include "Bench/Runtime/GfxDevice/HeadlessBenchDevice.h"
 #include "External/shadeform/Library/intchannels.h"
+#include "External/shadeform/Library/properties.h"
+#include "External/shadeform/Library/shadeform.h"
+#include "External/shadeform/Library/shaderstate.h"
+#include "External/shadeform/Library/texenv.h"
+#include "External/shadeform/Library/texturebinding.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Shaders/VBO.h"
 
@@ -24,6 +35,7 @@ namespace
 {
 const int kDrawsPerFrame = 500;
 const int kStateSettings = 10000;
+const int kPassDraws = 1000;
 
 struct CubeVertex
 {
@@ -194,6 +206,224 @@ void BM_DeviceStates_RawGL(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kStateSettings);
 }
 BENCHMARK(BM_DeviceStates_RawGL)->Unit(benchmark::kMicrosecond);
+
+// The cube's buffer with positions and colours, drawn as the device draws it or by raw GL.
+struct CubeBuffer
+{
+    explicit CubeBuffer(GfxDevice& device)
+        : vbo(device.CreateVBO())
+    {
+        VertexBufferData data;
+        std::memset(&data, 0, sizeof(data));
+        data.channel[kShaderChannelVertex] = cube.vertices[0].position;
+        data.channel[kShaderChannelColor] = &cube.vertices[0].color;
+        data.stride = sizeof(CubeVertex);
+        data.vertexCount = 24;
+        vbo->UpdateVertexData(data);
+        vbo->UpdateIndexData(IndexBufferData{cube.indices, 2, 36});
+        channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        channels.Bind(kShaderChannelColor, kVertexCompColor);
+    }
+
+    void Draw() { vbo->Draw(channels, 0, 36, kPrimitiveTriangles, 12, 0, 24, 0, 0); }
+
+    Cube cube;
+    VBO* vbo;
+    ShadeForm::ChannelAssigns channels;
+};
+
+// Two 1x1 GL textures.
+struct PassTextures
+{
+    PassTextures()
+    {
+        glGenTextures(2, names);
+        const ColorRGBA32 texels[2] = {ColorRGBA32(200, 100, 50, 255),
+                                       ColorRGBA32(90, 180, 60, 128)};
+        for (int i = 0; i < 2; ++i)
+        {
+            glBindTexture(GL_TEXTURE_2D, names[i]);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &texels[i]);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        }
+    }
+    ~PassTextures() { glDeleteTextures(2, names); }
+
+    GLuint names[2];
+};
+
+// The pass: texture times primary colour doubled, then the second texture added; lit with a red
+// diffuse material, linear fog, opaque with a less-equal depth test and back faces culled.
+struct FixedFunctionPass
+{
+    FixedFunctionPass(GfxDevice& device, const PassTextures& textures)
+    {
+        GfxBlendState blend;
+        GfxDepthState depth;
+        depth.depthFunc = kFuncLEqual;
+        GfxRasterState raster;
+        raster.cullMode = kCullBack;
+        state.m_BlendState = device.CreateBlendState(blend);
+        state.m_DepthState = device.CreateDepthState(depth);
+        state.m_RasterState = device.CreateRasterState(raster);
+        state.m_Lighting = true;
+        state.m_Diffuse.Set(1.0F, 0.0F, 0.0F, 1.0F);
+        state.m_Ambient.Set(0.2F, 0.2F, 0.2F, 1.0F);
+        state.m_Shininess.SetVal(0.5F);
+        state.m_Color.Set(1.0F, 1.0F, 1.0F, 1.0F);
+        state.m_FogMode = kFogLinear;
+        state.m_FogEnd.SetVal(10.0F);
+        state.m_FogColor.Set(0.5F, 0.5F, 0.5F, 1.0F);
+        const char* names[2] = {"_MainTex", "_DetailTex"};
+        for (int stage = 0; stage < 2; ++stage)
+        {
+            const ShadeForm::FastPropertyName name(names[stage]);
+            sheet->GetOrCreateTextureProperty(name).texEnv->OverrideTextureInfo(
+                static_cast<TextureID>(textures.names[stage]), 1.0F, 1.0F);
+            bindings[stage].textureName = name;
+        }
+        bindings[0].colorCombiner = 0x02010103;
+        bindings[1].colorCombiner = 0x01000201;
+        combiners = device.CreateTextureCombiners(2, bindings, sheet, false, false);
+    }
+
+    ShadeForm::ShaderState state;
+    ShadeForm::PropertySheet* sheet = new ShadeForm::PropertySheet();
+    ShadeForm::TextureBinding bindings[2];
+    TextureCombinersGLES* combiners = nullptr;
+};
+
+void BM_FixedFunctionPass_Device(benchmark::State& state)
+{
+    HeadlessDevice& headless = GetHeadlessDevice();
+    if (headless.device == nullptr)
+    {
+        state.SkipWithError("no headless GL device");
+        return;
+    }
+    GfxDevice& device = *headless.device;
+    ShadeForm::InitShadeForm();
+    const int savedUnits = gGraphicsCaps.maxTexUnits;
+    {
+        gGraphicsCaps.maxTexUnits = 2;
+        device.InvalidateState();
+        PassTextures textures;
+        FixedFunctionPass pass(device, textures);
+        CubeBuffer buffer(device);
+        StartRenderLoop();
+        const auto frame = [&]
+        {
+            for (int draw = 0; draw < kPassDraws; ++draw)
+            {
+                pass.state.ApplyShaderState(pass.sheet);
+                device.SetTextureCombiners(pass.combiners, pass.sheet);
+                buffer.Draw();
+            }
+            glFinish();
+            device.ResetFrameStats();
+        };
+        // The driver compiles its programs for the pass's state in the first frame.
+        frame();
+        for (auto _ : state)
+            frame();
+        EndRenderLoop();
+        state.SetItemsProcessed(state.iterations() * kPassDraws);
+        device.DeleteTextureCombiners(pass.combiners);
+        pass.sheet->Release();
+        device.DeleteVBO(buffer.vbo);
+        gGraphicsCaps.maxTexUnits = savedUnits;
+        device.InvalidateState();
+    }
+    ShadeForm::CleanupShadeForm();
+}
+BENCHMARK(BM_FixedFunctionPass_Device)->Unit(benchmark::kMicrosecond);
+
+// One texture stage's raw calls: the unit, its texture, and both combiner words in full.
+void ApplyRawStage(int unit, GLuint texture, GLint colorFunction, GLint colorSource0,
+                   GLint colorSource1, float scale)
+{
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, colorFunction);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_RGB, colorSource0);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_RGB, colorSource1);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
+    glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, scale);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_MODULATE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_ALPHA, GL_TEXTURE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_ALPHA, GL_PREVIOUS);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
+    glTexEnvf(GL_TEXTURE_ENV, GL_ALPHA_SCALE, 1.0F);
+}
+
+void BM_FixedFunctionPass_RawGL(benchmark::State& state)
+{
+    if (GetHeadlessDevice().device == nullptr)
+    {
+        state.SkipWithError("no headless GL device");
+        return;
+    }
+    GfxDevice& device = *GetHeadlessDevice().device;
+    const int savedUnits = gGraphicsCaps.maxTexUnits;
+    gGraphicsCaps.maxTexUnits = 2;
+    device.InvalidateState();
+    PassTextures textures;
+    CubeBuffer buffer(device);
+    const GLfloat red[4] = {1.0F, 0.0F, 0.0F, 1.0F};
+    const GLfloat grey[4] = {0.2F, 0.2F, 0.2F, 1.0F};
+    const GLfloat black[4] = {0.0F, 0.0F, 0.0F, 1.0F};
+    const GLfloat fogColor[4] = {0.5F, 0.5F, 0.5F, 1.0F};
+    const auto frame = [&]
+    {
+        for (int draw = 0; draw < kPassDraws; ++draw)
+        {
+            glFogx(GL_FOG_MODE, GL_LINEAR);
+            glEnable(GL_FOG);
+            glFogf(GL_FOG_START, 0.0F);
+            glFogf(GL_FOG_END, 10.0F);
+            glFogf(GL_FOG_DENSITY, 1.0F);
+            glFogfv(GL_FOG_COLOR, fogColor);
+            glEnable(GL_LIGHTING);
+            glDisable(GL_COLOR_MATERIAL);
+            glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, grey);
+            glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, red);
+            glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
+            glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, black);
+            glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 64.0F);
+            glColor4f(1.0F, 1.0F, 1.0F, 1.0F);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glDisable(GL_BLEND);
+            glDisable(GL_ALPHA_TEST);
+            glDepthFunc(GL_LEQUAL);
+            glEnable(GL_DEPTH_TEST);
+            glDepthMask(GL_TRUE);
+            glCullFace(GL_BACK);
+            glEnable(GL_CULL_FACE);
+            glPolygonOffset(0.0F, 0.0F);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            ApplyRawStage(0, textures.names[0], GL_MODULATE, GL_TEXTURE, GL_PRIMARY_COLOR, 2.0F);
+            ApplyRawStage(1, textures.names[1], GL_ADD, GL_PREVIOUS, GL_TEXTURE, 1.0F);
+            glActiveTexture(GL_TEXTURE0);
+            glMatrixMode(GL_MODELVIEW);
+            buffer.Draw();
+        }
+        glFinish();
+    };
+    frame();
+    for (auto _ : state)
+        frame();
+    state.SetItemsProcessed(state.iterations() * kPassDraws);
+    device.DeleteVBO(buffer.vbo);
+    gGraphicsCaps.maxTexUnits = savedUnits;
+    device.InvalidateState();
+}
+BENCHMARK(BM_FixedFunctionPass_RawGL)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

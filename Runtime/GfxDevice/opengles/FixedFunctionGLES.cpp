@@ -147,7 +147,7 @@ void GfxDevice::SetMaterial(const float ambient[4], const float diffuse[4], cons
         cache.matShininess = shininess;
         glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(shininess, 0.0F, 1.0F) * 128.0F);
     }
-    // GL overwrites the colours the vertex colour tracks, so they must be sent again.
+    // Colour tracking may overwrite these in GL, so the next call sends them again.
     const Vector4f invalid(-1.0F, -1.0F, -1.0F, -1.0F);
     if (cache.colorMaterial == kColorMaterialEmission)
         cache.matEmissive = invalid;
@@ -408,12 +408,13 @@ void GfxDevice::BeforeDrawCall(bool)
         TextureUnitStateGLES& state = m_State->textures[unit];
         if (!state.textureEnabled)
             continue;
-        ActivateTextureUnit(unit);
         const bool generated =
             state.texGen == kTexGenSphereMap || state.texGen == kTexGenEyeLinear ||
             state.texGen == kTexGenCubeReflect || state.texGen == kTexGenCubeNormal;
+        // A unit whose identity GL already holds needs neither activation nor a matrix.
         if (!generated && state.identityMatrix && state.identityMatrixApplied)
             continue;
+        ActivateTextureUnit(unit);
         if (!textureMatrixMode)
         {
             glMatrixMode(GL_TEXTURE);

@@ -5,8 +5,12 @@
 #include "External/shadeform/Library/shaderstate.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/External/shadeform/Library/ShadeFormTestSupport.h"
+#include "Tests/Support/Runtime/GLCallCounter.h"
 
 #include <GLES/gl.h>
+#include <algorithm>
+#include <iterator>
+#include <string>
 
 using ShadeForm::ChannelAssigns;
 using ShadeForm::FastPropertyName;
@@ -172,5 +176,63 @@ TEST_F(ShaderStateTest, AppliedStatesReachTheDeviceWithTheirReferenceResolved)
     EXPECT_FLOAT_EQ(reference, 0.25F);
     EXPECT_EQ(glIsEnabled(GL_CULL_FACE), GL_FALSE);
     sheet->Release();
+}
+
+TEST_F(ShaderStateTest, ApplicationOrderFogLightingMaterialColourThenStates)
+{
+    GfxBlendState alphaTested = Blend(kBlendOne, kBlendZero, kBlendOne, kBlendZero);
+    alphaTested.alphaTest = kFuncGreater;
+    // States no other test makes: the device keeps its current state objects across tests.
+    GfxDepthState depth;
+    depth.depthFunc = kFuncGEqual;
+    GfxRasterState raster;
+    raster.cullMode = kCullBack;
+    raster.depthBias = 1;
+
+    ShaderState state;
+    state.m_BlendState = device().CreateBlendState(alphaTested);
+    state.m_DepthState = device().CreateDepthState(depth);
+    state.m_RasterState = device().CreateRasterState(raster);
+    state.m_AlphaRef.SetVal(0.5F);
+    state.m_Lighting = true;
+    state.m_Shininess.SetVal(0.5F);
+    state.m_Diffuse.Set(1.0F, 0.0F, 0.0F, 1.0F);
+    state.m_Color.Set(0.0F, 1.0F, 0.0F, 1.0F);
+    state.m_FogMode = -1;
+    ShadeForm::g_GlobalFogMode = kFogExp;
+    {
+        GLCallCounter calls;
+        state.ApplyShaderState(nullptr);
+        const std::vector<const char*>& sequence = calls.Calls();
+        const auto first = [&](const char* name)
+        {
+            return std::find_if(sequence.begin(), sequence.end(),
+                                [&](const char* call) { return std::string(call) == name; }) -
+                   sequence.begin();
+        };
+        const char* const order[] = {"glFogx",      "glMaterialfv", "glMaterialf",    "glColor4f",
+                                     "glAlphaFunc", "glDepthFunc",  "glPolygonOffset"};
+        for (size_t i = 0; i < std::size(order); ++i)
+        {
+            SCOPED_TRACE(order[i]);
+            ASSERT_LT(first(order[i]), static_cast<ptrdiff_t>(sequence.size())) << calls.Summary();
+            if (i > 0)
+                EXPECT_LT(first(order[i - 1]), first(order[i])) << calls.Summary();
+        }
+    }
+    GLint fogMode = 0;
+    glGetIntegerv(GL_FOG_MODE, &fogMode);
+    EXPECT_EQ(fogMode, GL_EXP) << "the global fog mode";
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+
+    // Unlit and without fog: fog is switched off and no material is sent.
+    state.m_Lighting = false;
+    state.m_FogMode = kFogDisabled;
+    GLCallCounter calls;
+    state.ApplyShaderState(nullptr);
+    EXPECT_EQ(calls.Count("glMaterialfv") + calls.Count("glMaterialf"), 0) << calls.Summary();
+    EXPECT_FALSE(glIsEnabled(GL_FOG));
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+    ShadeForm::g_GlobalFogMode = kFogDisabled;
 }
 } // namespace
