@@ -358,6 +358,13 @@ TEST_F(TextureCombinersTest, TheSamePassIsSkippedOnlyInsideTheRenderLoop)
         EXPECT_EQ(calls.Count("glTexEnvfv"), 2) << "another sheet";
         other->Release();
     }
+    // Deleted combiners are forgotten: new ones made at their address are applied in full.
+    TextureCombinersGLES* deleted =
+        device().CreateTextureCombiners(1, &constant, sheet, false, false);
+    device().SetTextureCombiners(deleted, sheet);
+    device().DeleteTextureCombiners(deleted);
+    EXPECT_EQ(deleted, nullptr);
+    EXPECT_EQ(device().GetGLESState().textureCombiners, nullptr);
     EndRenderLoop();
 }
 
