@@ -2,7 +2,6 @@
 
 #include "External/shadeform/Library/program.h"
 #include "External/shadeform/Library/shadervalues.h"
-#include "Platform/Shell/ExtensionString.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/VBO.h"
 
@@ -121,12 +120,6 @@ GfxDevice* GetGfxDevicePtr()
 void SetGfxDevice(GfxDevice* device)
 {
     gGfxDevice = device;
-}
-
-bool QueryExtension(const char* name)
-{
-    return shell::ExtensionStringNames(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)),
-                                       name);
 }
 
 DepthBufferFormat DepthBufferFormatFromBits(int bits)

@@ -300,8 +300,6 @@ bool InitializeGfxDevice();
 // makes the one device; a later one (a new context, as in tests) invalidates its state for the
 // context now current and returns it again.
 GfxDevice* CreateGLESGfxDevice();
-// Whether the current context's extension string names the extension.
-bool QueryExtension(const char* name);
 
 // 0 for no bits, 1 (16-bit) up to 16 bits, else 2 (24-bit).
 DepthBufferFormat DepthBufferFormatFromBits(int bits);
