@@ -319,6 +319,47 @@ void FilterAcross(const uint8_t* canonical, const std::vector<Tap>& taps, uint16
     }
 }
 
+// Exact halving: every tap sits between two pixels with weight 128, so each destination channel
+// is the rounded mean of a 2x2 block, as the general filter gives it.
+void HalveRows(const uint8_t* lower, const uint8_t* upper, int destinationWidth, uint8_t* out)
+{
+    for (int i = 0; i < destinationWidth * 4; ++i)
+    {
+        const int pixel = i >> 2;
+        const int channel = i & 3;
+        const int a = pixel * 8 + channel;
+        out[i] = static_cast<uint8_t>((lower[a] + lower[a + 4] + upper[a] + upper[a + 4] + 2) >> 2);
+    }
+}
+
+void ScaleByHalf(const Surface& destination, const Surface& source)
+{
+    const ConvertRowFunction decode = Converter(source.format, kPixelFormatRGBA8888);
+    const ConvertRowFunction encode = Converter(kPixelFormatRGBA8888, destination.format);
+    const bool sourceIsCanonical = source.format == kPixelFormatRGBA8888;
+    const bool destinationIsCanonical = destination.format == kPixelFormatRGBA8888;
+    const size_t sourceRowBytes = static_cast<size_t>(source.width) * 4;
+    std::vector<uint8_t> decoded(sourceIsCanonical ? 0 : sourceRowBytes * 2);
+    std::vector<uint8_t> result(
+        destinationIsCanonical ? 0 : static_cast<size_t>(destination.width) * 4);
+    for (int row = 0; row < destination.height; ++row)
+    {
+        const uint8_t* lower = Row(source, row * 2);
+        const uint8_t* upper = Row(source, row * 2 + 1);
+        if (!sourceIsCanonical)
+        {
+            decode(lower, decoded.data(), source.width);
+            decode(upper, decoded.data() + sourceRowBytes, source.width);
+            lower = decoded.data();
+            upper = decoded.data() + sourceRowBytes;
+        }
+        uint8_t* out = destinationIsCanonical ? Row(destination, row) : result.data();
+        HalveRows(lower, upper, destination.width, out);
+        if (!destinationIsCanonical)
+            encode(out, Row(destination, row), destination.width);
+    }
+}
+
 void FilterDown(const uint16_t* lower, const uint16_t* upper, unsigned weight, size_t count,
                 uint8_t* out)
 {
@@ -415,6 +456,11 @@ bool ScaleBilinear(const Surface& destination, const Surface& source)
         return true;
     if (destination.format == kPixelFormatRGBAFloat)
         return Copy(destination, source);
+    if (destination.width * 2 == source.width && destination.height * 2 == source.height)
+    {
+        ScaleByHalf(destination, source);
+        return true;
+    }
     const std::vector<Tap> across = BilinearTaps(source.width, destination.width);
     const std::vector<Tap> down = BilinearTaps(source.height, destination.height);
     const ConvertRowFunction decode = Converter(source.format, kPixelFormatRGBA8888);

@@ -7,7 +7,7 @@
 
 #include <GLES/gl.h>
 
-unsigned int gDefaultFBO = 0;
+unsigned int gDefaultFBO = kDefaultFBOUnknown;
 
 std::atomic<int32_t> GfxDevice::ms_TextureIDGenerator(0);
 

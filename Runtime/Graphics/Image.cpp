@@ -226,3 +226,20 @@ void PadImageBorder(ImageReference& image, int sourceWidth, int sourceHeight)
     for (int row = sourceHeight; row < height; ++row)
         std::memcpy(image.GetRowPtr(row), image.GetRowPtr(sourceHeight - 1), rowBytes);
 }
+
+void CreateMipMap(uint8_t* pixels, int width, int height, int depth, int bytesPerPixel, int format)
+{
+    const int levels = CalculateMipMapCount3D(width, height, depth);
+    for (int level = 1; level < levels; ++level)
+    {
+        uint8_t* next = pixels + static_cast<size_t>(width) * height * depth * bytesPerPixel;
+        const int nextWidth = std::max(width / 2, 1);
+        const int nextHeight = std::max(height / 2, 1);
+        const ImageReference source(width, height, width * bytesPerPixel, format, pixels);
+        ImageReference destination(nextWidth, nextHeight, nextWidth * bytesPerPixel, format, next);
+        destination.BlitImage(source, ImageReference::kBlitBilinearScale);
+        pixels = next;
+        width = nextWidth;
+        height = nextHeight;
+    }
+}

@@ -85,3 +85,7 @@ private:
 // Repeats the last column of the source rectangle (the bottom-left sourceWidth x sourceHeight
 // pixels) into the columns right of it, and its top row, padded so, into the rows above it.
 void PadImageBorder(ImageReference& image, int sourceWidth, int sourceHeight);
+
+// Fills the mip levels after the first, each right after the one before (largest first, each
+// width x height x depth pixels of bytesPerPixel), by filtered halving down to 1x1.
+void CreateMipMap(uint8_t* pixels, int width, int height, int depth, int bytesPerPixel, int format);

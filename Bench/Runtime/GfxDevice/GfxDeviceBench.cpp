@@ -5,11 +5,15 @@
 //   are draws.
 // - BM_DeviceStates_*: setting the same blend, depth and raster states 10,000 times, and the raw
 //   GL calls of one such setting 10,000 times. Items are settings.
+// - BM_UploadTexture2D_*: a 512x512 RGBA32 texture with its ten mip levels through
+//   GfxDevice::UploadTexture2D, and the raw glTexImage2D calls of the same levels. Items are
+//   uploads.
 // Each frame ends with glFinish, so the driver's work counts on both sides alike.
 
 #include "Bench/Runtime/GfxDevice/HeadlessBenchDevice.h"
 #include "External/shadeform/Library/intchannels.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Shaders/VBO.h"
 
@@ -19,11 +23,14 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
 const int kDrawsPerFrame = 500;
 const int kStateSettings = 10000;
+const int kUploadSize = 512;
+const int kUploadLevels = 10;
 
 struct CubeVertex
 {
@@ -194,6 +201,69 @@ void BM_DeviceStates_RawGL(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kStateSettings);
 }
 BENCHMARK(BM_DeviceStates_RawGL)->Unit(benchmark::kMicrosecond);
+// The mip chain of a 512x512 RGBA32 texture, largest level first.
+std::vector<uint8_t> UploadChain()
+{
+    size_t bytes = 0;
+    for (int level = 0, size = kUploadSize; level < kUploadLevels; ++level, size /= 2)
+        bytes += static_cast<size_t>(size) * size * 4;
+    std::vector<uint8_t> chain(bytes);
+    for (size_t i = 0; i < chain.size(); ++i)
+        chain[i] = static_cast<uint8_t>(i * 7);
+    return chain;
+}
+
+void BM_UploadTexture2D_Device(benchmark::State& state)
+{
+    HeadlessDevice& headless = GetHeadlessDevice();
+    if (headless.device == nullptr)
+    {
+        state.SkipWithError("no headless GL device");
+        return;
+    }
+    const std::vector<uint8_t> chain = UploadChain();
+    const TextureID texture = GfxDevice::CreateTextureID();
+    for (auto _ : state)
+    {
+        headless.device->UploadTexture2D(texture, kTexDimension2D, chain.data(),
+                                         static_cast<int>(chain.size()), kUploadSize, kUploadSize,
+                                         kTextureFormatRGBA32, kUploadLevels, false, 0, 0, 0);
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations());
+    headless.device->DeleteTexture(texture);
+}
+BENCHMARK(BM_UploadTexture2D_Device)->Unit(benchmark::kMicrosecond);
+
+void BM_UploadTexture2D_RawGL(benchmark::State& state)
+{
+    if (GetHeadlessDevice().device == nullptr)
+    {
+        state.SkipWithError("no headless GL device");
+        return;
+    }
+    const std::vector<uint8_t> chain = UploadChain();
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    for (auto _ : state)
+    {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const uint8_t* level = chain.data();
+        for (int mip = 0, size = kUploadSize; mip < kUploadLevels; ++mip, size /= 2)
+        {
+            glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         level);
+            level += static_cast<size_t>(size) * size * 4;
+        }
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations());
+    glDeleteTextures(1, &texture);
+    GetHeadlessDevice().device->InvalidateState();
+}
+BENCHMARK(BM_UploadTexture2D_RawGL)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -37,9 +37,10 @@ int GLIntegerOr(GLenum name, int fallback)
 }
 
 // Drivers may list a compressed format they refuse to upload: one zeroed 4x4 image tells.
-bool DriverUploadsCompressedFormat(int format, int imageBytes)
+bool DriverUploadsCompressedFormat(int format)
 {
     const unsigned char zeros[32] = {};
+    const int imageBytes = static_cast<int>(CalculateImageSize(4, 4, format));
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -86,21 +87,15 @@ void InitTextureFormats(GraphicsCaps& caps)
     supported[kTextureFormatATC_RGBA8] = atc;
     supported[kTextureFormatBGRA32] = true;
 
-    // Bytes of one 4x4 image of each compressed format with a GL format.
-    const struct
+    // The compressed formats with a GL format, each tried with one 4x4 image.
+    const int kTrialFormats[] = {kTextureFormatDXT1,        kTextureFormatDXT3,
+                                 kTextureFormatDXT5,        kTextureFormatPVRTC_RGB2,
+                                 kTextureFormatPVRTC_RGBA2, kTextureFormatPVRTC_RGB4,
+                                 kTextureFormatPVRTC_RGBA4, kTextureFormatETC_RGB4};
+    for (int format : kTrialFormats)
     {
-        int format;
-        int imageBytes;
-    } kTrialUploads[] = {
-        {kTextureFormatDXT1, 8},         {kTextureFormatDXT3, 16},
-        {kTextureFormatDXT5, 16},        {kTextureFormatPVRTC_RGB2, 32},
-        {kTextureFormatPVRTC_RGBA2, 32}, {kTextureFormatPVRTC_RGB4, 32},
-        {kTextureFormatPVRTC_RGBA4, 32}, {kTextureFormatETC_RGB4, 8},
-    };
-    for (const auto& trial : kTrialUploads)
-    {
-        if (supported[trial.format])
-            supported[trial.format] = DriverUploadsCompressedFormat(trial.format, trial.imageBytes);
+        if (supported[format])
+            supported[format] = DriverUploadsCompressedFormat(format);
     }
 }
 

@@ -13,13 +13,16 @@ const int kCompressedRGBADXT5 = 0x83F3;
 
 const TextureFormatGLES kNoFormat = {0, 0, 0, 0};
 const TextureFormatGLES kConverted = {-1, -1, -1, 0};
+const TextureFormatGLES kConvertedToRGBA = {-1, -1, -1, 4};
 
+// Code 2 stores A, R, G, B from the top bits of its words, GL's 4-4-4-4 type R, G, B, A: it is
+// converted to RGBA32 rather than uploaded with its channels shifted.
 // Code 37 uploads with GL_BGRA_EXT as its format too: with GL_RGBA, drivers that take the pairing
 // read the bytes as R, G, B, A and exchange red and blue.
 const TextureFormatGLES kTextureFormatTable[kTexFormatCount] = {
     kNoFormat,
     {GL_ALPHA, GL_ALPHA, GL_UNSIGNED_BYTE, 0},
-    {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 0},
+    kConvertedToRGBA,
     {GL_RGB, GL_RGB, GL_UNSIGNED_BYTE, 0},
     {GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, 0},
     {-1, -1, -1, 4},

@@ -1,3 +1,4 @@
+#include "Runtime/Graphics/CompressedImageCopy.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImagePixels.h"
 #include "Tests/Support/Core/LogCapture.h"
@@ -346,5 +347,82 @@ TEST(ImageReferenceTest, BilinearReadsHaveNoHalfTexelOffset)
     const ColorRGBAf white = GetImagePixelBilinear(data, 1, 1, kTextureFormatRGB565, 0, 0.5F, 0.5F);
     EXPECT_TRUE(SameColor(white, ColorRGBAf(1.0F, 1.0F, 1.0F, 1.0F)));
     EXPECT_TRUE(log.Contains("Unsupported texture format"));
+}
+} // namespace
+
+namespace
+{
+TEST(ImageReferenceTest, MipChainsHalveEachLevelWithFiltering)
+{
+    // 4x4, 2x2 and 1x1 RGBA32 levels one after another.
+    std::vector<uint8_t> chain((16 + 4 + 1) * 4, 0xEE);
+    for (int i = 0; i < 16; ++i)
+    {
+        const uint8_t value = static_cast<uint8_t>((i % 4 < 2 ? 0 : 100) + (i / 8) * 40);
+        std::memset(chain.data() + i * 4, value, 4);
+    }
+    CreateMipMap(chain.data(), 4, 4, 1, 4, kTextureFormatRGBA32);
+    const uint8_t* level1 = chain.data() + 64;
+    EXPECT_EQ(level1[0], 0);
+    EXPECT_EQ(level1[4], 100);
+    EXPECT_EQ(level1[8], 40);
+    EXPECT_EQ(level1[12], 140);
+    EXPECT_EQ(chain[80], 70); // the mean of the four
+    EXPECT_EQ(chain[83], 70);
+}
+
+TEST(ImageReferenceTest, CompressedBlocksAreCopiedRowByRowWithTheRestCleared)
+{
+    const struct
+    {
+        const char* name;
+        int format;
+        int sourceWidth, sourceHeight, destinationWidth, destinationHeight;
+        int blockBytes, sourceBlocksAcross, sourceRows, destinationBlocksAcross, destinationRows;
+    } cases[] = {
+        // A width of 5 holds two blocks: the partial one at the edge counts.
+        {"DXT1", kTextureFormatDXT1, 5, 5, 12, 12, 8, 2, 2, 3, 3},
+        {"DXT5", kTextureFormatDXT5, 4, 4, 8, 8, 16, 1, 1, 2, 2},
+        {"ETC1", kTextureFormatETC_RGB4, 4, 8, 8, 8, 8, 1, 2, 2, 2},
+        // Console 4x4 blocks of 32 bits a texel take 64 bytes.
+        {"32-bit console blocks", 19, 4, 4, 8, 8, 64, 1, 1, 2, 2},
+        {"8x8 console blocks", 13, 8, 8, 16, 8, 32, 1, 1, 2, 1},
+    };
+    for (const auto& c : cases)
+    {
+        const size_t sourceBytes =
+            static_cast<size_t>(c.sourceBlocksAcross) * c.sourceRows * c.blockBytes;
+        std::vector<uint8_t> source(sourceBytes);
+        for (size_t i = 0; i < sourceBytes; ++i)
+            source[i] = static_cast<uint8_t>(1 + i % 250);
+        const size_t rowBytes = static_cast<size_t>(c.destinationBlocksAcross) * c.blockBytes;
+        std::vector<uint8_t> destination(rowBytes * c.destinationRows + 16, 0xEE);
+        BlitCopyCompressedImage(c.format, source.data(), c.sourceWidth, c.sourceHeight,
+                                destination.data(), c.destinationWidth, c.destinationHeight, true);
+        const size_t sourceRow = static_cast<size_t>(c.sourceBlocksAcross) * c.blockBytes;
+        for (int row = 0; row < c.destinationRows; ++row)
+            for (size_t i = 0; i < rowBytes; ++i)
+            {
+                const uint8_t expected =
+                    row < c.sourceRows && i < sourceRow ? source[row * sourceRow + i] : 0;
+                ASSERT_EQ(destination[row * rowBytes + i], expected)
+                    << c.name << " row " << row << " byte " << i;
+            }
+        EXPECT_EQ(destination[rowBytes * c.destinationRows], 0xEE) << c.name;
+    }
+}
+
+TEST(ImageReferenceTest, DXT1BlocksBecomeOpaqueDXT5Blocks)
+{
+    std::vector<uint8_t> source(2 * 8);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = static_cast<uint8_t>(i + 1);
+    std::vector<uint8_t> destination(3 * 16, 0);
+    BlitCopyCompressedDXT1ToDXT5(source.data(), 8, 4, destination.data(), 12, 4);
+    for (int block = 0; block < 2; ++block)
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(destination[block * 16 + i], i < 8 ? 0xFF : source[block * 8 + i - 8])
+                << block << " " << i;
+    EXPECT_EQ(destination[32], 0);
 }
 } // namespace
