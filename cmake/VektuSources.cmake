@@ -18,6 +18,8 @@ set(VEKTU_CORE_FOLDERS
   # The meta flags of stored fields, which the core value types name in their Transfer templates.
   Runtime/Serialize/SerializationMetaFlags
   Platform/System
+  # Pixel conversion and scaling: memory only.
+  Platform/PixelBlit
   PlatformDependent/zIzedoRadiru/SystemInfo
 )
 set(VEKTU_RUNTIME_ROOTS Runtime Platform PlatformDependent External Libraries)

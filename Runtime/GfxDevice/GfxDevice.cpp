@@ -2,13 +2,12 @@
 
 #include "External/shadeform/Library/program.h"
 #include "External/shadeform/Library/shadervalues.h"
-#include "Platform/Shell/ExtensionString.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/VBO.h"
 
 #include <GLES/gl.h>
 
-unsigned int gDefaultFBO = 0;
+unsigned int gDefaultFBO = kDefaultFBOUnknown;
 
 std::atomic<int32_t> GfxDevice::ms_TextureIDGenerator(0);
 
@@ -121,12 +120,6 @@ GfxDevice* GetGfxDevicePtr()
 void SetGfxDevice(GfxDevice* device)
 {
     gGfxDevice = device;
-}
-
-bool QueryExtension(const char* name)
-{
-    return shell::ExtensionStringNames(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)),
-                                       name);
 }
 
 DepthBufferFormat DepthBufferFormatFromBits(int bits)

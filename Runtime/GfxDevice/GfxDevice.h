@@ -15,6 +15,7 @@
 
 class DynamicVBO;
 class GpuProgram;
+class ImageReference;
 class MaterialPropertyBlock;
 class RenderTexture;
 class ShaderErrors;
@@ -31,8 +32,10 @@ struct VectorVal;
 } // namespace ShadeForm
 
 // The framebuffer the device treats as the screen; the app shell points it at its main
-// framebuffer, or at its multisample one while it has one.
+// framebuffer, or at its multisample one while it has one. Until it does, the first render
+// target switch asks GL for the bound framebuffer.
 extern unsigned int gDefaultFBO;
+const unsigned int kDefaultFBOUnknown = ~0U;
 
 // The one graphics device: fixed-function OpenGL ES 1.1 on the app shell's context. Every draw,
 // state change, matrix and vertex buffer of the engine goes through it. It caches every GL state
@@ -215,6 +218,56 @@ public:
     static TextureID CreateTextureID();
     static void FreeTextureID(TextureID) {}
 
+    // --- render targets ----------------------------------------------------------------------
+    // The colour and depth attachments of render textures; null handles when the device cannot
+    // render into textures or does not support the format. Every render texture is drawn through
+    // one shared framebuffer, made on first need.
+    RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height,
+                                                 int renderTextureFormat, uint32_t createFlags);
+    RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height,
+                                                 DepthBufferFormat depthFormat,
+                                                 uint32_t createFlags);
+    // Deletes the surface with its texture (an active one first gives the screen back, with a
+    // warning) and invalidates the device's state; nulls the handle.
+    void DestroyRenderSurface(RenderSurfaceHandle& handle);
+    // Draws into the first colour surface and the depth surface, or into the screen when either
+    // is null. A change is counted and resets the current blend state, so that the colour mask
+    // follows the new target; rendering into a surface with mipmaps rebuilds them when it ends.
+    void SetRenderTargets(int count, const RenderSurfaceHandle* colorHandles,
+                          RenderSurfaceHandle depthHandle, CubemapFace face = kCubeFaceUnknown);
+    RenderSurfaceHandle GetActiveRenderColorSurface(int index) const;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() const;
+    // The bound framebuffer's colour format when it is a supported render texture format, else 0.
+    int GetDefaultRTFormat() const;
+    int GetDefaultHDRRTFormat() const;
+    // Copies the rectangle of the bound framebuffer into the colour surface's texture.
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y,
+                               int width, int height);
+
+    // --- texture upload and read-back --------------------------------------------------------
+    // Uploads a 2D mip chain (levels largest first) in `format`, converted or decompressed when
+    // the device does not take it as stored, skipping the first `baseLevel` levels. The size,
+    // the compressed flag, the usage mode and the colour space are not used here.
+    void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data,
+                         int dataSize, int width, int height, int format, int mipCount,
+                         bool uploadIsCompressed, int baseLevel, int usageMode,
+                         TextureColorSpace colorSpace);
+    // Replaces a rectangle of one level; the size and the colour space are not used.
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel,
+                                int x, int y, int width, int height, int format,
+                                TextureColorSpace colorSpace);
+    // This device has neither: each reports it and uploads nothing.
+    void UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size,
+                           int format, int mipCount, int usageMode, TextureColorSpace colorSpace);
+    void UploadTexture3D(TextureID texture, const uint8_t* data, int width, int height, int depth,
+                         int format, int mipCount, int usageMode);
+    // Reads the rectangle of the bound framebuffer into the image at (destX, destY), clipped to
+    // the image; false for an image without pixels or of a format it cannot read into.
+    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height,
+                       int destX, int destY);
+    // Reads the rectangle as RGBA32 pixels into `rgba`.
+    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba);
+
     // --- built-in shader values and GPU programs ---------------------------------------------
     BuiltinShaderParamValues& GetBuiltinParamValues() { return m_BuiltinParamValues; }
     const BuiltinShaderParamValues& GetBuiltinParamValues() const { return m_BuiltinParamValues; }
@@ -300,8 +353,6 @@ bool InitializeGfxDevice();
 // makes the one device; a later one (a new context, as in tests) invalidates its state for the
 // context now current and returns it again.
 GfxDevice* CreateGLESGfxDevice();
-// Whether the current context's extension string names the extension.
-bool QueryExtension(const char* name);
 
 // 0 for no bits, 1 (16-bit) up to 16 bits, else 2 (24-bit).
 DepthBufferFormat DepthBufferFormatFromBits(int bits);

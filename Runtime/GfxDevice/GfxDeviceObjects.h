@@ -81,3 +81,42 @@ struct DeviceRasterState
 {
     GfxRasterState sourceState;
 };
+
+// A device object callers hold by handle; the object belongs to the device.
+template <class Tag>
+struct ObjectHandle
+{
+    explicit ObjectHandle(void* o = nullptr)
+        : object(o)
+    {
+    }
+    bool IsValid() const { return object != nullptr; }
+    bool operator==(const ObjectHandle& other) const { return object == other.object; }
+    void Reset() { object = nullptr; }
+
+    void* object;
+};
+
+struct RenderSurface_Tag;
+// A colour or depth attachment of a render texture.
+typedef ObjectHandle<RenderSurface_Tag> RenderSurfaceHandle;
+
+// What a render surface is made for.
+enum SurfaceCreateFlags
+{
+    kSurfaceCreateCubemap = 1,
+    // Its texture's mip levels are rebuilt whenever rendering into it ends.
+    kSurfaceCreateMipmap = 2,
+};
+
+// The face of a cube map rendered into; -1 for none.
+enum CubemapFace
+{
+    kCubeFaceUnknown = -1,
+    kCubeFacePX = 0,
+    kCubeFaceNX,
+    kCubeFacePY,
+    kCubeFaceNY,
+    kCubeFacePZ,
+    kCubeFaceNZ,
+};

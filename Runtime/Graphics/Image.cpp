@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Image.h"
 
+#include "Platform/PixelBlit/PixelBlit.h"
 #include "Runtime/Allocator/MemoryMacros.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,108 +10,36 @@
 
 namespace
 {
-struct RGBA8
-{
-    uint8_t r, g, b, a;
-};
-
-uint8_t Expand4(unsigned value)
-{
-    return static_cast<uint8_t>(value * 17);
-}
-
-uint8_t Expand5(unsigned value)
-{
-    return static_cast<uint8_t>((value << 3) | (value >> 2));
-}
-
-uint8_t Expand6(unsigned value)
-{
-    return static_cast<uint8_t>((value << 2) | (value >> 4));
-}
-
-uint16_t ReadWord(const uint8_t* pixel)
-{
-    return static_cast<uint16_t>(pixel[0] | (pixel[1] << 8));
-}
-
-void WriteWord(uint8_t* pixel, unsigned word)
-{
-    pixel[0] = static_cast<uint8_t>(word & 0xFF);
-    pixel[1] = static_cast<uint8_t>(word >> 8);
-}
-
-RGBA8 DecodePixel(int format, const uint8_t* p)
+pixelblit::PixelFormat BlitFormat(int format)
 {
     switch (format)
     {
     case kTextureFormatAlpha8:
-        return {255, 255, 255, p[0]};
+        return pixelblit::kPixelFormatA8;
     case kTextureFormatARGB4444:
-    {
-        const unsigned word = ReadWord(p);
-        return {Expand4((word >> 8) & 0xF), Expand4((word >> 4) & 0xF), Expand4(word & 0xF),
-                Expand4(word >> 12)};
-    }
+        return pixelblit::kPixelFormatARGB4444;
     case kTextureFormatRGB24:
     case kTextureFormatRGB24Alias:
-        return {p[0], p[1], p[2], 255};
+        return pixelblit::kPixelFormatRGB888;
     case kTextureFormatRGBA32:
-        return {p[0], p[1], p[2], p[3]};
+        return pixelblit::kPixelFormatRGBA8888;
     case kTextureFormatARGB32:
-        return {p[1], p[2], p[3], p[0]};
+        return pixelblit::kPixelFormatARGB8888;
+    case kTextureFormatARGBFloat:
+        return pixelblit::kPixelFormatRGBAFloat;
     case kTextureFormatRGB565:
-    {
-        const unsigned word = ReadWord(p);
-        return {Expand5(word >> 11), Expand6((word >> 5) & 0x3F), Expand5(word & 0x1F), 255};
-    }
+        return pixelblit::kPixelFormatRGB565;
     case kTextureFormatBGRA32:
-        return {p[2], p[1], p[0], p[3]};
+        return pixelblit::kPixelFormatBGRA8888;
     default:
-        return {255, 255, 255, 255};
+        return pixelblit::kPixelFormatNone;
     }
 }
 
-void EncodePixel(int format, const RGBA8& c, uint8_t* p)
+pixelblit::Surface BlitSurface(const ImageReference& image)
 {
-    switch (format)
-    {
-    case kTextureFormatAlpha8:
-        p[0] = c.a;
-        break;
-    case kTextureFormatARGB4444:
-        WriteWord(p, ((c.a >> 4) << 12) | ((c.r >> 4) << 8) | ((c.g >> 4) << 4) | (c.b >> 4));
-        break;
-    case kTextureFormatRGB24:
-    case kTextureFormatRGB24Alias:
-        p[0] = c.r;
-        p[1] = c.g;
-        p[2] = c.b;
-        break;
-    case kTextureFormatRGBA32:
-        p[0] = c.r;
-        p[1] = c.g;
-        p[2] = c.b;
-        p[3] = c.a;
-        break;
-    case kTextureFormatARGB32:
-        p[0] = c.a;
-        p[1] = c.r;
-        p[2] = c.g;
-        p[3] = c.b;
-        break;
-    case kTextureFormatRGB565:
-        WriteWord(p, ((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3));
-        break;
-    case kTextureFormatBGRA32:
-        p[0] = c.b;
-        p[1] = c.g;
-        p[2] = c.r;
-        p[3] = c.a;
-        break;
-    default:
-        break;
-    }
+    return {BlitFormat(image.GetFormat()), image.GetWidth(), image.GetHeight(), image.GetRowBytes(),
+            image.GetImageData()};
 }
 
 // The buffer size of a description, or 0 when it cannot be addressed.
@@ -126,6 +54,14 @@ size_t CalculateBufferSize(int width, int height, int format)
     if (rowBytes > limit / static_cast<size_t>(height))
         return 0;
     return rowBytes * static_cast<size_t>(height);
+}
+
+int32_t RowBytesOf(int width, int format)
+{
+    const int64_t rowBytes = static_cast<int64_t>(width) * GetBytesFromTextureFormat(format);
+    return rowBytes >= 0 && rowBytes <= std::numeric_limits<int32_t>::max()
+               ? static_cast<int32_t>(rowBytes)
+               : 0;
 }
 } // namespace
 
@@ -155,35 +91,51 @@ void ImageReference::BlitImage(const ImageReference& source, BlitMode mode)
 {
     if (m_Image == nullptr || source.m_Image == nullptr)
         return;
-    if (mode != kBlitCopy)
+    const pixelblit::Surface to = BlitSurface(*this);
+    const pixelblit::Surface from = BlitSurface(source);
+    switch (mode)
     {
-        ErrorString("Scaling image blits are not available in this player yet");
+    case kBlitNearestScale:
+        pixelblit::ScaleNearest(to, from);
+        break;
+    case kBlitBilinearScale:
+        pixelblit::ScaleBilinear(to, from);
+        break;
+    default:
+        pixelblit::Copy(to, from);
+        break;
+    }
+}
+
+void ImageReference::BlitImage(int x, int y, const ImageReference& source)
+{
+    if (m_Image == nullptr || source.m_Image == nullptr)
         return;
-    }
-    const bool floatFormat =
-        m_Format == kTextureFormatARGBFloat || source.m_Format == kTextureFormatARGBFloat;
-    if (floatFormat && m_Format != source.m_Format)
-    {
-        ErrorString("The float texture format is only copied into itself");
-        return;
-    }
-    const int width = std::min(m_Width, source.m_Width);
-    const int height = std::min(m_Height, source.m_Height);
-    const int sourceBytes = GetBytesFromTextureFormat(source.m_Format);
-    const int destinationBytes = GetBytesFromTextureFormat(m_Format);
-    for (int row = 0; row < height; ++row)
-    {
-        const uint8_t* from = source.GetRowPtr(row);
-        uint8_t* to = GetRowPtr(row);
-        if (m_Format == source.m_Format)
-        {
-            std::memmove(to, from, static_cast<size_t>(width) * sourceBytes);
-            continue;
-        }
-        for (int column = 0; column < width; ++column)
-            EncodePixel(m_Format, DecodePixel(source.m_Format, from + column * sourceBytes),
-                        to + column * destinationBytes);
-    }
+    pixelblit::CopyTo(BlitSurface(*this), x, y, BlitSurface(source));
+}
+
+ImageReference ImageReference::ClipImage(int x, int y, int width, int height) const
+{
+    ImageReference clipped;
+    clipped.m_Format = m_Format;
+    if (m_Image == nullptr)
+        return clipped;
+    const int left = std::clamp(x, 0, m_Width);
+    const int bottom = std::clamp(y, 0, m_Height);
+    const int64_t right = std::min<int64_t>(static_cast<int64_t>(x) + width, m_Width);
+    const int64_t top = std::min<int64_t>(static_cast<int64_t>(y) + height, m_Height);
+    clipped.m_Width = static_cast<int32_t>(std::max<int64_t>(right - left, 0));
+    clipped.m_Height = static_cast<int32_t>(std::max<int64_t>(top - bottom, 0));
+    clipped.m_RowBytes = m_RowBytes;
+    if (clipped.m_Width > 0 && clipped.m_Height > 0)
+        clipped.m_Image = GetRowPtr(bottom) + left * GetBytesFromTextureFormat(m_Format);
+    return clipped;
+}
+
+void ImageReference::FlipImageY()
+{
+    if (m_Image != nullptr)
+        pixelblit::FlipVertical(BlitSurface(*this));
 }
 
 Image::Image(int width, int height, int format)
@@ -201,9 +153,7 @@ void Image::Allocate(int width, int height, int format)
     m_Width = width;
     m_Height = height;
     m_Format = format;
-    const int64_t rowBytes = static_cast<int64_t>(width) * GetBytesFromTextureFormat(format);
-    m_RowBytes =
-        rowBytes <= std::numeric_limits<int32_t>::max() ? static_cast<int32_t>(rowBytes) : 0;
+    m_RowBytes = RowBytesOf(width, format);
     m_Image = nullptr;
     if (CheckImageFormatValid(width, height, format))
         m_Image = static_cast<uint8_t*>(VEKTU_MALLOC_NULL(
@@ -216,6 +166,27 @@ void Image::Free()
     m_Image = nullptr;
 }
 
+void Image::SetImage(int width, int height, int format, bool shrinkAllowed)
+{
+    const size_t oldSize = m_Image != nullptr ? CalculateBufferSize(m_Width, m_Height, m_Format) +
+                                                    GetBytesFromTextureFormat(m_Format)
+                                              : 0;
+    const size_t newSize =
+        CalculateBufferSize(width, height, format) + GetBytesFromTextureFormat(format);
+    const bool keep = m_Image != nullptr && CheckImageFormatValid(width, height, format) &&
+                      (shrinkAllowed ? oldSize == newSize : oldSize >= newSize);
+    if (!keep)
+    {
+        Free();
+        Allocate(width, height, format);
+        return;
+    }
+    m_Width = width;
+    m_Height = height;
+    m_Format = format;
+    m_RowBytes = RowBytesOf(width, format);
+}
+
 void Image::ReformatImage(int width, int height, int format, BlitMode mode)
 {
     if (!NeedsReformat(width, height, format))
@@ -224,4 +195,51 @@ void Image::ReformatImage(int width, int height, int format, BlitMode mode)
     reformatted.BlitImage(*this, mode);
     Free();
     std::swap(static_cast<ImageReference&>(*this), static_cast<ImageReference&>(reformatted));
+}
+
+void Image::ReformatImage(const ImageReference& source, int width, int height, int format,
+                          BlitMode mode)
+{
+    Image reformatted(width, height, format);
+    reformatted.BlitImage(source, mode);
+    Free();
+    std::swap(static_cast<ImageReference&>(*this), static_cast<ImageReference&>(reformatted));
+}
+
+void PadImageBorder(ImageReference& image, int sourceWidth, int sourceHeight)
+{
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    sourceWidth = std::min(sourceWidth, width);
+    sourceHeight = std::min(sourceHeight, height);
+    if (image.GetImageData() == nullptr || sourceWidth <= 0 || sourceHeight <= 0)
+        return;
+    const int bytes = GetBytesFromTextureFormat(image.GetFormat());
+    for (int row = 0; row < sourceHeight; ++row)
+    {
+        uint8_t* pixels = image.GetRowPtr(row);
+        const uint8_t* last = pixels + (sourceWidth - 1) * bytes;
+        for (int column = sourceWidth; column < width; ++column)
+            std::memcpy(pixels + column * bytes, last, static_cast<size_t>(bytes));
+    }
+    const size_t rowBytes = static_cast<size_t>(width) * bytes;
+    for (int row = sourceHeight; row < height; ++row)
+        std::memcpy(image.GetRowPtr(row), image.GetRowPtr(sourceHeight - 1), rowBytes);
+}
+
+void CreateMipMap(uint8_t* pixels, int width, int height, int depth, int bytesPerPixel, int format)
+{
+    const int levels = CalculateMipMapCount3D(width, height, depth);
+    for (int level = 1; level < levels; ++level)
+    {
+        uint8_t* next = pixels + static_cast<size_t>(width) * height * depth * bytesPerPixel;
+        const int nextWidth = std::max(width / 2, 1);
+        const int nextHeight = std::max(height / 2, 1);
+        const ImageReference source(width, height, width * bytesPerPixel, format, pixels);
+        ImageReference destination(nextWidth, nextHeight, nextWidth * bytesPerPixel, format, next);
+        destination.BlitImage(source, ImageReference::kBlitBilinearScale);
+        pixels = next;
+        width = nextWidth;
+        height = nextHeight;
+    }
 }

@@ -7,7 +7,8 @@
 // Pixels somebody else owns: size, row stride, format and the first pixel of the bottom row (rows
 // run bottom to top in memory, as textures store them). A description that is not valid
 // (CheckImageFormatValid) keeps its sizes and format but no pixels, and every operation on an
-// image without pixels does nothing.
+// image without pixels does nothing. Conversion, scaling and flipping go through the pixel
+// blitter (Platform/PixelBlit), whole images at a time.
 class ImageReference
 {
 public:
@@ -30,11 +31,18 @@ public:
     uint8_t* GetRowPtr(int row) const { return m_Image + static_cast<intptr_t>(row) * m_RowBytes; }
     bool NeedsReformat(int width, int height, int format) const;
 
-    // Converts the overlapping rectangle of the source into this image's format, row by row from
-    // the bottom. The uncompressed formats convert into one another through 8-bit RGBA; the float
-    // format copies only into itself. Only the copy mode exists yet: the scaling modes land with
-    // the pixel blitter and report an error until then.
+    // Copy converts the rectangle both images cover, from the bottom left; the scaling modes fill
+    // this whole image from the whole source. The float format copies only into itself at the
+    // same size; the blitter refuses the rest with its own message.
     void BlitImage(const ImageReference& source, BlitMode mode = kBlitCopy);
+    // Converts the source into this image with its bottom-left pixel at (x, y), clipped to this
+    // image.
+    void BlitImage(int x, int y, const ImageReference& source);
+    // The part of this image inside the rectangle, sharing its pixels and row bytes; empty (no
+    // pixels, size 0) for an image without pixels or a rectangle outside it.
+    ImageReference ClipImage(int x, int y, int width, int height) const;
+    // Mirrors the rows in place.
+    void FlipImageY();
 
 protected:
     int32_t m_Format = kTextureFormatNone;
@@ -60,10 +68,24 @@ public:
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
 
+    // A new description; the buffer is kept when it is large enough (and, with `shrinkAllowed`,
+    // exactly as large), else replaced. Pixels are not preserved.
+    void SetImage(int width, int height, int format, bool shrinkAllowed);
     // Converts the pixels in place into the new size and format.
     void ReformatImage(int width, int height, int format, BlitMode mode = kBlitCopy);
+    // Replaces the pixels with the source converted into the given size and format.
+    void ReformatImage(const ImageReference& source, int width, int height, int format,
+                       BlitMode mode = kBlitCopy);
 
 private:
     void Allocate(int width, int height, int format);
     void Free();
 };
+
+// Repeats the last column of the source rectangle (the bottom-left sourceWidth x sourceHeight
+// pixels) into the columns right of it, and its top row, padded so, into the rows above it.
+void PadImageBorder(ImageReference& image, int sourceWidth, int sourceHeight);
+
+// Fills the mip levels after the first, each right after the one before (largest first, each
+// width x height x depth pixels of bytesPerPixel), by filtered halving down to 1x1.
+void CreateMipMap(uint8_t* pixels, int width, int height, int depth, int bytesPerPixel, int format);

@@ -58,9 +58,10 @@ TEST(PlayerExecutableTest, StartsUpRunsItsFramesAndQuitsWithStatusZero)
     const PlayerRun run = RunPlayerForTests(bundle.Path(), "5");
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_TRUE(PrintedInOrder(
-        run.output, {"-> applicationDidFinishLaunching()\n",
-                     "Creating OpenGLES1.x graphics device\n", "Initialize engine version: ",
-                     "-> applicationDidBecomeActive()\n", "-> applicationWillTerminate()\n"}));
+        run.output, {"-> applicationDidFinishLaunching()\n", "Renderer: llvmpipe", "Vendor:   ",
+                     "Version:  OpenGL ES-CM 1.1", "Creating OpenGLES1.x graphics device\n",
+                     "Initialize engine version: ", "-> applicationDidBecomeActive()\n",
+                     "-> applicationWillTerminate()\n"}));
     EXPECT_EQ(run.output.find("OpenGLES error"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("failed"), std::string::npos) << run.output;
 }

@@ -9,6 +9,9 @@
 //   with two texture stages (its state block and its texture combiners) inside the render loop,
 //   beside the raw GL calls of one full application of that pass before each draw; both sides
 //   draw through the device's vertex buffer, so the difference is the pass. Items are draws.
+// - BM_UploadTexture2D_*: a 512x512 RGBA32 texture with its ten mip levels through
+//   GfxDevice::UploadTexture2D, and the raw glTexImage2D calls of the same levels. Items are
+//   uploads.
 // Each frame ends with glFinish, so the driver's work counts on both sides alike.
 
 #include "Bench/Runtime/GfxDevice/HeadlessBenchDevice.h"
@@ -21,6 +24,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Shaders/VBO.h"
 
@@ -30,12 +34,15 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
 const int kDrawsPerFrame = 500;
 const int kStateSettings = 10000;
 const int kPassDraws = 1000;
+const int kUploadSize = 512;
+const int kUploadLevels = 10;
 
 struct CubeVertex
 {
@@ -424,6 +431,70 @@ void BM_FixedFunctionPass_RawGL(benchmark::State& state)
     device.InvalidateState();
 }
 BENCHMARK(BM_FixedFunctionPass_RawGL)->Unit(benchmark::kMicrosecond);
+// The mip chain of a 512x512 RGBA32 texture, largest level first.
+std::vector<uint8_t> UploadChain()
+{
+    size_t bytes = 0;
+    for (int level = 0, size = kUploadSize; level < kUploadLevels; ++level, size /= 2)
+        bytes += static_cast<size_t>(size) * size * 4;
+    std::vector<uint8_t> chain(bytes);
+    for (size_t i = 0; i < chain.size(); ++i)
+        chain[i] = static_cast<uint8_t>(i * 7);
+    return chain;
+}
+
+void BM_UploadTexture2D_Device(benchmark::State& state)
+{
+    HeadlessDevice& headless = GetHeadlessDevice();
+    if (headless.device == nullptr)
+    {
+        state.SkipWithError("no headless GL device");
+        return;
+    }
+    const std::vector<uint8_t> chain = UploadChain();
+    const TextureID texture = GfxDevice::CreateTextureID();
+    for (auto _ : state)
+    {
+        headless.device->UploadTexture2D(texture, kTexDimension2D, chain.data(),
+                                         static_cast<int>(chain.size()), kUploadSize, kUploadSize,
+                                         kTextureFormatRGBA32, kUploadLevels, false, 0, 0, 0);
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations());
+    headless.device->DeleteTexture(texture);
+}
+BENCHMARK(BM_UploadTexture2D_Device)->Unit(benchmark::kMicrosecond);
+
+void BM_UploadTexture2D_RawGL(benchmark::State& state)
+{
+    if (GetHeadlessDevice().device == nullptr)
+    {
+        state.SkipWithError("no headless GL device");
+        return;
+    }
+    const std::vector<uint8_t> chain = UploadChain();
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    for (auto _ : state)
+    {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const uint8_t* level = chain.data();
+        for (int mip = 0, size = kUploadSize; mip < kUploadLevels; ++mip, size /= 2)
+        {
+            glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         level);
+            level += static_cast<size_t>(size) * size * 4;
+        }
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations());
+    glDeleteTextures(1, &texture);
+    GetHeadlessDevice().device->InvalidateState();
+}
+BENCHMARK(BM_UploadTexture2D_RawGL)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

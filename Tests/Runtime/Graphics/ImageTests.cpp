@@ -112,7 +112,8 @@ TEST(Image, FloatPixelsOnlyCopyIntoTheirOwnFormat)
     EXPECT_EQ(PixelBytes(bytes, 0, 0), (std::vector<uint8_t>{9, 9, 9, 9}));
     log.Clear();
     bytes.BlitImage(floats, ImageReference::kBlitBilinearScale);
-    EXPECT_TRUE(log.Contains("Scaling image blits"));
+    EXPECT_TRUE(log.Contains("only copied into itself"));
+    EXPECT_EQ(PixelBytes(bytes, 0, 0), (std::vector<uint8_t>{9, 9, 9, 9}));
 }
 
 TEST(TextureFormat, BytesPerPixel)

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -29,7 +30,12 @@ TEST(GfxDeviceStartupTest, InitializeGfxDeviceMakesTheDeviceThroughTheShellInThe
     GLCallCounter calls;
     HeadlessGfxDevice first(32, 16);
     ASSERT_TRUE(first.IsOpen());
-    EXPECT_EQ(log.Console(), "Creating OpenGLES1.x graphics device\n");
+    // The driver's lines come first: the capabilities are filled before the device is made.
+    const std::string console = log.Console();
+    EXPECT_EQ(console.rfind("Renderer: ", 0), 0U) << console;
+    const std::string creating = "Creating OpenGLES1.x graphics device\n";
+    ASSERT_GE(console.size(), creating.size());
+    EXPECT_EQ(console.substr(console.size() - creating.size()), creating) << console;
     EXPECT_EQ(GetGfxDevicePtr(), &first.GetDevice());
     EXPECT_NE(iphone::GetOpenGLESView(), nullptr);
     // The construction's invalidation: lights off one by one, the fog hint, two-sided lighting

@@ -314,22 +314,12 @@ TEST_F(GLESVBOTest, TheSameChannelsTwiceEnableNoArrayAndMissingChannelsStayUnbou
     EXPECT_TRUE(PixelNear(headless.ReadPixel(30, 30), ColorRGBA32(255, 255, 255, 255), 0));
 }
 
-// Whether the driver hands out vertex array object names. Mesa's OpenGL ES 1.1 names
-// GL_OES_vertex_array_object among its extensions but refuses its functions.
-bool DriverMakesVertexArrayObjects()
-{
-    GLuint name = 0;
-    glGenVertexArraysOES(1, &name);
-    if (name != 0)
-        glDeleteVertexArraysOES(1, &name);
-    shell::ClearGLErrors();
-    return name != 0;
-}
-
 TEST_F(GLESVBOTest, DirectlyWiredPassesKeepOneVertexArrayObjectPerSourceMask)
 {
+    // The capabilities confirm the extension by making an object: Mesa's OpenGL ES 1.1 names
+    // GL_OES_vertex_array_object among its extensions but refuses its functions.
+    const bool driverMakesObjects = gGraphicsCaps.hasVertexArrayObject;
     gGraphicsCaps.hasVertexArrayObject = true;
-    const bool driverMakesObjects = DriverMakesVertexArrayObjects();
     VertexTestMesh mesh(10, 10, 50, 50, kRed);
     GLESVBO& vbo = RectangleBuffer(mesh);
     ShadeForm::ChannelAssigns positionsOnly;
