@@ -5,8 +5,10 @@
 
 #include <vector>
 
+class btCollisionShape;
 class btCompoundShape;
 class btRigidBody;
+class btTransform;
 
 namespace physicskit
 {
@@ -54,6 +56,9 @@ public:
     Vec3 GetAngularVelocity() const;
     void SetAngularVelocity(const Vec3& velocity);
     bool IsSleeping() const;
+    // The radius of the sphere a dynamic actor sweeps through its motion between steps: the
+    // smallest of its shapes' skeletons, while the SDK's continuous collision is on; 0 for none.
+    float GetContinuousCollisionRadius() const;
 
     // Null, with a report, for a description that is not valid on this actor.
     Shape* CreateShape(const ShapeDescription& description);
@@ -71,6 +76,12 @@ public:
     void RememberStepVelocities();
     const Vec3& GetStepLinearVelocity() const { return m_StepLinearVelocity; }
     const Vec3& GetStepAngularVelocity() const { return m_StepAngularVelocity; }
+    // A shape's geometry replaced by another, or moved within the actor.
+    void ReplaceGeometry(btCollisionShape& old, btCollisionShape& replacement,
+                         const btTransform& localPose);
+    void MoveGeometry(btCollisionShape& geometry, const btTransform& localPose);
+    // Follows the shapes' skeletons and the SDK's continuous-collision switch.
+    void UpdateContinuousCollision();
 
 private:
     friend class Scene;
@@ -83,6 +94,8 @@ private:
     Actor& operator=(const Actor&) = delete;
     bool AddShape(const ShapeDescription& description);
     void ReportInvalid(const char* what) const;
+    int FindChild(const btCollisionShape& geometry) const;
+    void UpdateBounds();
 
     Scene& m_Scene;
     bool m_Dynamic;
