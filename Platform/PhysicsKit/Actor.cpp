@@ -234,6 +234,24 @@ float Actor::GetMass() const
     return inverse > 0.0f ? 1.0f / inverse : 0.0f;
 }
 
+void Actor::UpdateMassFromShapes(float mass)
+{
+    if (!m_Dynamic || !(std::isfinite(mass) && mass > 0.0f))
+    {
+        ReportInvalid("only a dynamic actor takes a mass, and only a positive finite one");
+        return;
+    }
+    btCompoundShape solid(false, GetShapeCount());
+    for (const Shape* shape : m_Shapes)
+        if (!shape->IsTrigger())
+            solid.addChildShape(ToBullet(shape->GetLocalPose()), &shape->GetGeometry());
+    btVector3 inertia(0, 0, 0);
+    if (solid.getNumChildShapes() > 0)
+        solid.calculateLocalInertia(mass, inertia);
+    m_Body->setMassProps(mass, inertia);
+    m_Body->updateInertiaTensor();
+}
+
 Vec3 Actor::GetLinearVelocity() const
 {
     return FromBullet(m_Body->getLinearVelocity());

@@ -50,6 +50,9 @@ public:
     // Refused with a report when not valid.
     void SetGlobalPose(const Pose& pose);
     float GetMass() const;
+    // A dynamic actor takes the mass, with the inertia of its solid (not trigger) shapes; refused
+    // with a report on a static actor or for a mass that is not positive and finite.
+    void UpdateMassFromShapes(float mass);
     // Zero on a static actor; setting them there, or non-finite, is refused with a report.
     Vec3 GetLinearVelocity() const;
     void SetLinearVelocity(const Vec3& velocity);

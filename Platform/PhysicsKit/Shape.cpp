@@ -32,9 +32,12 @@ const btScalar kLargestBoxMargin = 0.04f;
 // A ray is cut to the shape's bounds grown by this much, so rays of any length stay precise.
 const btScalar kRayClipMargin = 1.0f;
 
+// Sizes whose products (areas, inertia) stay finite.
+const float kLargestSize = 1e18f;
+
 bool IsSize(float value)
 {
-    return std::isfinite(value) && value >= 0.0f;
+    return value >= 0.0f && value <= kLargestSize;
 }
 
 btCollisionShape* MakeGeometry(const ShapeDescription& description)
@@ -255,7 +258,7 @@ bool Shape::RefuseSize(bool acceptable, ShapeKind kind, const char* what) const
 void Shape::SetDimensions(const Vec3& halfExtents)
 {
     if (RefuseSize(IsSize(halfExtents.x) && IsSize(halfExtents.y) && IsSize(halfExtents.z),
-                   kShapeBox, "box dimensions are finite, not below 0, and only for a box"))
+                   kShapeBox, "box dimensions lie between 0 and 1e18, and only a box has them"))
         return;
     m_HalfExtents = halfExtents;
     RebuildGeometry();
@@ -264,7 +267,7 @@ void Shape::SetDimensions(const Vec3& halfExtents)
 void Shape::SetRadius(float radius)
 {
     if (RefuseSize(IsSize(radius), m_Kind == kShapeCapsule ? kShapeCapsule : kShapeSphere,
-                   "a radius is finite, not below 0, and only for a sphere or a capsule"))
+                   "a radius lies between 0 and 1e18, and only a sphere or a capsule has one"))
         return;
     m_Radius = radius;
     RebuildGeometry();
@@ -273,7 +276,7 @@ void Shape::SetRadius(float radius)
 void Shape::SetHeight(float height)
 {
     if (RefuseSize(IsSize(height), kShapeCapsule,
-                   "a height is finite, not below 0, and only for a capsule"))
+                   "a height lies between 0 and 1e18, and only a capsule has one"))
         return;
     m_Height = height;
     RebuildGeometry();

@@ -68,7 +68,7 @@ struct ShapeDescription
     CcdSkeleton* skeleton = nullptr;
     void* userData = nullptr;
 
-    // Finite sizes not below 0, a valid pose, a valid group, a 16-bit material index and the
+    // Sizes from 0 to 1e18, a valid pose, a valid group, a 16-bit material index and the
     // mesh its kind needs.
     bool IsValid() const;
 };
@@ -107,8 +107,8 @@ public:
     uint32_t GetCapsuleFlags() const { return m_CapsuleFlags; }
     CcdSkeleton* GetCcdSkeleton() const { return m_Skeleton; }
 
-    // The sizes of the shape's kind; setting a size of another kind, or one that is not finite
-    // or below 0, is refused with a report.
+    // The sizes of the shape's kind; setting a size of another kind, or one outside 0 to 1e18,
+    // is refused with a report.
     Vec3 GetDimensions() const { return m_HalfExtents; }
     void SetDimensions(const Vec3& halfExtents);
     float GetRadius() const { return m_Radius; }

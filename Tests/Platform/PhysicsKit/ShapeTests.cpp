@@ -81,7 +81,7 @@ TEST_F(PhysicsKitShape, CapsulesLieAlongTheirOwnYAxisAndRestOnTheirRoundEnd)
     EXPECT_NEAR(standing->GetGlobalPose().position.y, 0.75f, 0.05f);
 }
 
-TEST_F(PhysicsKitShape, DescriptionsAndSizesThatAreNotFiniteOrBelowZeroAreRefused)
+TEST_F(PhysicsKitShape, DescriptionsAndSizesThatAreNotFiniteOrOutOfRangeAreRefused)
 {
     struct Case
     {
@@ -92,6 +92,7 @@ TEST_F(PhysicsKitShape, DescriptionsAndSizesThatAreNotFiniteOrBelowZeroAreRefuse
     badPose.localPose.position.y = kNaN;
     const Case refused[] = {
         {"a box of infinite size", Box(Vec3{1.0f, kInfinity, 1.0f})},
+        {"a box whose area is not finite", Box(Vec3{1.0f, 2e18f, 1.0f})},
         {"a box of negative size", Box(Vec3{1.0f, 1.0f, -0.5f})},
         {"a sphere of no number", Sphere(kNaN)},
         {"a capsule of negative radius", Capsule(-1.0f, 1.0f)},
