@@ -422,3 +422,19 @@ TEST_F(PhysicsKitShape, AFastBodyWithASkeletonDoesNotPassThroughAThinWall)
     EXPECT_GT(plain->GetGlobalPose().position.x, 5.0f) << "without a skeleton it tunnels";
     EXPECT_LT(swept->GetGlobalPose().position.x, 5.0f);
 }
+
+TEST_F(PhysicsKitShape, OnlyADynamicActorTakesAMassFromItsShapes)
+{
+    Actor* body = AddBody(Vec3{0.0f, 10.0f, 0.0f}, Box(Vec3{0.5f, 0.5f, 0.5f}));
+    ShapeDescription trigger = Box(Vec3{50.0f, 50.0f, 50.0f});
+    trigger.flags = kShapeTriggerFlags;
+    body->CreateShape(trigger);
+    body->UpdateMassFromShapes(4.0f);
+    EXPECT_FLOAT_EQ(body->GetMass(), 4.0f);
+
+    sink.Clear();
+    body->UpdateMassFromShapes(0.0f);
+    AddGround()->UpdateMassFromShapes(1.0f);
+    EXPECT_EQ(sink.errors.size(), 2u);
+    EXPECT_FLOAT_EQ(body->GetMass(), 4.0f);
+}

@@ -303,25 +303,49 @@ TEST_F(ColliderBaseTest, IgnoringCollisionOfTwoCollidersReachesTheKitsPairFlags)
                                         "activated when calling this IgnoreCollision");
 }
 
-TEST_F(ColliderBaseTest, TheStoredRecordHoldsMaterialTriggerAndEnabledAfterTheComponent)
+TEST_F(ColliderBaseTest, StoredRecordsHoldTheBaseFieldsThenEachKindsOwn)
 {
-    BoxCollider& box = Make<BoxCollider>("BoxCollider");
-    const TypeTree tree = DescribeObject(box);
-    std::vector<std::string> names;
-    std::vector<TransferMetaFlags> flags;
-    for (const TypeTree& child : tree.m_Children)
+    struct Field
     {
-        names.push_back(child.m_FieldName);
-        flags.push_back(child.m_MetaFlags & ~(kMetaAlignAfter | kMetaChildAligns));
+        const char* name;
+        TransferMetaFlags flags;
+    };
+    struct Case
+    {
+        const char* className;
+        int version;
+        std::vector<Field> own;
+    };
+    const Case cases[] = {
+        // The box stores its size before its centre.
+        {"BoxCollider", 2, {{"m_Size", 0x800}, {"m_Center", 0}}},
+        {"SphereCollider", 2, {{"m_Radius", 0x800}, {"m_Center", 0}}},
+        {"CapsuleCollider",
+         1,
+         {{"m_Radius", 0x800}, {"m_Height", 0x800}, {"m_Direction", 0}, {"m_Center", 0}}},
+        {"RaycastCollider", 1, {{"m_Center", 0x800}, {"m_Length", 0x800}}},
+    };
+    for (const Case& c : cases)
+    {
+        Vektu::GameObject& gameObject = MakeGameObject(c.className);
+        const TypeTree tree =
+            DescribeObject(*gameObject.QueryComponentImplementation(ClassID(Collider)));
+        EXPECT_EQ(tree.m_Version, c.version) << c.className;
+        std::vector<Field> expected = {{"m_GameObject", 0},
+                                       {"m_Material", 0x800},
+                                       {"m_IsTrigger", 0x800},
+                                       {"m_Enabled", 0x101}};
+        expected.insert(expected.end(), c.own.begin(), c.own.end());
+        ASSERT_EQ(tree.m_Children.size(), expected.size()) << c.className;
+        size_t index = 0;
+        for (const TypeTree& child : tree.m_Children)
+        {
+            const Field& field = expected[index++];
+            EXPECT_EQ(child.m_FieldName, field.name) << c.className;
+            if (index > 1)
+                EXPECT_EQ(child.m_MetaFlags & ~(kMetaAlignAfter | kMetaChildAligns), field.flags)
+                    << c.className << " " << field.name;
+        }
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"m_GameObject", "m_Material", "m_IsTrigger",
-                                               "m_Enabled", "m_Size", "m_Center"}))
-        << "the box stores its size before its centre";
-    EXPECT_EQ(flags[1], 0x800u);
-    EXPECT_EQ(flags[2], 0x800u);
-    EXPECT_EQ(flags[3], 0x101u);
-    EXPECT_EQ(flags[4], 0x800u);
-    EXPECT_EQ(flags[5], 0u);
-    EXPECT_EQ(tree.m_Version, 2);
 }
 } // namespace
