@@ -1,6 +1,7 @@
 #include "Platform/PhysicsKit/Actor.h"
 
 #include "Platform/PhysicsKit/BulletConversions.h"
+#include "Platform/PhysicsKit/CcdSkeleton.h"
 #include "Platform/PhysicsKit/KitMessages.h"
 #include "Platform/PhysicsKit/Scene.h"
 #include "Platform/PhysicsKit/Sdk.h"
@@ -62,6 +63,7 @@ Actor* Actor::Create(Scene& scene, const ActorDescription& description)
         actor->m_Compound->calculateLocalInertia(mass, inertia);
     actor->m_Body->setMassProps(mass, inertia);
     actor->m_Body->updateInertiaTensor();
+    actor->UpdateContinuousCollision();
     scene.GetWorld().world.addRigidBody(actor->m_Body);
     return actor;
 }
@@ -121,7 +123,8 @@ Shape* Actor::CreateShape(const ShapeDescription& description)
     }
     if (!AddShape(description))
         return nullptr;
-    m_Scene.GetWorld().world.updateSingleAabb(m_Body);
+    UpdateContinuousCollision();
+    UpdateBounds();
     return m_Shapes.back();
 }
 
@@ -138,7 +141,62 @@ void Actor::ReleaseShape(Shape& shape)
     m_Compound->removeChildShape(&shape.GetGeometry());
     m_Shapes.erase(found);
     delete &shape;
-    m_Scene.GetWorld().world.updateSingleAabb(m_Body);
+    UpdateContinuousCollision();
+    UpdateBounds();
+}
+
+int Actor::FindChild(const btCollisionShape& geometry) const
+{
+    for (int i = 0; i < m_Compound->getNumChildShapes(); ++i)
+        if (m_Compound->getChildShape(i) == &geometry)
+            return i;
+    return -1;
+}
+
+void Actor::UpdateBounds()
+{
+    if (m_Body->isInWorld())
+        m_Scene.GetWorld().world.updateSingleAabb(m_Body);
+}
+
+void Actor::ReplaceGeometry(btCollisionShape& old, btCollisionShape& replacement,
+                            const btTransform& localPose)
+{
+    // The contacts kept for the old geometry would outlive it.
+    m_Scene.DropContacts(this, nullptr);
+    m_Compound->removeChildShape(&old);
+    m_Compound->addChildShape(localPose, &replacement);
+    UpdateBounds();
+}
+
+void Actor::MoveGeometry(btCollisionShape& geometry, const btTransform& localPose)
+{
+    const int child = FindChild(geometry);
+    if (child < 0)
+        return;
+    m_Compound->updateChildTransform(child, localPose);
+    UpdateBounds();
+}
+
+void Actor::UpdateContinuousCollision()
+{
+    float radius = 0.0f;
+    if (m_Dynamic && m_Scene.GetSdk().GetParameter(kParameterContinuousCollision) != 0.0f)
+        for (const Shape* shape : m_Shapes)
+        {
+            const CcdSkeleton* skeleton = shape->GetCcdSkeleton();
+            const float own = skeleton != nullptr ? skeleton->GetSweptSphereRadius() : 0.0f;
+            if (own > 0.0f && (radius == 0.0f || own < radius))
+                radius = own;
+        }
+    // A body moving farther than its swept sphere in one step is swept.
+    m_Body->setCcdSweptSphereRadius(radius);
+    m_Body->setCcdMotionThreshold(radius);
+}
+
+float Actor::GetContinuousCollisionRadius() const
+{
+    return m_Body->getCcdSweptSphereRadius();
 }
 
 void Actor::SetGroup(int group)
@@ -174,6 +232,24 @@ float Actor::GetMass() const
 {
     const btScalar inverse = m_Body->getInvMass();
     return inverse > 0.0f ? 1.0f / inverse : 0.0f;
+}
+
+void Actor::UpdateMassFromShapes(float mass)
+{
+    if (!m_Dynamic || !(std::isfinite(mass) && mass > 0.0f))
+    {
+        ReportInvalid("only a dynamic actor takes a mass, and only a positive finite one");
+        return;
+    }
+    btCompoundShape solid(false, GetShapeCount());
+    for (const Shape* shape : m_Shapes)
+        if (!shape->IsTrigger())
+            solid.addChildShape(ToBullet(shape->GetLocalPose()), &shape->GetGeometry());
+    btVector3 inertia(0, 0, 0);
+    if (solid.getNumChildShapes() > 0)
+        solid.calculateLocalInertia(mass, inertia);
+    m_Body->setMassProps(mass, inertia);
+    m_Body->updateInertiaTensor();
 }
 
 Vec3 Actor::GetLinearVelocity() const

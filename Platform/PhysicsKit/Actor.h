@@ -5,8 +5,10 @@
 
 #include <vector>
 
+class btCollisionShape;
 class btCompoundShape;
 class btRigidBody;
+class btTransform;
 
 namespace physicskit
 {
@@ -48,12 +50,18 @@ public:
     // Refused with a report when not valid.
     void SetGlobalPose(const Pose& pose);
     float GetMass() const;
+    // A dynamic actor takes the mass, with the inertia of its solid (not trigger) shapes; refused
+    // with a report on a static actor or for a mass that is not positive and finite.
+    void UpdateMassFromShapes(float mass);
     // Zero on a static actor; setting them there, or non-finite, is refused with a report.
     Vec3 GetLinearVelocity() const;
     void SetLinearVelocity(const Vec3& velocity);
     Vec3 GetAngularVelocity() const;
     void SetAngularVelocity(const Vec3& velocity);
     bool IsSleeping() const;
+    // The radius of the sphere a dynamic actor sweeps through its motion between steps: the
+    // smallest of its shapes' skeletons, while the SDK's continuous collision is on; 0 for none.
+    float GetContinuousCollisionRadius() const;
 
     // Null, with a report, for a description that is not valid on this actor.
     Shape* CreateShape(const ShapeDescription& description);
@@ -71,6 +79,12 @@ public:
     void RememberStepVelocities();
     const Vec3& GetStepLinearVelocity() const { return m_StepLinearVelocity; }
     const Vec3& GetStepAngularVelocity() const { return m_StepAngularVelocity; }
+    // A shape's geometry replaced by another, or moved within the actor.
+    void ReplaceGeometry(btCollisionShape& old, btCollisionShape& replacement,
+                         const btTransform& localPose);
+    void MoveGeometry(btCollisionShape& geometry, const btTransform& localPose);
+    // Follows the shapes' skeletons and the SDK's continuous-collision switch.
+    void UpdateContinuousCollision();
 
 private:
     friend class Scene;
@@ -83,6 +97,8 @@ private:
     Actor& operator=(const Actor&) = delete;
     bool AddShape(const ShapeDescription& description);
     void ReportInvalid(const char* what) const;
+    int FindChild(const btCollisionShape& geometry) const;
+    void UpdateBounds();
 
     Scene& m_Scene;
     bool m_Dynamic;

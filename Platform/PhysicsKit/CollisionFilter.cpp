@@ -58,7 +58,8 @@ void CollisionFilter::ForgetShape(const Shape& shape)
 
 bool CollisionFilter::ShouldCollide(const Shape& shape1, const Shape& shape2) const
 {
-    if (!GetGroupFlag(shape1.GetGroup(), shape2.GetGroup()))
+    if (shape1.IsTrigger() || shape2.IsTrigger() ||
+        !GetGroupFlag(shape1.GetGroup(), shape2.GetGroup()))
         return false;
     return m_PairFlags.empty() || (GetPairFlags(shape1, shape2) & kPairIgnore) == 0;
 }

@@ -33,6 +33,7 @@ public:
     uint32_t GetPairFlags(const Shape& shape1, const Shape& shape2) const;
     void ForgetShape(const Shape& shape);
 
+    // Trigger shapes touch nothing: what overlaps them is found apart from the contacts.
     bool ShouldCollide(const Shape& shape1, const Shape& shape2) const;
 
 private:

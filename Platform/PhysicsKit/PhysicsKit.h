@@ -5,6 +5,7 @@
 // by its callers.
 #include "Platform/PhysicsKit/Actor.h"
 #include "Platform/PhysicsKit/ByteStream.h"
+#include "Platform/PhysicsKit/CcdSkeleton.h"
 #include "Platform/PhysicsKit/ConvexMesh.h"
 #include "Platform/PhysicsKit/Cooking.h"
 #include "Platform/PhysicsKit/KitMath.h"

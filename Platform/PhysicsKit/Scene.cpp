@@ -115,6 +115,9 @@ void Scene::ApplySdkParameters()
     solverInfo.m_restitutionVelocityThreshold = -m_Sdk.GetParameter(kParameterBounceThreshold);
     m_World->world.getDispatchInfo().m_allowedCcdPenetration =
         m_Sdk.GetParameter(kParameterContinuousCollisionTolerance);
+    for (Actor* actor : m_Actors)
+        if (actor->IsDynamic())
+            actor->UpdateContinuousCollision();
 }
 
 void Scene::BeforeSubstep()

@@ -1,5 +1,6 @@
 #include "Platform/PhysicsKit/Sdk.h"
 
+#include "Platform/PhysicsKit/CcdSkeleton.h"
 #include "Platform/PhysicsKit/ConvexMesh.h"
 #include "Platform/PhysicsKit/CookedMesh.h"
 #include "Platform/PhysicsKit/KitMessages.h"
@@ -47,6 +48,25 @@ bool Forget(List& list, T* item)
     if (found == list.end())
         return false;
     list.erase(found);
+    return true;
+}
+
+// Takes a mesh or skeleton that no shape uses out of the list; false, with a report, for one in
+// use or of another SDK.
+template <class T, class List>
+bool ForgetUnused(MessageSink& messages, List& list, T& item, const char* what)
+{
+    if (item.GetReferenceCount() > 0)
+    {
+        KIT_ERROR(&messages, kErrorInvalidOperation, "a %s that %d shapes use cannot be released",
+                  what, item.GetReferenceCount());
+        return false;
+    }
+    if (!Forget(list, &item))
+    {
+        KIT_ASSERT_VIOLATION(&messages, "a %s of another SDK was to be released", what);
+        return false;
+    }
     return true;
 }
 } // namespace
@@ -104,6 +124,8 @@ Sdk::~Sdk()
         delete mesh;
     for (ConvexMesh* mesh : m_ConvexMeshes)
         delete mesh;
+    for (CcdSkeleton* skeleton : m_CcdSkeletons)
+        delete skeleton;
 }
 
 void Sdk::Release()
@@ -221,34 +243,37 @@ ConvexMesh* Sdk::CreateConvexMesh(ByteStream& stream)
 
 void Sdk::ReleaseTriangleMesh(TriangleMesh& mesh)
 {
-    if (mesh.GetReferenceCount() > 0)
-    {
-        KIT_ERROR(&m_Messages, kErrorInvalidOperation,
-                  "a triangle mesh that %d shapes use cannot be released",
-                  mesh.GetReferenceCount());
-        return;
-    }
-    if (!Forget(m_TriangleMeshes, &mesh))
-    {
-        KIT_ASSERT_VIOLATION(&m_Messages, "a triangle mesh of another SDK was to be released");
-        return;
-    }
-    delete &mesh;
+    if (ForgetUnused(m_Messages, m_TriangleMeshes, mesh, "triangle mesh"))
+        delete &mesh;
 }
 
 void Sdk::ReleaseConvexMesh(ConvexMesh& mesh)
 {
-    if (mesh.GetReferenceCount() > 0)
+    if (ForgetUnused(m_Messages, m_ConvexMeshes, mesh, "convex mesh"))
+        delete &mesh;
+}
+
+CcdSkeleton* Sdk::CreateCcdSkeleton(const SimpleTriangleMesh& mesh)
+{
+    if (!mesh.IsValid())
     {
-        KIT_ERROR(&m_Messages, kErrorInvalidOperation,
-                  "a convex mesh that %d shapes use cannot be released", mesh.GetReferenceCount());
-        return;
+        KIT_ERROR(&m_Messages, kErrorInvalidParameter,
+                  "a continuous-collision skeleton needs triangles over finite points");
+        return nullptr;
     }
-    if (!Forget(m_ConvexMeshes, &mesh))
+    CcdSkeleton* skeleton = new CcdSkeleton(mesh);
+    if (skeleton == nullptr)
     {
-        KIT_ASSERT_VIOLATION(&m_Messages, "a convex mesh of another SDK was to be released");
-        return;
+        KIT_ERROR(&m_Messages, kErrorOutOfMemory, "the physics kit has no memory for a skeleton");
+        return nullptr;
     }
-    delete &mesh;
+    m_CcdSkeletons.push_back(skeleton);
+    return skeleton;
+}
+
+void Sdk::ReleaseCcdSkeleton(CcdSkeleton& skeleton)
+{
+    if (ForgetUnused(m_Messages, m_CcdSkeletons, skeleton, "continuous-collision skeleton"))
+        delete &skeleton;
 }
 } // namespace physicskit

@@ -8,12 +8,14 @@
 namespace physicskit
 {
 class ByteStream;
+class CcdSkeleton;
 class ConvexMesh;
 class MemoryCallbacks;
 class MessageSink;
 class Scene;
 class TriangleMesh;
 struct SceneDescription;
+struct SimpleTriangleMesh;
 
 // The version of this interface; a caller built for another one is refused at start.
 constexpr uint32_t kPhysicsKitVersion = 1;
@@ -84,6 +86,13 @@ public:
     int GetTriangleMeshCount() const { return static_cast<int>(m_TriangleMeshes.size()); }
     int GetConvexMeshCount() const { return static_cast<int>(m_ConvexMeshes.size()); }
 
+    // A continuous-collision skeleton from the mesh (copied). Null, with a report, for a mesh
+    // that is not valid.
+    CcdSkeleton* CreateCcdSkeleton(const SimpleTriangleMesh& mesh);
+    // Refused, with a report, while a shape uses the skeleton.
+    void ReleaseCcdSkeleton(CcdSkeleton& skeleton);
+    int GetCcdSkeletonCount() const { return static_cast<int>(m_CcdSkeletons.size()); }
+
     MessageSink& GetMessages() const { return m_Messages; }
 
 private:
@@ -101,5 +110,6 @@ private:
     std::vector<Scene*, KitStlAllocator<Scene*>> m_Scenes;
     std::vector<TriangleMesh*, KitStlAllocator<TriangleMesh*>> m_TriangleMeshes;
     std::vector<ConvexMesh*, KitStlAllocator<ConvexMesh*>> m_ConvexMeshes;
+    std::vector<CcdSkeleton*, KitStlAllocator<CcdSkeleton*>> m_CcdSkeletons;
 };
 } // namespace physicskit

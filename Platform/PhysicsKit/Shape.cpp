@@ -2,17 +2,21 @@
 
 #include "Platform/PhysicsKit/Actor.h"
 #include "Platform/PhysicsKit/BulletConversions.h"
+#include "Platform/PhysicsKit/CcdSkeleton.h"
 #include "Platform/PhysicsKit/ConvexMesh.h"
 #include "Platform/PhysicsKit/KitMessages.h"
 #include "Platform/PhysicsKit/Scene.h"
 #include "Platform/PhysicsKit/Sdk.h"
+#include "Platform/PhysicsKit/SimulationWorld.h"
 #include "Platform/PhysicsKit/TriangleMesh.h"
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <algorithm>
 #include <cmath>
@@ -25,10 +29,15 @@ namespace
 // none thicker than its thinnest half extent.
 const btScalar kHullMargin = 0.01f;
 const btScalar kLargestBoxMargin = 0.04f;
+// A ray is cut to the shape's bounds grown by this much, so rays of any length stay precise.
+const btScalar kRayClipMargin = 1.0f;
+
+// Sizes whose products (areas, inertia) stay finite.
+const float kLargestSize = 1e18f;
 
 bool IsSize(float value)
 {
-    return std::isfinite(value) && value >= 0.0f;
+    return value >= 0.0f && value <= kLargestSize;
 }
 
 btCollisionShape* MakeGeometry(const ShapeDescription& description)
@@ -44,6 +53,8 @@ btCollisionShape* MakeGeometry(const ShapeDescription& description)
     }
     case kShapeSphere:
         return new btSphereShape(description.radius);
+    case kShapeCapsule:
+        return new btCapsuleShape(description.radius, description.height);
     case kShapeConvexMesh:
     {
         const ConvexMesh& mesh = *description.convexMesh;
@@ -59,6 +70,66 @@ btCollisionShape* MakeGeometry(const ShapeDescription& description)
     }
     return nullptr;
 }
+
+// The closest hit of a ray against one geometry, with the triangle it lies on.
+struct ClosestHit : public btCollisionWorld::RayResultCallback
+{
+    btVector3 normal{0, 0, 0};
+    int triangle = -1;
+    btMatrix3x3 basis;
+
+    explicit ClosestHit(const btMatrix3x3& worldBasis)
+        : basis(worldBasis)
+    {
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
+                             bool normalInWorldSpace) override
+    {
+        m_closestHitFraction = result.m_hitFraction;
+        m_collisionObject = result.m_collisionObject;
+        normal = normalInWorldSpace ? result.m_hitNormalLocal : basis * result.m_hitNormalLocal;
+        triangle =
+            result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
+        return result.m_hitFraction;
+    }
+};
+
+struct SphereOverlap : public btCollisionWorld::ContactResultCallback
+{
+    bool overlaps = false;
+
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override
+    {
+        if (point.getDistance() <= 0.0f)
+            overlaps = true;
+        return 0.0f;
+    }
+};
+
+// The part of the ray's line inside the box, as distances along the direction; false when the
+// line misses it.
+bool ClipToBounds(const btVector3& origin, const btVector3& direction, const btVector3& min,
+                  const btVector3& max, btScalar* enter, btScalar* leave)
+{
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if (direction[axis] == 0.0f)
+        {
+            if (origin[axis] < min[axis] || origin[axis] > max[axis])
+                return false;
+            continue;
+        }
+        btScalar near = (min[axis] - origin[axis]) / direction[axis];
+        btScalar far = (max[axis] - origin[axis]) / direction[axis];
+        if (near > far)
+            std::swap(near, far);
+        *enter = std::max(*enter, near);
+        *leave = std::min(*leave, far);
+    }
+    return *enter <= *leave;
+}
 } // namespace
 
 bool ShapeDescription::IsValid() const
@@ -72,6 +143,8 @@ bool ShapeDescription::IsValid() const
         return IsSize(halfExtents.x) && IsSize(halfExtents.y) && IsSize(halfExtents.z);
     case kShapeSphere:
         return IsSize(radius);
+    case kShapeCapsule:
+        return IsSize(radius) && IsSize(height);
     case kShapeConvexMesh:
         return convexMesh != nullptr;
     case kShapeTriangleMesh:
@@ -99,9 +172,15 @@ Shape::Shape(Actor& actor, const ShapeDescription& description, btCollisionShape
     , m_Geometry(geometry)
     , m_ConvexMesh(description.kind == kShapeConvexMesh ? description.convexMesh : nullptr)
     , m_TriangleMesh(description.kind == kShapeTriangleMesh ? description.triangleMesh : nullptr)
+    , m_Skeleton(description.skeleton)
+    , m_HalfExtents(description.halfExtents)
+    , m_Radius(description.radius)
+    , m_Height(description.height)
     , m_LocalPose(description.localPose)
     , m_Group(description.group)
     , m_MaterialIndex(0)
+    , m_Flags(description.flags)
+    , m_CapsuleFlags(description.kind == kShapeCapsule ? description.capsuleFlags : 0)
     , m_UserData(description.userData)
 {
     m_Geometry->setUserPointer(this);
@@ -109,6 +188,8 @@ Shape::Shape(Actor& actor, const ShapeDescription& description, btCollisionShape
         m_ConvexMesh->AddReference();
     if (m_TriangleMesh != nullptr)
         m_TriangleMesh->AddReference();
+    if (m_Skeleton != nullptr)
+        m_Skeleton->AddReference();
 }
 
 Shape::~Shape()
@@ -119,6 +200,13 @@ Shape::~Shape()
         m_ConvexMesh->RemoveReference();
     if (m_TriangleMesh != nullptr)
         m_TriangleMesh->RemoveReference();
+    if (m_Skeleton != nullptr)
+        m_Skeleton->RemoveReference();
+}
+
+void Shape::ReportInvalid(const char* what) const
+{
+    KIT_ERROR(&m_Actor.GetScene().GetSdk().GetMessages(), kErrorInvalidParameter, "%s", what);
 }
 
 void Shape::SetGroup(int group)
@@ -150,15 +238,172 @@ void Shape::SetMaterialIndex(int index)
     m_MaterialIndex = index;
 }
 
+void Shape::SetFlag(uint32_t flag, bool value)
+{
+    const bool wasTrigger = IsTrigger();
+    m_Flags = value ? m_Flags | flag : m_Flags & ~flag;
+    // Contacts kept from before would still push a shape that became a trigger.
+    if (IsTrigger() != wasTrigger)
+        m_Actor.GetScene().DropContacts(&m_Actor, nullptr);
+}
+
+bool Shape::RefuseSize(bool acceptable, ShapeKind kind, const char* what) const
+{
+    if (acceptable && m_Kind == kind)
+        return false;
+    ReportInvalid(what);
+    return true;
+}
+
+void Shape::SetDimensions(const Vec3& halfExtents)
+{
+    if (RefuseSize(IsSize(halfExtents.x) && IsSize(halfExtents.y) && IsSize(halfExtents.z),
+                   kShapeBox, "box dimensions lie between 0 and 1e18, and only a box has them"))
+        return;
+    m_HalfExtents = halfExtents;
+    RebuildGeometry();
+}
+
+void Shape::SetRadius(float radius)
+{
+    if (RefuseSize(IsSize(radius), m_Kind == kShapeCapsule ? kShapeCapsule : kShapeSphere,
+                   "a radius lies between 0 and 1e18, and only a sphere or a capsule has one"))
+        return;
+    m_Radius = radius;
+    RebuildGeometry();
+}
+
+void Shape::SetHeight(float height)
+{
+    if (RefuseSize(IsSize(height), kShapeCapsule,
+                   "a height lies between 0 and 1e18, and only a capsule has one"))
+        return;
+    m_Height = height;
+    RebuildGeometry();
+}
+
+void Shape::RebuildGeometry()
+{
+    ShapeDescription description;
+    description.kind = m_Kind;
+    description.halfExtents = m_HalfExtents;
+    description.radius = m_Radius;
+    description.height = m_Height;
+    btCollisionShape* geometry = MakeGeometry(description);
+    geometry->setUserPointer(this);
+    m_Actor.ReplaceGeometry(*m_Geometry, *geometry, ToBullet(m_LocalPose));
+    delete m_Geometry;
+    m_Geometry = geometry;
+}
+
+void Shape::SetLocalPose(const Pose& pose)
+{
+    if (!IsValid(pose))
+    {
+        ReportInvalid("a shape's pose must be finite with a unit rotation");
+        return;
+    }
+    m_LocalPose = pose;
+    m_Actor.MoveGeometry(*m_Geometry, ToBullet(m_LocalPose));
+}
+
+btTransform Shape::GetWorldTransform() const
+{
+    return m_Actor.GetBody().getWorldTransform() * ToBullet(m_LocalPose);
+}
+
 Pose Shape::GetGlobalPose() const
 {
-    return FromBullet(m_Actor.GetBody().getWorldTransform() * ToBullet(m_LocalPose));
+    return FromBullet(GetWorldTransform());
+}
+
+void Shape::SetGlobalPose(const Pose& pose)
+{
+    if (!IsValid(pose))
+    {
+        ReportInvalid("a shape's pose must be finite with a unit rotation");
+        return;
+    }
+    SetLocalPose(FromBullet(m_Actor.GetBody().getWorldTransform().inverse() * ToBullet(pose)));
 }
 
 Bounds Shape::GetWorldBounds() const
 {
     btVector3 min, max;
-    m_Geometry->getAabb(m_Actor.GetBody().getWorldTransform() * ToBullet(m_LocalPose), min, max);
+    m_Geometry->getAabb(GetWorldTransform(), min, max);
     return Bounds{FromBullet(min), FromBullet(max)};
+}
+
+bool Shape::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                    RaycastHit* hit) const
+{
+    const btVector3 from = ToBullet(origin);
+    const btVector3 along = ToBullet(direction);
+    if (!IsFinite(origin) || !IsFinite(direction) || along.length2() == 0.0f ||
+        !(maxDistance >= 0.0f))
+        return false;
+    const btTransform world = GetWorldTransform();
+    btVector3 min, max;
+    m_Geometry->getAabb(world, min, max);
+    const btVector3 margin(kRayClipMargin, kRayClipMargin, kRayClipMargin);
+    btScalar enter = 0.0f;
+    btScalar leave = maxDistance;
+    if (!ClipToBounds(from, along, min - margin, max + margin, &enter, &leave))
+        return false;
+    ClosestHit closest(world.getBasis());
+    closest.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    btTransform start(btQuaternion::getIdentity(), from + along * enter);
+    btTransform end(btQuaternion::getIdentity(), from + along * leave);
+    btCollisionWorld::rayTestSingle(start, end, &m_Actor.GetBody(), m_Geometry, world, closest);
+    if (!closest.hasHit())
+        return false;
+    const btScalar distance = enter + closest.m_closestHitFraction * (leave - enter);
+    hit->distance = distance;
+    hit->point = FromBullet(from + along * distance);
+    hit->normal =
+        FromBullet(closest.normal.length2() > 0.0f ? closest.normal.normalized() : closest.normal);
+    hit->faceIndex = 0;
+    hit->u = 0.0f;
+    hit->v = 0.0f;
+    if (m_Kind == kShapeTriangleMesh && closest.triangle >= 0)
+        FindTriangleCoordinates(static_cast<uint32_t>(closest.triangle), hit->point, hit);
+    return true;
+}
+
+void Shape::FindTriangleCoordinates(uint32_t triangle, const Vec3& worldPoint,
+                                    RaycastHit* hit) const
+{
+    if (triangle >= static_cast<uint32_t>(m_TriangleMesh->GetTriangleCount()))
+        return;
+    hit->faceIndex = triangle;
+    const uint32_t* corners = m_TriangleMesh->GetTriangles() + 3 * triangle;
+    const Vec3* vertices = m_TriangleMesh->GetVertices();
+    const btVector3 a = ToBullet(vertices[corners[0]]);
+    const btVector3 ab = ToBullet(vertices[corners[1]]) - a;
+    const btVector3 ac = ToBullet(vertices[corners[2]]) - a;
+    const btVector3 ap = GetWorldTransform().invXform(ToBullet(worldPoint)) - a;
+    const btScalar abab = ab.dot(ab), abac = ab.dot(ac), acac = ac.dot(ac);
+    const btScalar denominator = abab * acac - abac * abac;
+    if (denominator == 0.0f)
+        return;
+    const btScalar apab = ap.dot(ab), apac = ap.dot(ac);
+    hit->u = (acac * apab - abac * apac) / denominator;
+    hit->v = (abab * apac - abac * apab) / denominator;
+}
+
+bool Shape::CheckOverlapSphere(const Vec3& centre, float radius) const
+{
+    if (!IsFinite(centre) || !IsSize(radius))
+        return false;
+    btSphereShape sphere(radius);
+    btCollisionObject sphereObject;
+    sphereObject.setCollisionShape(&sphere);
+    sphereObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBullet(centre)));
+    btCollisionObject shapeObject;
+    shapeObject.setCollisionShape(m_Geometry);
+    shapeObject.setWorldTransform(GetWorldTransform());
+    SphereOverlap overlap;
+    m_Actor.GetScene().GetWorld().world.contactPairTest(&sphereObject, &shapeObject, overlap);
+    return overlap.overlaps;
 }
 } // namespace physicskit

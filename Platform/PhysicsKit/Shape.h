@@ -3,11 +3,15 @@
 #include "Platform/PhysicsKit/KitMath.h"
 #include "Platform/PhysicsKit/KitMemory.h"
 
+#include <cstdint>
+
 class btCollisionShape;
+class btTransform;
 
 namespace physicskit
 {
 class Actor;
+class CcdSkeleton;
 class ConvexMesh;
 class TriangleMesh;
 
@@ -15,16 +19,42 @@ enum ShapeKind
 {
     kShapeBox,
     kShapeSphere,
+    // Along the shape's own y axis.
+    kShapeCapsule,
     kShapeConvexMesh,
     // Only on static actors.
     kShapeTriangleMesh,
+};
+
+// The flags of a shape.
+enum ShapeFlag : uint32_t
+{
+    // A trigger volume touches nothing; the three tell which of its overlaps are reported.
+    kShapeTriggerOnEnter = 1,
+    kShapeTriggerOnLeave = 2,
+    kShapeTriggerOnStay = 4,
+    kShapeTriggerFlags = 7,
+    // Scene raycasts pass through the shape; a raycast against the shape itself still hits it.
+    kShapeSkipSceneRaycasts = 0x40,
+    // Continuous collision also against other moving bodies; kept for the caller.
+    kShapeDynamicContinuous = 0x2000,
+};
+
+// The flags of a capsule.
+enum CapsuleFlag : uint32_t
+{
+    // A thin capsule that stands for a swept ray; kept for the caller.
+    kCapsuleSwept = 1,
 };
 
 struct ShapeDescription
 {
     ShapeKind kind = kShapeBox;
     Vec3 halfExtents{0.5f, 0.5f, 0.5f};
+    // Sphere and capsule.
     float radius = 0.5f;
+    // Capsule: the distance between the centres of its two hemispheres.
+    float height = 1.0f;
     ConvexMesh* convexMesh = nullptr;
     TriangleMesh* triangleMesh = nullptr;
     // In the actor's frame.
@@ -32,11 +62,28 @@ struct ShapeDescription
     // The collision group, 0 to 31.
     int group = 0;
     int materialIndex = 0;
+    uint32_t flags = 0;
+    uint32_t capsuleFlags = 0;
+    // Null for none; the shape keeps it in use until it is released.
+    CcdSkeleton* skeleton = nullptr;
     void* userData = nullptr;
 
-    // Finite sizes not below 0, a valid pose, a valid group, a 16-bit material index and the
+    // Sizes from 0 to 1e18, a valid pose, a valid group, a 16-bit material index and the
     // mesh its kind needs.
     bool IsValid() const;
+};
+
+// Where a ray met a shape. The face index is the triangle's on a triangle mesh and 0 on other
+// shapes; u and v place the point in that triangle (point = (1 - u - v) a + u b + v c) and are 0
+// on other shapes.
+struct RaycastHit
+{
+    Vec3 point;
+    Vec3 normal;
+    uint32_t faceIndex = 0;
+    float distance = 0.0f;
+    float u = 0.0f;
+    float v = 0.0f;
 };
 
 // One collision shape of an actor. The user data is the caller's; the kit never reads it.
@@ -53,9 +100,36 @@ public:
     // Any 16-bit index; one that names no material (yet) is used as material 0.
     void SetMaterialIndex(int index);
     int GetMaterialIndex() const { return m_MaterialIndex; }
+    uint32_t GetFlags() const { return m_Flags; }
+    // Sets or clears every bit of the flag.
+    void SetFlag(uint32_t flag, bool value);
+    bool IsTrigger() const { return (m_Flags & kShapeTriggerFlags) != 0; }
+    uint32_t GetCapsuleFlags() const { return m_CapsuleFlags; }
+    CcdSkeleton* GetCcdSkeleton() const { return m_Skeleton; }
+
+    // The sizes of the shape's kind; setting a size of another kind, or one outside 0 to 1e18,
+    // is refused with a report.
+    Vec3 GetDimensions() const { return m_HalfExtents; }
+    void SetDimensions(const Vec3& halfExtents);
+    float GetRadius() const { return m_Radius; }
+    void SetRadius(float radius);
+    float GetHeight() const { return m_Height; }
+    void SetHeight(float height);
+
     Pose GetLocalPose() const { return m_LocalPose; }
+    // Refused with a report when not valid.
+    void SetLocalPose(const Pose& pose);
     Pose GetGlobalPose() const;
+    // Places the shape in the world by its pose in the actor; the actor stays where it is.
+    void SetGlobalPose(const Pose& pose);
     Bounds GetWorldBounds() const;
+
+    // The first point where the ray from the origin along the unit direction meets the shape
+    // within the distance; false when it misses or the ray is not finite.
+    bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                 RaycastHit* hit) const;
+    // Whether the sphere overlaps the shape (touching counts).
+    bool CheckOverlapSphere(const Vec3& centre, float radius) const;
 
     // For the kit's own parts.
     btCollisionShape& GetGeometry() const { return *m_Geometry; }
@@ -69,15 +143,28 @@ private:
     ~Shape();
     Shape(const Shape&) = delete;
     Shape& operator=(const Shape&) = delete;
+    btTransform GetWorldTransform() const;
+    // Makes the geometry anew from the sizes and puts it in place of the old one.
+    void RebuildGeometry();
+    bool RefuseSize(bool acceptable, ShapeKind kind, const char* what) const;
+    void ReportInvalid(const char* what) const;
+    // The barycentric place of a point in a triangle of the mesh.
+    void FindTriangleCoordinates(uint32_t triangle, const Vec3& worldPoint, RaycastHit* hit) const;
 
     Actor& m_Actor;
     ShapeKind m_Kind;
     btCollisionShape* m_Geometry;
     ConvexMesh* m_ConvexMesh;
     TriangleMesh* m_TriangleMesh;
+    CcdSkeleton* m_Skeleton;
+    Vec3 m_HalfExtents;
+    float m_Radius;
+    float m_Height;
     Pose m_LocalPose;
     int m_Group;
     int m_MaterialIndex;
+    uint32_t m_Flags;
+    uint32_t m_CapsuleFlags;
     void* m_UserData;
 };
 } // namespace physicskit

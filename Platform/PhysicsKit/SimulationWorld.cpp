@@ -1,9 +1,70 @@
 #include "Platform/PhysicsKit/SimulationWorld.h"
 
+#include "Platform/PhysicsKit/Actor.h"
 #include "Platform/PhysicsKit/Scene.h"
+#include "Platform/PhysicsKit/Shape.h"
+
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
 
 namespace physicskit
 {
+namespace
+{
+// The first shape of another actor the swept sphere of a body meets moving towards it, of those
+// the body's shapes collide with.
+struct SweepResult : public btCollisionWorld::ClosestConvexResultCallback
+{
+    const btRigidBody& moving;
+    const CollisionFilter& filter;
+    btScalar allowedPenetration;
+
+    SweepResult(const btRigidBody& body, const btVector3& from, const btVector3& to,
+                const CollisionFilter& sceneFilter, btScalar allowed)
+        : ClosestConvexResultCallback(from, to)
+        , moving(body)
+        , filter(sceneFilter)
+        , allowedPenetration(allowed)
+    {
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        return proxy->m_clientObject != &moving;
+    }
+
+    bool CollidesWith(const Shape& other) const
+    {
+        const Actor* actor = static_cast<const Actor*>(moving.getUserPointer());
+        if (actor == nullptr)
+            return true;
+        for (int i = 0; i < actor->GetShapeCount(); ++i)
+            if (filter.ShouldCollide(*actor->GetShape(i), other))
+                return true;
+        return false;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
+                             bool normalInWorldSpace) override
+    {
+        const btCompoundShape* compound =
+            static_cast<const btCompoundShape*>(result.m_hitCollisionObject->getCollisionShape());
+        const int child =
+            result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
+        if (child < 0 || child >= compound->getNumChildShapes())
+            return 1.0f;
+        const Shape* other =
+            static_cast<const Shape*>(compound->getChildShape(child)->getUserPointer());
+        if (other == nullptr || !CollidesWith(*other))
+            return 1.0f;
+        // Motion away from the surface, or along it, is not stopped.
+        if (result.m_hitNormalLocal.dot(m_convexToWorld - m_convexFromWorld) >= -allowedPenetration)
+            return 1.0f;
+        return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+};
+} // namespace
+
 SteppedWorld::SteppedWorld(Scene& scene, btDispatcher* dispatcher,
                            btBroadphaseInterface* broadphase, btConstraintSolver* solver,
                            btCollisionConfiguration* configuration)
@@ -16,6 +77,38 @@ void SteppedWorld::solveConstraints(btContactSolverInfo& solverInfo)
 {
     m_Scene.BeforeSolve();
     btSoftRigidDynamicsWorld::solveConstraints(solverInfo);
+}
+
+btScalar SteppedWorld::SweptFraction(btRigidBody& body, const btTransform& predicted)
+{
+    btSphereShape sphere(body.getCcdSweptSphereRadius());
+    SweepResult result(body, body.getWorldTransform().getOrigin(), predicted.getOrigin(),
+                       m_Scene.GetFilter(), getDispatchInfo().m_allowedCcdPenetration);
+    convexSweepTest(&sphere, body.getWorldTransform(), predicted, result);
+    return result.hasHit() ? result.m_closestHitFraction : 1.0f;
+}
+
+void SteppedWorld::integrateTransforms(btScalar timeStep)
+{
+    btTransform predicted;
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+    {
+        btRigidBody& body = *m_nonStaticRigidBodies[i];
+        body.setHitFraction(1.0f);
+        if (!body.isActive() || body.isStaticOrKinematicObject())
+            continue;
+        body.predictIntegratedTransform(timeStep, predicted);
+        const btScalar motion =
+            (predicted.getOrigin() - body.getWorldTransform().getOrigin()).length2();
+        const btScalar threshold = body.getCcdSquareMotionThreshold();
+        if (getDispatchInfo().m_useContinuous && threshold != 0.0f && threshold < motion)
+        {
+            const btScalar fraction = SweptFraction(body, predicted);
+            if (fraction < 1.0f)
+                body.predictIntegratedTransform(timeStep * fraction, predicted);
+        }
+        body.proceedToTransform(predicted);
+    }
 }
 
 void SteppedWorld::Advance(btScalar substep, int substeps)

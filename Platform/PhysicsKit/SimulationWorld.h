@@ -24,8 +24,16 @@ public:
 
 protected:
     void solveConstraints(btContactSolverInfo& solverInfo) override;
+    // Moves the bodies to the end of the sub-step. A body that would move farther than its
+    // swept sphere sweeps that sphere and stops where it first meets a shape it collides with
+    // (the simulation's own sweep skips bodies of several shapes, as every actor is).
+    void integrateTransforms(btScalar timeStep) override;
 
 private:
+    // The share of the motion the body's swept sphere travels before it meets a shape; 1 when
+    // it meets none.
+    btScalar SweptFraction(btRigidBody& body, const btTransform& predicted);
+
     Scene& m_Scene;
 };
 

@@ -41,11 +41,11 @@
     CLASS(52, NotificationManager, GlobalGameManager, false, Built)                                \
     CLASS(54, Rigidbody, Component, false, Pending)                                                \
     CLASS(55, PhysicsManager, GlobalGameManager, false, Built)                                     \
-    CLASS(56, Collider, Component, true, Pending)                                                  \
+    CLASS(56, Collider, Component, true, Built)                                                    \
     CLASS(57, Joint, Component, true, Pending)                                                     \
     CLASS(59, HingeJoint, Joint, false, Pending)                                                   \
     CLASS(64, MeshCollider, Collider, false, Pending)                                              \
-    CLASS(65, BoxCollider, Collider, false, Pending)                                               \
+    CLASS(65, BoxCollider, Collider, false, Built)                                                 \
     CLASS(71, AnimationManager, GlobalGameManager, false, Pending)                                 \
     CLASS(74, AnimationClip, NamedObject, false, Pending)                                          \
     CLASS(75, ConstantForce, Behaviour, false, Pending)                                            \
@@ -87,11 +87,11 @@
     CLASS(132, GUIText, GUIElement, false, Pending)                                                \
     CLASS(133, GUIElement, Behaviour, true, Pending)                                               \
     CLASS(134, PhysicMaterial, NamedObject, false, Built)                                          \
-    CLASS(135, SphereCollider, Collider, false, Pending)                                           \
-    CLASS(136, CapsuleCollider, Collider, false, Pending)                                          \
+    CLASS(135, SphereCollider, Collider, false, Built)                                             \
+    CLASS(136, CapsuleCollider, Collider, false, Built)                                            \
     CLASS(137, SkinnedMeshRenderer, Renderer, false, Pending)                                      \
     CLASS(138, FixedJoint, Joint, false, Pending)                                                  \
-    CLASS(140, RaycastCollider, Collider, false, Pending)                                          \
+    CLASS(140, RaycastCollider, Collider, false, Built)                                            \
     CLASS(141, BuildSettings, GlobalGameManager, false, Built)                                     \
     CLASS(142, AssetBundle, NamedObject, false, Built)                                             \
     CLASS(143, CharacterController, Collider, false, Pending)                                      \

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Dynamics/CharacterControllerManager.h"
+#include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/ErrorStream.h"
 #include "Runtime/Dynamics/KitAllocator.h"
 #include "Runtime/Dynamics/KitConversions.h"
@@ -471,6 +472,19 @@ void PhysicsManager::IgnoreCollision(int layer1, int layer2, bool ignore)
         m_LayerCollisionMatrix[layer1] |= 1u << layer2;
         m_LayerCollisionMatrix[layer2] |= 1u << layer1;
     }
+}
+
+void PhysicsManager::IgnoreCollision(Collider& collider1, Collider& collider2, bool ignore)
+{
+    physicskit::Shape* shape1 = collider1.GetShape();
+    physicskit::Shape* shape2 = collider2.GetShape();
+    if (shape1 == nullptr || shape2 == nullptr)
+    {
+        ErrorString("Ignore collision failed. Both colliders need to be activated when calling "
+                    "this IgnoreCollision");
+        return;
+    }
+    gPhysicsScene->SetShapePairFlags(*shape1, *shape2, ignore ? physicskit::kPairIgnore : 0);
 }
 
 bool PhysicsManager::GetIgnoreCollision(int layer1, int layer2) const

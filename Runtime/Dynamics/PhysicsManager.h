@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+class Collider;
 class PhysicMaterial;
 
 // The physics kit's SDK, null when the kit did not start; the active scene every physics
@@ -83,6 +84,9 @@ public:
     void IgnoreCollision(int layer1, int layer2, bool ignore);
     bool GetIgnoreCollision(int layer1, int layer2) const;
     const std::vector<uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
+    // Keeps the two colliders' shapes apart, or lets them touch again; the setting goes with the
+    // shapes, so a shape made anew collides again. Both need their shapes, else an error.
+    void IgnoreCollision(Collider& collider1, Collider& collider2, bool ignore);
 
     PPtr<PhysicMaterial> GetDefaultMaterial() const { return m_DefaultMaterial; }
     void SetDefaultMaterial(PPtr<PhysicMaterial> material) { m_DefaultMaterial = material; }

@@ -5,8 +5,12 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/RaycastCollider.h"
+#include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/File/File.h"
 #include "Runtime/File/FileSystem.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
@@ -411,6 +415,70 @@ level First
     EXPECT_EQ(std::vector<PPtr<Camera>>(cameras.begin(), cameras.end()),
               (std::vector<PPtr<Camera>>{camera, side}));
     EXPECT_EQ(FindMainCamera(), camera);
+}
+
+TEST_F(DataFolderBuilderTest, CollidersAreWrittenByTheirStoredFieldNamesAndGetShapesWhenLoaded)
+{
+    ASSERT_EQ(Build(R"(
+asset PhysicMaterial Ice
+    dynamicFriction = 0.05
+level First
+    gameobject Platform
+        Transform
+            m_LocalScale = 10 1 10
+        BoxCollider
+            m_Size = 1 0.5 1
+            m_Center = 0 0.25 0
+            m_Material = @Ice
+    gameobject Pickup
+        SphereCollider
+            m_Radius = 2
+            m_IsTrigger = 1
+    gameobject Post
+        CapsuleCollider
+            m_Radius = 0.25
+            m_Height = 3
+            m_Direction = 2
+            m_Enabled = 0
+    gameobject Sight
+        RaycastCollider
+            m_Length = 7
+)"),
+              std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+    const int first = ManagerContext::kGlobalManagerCount + 1;
+    // Each game object, its transform, then its collider.
+    BoxCollider* box = Load<BoxCollider>("mainData", first + 2);
+    SphereCollider* sphere = Load<SphereCollider>("mainData", first + 5);
+    CapsuleCollider* capsule = Load<CapsuleCollider>("mainData", first + 8);
+    RaycastCollider* ray = Load<RaycastCollider>("mainData", first + 11);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(sphere, nullptr);
+    ASSERT_NE(capsule, nullptr);
+    ASSERT_NE(ray, nullptr);
+    EXPECT_EQ(box->GetSize(), Vector3f(1.0F, 0.5F, 1.0F));
+    EXPECT_EQ(box->GetCenter(), Vector3f(0.0F, 0.25F, 0.0F));
+    PhysicMaterial* ice = box->GetMaterial();
+    ASSERT_NE(ice, nullptr);
+    EXPECT_STREQ(ice->GetName(), "Ice");
+    EXPECT_EQ(sphere->GetRadius(), 2.0F);
+    EXPECT_TRUE(sphere->GetIsTrigger());
+    EXPECT_EQ(capsule->GetDirection(), 2);
+    EXPECT_EQ(capsule->GetHeight(), 3.0F);
+    EXPECT_FALSE(capsule->GetEnabled());
+    EXPECT_EQ(ray->GetLength(), 7.0F);
+
+    // Loaded and awoken, the enabled ones have their shapes at their scaled sizes.
+    ASSERT_NE(box->GetShape(), nullptr);
+    const physicskit::Vec3 half = box->GetShape()->GetDimensions();
+    EXPECT_FLOAT_EQ(half.x, 5.0F);
+    EXPECT_FLOAT_EQ(half.y, 0.25F);
+    EXPECT_EQ(box->GetShape()->GetMaterialIndex(), ice->GetMaterialIndex());
+    ASSERT_NE(sphere->GetShape(), nullptr);
+    EXPECT_TRUE(sphere->GetShape()->IsTrigger());
+    EXPECT_EQ(capsule->GetShape(), nullptr);
+    ASSERT_NE(ray->GetShape(), nullptr);
+    EXPECT_FLOAT_EQ(ray->GetShape()->GetHeight(), 7.0F);
 }
 
 TEST_F(DataFolderBuilderTest, MistakesAreReportedWithTheirLinesAndNothingIsWritten)

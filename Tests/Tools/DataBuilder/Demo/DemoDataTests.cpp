@@ -68,6 +68,9 @@ TEST(DemoDataTest, TheDemoPlaysBothLevelsThroughItsScriptsAndQuitsByItselfWithSt
     EXPECT_NE(run.output.find("Physics kit 1 started over Bullet"), std::string::npos);
     EXPECT_EQ(run.output.find("Couldn't load physics"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("physic material"), std::string::npos) << run.output;
+    // The platform's collider gets its shape.
+    EXPECT_EQ(run.output.find("collider"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Could not create actor"), std::string::npos) << run.output;
     // Level switches, unused-asset collection and clean-up keep the persistent manager's lock
     // order.
     EXPECT_EQ(run.output.find("Lock order violated"), std::string::npos) << run.output;
