@@ -61,6 +61,10 @@ protected:
     void SetUp() override
     {
         FixedFunctionTest::SetUp();
+        // The driver's LOD-bias extension adds the unit's bias to a texture's first bind; the
+        // counted texture environment calls here are the combiners' own.
+        m_SavedMipLevelBias = gGraphicsCaps.hasMipLevelBias;
+        gGraphicsCaps.hasMipLevelBias = false;
         ShadeForm::InitShadeForm();
         sheet = new ShadeForm::PropertySheet();
     }
@@ -72,6 +76,7 @@ protected:
         sheet->Release();
         ShadeForm::CleanupShadeForm();
         EndRenderLoop();
+        gGraphicsCaps.hasMipLevelBias = m_SavedMipLevelBias;
         FixedFunctionTest::TearDown();
     }
 
@@ -120,6 +125,7 @@ protected:
 private:
     std::vector<std::vector<TextureBinding>> m_Bindings;
     std::vector<TextureCombinersGLES*> m_Combiners;
+    bool m_SavedMipLevelBias = false;
 };
 
 TEST_F(TextureCombinersTest, CreationRefusals)
