@@ -11,8 +11,9 @@
 // The name of a device texture, used directly as the GL texture name; 0 names no texture.
 typedef int TextureID;
 
-// What the device reports itself as to the shader parser.
-const int kGfxRendererOpenGLES = 7;
+// The kind of renderer a device reports itself as to the shader parser.
+typedef int GfxDeviceRenderer;
+const GfxDeviceRenderer kGfxRendererOpenGLES = 7;
 
 enum CompareFunction
 {

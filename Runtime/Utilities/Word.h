@@ -16,6 +16,7 @@ inline char ToUpper(char c)
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 std::string ToLower(const std::string& text);
+std::string ToUpper(const std::string& text);
 
 // The difference of the first two characters that differ after ToLower; 0 when equal.
 int StrICmp(const char* a, const char* b);
