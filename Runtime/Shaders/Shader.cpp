@@ -2,8 +2,6 @@
 
 #include "Runtime/Misc/ScriptMapper.h"
 
-std::string g_LastParsedShaderName;
-
 Shader::Shader(MemLabelId label, ObjectCreationMode mode)
     : TextAsset(label, mode)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "External/shadeform/Library/shaderparser.h"
 #include "Runtime/Misc/TextAsset.h"
 
 #include <cstddef>
@@ -32,6 +33,3 @@ public:
     // shader language lands there is no program to make it from: null.
     static Shader* GetDefault();
 };
-
-// The name of the shader the shader language is parsing now, for its messages.
-extern std::string g_LastParsedShaderName;

@@ -4,9 +4,10 @@
 #include "External/shadeform/Library/shaderparsecontext.h"
 #include "Runtime/Utilities/Word.h"
 
+std::string g_LastParsedShaderName;
+
 namespace ShadeForm
 {
-std::string g_LastParsedShaderName;
 
 ShaderParseContext::ShaderParseContext(const char* text, unsigned long length,
                                        GfxDeviceRenderer renderer, ShaderErrors& errors)

@@ -7,12 +7,12 @@
 
 class ShaderErrors;
 
-namespace ShadeForm
-{
-// The name written after "Shader" in the text parsed last; the shader asset reads it after a
+// The name written after "Shader" in the text parsed last: the shader asset reads it after a
 // parse, and a nested parse saves and restores it. Main thread only.
 extern std::string g_LastParsedShaderName;
 
+namespace ShadeForm
+{
 // Parses shader text into its records, or null after a syntax error (reported to `errors`, with
 // nothing of the shader kept). Semantic errors are recorded and the tree is still returned; the
 // caller owns it. Each parse keeps its state to itself but for g_LastParsedShaderName, so parses
