@@ -25,11 +25,11 @@
     CLASS(20, Camera, Behaviour, false, Built)                                                     \
     CLASS(21, Material, NamedObject, false, Pending)                                               \
     CLASS(23, MeshRenderer, Renderer, false, Pending)                                              \
-    CLASS(25, Renderer, Component, true, Pending)                                                  \
+    CLASS(25, Renderer, Component, true, Built)                                                    \
     CLASS(26, ParticleRenderer, Renderer, false, Pending)                                          \
     CLASS(27, Texture, NamedObject, true, Built)                                                   \
     CLASS(28, Texture2D, Texture, false, Pending)                                                  \
-    CLASS(29, Scene, LevelGameManager, false, Pending)                                             \
+    CLASS(29, Scene, LevelGameManager, false, BuiltInVektu)                                        \
     CLASS(30, RenderManager, GlobalGameManager, false, Built)                                      \
     CLASS(33, MeshFilter, Component, false, Pending)                                               \
     CLASS(41, OcclusionPortal, Component, false, Pending)                                          \
@@ -134,7 +134,7 @@
     CLASS(197, LightProbes, NamedObject, false, Pending)                                           \
     CLASS(198, ParticleSystem, Component, false, Pending)                                          \
     CLASS(199, ParticleSystemRenderer, Renderer, false, Pending)                                   \
-    CLASS(205, LODGroup, Component, false, Pending)                                                \
+    CLASS(205, LODGroup, Component, false, Built)                                                  \
     CLASS(220, LightProbeGroup, Component, false, Pending)
 
 #define VEKTU_CLASS_ID_ENUMERATOR(classID, name, baseName, isAbstract, status)                     \

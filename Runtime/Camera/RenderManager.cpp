@@ -151,6 +151,10 @@ void RenderManager::RenderOffscreenCameras()
     int savedViewPort[4];
     std::memcpy(savedViewPort, m_CurrentViewPort, sizeof(savedViewPort));
     RenderCameraList(m_OffScreenCameras, false);
+    // Off-screen cameras run without the scene's bracket; removals their culls deferred must not
+    // wait for an on-screen camera that may never come.
+    if (Vektu::Scene* scene = GetScenePtr())
+        scene->ApplyPendingRemovals();
     std::memcpy(m_CurrentViewPort, savedViewPort, sizeof(savedViewPort));
     AddRemoveCamerasDelayed();
 }

@@ -17,6 +17,12 @@ void Shader::Parse(const char*, size_t) {}
 
 void Shader::PostLoad() {}
 
+const std::vector<ShadeForm::FastPropertyName>& Shader::GetSubShaderPropertyNames(int) const
+{
+    static const std::vector<ShadeForm::FastPropertyName> kNone;
+    return kNone;
+}
+
 Shader* Shader::GetDefault()
 {
     return nullptr;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "External/shadeform/Library/fastpropertyname.h"
 #include "External/shadeform/Library/shaderparser.h"
 #include "Runtime/Misc/TextAsset.h"
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace ShadeForm
 {
@@ -28,6 +30,9 @@ public:
     void Parse(const char* text, size_t length);
     void PostLoad();
     ShadeForm::IntShader* GetShadeFormShader() const { return nullptr; }
+    // The names of the properties the sub-shader's passes use; none until the runtime shaders
+    // land.
+    const std::vector<ShadeForm::FastPropertyName>& GetSubShaderPropertyNames(int subShader) const;
 
     // The default shader, made on the first call from the built-in default program. Until the
     // shader language lands there is no program to make it from: null.

@@ -31,7 +31,7 @@ int RegisterStandIns()
     RegisterAbstract(57, 2, "Joint");
     RegisterAbstract(180, 8, "AudioBehaviour");
     RegisterAbstract(181, 8, "AudioFilter");
-    RegisterStandIn<23, Renderer>(25, "MeshRenderer");
+    RegisterStandIn<23, StandInRenderer>(25, "MeshRenderer");
     RegisterStandIn<33, MeshFilter>(2, "MeshFilter");
     RegisterStandIn<54, Vektu::Component>(2, "Rigidbody");
     RegisterStandIn<59, Vektu::Component>(57, "HingeJoint");

@@ -46,6 +46,20 @@ protected:
     void RemoveFromManager() override {}
 };
 
+// The base of the mesh renderer's stand-in: a renderer that draws nothing.
+class StandInRenderer : public Renderer
+{
+public:
+    StandInRenderer(MemLabelId label, ObjectCreationMode mode)
+        : Renderer(kRendererMesh, label, mode)
+    {
+    }
+    void Render(int, const ShadeForm::ChannelAssigns&) override {}
+    void UpdateTransformInfo() override {}
+    int GetMaterialCount() const override { return 0; }
+    PPtr<Vektu::Material> GetMaterial(int) const override { return PPtr<Vektu::Material>(); }
+};
+
 // A component that logs its callbacks under its label, runs its hook from inside them, and
 // handles "OnApplicationPause". Registered under a class ID no class of the player uses.
 constexpr int ClassID_HookComponent = 7;

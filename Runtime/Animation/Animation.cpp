@@ -1,0 +1,7 @@
+#include "Runtime/Animation/Animation.h"
+
+// Without the component there are no stored bounds and no transform.
+void Animation::GetWorldAABB(AABB& result) const
+{
+    result = AABB::zero;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Utilities/LinkedList.h"
+
+class Animation;
+
+// What an animation that culls itself by its bounds keeps for the scene's list of culled
+// animations: the link with the animation as its data, and whether a cull saw it since the last
+// on-screen camera began. Unlinks itself when the animation goes.
+struct AnimationSceneEntry : public ListNode<Animation>
+{
+    bool wasVisibleThisPass = false;
+};
+
+// Seam of the animation component (class 111): what the scene's culling uses of it. The
+// component lands with the animation; until then an animation is this record alone, its world
+// bounds empty, and the scene's calls only mark it visible or not.
+class Animation
+{
+public:
+    // The world bounds used for culling: its bounds for its culling type moved by its transform.
+    void GetWorldAABB(AABB& result) const;
+    // Whether the culling types that use bounds let it play.
+    void SetVisibleBounds(bool visible) { m_VisibleBounds = visible; }
+    bool GetVisibleBounds() const { return m_VisibleBounds; }
+
+    AnimationSceneEntry& GetSceneEntry() { return m_SceneEntry; }
+
+private:
+    bool m_VisibleBounds = false;
+    AnimationSceneEntry m_SceneEntry;
+};
