@@ -97,7 +97,10 @@ void DataFolderBuilder::SetField(Object& object, const std::string& path, const 
     std::string error;
     if (value.kind != FieldValue::kReference)
     {
-        if (!StoredFieldEditor::SetField(object, path, value, &error))
+        const StoredFieldEditor::ReferenceResolver resolver =
+            [this](const std::string& name, const std::string& referredClass, std::string* why)
+        { return ResolveReference(name, referredClass, why); };
+        if (!StoredFieldEditor::SetField(object, path, value, &error, resolver))
             Error(line, error);
         return;
     }
@@ -107,6 +110,38 @@ void DataFolderBuilder::SetField(Object& object, const std::string& path, const 
         Error(line, "no asset is named \"" + value.text + "\"");
     else if (!StoredFieldEditor::SetReference(object, path, asset->second, &error))
         Error(line, error);
+}
+
+const Object* DataFolderBuilder::ResolveReference(const std::string& name,
+                                                  const std::string& referredClass,
+                                                  std::string* error) const
+{
+    const int classID = Object::StringToClassID(referredClass);
+    for (const auto& asset : m_Assets)
+    {
+        if (asset.first != name)
+            continue;
+        if (asset.second->IsDerivedFrom(classID))
+            return asset.second;
+        *error = "the asset \"" + name + "\" is a " + asset.second->GetClassName() + ", not a " +
+                 referredClass;
+        return nullptr;
+    }
+    for (const auto& entry : m_LevelGameObjects)
+    {
+        if (entry.first != name)
+            continue;
+        const Vektu::GameObject& gameObject = static_cast<const Vektu::GameObject&>(*entry.second);
+        if (gameObject.IsDerivedFrom(classID))
+            return &gameObject;
+        if (Object::IsDerivedFromClassID(classID, ClassID(Component)))
+            if (const Object* component = gameObject.QueryComponentImplementation(classID))
+                return component;
+        *error = "the game object \"" + name + "\" has no " + referredClass;
+        return nullptr;
+    }
+    *error = "no asset or game object of the level is named \"" + name + "\"";
+    return nullptr;
 }
 
 void DataFolderBuilder::SetFields(Object& object, const std::vector<FieldAssignment>& fields)
@@ -347,15 +382,31 @@ void DataFolderBuilder::MakeLevels()
             }
             m_LevelFiles.push_back({name, {}, 1});
         }
-        for (const GameObjectDescription& gameObject : level.gameObjects)
-            MakeGameObject(m_LevelFiles.back(), gameObject, nullptr);
+        StoredFile& file = m_LevelFiles.back();
+        if (CanMake(ClassID(Scene)))
+            MakeNext(file, ClassID(Scene));
+        MakeLevelGameObjects(file, level.gameObjects);
     }
+}
+
+// Component fields are set once the whole level exists, so that they may refer to any of its
+// game objects.
+void DataFolderBuilder::MakeLevelGameObjects(StoredFile& file,
+                                             const std::vector<GameObjectDescription>& gameObjects)
+{
+    m_LevelGameObjects.clear();
+    for (const GameObjectDescription& gameObject : gameObjects)
+        MakeGameObject(file, gameObject, nullptr);
+    for (const auto& pending : m_PendingComponentFields)
+        SetFields(*pending.first, *pending.second);
+    m_PendingComponentFields.clear();
 }
 
 void DataFolderBuilder::MakeGameObject(StoredFile& file, const GameObjectDescription& description,
                                        Object* parentTransform)
 {
     Object* gameObject = MakeNext(file, ClassID(GameObject));
+    m_LevelGameObjects.emplace_back(description.name, gameObject);
     SetField(*gameObject, "m_Name", FieldValue::String(description.name), description.line);
     // A scene's game objects are active unless the description says otherwise.
     SetField(*gameObject, "m_IsActive", FieldValue::Word("1"), description.line);
@@ -425,7 +476,7 @@ Object* DataFolderBuilder::MakeComponent(StoredFile& file, const ComponentDescri
         if (!StoredFieldEditor::SetReference(*component, "m_Script", script->second, &error))
             Error(description.line, error);
     }
-    SetFields(*component, description.fields);
+    m_PendingComponentFields.emplace_back(component, &description.fields);
     return component;
 }
 

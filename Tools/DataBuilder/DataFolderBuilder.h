@@ -17,11 +17,14 @@ class SerializedFileWriter;
 // for every level with the level's (empty) preload list at file ID 1 once that class is in the
 // player, the first one also holding a script asset per script class of the assemblies (file IDs
 // from 2) and then the description's assets; "vektu default resources" with the built-in
-// primitive meshes. A field given "@name" refers to the asset of that name, which must be of the
-// class the field refers to. A mesh asset takes its geometry from the fields
-// MeshGeometryDescription reads. Each bundle is written into "Raw" as "<name>.bundle"
-// (compressed) and "<name>.raw.bundle" (uncompressed, read in place). The build settings list the
-// levels, the script manager the assemblies ("VektuEngine.dll" first) and their scripts.
+// primitive meshes. Each level's file begins with the level's scene (without occlusion data)
+// once that class is in the player. A field given "@name" refers to the asset of that name, which
+// must be of the class the field refers to; inside a list "@name" may also name a game object of
+// the same level (the first of that name), standing for the game object or its component of the
+// class referred to. A mesh asset takes its geometry from the fields MeshGeometryDescription
+// reads. Each bundle is written into "Raw" as "<name>.bundle" (compressed) and
+// "<name>.raw.bundle" (uncompressed, read in place). The build settings list the levels, the
+// script manager the assemblies ("VektuEngine.dll" first) and their scripts.
 // References between objects are stored in their file form, across files through each file's
 // externals. The assemblies must be in the folder's "Managed". Nothing is written unless the whole
 // description can be built; every mistake is reported as "source:line: what". Needs the object
@@ -64,6 +67,8 @@ private:
     Object* MakeNext(StoredFile& file, int classID);
     void SetFields(Object& object, const std::vector<FieldAssignment>& fields);
     void SetField(Object& object, const std::string& path, const FieldValue& value, int line);
+    const Object* ResolveReference(const std::string& name, const std::string& referredClass,
+                                   std::string* error) const;
 
     void MakeScripts();
     void MakeAssets();
@@ -79,6 +84,8 @@ private:
     void ListAssembliesAndScripts(Object& scriptManager);
     void ApplyManagerDescriptions();
     void MakeLevels();
+    void MakeLevelGameObjects(StoredFile& file,
+                              const std::vector<GameObjectDescription>& gameObjects);
     void MakeGameObject(StoredFile& file, const GameObjectDescription& description,
                         Object* parentTransform);
     Object* MakeComponent(StoredFile& file, const ComponentDescription& description);
@@ -104,4 +111,8 @@ private:
     std::vector<std::pair<std::string, Object*>> m_Assets;
     Object* m_BuildSettings = nullptr;
     std::vector<std::unique_ptr<AssetBundleWriter>> m_BundleWriters;
+    // The game objects of the level being made, by name, in the order made.
+    std::vector<std::pair<std::string, Object*>> m_LevelGameObjects;
+    // Components whose fields are set once every game object of the level exists.
+    std::vector<std::pair<Object*, const std::vector<FieldAssignment>*>> m_PendingComponentFields;
 };

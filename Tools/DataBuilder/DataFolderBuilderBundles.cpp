@@ -78,8 +78,7 @@ void DataFolderBuilder::MakeAssetBundle(const BundleDescription& bundle, AssetBu
 void DataFolderBuilder::MakeLevelBundle(const BundleDescription& bundle, AssetBundleWriter& writer)
 {
     StoredFile level{writer.GetFileNames()[0], {}, 1, &writer, 0};
-    for (const GameObjectDescription& gameObject : bundle.gameObjects)
-        MakeGameObject(level, gameObject, nullptr);
+    MakeLevelGameObjects(level, bundle.gameObjects);
     // The level's preload list, empty, as for the levels of the build.
     StoredFile shared{writer.GetFileNames()[1], {}, 1, &writer, 1};
     if (CanMake(ClassID(PreloadData)))

@@ -22,6 +22,19 @@ bool IsReference(const TypeTree& node)
     return node.m_TypeName.rfind("PPtr<", 0) == 0;
 }
 
+// The class a reference node refers to: "PPtr<Class>".
+std::string ReferredClass(const TypeTree& reference)
+{
+    return reference.m_TypeName.substr(5, reference.m_TypeName.size() - 6);
+}
+
+// The memory form of a reference: the instance ID where the file index is stored, then 0.
+FieldValue ReferenceValue(const Object* target)
+{
+    const int instanceID = target != nullptr ? target->GetInstanceID() : 0;
+    return FieldValue::List({FieldValue::Word(std::to_string(instanceID)), FieldValue::Word("0")});
+}
+
 const TypeTree* ArrayChild(const TypeTree& node)
 {
     if (node.m_IsArray != 0)
@@ -128,11 +141,13 @@ class RecordRewriter
 {
 public:
     RecordRewriter(const dynamic_array<unsigned char>& record, const TypeTree& target,
-                   const FieldValue& value, bool reference)
+                   const FieldValue& value, bool reference,
+                   const StoredFieldEditor::ReferenceResolver& resolver)
         : m_Record(record)
         , m_Target(target)
         , m_Value(value)
         , m_Reference(reference)
+        , m_Resolver(resolver)
     {
     }
 
@@ -216,9 +231,11 @@ private:
 
     bool EncodeUnaligned(const TypeTree& node, const FieldValue& value)
     {
-        if (IsReference(node) != (m_Reference && &node == &m_Target))
-            return Fail(IsReference(node) ? "\"" + node.m_FieldName + "\" is a reference"
-                                          : "\"" + node.m_FieldName + "\" is not a reference");
+        const bool setReference = m_Reference && &node == &m_Target;
+        if (IsReference(node) && !setReference)
+            return EncodeResolvedReference(node, value);
+        if (!IsReference(node) && setReference)
+            return Fail("\"" + node.m_FieldName + "\" is not a reference");
         if (node.m_TypeName == "string")
             return EncodeString(node, value);
         if (const TypeTree* array = ArrayChild(node))
@@ -230,6 +247,8 @@ private:
             return Fail("\"" + node.m_FieldName + "\" (" + node.m_TypeName + ") cannot hold " +
                         value.Describe());
         }
+        if (node.m_Children.size() == 1 && value.kind != FieldValue::kList)
+            return Encode(node.m_Children.front(), value);
         if (value.kind != FieldValue::kList || value.items.size() != node.m_Children.size())
             return Fail("\"" + node.m_FieldName + "\" (" + node.m_TypeName + ") needs " +
                         std::to_string(node.m_Children.size()) + " values, not " +
@@ -237,6 +256,25 @@ private:
         size_t item = 0;
         for (const TypeTree& child : node.m_Children)
             if (!Encode(child, value.items[item++]))
+                return false;
+        return true;
+    }
+
+    // A reference inside a list, named by a reference value.
+    bool EncodeResolvedReference(const TypeTree& node, const FieldValue& value)
+    {
+        if (&node == &m_Target || value.kind != FieldValue::kReference || !m_Resolver)
+            return Fail("\"" + node.m_FieldName + "\" is a reference");
+        std::string error;
+        const Object* target = m_Resolver(value.text, ReferredClass(node), &error);
+        if (target == nullptr)
+            return Fail(error);
+        const FieldValue pair = ReferenceValue(target);
+        if (node.m_Children.size() != pair.items.size())
+            return Fail("\"" + node.m_FieldName + "\" is not stored as a reference");
+        size_t item = 0;
+        for (const TypeTree& child : node.m_Children)
+            if (!Encode(child, pair.items[item++]))
                 return false;
         return true;
     }
@@ -271,6 +309,7 @@ private:
     const TypeTree& m_Target;
     const FieldValue& m_Value;
     const bool m_Reference;
+    const StoredFieldEditor::ReferenceResolver& m_Resolver;
     std::vector<uint8_t>* m_Out = nullptr;
     size_t m_Position = 0;
     std::string m_Error;
@@ -280,7 +319,7 @@ private:
 namespace
 {
 bool EditRecord(Object& object, const std::string& path, const FieldValue& value, bool reference,
-                std::string* error)
+                const StoredFieldEditor::ReferenceResolver& resolver, std::string* error)
 {
     TypeTree tree;
     GenerateTypeTree(object, &tree, kEditOptions);
@@ -294,7 +333,7 @@ bool EditRecord(Object& object, const std::string& path, const FieldValue& value
     dynamic_array<unsigned char> record(kMemSerializationTemp);
     WriteObjectToVector(object, &record, kEditOptions);
     std::vector<uint8_t> edited;
-    RecordRewriter rewriter(record, *target, value, reference);
+    RecordRewriter rewriter(record, *target, value, reference, resolver);
     if (!rewriter.Rewrite(tree, &edited))
     {
         *error = std::string(object.GetClassName()) + "." + path + ": " + rewriter.GetError();
@@ -319,9 +358,9 @@ bool EditRecord(Object& object, const std::string& path, const FieldValue& value
 } // namespace
 
 bool StoredFieldEditor::SetField(Object& object, const std::string& path, const FieldValue& value,
-                                 std::string* error)
+                                 std::string* error, const ReferenceResolver& resolver)
 {
-    return EditRecord(object, path, value, false, error);
+    return EditRecord(object, path, value, false, resolver, error);
 }
 
 bool StoredFieldEditor::SetReference(Object& object, const std::string& path, const Object* target,
@@ -332,8 +371,7 @@ bool StoredFieldEditor::SetReference(Object& object, const std::string& path, co
     const TypeTree* field = FindAttributeInTypeTreeNoArrays(tree, path.c_str());
     if (field != nullptr && target != nullptr && IsReference(*field))
     {
-        // "PPtr<Class>"
-        const std::string referred = field->m_TypeName.substr(5, field->m_TypeName.size() - 6);
+        const std::string referred = ReferredClass(*field);
         if (!target->IsDerivedFrom(Object::StringToClassID(referred)))
         {
             *error = std::string(object.GetClassName()) + "." + path + " refers to a " + referred +
@@ -341,9 +379,5 @@ bool StoredFieldEditor::SetReference(Object& object, const std::string& path, co
             return false;
         }
     }
-    // The memory form of a reference: the instance ID where the file index is stored, then 0.
-    const int instanceID = target != nullptr ? target->GetInstanceID() : 0;
-    const FieldValue value =
-        FieldValue::List({FieldValue::Word(std::to_string(instanceID)), FieldValue::Word("0")});
-    return EditRecord(object, path, value, true, error);
+    return EditRecord(object, path, ReferenceValue(target), true, ReferenceResolver(), error);
 }

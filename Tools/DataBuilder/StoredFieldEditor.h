@@ -2,6 +2,7 @@
 
 #include "Tools/DataBuilder/FieldValue.h"
 
+#include <functional>
 #include <string>
 
 class Object;
@@ -12,14 +13,23 @@ class Object;
 // the type tree says) and the object reads the record back. So a description can set any field
 // a class stores without the builder knowing the class's layout. A field path names nested
 // fields with dots ("m_LocalPosition.x"); array elements cannot be named, whole arrays can be
-// given as lists. Numbers must fit the field's type. References are set only by SetReference,
-// never from a description's values. On failure the object is left as it was and *error says
-// why.
+// given as lists, and a record of one field takes that field's value without a list of its own.
+// Numbers must fit the field's type. A reference field named by the path is set
+// only by SetReference; references inside a list (the elements of an array of references or of
+// records holding them) are reference values that the resolver turns into objects. On failure
+// the object is left as it was and *error says why.
 class StoredFieldEditor
 {
 public:
+    // The object a reference value names, for a field that refers to objects of the class named
+    // ("Renderer"); null, with *error saying why, when there is none.
+    typedef std::function<const Object*(const std::string& name, const std::string& referredClass,
+                                        std::string* error)>
+        ReferenceResolver;
+
     static bool SetField(Object& object, const std::string& path, const FieldValue& value,
-                         std::string* error);
+                         std::string* error,
+                         const ReferenceResolver& resolver = ReferenceResolver());
     // Makes the reference field at path refer to target (null clears it), which must be of the
     // class the field refers to or derived from it.
     static bool SetReference(Object& object, const std::string& path, const Object* target,

@@ -43,11 +43,23 @@ int GetFirstRunTimeInstanceIDForTests()
     return gFirstRunTimeInstanceID;
 }
 
+// Unloading an object can load one it refers to again (a script behaviour its script, when the
+// script went first), so the passes go on until none is left.
 void UnloadStoredObjectsForTests()
 {
-    std::vector<int> ids;
-    Object::FindAllDerivedObjects(ClassID(Object), &ids, false);
-    for (int id : ids)
-        if (id > 0)
-            UnloadObject(Object::IDToPointer(id));
+    const int kMaximumPasses = 8;
+    for (int pass = 0; pass < kMaximumPasses; ++pass)
+    {
+        std::vector<int> ids;
+        Object::FindAllDerivedObjects(ClassID(Object), &ids, false);
+        bool unloaded = false;
+        for (int id : ids)
+            if (id > 0)
+            {
+                UnloadObject(Object::IDToPointer(id));
+                unloaded = true;
+            }
+        if (!unloaded)
+            return;
+    }
 }

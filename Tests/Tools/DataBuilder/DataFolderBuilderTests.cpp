@@ -4,7 +4,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Scene.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
@@ -14,6 +16,7 @@
 #include "Runtime/File/File.h"
 #include "Runtime/File/FileSystem.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Renderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/AssetBundle.h"
@@ -40,6 +43,40 @@
 
 namespace
 {
+// A mesh renderer that draws nothing, registered before the class table registers the class
+// without code, so that descriptions can give game objects renderers.
+class StandInMeshRenderer : public Renderer
+{
+public:
+    StandInMeshRenderer(MemLabelId label, ObjectCreationMode mode)
+        : Renderer(kRendererMesh, label, mode)
+    {
+    }
+    int GetClassID() const override { return ClassID(MeshRenderer); }
+    void Render(int, const ShadeForm::ChannelAssigns&) override {}
+    void UpdateTransformInfo() override {}
+    int GetMaterialCount() const override { return 0; }
+    PPtr<Vektu::Material> GetMaterial(int) const override { return PPtr<Vektu::Material>(); }
+    static Object* Produce(MemLabelId label, ObjectCreationMode mode)
+    {
+        return VEKTU_NEW(StandInMeshRenderer, label)(label, mode);
+    }
+};
+
+int RegisterStandInMeshRenderer()
+{
+    Renderer::RegisterClass();
+    Object::RegisterClass(ClassID(MeshRenderer), ClassID(Renderer), "MeshRenderer",
+                          static_cast<int>(sizeof(StandInMeshRenderer)),
+                          &StandInMeshRenderer::Produce, false);
+    return ClassID(MeshRenderer);
+}
+
+const int kRegisteredStandIn = RegisterStandInMeshRenderer();
+
+// Each level's file begins with its scene: in the main data file it follows the global managers.
+const int kFirstLevelObject = ManagerContext::kGlobalManagerCount + 2;
+
 // Builds into a data folder of its own with a fresh persistent manager, then reads the files
 // back the way the player does: with the data folder as the current directory. Every stored
 // object read is unloaded after the test.
@@ -194,8 +231,7 @@ TEST_F(DataFolderBuilderTest, LevelsStoreTheirGameObjectsInDescriptionOrderWithT
 {
     ASSERT_EQ(Build(kTwoLevels), std::vector<std::string>());
     ScopedCurrentDirectory current(m_Folder.Path());
-    // The first level follows the global managers in the main data file.
-    const int first = ManagerContext::kGlobalManagerCount + 1;
+    const int first = kFirstLevelObject;
     Vektu::GameObject* world = Load<Vektu::GameObject>("mainData", first);
     ASSERT_NE(world, nullptr);
     EXPECT_EQ(std::string(world->GetName()), "World");
@@ -226,10 +262,10 @@ TEST_F(DataFolderBuilderTest, LevelsStoreTheirGameObjectsInDescriptionOrderWithT
     EXPECT_EQ(std::string(lone->GetName()), "Lone");
     EXPECT_EQ(lone->GetComponentT<Transform>().GetParent(), nullptr);
 
-    Vektu::GameObject* quitter = Load<Vektu::GameObject>("level0", 1);
+    Vektu::GameObject* quitter = Load<Vektu::GameObject>("level0", 2);
     ASSERT_NE(quitter, nullptr);
     EXPECT_EQ(std::string(quitter->GetName()), "Quitter");
-    EXPECT_NE(Load<Transform>("level0", 2), nullptr);
+    EXPECT_NE(Load<Transform>("level0", 3), nullptr);
 }
 
 TEST_F(DataFolderBuilderTest, ScriptComponentsReferToTheirScriptAssetsAcrossFiles)
@@ -249,14 +285,14 @@ level Second
     ScopedCurrentDirectory current(m_Folder.Path());
     // The script classes are not in the stand-in assembly: waking the components warns.
     LogCapture quiet;
-    const int first = ManagerContext::kGlobalManagerCount + 1;
+    const int first = kFirstLevelObject;
     struct Case
     {
         const char* file;
         int gameObjectFileID;
         int scriptFileID;
     };
-    for (const Case& test : {Case{"mainData", first, 2}, Case{"level0", 1, 3}})
+    for (const Case& test : {Case{"mainData", first, 2}, Case{"level0", 2, 3}})
     {
         // The game object, its transform, then its script component.
         Vektu::GameObject* gameObject = Load<Vektu::GameObject>(test.file, test.gameObjectFileID);
@@ -389,7 +425,7 @@ level First
 )"),
               std::vector<std::string>());
     ScopedCurrentDirectory current(m_Folder.Path());
-    const int first = ManagerContext::kGlobalManagerCount + 1;
+    const int first = kFirstLevelObject;
     // Each game object, its transform, then its camera.
     Camera* side = Load<Camera>("mainData", first + 2);
     Camera* camera = Load<Camera>("mainData", first + 5);
@@ -446,7 +482,7 @@ level First
 )"),
               std::vector<std::string>());
     ScopedCurrentDirectory current(m_Folder.Path());
-    const int first = ManagerContext::kGlobalManagerCount + 1;
+    const int first = kFirstLevelObject;
     // Each game object, its transform, then its collider.
     BoxCollider* box = Load<BoxCollider>("mainData", first + 2);
     SphereCollider* sphere = Load<SphereCollider>("mainData", first + 5);
@@ -479,6 +515,52 @@ level First
     EXPECT_EQ(capsule->GetShape(), nullptr);
     ASSERT_NE(ray->GetShape(), nullptr);
     EXPECT_FLOAT_EQ(ray->GetShape()->GetHeight(), 7.0F);
+}
+
+TEST_F(DataFolderBuilderTest, EachLevelBeginsWithItsSceneAndGroupsReferToTheLevelsRenderers)
+{
+    ASSERT_EQ(Build(R"(
+level First
+    gameobject Tree
+        LODGroup
+            m_Size = 4
+            m_LODs = [0.5 [@Near, @Both], 0.1 [@Both]]
+        gameobject Near
+            MeshRenderer
+        gameobject Both
+            MeshRenderer
+level Second
+    gameobject Empty
+)"),
+              std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+    for (const auto& [file, fileID] :
+         {std::pair<const char*, int>{"mainData", kFirstLevelObject - 1}, {"level0", 1}})
+    {
+        Vektu::Scene* scene = Load<Vektu::Scene>(file, fileID);
+        ASSERT_NE(scene, nullptr) << file;
+        EXPECT_EQ(scene->GetRendererNodeCount(), 0) << file;
+        EXPECT_EQ(scene->GetOcclusionObjectCount(), 0) << file;
+    }
+
+    // The tree, its transform and group; then Near and Both, each with a transform and
+    // renderer.
+    LODGroup* group = Load<LODGroup>("mainData", kFirstLevelObject + 2);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetSize(), 4.0F);
+    ASSERT_EQ(group->GetLODCount(), 2);
+    EXPECT_EQ(group->GetLOD(1).screenRelativeHeight, 0.1F);
+    Renderer* near = Load<Renderer>("mainData", kFirstLevelObject + 5);
+    Renderer* both = Load<Renderer>("mainData", kFirstLevelObject + 8);
+    ASSERT_NE(near, nullptr);
+    ASSERT_NE(both, nullptr);
+    EXPECT_EQ(std::string(both->GetName()), "Both");
+    int index = -1;
+    uint32_t mask = 0;
+    group->GetLODGroupIndexAndMask(*near, &index, &mask);
+    EXPECT_EQ(mask, 1U);
+    group->GetLODGroupIndexAndMask(*both, &index, &mask);
+    EXPECT_EQ(mask, 3U);
 }
 
 TEST_F(DataFolderBuilderTest, MistakesAreReportedWithTheirLinesAndNothingIsWritten)
@@ -520,7 +602,8 @@ TEST_F(DataFolderBuilderTest, MistakesAreReportedWithTheirLinesAndNothingIsWritt
          "level L\n    gameobject A\n        MonoBehaviour\n",
          {"test:3: a script component needs a script class"}},
         {"unlisted script",
-         "assembly Game.dll\n    script A\nlevel L\n    gameobject A\n        MonoBehaviour B\n",
+         "assembly Game.dll\n    script A\nlevel L\n    gameobject A\n        MonoBehaviour "
+         "B\n",
          {"test:5: no assembly lists the script B"}},
         {"script twice",
          "assembly Game.dll\n    script A\n    script A\nlevel L\n",
@@ -539,9 +622,24 @@ TEST_F(DataFolderBuilderTest, MistakesAreReportedWithTheirLinesAndNothingIsWritt
          "manager PhysicsManager\n    m_DefaultMaterial = @Ice\nlevel L\n",
          {"test:2: no asset is named \"Ice\""}},
         {"reference to an asset of another class",
-         "asset TextAsset Notes\nmanager PhysicsManager\n    m_DefaultMaterial = @Notes\nlevel L\n",
+         "asset TextAsset Notes\nmanager PhysicsManager\n    m_DefaultMaterial = @Notes\nlevel "
+         "L\n",
          {"test:3: PhysicsManager.m_DefaultMaterial refers to a PhysicMaterial, not to a "
           "TextAsset"}},
+        {"reference in a list to nothing",
+         "level L\n    gameobject A\n        LODGroup\n            m_LODs = [0.5 [@B]]\n",
+         {"test:4: LODGroup.m_LODs: no asset or game object of the level is named \"B\""}},
+        {"reference in a list to a game object without the class",
+         "level L\n    gameobject A\n        LODGroup\n            m_LODs = [0.5 [@A]]\n",
+         {"test:4: LODGroup.m_LODs: the game object \"A\" has no Renderer"}},
+        {"reference in a list to an asset of another class",
+         "asset TextAsset Notes\nlevel L\n    gameobject A\n        LODGroup\n"
+         "            m_LODs = [0.5 [@Notes]]\n",
+         {"test:5: LODGroup.m_LODs: the asset \"Notes\" is a TextAsset, not a Renderer"}},
+        {"reference in a list to another level",
+         "level K\n    gameobject B\n        MeshRenderer\nlevel L\n    gameobject A\n"
+         "        LODGroup\n            m_LODs = [0.5 [@B]]\n",
+         {"test:7: LODGroup.m_LODs: no asset or game object of the level is named \"B\""}},
         {"reference in a field that holds none",
          "asset PhysicMaterial Ice\n    bounciness = @Ice\nlevel L\n",
          {"test:2: PhysicMaterial.bounciness: \"bounciness\" is not a reference"}},
@@ -555,7 +653,8 @@ TEST_F(DataFolderBuilderTest, MistakesAreReportedWithTheirLinesAndNothingIsWritt
          "asset Mesh M\n    vertices = [0 0 0, 1 0 0, 0 1 0]\n    triangles = 0 1 3\nlevel L\n",
          {"test:3: triangles: the index 3 is not one of the mesh's 3 vertices"}},
         {"mesh list of 4 indices",
-         "asset Mesh M\n    vertices = [0 0 0, 1 0 0, 0 1 0]\n    triangles = 0 1 2 0\nlevel L\n",
+         "asset Mesh M\n    vertices = [0 0 0, 1 0 0, 0 1 0]\n    triangles = 0 1 2 0\nlevel "
+         "L\n",
          {"test:3: triangles: a triangle list takes 3 indices a triangle"}},
         {"mesh words for numbers",
          "asset Mesh M\n    uv = \"zero\"\nlevel L\n",
