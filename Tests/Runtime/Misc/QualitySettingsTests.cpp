@@ -1,5 +1,6 @@
 #include "PlatformDependent/OSX/PlayerPrefs.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Tests/Runtime/Misc/SettingsTestSupport.h"
 #include "Tests/Support/Core/LogCapture.h"
@@ -349,6 +350,38 @@ TEST_F(QualitySettingsTest, SettersStoreAsTheirRulesSay)
         c.set(*settings);
         EXPECT_EQ(c.read(settings->GetCurrent()), c.expected) << c.what;
     }
+}
+
+// The player is always playing: the stripped maximum level is the lowest one applied.
+TEST_F(QualitySettingsTest, ApplyingALevelSetsTheLODGroupManagersBiasAndMaximumLevel)
+{
+    std::vector<Level> levels(QualitySettings::GetDefaultQualitySettings().begin(),
+                              QualitySettings::GetDefaultQualitySettings().begin() + 2);
+    levels[0].lodBias = 0.25F;
+    levels[0].maximumLODLevel = 3;
+    levels[1].lodBias = 1.5F;
+    levels[1].maximumLODLevel = 1;
+    ByteBuilder bytes;
+    bytes.Int32(1).Int32(2);
+    for (const Level& level : levels)
+        AppendLevel(bytes, level);
+    bytes.Int32(2);
+    ReadObject(*settings, bytes.Array());
+    settings->CheckConsistency();
+    settings->AwakeFromLoad(kDidLoadFromDisk);
+    LODGroupManager& lodGroups = GetLODGroupManager();
+    EXPECT_EQ(lodGroups.GetLODBias(), 1.5F);
+    EXPECT_EQ(lodGroups.GetMaximumLODLevel(), 2);
+
+    settings->SetCurrentIndex(0, false);
+    EXPECT_EQ(lodGroups.GetLODBias(), 0.25F);
+    EXPECT_EQ(lodGroups.GetMaximumLODLevel(), 3);
+    settings->SetLODBias(4.0F);
+    EXPECT_EQ(lodGroups.GetLODBias(), 4.0F);
+    settings->SetMaximumLODLevel(0);
+    EXPECT_EQ(lodGroups.GetMaximumLODLevel(), 2);
+    lodGroups.SetLODBias(1.0F);
+    lodGroups.SetMaximumLODLevel(0);
 }
 
 TEST_F(QualitySettingsTest, ManagerWithoutLevelsRefusesWithoutIndexing)
