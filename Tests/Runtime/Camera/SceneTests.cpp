@@ -180,18 +180,32 @@ TEST_F(SceneTest, PendingRemovalsApplyFromTheHighestHandle)
 }
 
 // Off-screen cameras run without the bracket: their deferred removals apply after them, before
-// a renderer destroyed meanwhile could be reached.
-TEST_F(SceneTest, RemovalsDeferredDuringOffScreenCamerasApplyAfterThem)
+// a renderer destroyed meanwhile could be reached. On-screen ones apply them as each ends.
+TEST_F(SceneTest, RemovalsDeferredDuringACameraApplyOnceItsListIsRendered)
 {
-    TestRenderer& a = MakeRendererInScene("A");
-    MakeRendererInScene("B");
-    Scene& scene = GetTestScene();
-    scene.SetPreventAddRemoveRenderer(true);
-    Destroy(*a.GetGameObject());
-    scene.SetPreventAddRemoveRenderer(false);
-    EXPECT_TRUE(scene.GetRendererNode(0).removed);
-    GetRenderManager().RenderOffscreenCameras();
-    EXPECT_EQ(NodeNames(), (Names{"B"}));
+    MakeGameObject("Camera", "Camera");
+    struct Case
+    {
+        const char* name;
+        void (RenderManager::*render)();
+    };
+    const Case cases[] = {
+        {"off-screen", &RenderManager::RenderOffscreenCameras},
+        {"on-screen", &RenderManager::RenderCameras},
+    };
+    for (const Case& c : cases)
+    {
+        TestRenderer& a = MakeRendererInScene("A");
+        TestRenderer& b = MakeRendererInScene("B");
+        Scene& scene = GetTestScene();
+        scene.SetPreventAddRemoveRenderer(true);
+        Destroy(*a.GetGameObject());
+        scene.SetPreventAddRemoveRenderer(false);
+        EXPECT_TRUE(scene.GetRendererNode(0).removed) << c.name;
+        (GetRenderManager().*c.render)();
+        EXPECT_EQ(NodeNames(), (Names{"B"})) << c.name;
+        Destroy(*b.GetGameObject());
+    }
 }
 
 // A removed node's renderer may be gone: nothing may call it before the removal applies.
