@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/opengles/TextureCombinersGLES.h"
 
+#include "External/shadeform/Library/SFParserData.h"
 #include "External/shadeform/Library/shaderprops.h"
 #include "External/shadeform/Library/texenv.h"
 #include "External/shadeform/Library/texturebinding.h"
@@ -17,10 +18,12 @@ const GLint kCombinerOperandTable[4] = {GL_SRC_COLOR, GL_SRC_ALPHA, GL_ONE_MINUS
 const GLint kCombinerFuncTable[8] = {GL_REPLACE,  GL_MODULATE,    GL_ADD,      GL_ADD_SIGNED,
                                      GL_SUBTRACT, GL_INTERPOLATE, GL_DOT3_RGB, GL_DOT3_RGBA};
 
-const uint32_t kInterpolateBit = 0x8000;
+// The combiner word's layout is the parser's.
+const int kOperationShift = ShadeForm::kCombinerOperationShift;
+const uint32_t kInterpolateBit = uint32_t{ShadeForm::kCombinerLerp} << kOperationShift;
 // The three-source forms set one of these beside the interpolation bit.
 const uint32_t kThreeSourceBits = 0x6000;
-const int kFirstDot3Operation = 6;
+const int kFirstDot3Operation = ShadeForm::kCombinerDot3;
 const uint32_t kInvalidCombiner = 0xFFFFFFFFu;
 
 // The GL names of the colour or of the alpha half of a texture environment.
@@ -47,7 +50,8 @@ bool IsInterpolation(uint32_t word)
 
 bool IsDot3(uint32_t word)
 {
-    return !IsInterpolation(word) && static_cast<int>((word >> 8) & 7) >= kFirstDot3Operation;
+    return !IsInterpolation(word) &&
+           static_cast<int>((word >> kOperationShift) & 7) >= kFirstDot3Operation;
 }
 
 // One argument: a source in bits 0-1 and an operand index in the two bits above them; an alpha
@@ -63,11 +67,11 @@ void ApplyArgument(const CombinerTargets& targets, int index, uint32_t argument,
 
 void ApplyCombinerWord(const CombinerTargets& targets, uint32_t word, bool alpha)
 {
-    const uint32_t operation = (word >> 8) & 0xFF;
+    const uint32_t operation = (word >> kOperationShift) & 0xFF;
     const GLint function =
         IsInterpolation(word) ? GL_INTERPOLATE : kCombinerFuncTable[operation & 7];
     glTexEnvi(GL_TEXTURE_ENV, targets.combine, function);
-    ApplyArgument(targets, 0, word >> 16, alpha);
+    ApplyArgument(targets, 0, word >> ShadeForm::kCombinerFirstShift, alpha);
     ApplyArgument(targets, 1, word, alpha);
     if (IsInterpolation(word))
     {
@@ -76,7 +80,8 @@ void ApplyCombinerWord(const CombinerTargets& targets, uint32_t word, bool alpha
         glTexEnvi(GL_TEXTURE_ENV, targets.operand[2],
                   kCombinerOperandTable[((operation >> 2) & 3) | 1]);
     }
-    glTexEnvf(GL_TEXTURE_ENV, targets.scale, static_cast<float>(word >> 24));
+    glTexEnvf(GL_TEXTURE_ENV, targets.scale,
+              static_cast<float>(word >> ShadeForm::kCombinerScaleShift));
 }
 } // namespace
 
