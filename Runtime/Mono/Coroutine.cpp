@@ -1,6 +1,7 @@
 #include "Runtime/Mono/Coroutine.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Export/WWWDelayCall.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -132,6 +133,8 @@ void Coroutine::ProcessCoroutineCurrent(MonoObject* current)
     }
     else if (IsOfClass(klass, common.coroutine))
         WaitForCoroutine(ReadFirstField<Coroutine*>(current, common.coroutine));
+    else if (common.www != nullptr && IsOfClass(klass, common.www))
+        WaitForDownload(ReadFirstField<WWW*>(current, common.www));
     else if (IsOfClass(klass, common.asyncOperation) &&
              ReadFirstField<AsyncOperation*>(current, common.asyncOperation) != nullptr)
         WaitForAsyncOperation(ReadFirstField<AsyncOperation*>(current, common.asyncOperation));
@@ -160,6 +163,15 @@ void Coroutine::WaitForCoroutine(Coroutine* other)
     other->m_ContinueWhenFinished = this;
     m_WaitingFor = other;
     ++m_RefCount;
+}
+
+// A download disposed before the yield wakes nothing: the coroutine ends.
+void Coroutine::WaitForDownload(WWW* download)
+{
+    if (download == nullptr)
+        return;
+    ++m_RefCount;
+    download->CallWhenDone(ContinueCoroutine, m_Behaviour, this, CleanupCoroutine);
 }
 
 void Coroutine::WaitForAsyncOperation(AsyncOperation* operation)
@@ -396,7 +408,7 @@ void MonoBehaviour::StopAllCoroutines()
 {
     if (m_ActiveCoroutines.empty())
         return;
-    CancelCallDelayed(PPtr<Object>(this), Coroutine::ContinueCoroutine, nullptr, nullptr);
+    CancelCallDelayed2(PPtr<Object>(this), Coroutine::ContinueCoroutine, WWWDelayCall::Callback);
     while (!m_ActiveCoroutines.empty())
     {
         Coroutine& coroutine = *m_ActiveCoroutines.front().GetData();

@@ -8,14 +8,15 @@
 class AsyncOperation;
 class MonoBehaviour;
 class Object;
+class WWW;
 
 // One running script coroutine: a managed enumerator that its behaviour steps one MoveNext at a
 // time, resuming when what the step yielded says (a later frame, seconds, the next fixed step,
-// the end of the frame, another coroutine's end, an asynchronous operation's completion). The
-// record is reference counted: creation and every pending wake-up hold one reference, and the
-// coroutine ends when the last is released. A managed Coroutine handle keeps the record (not the
-// coroutine) alive; its finalizer's release is queued and done on the main thread, so counting
-// never runs on two threads. Main thread only otherwise.
+// the end of the frame, another coroutine's end, a download's or an asynchronous operation's
+// completion). The record is reference counted: creation and every pending wake-up hold one
+// reference, and the coroutine ends when the last is released. A managed Coroutine handle keeps the
+// record (not the coroutine) alive; its finalizer's release is queued and done on the main thread,
+// so counting never runs on two threads. Main thread only otherwise.
 class Coroutine
 {
 public:
@@ -56,6 +57,7 @@ public:
 
 private:
     void WaitForCoroutine(Coroutine* other);
+    void WaitForDownload(WWW* download);
     void WaitForAsyncOperation(AsyncOperation* operation);
     void ReleaseWhenDone();
     static void ReleaseFromManagedHandle(Coroutine* coroutine);

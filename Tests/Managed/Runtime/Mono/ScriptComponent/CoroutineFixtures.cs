@@ -48,6 +48,14 @@ namespace VektuTests.ScriptComponent
             Events.Add("end.1");
         }
 
+        // The yielded download is the script's only reference to it.
+        IEnumerator WaitsForDownload(string url)
+        {
+            Events.Add("download.0");
+            yield return new WWW(url);
+            Events.Add("download.1");
+        }
+
         IEnumerator Inner()
         {
             Events.Add("inner.0");

@@ -3,10 +3,13 @@
 // managed handle's record.
 #include "ScriptComponentTest.h"
 
+#include "Platform/System/URLLoader.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
 #include "Tests/Support/Core/LogCapture.h"
+#include "Tests/Support/Core/LoopbackHttp.h"
 
 #include <thread>
 
@@ -201,6 +204,34 @@ TEST_F(CoroutineTest, StopAllAndDeactivationEndEveryCoroutine)
             DestroyObjectHighLevel(host.GetGameObject(), true);
         }
         Events();
+    }
+}
+
+TEST_F(CoroutineTest, AYieldedDownloadResumesOnceWhenDoneAndStopAllCancelsTheWait)
+{
+    LoopbackHttp http;
+    for (bool stop : {false, true})
+    {
+        SCOPED_TRACE(stop ? "stopped" : "waited for");
+        MonoBehaviour& host = Host();
+        MonoString* url = MonoStringNew(http.URL("/bytes?size=100"));
+        EXPECT_NE(host.StartCoroutine("WaitsForDownload", reinterpret_cast<MonoObject*>(url)),
+                  nullptr);
+        EXPECT_EQ(Events(), "download.0");
+        Frame();
+        EXPECT_EQ(Events(), "FixedUpdate Update LateUpdate") << "the request has not run yet";
+        if (stop)
+            host.StopAllCoroutines();
+        ASSERT_TRUE(
+            PumpURLLoaderUntil([] { return platform::URLLoader::GetConnectionCount() == 0; }));
+        Frame();
+        EXPECT_EQ(Events(), stop ? "FixedUpdate Update LateUpdate"
+                                 : "FixedUpdate Update download.1 LateUpdate");
+        Frame();
+        EXPECT_EQ(Events(), "FixedUpdate Update LateUpdate");
+        EXPECT_TRUE(host.GetActiveCoroutines().empty());
+        EXPECT_TRUE(GetDelayedCallManager().GetCallbacks().empty());
+        DestroyObjectHighLevel(host.GetGameObject(), true);
     }
 }
 

@@ -1,0 +1,39 @@
+using System.Runtime.CompilerServices;
+using VektuEngine;
+
+namespace VektuTests.Web
+{
+    // Internal calls of the web tests; their native sides are in WebProbes.cpp.
+    static class WebProbe
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void BeginConsole();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string EndConsole();
+        // The loopback server's URL of the path; "/form" answers a posted form's fields as
+        // "name=value" lines, "/files/text.txt" is "plain text".
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string URL(string path);
+        // Pumps the URL loader until the download is done; false when it took too long.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool PumpUntilDone(WWW www);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool PumpUntilNoConnection();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int ConnectionCount();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string LastRequestMethod();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern byte[] LastRequestBody();
+        // Null when the last request did not carry it.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string LastRequestHeader(string name);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int RequestCount(string path);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void MakeRestrictedDownload(WWW www, string url);
+        // The main thread's end of frame: releases queued by other threads.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void EndFrame();
+    }
+}
