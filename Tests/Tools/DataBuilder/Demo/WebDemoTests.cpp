@@ -1,0 +1,79 @@
+// The real player fetching over the web: a data folder the builder writes, whose script
+// downloads a text and the demo's bundle from a loopback server named through the environment;
+// a second run takes the bundle from the cache.
+#include "Runtime/File/FileSystem.h"
+#include "Tests/Support/Core/LoopbackHttp.h"
+#include "Tests/Support/Core/PlayerRun.h"
+#include "Tests/Support/Core/ScopedEnvironment.h"
+#include "Tests/Support/Core/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+const char kDescription[] = R"(assembly VektuDemo.dll
+    script VektuDemo.WebFetcher
+
+level Fetch
+    gameobject "Fetcher"
+        MonoBehaviour VektuDemo.WebFetcher
+)";
+
+std::string BuiltDataFolder()
+{
+    return std::filesystem::absolute(GetBuildFolderForTests() + "/bin/Data");
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Writes the fetcher's data folder into the bundle folder with the data builder; the assemblies
+// are the build's.
+void BuildFetcherData(const TemporaryFolder& bundle)
+{
+    ASSERT_EQ(mkdir((bundle / "Data").c_str(), 0755), 0);
+    ASSERT_EQ(symlink((BuiltDataFolder() + "/Managed").c_str(), (bundle / "Data/Managed").c_str()),
+              0);
+    const std::string description = bundle / "Fetcher.vdata";
+    std::ofstream(description) << kDescription;
+    const std::string command = GetBuildFolderForTests() + "/tools/vektu-databuilder " +
+                                description + " " + (bundle / "Data") + " > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+TEST(WebDemoTest, ThePlayersScriptFetchesATextAndABundleThatTheSecondRunTakesFromTheCache)
+{
+    TemporaryFolder bundle;
+    BuildFetcherData(bundle);
+    TemporaryFolder userData;
+    ScopedEnvironment dataHome("XDG_DATA_HOME", userData.Path());
+    LoopbackHttp http;
+    http.AddFixture("news.txt", "the depot is open");
+    http.AddFixture("Depot.bundle", ReadFile(BuiltDataFolder() + "/Raw/Depot.bundle"));
+    ScopedEnvironment server("VEKTU_DEMO_SERVER", http.server.GetBaseURL());
+    for (int run = 1; run <= 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        const PlayerRun player = RunPlayerForTests(bundle.Path(), nullptr);
+        EXPECT_EQ(player.exitStatus, 0) << player.output;
+        EXPECT_TRUE(PrintedInOrder(
+            player.output, {"WebFetcher: news the depot is open\n", "WebFetcher: depot arrived\n"}))
+            << player.output;
+        EXPECT_EQ(player.output.find("Exception"), std::string::npos) << player.output;
+        EXPECT_EQ(http.server.GetRequestCount("/files/news.txt"), run);
+        EXPECT_EQ(http.server.GetRequestCount("/files/Depot.bundle"), 1)
+            << "the second run reads the cache";
+    }
+}
+} // namespace
