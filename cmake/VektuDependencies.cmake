@@ -8,8 +8,9 @@ pkg_check_modules(CRYPTO REQUIRED IMPORTED_TARGET libcrypto)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 # TLS of the loopback HTTP server that tests and benchmarks run (Tools/LoopbackHttpServer).
 pkg_check_modules(SSL REQUIRED IMPORTED_TARGET libssl)
-# PNG encoding of images and screenshots.
+# PNG encoding and decoding of images and screenshots, JPEG decoding.
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 # The simulation beneath the physics kit layer (Platform/PhysicsKit). Only that layer's sources see
 # its headers: everything else reaches physics through the layer's own interface.
 pkg_check_modules(BULLET REQUIRED bullet)

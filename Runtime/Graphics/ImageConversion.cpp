@@ -1,10 +1,11 @@
 #include "Runtime/Graphics/ImageConversion.h"
 
 #include "Runtime/File/File.h"
-#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/JPEGMemorySource.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <csetjmp>
+#include <cstring>
 #include <png.h>
 
 namespace
@@ -60,7 +61,201 @@ bool EncodePNG(const ImageReference& image, int colorType, std::vector<unsigned 
     png_destroy_write_struct(&png, &info);
     return written;
 }
+
+bool IsPreparedAs(const ImageReference& image, int width, int height, int format)
+{
+    return image.GetImageData() != nullptr && image.GetWidth() == width &&
+           image.GetHeight() == height && image.GetFormat() == format;
+}
+
+// --- JPEG reading ---
+
+struct JPEGErrorManager
+{
+    jpeg_error_mgr manager;
+    jmp_buf jump;
+};
+
+void PrintJPEGMessage(j_common_ptr info)
+{
+    char text[JMSG_LENGTH_MAX];
+    (*info->err->format_message)(info, text);
+    printf_console("JPEG: %s\n", text);
+}
+
+void ExitJPEG(j_common_ptr info)
+{
+    (*info->err->output_message)(info);
+    longjmp(reinterpret_cast<JPEGErrorManager*>(info->err)->jump, 1);
+}
+
+void WriteJPEGRow(const JSAMPLE* samples, int components, int width, int format, uint8_t* row)
+{
+    const int pixelBytes = format == kTextureFormatRGBA32 ? 4 : 3;
+    for (int x = 0; x < width; ++x)
+    {
+        const JSAMPLE* sample = samples + x * components;
+        uint8_t* pixel = row + x * pixelBytes;
+        pixel[0] = sample[0];
+        pixel[1] = sample[components == 3 ? 1 : 0];
+        pixel[2] = sample[components == 3 ? 2 : 0];
+        if (pixelBytes == 4)
+            pixel[3] = 255;
+    }
+}
+
+// Everything between the header and the end, under the caller's error jump: no object here may
+// need a destructor.
+bool DecodeJPEG(jpeg_decompress_struct& info, int format, ImageDecodeTarget& target)
+{
+    jpeg_read_header(&info, TRUE);
+    jpeg_calc_output_dimensions(&info);
+    const int components = info.output_components;
+    if (components != 1 && components != 3)
+        return false;
+    if (info.output_width > static_cast<JDIMENSION>(INT32_MAX / 4) ||
+        info.output_height > static_cast<JDIMENSION>(INT32_MAX))
+        return false;
+    const int width = static_cast<int>(info.output_width);
+    const int height = static_cast<int>(info.output_height);
+    // The destination is made before decompression starts, so a size the target refuses is
+    // refused before libjpeg allocates for it.
+    const ImageReference destination = target.Prepare(width, height, format);
+    if (!IsPreparedAs(destination, width, height, format))
+        return false;
+    jpeg_start_decompress(&info);
+    JSAMPARRAY scanline = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info),
+                                                    JPOOL_IMAGE, info.output_width * components, 1);
+    while (info.output_scanline < info.output_height)
+    {
+        const int row = height - 1 - static_cast<int>(info.output_scanline);
+        if (jpeg_read_scanlines(&info, scanline, 1) != 1)
+            return false;
+        WriteJPEGRow(scanline[0], components, width, format, destination.GetRowPtr(row));
+    }
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
+// --- PNG reading ---
+
+struct PNGSource
+{
+    const unsigned char* data;
+    size_t size;
+    size_t offset;
+};
+
+void ReadPNGFromMemory(png_structp png, png_bytep out, png_size_t length)
+{
+    PNGSource* source = static_cast<PNGSource*>(png_get_io_ptr(png));
+    if (length > source->size - source->offset)
+        png_error(png, "the data ends early");
+    std::memcpy(out, source->data + source->offset, length);
+    source->offset += length;
+}
+
+void FailPNGRead(png_structp png, png_const_charp message)
+{
+    printf_console("PNG decoding failed: %s\n", message);
+    png_longjmp(png, 1);
+}
+
+struct PNGRead
+{
+    png_structp png;
+    png_infop info;
+    png_bytep* rows;
+};
+
+void SetPNGTransforms(png_structp png, png_infop info, int format)
+{
+    png_set_strip_16(png);
+    png_set_packing(png);
+    png_set_expand(png);
+    png_set_gray_to_rgb(png);
+    const bool hasAlpha = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0 ||
+                          png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    const bool alphaFirst = format == kTextureFormatARGB32;
+    if (!hasAlpha)
+        png_set_filler(png, 0xFF, alphaFirst ? PNG_FILLER_BEFORE : PNG_FILLER_AFTER);
+    else if (alphaFirst)
+        png_set_swap_alpha(png);
+    double fileGamma;
+    if (png_get_gAMA(png, info, &fileGamma) != 0)
+        png_set_gamma(png, 2.0, fileGamma);
+}
+
+bool DecodePNG(PNGRead& read, int format, ImageDecodeTarget& target)
+{
+    png_structp png = read.png;
+    if (setjmp(png_jmpbuf(png)) != 0)
+        return false;
+    png_read_info(png, read.info);
+    SetPNGTransforms(png, read.info, format);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, read.info);
+    const png_uint_32 width = png_get_image_width(png, read.info);
+    const png_uint_32 height = png_get_image_height(png, read.info);
+    if (width > INT32_MAX / 4 || height > INT32_MAX ||
+        png_get_rowbytes(png, read.info) != static_cast<size_t>(width) * 4)
+        return false;
+    const ImageReference destination =
+        target.Prepare(static_cast<int>(width), static_cast<int>(height), format);
+    if (!IsPreparedAs(destination, static_cast<int>(width), static_cast<int>(height), format))
+        return false;
+    read.rows = static_cast<png_bytep*>(png_malloc(png, sizeof(png_bytep) * height));
+    for (png_uint_32 y = 0; y < height; ++y)
+        read.rows[y] = destination.GetRowPtr(static_cast<int>(height - 1 - y));
+    for (int pass = 0; pass < passes; ++pass)
+        png_read_rows(png, read.rows, nullptr, height);
+    png_read_end(png, nullptr);
+    return true;
+}
 } // namespace
+
+bool ReadJPEGImage(const unsigned char* data, size_t size, int format, ImageDecodeTarget& target)
+{
+    jpeg_decompress_struct info;
+    JPEGErrorManager errors;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = ExitJPEG;
+    errors.manager.output_message = PrintJPEGMessage;
+    if (setjmp(errors.jump) != 0)
+    {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_memory_src(&info, data, size);
+    const bool decoded = DecodeJPEG(info, format, target);
+    jpeg_destroy_decompress(&info);
+    return decoded;
+}
+
+bool ReadPNGImage(const unsigned char* data, size_t size, int format, ImageDecodeTarget& target)
+{
+    const size_t kSignatureBytes = 8;
+    if (data == nullptr || size < kSignatureBytes || png_sig_cmp(data, 0, kSignatureBytes) != 0)
+        return false;
+    PNGRead read = {nullptr, nullptr, nullptr};
+    read.png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, FailPNGRead, IgnorePNGWarning);
+    if (read.png == nullptr)
+        return false;
+    read.info = png_create_info_struct(read.png);
+    bool decoded = false;
+    if (read.info != nullptr)
+    {
+        PNGSource source = {data, size, 0};
+        png_set_read_fn(read.png, &source, ReadPNGFromMemory);
+        decoded = DecodePNG(read, format, target);
+    }
+    if (read.rows != nullptr)
+        png_free(read.png, read.rows);
+    png_destroy_read_struct(&read.png, &read.info, nullptr);
+    return decoded;
+}
 
 bool ConvertImageToPNGBuffer(const ImageReference& image, std::vector<unsigned char>& out)
 {

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "Runtime/Graphics/Image.h"
+
+#include <cstddef>
 #include <string>
 #include <vector>
-
-class ImageReference;
 
 // PNG encoding of images (libpng). RGB24 and RGB565 images become 8-bit RGB files, every other
 // uncompressed format 8-bit RGBA; the image's top row (its last row in memory) is written first.
@@ -13,3 +14,26 @@ class ImageReference;
 bool ConvertImageToPNGBuffer(const ImageReference& image, std::vector<unsigned char>& out);
 // Encodes and writes the file; false when either step fails.
 bool ConvertImageToPNGFile(const ImageReference& image, const std::string& path);
+
+// Where a reader puts a picture. Asked once the file's header gives the size, with the format the
+// reader writes, it answers an image of that size and format to fill, or an image without pixels
+// to stop the read. The file's top row lands in the image's last row.
+class ImageDecodeTarget
+{
+public:
+    virtual ImageReference Prepare(int width, int height, int format) = 0;
+
+protected:
+    ~ImageDecodeTarget() = default;
+};
+
+// JPEG files (libjpeg) with one (grey) or three (colour) components, written as RGB24 or RGBA32
+// (`format`), grey as equal channels, alpha 255. A file cut short decodes up to the cut and the
+// library's end-of-data handling fills the rest. False for anything else or a library error.
+bool ReadJPEGImage(const unsigned char* data, size_t size, int format, ImageDecodeTarget& target);
+// PNG files (libpng) of every colour type, bit depth and interlacing, written as ARGB32 or RGBA32
+// (`format`): 16-bit samples cut to 8, palettes, low bit depths and transparency expanded, grey
+// made RGB, alpha 255 where the file has none; gamma-corrected to a screen gamma of 2.0 when the
+// file gives its gamma. False for fewer than 8 bytes, a bad signature, data that ends early or
+// any library error.
+bool ReadPNGImage(const unsigned char* data, size_t size, int format, ImageDecodeTarget& target);
