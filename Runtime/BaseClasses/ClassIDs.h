@@ -28,7 +28,7 @@
     CLASS(25, Renderer, Component, true, Built)                                                    \
     CLASS(26, ParticleRenderer, Renderer, false, Pending)                                          \
     CLASS(27, Texture, NamedObject, true, Built)                                                   \
-    CLASS(28, Texture2D, Texture, false, Pending)                                                  \
+    CLASS(28, Texture2D, Texture, false, Built)                                                    \
     CLASS(29, Scene, LevelGameManager, false, BuiltInVektu)                                        \
     CLASS(30, RenderManager, GlobalGameManager, false, Built)                                      \
     CLASS(33, MeshFilter, Component, false, Pending)                                               \
@@ -57,7 +57,7 @@
     CLASS(84, RenderTexture, Texture, false, Pending)                                              \
     CLASS(87, MeshParticleEmitter, ParticleEmitter, false, Pending)                                \
     CLASS(88, ParticleEmitter, Component, true, Pending)                                           \
-    CLASS(89, Cubemap, Texture2D, false, Pending)                                                  \
+    CLASS(89, Cubemap, Texture2D, false, Built)                                                    \
     CLASS(92, GUILayer, Behaviour, false, Pending)                                                 \
     CLASS(94, ScriptMapper, GlobalGameManager, false, Built)                                       \
     CLASS(96, TrailRenderer, Renderer, false, Pending)                                             \
@@ -70,7 +70,7 @@
     CLASS(114, MonoBehaviour, Behaviour, false, Built)                                             \
     CLASS(115, MonoScript, TextAsset, false, Built)                                                \
     CLASS(116, MonoManager, GlobalGameManager, false, Built)                                       \
-    CLASS(117, Texture3D, Texture2D, false, Pending)                                               \
+    CLASS(117, Texture3D, Texture2D, false, Built)                                                 \
     CLASS(119, Projector, Behaviour, false, Pending)                                               \
     CLASS(120, LineRenderer, Renderer, false, Pending)                                             \
     CLASS(121, Flare, NamedObject, false, Pending)                                                 \

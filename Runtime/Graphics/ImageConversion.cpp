@@ -1,11 +1,14 @@
 #include "Runtime/Graphics/ImageConversion.h"
 
 #include "Runtime/File/File.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/JPEGMemorySource.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <csetjmp>
 #include <cstring>
+#include <new>
 #include <png.h>
 
 namespace
@@ -212,6 +215,92 @@ bool DecodePNG(PNGRead& read, int format, ImageDecodeTarget& target)
     png_read_end(png, nullptr);
     return true;
 }
+// --- into textures ---
+
+const int kPlaceholderSide = 8;
+// The placeholder's red pixels by row from the top: bit c is column c.
+const uint8_t kPlaceholderRedColumns[kPlaceholderSide] = {0x3C, 0x66, 0x66, 0x30,
+                                                          0x18, 0x00, 0x18, 0x18};
+
+// Both sides below 2^32 - 3 and their product below 2^28.
+bool ImageSizeBoundCheck(unsigned width, unsigned height)
+{
+    const uint64_t kLargestSide = 0xFFFFFFFCull;
+    if (width >= kLargestSide || height >= kLargestSide)
+        return false;
+    return static_cast<uint64_t>(width) * height < (1ull << 28);
+}
+
+// The texture's level 0, or, when compressing, an RGBA32 buffer handed to the caller.
+class TextureDecodeTarget : public ImageDecodeTarget
+{
+public:
+    TextureDecodeTarget(Texture2D& texture, int textureFormat, bool compress,
+                        unsigned char** outBuffer)
+        : m_Texture(texture)
+        , m_TextureFormat(textureFormat)
+        , m_Compress(compress)
+        , m_OutBuffer(outBuffer)
+    {
+    }
+
+    ImageReference Prepare(int width, int height, int format) override
+    {
+        const bool reinitialise =
+            m_Texture.GetRawImageData() == nullptr || m_Texture.GetDataWidth() != width ||
+            m_Texture.GetDataHeight() != height || m_Texture.GetTextureFormat() != m_TextureFormat;
+        const int flags = m_Texture.HasMipMap() ? kTextureInitMipMap : kTextureInitNoMipMap;
+        if (reinitialise && !m_Texture.InitTexture(width, height, m_TextureFormat, flags, 1))
+            return ImageReference();
+        if (!m_Compress)
+        {
+            ImageReference level;
+            m_Texture.GetWriteImageReference(&level, 0, 0);
+            return level;
+        }
+        if (!ImageSizeBoundCheck(static_cast<unsigned>(width), static_cast<unsigned>(height)))
+            return ImageReference();
+        const size_t bytes = m_Texture.HasMipMap()
+                                 ? CalculateImageMipMapSize(width, height, kTextureFormatRGBA32)
+                                 : CalculateImageSize(width, height, kTextureFormatRGBA32);
+        if (bytes == 0)
+            return ImageReference();
+        *m_OutBuffer = new (std::nothrow) unsigned char[bytes];
+        return ImageReference(width, height, width * 4, format, *m_OutBuffer);
+    }
+
+private:
+    Texture2D& m_Texture;
+    int m_TextureFormat;
+    bool m_Compress;
+    unsigned char** m_OutBuffer;
+};
+
+void FillPlaceholder(Texture2D& texture)
+{
+    ImageReference level;
+    if (!texture.InitTexture(kPlaceholderSide, kPlaceholderSide, kTextureFormatRGB24,
+                             kTextureInitNoMipMap, 1) ||
+        !texture.GetWriteImageReference(&level, 0, 0))
+        return;
+    for (int top = 0; top < kPlaceholderSide; ++top)
+    {
+        uint8_t* row = level.GetRowPtr(kPlaceholderSide - 1 - top);
+        for (int column = 0; column < kPlaceholderSide; ++column)
+        {
+            const bool red = (kPlaceholderRedColumns[top] >> column & 1) != 0;
+            row[column * 3] = 255;
+            row[column * 3 + 1] = red ? 0 : 255;
+            row[column * 3 + 2] = red ? 0 : 255;
+        }
+    }
+}
+
+bool IsDXTFormat(int format)
+{
+    return format == kTextureFormatDXT1 || format == kTextureFormatDXT3 ||
+           format == kTextureFormatDXT5;
+}
 } // namespace
 
 bool ReadJPEGImage(const unsigned char* data, size_t size, int format, ImageDecodeTarget& target)
@@ -289,4 +378,46 @@ bool ConvertImageToPNGFile(const ImageReference& image, const std::string& path)
     if (!ConvertImageToPNGBuffer(image, bytes))
         return false;
     return WriteBytesToFile(bytes.data(), bytes.size(), path);
+}
+
+bool LoadJpegIntoTexture(Texture2D& texture, const unsigned char* data, size_t size, bool compress,
+                         unsigned char** outBuffer)
+{
+    TextureDecodeTarget target(texture, compress ? kTextureFormatDXT1 : kTextureFormatRGB24,
+                               compress, outBuffer);
+    return ReadJPEGImage(data, size, compress ? kTextureFormatRGBA32 : kTextureFormatRGB24, target);
+}
+
+bool LoadPngIntoTexture(Texture2D& texture, const void* data, size_t size, bool compress,
+                        unsigned char** outBuffer)
+{
+    TextureDecodeTarget target(texture, compress ? kTextureFormatDXT5 : kTextureFormatARGB32,
+                               compress, outBuffer);
+    return ReadPNGImage(static_cast<const unsigned char*>(data), size,
+                        compress ? kTextureFormatRGBA32 : kTextureFormatARGB32, target);
+}
+
+bool LoadMemoryBufferIntoTexture(Texture2D& texture, const unsigned char* data, size_t size,
+                                 LoadImageCompression compression, bool markNonReadable)
+{
+    const bool compress =
+        compression != kLoadImageUncompressed && gGraphicsCaps.hasCompressionOnLoad;
+    unsigned char* buffer = nullptr;
+    if (!LoadJpegIntoTexture(texture, data, size, compress, &buffer))
+    {
+        delete[] buffer;
+        buffer = nullptr;
+        if (!LoadPngIntoTexture(texture, data, size, compress, &buffer))
+            FillPlaceholder(texture);
+    }
+    delete[] buffer;
+    if (IsDXTFormat(texture.GetTextureFormat()))
+        return false;
+    if (markNonReadable)
+    {
+        texture.SetIsReadable(false);
+        texture.SetIsUnreloadable(true);
+    }
+    texture.UpdateImageData();
+    return true;
 }

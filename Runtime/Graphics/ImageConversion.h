@@ -37,3 +37,28 @@ bool ReadJPEGImage(const unsigned char* data, size_t size, int format, ImageDeco
 // file gives its gamma. False for fewer than 8 bytes, a bad signature, data that ends early or
 // any library error.
 bool ReadPNGImage(const unsigned char* data, size_t size, int format, ImageDecodeTarget& target);
+
+class Texture2D;
+
+// Whether image loading may compress the decoded pixels for the device.
+enum LoadImageCompression
+{
+    kLoadImageUncompressed = 0,
+    kLoadImageCompressed = 1,
+};
+
+// Decodes a JPEG or PNG file into level 0 of image 0 of the texture (re-initialised when its size
+// or format differ) and uploads it. A file that neither reader takes leaves the 8 x 8 placeholder
+// image (a red question mark on white) and still answers true. With `markNonReadable` the
+// texture keeps no pixels after the upload and cannot be rebuilt. Compression happens only when
+// the device compresses decoded images (this one does not); there is no compressor, so a texture
+// that ends up compressed answers false.
+bool LoadMemoryBufferIntoTexture(Texture2D& texture, const unsigned char* data, size_t size,
+                                 LoadImageCompression compression, bool markNonReadable);
+// The two readers into a texture as RGB24 (JPEG) or ARGB32 (PNG). When compressing, the texture
+// takes the compressed format and the pixels go as RGBA32 (with room for the texture's mips)
+// into a buffer made with new[] and handed out through outBuffer, which the caller deletes.
+bool LoadJpegIntoTexture(Texture2D& texture, const unsigned char* data, size_t size, bool compress,
+                         unsigned char** outBuffer);
+bool LoadPngIntoTexture(Texture2D& texture, const void* data, size_t size, bool compress,
+                        unsigned char** outBuffer);

@@ -64,10 +64,14 @@ void Texture::CheckConsistency()
     m_TextureSettings.CheckConsistency();
 }
 
+TextureColorSpace Texture::GetUploadColorSpace() const
+{
+    return GetActiveColorSpace() == kLinearColorSpace ? m_ColorSpace : 0;
+}
+
 void Texture::ApplySettings()
 {
-    const TextureColorSpace space = GetActiveColorSpace() == kLinearColorSpace ? m_ColorSpace : 0;
-    m_TextureSettings.Apply(m_TexID, GetDimension(), HasMipMap(), space);
+    m_TextureSettings.Apply(m_TexID, GetDimension(), HasMipMap(), GetUploadColorSpace());
     NotifyMipBiasChanged();
 }
 

@@ -94,6 +94,9 @@ public:
     }
 
 protected:
+    // The stored colour space when the player renders in linear space, else 0: what uploads and
+    // sampler settings are given.
+    TextureColorSpace GetUploadColorSpace() const;
     void SetUVScale(float x, float y)
     {
         m_UVScaleX = x;

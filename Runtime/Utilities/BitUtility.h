@@ -6,6 +6,12 @@
 
 // The smallest power of two at or above v: 0 gives 0, a power of two gives itself, and anything
 // above 2^31 wraps to 0.
+// 0 counts as a power of two.
+inline bool IsPowerOfTwo(uint32_t v)
+{
+    return (v & (v - 1)) == 0;
+}
+
 inline uint32_t NextPowerOfTwo(uint32_t v)
 {
     v -= 1;

@@ -4,8 +4,12 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/File/File.h"
 #include "Runtime/File/FileSystem.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/ImageConversion.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -22,6 +26,7 @@
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace
 {
@@ -241,7 +246,9 @@ void DataFolderBuilder::MakeAssets()
 
 void DataFolderBuilder::SetAssetFields(Object& asset, const std::vector<FieldAssignment>& fields)
 {
-    if (asset.GetClassID() == ClassID(Mesh))
+    if (Texture2D* texture = dynamic_pptr_cast<Texture2D>(&asset))
+        SetFields(asset, ImportTextureImage(*texture, fields));
+    else if (asset.GetClassID() == ClassID(Mesh))
         SetMeshFields(static_cast<Mesh&>(asset), fields);
     else
         SetFields(asset, fields);
@@ -279,6 +286,93 @@ void DataFolderBuilder::MakeBuiltinResources()
     std::sort(m_BuiltinResourcesFile.objects.begin(), m_BuiltinResourcesFile.objects.end(),
               [](const StoredFile::Entry& a, const StoredFile::Entry& b)
               { return a.fileID < b.fileID; });
+}
+
+// --- texture images --------------------------------------------------------------------------
+
+namespace
+{
+const char kImageField[] = "image";
+const char kMipMapsField[] = "mipmaps";
+const char kFormatField[] = "m_TextureFormat";
+
+const FieldAssignment* FindField(const std::vector<FieldAssignment>& fields, const char* path)
+{
+    for (const FieldAssignment& field : fields)
+        if (field.path == path)
+            return &field;
+    return nullptr;
+}
+
+// The texture's ARGB32 pixels converted into another uncompressed format.
+void ConvertTexture(Texture2D& texture, int format)
+{
+    ImageReference level;
+    texture.GetWriteImageReference(&level, 0, 0);
+    Image decoded(level.GetWidth(), level.GetHeight(), level.GetFormat());
+    decoded.BlitImage(level);
+    texture.InitTexture(decoded.GetWidth(), decoded.GetHeight(), format,
+                        texture.HasMipMap() ? kTextureInitMipMap : kTextureInitNoMipMap, 1);
+    texture.GetWriteImageReference(&level, 0, 0);
+    level.BlitImage(decoded);
+}
+} // namespace
+
+std::vector<FieldAssignment>
+DataFolderBuilder::ImportTextureImage(Texture2D& texture,
+                                      const std::vector<FieldAssignment>& fields)
+{
+    std::vector<FieldAssignment> rest;
+    for (const FieldAssignment& field : fields)
+        if (field.path != kImageField && field.path != kMipMapsField && field.path != kFormatField)
+            rest.push_back(field);
+    const FieldAssignment* image = FindField(fields, kImageField);
+    const FieldAssignment* mipMaps = FindField(fields, kMipMapsField);
+    const FieldAssignment* format = FindField(fields, kFormatField);
+    if (image == nullptr)
+    {
+        for (const FieldAssignment* field : {mipMaps, format})
+            if (field != nullptr)
+                Error(field->line, std::string(field->path) + " needs an image");
+        return rest;
+    }
+    if (image->value.kind != FieldValue::kString)
+    {
+        Error(image->line, "the image is the name of a PNG file in quotes");
+        return rest;
+    }
+    const bool withMipMaps = mipMaps != nullptr && mipMaps->value.text == "1";
+    if (mipMaps != nullptr && mipMaps->value.text != "0" && !withMipMaps)
+        Error(mipMaps->line, "mipmaps is 0 or 1");
+    int storedFormat = kTextureFormatARGB32;
+    if (format != nullptr)
+    {
+        storedFormat = std::atoi(format->value.text.c_str());
+        if (format->value.kind != FieldValue::kWord || !CheckImageFormatValid(1, 1, storedFormat))
+        {
+            Error(format->line, "a texture image is stored in an uncompressed format (1 to 8, 37)");
+            return rest;
+        }
+    }
+    const std::string path =
+        AppendPathName(DeleteLastPathNameComponent(m_SourceName), image->value.text);
+    std::string bytes;
+    if (!ReadStringFromFile(&bytes, path))
+    {
+        Error(image->line, path + " cannot be read");
+        return rest;
+    }
+    if (withMipMaps)
+        texture.InitTexture(1, 1, kTextureFormatARGB32, kTextureInitMipMap, 1);
+    if (!LoadPngIntoTexture(texture, bytes.data(), bytes.size(), false, nullptr))
+    {
+        Error(image->line, path + " is not a PNG file the engine reads");
+        return rest;
+    }
+    if (storedFormat != kTextureFormatARGB32)
+        ConvertTexture(texture, storedFormat);
+    texture.RebuildMipMap();
+    return rest;
 }
 
 Object* DataFolderBuilder::MakeNamedAsset(StoredFile& file, const AssetDescription& asset,

@@ -10,6 +10,7 @@ class AssetBundleWriter;
 class Mesh;
 class Object;
 class SerializedFileWriter;
+class Texture2D;
 
 // Writes a data folder from a description, each object through its own class's transfer:
 // "mainData" with every global manager this build can make at file IDs 1 to 18 (slot + 1) and
@@ -22,9 +23,10 @@ class SerializedFileWriter;
 // must be of the class the field refers to; inside a list "@name" may also name a game object of
 // the same level (the first of that name), standing for the game object or its component of the
 // class referred to. A mesh asset takes its geometry from the fields MeshGeometryDescription
-// reads. Each bundle is written into "Raw" as "<name>.bundle" (compressed) and
-// "<name>.raw.bundle" (uncompressed, read in place). The build settings list the levels, the
-// script manager the assemblies ("VektuEngine.dll" first) and their scripts.
+// reads; a texture asset is made from a PNG file beside the description (ImportTextureImage).
+// Each bundle is written into "Raw" as "<name>.bundle" (compressed) and "<name>.raw.bundle"
+// (uncompressed, read in place). The build settings list the levels, the script manager the
+// assemblies ("VektuEngine.dll" first) and their scripts.
 // References between objects are stored in their file form, across files through each file's
 // externals. The assemblies must be in the folder's "Managed". Nothing is written unless the whole
 // description can be built; every mistake is reported as "source:line: what". Needs the object
@@ -80,6 +82,11 @@ private:
     void SetMeshFields(Mesh& mesh, const std::vector<FieldAssignment>& fields);
     // The built-in primitive meshes, at their file IDs of the built-in resource table.
     void MakeBuiltinResources();
+    // Decodes the PNG file a texture asset names as "image" (beside the description) into it,
+    // with mips when "mipmaps" is 1, in the uncompressed format "m_TextureFormat" gives (ARGB32
+    // when none); answers the asset's other fields.
+    std::vector<FieldAssignment> ImportTextureImage(Texture2D& texture,
+                                                    const std::vector<FieldAssignment>& fields);
     void MakeGlobalManagers();
     void ListAssembliesAndScripts(Object& scriptManager);
     void ApplyManagerDescriptions();

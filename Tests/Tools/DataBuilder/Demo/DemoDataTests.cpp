@@ -1,4 +1,6 @@
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/File/FileSystem.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/AssetBundleUtility.h"
 #include "Runtime/Misc/PreloadManager.h"
@@ -6,7 +8,9 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Tests/Support/Core/PlayerRun.h"
 #include "Tests/Support/Core/TemporaryFolder.h"
+#include "Tests/Support/Runtime/HeadlessGfxDevice.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
+#include "Tests/Support/Runtime/ScriptManagerForTests.h"
 
 #include <gtest/gtest.h>
 
@@ -103,5 +107,45 @@ TEST(DemoDataTest, TheDemosBundleIsInRawCompressedAndReadableInPlace)
     UnloadAssetBundle(*bundle, true);
     ReleasePreloadManager();
     UnloadStoredObjectsForTests();
+}
+
+TEST(DemoDataTest, TheDemoTextureIsReadBackWithItsMipsAndSettings)
+{
+    InitializeObjectModelForTests();
+    HeadlessGfxDevice headless(16, 16);
+    ASSERT_TRUE(headless.IsOpen());
+    Texture2D* checker = nullptr;
+    {
+        PathNamePersistentManager manager(0, 2);
+        ScopedCurrentDirectory current(DemoDataFolder());
+        for (int fileID = 1; fileID < 16 && checker == nullptr; ++fileID)
+        {
+            Texture2D* texture = dynamic_pptr_cast<Texture2D>(
+                PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("sharedassets0.assets", fileID))
+                    .
+                    operator Object*());
+            if (texture != nullptr && std::string(texture->GetName()) == "Demo Checker")
+                checker = texture;
+        }
+        ASSERT_NE(checker, nullptr);
+        EXPECT_EQ(checker->GetDataWidth(), 16);
+        EXPECT_EQ(checker->GetDataHeight(), 16);
+        EXPECT_EQ(checker->GetTextureFormat(), kTextureFormatARGB32);
+        EXPECT_TRUE(checker->HasMipMap());
+        EXPECT_TRUE(checker->IsUploaded());
+        EXPECT_EQ(checker->GetSettings().m_FilterMode, 0);
+        EXPECT_EQ(checker->GetSettings().m_WrapMode, 1);
+        const ColorRGBA32 orange(255, 128, 0, 255);
+        const ColorRGBA32 teal(0, 128, 128, 255);
+        // The file's top-left square is orange; rows are stored bottom first.
+        EXPECT_EQ(ColorRGBA32(checker->GetPixel(0, 0, 15)), orange);
+        EXPECT_EQ(ColorRGBA32(checker->GetPixel(0, 4, 15)), teal);
+        EXPECT_EQ(ColorRGBA32(checker->GetPixel(0, 5, 9)), orange);
+        EXPECT_EQ(ColorRGBA32(checker->GetPixel(0, 15, 0)), orange);
+        ColorRGBA32 last;
+        ASSERT_TRUE(checker->GetPixels32(4, &last));
+        EXPECT_NE(last, orange) << "the 1 x 1 level mixes both colours";
+        UnloadStoredObjectsForTests();
+    }
 }
 } // namespace

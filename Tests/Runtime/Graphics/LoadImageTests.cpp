@@ -1,4 +1,7 @@
 #include "Runtime/Graphics/ImageConversion.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Tests/Runtime/Graphics/TextureAssetTestSupport.h"
+#include "Tests/Support/Core/LogCapture.h"
 #include "Tests/Support/Runtime/ImageFileWriters.h"
 
 #include <array>
@@ -11,6 +14,7 @@
 namespace
 {
 using Pixel = std::array<int, 4>;
+using LoadImageTest = TextureAssetTest;
 
 // An Image made at the size the reader asks for, unless that exceeds a limit.
 class ImageTarget : public ImageDecodeTarget
@@ -114,7 +118,7 @@ std::vector<PNGCase> PNGCases()
     return cases;
 }
 
-TEST(LoadImageTest, PNGVariantsBecomeARGB32)
+TEST_F(LoadImageTest, PNGVariantsBecomeARGB32)
 {
     for (const PNGCase& c : PNGCases())
     {
@@ -128,7 +132,7 @@ TEST(LoadImageTest, PNGVariantsBecomeARGB32)
     }
 }
 
-TEST(LoadImageTest, PNGReadForCompressionKeepsRGBAOrder)
+TEST_F(LoadImageTest, PNGReadForCompressionKeepsRGBAOrder)
 {
     for (const PNGCase& c : PNGCases())
     {
@@ -151,7 +155,7 @@ std::vector<uint8_t> Gradient()
     return rows;
 }
 
-TEST(LoadImageTest, InterlacedPNGReadsEveryPass)
+TEST_F(LoadImageTest, InterlacedPNGReadsEveryPass)
 {
     PNGFileSpec spec = Spec(8, 8, PNG_COLOR_TYPE_RGB, 8, Gradient());
     spec.interlaced = true;
@@ -162,7 +166,7 @@ TEST(LoadImageTest, InterlacedPNGReadsEveryPass)
             EXPECT_EQ(target.At(x, y), (Pixel{255, x * 30, y * 30, x * y})) << x << ", " << y;
 }
 
-TEST(LoadImageTest, PNGGammaChunkCorrectsToScreenGamma)
+TEST_F(LoadImageTest, PNGGammaChunkCorrectsToScreenGamma)
 {
     PNGFileSpec spec = Spec(1, 1, PNG_COLOR_TYPE_GRAY, 8, {128});
     ImageTarget plain;
@@ -179,7 +183,7 @@ TEST(LoadImageTest, PNGGammaChunkCorrectsToScreenGamma)
     EXPECT_EQ(corrected.At(0, 0)[0], 255);
 }
 
-TEST(LoadImageTest, PNGReaderRefusesWhatIsNotAWholePNG)
+TEST_F(LoadImageTest, PNGReaderRefusesWhatIsNotAWholePNG)
 {
     const std::vector<uint8_t> good = WritePNGFile(Spec(8, 8, PNG_COLOR_TYPE_RGB, 8, Gradient()));
     struct Case
@@ -237,7 +241,7 @@ void ExpectNear(const Pixel& actual, const Pixel& expected, int tolerance)
         EXPECT_NEAR(actual[channel], expected[channel], tolerance) << channel;
 }
 
-TEST(LoadImageTest, JPEGColourAndGrey)
+TEST_F(LoadImageTest, JPEGColourAndGrey)
 {
     struct Case
     {
@@ -271,7 +275,7 @@ TEST(LoadImageTest, JPEGColourAndGrey)
     }
 }
 
-TEST(LoadImageTest, JPEGReaderRefusesCMYKAndWhatIsNotAJPEG)
+TEST_F(LoadImageTest, JPEGReaderRefusesCMYKAndWhatIsNotAJPEG)
 {
     const std::vector<uint8_t> cmyk = WriteJPEGFile(8, 8, 4, std::vector<uint8_t>(8 * 8 * 4, 100));
     const std::vector<uint8_t> png = WritePNGFile(Spec(8, 8, PNG_COLOR_TYPE_RGB, 8, Gradient()));
@@ -303,7 +307,7 @@ TEST(LoadImageTest, JPEGReaderRefusesCMYKAndWhatIsNotAJPEG)
     }
 }
 
-TEST(LoadImageTest, TruncatedJPEGDecodesUpToTheCut)
+TEST_F(LoadImageTest, TruncatedJPEGDecodesUpToTheCut)
 {
     // 256 rows of a baseline scan cut in its middle: the first scan bytes hold the top rows.
     std::vector<uint8_t> samples;
@@ -323,5 +327,124 @@ TEST(LoadImageTest, TruncatedJPEGDecodesUpToTheCut)
     ExpectNear(target.At(8, 0), {255, 0, 0, 0}, 6);
     // The rows past the cut are what the end-of-image marker leaves: not the picture's red.
     EXPECT_LT(target.At(8, 255)[0], 200);
+}
+// Texels of the placeholder that are red, counted from the top row: the question mark.
+bool PlaceholderIsRed(int x, int top)
+{
+    static const uint8_t kRed[8] = {0x3C, 0x66, 0x66, 0x30, 0x18, 0x00, 0x18, 0x18};
+    return (kRed[top] >> x & 1) != 0;
+}
+
+TEST_F(LoadImageTest, FilesDecodeIntoTheTextureAndUpload)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> file;
+        int format;
+    };
+    const Case cases[] = {
+        {"PNG", WritePNGFile(Spec(8, 8, PNG_COLOR_TYPE_RGB, 8, Gradient())), kTextureFormatARGB32},
+        {"JPEG", WriteJPEGFile(16, 16, 3, RedOverBlue(3)), kTextureFormatRGB24},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Texture2D& texture = Make(2, 2, kTextureFormatAlpha8);
+        ASSERT_TRUE(LoadMemoryBufferIntoTexture(texture, c.file.data(), c.file.size(),
+                                                kLoadImageCompressed, false));
+        EXPECT_EQ(texture.GetTextureFormat(), c.format) << "this device compresses nothing";
+        EXPECT_TRUE(texture.IsUploaded());
+        EXPECT_TRUE(texture.IsReadable());
+        ASSERT_NE(texture.GetRawImageData(), nullptr);
+    }
+    Texture2D& texture = Make(0, 0, 0);
+    const std::vector<uint8_t> png = WritePNGFile(Spec(8, 8, PNG_COLOR_TYPE_RGB, 8, Gradient()));
+    ASSERT_TRUE(LoadMemoryBufferIntoTexture(texture, png.data(), png.size(), kLoadImageUncompressed,
+                                            false));
+    // The file's top row is the texture's last.
+    EXPECT_EQ(ColorRGBA32(texture.GetPixel(0, 7, 7)), ColorRGBA32(210, 0, 0, 255));
+    EXPECT_EQ(ColorRGBA32(texture.GetPixel(0, 7, 0)), ColorRGBA32(210, 210, 49, 255));
+}
+
+TEST_F(LoadImageTest, WhatNeitherReaderTakesBecomesThePlaceholder)
+{
+    // Script image loading relies on this answering true.
+    std::vector<uint8_t> cmyk = WriteJPEGFile(8, 8, 4, std::vector<uint8_t>(256, 7));
+    std::vector<uint8_t> wide(1, 0);
+    {
+        PNGFileSpec spec = Spec(10001, 1, PNG_COLOR_TYPE_GRAY, 8, std::vector<uint8_t>(10001, 9));
+        wide = WritePNGFile(spec);
+    }
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"seven bytes", std::vector<uint8_t>{0x89, 'P', 'N', 'G', 13, 10, 26}},
+        {"garbage", std::vector<uint8_t>(300, 0x5A)},
+        {"CMYK JPEG", cmyk},
+        {"a picture wider than a texture may be", wide},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Texture2D& texture = Make(32, 32, kTextureFormatARGB32);
+        EXPECT_TRUE(LoadMemoryBufferIntoTexture(texture, c.bytes.data(), c.bytes.size(),
+                                                kLoadImageUncompressed, false));
+        ASSERT_EQ(texture.GetDataWidth(), 8);
+        ASSERT_EQ(texture.GetDataHeight(), 8);
+        ASSERT_EQ(texture.GetTextureFormat(), kTextureFormatRGB24);
+        for (int top = 0; top < 8; ++top)
+            for (int x = 0; x < 8; ++x)
+                EXPECT_EQ(ColorRGBA32(texture.GetPixel(0, x, 7 - top)),
+                          PlaceholderIsRed(x, top) ? ColorRGBA32(255, 0, 0, 255)
+                                                   : ColorRGBA32(255, 255, 255, 255))
+                    << x << ", " << top;
+    }
+}
+
+TEST_F(LoadImageTest, DecodedTexturesMarkedNonReadableKeepNoPixels)
+{
+    const std::vector<uint8_t> png = WritePNGFile(Spec(8, 8, PNG_COLOR_TYPE_RGB, 8, Gradient()));
+    Texture2D& texture = Make(0, 0, 0);
+    ASSERT_TRUE(
+        LoadMemoryBufferIntoTexture(texture, png.data(), png.size(), kLoadImageUncompressed, true));
+    EXPECT_FALSE(texture.IsReadable());
+    EXPECT_TRUE(texture.IsUploaded());
+    EXPECT_EQ(texture.GetRawImageData(), nullptr);
+    LogCapture log;
+    texture.Reload();
+    EXPECT_TRUE(log.Messages().empty()) << "nothing to rebuild it from: " << log.Console();
+}
+
+TEST_F(LoadImageTest, ATextureWithMipsGetsThemRebuilt)
+{
+    std::vector<uint8_t> rows(8 * 8 * 3, 0);
+    for (size_t i = 0; i < rows.size(); i += 3)
+        rows[i] = 200;
+    const std::vector<uint8_t> png = WritePNGFile(Spec(8, 8, PNG_COLOR_TYPE_RGB, 8, rows));
+    Texture2D& texture = Make(8, 8, kTextureFormatARGB32, kTextureInitMipMap);
+    ASSERT_TRUE(LoadMemoryBufferIntoTexture(texture, png.data(), png.size(), kLoadImageUncompressed,
+                                            false));
+    ASSERT_TRUE(texture.HasMipMap());
+    ColorRGBA32 last;
+    ASSERT_TRUE(texture.GetPixels32(3, &last));
+    EXPECT_EQ(last, ColorRGBA32(200, 0, 0, 255));
+}
+
+TEST_F(LoadImageTest, CompressingHandsTheRGBAPixelsOut)
+{
+    const std::vector<uint8_t> png =
+        WritePNGFile(Spec(2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {1, 2, 3, 4, 5, 6, 7, 8}));
+    Texture2D& texture = Make(0, 0, 0);
+    unsigned char* buffer = nullptr;
+    ASSERT_TRUE(LoadPngIntoTexture(texture, png.data(), png.size(), true, &buffer));
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(texture.GetTextureFormat(), kTextureFormatDXT5);
+    EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 8),
+              (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    delete[] buffer;
 }
 } // namespace
