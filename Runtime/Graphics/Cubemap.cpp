@@ -1,11 +1,13 @@
 #include "Runtime/Graphics/Cubemap.h"
 
+#include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Utilities/BitUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 IMPLEMENT_CLASS(Cubemap)
+IMPLEMENT_OBJECT_SERIALIZE(Cubemap)
 
 namespace
 {

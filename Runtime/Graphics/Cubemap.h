@@ -8,6 +8,7 @@
 class Cubemap : public Texture2D
 {
     REGISTER_DERIVED_CLASS(Cubemap, Texture2D)
+    DECLARE_OBJECT_SERIALIZE()
 
 public:
     using Texture2D::Texture2D;
@@ -18,4 +19,11 @@ public:
     // refused with the reason logged.
     bool InitTexture(int width, int height, int format, int flags = kTextureInitNoMipMap,
                      int imageCount = 6) override;
+
+    // The 2D texture's stored form under this class's name.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+    }
 };

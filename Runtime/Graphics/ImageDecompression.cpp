@@ -11,14 +11,12 @@ bool DecompressNativeTextureFormat(int format, int width, int height, const uint
     {
     case kTextureFormatPVRTC_RGB2:
     case kTextureFormatPVRTC_RGBA2:
-        DecompressPVRTC(true, width, height, source, destinationWidth, destinationHeight,
-                        destination);
-        return true;
+        return DecompressPVRTC(true, width, height, source, destinationWidth, destinationHeight,
+                               destination);
     case kTextureFormatPVRTC_RGB4:
     case kTextureFormatPVRTC_RGBA4:
-        DecompressPVRTC(false, width, height, source, destinationWidth, destinationHeight,
-                        destination);
-        return true;
+        return DecompressPVRTC(false, width, height, source, destinationWidth, destinationHeight,
+                               destination);
     default:
         return false;
     }

@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/PVRTCDecompressor.h"
 
+#include "Runtime/Utilities/BitUtility.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -232,11 +234,13 @@ private:
 };
 } // namespace
 
-void DecompressPVRTC(bool twoBitsPerPixel, int width, int height, const uint32_t* source,
+bool DecompressPVRTC(bool twoBitsPerPixel, int width, int height, const uint32_t* source,
                      int destinationWidth, int destinationHeight, uint32_t* destination)
 {
+    if (!IsPowerOfTwo(static_cast<uint32_t>(width)) || !IsPowerOfTwo(static_cast<uint32_t>(height)))
+        return false;
     if (width <= 0 || height <= 0 || destinationWidth <= 0)
-        return;
+        return true;
     const PVRTCLevel level(twoBitsPerPixel, width, height, source);
     const int rows = std::min(height, destinationHeight);
     const int columns = std::min(width, destinationWidth);
@@ -245,4 +249,5 @@ void DecompressPVRTC(bool twoBitsPerPixel, int width, int height, const uint32_t
             level.Decode(x, y,
                          reinterpret_cast<uint8_t*>(destination +
                                                     static_cast<size_t>(y) * destinationWidth + x));
+    return true;
 }

@@ -9,5 +9,7 @@
 //
 // Writes width x height RGBA32 pixels (alpha always decoded), row after row with rows of
 // destinationWidth pixels; pixels outside destinationWidth x destinationHeight are not written.
-void DecompressPVRTC(bool twoBitsPerPixel, int width, int height, const uint32_t* source,
+// The block order is only defined over power-of-two grids: other sizes give false and write
+// nothing (their data would be read out of order and past its end).
+bool DecompressPVRTC(bool twoBitsPerPixel, int width, int height, const uint32_t* source,
                      int destinationWidth, int destinationHeight, uint32_t* destination);

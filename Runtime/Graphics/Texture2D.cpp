@@ -655,18 +655,12 @@ bool Texture2D::GetPixels32(int mip, ColorRGBA32* out) const
             m_TextureFormat, const_cast<uint8_t*>(level)));
         return destination.GetImageData() != nullptr;
     }
-    // Decoders work on whole blocks: decode at least the format's smallest level.
-    const int block = GetMinimumTextureMipSizeForFormat(m_TextureFormat);
-    const int decodedWidth = (std::max(width, block) + block - 1) / block * block;
-    const int decodedHeight = (std::max(height, block) + block - 1) / block * block;
-    Image decoded(decodedWidth, decodedHeight, kTextureFormatRGBA32);
-    if (decoded.GetImageData() == nullptr ||
-        !DecompressNativeTextureFormat(
-            m_TextureFormat, decodedWidth, decodedHeight, reinterpret_cast<const uint32_t*>(level),
-            decodedWidth, decodedHeight, reinterpret_cast<uint32_t*>(decoded.GetImageData())))
-        return false;
-    destination.BlitImage(decoded.ClipImage(0, 0, width, height));
-    return true;
+    // The decoder reads the blocks the level stores (at least its format's smallest level, as
+    // the stored size counts them) and writes only the level's own texels. Raising the level to
+    // a square minimum first would read a 2 bpp level below 16 texels high past its blocks.
+    return DecompressNativeTextureFormat(m_TextureFormat, width, height,
+                                         reinterpret_cast<const uint32_t*>(level), width, height,
+                                         reinterpret_cast<uint32_t*>(out));
 }
 
 void Texture2D::SetPixels32(int mip, const ColorRGBA32* colors)

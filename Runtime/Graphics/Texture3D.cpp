@@ -1,10 +1,12 @@
 #include "Runtime/Graphics/Texture3D.h"
 
+#include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Utilities/BitUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 IMPLEMENT_CLASS(Texture3D)
+IMPLEMENT_OBJECT_SERIALIZE(Texture3D)
 
 bool Texture3D::InitTexture(int width, int height, int format, int flags, int depth)
 {

@@ -8,6 +8,7 @@
 class Texture3D : public Texture2D
 {
     REGISTER_DERIVED_CLASS(Texture3D, Texture2D)
+    DECLARE_OBJECT_SERIALIZE()
 
 public:
     using Texture2D::Texture2D;
@@ -19,4 +20,11 @@ public:
                      int depth = 1) override;
     // The depth counts too: 4 x 4 x 16 with mips has 5 levels.
     int CountMipmaps() const override;
+
+    // The 2D texture's stored form under this class's name.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+    }
 };

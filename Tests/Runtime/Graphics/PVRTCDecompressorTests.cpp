@@ -1,6 +1,9 @@
+#include "Runtime/Graphics/ImageDecompression.h"
 #include "Runtime/Graphics/PVRTCDecompressor.h"
+#include "Runtime/Graphics/TextureFormat.h"
 #include "Tests/Support/Runtime/PVRTCBlocks.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -205,6 +208,29 @@ TEST(PVRTCDecoderTest, SmallLevelsReadTwoByTwoBlocksAndWriteOnlyTheirTexels)
         DecompressPVRTC(twoBitsPerPixel, 4, 4, words.data(), 2, 2, small.data());
         for (uint32_t pixel : small)
             EXPECT_NE(pixel, 0xDEADBEEF);
+    }
+}
+
+TEST(PVRTCDecoderTest, SidesThatAreNotPowersOfTwoAreRefusedWithoutWriting)
+{
+    const std::vector<uint32_t> words =
+        SolidLevel(false, 16, 16, kAllThree, ColourWord(0, OpaqueB(255, 0, 0), false));
+    struct Case
+    {
+        int format;
+        int width;
+        int height;
+    };
+    for (const Case& c :
+         {Case{kTextureFormatPVRTC_RGB4, 12, 8}, Case{kTextureFormatPVRTC_RGBA4, 8, 12},
+          Case{kTextureFormatPVRTC_RGB2, 24, 8}, Case{kTextureFormatPVRTC_RGBA2, 9, 9}})
+    {
+        SCOPED_TRACE(c.width * 100 + c.height);
+        std::vector<uint32_t> out(static_cast<size_t>(c.width) * c.height, 0xDEADBEEF);
+        EXPECT_FALSE(DecompressNativeTextureFormat(c.format, c.width, c.height, words.data(),
+                                                   c.width, c.height, out.data()));
+        EXPECT_EQ(std::count(out.begin(), out.end(), 0xDEADBEEF),
+                  static_cast<std::ptrdiff_t>(out.size()));
     }
 }
 } // namespace

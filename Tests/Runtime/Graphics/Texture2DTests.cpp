@@ -475,6 +475,28 @@ TEST_F(Texture2DTest, GetPixels32DecodesCompressedLevels)
     EXPECT_FALSE(dxt.GetPixels32(0, out.data())) << "no software decoder";
 }
 
+// A 2 bpp level 8 texels high stores 2 x 2 blocks; decoding it as 16 texels high would blend in
+// the four blocks behind it (the end of the data here).
+TEST_F(Texture2DTest, GetPixels32ReadsOnlyTheBlocksATwoBitLevelStores)
+{
+    Texture2D& texture = Make(16, 8, kTextureFormatPVRTC_RGB2);
+    ASSERT_EQ(texture.GetCompleteImageSize(), 32u);
+    const std::vector<uint32_t> blocks =
+        pvrtcblocks::SolidLevel(true, 16, 8, 0xFFFFFFFF,
+                                pvrtcblocks::ColourWord(0, pvrtcblocks::OpaqueB(0, 0, 255), false));
+    std::memcpy(texture.GetRawImageData(), blocks.data(), 32);
+    std::vector<ColorRGBA32> out(16 * 8);
+    ASSERT_TRUE(texture.GetPixels32(0, out.data()));
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_EQ(out[i], ColorRGBA32(0, 0, 255, 255)) << i;
+
+    // PowerVR blocks are ordered only over power-of-two grids.
+    Texture2D& npot = Make(24, 8, kTextureFormatPVRTC_RGB2);
+    std::vector<ColorRGBA32> npotOut(24 * 8, ColorRGBA32(1, 2, 3, 4));
+    EXPECT_FALSE(npot.GetPixels32(0, npotOut.data()));
+    EXPECT_EQ(npotOut[0], ColorRGBA32(1, 2, 3, 4));
+}
+
 TEST_F(Texture2DTest, ReadPixelsCopiesTheScreenInsideTheTexture)
 {
     const float green[4] = {0.0F, 1.0F, 0.0F, 1.0F};
