@@ -309,7 +309,7 @@ void RenderFrame()
         SkinnedMeshRenderer::UpdateAllSkinnedMeshes(1);
     }
     Step(kPlayerLoopWebSendMessages);
-    WebScripting::ProcessSendMessages();
+    WebScripting::Get().ProcessSendMessages();
     Step(kPlayerLoopUpdateManagerUpdate);
     GetUpdateManager().Update();
     Step(kPlayerLoopUpdateVideoTextures);

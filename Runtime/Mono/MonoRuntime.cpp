@@ -21,6 +21,7 @@ namespace
 {
 const char kRootDomainName[] = "Vektu Root Domain";
 const char kRuntimeVersion[] = "v4.0.30319";
+const char kApplicationConfigName[] = "VektuScripts.config";
 
 // An exception that escapes a script thread ends that thread, not the process. The runtime no
 // longer exports a setter for this policy; its configuration still carries the switch.
@@ -57,8 +58,8 @@ bool RefuseSecondStart()
 }
 } // namespace
 
-bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std::string&, int,
-                            const char**)
+bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths,
+                            const std::string& monoConfigPath, int, const char**)
 {
     if (gRuntimeState != kRuntimeNotStarted)
         return RefuseSecondStart();
@@ -82,6 +83,8 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
     if (domain == nullptr)
         return false;
     gRuntimeState = kRuntimeRunning;
+    // Without a configuration file the class libraries' configuration system fails to start.
+    mono_domain_set_config(domain, monoConfigPath.c_str(), kApplicationConfigName);
 
     mono_thread_set_main(mono_thread_current());
     mono_config_parse_memory(kLegacyUnhandledExceptionPolicy);

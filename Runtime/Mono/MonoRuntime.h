@@ -14,8 +14,10 @@
 // folders the assembly search path, creates the root domain ("Vektu Root Domain", runtime
 // v4.0.30319), makes the calling thread the runtime's main thread, keeps an exception that
 // escapes a script thread from ending the process, and registers every internal call. True when
-// the runtime runs. The configuration folder and the arguments are not used: the installed
-// runtime's configuration applies. The runtime cannot start again after CleanupMono.
+// the runtime runs. The root domain's application configuration file is named in the
+// configuration folder; none is shipped, so the installed runtime's machine configuration
+// applies, but class libraries that read the configuration (web requests) find one to read. The
+// arguments are not used. The runtime cannot start again after CleanupMono.
 bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths,
                             const std::string& monoConfigPath, int argc, const char** argv);
 

@@ -249,10 +249,15 @@ MonoObject* TrackedReferenceBaseToScriptingObjectImpl(TrackedReferenceBase* reco
 
 MonoObject* CreateScriptingAsyncOperation(AsyncOperation* operation)
 {
+    MonoManager* manager = GetMonoManagerPtr();
+    return CreateScriptingObjectFromNativeStruct(
+        manager != nullptr ? manager->GetCommonClasses().asyncOperation : nullptr, operation);
+}
+
+MonoObject* CreateScriptingObjectFromNativeStruct(MonoClass* klass, AsyncOperation* operation)
+{
     if (operation == nullptr)
         return nullptr;
-    MonoManager* manager = GetMonoManagerPtr();
-    MonoClass* klass = manager != nullptr ? manager->GetCommonClasses().asyncOperation : nullptr;
     if (klass == nullptr)
     {
         operation->Release();
@@ -263,7 +268,7 @@ MonoObject* CreateScriptingAsyncOperation(AsyncOperation* operation)
     return handle;
 }
 
-// The address is the handle's only field, right after the object header.
+// The address is the handle's first field, right after the object header.
 AsyncOperation* GetScriptingAsyncOperation(MonoObject* handle)
 {
     return *reinterpret_cast<AsyncOperation**>(reinterpret_cast<char*>(handle) +

@@ -42,6 +42,8 @@ MonoObject* TrackedReferenceBaseToScriptingObjectImpl(TrackedReferenceBase* reco
 // takes over the caller's reference, which its finalizer gives up. Null for a null operation,
 // and, with the reference given up, when the engine assembly has no such class.
 MonoObject* CreateScriptingAsyncOperation(AsyncOperation* operation);
+// The same with a class derived from VektuEngine.AsyncOperation (a null class counts as missing).
+MonoObject* CreateScriptingObjectFromNativeStruct(MonoClass* klass, AsyncOperation* operation);
 // The operation a managed AsyncOperation holds; null for a handle made by script code.
 AsyncOperation* GetScriptingAsyncOperation(MonoObject* handle);
 void SetScriptingAsyncOperation(MonoObject* handle, AsyncOperation* operation);

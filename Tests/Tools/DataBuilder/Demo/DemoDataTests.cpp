@@ -59,12 +59,12 @@ TEST(DemoDataTest, TheDemoPlaysBothLevelsThroughItsScriptsAndQuitsByItselfWithSt
     const PlayerRun run = RunPlayerForTests(PlayerFolder(), nullptr);
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_TRUE(PrintedInOrder(
-        run.output,
-        {"-> applicationDidFinishLaunching()\n", "Creating OpenGLES1.x graphics device\n",
-         "Mover: Awake\n", "Mover: Start\n",
-         "Mover: the main camera is Main Camera, enabled True\n", "Mover: coroutine started\n",
-         "Mover: Update\n", "Mover: loading the next level after ",
-         "Quitter: Awake in level Second\n", "Quitter: quitting\n"}));
+        run.output, {"-> applicationDidFinishLaunching()\n",
+                     "Creating OpenGLES1.x graphics device\n", "Mover: Awake\n", "Mover: Start\n",
+                     "Mover: the main camera is Main Camera, enabled True\n",
+                     "Mover: the depot's main asset is Readme\n", "Mover: coroutine started\n",
+                     "Mover: Update\n", "Mover: loading the next level after ",
+                     "Quitter: Awake in level Second\n", "Quitter: quitting\n"}));
     EXPECT_EQ(run.output.find("-> applicationWillTerminate()"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("OpenGLES error"), std::string::npos) << run.output;

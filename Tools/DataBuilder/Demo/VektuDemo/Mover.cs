@@ -3,9 +3,10 @@ using VektuEngine;
 
 namespace VektuDemo
 {
-    // The first level's script: logs its callbacks and the level's main camera, moves its object
-    // along z by one unit a second, counts frames in a coroutine and, after a number of frames,
-    // loads the next level.
+    // The first level's script: logs its callbacks, the level's main camera and the main asset
+    // of the depot bundle read in place from the data folder, moves its object along z by one
+    // unit a second, counts frames in a coroutine and, after a number of frames, loads the next
+    // level.
     public class Mover : MonoBehaviour
     {
         const int kFramesBeforeNextLevel = 10;
@@ -26,7 +27,21 @@ namespace VektuDemo
                           mainCamera.camera.enabled);
             else
                 Debug.Log("Mover: the level has no main camera");
+            LogDepot();
             StartCoroutine(CountFrames());
+        }
+
+        void LogDepot()
+        {
+            AssetBundle depot = AssetBundle.CreateFromFile(Application.dataPath + "/Raw/Depot.raw.bundle");
+            if (depot == null)
+            {
+                Debug.Log("Mover: the depot bundle is missing");
+                return;
+            }
+            Object readme = depot.mainAsset;
+            Debug.Log("Mover: the depot's main asset is " + (readme != null ? readme.name : "missing"));
+            depot.Unload(true);
         }
 
         void Update()
