@@ -189,7 +189,9 @@ TEST_F(iPhoneWWWTest, AnAtSignInTheQueryIsNoUserInfo)
 TEST_F(iPhoneWWWTest, WithoutALengthProgressStaysZeroToTheEnd)
 {
     http.AddFixture("text.txt", std::string(3000, 't'));
-    Download download(http.URL("/drip/text.txt?chunk=500&pause=2&nolength=1"));
+    // One long pause after the first chunk: the pumps see the partial data even on a loaded
+    // machine, where a few short pauses can all pass between two pumps.
+    Download download(http.URL("/drip/text.txt?chunk=500&until=500&pause=250&nolength=1"));
     bool sawData = false;
     ASSERT_TRUE(PumpURLLoaderUntil(
         [&]

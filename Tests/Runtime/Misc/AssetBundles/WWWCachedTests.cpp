@@ -230,6 +230,8 @@ TEST_F(WWWCached, ACachedBundleForOtherScriptsFailsAndIsUnloaded)
                     Serve(AssetBundleBytes("depot", true,
                                            [](AssetBundleWriter& writer)
                                            { writer.GetDamage().scriptHash = 0xbad; })));
+    // Before its index is read the cache is bypassed, and a plain download's bundle has no error.
+    Caching();
     Handle www(VEKTU_NEW(::WWWCached, kMemDefault)(URL().c_str(), kVersion));
     LogCapture capture;
     EXPECT_EQ(Fetch(www), nullptr);
