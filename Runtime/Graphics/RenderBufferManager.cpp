@@ -10,6 +10,14 @@ void RenderBufferManager::GarbageCollect() {}
 
 void RenderBufferManager::Cleanup() {}
 
+RenderTexture* RenderBufferManager::GetTempBuffer(int, int, DepthBufferFormat, RenderTextureFormat,
+                                                  bool, bool, RenderTextureReadWrite)
+{
+    return nullptr;
+}
+
+void RenderBufferManager::ReleaseTempBuffer(RenderTexture*) {}
+
 RenderBufferManager* GetRenderBufferManagerPtr()
 {
     return nullptr;

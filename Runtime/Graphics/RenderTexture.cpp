@@ -6,3 +6,9 @@ bool RenderTexture::IsEnabled()
 }
 
 void RenderTexture::ReleaseAll() {}
+
+void RenderTexture::GrabPixels(int, int, int, int) {}
+
+void RenderTexture::SetGlobalProperty(ShadeForm::FastPropertyName) {}
+
+void RenderTexture::CorrectVerticalTexelSize(bool) {}

@@ -104,3 +104,12 @@ ScriptMapper* GetScriptMapperPtr()
 {
     return static_cast<ScriptMapper*>(GetManagerPtrFromContext(ManagerContext::kScriptMapper));
 }
+
+ShadeForm::IntShader* FindShadeFormShader(const std::string& name, int* outInstanceID)
+{
+    if (ScriptMapper* mapper = GetScriptMapperPtr())
+        return mapper->FindShadeFormShader(name, outInstanceID);
+    if (outInstanceID != nullptr)
+        *outInstanceID = 0;
+    return nullptr;
+}

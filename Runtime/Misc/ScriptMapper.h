@@ -62,3 +62,6 @@ private:
 ScriptMapper& GetScriptMapper();
 // Null while slot 4 is empty (a shader destroyed outside a run uses this one).
 ScriptMapper* GetScriptMapperPtr();
+// The shader language's look-up of fallback, dependency and used-pass shaders: the map's
+// FindShadeFormShader, or no shader (ID 0) while there is no map.
+ShadeForm::IntShader* FindShadeFormShader(const std::string& name, int* outInstanceID);

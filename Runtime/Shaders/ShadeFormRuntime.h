@@ -1,15 +1,14 @@
 #pragma once
 
-// Seam of the runtime shaders' state. It lands with the runtime shaders; until then there are no
-// passes to tell about released textures.
+#include "External/shadeform/Library/pass.h"
+
+// The engine side of the shader language's passes: the grab textures of the frame being rendered
+// (Pass::ApplyPass of a grab pass, Pass::DidClearAllTempRenderTextures), and shut-down.
 namespace ShadeForm
 {
-class Pass
-{
-public:
-    // Every pooled temporary render texture is gone: passes drop their references to them.
-    static void DidClearAllTempRenderTextures();
-};
+// Returns the frame's grab textures to the temporary pool and forgets them; after each camera's
+// render loop.
+void ClearGrabPassFrameState();
 } // namespace ShadeForm
 
 // Frees the shaders' shared state at shut-down: the shader language's global sheet, default

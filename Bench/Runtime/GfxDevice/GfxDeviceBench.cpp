@@ -9,6 +9,9 @@
 //   with two texture stages (its state block and its texture combiners) inside the render loop,
 //   beside the raw GL calls of one full application of that pass before each draw; both sides
 //   draw through the device's vertex buffer, so the difference is the pass. Items are draws.
+// - BM_ApplyPass_*: the same pass written as shader text, converted into a runtime shader and
+//   applied through Pass::ApplyPass before each of 1,000 draws with the same property sheet,
+//   beside the same raw GL calls. Items are draws.
 // - BM_UploadTexture2D_*: a 512x512 RGBA32 texture with its ten mip levels through
 //   GfxDevice::UploadTexture2D, and the raw glTexImage2D calls of the same levels. Items are
 //   uploads.
@@ -16,8 +19,11 @@
 
 #include "Bench/Runtime/GfxDevice/HeadlessBenchDevice.h"
 #include "External/shadeform/Library/intchannels.h"
+#include "External/shadeform/Library/intshader.h"
 #include "External/shadeform/Library/properties.h"
 #include "External/shadeform/Library/shadeform.h"
+#include "External/shadeform/Library/shaderconversion.h"
+#include "External/shadeform/Library/shadererrors.h"
 #include "External/shadeform/Library/shaderstate.h"
 #include "External/shadeform/Library/texenv.h"
 #include "External/shadeform/Library/texturebinding.h"
@@ -431,6 +437,79 @@ void BM_FixedFunctionPass_RawGL(benchmark::State& state)
     device.InvalidateState();
 }
 BENCHMARK(BM_FixedFunctionPass_RawGL)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FixedFunctionPass_RawGL)->Name("BM_ApplyPass_RawGL")->Unit(benchmark::kMicrosecond);
+
+// The fixed-function pass above as shader text.
+const char kPassShaderText[] = R"(Shader "Bench/Lit Two Textures" {
+    SubShader {
+        Pass {
+            Lighting On
+            Material { Diffuse (1, 0, 0, 1) Ambient (0.2, 0.2, 0.2, 1) Shininess 0.5 }
+            Color (1, 1, 1, 1)
+            Fog { Mode Linear Range 0, 10 Color (0.5, 0.5, 0.5, 1) }
+            SetTexture [_MainTex] { Combine texture * primary DOUBLE, texture * previous }
+            SetTexture [_DetailTex] { Combine previous + texture, texture * previous }
+        }
+    }
+})";
+
+void BM_ApplyPass_Device(benchmark::State& state)
+{
+    HeadlessDevice& headless = GetHeadlessDevice();
+    if (headless.device == nullptr)
+    {
+        state.SkipWithError("no headless GL device");
+        return;
+    }
+    GfxDevice& device = *headless.device;
+    ShadeForm::InitShadeForm();
+    const int savedUnits = gGraphicsCaps.maxTexUnits;
+    gGraphicsCaps.maxTexUnits = 2;
+    device.InvalidateState();
+    ShaderErrors errors;
+    ShadeForm::ParserShader* parsed = nullptr;
+    ShadeForm::IntShader* shader = ShadeForm::ParseShader(
+        kPassShaderText, sizeof(kPassShaderText) - 1, &parsed, errors, kGfxRendererOpenGLES);
+    delete parsed;
+    if (shader == nullptr)
+        state.SkipWithError("the pass does not convert");
+    else
+    {
+        shader->PostLoad();
+        PassTextures textures;
+        ShadeForm::PropertySheet* sheet = shader->MakeProperties();
+        const char* names[2] = {"_MainTex", "_DetailTex"};
+        for (int stage = 0; stage < 2; ++stage)
+            sheet->GetOrCreateTextureProperty(ShadeForm::FastPropertyName(names[stage]))
+                .texEnv->OverrideTextureInfo(static_cast<TextureID>(textures.names[stage]), 1.0F,
+                                             1.0F);
+        ShadeForm::Pass& pass = *shader->GetSubShader(0).GetPass(0);
+        CubeBuffer buffer(device);
+        StartRenderLoop();
+        const auto frame = [&]
+        {
+            for (int draw = 0; draw < kPassDraws; ++draw)
+            {
+                pass.ApplyPass(sheet);
+                buffer.Draw();
+            }
+            glFinish();
+            device.ResetFrameStats();
+        };
+        frame();
+        for (auto _ : state)
+            frame();
+        EndRenderLoop();
+        state.SetItemsProcessed(state.iterations() * kPassDraws);
+        sheet->Release();
+        device.DeleteVBO(buffer.vbo);
+        delete shader;
+    }
+    gGraphicsCaps.maxTexUnits = savedUnits;
+    device.InvalidateState();
+    ShadeForm::CleanupShadeForm();
+}
+BENCHMARK(BM_ApplyPass_Device)->Unit(benchmark::kMicrosecond);
 // The mip chain of a 512x512 RGBA32 texture, largest level first.
 std::vector<uint8_t> UploadChain()
 {

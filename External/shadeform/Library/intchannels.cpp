@@ -1,5 +1,6 @@
 #include "External/shadeform/Library/intchannels.h"
 
+#include "External/shadeform/Library/SFParserData.h"
 #include "Runtime/Utilities/Word.h"
 
 namespace ShadeForm
@@ -75,6 +76,16 @@ void ChannelAssigns::MergeWith(const ChannelAssigns& other)
     }
 }
 
+void ChannelAssigns::FromParsedChannels(const ParserBindChannels& parsed)
+{
+    for (int component = 0; component < kVertexCompCount; ++component)
+        m_Channels[component] =
+            static_cast<int8_t>(parsed.GetSource(static_cast<VertexComponent>(component)));
+    m_TargetMap = parsed.GetTargetMask();
+    m_SourceMap = parsed.GetSourceMask();
+    RecalculateIsDirectlyWired();
+}
+
 void ChannelAssigns::RecalculateIsDirectlyWired()
 {
     m_DirectlyWired = true;
@@ -87,6 +98,25 @@ void ChannelAssigns::RecalculateIsDirectlyWired()
             m_DirectlyWired = false;
             return;
         }
+    }
+}
+
+void BindChannelsForTexGen(ChannelAssigns& channels, TexGenMode texGen, int textureIndex)
+{
+    switch (texGen)
+    {
+    case kTexGenSphereMap:
+    case kTexGenCubeReflect:
+    case kTexGenCubeNormal:
+        channels.Bind(kShaderChannelNormal, kVertexCompNormal);
+        break;
+    case kTexGenObject:
+        break;
+    default:
+        if (textureIndex >= 0 && kVertexCompTexCoord0 + textureIndex < kVertexCompCount)
+            channels.Bind(kShaderChannelTexCoord0,
+                          static_cast<VertexComponent>(kVertexCompTexCoord0 + textureIndex));
+        break;
     }
 }
 } // namespace ShadeForm

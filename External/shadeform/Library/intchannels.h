@@ -27,6 +27,8 @@ enum VertexComponent
 
 namespace ShadeForm
 {
+class ParserBindChannels;
+
 // Whether the channel is the one that naturally feeds the component (VERTEX the vertex, NORMAL
 // the normal, COLOR the colour, TEXCOORD and TEXCOORD1 the first two texture coordinates, TANGENT
 // the third).
@@ -51,6 +53,8 @@ public:
     void Unbind(VertexComponent target);
     // Binds, in component order, every input the other has bound.
     void MergeWith(const ChannelAssigns& other);
+    // The parsed bindings as they are: each input's channel (or none) and both masks.
+    void FromParsedChannels(const ParserBindChannels& parsed);
 
     uint32_t GetTargetMap() const { return m_TargetMap; }
     uint32_t GetSourceMap() const { return m_SourceMap; }
@@ -68,4 +72,9 @@ private:
     int8_t m_Channels[kVertexCompCount];
     bool m_DirectlyWired;
 };
+
+// What texture i of a pass or program reads for its coordinate generation: sphere and cube modes
+// the normal, object-linear nothing, any other mode its texture coordinates (nothing for a
+// texture past the last input).
+void BindChannelsForTexGen(ChannelAssigns& channels, TexGenMode texGen, int textureIndex);
 } // namespace ShadeForm

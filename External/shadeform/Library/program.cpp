@@ -40,22 +40,7 @@ void SubProgram::CollectFragmentChannels(ChannelAssigns& channels, const Propert
         TextureDimension dimension;
         TexGenMode texGen;
         shaderprops::GetTexEnvInfo(props, textures[i].name, dimension, texGen);
-        switch (texGen)
-        {
-        case kTexGenSphereMap:
-        case kTexGenCubeReflect:
-        case kTexGenCubeNormal:
-            channels.Bind(kShaderChannelNormal, kVertexCompNormal);
-            break;
-        case kTexGenObject:
-            break;
-        default:
-            // Inputs past the last component have nothing to feed.
-            if (kVertexCompTexCoord0 + i < static_cast<size_t>(kVertexCompCount))
-                channels.Bind(kShaderChannelTexCoord0,
-                              static_cast<VertexComponent>(kVertexCompTexCoord0 + i));
-            break;
-        }
+        BindChannelsForTexGen(channels, texGen, static_cast<int>(i));
     }
 }
 

@@ -14,6 +14,8 @@ class ShaderErrors;
 
 namespace ShadeForm
 {
+class ParserProgram;
+class ParserSubProgram;
 class PropertySheet;
 
 // The program slots of a pass's render state.
@@ -38,6 +40,9 @@ public:
     ~SubProgram();
     SubProgram(const SubProgram&) = delete;
     SubProgram& operator=(const SubProgram&) = delete;
+    // Null for a text no device kind accepts.
+    static SubProgram* CreateFromParsedSubProgram(const ParserSubProgram& parsed,
+                                                  ShaderErrors& errors);
 
     // Four parameter sets, one per fog mode, or one shared by all.
     void SetPerFogModeParamsEnabled(bool enabled);
@@ -68,6 +73,8 @@ class Program : public ThreadSharedObject
 public:
     explicit Program(int capacity);
     ~Program() override;
+    // Every parsed variant offered with its keyword set.
+    static Program* CreateFromParsedProgram(const ParserProgram& parsed, ShaderErrors& errors);
 
     // Keeps a variant the device can run, else destroys it and remembers the refusal; null is
     // ignored.

@@ -12,6 +12,7 @@ namespace ShadeForm
 {
 class ChannelAssigns;
 class PropertySheet;
+struct ParserShaderState;
 
 // A pass's render state block: the device's blend, depth and raster state objects, the alpha-test
 // reference, fixed-function lighting and material colours, the constant colour, fog, and the
@@ -25,6 +26,9 @@ public:
     ~ShaderState();
     ShaderState(const ShaderState&) = delete;
     ShaderState& operator=(const ShaderState&) = delete;
+
+    // The parsed values, and the blend, depth and raster objects made or shared by the device.
+    void FromParsedShaderState(const ParserShaderState& parsed);
 
     // Fog (the global fog mode when the state's is -1), lighting, material colours (when lit or
     // with a vertex program), colour, then the blend, depth and raster states.
