@@ -295,12 +295,6 @@ void FillPlaceholder(Texture2D& texture)
         }
     }
 }
-
-bool IsDXTFormat(int format)
-{
-    return format == kTextureFormatDXT1 || format == kTextureFormatDXT3 ||
-           format == kTextureFormatDXT5;
-}
 } // namespace
 
 bool ReadJPEGImage(const unsigned char* data, size_t size, int format, ImageDecodeTarget& target)
@@ -411,7 +405,7 @@ bool LoadMemoryBufferIntoTexture(Texture2D& texture, const unsigned char* data, 
             FillPlaceholder(texture);
     }
     delete[] buffer;
-    if (IsDXTFormat(texture.GetTextureFormat()))
+    if (IsDXTTextureFormat(texture.GetTextureFormat()))
         return false;
     if (markNonReadable)
     {

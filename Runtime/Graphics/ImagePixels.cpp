@@ -17,11 +17,6 @@ const char* const kUnsupportedWriteFormat =
     "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8";
 const ColorRGBA32 kWhite(255, 255, 255, 255);
 
-bool IsDXTFormat(int format)
-{
-    return format >= kTextureFormatDXT1 && format <= kTextureFormatDXT5;
-}
-
 bool IsReadableUncompressed(int format)
 {
     return format == kTextureFormatAlpha8 || format == kTextureFormatRGB24 ||
@@ -114,7 +109,7 @@ ColorRGBA32 ReadWrapped(const uint8_t* pixels, int width, int height, int format
         x = TextureWrap(x, width, wrapMode);
     if (y < 0 || y >= height)
         y = TextureWrap(y, height, wrapMode);
-    if (IsDXTFormat(format))
+    if (IsDXTTextureFormat(format))
         return ReadDXTTexel(pixels, width, format, x, y);
     const int bytes = GetBytesFromTextureFormat(format);
     return ReadTexel(format, pixels + (static_cast<int64_t>(y) * width + x) * bytes);
@@ -160,7 +155,7 @@ int TextureWrap(int coordinate, int size, int wrapMode)
 ColorRGBA32 GetImagePixel(const uint8_t* pixels, int width, int height, int format, int wrapMode,
                           int x, int y)
 {
-    if (!IsReadableUncompressed(format) && !IsDXTFormat(format))
+    if (!IsReadableUncompressed(format) && !IsDXTTextureFormat(format))
     {
         ErrorString(kUnsupportedReadFormat);
         return kWhite;
@@ -199,7 +194,7 @@ bool GetImagePixelBlock(const uint8_t* pixels, int width, int height, int format
     }
     if (!CheckReadRectangle(x, y, blockWidth, blockHeight, width, height))
         return false;
-    if (!IsReadableUncompressed(format) && !IsDXTFormat(format))
+    if (!IsReadableUncompressed(format) && !IsDXTTextureFormat(format))
     {
         ErrorString(kUnsupportedReadFormat);
         return false;
@@ -214,7 +209,7 @@ bool GetImagePixelBlock(const uint8_t* pixels, int width, int height, int format
         for (int column = x; column < x + blockWidth; ++column)
         {
             ColorRGBA32 texel;
-            if (IsDXTFormat(format))
+            if (IsDXTTextureFormat(format))
             {
                 const int64_t blockIndex = column / 4 + static_cast<int64_t>(row / 4) * (width + 3);
                 if (blockIndex != decodedBlock)
@@ -281,7 +276,7 @@ ColorRGBAf GetImagePixelBilinear(const uint8_t* pixels, int width, int height, i
                                  int wrapMode, float u, float v)
 {
     const ColorRGBAf white(1.0F, 1.0F, 1.0F, 1.0F);
-    if (!IsReadableUncompressed(format) && !IsDXTFormat(format))
+    if (!IsReadableUncompressed(format) && !IsDXTTextureFormat(format))
     {
         ErrorString(kUnsupportedReadFormat);
         return white;
@@ -304,7 +299,7 @@ ColorRGBAf GetImagePixelBilinear(const uint8_t* pixels, int width, int height, i
     const int x0 = toInt(left);
     const int y0 = toInt(bottom);
     ColorRGBAf c[4];
-    if (IsDXTFormat(format) && x0 >= 0 && y0 >= 0 && x0 + 1 < width && y0 + 1 < height)
+    if (IsDXTTextureFormat(format) && x0 >= 0 && y0 >= 0 && x0 + 1 < width && y0 + 1 < height)
     {
         GetImagePixelBlock(pixels, width, height, format, x0, y0, 2, 2, c);
     }

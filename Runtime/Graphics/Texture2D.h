@@ -121,6 +121,9 @@ public:
     const uint8_t* GetRawImageData() const { return m_TexData; }
     bool IsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    // Cleared for an image downloaded without read access.
+    bool IsReadAllowed() const { return m_ReadAllowed; }
+    void SetReadAllowed(bool allowed) { m_ReadAllowed = allowed; }
     // A texture that cannot be rebuilt from a file: Reload leaves it alone.
     void SetIsUnreloadable(bool unreloadable) { m_IsUnreloadable = unreloadable; }
     bool IsUploaded() const { return m_TextureUploaded; }
@@ -137,7 +140,10 @@ protected:
     // Frees the pixels and deletes both device textures.
     void DestroyTexture();
     void DeleteDeviceTextures();
-    size_t GetStoredByteCount() const { return m_CompleteImageSize * m_ImageCount; }
+    size_t GetStoredByteCount() const
+    {
+        return static_cast<size_t>(m_CompleteImageSize) * static_cast<size_t>(m_ImageCount);
+    }
 
     uint8_t* m_TexData;
     int m_Width;
@@ -205,7 +211,10 @@ void Texture2D::Transfer(TransferFunction& transfer)
 template <class TransferFunction>
 void Texture2D::TransferImageData(TransferFunction& transfer)
 {
-    unsigned byteCount = static_cast<unsigned>(GetStoredByteCount());
+    // Only a write counts the bytes: the fields just read are not checked yet.
+    unsigned byteCount = 0;
+    if constexpr (!TransferFunction::IsReading())
+        byteCount = static_cast<unsigned>(GetStoredByteCount());
     transfer.TransferTypeless(&byteCount, "image data", kMetaHidden);
     if constexpr (!TransferFunction::IsReading())
     {

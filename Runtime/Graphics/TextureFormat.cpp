@@ -71,6 +71,11 @@ bool IsAnyCompressedTextureFormat(int format)
            (format >= kTextureFormatReservedFirst && format <= kTextureFormatReservedLast);
 }
 
+bool IsDXTTextureFormat(int format)
+{
+    return format >= kTextureFormatDXT1 && format <= kTextureFormatDXT5;
+}
+
 int GetMinimumTextureMipSizeForFormat(int format)
 {
     switch (format)

@@ -57,6 +57,8 @@ enum RenderTextureFormat
 bool IsValidTextureFormat(int format);
 // 10 to 20, 30 to 36 and 38 to 40.
 bool IsAnyCompressedTextureFormat(int format);
+// 10 to 12.
+bool IsDXTTextureFormat(int format);
 // The smallest mip level the format stores: 4 for the 4x4 block formats, 16 or 8 for PVRTC.
 int GetMinimumTextureMipSizeForFormat(int format);
 // Bytes per pixel of an uncompressed format; 0 for compressed codes and codes without pixels.

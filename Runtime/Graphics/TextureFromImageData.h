@@ -2,18 +2,18 @@
 
 #include "Runtime/Mono/MonoIncludes.h"
 
-// Seam of the texture assets for downloaded images: a new 2D texture made from code (awake mode
-// 4, base-object label) with PNG or JPEG bytes loaded into it, and bytes loaded into a texture a
-// script holds. It lands with the texture assets; until then no texture is made, so both answer
-// as for a texture that is not there.
+// Downloaded images as textures: a new 2D texture made from code (awake mode 4, base-object
+// label) with PNG or JPEG bytes loaded into it, and bytes loaded into a texture a script holds.
+// Bytes that neither reader takes give the placeholder image. Without read access the texture's
+// read-allowed flag is cleared, and so is reading the screen (Texture2D::s_ScreenReadAllowed).
 
 // The new texture's twin: the image of the bytes, or the placeholder image without bytes (data
-// null, size 0). Without read access its read-allowed flag is cleared, and so is reading the
-// screen. Null while there are no textures.
+// null, size 0), kept non-readable after its upload when asked.
 MonoObject* CreateTextureFromImageData(const unsigned char* data, int size, bool markNonReadable,
                                        bool readAllowed);
 
 // Loads the bytes into the script's texture (compressed when its format is one of the DXT codes
-// 10 to 12), with the same read-access rule; false when the twin holds no live texture.
+// 10 to 12, which only a device that compresses decoded images does), with the same read-access
+// rule; false when the twin holds no live texture.
 bool LoadImageDataIntoTexture(MonoObject* texture, const unsigned char* data, int size,
                               bool readAllowed);

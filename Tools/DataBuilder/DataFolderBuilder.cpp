@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -109,12 +110,21 @@ void DataFolderBuilder::SetField(Object& object, const std::string& path, const 
             Error(line, error);
         return;
     }
-    const auto asset = std::find_if(m_Assets.begin(), m_Assets.end(),
-                                    [&](const auto& entry) { return entry.first == value.text; });
-    if (asset == m_Assets.end())
-        Error(line, "no asset is named \"" + value.text + "\"");
-    else if (!StoredFieldEditor::SetReference(object, path, asset->second, &error))
+    Object* referred = FindNamed(m_Assets, value.text);
+    if (referred == nullptr)
+        referred = FindNamed(m_BuiltinResources, value.text);
+    if (referred == nullptr)
+        Error(line, "no asset or built-in resource is named \"" + value.text + "\"");
+    else if (!StoredFieldEditor::SetReference(object, path, referred, &error))
         Error(line, error);
+}
+
+Object* DataFolderBuilder::FindNamed(const std::vector<std::pair<std::string, Object*>>& objects,
+                                     const std::string& name)
+{
+    const auto found = std::find_if(objects.begin(), objects.end(),
+                                    [&](const auto& entry) { return entry.first == name; });
+    return found != objects.end() ? found->second : nullptr;
 }
 
 const Object* DataFolderBuilder::ResolveReference(const std::string& name,
@@ -145,7 +155,15 @@ const Object* DataFolderBuilder::ResolveReference(const std::string& name,
         *error = "the game object \"" + name + "\" has no " + referredClass;
         return nullptr;
     }
-    *error = "no asset or game object of the level is named \"" + name + "\"";
+    if (const Object* resource = FindNamed(m_BuiltinResources, name))
+    {
+        if (resource->IsDerivedFrom(classID))
+            return resource;
+        *error = "the built-in resource \"" + name + "\" is a " + resource->GetClassName() +
+                 ", not a " + referredClass;
+        return nullptr;
+    }
+    *error = "no asset, game object of the level or built-in resource is named \"" + name + "\"";
     return nullptr;
 }
 
@@ -166,12 +184,12 @@ bool DataFolderBuilder::Build(const std::string& folder, std::vector<std::string
         Error(1, "the data needs at least one level");
     else
     {
+        MakeBuiltinResources();
         MakeScripts();
         MakeAssets();
         MakeGlobalManagers();
         MakeLevels();
         MakeBundles();
-        MakeBuiltinResources();
     }
     if (errors->size() != errorsBefore)
         return false;
@@ -269,18 +287,49 @@ void DataFolderBuilder::SetMeshFields(Mesh& mesh, const std::vector<FieldAssignm
 
 // --- built-in resources ----------------------------------------------------------------------
 
+// A built-in texture the builder makes from a PNG file of its own resource folder.
+struct BuiltinTextureSource
+{
+    const char* resource;
+    const char* file;
+    const char* name;
+    int wrapMode;
+};
+
+namespace
+{
+// The default particle material's soft disc.
+const BuiltinTextureSource kBuiltinTextures[] = {
+    {"Default-Particle.psd", "Default-Particle.png", "Default-Particle", 1},
+};
+
+const BuiltinTextureSource* FindBuiltinTexture(const char* resource)
+{
+    for (const BuiltinTextureSource& source : kBuiltinTextures)
+        if (std::strcmp(source.resource, resource) == 0)
+            return &source;
+    return nullptr;
+}
+} // namespace
+
 void DataFolderBuilder::MakeBuiltinResources()
 {
-    m_BuiltinResourcesFile = {kBuiltinResourcesFileName, {}, 1};
+    // Made under the path the player's files refer to them by; written as
+    // kBuiltinResourcesFileName.
+    m_BuiltinResourcesFile = {PersistentManager::kBuiltinResourcesPath, {}, 1};
     BuiltinResourceManager resources;
     resources.InitializeResources();
     for (const BuiltinResourceManager::Resource& resource : resources.GetResources())
     {
-        if (resource.classID != ClassID(Mesh))
+        const BuiltinTextureSource* texture =
+            resource.classID == ClassID(Texture2D) ? FindBuiltinTexture(resource.name) : nullptr;
+        if (resource.classID != ClassID(Mesh) && texture == nullptr)
             continue;
-        Mesh& mesh =
-            static_cast<Mesh&>(*Make(m_BuiltinResourcesFile, ClassID(Mesh), resource.fileID));
-        if (!PrimitiveMeshes::Generate(resource.name, mesh))
+        Object* object = Make(m_BuiltinResourcesFile, resource.classID, resource.fileID);
+        m_BuiltinResources.emplace_back(resource.name, object);
+        if (texture != nullptr)
+            MakeBuiltinTexture(static_cast<Texture2D&>(*object), *texture);
+        else if (!PrimitiveMeshes::Generate(resource.name, static_cast<Mesh&>(*object)))
             m_Errors->push_back(std::string(resource.name) + ": no built-in mesh of that name");
     }
     std::sort(m_BuiltinResourcesFile.objects.begin(), m_BuiltinResourcesFile.objects.end(),
@@ -288,7 +337,32 @@ void DataFolderBuilder::MakeBuiltinResources()
               { return a.fileID < b.fileID; });
 }
 
+void DataFolderBuilder::MakeBuiltinTexture(Texture2D& texture, const BuiltinTextureSource& source)
+{
+    const std::string path = AppendPathName(VEKTU_BUILTIN_RESOURCES_FOLDER, source.file);
+    if (!DecodePNGFile(texture, path, true))
+    {
+        m_Errors->push_back(path + " is not a PNG file the engine reads");
+        return;
+    }
+    texture.SetName(source.name);
+    texture.GetSettings().m_WrapMode = source.wrapMode;
+}
+
 // --- texture images --------------------------------------------------------------------------
+
+bool DataFolderBuilder::DecodePNGFile(Texture2D& texture, const std::string& path, bool mipMaps)
+{
+    std::string bytes;
+    if (!ReadStringFromFile(&bytes, path))
+        return false;
+    if (mipMaps)
+        texture.InitTexture(1, 1, kTextureFormatARGB32, kTextureInitMipMap, 1);
+    if (!LoadPngIntoTexture(texture, bytes.data(), bytes.size(), false, nullptr))
+        return false;
+    texture.RebuildMipMap();
+    return true;
+}
 
 namespace
 {
@@ -356,22 +430,21 @@ DataFolderBuilder::ImportTextureImage(Texture2D& texture,
     }
     const std::string path =
         AppendPathName(DeleteLastPathNameComponent(m_SourceName), image->value.text);
-    std::string bytes;
-    if (!ReadStringFromFile(&bytes, path))
+    if (!IsFileCreated(path))
     {
         Error(image->line, path + " cannot be read");
         return rest;
     }
-    if (withMipMaps)
-        texture.InitTexture(1, 1, kTextureFormatARGB32, kTextureInitMipMap, 1);
-    if (!LoadPngIntoTexture(texture, bytes.data(), bytes.size(), false, nullptr))
+    if (!DecodePNGFile(texture, path, withMipMaps))
     {
         Error(image->line, path + " is not a PNG file the engine reads");
         return rest;
     }
     if (storedFormat != kTextureFormatARGB32)
+    {
         ConvertTexture(texture, storedFormat);
-    texture.RebuildMipMap();
+        texture.RebuildMipMap();
+    }
     return rest;
 }
 
@@ -599,7 +672,8 @@ bool DataFolderBuilder::WriteFile(const StoredFile& file, const std::string& fol
             writer.AddObject(entry.fileID, entry.object->GetClassID(), *entry.object);
         scope.AddExternalsTo(writer);
     }
-    const std::string path = AppendPathName(folder, file.name);
+    const std::string path = AppendPathName(
+        folder, &file == &m_BuiltinResourcesFile ? kBuiltinResourcesFileName : file.name);
     if (!writer.WriteToFile(path))
     {
         m_Errors->push_back(path + ": cannot be written");

@@ -11,6 +11,7 @@ class Mesh;
 class Object;
 class SerializedFileWriter;
 class Texture2D;
+struct BuiltinTextureSource;
 
 // Writes a data folder from a description, each object through its own class's transfer:
 // "mainData" with every global manager this build can make at file IDs 1 to 18 (slot + 1) and
@@ -18,20 +19,22 @@ class Texture2D;
 // for every level with the level's (empty) preload list at file ID 1 once that class is in the
 // player, the first one also holding a script asset per script class of the assemblies (file IDs
 // from 2) and then the description's assets; "vektu default resources" with the built-in
-// primitive meshes. Each level's file begins with the level's scene (without occlusion data)
-// once that class is in the player. A field given "@name" refers to the asset of that name, which
-// must be of the class the field refers to; inside a list "@name" may also name a game object of
-// the same level (the first of that name), standing for the game object or its component of the
-// class referred to. A mesh asset takes its geometry from the fields MeshGeometryDescription
-// reads; a texture asset is made from a PNG file beside the description (ImportTextureImage).
-// Each bundle is written into "Raw" as "<name>.bundle" (compressed) and "<name>.raw.bundle"
-// (uncompressed, read in place). The build settings list the levels, the script manager the
-// assemblies ("VektuEngine.dll" first) and their scripts.
-// References between objects are stored in their file form, across files through each file's
-// externals. The assemblies must be in the folder's "Managed". Nothing is written unless the whole
-// description can be built; every mistake is reported as "source:line: what". Needs the object
-// model started and a persistent manager that has not opened these file names; every object it
-// makes is destroyed again.
+// primitive meshes and the built-in textures the engine's default materials use, made from the
+// PNG files of the builder's own resource folder. Each level's file begins with the level's scene
+// (without occlusion data) once that class is in the player. A field given "@name" refers to the
+// asset of that name, which must be of the class the field refers to; inside a list "@name" may
+// also name a game object of the same level (the first of that name), standing for the game object
+// or its component of the class referred to. A name that no asset (or game object) has may be a
+// built-in resource's, as the built-in resource table names it ("@\"Cube.fbx\"",
+// "@\"Default-Particle.psd\""). A mesh asset takes its geometry from the fields
+// MeshGeometryDescription reads; a texture asset is made from a PNG file beside the description
+// (ImportTextureImage). Each bundle is written into "Raw" as "<name>.bundle" (compressed) and
+// "<name>.raw.bundle" (uncompressed, read in place). The build settings list the levels, the script
+// manager the assemblies ("VektuEngine.dll" first) and their scripts. References between objects
+// are stored in their file form, across files through each file's externals. The assemblies must be
+// in the folder's "Managed". Nothing is written unless the whole description can be built; every
+// mistake is reported as "source:line: what". Needs the object model started and a persistent
+// manager that has not opened these file names; every object it makes is destroyed again.
 class DataFolderBuilder
 {
 public:
@@ -80,8 +83,15 @@ private:
     // Sets an asset's fields: a mesh's geometry fields through the mesh's editing.
     void SetAssetFields(Object& asset, const std::vector<FieldAssignment>& fields);
     void SetMeshFields(Mesh& mesh, const std::vector<FieldAssignment>& fields);
-    // The built-in primitive meshes, at their file IDs of the built-in resource table.
+    // The built-in primitive meshes and textures, at their file IDs of the built-in resource
+    // table.
     void MakeBuiltinResources();
+    void MakeBuiltinTexture(Texture2D& texture, const BuiltinTextureSource& source);
+    // Decodes a PNG file into the texture as ARGB32, with a rebuilt mip chain when asked; false
+    // when it cannot be read or decoded.
+    static bool DecodePNGFile(Texture2D& texture, const std::string& path, bool mipMaps);
+    static Object* FindNamed(const std::vector<std::pair<std::string, Object*>>& objects,
+                             const std::string& name);
     // Decodes the PNG file a texture asset names as "image" (beside the description) into it,
     // with mips when "mipmaps" is 1, in the uncompressed format "m_TextureFormat" gives (ARGB32
     // when none); answers the asset's other fields.
@@ -116,6 +126,8 @@ private:
     std::vector<std::pair<std::string, Object*>> m_Scripts;
     // Asset name -> the asset.
     std::vector<std::pair<std::string, Object*>> m_Assets;
+    // Built-in resource name -> the resource.
+    std::vector<std::pair<std::string, Object*>> m_BuiltinResources;
     Object* m_BuildSettings = nullptr;
     std::vector<std::unique_ptr<AssetBundleWriter>> m_BundleWriters;
     // The game objects of the level being made, by name, in the order made.

@@ -3,14 +3,22 @@
 # Any crash, leak, hang, sanitizer report or allocation beyond the limit fails the test and
 # leaves the input under artifacts/.
 #   cmake -DVEKTU_ROOT=<source> -DFUZZ_DIR=<build folder> -DFUZZ_SECONDS=30
-#         [-DFUZZ_TARGET=SerializedFile] [-DFUZZ_MAX_LEN=8192] [-DVEKTU_BUILD_DIR=<player build>]
-#         -P RunFuzz.cmake
+#         [-DFUZZ_TARGET=SerializedFile] [-DFUZZ_MAX_LEN=8192] [-DFUZZ_MALLOC_LIMIT_MB=64]
+#         [-DVEKTU_BUILD_DIR=<player build>] -P RunFuzz.cmake
 # The player's build folder is needed by the targets that link parts of the player's build.
 if(NOT DEFINED FUZZ_TARGET)
   set(FUZZ_TARGET SerializedFile)
 endif()
 if(NOT DEFINED FUZZ_MAX_LEN)
   set(FUZZ_MAX_LEN 8192)
+endif()
+# The largest single allocation allowed; the memory limit is kept four times above it.
+if(NOT DEFINED FUZZ_MALLOC_LIMIT_MB)
+  set(FUZZ_MALLOC_LIMIT_MB 64)
+endif()
+math(EXPR rss_limit_mb "${FUZZ_MALLOC_LIMIT_MB} * 4")
+if(rss_limit_mb LESS 1024)
+  set(rss_limit_mb 1024)
 endif()
 foreach(variable VEKTU_ROOT FUZZ_DIR FUZZ_SECONDS)
   if(NOT DEFINED ${variable})
@@ -39,5 +47,5 @@ file(REMOVE_RECURSE ${corpus} ${artifacts})
 file(MAKE_DIRECTORY ${corpus} ${artifacts})
 run(${FUZZ_DIR}/${FUZZ_TARGET}Corpus ${corpus})
 run(${FUZZ_DIR}/${FUZZ_TARGET}Fuzzer ${corpus} -max_total_time=${FUZZ_SECONDS} -timeout=10
-    -rss_limit_mb=1024 -malloc_limit_mb=64 -max_len=${FUZZ_MAX_LEN} -print_final_stats=1
+    -rss_limit_mb=${rss_limit_mb} -malloc_limit_mb=${FUZZ_MALLOC_LIMIT_MB} -max_len=${FUZZ_MAX_LEN} -print_final_stats=1
     -artifact_prefix=${artifacts}/)

@@ -17,6 +17,7 @@
 #include "Runtime/File/FileSystem.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Renderer.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/AssetBundle.h"
@@ -24,6 +25,7 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/TextAsset.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -347,6 +349,35 @@ level First
     EXPECT_FLOAT_EQ(kitDefault.GetRestitution(), 0.25F);
 }
 
+// The built-in resources are referred to by their table names, through the path the player's
+// built-in resource manager reads them from.
+TEST_F(DataFolderBuilderTest, FieldsReferToBuiltinResourcesByTheirTableNames)
+{
+    ASSERT_EQ(Build(R"(
+asset PreloadData "Built-ins"
+    m_Assets = [@"Default-Particle.psd", @"Cube.fbx"]
+level First
+)"),
+              std::vector<std::string>());
+    m_Manager->SetPathRemap(PersistentManager::kBuiltinResourcesPath,
+                            m_Folder / "vektu default resources");
+    ScopedCurrentDirectory current(m_Folder.Path());
+    PreloadData* builtins = Load<PreloadData>("sharedassets0.assets", 2);
+    ASSERT_NE(builtins, nullptr);
+    ASSERT_EQ(builtins->m_Assets.size(), 2u);
+    EXPECT_EQ(
+        builtins->m_Assets[0].GetInstanceID(),
+        m_Manager->GetInstanceIDFromPathAndFileID(PersistentManager::kBuiltinResourcesPath, 10300));
+    EXPECT_EQ(
+        m_Manager->GetClassIDFromPathAndFileID(PersistentManager::kBuiltinResourcesPath, 10300),
+        ClassID(Texture2D));
+    Mesh* cube = dynamic_pptr_cast<Mesh>(builtins->m_Assets[1].operator Object*());
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(cube->GetInstanceID(), m_Manager->GetInstanceIDFromPathAndFileID(
+                                         PersistentManager::kBuiltinResourcesPath, 10202));
+    EXPECT_GT(cube->GetVertexCount(), 0u);
+}
+
 TEST_F(DataFolderBuilderTest, MeshAssetsAreBuiltFromTheirGeometryAndStoredByTheirOwnTransfer)
 {
     ASSERT_EQ(Build(R"(
@@ -620,7 +651,15 @@ TEST_F(DataFolderBuilderTest, MistakesAreReportedWithTheirLinesAndNothingIsWritt
          {"test:2: the asset \"Ice\" is described twice"}},
         {"reference to no asset",
          "manager PhysicsManager\n    m_DefaultMaterial = @Ice\nlevel L\n",
-         {"test:2: no asset is named \"Ice\""}},
+         {"test:2: no asset or built-in resource is named \"Ice\""}},
+        {"reference to a built-in resource of another class",
+         "manager PhysicsManager\n    m_DefaultMaterial = @\"Cube.fbx\"\nlevel L\n",
+         {"test:2: PhysicsManager.m_DefaultMaterial refers to a PhysicMaterial, not to a Mesh"}},
+        {"reference in a list to a built-in resource of another class",
+         "level L\n    gameobject A\n        LODGroup\n            m_LODs = [0.5 "
+         "[@\"Cube.fbx\"]]\n",
+         {"test:4: LODGroup.m_LODs: the built-in resource \"Cube.fbx\" is a Mesh, not a "
+          "Renderer"}},
         {"reference to an asset of another class",
          "asset TextAsset Notes\nmanager PhysicsManager\n    m_DefaultMaterial = @Notes\nlevel "
          "L\n",
@@ -628,7 +667,8 @@ TEST_F(DataFolderBuilderTest, MistakesAreReportedWithTheirLinesAndNothingIsWritt
           "TextAsset"}},
         {"reference in a list to nothing",
          "level L\n    gameobject A\n        LODGroup\n            m_LODs = [0.5 [@B]]\n",
-         {"test:4: LODGroup.m_LODs: no asset or game object of the level is named \"B\""}},
+         {"test:4: LODGroup.m_LODs: no asset, game object of the level or built-in resource is "
+          "named \"B\""}},
         {"reference in a list to a game object without the class",
          "level L\n    gameobject A\n        LODGroup\n            m_LODs = [0.5 [@A]]\n",
          {"test:4: LODGroup.m_LODs: the game object \"A\" has no Renderer"}},
@@ -639,7 +679,8 @@ TEST_F(DataFolderBuilderTest, MistakesAreReportedWithTheirLinesAndNothingIsWritt
         {"reference in a list to another level",
          "level K\n    gameobject B\n        MeshRenderer\nlevel L\n    gameobject A\n"
          "        LODGroup\n            m_LODs = [0.5 [@B]]\n",
-         {"test:7: LODGroup.m_LODs: no asset or game object of the level is named \"B\""}},
+         {"test:7: LODGroup.m_LODs: no asset, game object of the level or built-in resource is "
+          "named \"B\""}},
         {"reference in a field that holds none",
          "asset PhysicMaterial Ice\n    bounciness = @Ice\nlevel L\n",
          {"test:2: PhysicMaterial.bounciness: \"bounciness\" is not a reference"}},

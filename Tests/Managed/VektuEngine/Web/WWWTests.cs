@@ -244,6 +244,90 @@ namespace VektuTests.Web
             www.Dispose();
         }
 
+        static WWW Downloaded(string path)
+        {
+            var www = new WWW(WebProbe.URL(path));
+            Assert.IsTrue(WebProbe.PumpUntilDone(www));
+            return www;
+        }
+
+        [Test]
+        public void DownloadedImagesBecomeNewTexturesAndOtherBytesThePlaceholder()
+        {
+            string[][] cases = {
+                // path, texture, top-left texel, bottom-right texel
+                new[] {"/files/image.png", "3x2 format 5 readable", "255 0 0 255", "255 255 255 255"},
+                new[] {"/files/image.jpg", "16x8 format 3 readable", "200 200 200 255", "200 200 200 255"},
+                // The red question mark on white.
+                new[] {"/files/text.txt", "8x8 format 3 readable", "255 255 255 255", "255 255 255 255"},
+            };
+            foreach (string[] row in cases)
+            {
+                WWW www = Downloaded(row[0]);
+                Texture2D texture = www.texture;
+                Assert.AreEqual(row[1], WebProbe.TextureInfo(texture), row[0]);
+                Assert.AreEqual(row[2], WebProbe.TexturePixel(texture, 0, 0), row[0]);
+                string size = row[1].Substring(0, row[1].IndexOf(' '));
+                int width = int.Parse(size.Split('x')[0]);
+                int height = int.Parse(size.Split('x')[1]);
+                Assert.AreEqual(row[3], WebProbe.TexturePixel(texture, width - 1, height - 1), row[0]);
+                Assert.AreNotEqual(texture, www.texture, "each read makes a new texture");
+                www.Dispose();
+            }
+            WWW placeholder = Downloaded("/files/text.txt");
+            Assert.AreEqual("255 0 0 255", WebProbe.TexturePixel(placeholder.texture, 2, 0));
+            placeholder.Dispose();
+        }
+
+        [Test]
+        public void ADownloadNotDoneYetGivesThePlaceholder()
+        {
+            var www = new WWW(WebProbe.URL("/stall"));
+            Assert.AreEqual("8x8 format 3 readable", WebProbe.TextureInfo(www.texture));
+            www.Dispose();
+            Assert.IsTrue(WebProbe.PumpUntilNoConnection());
+        }
+
+        [Test]
+        public void ANonReadableTextureGivesUpItsPixelsAfterTheUpload()
+        {
+            WWW www = Downloaded("/files/image.png");
+            Assert.AreEqual("3x2 format 5 not readable no pixels", WebProbe.TextureInfo(www.textureNonReadable));
+            www.Dispose();
+        }
+
+        [Test]
+        public void LoadImageIntoTextureReplacesTheImageOfTheTexture()
+        {
+            WWW png = Downloaded("/files/image.png");
+            WWW jpeg = Downloaded("/files/image.jpg");
+            Texture2D texture = png.texture;
+            jpeg.LoadImageIntoTexture(texture);
+            Assert.AreEqual("16x8 format 3 readable", WebProbe.TextureInfo(texture));
+            Assert.AreEqual("200 200 200 255", WebProbe.TexturePixel(texture, 3, 5));
+            Assert.Throws<NullReferenceException>(() => jpeg.LoadImageIntoTexture(null));
+            png.Dispose();
+            jpeg.Dispose();
+        }
+
+        [Test]
+        public void ATextureOfADownloadWithoutReadAccessDeniesReadingItAndTheScreen()
+        {
+            var www = (WWW)FormatterServices.GetUninitializedObject(typeof(WWW));
+            WebProbe.MakeRestrictedDownload(www, WebProbe.URL("/files/image.png"));
+            Assert.IsTrue(WebProbe.PumpUntilDone(www));
+            Texture2D texture = www.texture;
+            Assert.AreEqual("3x2 format 5 readable read denied screen denied", WebProbe.TextureInfo(texture));
+            WebProbe.AllowScreenReading();
+            WWW open = Downloaded("/files/image.jpg");
+            Texture2D loaded = open.texture;
+            www.LoadImageIntoTexture(loaded);
+            Assert.AreEqual("3x2 format 5 readable read denied screen denied", WebProbe.TextureInfo(loaded));
+            WebProbe.AllowScreenReading();
+            www.Dispose();
+            open.Dispose();
+        }
+
         // The finalizer runs on the runtime's finalizer thread: the running download stays until
         // the main thread ends its frame.
         [Test]

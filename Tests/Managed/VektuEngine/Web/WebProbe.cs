@@ -35,5 +35,16 @@ namespace VektuTests.Web
         // The main thread's end of frame: releases queued by other threads.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void EndFrame();
+        // "<width>x<height> format <code> readable", "not readable" instead once made so, then
+        // " no pixels" when it has given them up, " read denied" without read access and
+        // " screen denied" while reading the screen is refused. "/files/image.png" is 3 x 2 RGB
+        // (red, green, blue over black, grey, white), "/files/image.jpg" 16 x 8 of grey 200.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string TextureInfo(Texture2D texture);
+        // "r g b a" of the texel, y from the top.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string TexturePixel(Texture2D texture, int x, int y);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void AllowScreenReading();
     }
 }

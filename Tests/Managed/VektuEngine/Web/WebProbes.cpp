@@ -1,24 +1,52 @@
-// Native sides of VektuTests.Web.WebProbe: one loopback server for the program, the URL loader
-// pumped until a download is done, the requests the server received, downloads that report no
-// read access, the main thread's frame end, and the console.
+// Native sides of VektuTests.Web.WebProbe: one loopback server for the program (with a PNG and a
+// JPEG file among its fixtures), one headless graphics device for the textures of downloads, the
+// URL loader pumped until a download is done, the requests the server received, downloads that
+// report no read access, what a downloaded texture holds, the main thread's frame end, and the
+// console.
+#include "External/shadeform/Library/shadeform.h"
 #include "Platform/System/URLLoader.h"
 #include "PlatformDependent/zIzedoRadiru/iPhoneWWW.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
+#include "Runtime/Scripting/Reference.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Tests/Support/Core/LoopbackHttp.h"
+#include "Tests/Support/Runtime/HeadlessGfxDevice.h"
+#include "Tests/Support/Runtime/ImageFileWriters.h"
 #include "Tests/Support/Runtime/ManagedConsoleCapture.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
+#include "Tests/Support/Runtime/ScriptManagerForTests.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
 namespace
 {
 std::unique_ptr<LoopbackHttp> gHttp;
+std::unique_ptr<HeadlessGfxDevice> gDevice;
+
+// A 3 x 2 PNG: red, green, blue over black, grey, white (rows from the top).
+std::string PNGFixture()
+{
+    PNGFileSpec spec;
+    spec.width = 3;
+    spec.height = 2;
+    spec.rows = {255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 128, 128, 128, 255, 255, 255};
+    const std::vector<uint8_t> file = WritePNGFile(spec);
+    return std::string(file.begin(), file.end());
+}
+
+// A 16 x 8 JPEG of one grey.
+std::string JPEGFixture()
+{
+    const std::vector<uint8_t> file = WriteJPEGFile(16, 8, 1, std::vector<uint8_t>(16 * 8, 200));
+    return std::string(file.begin(), file.end());
+}
 
 WWW*& Handle(MonoObject* www)
 {
@@ -109,10 +137,22 @@ public:
         gHttp = std::make_unique<LoopbackHttp>();
         gHttp->server.Handle("/form", ParseForm);
         gHttp->AddFixture("text.txt", "plain text");
+        gHttp->AddFixture("image.png", PNGFixture());
+        gHttp->AddFixture("image.jpg", JPEGFixture());
+        gDevice = std::make_unique<HeadlessGfxDevice>(16, 16);
+        ShadeForm::InitShadeForm();
     }
-    void TearDown() override { gHttp.reset(); }
+    void TearDown() override
+    {
+        ShadeForm::CleanupShadeForm();
+        gDevice.reset();
+        gHttp.reset();
+    }
 };
 
+// The script manager gives downloaded textures their twins.
+testing::Environment* const kScripts =
+    testing::AddGlobalTestEnvironment(new ScriptManagerTestEnvironment);
 testing::Environment* const kWeb = testing::AddGlobalTestEnvironment(new WebEnvironment);
 
 MonoString* URL(MonoString* path)
@@ -200,6 +240,43 @@ void EndFrame()
     WWW::ProcessQueuedReleases();
 }
 
+// "<width>x<height> format <code>", then what of it may be read: "readable" or "not readable",
+// "no pixels" once they were given up, "read denied" and "screen denied" when access is
+// refused. Empty for no texture.
+MonoString* TextureInfo(MonoObject* texture)
+{
+    const Texture2D* image = Reference<Texture2D>(texture).GetPtr();
+    if (image == nullptr)
+        return MonoStringNew("");
+    std::string info = std::to_string(image->GetDataWidth()) + "x" +
+                       std::to_string(image->GetDataHeight()) + " format " +
+                       std::to_string(image->GetTextureFormat()) +
+                       (image->IsReadable() ? " readable" : " not readable");
+    if (image->GetRawImageData() == nullptr)
+        info += " no pixels";
+    if (!image->IsReadAllowed())
+        info += " read denied";
+    if (!Texture2D::s_ScreenReadAllowed)
+        info += " screen denied";
+    return MonoStringNew(info);
+}
+
+// The texel as "r g b a" bytes, y counted from the top of the picture.
+MonoString* TexturePixel(MonoObject* texture, int x, int y)
+{
+    const Texture2D& image = Reference<Texture2D>(texture).GetReference();
+    const ColorRGBAf colour = image.GetPixel(0, x, image.GetDataHeight() - 1 - y);
+    std::string bytes;
+    for (float channel : {colour.r, colour.g, colour.b, colour.a})
+        bytes += (bytes.empty() ? "" : " ") + std::to_string(std::lround(channel * 255.0F));
+    return MonoStringNew(bytes);
+}
+
+void AllowScreenReading()
+{
+    Texture2D::s_ScreenReadAllowed = true;
+}
+
 #define VEKTU_PROBE_REGISTRAR(member) VEKTU_TEST_PROBE_REGISTRAR(Web, WebProbe, member, member)
 
 VEKTU_TEST_PROBE_REGISTRAR(Web, WebProbe, BeginConsole, BeginManagedConsoleCapture)
@@ -214,6 +291,9 @@ VEKTU_PROBE_REGISTRAR(LastRequestHeader)
 VEKTU_PROBE_REGISTRAR(RequestCount)
 VEKTU_PROBE_REGISTRAR(MakeRestrictedDownload)
 VEKTU_PROBE_REGISTRAR(EndFrame)
+VEKTU_PROBE_REGISTRAR(TextureInfo)
+VEKTU_PROBE_REGISTRAR(TexturePixel)
+VEKTU_PROBE_REGISTRAR(AllowScreenReading)
 
 const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Web_WebProbe_BeginConsole,
@@ -228,6 +308,9 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Web_WebProbe_RequestCount,
     Register_VektuTests_Web_WebProbe_MakeRestrictedDownload,
     Register_VektuTests_Web_WebProbe_EndFrame,
+    Register_VektuTests_Web_WebProbe_TextureInfo,
+    Register_VektuTests_Web_WebProbe_TexturePixel,
+    Register_VektuTests_Web_WebProbe_AllowScreenReading,
 };
 const BindingUnit kWebProbeUnit = {"WebProbes", kRegistrars, std::size(kRegistrars)};
 const ManagedTestBindingUnit gWebProbes(kWebProbeUnit);

@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/AssetBundleUtility.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/TextAsset.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
@@ -147,5 +148,36 @@ TEST(DemoDataTest, TheDemoTextureIsReadBackWithItsMipsAndSettings)
         EXPECT_NE(last, orange) << "the 1 x 1 level mixes both colours";
         UnloadStoredObjectsForTests();
     }
+}
+
+// The default particle material's texture, as the built-in resource manager finds it.
+TEST(DemoDataTest, TheDefaultResourcesHoldTheDefaultParticleTexture)
+{
+    InitializeObjectModelForTests();
+    HeadlessGfxDevice headless(16, 16);
+    ASSERT_TRUE(headless.IsOpen());
+    PathNamePersistentManager manager(0, 2);
+    manager.SetPathRemap(PersistentManager::kBuiltinResourcesPath,
+                         DemoDataFolder() + "/vektu default resources");
+    BuiltinResourceManager resources;
+    resources.InitializeResources();
+    Texture2D* particle = dynamic_pptr_cast<Texture2D>(
+        resources.GetResource(ClassID(Texture2D), "Default-Particle.psd"));
+    ASSERT_NE(particle, nullptr);
+    EXPECT_EQ(particle->GetDataWidth(), 32);
+    EXPECT_EQ(particle->GetDataHeight(), 32);
+    EXPECT_TRUE(particle->HasMipMap());
+    EXPECT_TRUE(particle->IsUploaded());
+    EXPECT_EQ(particle->GetSettings().m_WrapMode, 1);
+    // A white disc that fades out towards its rim.
+    const ColorRGBA32 centre(particle->GetPixel(0, 16, 16));
+    EXPECT_EQ(centre, ColorRGBA32(255, 255, 255, centre.a));
+    EXPECT_GT(centre.a, 250);
+    EXPECT_EQ(ColorRGBA32(particle->GetPixel(0, 0, 0)).a, 0);
+    EXPECT_LT(ColorRGBA32(particle->GetPixel(0, 16, 31)).a, 5);
+    const int halfway = ColorRGBA32(particle->GetPixel(0, 24, 16)).a;
+    EXPECT_GT(halfway, 60);
+    EXPECT_LT(halfway, 200);
+    UnloadStoredObjectsForTests();
 }
 } // namespace
