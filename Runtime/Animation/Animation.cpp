@@ -5,3 +5,9 @@ void Animation::GetWorldAABB(AABB& result) const
 {
     result = AABB::zero;
 }
+
+// Without the component there is no game object: the default layer.
+int Animation::GetLayer() const
+{
+    return 0;
+}

@@ -21,6 +21,8 @@ class Animation
 public:
     // The world bounds used for culling: its bounds for its culling type moved by its transform.
     void GetWorldAABB(AABB& result) const;
+    // The layer of its game object.
+    int GetLayer() const;
     // Whether the culling types that use bounds let it play.
     void SetVisibleBounds(bool visible) { m_VisibleBounds = visible; }
     bool GetVisibleBounds() const { return m_VisibleBounds; }

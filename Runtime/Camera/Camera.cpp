@@ -5,11 +5,16 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/CullingParameters.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Serialize/TransferFunctions/TransferNameConversions.h"
 #include "Runtime/Shaders/Shader.h"
 
@@ -28,6 +33,8 @@ const float kMinimumPerspectiveNear = 0.01F;
 const float kMinimumClipRange = 0.01F;
 const float kMinimumViewportSize = 0.00001F;
 const float kMinimumFieldOfView = 0.000001F;
+// The visible list keeps its capacity from frame to frame.
+const size_t kVisibleNodesReserved = 200;
 
 // Old clear flags and what they mean now.
 const uint32_t kOldDepthOnly = 256;
@@ -81,7 +88,9 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
     , m_CurrentTargetTexture(nullptr)
     , m_TargetBuffersCubemapFace(-1)
     , m_DepthTextureMode(0)
+    , m_Culler(nullptr)
 {
+    m_VisibleNodes.reserve(kVisibleNodesReserved);
 }
 
 Camera::~Camera()
@@ -89,6 +98,8 @@ Camera::~Camera()
     // A camera destroyed without being deactivated first (unloading) leaves the lists here.
     if (RenderManager* renderManager = GetRenderManagerPtr())
         renderManager->RemoveCamera(this);
+    ClearIntermediateRendererList(m_IntermediateRenderers, 0);
+    VEKTU_DELETE(m_Culler, kMemRenderer);
 }
 
 void Camera::InitializeClass()
@@ -178,6 +189,7 @@ void Camera::AddToManager()
 
 void Camera::RemoveFromManager()
 {
+    GetCuller().Flush();
     GetRenderManager().RemoveCamera(this);
 }
 
@@ -613,14 +625,104 @@ bool Camera::IsValidToRender() const
     return m_NearClip > 0.0F && std::fabs(m_FieldOfView) >= kMinimumFieldOfView;
 }
 
-// The cull itself (the culler's lock, the culling parameters and the visible list) lands with
-// the culler and camera rendering.
 void Camera::Cull()
 {
+    Cull(*this, false, m_OcclusionCulling);
+}
+
+void Camera::StandaloneCull()
+{
+    Cull(*this, true, m_OcclusionCulling);
+}
+
+namespace
+{
+// The managed terrains cull themselves for the layers the camera draws.
+void CullTerrains(uint32_t cullingMask)
+{
+    MonoManager* scripting = GetMonoManagerPtr();
+    MonoMethod* method =
+        scripting != nullptr ? scripting->GetCommonClasses().cullAllTerrains : nullptr;
+    if (method == nullptr)
+        return;
+    int mask = static_cast<int>(cullingMask);
+    void* arguments[] = {&mask};
+    CallStaticMonoMethod(method, arguments);
+}
+} // namespace
+
+void Camera::Cull(const Camera& cullingCamera, bool force, bool useOcclusion)
+{
+    m_VisibleNodes.clear();
     if (!IsValidToRender())
         return;
+    Vektu::Culler::SetLocked(true);
     MessageData data;
     SendMessageAny(kPreCull, data);
+    CullingParameters parameters;
+    cullingCamera.CalculateCullingParameters(parameters, useOcclusion);
+    if (parameters.cullingMask != 0)
+        CullTerrains(parameters.cullingMask);
+    if ((IsActive() && GetEnabled()) || force)
+        GetCuller().Cull(parameters, m_IntermediateRenderers, m_VisibleNodes);
+    Vektu::Culler::SetLocked(false);
+}
+
+void Camera::CalculateCullingParameters(CullingParameters& parameters, bool useOcclusion) const
+{
+    parameters.worldToClipMatrix = GetWorldToClipMatrix();
+    const Vector3f position = GetPosition();
+    parameters.position = position;
+    float base = 0.0F;
+    CalculateFrustumPlanes(parameters.cullingPlanes, parameters.worldToClipMatrix, m_FarClip, base,
+                           false);
+    parameters.lodPosition = position;
+    parameters.lodFieldOfView = m_FieldOfView;
+    parameters.orthoSize = m_OrthographicSize;
+    parameters.cameraPixelHeight = static_cast<int>(GetScreenViewportRect().height);
+    parameters.cullingPlaneCount = 6;
+    parameters.isOrthographic = m_Orthographic;
+    parameters.useOcclusionCulling = useOcclusion;
+    parameters.lodMasks = nullptr;
+    parameters.occlusionRegion = nullptr;
+    parameters.cullingMask = m_CullingMask.m_Bits;
+    if (m_LayerCullSpherical)
+    {
+        std::copy(std::begin(m_LayerCullDistances), std::end(m_LayerCullDistances),
+                  parameters.layerFarCullDistances);
+        parameters.layerCull = CullingParameters::kLayerCullSpherical;
+    }
+    else
+    {
+        CalculateFarCullDistances(parameters.layerFarCullDistances, base);
+        parameters.layerCull = CullingParameters::kLayerCullPlanar;
+    }
+}
+
+void Camera::CalculateFrustumPlanes(Plane out[6], const Matrix4x4f& worldToClip, float farDistance,
+                                    float& base, bool forceImplicit) const
+{
+    ExtractProjectionPlanes(worldToClip, out);
+    if (!m_ImplicitWorldToCameraMatrix && !forceImplicit)
+    {
+        base = out[5].distance - farDistance;
+        return;
+    }
+    // From the transform, so that an oblique or odd projection cannot tilt the distance planes.
+    const Vector3f position = GetPosition();
+    const Vector3f forward = -GetCameraToWorldMatrix().GetAxisZ();
+    out[4].SetNormalAndPosition(forward, position);
+    out[4].distance -= m_NearClip;
+    out[5].SetNormalAndPosition(-forward, position);
+    base = out[5].distance;
+    out[5].distance += farDistance;
+}
+
+Vektu::Culler& Camera::GetCuller()
+{
+    if (m_Culler == nullptr)
+        m_Culler = VEKTU_NEW(Vektu::Culler, kMemRenderer)();
+    return *m_Culler;
 }
 
 // Setting up the device, clearing, the render loop and the layers drawn after the scene land
@@ -635,6 +737,8 @@ void Camera::Render(int, Shader*, const std::string&)
     m_Velocity = (position - m_LastPosition) * inverseDeltaTime;
     m_LastPosition = position;
     GetRenderManager().SetCurrentCamera(this);
+    // What was queued for this camera was for this render only.
+    ClearIntermediateRendererList(m_IntermediateRenderers, 0);
 }
 
 // --- copying -------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/Culler.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Math/BitField.h"
@@ -12,10 +13,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+class IntermediateRenderer;
 class RenderTexture;
 class Shader;
 class Transform;
+struct CullingParameters;
+struct Plane;
 
 // A script's image effect on a camera: the behaviour, the function the camera calls with the
 // source and destination render textures, and when in the frame it runs.
@@ -195,8 +200,27 @@ public:
     // of view or orthographic size.
     bool IsValidToRender() const;
     // Sends the pre-cull message to the camera's scripts, then culls the scene into the visible
-    // list; nothing for a camera not valid to render.
+    // list; an empty list for a camera not valid to render.
     void Cull();
+    // The same for a render asked for explicitly: the camera culls even when it is disabled.
+    void StandaloneCull();
+    // Culls with the parameters of cullingCamera into this camera's list; a disabled or inactive
+    // camera culls only when forced.
+    void Cull(const Camera& cullingCamera, bool force, bool useOcclusion);
+    // The view frustum, layer distances and LOD inputs of this camera.
+    void CalculateCullingParameters(CullingParameters& parameters, bool useOcclusion) const;
+    // Left, right, bottom, top, near, far; base receives the far plane's distance before the far
+    // clip distance is added, so that a layer's far plane lies at base plus its distance.
+    void CalculateFrustumPlanes(Plane out[6], const Matrix4x4f& worldToClip, float farDistance,
+                                float& base, bool forceImplicit) const;
+    // Made on first use.
+    Vektu::Culler& GetCuller();
+    std::vector<VisibleNode>& GetVisibleNodes() { return m_VisibleNodes; }
+    // The transient draws queued for this camera's next render; the camera owns them.
+    std::vector<IntermediateRenderer*>& GetIntermediateRenderers()
+    {
+        return m_IntermediateRenderers;
+    }
     // Renders with these render flags; with a replacement shader, the objects that have its tag.
     void Render(int renderFlags, Shader* replacementShader, const std::string& replacementTag);
 
@@ -264,6 +288,10 @@ private:
     PPtr<Shader> m_ReplacementShader;
     std::string m_ReplacementTag;
     int m_DepthTextureMode;
+
+    std::vector<VisibleNode> m_VisibleNodes;
+    std::vector<IntermediateRenderer*> m_IntermediateRenderers;
+    Vektu::Culler* m_Culler;
 };
 
 template <class TransferFunction>

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/SafeListIterator.h"
@@ -257,8 +258,10 @@ void Scene::AddAnimation(Animation& animation)
     m_CulledAnimations.push_back(entry);
 }
 
-// The transient draws land with the culling; until then none is ever queued.
-void Scene::ClearIntermediateRenderers() {}
+void Scene::ClearIntermediateRenderers()
+{
+    ClearIntermediateRendererList(m_IntermediateRenderers, 0);
+}
 
 Scene& GetScene()
 {

@@ -11,7 +11,9 @@
 #include <vector>
 
 class BaseRenderer;
+class IntermediateRenderer;
 class Renderer;
+struct CullingParameters;
 
 namespace Vektu
 {
@@ -40,6 +42,9 @@ struct SceneNode
     // and is skipped by every cull and notification meanwhile.
     bool removed = false;
 };
+
+// A cull's verdict on one node that passed the scene's tests; true accepts it.
+typedef bool CullFunction(void* userData, const SceneNode& node, const AABB& bounds);
 
 // The level's store of everything a camera can cull (class 29, level manager slot 18): one node
 // per renderer with its world bounds and a visibility byte in parallel arrays, the index being
@@ -120,6 +125,23 @@ public:
 
     // Drops the transient draws queued for all cameras.
     void ClearIntermediateRenderers();
+    std::vector<IntermediateRenderer*>& GetIntermediateRenderers()
+    {
+        return m_IntermediateRenderers;
+    }
+
+    // One cull: hands the callback every node, then every transient draw (the scene's, then the
+    // given camera's) that passes the frustum (or occlusion), layer, LOD and distance tests;
+    // marks the accepted nodes seen and makes their became-visible calls. The parameters carry
+    // the LOD masks during the cull only.
+    void Cull(CullingParameters& parameters, CullFunction* callback, void* userData,
+              std::vector<IntermediateRenderer*>* cameraIntermediates);
+    // The tests after the frustum: layer in the mask, a live renderer, the LOD level selected,
+    // not beyond the layer's distance.
+    static bool IsNodeVisible(const SceneNode& node, const AABB& bounds,
+                              const CullingParameters& parameters);
+    static bool IsLayerDistanceCulled(uint32_t layer, const AABB& bounds,
+                                      const CullingParameters& parameters);
 
     // The number of objects of the occlusion data; their nodes come first.
     int GetOcclusionObjectCount() const;
@@ -128,9 +150,15 @@ public:
     void Transfer(TransferFunction& transfer);
 
 private:
+    void CullList(CullFunction* callback, void* userData, CullingParameters& parameters);
+    void CullAnimationList(const CullingParameters& parameters);
+    static void CullIntermediateObjects(CullFunction* callback, void* userData,
+                                        const std::vector<IntermediateRenderer*>& renderers,
+                                        const CullingParameters& parameters);
     void InitializePVS();
     void TellHandle(BaseRenderer* renderer, SceneHandle handle);
 
+    std::vector<IntermediateRenderer*> m_IntermediateRenderers;
     std::vector<SceneHandle> m_PendingRemovals;
     std::vector<SceneNode> m_RendererNodes;
     std::vector<AABB> m_BoundingBoxes;
@@ -158,6 +186,9 @@ void Scene::Transfer(TransferFunction& transfer)
 
 // The current level's scene; it must exist.
 Scene& GetScene();
+
+// Against the cull's occlusion region when it has one, else against its planes.
+bool IsAABBFrustumAndOcclusionVisible(const CullingParameters& parameters, const AABB& bounds);
 } // namespace Vektu
 
 // Null while no level has a scene.

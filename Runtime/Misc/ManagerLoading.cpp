@@ -290,7 +290,7 @@ void CollectLevelGameManagers(std::vector<int>& instanceIDs)
 
 void DestroyWorld(bool)
 {
-    Culler::FlushAll();
+    Vektu::Culler::FlushAll();
     std::vector<int> sceneObjects;
     CollectSceneGameObjects(sceneObjects);
     for (int id : sceneObjects)
