@@ -248,36 +248,61 @@ TEST_F(CollisionMeshDataTest, ExtractionWeldsPositionsAndListsEveryNonDegenerate
     EXPECT_TRUE(Cook(empty, false, Identity(), kTransformNoScale).IsNull());
 }
 
-// A damaged record may understate a strip's stored triangle count; the extraction counts the
-// strip itself and so neither loses triangles nor writes past the room it made.
-TEST_F(CollisionMeshDataTest, AStripsTrianglesAreCountedNotTakenFromTheRecord)
+// A damaged record may understate a strip's stored triangle count, or give a list a count of
+// indices that is no multiple of three. The extraction counts a strip's triangles itself, so it
+// neither loses any nor writes past the room it made, and leaves a list's stray indices out, so
+// the triangles after them stay whole.
+TEST_F(CollisionMeshDataTest, DamagedSubMeshCountsNeitherLoseNorShiftTriangles)
 {
-    Mesh& source = Make();
-    const std::vector<uint16_t> strip = {0, 1, 2, 3, 4, 5, 6, 7};
     std::vector<Vector3f> positions;
     for (int i = 0; i < 8; ++i)
         positions.push_back(Vector3f(float(i / 2), 0, float(i % 2)));
-    Fill(source, positions, {{strip, true}});
-    ASSERT_EQ(source.GetSubMesh(0).triangleCount, 6u);
-    std::vector<uint8_t> bytes = StoredBytes(source);
-    // The sub-mesh as stored: first byte 0, 8 indices, a strip, 6 triangles.
-    const uint32_t stored[4] = {0, 8, source.GetSubMesh(0).isTriStrip, 6};
-    uint8_t* record = std::search(bytes.data(), bytes.data() + bytes.size(),
-                                  reinterpret_cast<const uint8_t*>(stored),
-                                  reinterpret_cast<const uint8_t*>(stored + 4));
-    ASSERT_NE(record, bytes.data() + bytes.size());
-    const uint32_t understated = 1;
-    memcpy(record + 12, &understated, sizeof(understated));
-    meshes.push_back(ReadStoredMesh(bytes));
-    Mesh& loaded = *meshes.back();
-    ASSERT_EQ(loaded.GetSubMesh(0).triangleCount, 1u);
+    // Sub-mesh fields as stored: first byte, index count, strip flag, triangle count.
+    const int kIndexCountField = 1;
+    const int kTriangleCountField = 3;
+    struct Case
+    {
+        const char* name;
+        std::vector<SubMeshIndices> subMeshes;
+        int field;
+        uint32_t value;
+        std::vector<uint16_t> triangles;
+    };
+    const Case cases[] = {
+        {"a strip's triangle count understated",
+         {{{0, 1, 2, 3, 4, 5, 6, 7}, true}},
+         kTriangleCountField,
+         1,
+         {0, 1, 2, 2, 1, 3, 2, 3, 4, 4, 3, 5, 4, 5, 6, 6, 5, 7}},
+        {"a list reaching one index into the next sub-mesh",
+         {{{0, 1, 2, 2, 1, 3}, false}, {{4, 5, 6}, false}},
+         kIndexCountField,
+         7,
+         {0, 1, 2, 2, 1, 3, 4, 5, 6}},
+    };
+    for (const Case& c : cases)
+    {
+        Mesh& source = Make();
+        Fill(source, positions, c.subMeshes);
+        std::vector<uint8_t> bytes = StoredBytes(source);
+        const SubMesh& first = source.GetSubMesh(0);
+        const uint32_t stored[4] = {first.firstByte, first.indexCount, first.isTriStrip,
+                                    first.triangleCount};
+        uint8_t* record = std::search(bytes.data(), bytes.data() + bytes.size(),
+                                      reinterpret_cast<const uint8_t*>(stored),
+                                      reinterpret_cast<const uint8_t*>(stored + 4));
+        ASSERT_NE(record, bytes.data() + bytes.size()) << c.name;
+        memcpy(record + 4 * c.field, &c.value, sizeof(c.value));
+        meshes.push_back(ReadStoredMesh(bytes));
+        Mesh& loaded = *meshes.back();
+        ASSERT_EQ(loaded.GetVertexCount(), 8u) << c.name << ": the record was refused";
 
-    dynamic_array<Vector3f> welded;
-    dynamic_array<uint16_t> triangles;
-    dynamic_array<uint16_t> remap;
-    ASSERT_TRUE(CollisionMeshData::ExtractFromMesh(loaded, welded, triangles, remap));
-    EXPECT_EQ(ToVector(triangles),
-              (std::vector<uint16_t>{0, 1, 2, 2, 1, 3, 2, 3, 4, 4, 3, 5, 4, 5, 6, 6, 5, 7}));
+        dynamic_array<Vector3f> welded;
+        dynamic_array<uint16_t> triangles;
+        dynamic_array<uint16_t> remap;
+        ASSERT_TRUE(CollisionMeshData::ExtractFromMesh(loaded, welded, triangles, remap)) << c.name;
+        EXPECT_EQ(ToVector(triangles), c.triangles) << c.name;
+    }
 }
 
 TEST_F(CollisionMeshDataTest, AKitTriangleMeshAnswersRaysAtTheMeshsTrianglesForEveryTransform)
