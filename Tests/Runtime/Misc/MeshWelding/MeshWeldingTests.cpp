@@ -35,7 +35,8 @@ std::vector<T> ToVector(const dynamic_array<T>& array)
 // Bitwise comparison, so that -0 and +0 or two NaNs are told apart.
 bool SameBits(const std::vector<Vector3f>& a, const std::vector<Vector3f>& b)
 {
-    return a.size() == b.size() && memcmp(a.data(), b.data(), a.size() * sizeof(Vector3f)) == 0;
+    return a.size() == b.size() &&
+           (a.empty() || memcmp(a.data(), b.data(), a.size() * sizeof(Vector3f)) == 0);
 }
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
