@@ -49,9 +49,10 @@ public:
     CollisionMeshData& operator=(const CollisionMeshData&) = delete;
 
     // The mesh's positions, welded, and its non-degenerate triangles in sub-mesh order, as 16-bit
-    // indices into them; remap gives the welded vertex of each mesh vertex (empty when nothing was
-    // welded). False, with nothing cooked from it, for a mesh without vertices; false with an
-    // error for a mesh whose indices reach past its vertices.
+    // indices into them; remap gives the welded vertex of each mesh vertex (empty for a mesh of
+    // more vertices than welding takes, which is left unwelded). False, with nothing cooked from
+    // it, for a mesh without vertices; false with an error for a mesh whose indices reach past
+    // its vertices.
     static bool ExtractFromMesh(const Mesh& mesh, dynamic_array<Vector3f>& positions,
                                 dynamic_array<uint16_t>& triangles, dynamic_array<uint16_t>& remap);
 
