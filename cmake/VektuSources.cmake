@@ -15,6 +15,8 @@ set(VEKTU_CORE_FOLDERS
   # The triangle stripper: geometry that needs nothing but memory.
   External/Stripkit
   Runtime/Graphics/TriStripper
+  # Vertex welding of collision meshes: positions and indices only.
+  Runtime/Misc/MeshWelding
   # The meta flags of stored fields, which the core value types name in their Transfer templates.
   Runtime/Serialize/SerializationMetaFlags
   Platform/System

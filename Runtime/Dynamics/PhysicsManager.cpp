@@ -11,6 +11,7 @@
 #include "Runtime/Dynamics/KitAllocator.h"
 #include "Runtime/Dynamics/KitConversions.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Filters/Mesh/CollisionMeshData.h"
 #include "Runtime/Serialize/TransferFunctions/TransferNameConversions.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -165,6 +166,8 @@ void PhysicsManager::StopKit()
             *scene = nullptr;
         }
     physicskit::CloseCooking();
+    // Releasing the SDK frees the meshes' shared kit meshes with it.
+    CollisionMeshData::ForgetAllKitMeshes();
     gPhysicsSDK->Release();
     gPhysicsSDK = nullptr;
 }

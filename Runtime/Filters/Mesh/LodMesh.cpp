@@ -109,7 +109,6 @@ Mesh::~Mesh()
         GetGfxDevice().DeleteVBO(m_VBO);
     m_ObjectUsers.clear();
     m_IntermediateUsers.clear();
-    m_CollisionMesh.ReleaseSharedMeshes();
 }
 
 void Mesh::AwakeFromLoadThreaded()

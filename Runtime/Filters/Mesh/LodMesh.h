@@ -163,6 +163,15 @@ public:
     uint32_t GetChannelsInVBO() const { return m_ChannelsInVBO; }
     bool AreVerticesDirty() const { return m_VerticesDirty; }
     bool AreIndicesDirty() const { return m_IndicesDirty; }
+    CollisionMeshData& GetCollisionMeshData() { return m_CollisionMesh; }
+    const CollisionMeshData& GetCollisionMeshData() const { return m_CollisionMesh; }
+    // The physics meshes shared by the mesh colliders of unscaled objects, cooked on the first
+    // request; null when the mesh cannot be cooked. Released with the mesh.
+    physicskit::TriangleMesh* GetSharedNxMesh() { return m_CollisionMesh.GetSharedNxMesh(*this); }
+    physicskit::ConvexMesh* GetSharedNxConvexMesh()
+    {
+        return m_CollisionMesh.GetSharedNxConvexMesh(*this);
+    }
 
     template <class T>
     StrideIterator<T> GetChannelBegin(ShaderChannel channel) const

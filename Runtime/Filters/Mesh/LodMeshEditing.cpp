@@ -116,7 +116,7 @@ void Mesh::SetChannelsDirty(uint32_t vertexChannelsChanged, bool indicesChanged)
         m_IndicesDirty = true;
     if ((vertexChannelsChanged & kShaderChannelsVertex) != 0 || indicesChanged)
     {
-        m_CollisionMesh.SetCollisionDataStale();
+        m_CollisionMesh.VertexDataHasChanged();
         m_CachedBonesAABB.clear();
     }
     NotifyObjectUsers(kDidModifyMesh);
@@ -341,7 +341,7 @@ bool Mesh::SetTrianglesComplex(const void* indices, uint32_t count, int subMesh,
         RecalculateSubmeshBounds(subMesh);
     }
     if ((options & kRebuildCollisionTriangles) != 0)
-        m_CollisionMesh.SetCollisionDataStale();
+        m_CollisionMesh.VertexDataHasChanged();
     SetChannelsDirty(0, true);
     return true;
 }

@@ -1,5 +1,6 @@
 // The meshes of the demo's Data folder as the build wrote it, read back through the persistent
 // manager as the player reads them.
+#include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -76,6 +77,22 @@ TEST_F(DemoMeshTest, TheDemoPyramidIsStoredWithItsSubMeshesBoundsAndColours)
     EXPECT_EQ(colors[1].r, 255);
     EXPECT_EQ(colors[1].g, 0);
     EXPECT_EQ(colors[4].g, 255);
+}
+
+TEST_F(DemoMeshTest, TheDemoPyramidCollidesAsItsSixTrianglesAndItsFiveCorners)
+{
+    ScopedCurrentDirectory current(DataFolder());
+    Mesh* pyramid = FindMesh("sharedassets0.assets", "Demo Pyramid");
+    ASSERT_NE(pyramid, nullptr);
+    EXPECT_EQ(pyramid->GetMeshUsageFlags(),
+              CollisionMeshData::kCookConvexOnLoad | CollisionMeshData::kCookTriangleMeshOnLoad);
+    physicskit::TriangleMesh* triangles = pyramid->GetSharedNxMesh();
+    ASSERT_NE(triangles, nullptr);
+    EXPECT_EQ(triangles->GetVertexCount(), 5);
+    EXPECT_EQ(triangles->GetTriangleCount(), 6);
+    physicskit::ConvexMesh* hull = pyramid->GetSharedNxConvexMesh();
+    ASSERT_NE(hull, nullptr);
+    EXPECT_EQ(hull->GetVertexCount(), 5);
 }
 
 TEST_F(DemoMeshTest, TheBuiltinPrimitivesLoadFromTheDefaultResources)
