@@ -1,5 +1,6 @@
 #include "Platform/PhysicsKit/CollisionFilter.h"
 
+#include "Platform/PhysicsKit/Actor.h"
 #include "Platform/PhysicsKit/Scene.h"
 #include "Platform/PhysicsKit/Shape.h"
 
@@ -59,7 +60,8 @@ void CollisionFilter::ForgetShape(const Shape& shape)
 bool CollisionFilter::ShouldCollide(const Shape& shape1, const Shape& shape2) const
 {
     if (shape1.IsTrigger() || shape2.IsTrigger() ||
-        !GetGroupFlag(shape1.GetGroup(), shape2.GetGroup()))
+        !GetGroupFlag(shape1.GetGroup(), shape2.GetGroup()) ||
+        shape1.GetActor().IsCollisionDisabled() || shape2.GetActor().IsCollisionDisabled())
         return false;
     return m_PairFlags.empty() || (GetPairFlags(shape1, shape2) & kPairIgnore) == 0;
 }

@@ -33,7 +33,8 @@ public:
     uint32_t GetPairFlags(const Shape& shape1, const Shape& shape2) const;
     void ForgetShape(const Shape& shape);
 
-    // Trigger shapes touch nothing: what overlaps them is found apart from the contacts.
+    // Trigger shapes, and the shapes of an actor whose collision is off, touch nothing: what
+    // overlaps triggers is found apart from the contacts.
     bool ShouldCollide(const Shape& shape1, const Shape& shape2) const;
 
 private:

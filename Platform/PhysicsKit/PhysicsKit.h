@@ -4,6 +4,7 @@
 // is made of stands behind these declarations; the simulation library beneath it is never seen
 // by its callers.
 #include "Platform/PhysicsKit/Actor.h"
+#include "Platform/PhysicsKit/BodyDescription.h"
 #include "Platform/PhysicsKit/ByteStream.h"
 #include "Platform/PhysicsKit/CcdSkeleton.h"
 #include "Platform/PhysicsKit/ConvexMesh.h"
@@ -13,6 +14,7 @@
 #include "Platform/PhysicsKit/MemoryCallbacks.h"
 #include "Platform/PhysicsKit/MessageSink.h"
 #include "Platform/PhysicsKit/Scene.h"
+#include "Platform/PhysicsKit/SceneQuery.h"
 #include "Platform/PhysicsKit/Sdk.h"
 #include "Platform/PhysicsKit/Shape.h"
 #include "Platform/PhysicsKit/TriangleMesh.h"

@@ -18,9 +18,9 @@ namespace
 {
 const int kFirstMaterialCapacity = 8;
 
-void BeforeSubstepOf(btDynamicsWorld* world, btScalar)
+void BeforeSubstepOf(btDynamicsWorld* world, btScalar substep)
 {
-    static_cast<Scene*>(world->getWorldUserInfo())->BeforeSubstep();
+    static_cast<Scene*>(world->getWorldUserInfo())->BeforeSubstep(substep);
 }
 
 bool IsValidActorGroup(int group)
@@ -87,11 +87,12 @@ bool Scene::Simulate(float elapsed)
     ApplySdkParameters();
     if (elapsed == 0.0f)
     {
-        BeforeSubstep();
+        BeforeSubstep(0.0f);
         m_World->world.performDiscreteCollisionDetection();
     }
     else
     {
+        BeforeStep(elapsed);
         // A step that is a whole number of maximum steps, but for rounding, takes that many.
         const int needed = static_cast<int>(std::ceil(elapsed / m_MaxTimestep - 0.0001f));
         const int substeps = std::clamp(needed, 1, m_MaxIterations);
@@ -120,15 +121,26 @@ void Scene::ApplySdkParameters()
             actor->UpdateContinuousCollision();
 }
 
-void Scene::BeforeSubstep()
+// The solver takes one iteration count for the whole scene: the largest any awake body asks for.
+void Scene::BeforeStep(float elapsed)
 {
-    const float maxAngularVelocity = m_Sdk.GetParameter(kParameterMaxAngularVelocity);
+    int iterations = 0;
     for (Actor* actor : m_Actors)
         if (actor->IsDynamic())
         {
-            actor->LimitAngularVelocity(maxAngularVelocity);
-            actor->RememberStepVelocities();
+            actor->BeforeStep(elapsed);
+            if (!actor->IsSleeping() && !actor->IsKinematic())
+                iterations = std::max(iterations, actor->GetSolverIterationCount());
         }
+    if (iterations > 0)
+        m_World->world.getSolverInfo().m_numIterations = iterations;
+}
+
+void Scene::BeforeSubstep(float substep)
+{
+    for (Actor* actor : m_Actors)
+        if (actor->IsDynamic())
+            actor->BeforeSubstep(substep);
 }
 
 // Contacts sunk in no deeper than the allowed penetration are not pushed apart, but they still
@@ -251,27 +263,29 @@ uint32_t Scene::GetActorGroupPairFlags(int group1, int group2) const
     return m_ActorGroupPairFlags[group1][group2];
 }
 
+// The bodies of the dropped pairs wake, so that they meet the changed world at the next step.
 void Scene::DropContacts(const Actor* actor1, const Actor* actor2)
 {
     btOverlappingPairCache& pairs = *m_World->broadphase.getOverlappingPairCache();
     btDispatcher& dispatcher = m_World->dispatcher;
-    if (actor1 == nullptr && actor2 == nullptr)
+    const btBroadphaseProxy* proxy1 =
+        actor1 != nullptr ? actor1->GetBody().getBroadphaseHandle() : nullptr;
+    const btBroadphaseProxy* proxy2 =
+        actor2 != nullptr ? actor2->GetBody().getBroadphaseHandle() : nullptr;
+    const auto involved = [proxy1, proxy2](const btBroadphasePair& pair)
     {
-        btBroadphasePairArray& all = pairs.getOverlappingPairArray();
-        for (int i = 0; i < all.size(); ++i)
+        const auto is = [&pair](const btBroadphaseProxy* proxy)
+        { return proxy == nullptr || pair.m_pProxy0 == proxy || pair.m_pProxy1 == proxy; };
+        return is(proxy1) && is(proxy2);
+    };
+    btBroadphasePairArray& all = pairs.getOverlappingPairArray();
+    for (int i = 0; i < all.size(); ++i)
+        if (involved(all[i]))
+        {
+            static_cast<btCollisionObject*>(all[i].m_pProxy0->m_clientObject)->activate();
+            static_cast<btCollisionObject*>(all[i].m_pProxy1->m_clientObject)->activate();
             pairs.cleanOverlappingPair(all[i], &dispatcher);
-        return;
-    }
-    if (actor1 == nullptr || actor2 == nullptr)
-    {
-        const Actor* actor = actor1 != nullptr ? actor1 : actor2;
-        pairs.cleanProxyFromPairs(actor->GetBody().getBroadphaseHandle(), &dispatcher);
-        return;
-    }
-    btBroadphasePair* pair = pairs.findPair(actor1->GetBody().getBroadphaseHandle(),
-                                            actor2->GetBody().getBroadphaseHandle());
-    if (pair != nullptr)
-        pairs.cleanOverlappingPair(*pair, &dispatcher);
+        }
 }
 
 // --- materials -----------------------------------------------------------------------------

@@ -117,13 +117,14 @@ public:
     // For the kit's own parts.
     SimulationWorld& GetWorld() const { return *m_World; }
     const CollisionFilter& GetFilter() const { return m_Filter; }
-    // Drops the contacts the simulation keeps between the two actors (all when null), so that a
-    // changed filter holds at once.
+    // Drops the contacts the simulation keeps between the two actors (all when null) and wakes
+    // their bodies, so that a changed filter holds at once.
     void DropContacts(const Actor* actor1, const Actor* actor2);
     void ForgetShape(Shape& shape) { m_Filter.ForgetShape(shape); }
-    // Run before each sub-step of the simulation, and between its collision detection and its
-    // solver.
-    void BeforeSubstep();
+    // Run before each step (of the elapsed seconds) and each sub-step of the simulation, and
+    // between its collision detection and its solver.
+    void BeforeStep(float elapsed);
+    void BeforeSubstep(float substep);
     void BeforeSolve();
 
 private:

@@ -309,7 +309,7 @@ void Shape::SetLocalPose(const Pose& pose)
 
 btTransform Shape::GetWorldTransform() const
 {
-    return m_Actor.GetBody().getWorldTransform() * ToBullet(m_LocalPose);
+    return m_Actor.GetActorTransform() * ToBullet(m_LocalPose);
 }
 
 Pose Shape::GetGlobalPose() const
@@ -324,7 +324,7 @@ void Shape::SetGlobalPose(const Pose& pose)
         ReportInvalid("a shape's pose must be finite with a unit rotation");
         return;
     }
-    SetLocalPose(FromBullet(m_Actor.GetBody().getWorldTransform().inverse() * ToBullet(pose)));
+    SetLocalPose(FromBullet(m_Actor.GetActorTransform().inverse() * ToBullet(pose)));
 }
 
 Bounds Shape::GetWorldBounds() const

@@ -11,11 +11,14 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
 
 namespace physicskit
 {
 namespace
 {
+const btScalar kSimulationDeactivationTime = 2.0f;
+
 // Every actor's shapes are the children of its compound; their geometry points to the shape.
 const Shape* ShapeOf(const btCollisionShape* geometry)
 {
@@ -80,6 +83,8 @@ bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap
 
 void simulationhooks::Install()
 {
+    // A body falls asleep after being slow for its wake-up counter, not the simulation's 2 s.
+    gDeactivationTime = kDefaultWakeUpCounter;
     gContactAddedCallback = OnContactAdded;
     gCompoundChildShapePairCallback = ShouldChildrenCollide;
     gCompoundCompoundChildShapePairCallback = ShouldChildrenCollide;
@@ -87,6 +92,7 @@ void simulationhooks::Install()
 
 void simulationhooks::Uninstall()
 {
+    gDeactivationTime = kSimulationDeactivationTime;
     gContactAddedCallback = nullptr;
     gCompoundChildShapePairCallback = nullptr;
     gCompoundCompoundChildShapePairCallback = nullptr;

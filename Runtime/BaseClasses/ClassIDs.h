@@ -39,7 +39,7 @@
     CLASS(48, Shader, TextAsset, false, Pending)                                                   \
     CLASS(49, TextAsset, NamedObject, false, Built)                                                \
     CLASS(52, NotificationManager, GlobalGameManager, false, Built)                                \
-    CLASS(54, Rigidbody, Component, false, Pending)                                                \
+    CLASS(54, Rigidbody, Component, false, Built)                                                  \
     CLASS(55, PhysicsManager, GlobalGameManager, false, Built)                                     \
     CLASS(56, Collider, Component, true, Built)                                                    \
     CLASS(57, Joint, Component, true, Pending)                                                     \
@@ -48,7 +48,7 @@
     CLASS(65, BoxCollider, Collider, false, Built)                                                 \
     CLASS(71, AnimationManager, GlobalGameManager, false, Pending)                                 \
     CLASS(74, AnimationClip, NamedObject, false, Pending)                                          \
-    CLASS(75, ConstantForce, Behaviour, false, Pending)                                            \
+    CLASS(75, ConstantForce, Behaviour, false, Built)                                              \
     CLASS(76, WorldParticleCollider, Component, false, Pending)                                    \
     CLASS(78, TagManager, GlobalGameManager, false, Built)                                         \
     CLASS(81, AudioListener, AudioBehaviour, false, Pending)                                       \

@@ -3,3 +3,5 @@
 void CreateControllerManager() {}
 
 void CleanupControllerManager() {}
+
+void UpdateCharacterControllers() {}

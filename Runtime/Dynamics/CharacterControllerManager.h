@@ -5,3 +5,6 @@
 // What it holds comes with the character controllers; until then there is nothing to make.
 void CreateControllerManager();
 void CleanupControllerManager();
+
+// The per-frame update of every character controller; they come with the character controllers.
+void UpdateCharacterControllers();

@@ -30,13 +30,6 @@ const char* const kInvalidPose = "Invalid parameter because it was infinity or n
 // The share of its size a collider's continuous-collision skeleton is built at.
 const float kSkeletonScale = 0.5F;
 const float kLargestRayDistance = std::numeric_limits<float>::max();
-// Supported-message bits of a game object whose scripts handle collisions.
-const int kHandlesCollisionStay = 1;
-const int kHandlesCollisionEnterExit = 2;
-// Static actor groups, which the physics manager pairs with contact reports.
-const int kReportNone = 0;
-const int kReportEnterExit = 1;
-const int kReportEnterExitStay = 2;
 
 Collider& ColliderOf(void* receiver)
 {
@@ -49,6 +42,22 @@ bool RaycastsHitTriggers()
     return manager == nullptr || manager->GetRaycastsHitTriggers();
 }
 } // namespace
+
+int ContactReportGroup(int supportedMessages)
+{
+    // Supported-message bits of a game object whose scripts handle collisions, and the actor
+    // groups the physics manager pairs with contact reports.
+    const int handlesCollisionStay = 1;
+    const int handlesCollisionEnterExit = 2;
+    const int reportNone = 0;
+    const int reportEnterExit = 1;
+    const int reportEnterExitStay = 2;
+    if ((supportedMessages & handlesCollisionStay) != 0)
+        return reportEnterExitStay;
+    if ((supportedMessages & handlesCollisionEnterExit) != 0)
+        return reportEnterExit;
+    return reportNone;
+}
 
 physicskit::Pose PoseFromMatrix(const Matrix4x4f& matrix)
 {
@@ -165,13 +174,17 @@ void Collider::Cleanup()
         return;
     physicskit::CcdSkeleton* skeleton = m_Shape->GetCcdSkeleton();
     physicskit::Actor& actor = m_Shape->GetActor();
-    if (actor.GetUserData() != nullptr)
+    Rigidbody* body = static_cast<Rigidbody*>(actor.GetUserData());
+    if (body != nullptr)
         actor.ReleaseShape(*m_Shape);
     else
         actor.GetScene().ReleaseActor(actor);
     m_Shape = nullptr;
     if (skeleton != nullptr)
         GetDynamicsSDK()->ReleaseCcdSkeleton(*skeleton);
+    // The body's mass distribution no longer holds this shape.
+    if (body != nullptr)
+        body->UpdateMassDistribution();
 }
 
 // --- creation ------------------------------------------------------------------------------
@@ -259,7 +272,7 @@ void Collider::CreateOnRigidbody(physicskit::ShapeDescription& description, Rigi
         return;
     }
     if (!m_IsTrigger && GetClassID() != ClassID(RaycastCollider))
-        actor->UpdateMassFromShapes(body.GetMass());
+        actor->UpdateMassFromShapes(0.0F, body.GetMass());
 }
 
 void Collider::CreateOnStaticActor(physicskit::ShapeDescription& description)
@@ -384,14 +397,8 @@ void Collider::UpdatePoseAndScale(int mask)
 
 void Collider::SupportedMessagesDidChange(int mask)
 {
-    if (!IsOnStaticActor())
-        return;
-    int group = kReportNone;
-    if ((mask & kHandlesCollisionStay) != 0)
-        group = kReportEnterExitStay;
-    else if ((mask & kHandlesCollisionEnterExit) != 0)
-        group = kReportEnterExit;
-    m_Shape->GetActor().SetGroup(group);
+    if (IsOnStaticActor())
+        m_Shape->GetActor().SetGroup(ContactReportGroup(mask));
 }
 
 void Collider::RigidbodyMassDistributionChanged()

@@ -148,5 +148,9 @@ private:
     bool m_Enabled;
 };
 
+// The actor group that reports the contacts the game object's scripts handle, from its
+// supported-messages mask: 2 for stay messages, 1 for enter or exit, 0 for none.
+int ContactReportGroup(int supportedMessages);
+
 // The kit pose of a matrix's rotation and translation.
 physicskit::Pose PoseFromMatrix(const Matrix4x4f& matrix);

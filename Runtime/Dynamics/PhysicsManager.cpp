@@ -184,6 +184,14 @@ const std::vector<physicskit::Scene*>& PhysicsManager::GetClothingScenes()
     return gClothingScenes;
 }
 
+void PhysicsManager::ReleaseClothingScene(size_t slot)
+{
+    if (gClothingScenes[slot] == nullptr)
+        return;
+    gPhysicsSDK->ReleaseScene(*gClothingScenes[slot]);
+    gClothingScenes[slot] = nullptr;
+}
+
 physicskit::Scene* PhysicsManager::CreateSceneLikeTheActiveOne()
 {
     physicskit::Scene* scene = gPhysicsSDK->CreateScene(physicskit::SceneDescription());
@@ -239,6 +247,10 @@ void PhysicsManager::CreateReports()
     CleanupReports();
 }
 
+// The trigger, collision and joint-break messages recorded during a step are sent by the
+// collision messages; until they come nothing is recorded, so there is nothing to send.
+void PhysicsManager::ProcessRecordedReports() {}
+
 // --- the manager ---------------------------------------------------------------------------
 
 PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode)
@@ -249,6 +261,7 @@ PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode)
     , m_CachedDefaultMaterial(nullptr)
     , m_SolverIterationCount(kDefaultSolverIterationCount)
     , m_LayerCollisionMatrix(kLayerCount, kEveryLayer)
+    , m_SmoothedClothDeltaTime(0.0F)
 {
     if (gPhysicsSDK == nullptr)
         return;

@@ -3,13 +3,17 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Dynamics/InterpolationInfo.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Utilities/LinkedList.h"
 
 #include <cstdint>
 #include <vector>
 
 class Collider;
 class PhysicMaterial;
+class Rigidbody;
 
 // The physics kit's SDK, null when the kit did not start; the active scene every physics
 // component lives in; the scene that parks actors not yet in the world.
@@ -24,6 +28,11 @@ physicskit::Scene* GetInactiveDynamicsScene();
 // velocities, the maximum angular velocity, the allowed penetration) live only in the kit: the
 // getters read them back and a written record holds what the kit uses. Layer collision always
 // follows the upper triangle of the matrix (row i, bits j >= i). Main thread only.
+//
+// Time: each fixed step advances the active scene by the fixed delta time and writes the awake
+// bodies' poses into their transforms, parents before children (bodies are filed by depth); each
+// frame the interpolated and extrapolated bodies are shown between steps, and before a frame's
+// first step they are put back at their true poses.
 class PhysicsManager : public GlobalGameManager
 {
     REGISTER_DERIVED_CLASS(PhysicsManager, GlobalGameManager)
@@ -31,6 +40,10 @@ class PhysicsManager : public GlobalGameManager
 
 public:
     static constexpr int kLayerCount = 32;
+    // Depths 0 to 63; deeper bodies share the last list.
+    static constexpr int kSortedBodyLists = 64;
+    typedef List<ListNode<Rigidbody>> RigidbodyList;
+    typedef List<InterpolationInfo> InterpolationList;
 
     PhysicsManager(MemLabelId label, ObjectCreationMode mode);
     ~PhysicsManager() override;
@@ -54,6 +67,23 @@ public:
     void Reset() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void PhysicsRecreateScene() override;
+    void PhysicsUpdateCharacterControllers() override;
+    void PhysicsResetInterpolatedTransformPosition() override;
+    void PhysicsSkinnedClothUpdate() override;
+    void PhysicsFixedUpdate() override;
+    void PhysicsDynamicUpdate() override;
+    void PhysicsRefreshWhenPaused() override;
+
+    // Files the body's node in the list of its depth; above 62 the last list, with an error.
+    void AddBody(int depth, ListNode<Rigidbody>& node);
+    RigidbodyList& GetSortedBodies(int depth) { return m_SortedBodies[depth]; }
+    InterpolationList& GetInterpolatedBodies() { return m_InterpolatedBodies; }
+    // The rotation turning at the angular velocity for the time.
+    static Quaternionf AngularVelocityToQuaternion(const Vector3f& angularVelocity, float time);
+    // Steps the clothing scenes of skinned cloth once per frame.
+    void UpdateSkinnedClothes();
+    void SimulateClothingScene(physicskit::Scene& scene);
+    float GetSmoothedClothDeltaTime() const { return m_SmoothedClothDeltaTime; }
 
     const Vector3f& GetGravity() const { return m_Gravity; }
     // A gravity that is not finite is refused with an error.
@@ -117,7 +147,12 @@ private:
     static void ReleaseKitMaterials(std::vector<PhysicMaterial*>* materials,
                                     std::vector<physicskit::MaterialDescription>* descriptions);
     static void CleanupReports();
+    static void ReleaseClothingScene(size_t slot);
     void CreateReports();
+    // Sends the messages recorded during the step.
+    void ProcessRecordedReports();
+    // Writes the awake bodies' kit poses into their transforms, parents first.
+    void WriteBackBodyPoses();
     void SetupDefaultMaterial();
     void SetupCollisionLayerMatrix();
     // Exactly 32 rows, padding missing ones with every bit set.
@@ -137,6 +172,9 @@ private:
     int m_SolverIterationCount;
     std::vector<int> m_ColliderClassIDs;
     std::vector<uint32_t> m_LayerCollisionMatrix;
+    RigidbodyList m_SortedBodies[kSortedBodyLists];
+    InterpolationList m_InterpolatedBodies;
+    float m_SmoothedClothDeltaTime;
 };
 
 // The manager of slot 10.

@@ -12,3 +12,13 @@ void KitToRaycastHit(const physicskit::RaycastHit& kitHit, const physicskit::Sha
     hit.uv = Vector2f(kitHit.u, kitHit.v);
     hit.collider = static_cast<Collider*>(shape.GetUserData());
 }
+
+void KitToRaycastHit(const physicskit::SweepHit& kitHit, float sweepLength, RaycastHit& hit)
+{
+    hit.point = FromKit(kitHit.point);
+    hit.normal = FromKit(kitHit.normal);
+    hit.faceID = kitHit.faceIndex;
+    hit.distance = kitHit.t * sweepLength;
+    hit.uv = Vector2f(0.0F, 0.0F);
+    hit.collider = static_cast<Collider*>(kitHit.shape->GetUserData());
+}

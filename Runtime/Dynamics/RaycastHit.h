@@ -25,3 +25,6 @@ struct RaycastHit
 // The kit's hit on the shape as the engine's: the collider is the shape's user data.
 void KitToRaycastHit(const physicskit::RaycastHit& kitHit, const physicskit::Shape& shape,
                      RaycastHit& hit);
+// The kit's sweep hit as the engine's: the distance is the share of the motion travelled times
+// the sweep's length; a sweep gives no place in a triangle.
+void KitToRaycastHit(const physicskit::SweepHit& kitHit, float sweepLength, RaycastHit& hit);

@@ -1,8 +1,53 @@
+using System.Runtime.CompilerServices;
+
 namespace VektuEngine
 {
-    // The twin of the engine's constant force component. Its script API lands with its module; the
-    // sibling accessors of components and game objects need its place in the class tree.
+    // The twin of the engine's constant force component: the world-space force and torque, and
+    // the force and torque in the body's own frame, that push the rigid body every fixed step.
     public class ConstantForce : Behaviour
     {
+        public Vector3 force
+        {
+            get { Vector3 value; INTERNAL_get_force(out value); return value; }
+            set { INTERNAL_set_force(ref value); }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_get_force(out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_set_force(ref Vector3 value);
+
+        public Vector3 relativeForce
+        {
+            get { Vector3 value; INTERNAL_get_relativeForce(out value); return value; }
+            set { INTERNAL_set_relativeForce(ref value); }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_get_relativeForce(out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_set_relativeForce(ref Vector3 value);
+
+        public Vector3 torque
+        {
+            get { Vector3 value; INTERNAL_get_torque(out value); return value; }
+            set { INTERNAL_set_torque(ref value); }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_get_torque(out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_set_torque(ref Vector3 value);
+
+        public Vector3 relativeTorque
+        {
+            get { Vector3 value; INTERNAL_get_relativeTorque(out value); return value; }
+            set { INTERNAL_set_relativeTorque(ref value); }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_get_relativeTorque(out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_set_relativeTorque(ref Vector3 value);
     }
 }

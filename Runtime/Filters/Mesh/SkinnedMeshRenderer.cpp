@@ -2,3 +2,5 @@
 
 // No skinned mesh exists before the renderers land.
 void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(int) {}
+
+void SkinnedMeshRenderer::UploadSkinnedClothes() {}

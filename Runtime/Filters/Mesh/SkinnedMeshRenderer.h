@@ -8,4 +8,6 @@ public:
     // Skins every skinned mesh that needs it: update type 1 is the per-frame pass, 0 the cloth
     // update's.
     static void UpdateAllSkinnedMeshes(int updateType);
+    // Hands the vertices the clothing step simulated to the skinned meshes of skinned cloth.
+    static void UploadSkinnedClothes();
 };

@@ -429,12 +429,12 @@ TEST_F(PhysicsKitShape, OnlyADynamicActorTakesAMassFromItsShapes)
     ShapeDescription trigger = Box(Vec3{50.0f, 50.0f, 50.0f});
     trigger.flags = kShapeTriggerFlags;
     body->CreateShape(trigger);
-    body->UpdateMassFromShapes(4.0f);
+    body->UpdateMassFromShapes(0.0f, 4.0f);
     EXPECT_FLOAT_EQ(body->GetMass(), 4.0f);
 
     sink.Clear();
-    body->UpdateMassFromShapes(0.0f);
-    AddGround()->UpdateMassFromShapes(1.0f);
+    body->UpdateMassFromShapes(0.0f, 0.0f);
+    AddGround()->UpdateMassFromShapes(0.0f, 1.0f);
     EXPECT_EQ(sink.errors.size(), 2u);
     EXPECT_FLOAT_EQ(body->GetMass(), 4.0f);
 }
