@@ -22,6 +22,8 @@ set(VEKTU_CORE_FOLDERS
   Platform/System
   # Pixel conversion and scaling: memory only.
   Platform/PixelBlit
+  # The occlusion kit: memory only.
+  Platform/OcclusionKit
   PlatformDependent/zIzedoRadiru/SystemInfo
 )
 set(VEKTU_RUNTIME_ROOTS Runtime Platform PlatformDependent External Libraries)

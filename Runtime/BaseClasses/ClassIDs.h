@@ -32,7 +32,7 @@
     CLASS(29, Scene, LevelGameManager, false, BuiltInVektu)                                        \
     CLASS(30, RenderManager, GlobalGameManager, false, Built)                                      \
     CLASS(33, MeshFilter, Component, false, Pending)                                               \
-    CLASS(41, OcclusionPortal, Component, false, Pending)                                          \
+    CLASS(41, OcclusionPortal, Component, false, Built)                                            \
     CLASS(43, Mesh, NamedObject, false, Built)                                                     \
     CLASS(45, Skybox, Behaviour, false, Pending)                                                   \
     CLASS(47, QualitySettings, GlobalGameManager, false, Built)                                    \
@@ -126,7 +126,7 @@
     CLASS(185, ProceduralMaterial, Material, false, Pending)                                       \
     CLASS(186, ProceduralTexture, Texture, false, Pending)                                         \
     CLASS(191, OffMeshLink, Component, false, Pending)                                             \
-    CLASS(192, OcclusionArea, Component, false, Pending)                                           \
+    CLASS(192, OcclusionArea, Component, false, Built)                                             \
     CLASS(193, Tree, Component, false, Pending)                                                    \
     CLASS(194, NavMesh, NamedObject, false, Pending)                                               \
     CLASS(195, NavMeshAgent, Behaviour, false, Pending)                                            \

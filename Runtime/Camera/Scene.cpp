@@ -17,6 +17,8 @@ IMPLEMENT_OBJECT_SERIALIZE(Scene)
 
 Scene::Scene(MemLabelId label, ObjectCreationMode mode)
     : LevelGameManager(label, mode)
+    , m_OcclusionData(nullptr)
+    , m_OcclusionQuery(nullptr)
     , m_QueryMode(1)
     , m_PreventAddRemove(0)
     , m_NeedsPVSInit(false)
@@ -26,6 +28,7 @@ Scene::Scene(MemLabelId label, ObjectCreationMode mode)
 Scene::~Scene()
 {
     ClearIntermediateRenderers();
+    CleanupPVS();
     // Nothing may hold the removals back now, or the loop below would never end.
     m_PreventAddRemove = 0;
     m_PendingRemovals.clear();
@@ -197,18 +200,6 @@ void Scene::BeginCameraRender()
 void Scene::EndCameraRender()
 {
     ApplyPendingRemovals();
-}
-
-// Placing the occlusion objects' nodes needs the occlusion kit, which lands with the culling;
-// until then no level has occlusion data to place.
-void Scene::InitializePVS()
-{
-    RecalculateDirtyBounds();
-}
-
-int Scene::GetOcclusionObjectCount() const
-{
-    return 0;
 }
 
 // --- visibility ------------------------------------------------------------------------------

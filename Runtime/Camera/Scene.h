@@ -8,10 +8,16 @@
 #include "Runtime/Utilities/LinkedList.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class BaseRenderer;
 class IntermediateRenderer;
+namespace OcclusionKit
+{
+class Data;
+class Query;
+} // namespace OcclusionKit
 class Renderer;
 struct CullingParameters;
 
@@ -143,20 +149,42 @@ public:
     static bool IsLayerDistanceCulled(uint32_t layer, const AABB& bounds,
                                       const CullingParameters& parameters);
 
-    // The number of objects of the occlusion data; their nodes come first.
+    // The number of objects of the occlusion data; their nodes come first once placed.
     int GetOcclusionObjectCount() const;
+    // Replaces the occlusion data with the stored bytes; data the kit refuses is reported, and
+    // the level is then culled by the frustum alone. Empty bytes: no data.
+    void LoadOcclusionData(const std::vector<uint8_t>& bytes);
+    // The stored bytes of the data, empty without data.
+    void GetOcclusionDataBytes(std::vector<uint8_t>& out) const;
+    const OcclusionKit::Data* GetOcclusionData() const { return m_OcclusionData; }
+    uint32_t GetQueryMode() const { return m_QueryMode; }
+    // Places the baked objects' nodes first (placeholders for renderers that are gone), makes
+    // the query and writes the portals' gate states. At the first on-screen camera after a load.
+    void InitializePVS();
+    // Releases the data, the query and the gate states.
+    void CleanupPVS();
+    // Releases the query, the gate states and the placeholders, keeping the data.
+    void CleanupPVSNodesAndQuery();
+    // One gate's bit, read by the next cull; nothing before the nodes are placed or without
+    // portals, "Invalid portal index" past the gates.
+    void SetOcclusionPortalEnabled(unsigned gate, bool open);
+    // One bit per gate (1: open); empty when the query keeps the kit's default states.
+    const std::vector<uint8_t>& GetGateStates() const { return m_GateStates; }
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
 private:
     void CullList(CullFunction* callback, void* userData, CullingParameters& parameters);
+    int CullOcclusion(int* accepted, int nodeCount, CullingParameters& parameters);
     void CullAnimationList(const CullingParameters& parameters);
     static void CullIntermediateObjects(CullFunction* callback, void* userData,
                                         const std::vector<IntermediateRenderer*>& renderers,
                                         const CullingParameters& parameters);
-    void InitializePVS();
     void TellHandle(BaseRenderer* renderer, SceneHandle handle);
+    void SwapNodes(SceneHandle a, SceneHandle b);
+    // The level's file, for messages.
+    std::string GetLevelName() const;
 
     std::vector<IntermediateRenderer*> m_IntermediateRenderers;
     std::vector<SceneHandle> m_PendingRemovals;
@@ -165,8 +193,9 @@ private:
     std::vector<uint8_t> m_VisibilityBits;
     std::vector<SceneHandle> m_DirtyBounds;
     AnimationList m_CulledAnimations;
-    // The occlusion kit's data as stored; the kit lands with the culling.
-    std::vector<uint8_t> m_PVSData;
+    OcclusionKit::Data* m_OcclusionData;
+    OcclusionKit::Query* m_OcclusionQuery;
+    std::vector<uint8_t> m_GateStates;
     uint32_t m_QueryMode;
     std::vector<PPtr<Renderer>> m_PVSObjectsArray;
     std::vector<PPtr<OcclusionPortal>> m_PVSPortalsArray;
@@ -178,7 +207,12 @@ template <class TransferFunction>
 void Scene::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_PVSData, "m_PVSData");
+    std::vector<uint8_t> occlusionData;
+    if constexpr (TransferFunction::IsWriting())
+        GetOcclusionDataBytes(occlusionData);
+    transfer.Transfer(occlusionData, "m_PVSData");
+    if constexpr (TransferFunction::IsReading())
+        LoadOcclusionData(occlusionData);
     transfer.Transfer(m_QueryMode, "m_QueryMode");
     transfer.Transfer(m_PVSObjectsArray, "m_PVSObjectsArray");
     transfer.Transfer(m_PVSPortalsArray, "m_PVSPortalsArray");

@@ -5,6 +5,7 @@
 #include "Tests/Runtime/Camera/SceneTestSupport.h"
 #include "Tests/Runtime/Misc/SettingsTestSupport.h"
 #include "Tests/Support/Core/LogCapture.h"
+#include "Tools/OcclusionDataWriter/OcclusionDataWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -382,11 +383,15 @@ TEST_F(SceneTest, TheRecordHoldsTheOcclusionDataAndItsReferenceLists)
     EXPECT_EQ(ToVector(WriteObject(GetTestScene())),
               ToVector(ByteBuilder().Int32(0).Int32(1).Int32(0).Int32(0).Array()));
 
+    // Occlusion data of one cell and nothing else: the header and one box, 68 bytes.
     TestRenderer& a = MakeRenderer("A");
+    OcclusionDataDescription cell;
+    cell.cells = {OcclusionBox(0, 0, 0, 1, 1, 1)};
+    const std::vector<uint8_t> data = WriteOcclusionData(cell);
+    ASSERT_EQ(data.size(), 68U);
     const dynamic_array<unsigned char> stored = ByteBuilder()
-                                                    .Int32(5)
-                                                    .Chars("abcde")
-                                                    .Zeros(3)
+                                                    .Int32(68)
+                                                    .Raw(data.data(), data.size())
                                                     .Int32(7)
                                                     .Int32(2)
                                                     .Int32(a.GetInstanceID())

@@ -5,6 +5,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/OcclusionArea.h"
+#include "Runtime/Camera/OcclusionPortal.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Dynamics/BoxCollider.h"
@@ -592,6 +594,37 @@ level Second
     EXPECT_EQ(mask, 1U);
     group->GetLODGroupIndexAndMask(*both, &index, &mask);
     EXPECT_EQ(mask, 3U);
+}
+
+TEST_F(DataFolderBuilderTest, OcclusionPortalsAndAreasKeepTheirFields)
+{
+    ASSERT_EQ(Build(R"(
+level First
+    gameobject Door
+        OcclusionPortal
+            m_Open = false
+            m_Center = 0 1.5 0
+            m_Size = 2 3 0.2
+    gameobject Volume
+        OcclusionArea
+            m_Size = 20 6 20
+            m_IsTargetVolume = false
+            m_TargetResolution = 40
+)"),
+              std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+    OcclusionPortal* portal = Load<OcclusionPortal>("mainData", kFirstLevelObject + 2);
+    ASSERT_NE(portal, nullptr);
+    EXPECT_FALSE(portal->GetIsOpen());
+    EXPECT_EQ(portal->GetCenter(), Vector3f(0.0F, 1.5F, 0.0F));
+    EXPECT_EQ(portal->GetSize(), Vector3f(2.0F, 3.0F, 0.2F));
+    EXPECT_EQ(portal->GetPortalIndex(), -1);
+    OcclusionArea* area = Load<OcclusionArea>("mainData", kFirstLevelObject + 5);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->GetSize(), Vector3f(20.0F, 6.0F, 20.0F));
+    EXPECT_TRUE(area->GetIsViewVolume());
+    EXPECT_FALSE(area->GetIsTargetVolume());
+    EXPECT_EQ(area->GetTargetResolution(), 40);
 }
 
 TEST_F(DataFolderBuilderTest, MistakesAreReportedWithTheirLinesAndNothingIsWritten)
