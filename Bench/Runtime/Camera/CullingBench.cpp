@@ -128,6 +128,8 @@ void SceneCull(benchmark::State& state)
     SetManagerPtrInContext(ManagerContext::kScene, grid.plain);
     for (auto _ : state)
     {
+        // As the camera does before each cull.
+        grid.visible.clear();
         grid.culler.Cull(grid.view, grid.none, grid.visible);
         benchmark::DoNotOptimize(grid.visible.data());
     }
@@ -162,6 +164,8 @@ void OcclusionCull(benchmark::State& state)
     view.useOcclusionCulling = true;
     for (auto _ : state)
     {
+        // As the camera does before each cull.
+        grid.visible.clear();
         grid.culler.Cull(view, grid.none, grid.visible);
         benchmark::DoNotOptimize(grid.visible.data());
     }
