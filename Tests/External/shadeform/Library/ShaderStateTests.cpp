@@ -217,7 +217,9 @@ TEST_F(ShaderStateTest, ApplicationOrderFogLightingMaterialColourThenStates)
             SCOPED_TRACE(order[i]);
             ASSERT_LT(first(order[i]), static_cast<ptrdiff_t>(sequence.size())) << calls.Summary();
             if (i > 0)
+            {
                 EXPECT_LT(first(order[i - 1]), first(order[i])) << calls.Summary();
+            }
         }
     }
     GLint fogMode = 0;
