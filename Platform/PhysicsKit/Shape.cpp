@@ -5,6 +5,7 @@
 #include "Platform/PhysicsKit/CcdSkeleton.h"
 #include "Platform/PhysicsKit/ConvexMesh.h"
 #include "Platform/PhysicsKit/KitMessages.h"
+#include "Platform/PhysicsKit/QueryGeometry.h"
 #include "Platform/PhysicsKit/Scene.h"
 #include "Platform/PhysicsKit/Sdk.h"
 #include "Platform/PhysicsKit/SimulationWorld.h"
@@ -95,7 +96,7 @@ struct ClosestHit : public btCollisionWorld::RayResultCallback
     }
 };
 
-struct SphereOverlap : public btCollisionWorld::ContactResultCallback
+struct VolumeOverlap : public btCollisionWorld::ContactResultCallback
 {
     bool overlaps = false;
 
@@ -107,29 +108,6 @@ struct SphereOverlap : public btCollisionWorld::ContactResultCallback
         return 0.0f;
     }
 };
-
-// The part of the ray's line inside the box, as distances along the direction; false when the
-// line misses it.
-bool ClipToBounds(const btVector3& origin, const btVector3& direction, const btVector3& min,
-                  const btVector3& max, btScalar* enter, btScalar* leave)
-{
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        if (direction[axis] == 0.0f)
-        {
-            if (origin[axis] < min[axis] || origin[axis] > max[axis])
-                return false;
-            continue;
-        }
-        btScalar near = (min[axis] - origin[axis]) / direction[axis];
-        btScalar far = (max[axis] - origin[axis]) / direction[axis];
-        if (near > far)
-            std::swap(near, far);
-        *enter = std::max(*enter, near);
-        *leave = std::min(*leave, far);
-    }
-    return *enter <= *leave;
-}
 } // namespace
 
 bool ShapeDescription::IsValid() const
@@ -393,17 +371,22 @@ void Shape::FindTriangleCoordinates(uint32_t triangle, const Vec3& worldPoint,
 
 bool Shape::CheckOverlapSphere(const Vec3& centre, float radius) const
 {
-    if (!IsFinite(centre) || !IsSize(radius))
+    return CheckOverlapCapsule(CapsuleVolume{centre, centre, radius});
+}
+
+bool Shape::CheckOverlapCapsule(const CapsuleVolume& capsule) const
+{
+    if (!IsValid(capsule))
         return false;
-    btSphereShape sphere(radius);
-    btCollisionObject sphereObject;
-    sphereObject.setCollisionShape(&sphere);
-    sphereObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBullet(centre)));
+    const QueryVolume volume(capsule);
+    btCollisionObject volumeObject;
+    volumeObject.setCollisionShape(const_cast<btConvexShape*>(&volume.GetGeometry()));
+    volumeObject.setWorldTransform(volume.GetPose());
     btCollisionObject shapeObject;
     shapeObject.setCollisionShape(m_Geometry);
     shapeObject.setWorldTransform(GetWorldTransform());
-    SphereOverlap overlap;
-    m_Actor.GetScene().GetWorld().world.contactPairTest(&sphereObject, &shapeObject, overlap);
+    VolumeOverlap overlap;
+    m_Actor.GetScene().GetWorld().world.contactPairTest(&volumeObject, &shapeObject, overlap);
     return overlap.overlaps;
 }
 } // namespace physicskit

@@ -128,11 +128,14 @@ public:
     // within the distance; false when it misses or the ray is not finite.
     bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                  RaycastHit* hit) const;
-    // Whether the sphere overlaps the shape (touching counts).
+    // Whether the sphere or the capsule overlaps the shape (touching counts); false for a volume
+    // that is not finite or has a negative radius.
     bool CheckOverlapSphere(const Vec3& centre, float radius) const;
+    bool CheckOverlapCapsule(const CapsuleVolume& capsule) const;
 
     // For the kit's own parts.
     btCollisionShape& GetGeometry() const { return *m_Geometry; }
+    btTransform GetWorldTransform() const;
 
 private:
     friend class Actor;
@@ -143,7 +146,6 @@ private:
     ~Shape();
     Shape(const Shape&) = delete;
     Shape& operator=(const Shape&) = delete;
-    btTransform GetWorldTransform() const;
     // Makes the geometry anew from the sizes and puts it in place of the old one.
     void RebuildGeometry();
     bool RefuseSize(bool acceptable, ShapeKind kind, const char* what) const;
