@@ -17,6 +17,8 @@
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+#include <BulletCollision/Gimpact/btCompoundFromGimpact.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <algorithm>
@@ -30,6 +32,8 @@ namespace
 // none thicker than its thinnest half extent.
 const btScalar kHullMargin = 0.01f;
 const btScalar kLargestBoxMargin = 0.04f;
+// How deep the pieces of a body's triangle mesh reach behind their triangles.
+const btScalar kBodyMeshDepth = 0.05f;
 // A ray is cut to the shape's bounds grown by this much, so rays of any length stay precise.
 const btScalar kRayClipMargin = 1.0f;
 
@@ -41,7 +45,20 @@ bool IsSize(float value)
     return value >= 0.0f && value <= kLargestSize;
 }
 
-btCollisionShape* MakeGeometry(const ShapeDescription& description)
+// A triangle mesh a body moves with: one convex piece a triangle, the triangle extruded inwards,
+// in the order of the triangles.
+btCollisionShape* MakeBodyMesh(TriangleMesh& mesh)
+{
+    btGImpactMeshShape triangles(&mesh.GetArrays());
+    triangles.updateBound();
+    btCompoundShape* pieces = btCreateCompoundFromGimpactShape(&triangles, kBodyMeshDepth);
+    for (int i = 0; i < pieces->getNumChildShapes(); ++i)
+        pieces->getChildShape(i)->setMargin(kHullMargin);
+    pieces->recalculateLocalAabb();
+    return pieces;
+}
+
+btCollisionShape* MakeGeometry(const ShapeDescription& description, bool onDynamicActor)
 {
     switch (description.kind)
     {
@@ -65,6 +82,10 @@ btCollisionShape* MakeGeometry(const ShapeDescription& description)
         return hull;
     }
     case kShapeTriangleMesh:
+        if (onDynamicActor)
+            return MakeBodyMesh(*description.triangleMesh);
+        if ((description.meshFlags & kMeshSmoothSphereCollisions) != 0)
+            description.triangleMesh->PrepareEdgeInfo();
         // Each shape has a geometry of its own over the shared tree, to point back to the shape.
         return new btScaledBvhTriangleMeshShape(&description.triangleMesh->GetTree(),
                                                 btVector3(1, 1, 1));
@@ -133,7 +154,7 @@ bool ShapeDescription::IsValid() const
 
 Shape* Shape::Create(Actor& actor, const ShapeDescription& description)
 {
-    Shape* shape = new Shape(actor, description, MakeGeometry(description));
+    Shape* shape = new Shape(actor, description, MakeGeometry(description, actor.IsDynamic()));
     if (shape == nullptr)
     {
         KIT_ERROR(&actor.GetScene().GetSdk().GetMessages(), kErrorOutOfMemory,
@@ -159,6 +180,9 @@ Shape::Shape(Actor& actor, const ShapeDescription& description, btCollisionShape
     , m_MaterialIndex(0)
     , m_Flags(description.flags)
     , m_CapsuleFlags(description.kind == kShapeCapsule ? description.capsuleFlags : 0)
+    , m_MeshFlags(description.kind == kShapeConvexMesh || description.kind == kShapeTriangleMesh
+                      ? description.meshFlags
+                      : 0)
     , m_UserData(description.userData)
 {
     m_Geometry->setUserPointer(this);
@@ -267,7 +291,7 @@ void Shape::RebuildGeometry()
     description.halfExtents = m_HalfExtents;
     description.radius = m_Radius;
     description.height = m_Height;
-    btCollisionShape* geometry = MakeGeometry(description);
+    btCollisionShape* geometry = MakeGeometry(description, m_Actor.IsDynamic());
     geometry->setUserPointer(this);
     m_Actor.ReplaceGeometry(*m_Geometry, *geometry, ToBullet(m_LocalPose));
     delete m_Geometry;
