@@ -28,11 +28,10 @@ bool ActorDescription::IsValid() const
     if (!physicskit::IsValid(pose) || !IsValidGroup(group) || shapeCount < 0 ||
         (shapeCount > 0 && shapes == nullptr))
         return false;
-    const bool hasBody = dynamic || body != nullptr;
     if (body != nullptr ? !body->IsValid() : dynamic && !(std::isfinite(mass) && mass > 0.0f))
         return false;
     for (int i = 0; i < shapeCount; ++i)
-        if (!shapes[i].IsValid() || (hasBody && shapes[i].kind == kShapeTriangleMesh))
+        if (!shapes[i].IsValid())
             return false;
     return true;
 }
@@ -180,7 +179,7 @@ bool Actor::AddShape(const ShapeDescription& description)
 
 Shape* Actor::CreateShape(const ShapeDescription& description)
 {
-    if (!description.IsValid() || (m_Dynamic && description.kind == kShapeTriangleMesh))
+    if (!description.IsValid())
     {
         ReportInvalid("the shape description is not valid on this actor");
         return nullptr;

@@ -45,8 +45,8 @@ struct ActorDescription
     const ShapeDescription* shapes = nullptr;
     int shapeCount = 0;
 
-    // A valid pose and group, a positive finite mass or a valid body when dynamic, valid shapes,
-    // and no triangle mesh on a dynamic actor.
+    // A valid pose and group, a positive finite mass or a valid body when dynamic, and valid
+    // shapes.
     bool IsValid() const;
 };
 

@@ -36,6 +36,14 @@ struct Bounds
     Vec3 max;
 };
 
+// The points within the radius of the segment between two points; a sphere when they are one.
+struct CapsuleVolume
+{
+    Vec3 p0;
+    Vec3 p1;
+    float radius = 0.0f;
+};
+
 inline bool IsFinite(const Vec3& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);

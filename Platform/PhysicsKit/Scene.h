@@ -3,6 +3,7 @@
 #include "Platform/PhysicsKit/CollisionFilter.h"
 #include "Platform/PhysicsKit/KitMath.h"
 #include "Platform/PhysicsKit/KitMemory.h"
+#include "Platform/PhysicsKit/SceneQuery.h"
 
 #include <cstdint>
 #include <memory>
@@ -107,6 +108,38 @@ public:
     int GetActorCount() const { return static_cast<int>(m_Actors.size()); }
     Actor* GetActor(int index) const { return m_Actors[static_cast<size_t>(index)]; }
 
+    // --- queries ------------------------------------------------------------------------------
+    // Queries read the scene as the last step or change left it and look only at the shapes of
+    // the shapes type (kStaticShapes, kDynamicShapes, kAllShapes) whose group's bit is set in
+    // groups. They are not re-entrant: the overlap reuses a buffer of the scene.
+    //
+    // Rays start at the origin and run along the unit direction for maxDistance; they pass
+    // through shapes flagged kShapeSkipSceneRaycasts. A ray that is not finite, has no direction
+    // or a negative distance hits nothing.
+    bool RaycastAnyShape(const Vec3& origin, const Vec3& direction, int shapesType, uint32_t groups,
+                         float maxDistance) const;
+    // The nearest shape hit and its hit; null (hit unchanged) for none.
+    Shape* RaycastClosestShape(const Vec3& origin, const Vec3& direction, int shapesType,
+                               RaycastHit* hit, uint32_t groups, float maxDistance) const;
+    // Every shape the ray hits, each once at its nearest hit, in the order the broad phase finds
+    // them (not by distance); the number reported.
+    int RaycastAllShapes(const Vec3& origin, const Vec3& direction, RaycastReport& report,
+                         int shapesType, uint32_t groups, float maxDistance) const;
+    // Moves the capsule by the motion against the shapes of the kSweepStatics and kSweepDynamics
+    // flags (triggers too) and writes at most maxHits hits: with kSweepAllHits each shape met,
+    // in the order found, else the first touch of all. The number written; 0 for a capsule or
+    // motion that is not finite or a negative radius.
+    int LinearCapsuleSweep(const CapsuleVolume& capsule, const Vec3& motion, uint32_t flags,
+                           SweepHit* hits, int maxHits, uint32_t groups) const;
+    // The shapes whose world bounds reach into the sphere (their own geometry may not), in one
+    // run to the report; the number reported.
+    int OverlapSphereShapes(const Vec3& centre, float radius, int shapesType, ShapesReport& report,
+                            uint32_t groups) const;
+    // Whether the volume overlaps any shape's own geometry (touching counts).
+    bool CheckOverlapSphere(const Vec3& centre, float radius, int shapesType,
+                            uint32_t groups) const;
+    bool CheckOverlapCapsule(const CapsuleVolume& capsule, int shapesType, uint32_t groups) const;
+
     // --- what the scene holds ---------------------------------------------------------------
     int GetStaticShapeCount() const;
     int GetJointCount() const;
@@ -151,5 +184,7 @@ private:
     int m_MaterialSlots;
     int m_MaterialCapacity;
     std::vector<Actor*, KitStlAllocator<Actor*>> m_Actors;
+    // The overlap's candidates, kept between queries.
+    mutable std::vector<Shape*, KitStlAllocator<Shape*>> m_QueryShapes;
 };
 } // namespace physicskit

@@ -7,6 +7,15 @@
 namespace physicskit
 {
 class Shape;
+struct RaycastHit;
+
+// Which actors' shapes a scene query looks at.
+enum ShapesType
+{
+    kStaticShapes = 1,
+    kDynamicShapes = 2,
+    kAllShapes = 3,
+};
 
 // The flags of a sweep.
 enum SweepFlag : uint32_t
@@ -30,5 +39,25 @@ struct SweepHit
     uint32_t faceIndex = 0;
     float t = 0.0f;
     Shape* shape = nullptr;
+};
+
+// Receives each hit of a ray that collects all of them; false stops the ray.
+class RaycastReport
+{
+public:
+    virtual bool OnHit(const RaycastHit& hit, Shape& shape) = 0;
+
+protected:
+    ~RaycastReport() = default;
+};
+
+// Receives the shapes an overlap query found, in runs; false stops the query.
+class ShapesReport
+{
+public:
+    virtual bool OnEvent(int count, Shape* const* shapes) = 0;
+
+protected:
+    ~ShapesReport() = default;
 };
 } // namespace physicskit

@@ -5,6 +5,7 @@
 #include "Platform/PhysicsKit/CcdSkeleton.h"
 #include "Platform/PhysicsKit/ConvexMesh.h"
 #include "Platform/PhysicsKit/KitMessages.h"
+#include "Platform/PhysicsKit/QueryGeometry.h"
 #include "Platform/PhysicsKit/Scene.h"
 #include "Platform/PhysicsKit/Sdk.h"
 #include "Platform/PhysicsKit/SimulationWorld.h"
@@ -16,6 +17,8 @@
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+#include <BulletCollision/Gimpact/btCompoundFromGimpact.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <algorithm>
@@ -29,6 +32,8 @@ namespace
 // none thicker than its thinnest half extent.
 const btScalar kHullMargin = 0.01f;
 const btScalar kLargestBoxMargin = 0.04f;
+// How deep the pieces of a body's triangle mesh reach behind their triangles.
+const btScalar kBodyMeshDepth = 0.05f;
 // A ray is cut to the shape's bounds grown by this much, so rays of any length stay precise.
 const btScalar kRayClipMargin = 1.0f;
 
@@ -40,7 +45,20 @@ bool IsSize(float value)
     return value >= 0.0f && value <= kLargestSize;
 }
 
-btCollisionShape* MakeGeometry(const ShapeDescription& description)
+// A triangle mesh a body moves with: one convex piece a triangle, the triangle extruded inwards,
+// in the order of the triangles.
+btCollisionShape* MakeBodyMesh(TriangleMesh& mesh)
+{
+    btGImpactMeshShape triangles(&mesh.GetArrays());
+    triangles.updateBound();
+    btCompoundShape* pieces = btCreateCompoundFromGimpactShape(&triangles, kBodyMeshDepth);
+    for (int i = 0; i < pieces->getNumChildShapes(); ++i)
+        pieces->getChildShape(i)->setMargin(kHullMargin);
+    pieces->recalculateLocalAabb();
+    return pieces;
+}
+
+btCollisionShape* MakeGeometry(const ShapeDescription& description, bool onDynamicActor)
 {
     switch (description.kind)
     {
@@ -64,6 +82,10 @@ btCollisionShape* MakeGeometry(const ShapeDescription& description)
         return hull;
     }
     case kShapeTriangleMesh:
+        if (onDynamicActor)
+            return MakeBodyMesh(*description.triangleMesh);
+        if ((description.meshFlags & kMeshSmoothSphereCollisions) != 0)
+            description.triangleMesh->PrepareEdgeInfo();
         // Each shape has a geometry of its own over the shared tree, to point back to the shape.
         return new btScaledBvhTriangleMeshShape(&description.triangleMesh->GetTree(),
                                                 btVector3(1, 1, 1));
@@ -95,7 +117,7 @@ struct ClosestHit : public btCollisionWorld::RayResultCallback
     }
 };
 
-struct SphereOverlap : public btCollisionWorld::ContactResultCallback
+struct VolumeOverlap : public btCollisionWorld::ContactResultCallback
 {
     bool overlaps = false;
 
@@ -107,29 +129,6 @@ struct SphereOverlap : public btCollisionWorld::ContactResultCallback
         return 0.0f;
     }
 };
-
-// The part of the ray's line inside the box, as distances along the direction; false when the
-// line misses it.
-bool ClipToBounds(const btVector3& origin, const btVector3& direction, const btVector3& min,
-                  const btVector3& max, btScalar* enter, btScalar* leave)
-{
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        if (direction[axis] == 0.0f)
-        {
-            if (origin[axis] < min[axis] || origin[axis] > max[axis])
-                return false;
-            continue;
-        }
-        btScalar near = (min[axis] - origin[axis]) / direction[axis];
-        btScalar far = (max[axis] - origin[axis]) / direction[axis];
-        if (near > far)
-            std::swap(near, far);
-        *enter = std::max(*enter, near);
-        *leave = std::min(*leave, far);
-    }
-    return *enter <= *leave;
-}
 } // namespace
 
 bool ShapeDescription::IsValid() const
@@ -155,7 +154,7 @@ bool ShapeDescription::IsValid() const
 
 Shape* Shape::Create(Actor& actor, const ShapeDescription& description)
 {
-    Shape* shape = new Shape(actor, description, MakeGeometry(description));
+    Shape* shape = new Shape(actor, description, MakeGeometry(description, actor.IsDynamic()));
     if (shape == nullptr)
     {
         KIT_ERROR(&actor.GetScene().GetSdk().GetMessages(), kErrorOutOfMemory,
@@ -181,6 +180,9 @@ Shape::Shape(Actor& actor, const ShapeDescription& description, btCollisionShape
     , m_MaterialIndex(0)
     , m_Flags(description.flags)
     , m_CapsuleFlags(description.kind == kShapeCapsule ? description.capsuleFlags : 0)
+    , m_MeshFlags(description.kind == kShapeConvexMesh || description.kind == kShapeTriangleMesh
+                      ? description.meshFlags
+                      : 0)
     , m_UserData(description.userData)
 {
     m_Geometry->setUserPointer(this);
@@ -289,7 +291,7 @@ void Shape::RebuildGeometry()
     description.halfExtents = m_HalfExtents;
     description.radius = m_Radius;
     description.height = m_Height;
-    btCollisionShape* geometry = MakeGeometry(description);
+    btCollisionShape* geometry = MakeGeometry(description, m_Actor.IsDynamic());
     geometry->setUserPointer(this);
     m_Actor.ReplaceGeometry(*m_Geometry, *geometry, ToBullet(m_LocalPose));
     delete m_Geometry;
@@ -393,17 +395,22 @@ void Shape::FindTriangleCoordinates(uint32_t triangle, const Vec3& worldPoint,
 
 bool Shape::CheckOverlapSphere(const Vec3& centre, float radius) const
 {
-    if (!IsFinite(centre) || !IsSize(radius))
+    return CheckOverlapCapsule(CapsuleVolume{centre, centre, radius});
+}
+
+bool Shape::CheckOverlapCapsule(const CapsuleVolume& capsule) const
+{
+    if (!IsValid(capsule))
         return false;
-    btSphereShape sphere(radius);
-    btCollisionObject sphereObject;
-    sphereObject.setCollisionShape(&sphere);
-    sphereObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBullet(centre)));
+    const QueryVolume volume(capsule);
+    btCollisionObject volumeObject;
+    volumeObject.setCollisionShape(const_cast<btConvexShape*>(&volume.GetGeometry()));
+    volumeObject.setWorldTransform(volume.GetPose());
     btCollisionObject shapeObject;
     shapeObject.setCollisionShape(m_Geometry);
     shapeObject.setWorldTransform(GetWorldTransform());
-    SphereOverlap overlap;
-    m_Actor.GetScene().GetWorld().world.contactPairTest(&sphereObject, &shapeObject, overlap);
+    VolumeOverlap overlap;
+    m_Actor.GetScene().GetWorld().world.contactPairTest(&volumeObject, &shapeObject, overlap);
     return overlap.overlaps;
 }
 } // namespace physicskit

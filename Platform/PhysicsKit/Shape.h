@@ -22,7 +22,8 @@ enum ShapeKind
     // Along the shape's own y axis.
     kShapeCapsule,
     kShapeConvexMesh,
-    // Only on static actors.
+    // On a dynamic actor collided as one convex piece a triangle, extruded a little inwards;
+    // rays and queries see the same triangles.
     kShapeTriangleMesh,
 };
 
@@ -38,6 +39,15 @@ enum ShapeFlag : uint32_t
     kShapeSkipSceneRaycasts = 0x40,
     // Continuous collision also against other moving bodies; kept for the caller.
     kShapeDynamicContinuous = 0x2000,
+};
+
+// The flags of a mesh shape.
+enum MeshShapeFlag : uint32_t
+{
+    // Contacts of a static triangle mesh are smoothed over its inner edges, so that what slides
+    // or rolls across them is not knocked by the edge between two triangles; kept without effect
+    // on other shapes.
+    kMeshSmoothSphereCollisions = 1,
 };
 
 // The flags of a capsule.
@@ -64,6 +74,8 @@ struct ShapeDescription
     int materialIndex = 0;
     uint32_t flags = 0;
     uint32_t capsuleFlags = 0;
+    // Convex and triangle meshes.
+    uint32_t meshFlags = 0;
     // Null for none; the shape keeps it in use until it is released.
     CcdSkeleton* skeleton = nullptr;
     void* userData = nullptr;
@@ -106,6 +118,10 @@ public:
     bool IsTrigger() const { return (m_Flags & kShapeTriggerFlags) != 0; }
     uint32_t GetCapsuleFlags() const { return m_CapsuleFlags; }
     CcdSkeleton* GetCcdSkeleton() const { return m_Skeleton; }
+    // The mesh of a mesh shape, null on others.
+    ConvexMesh* GetConvexMesh() const { return m_ConvexMesh; }
+    TriangleMesh* GetTriangleMesh() const { return m_TriangleMesh; }
+    uint32_t GetMeshFlags() const { return m_MeshFlags; }
 
     // The sizes of the shape's kind; setting a size of another kind, or one outside 0 to 1e18,
     // is refused with a report.
@@ -128,11 +144,14 @@ public:
     // within the distance; false when it misses or the ray is not finite.
     bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                  RaycastHit* hit) const;
-    // Whether the sphere overlaps the shape (touching counts).
+    // Whether the sphere or the capsule overlaps the shape (touching counts); false for a volume
+    // that is not finite or has a negative radius.
     bool CheckOverlapSphere(const Vec3& centre, float radius) const;
+    bool CheckOverlapCapsule(const CapsuleVolume& capsule) const;
 
     // For the kit's own parts.
     btCollisionShape& GetGeometry() const { return *m_Geometry; }
+    btTransform GetWorldTransform() const;
 
 private:
     friend class Actor;
@@ -143,7 +162,6 @@ private:
     ~Shape();
     Shape(const Shape&) = delete;
     Shape& operator=(const Shape&) = delete;
-    btTransform GetWorldTransform() const;
     // Makes the geometry anew from the sizes and puts it in place of the old one.
     void RebuildGeometry();
     bool RefuseSize(bool acceptable, ShapeKind kind, const char* what) const;
@@ -165,6 +183,7 @@ private:
     int m_MaterialIndex;
     uint32_t m_Flags;
     uint32_t m_CapsuleFlags;
+    uint32_t m_MeshFlags;
     void* m_UserData;
 };
 } // namespace physicskit

@@ -9,9 +9,11 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
+#include <utility>
 
 namespace physicskit
 {
@@ -58,13 +60,45 @@ const btVector3* AnisotropyDirection(const Material& material,
     return out;
 }
 
-bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int, int,
-                    const btCollisionObjectWrapper* wrapper1, int, int)
+void SwapSides(btManifoldPoint& point)
+{
+    std::swap(point.m_localPointA, point.m_localPointB);
+    std::swap(point.m_positionWorldOnA, point.m_positionWorldOnB);
+    point.m_normalWorldOnB = -point.m_normalWorldOnB;
+}
+
+// A contact of a smoothed static triangle mesh near an inner edge of the triangle takes the
+// normal the neighbouring triangles agree on. The edge utility expects the mesh as the point's
+// second side and finds the mesh's tree through the object of the wrapper it is given.
+void SmoothMeshContact(btManifoldPoint& point, const btCollisionObjectWrapper& triangle,
+                       const btCollisionObjectWrapper& side, const btCollisionObjectWrapper& other,
+                       int partId, int index, bool meshIsSecond)
+{
+    const Shape& shape = *ShapeOf(side.getCollisionShape());
+    if (&triangle == &side || shape.GetKind() != kShapeTriangleMesh ||
+        (shape.GetMeshFlags() & kMeshSmoothSphereCollisions) == 0 || shape.GetActor().IsDynamic())
+        return;
+    btCollisionObject meshObject;
+    meshObject.setCollisionShape(const_cast<btCollisionShape*>(side.getCollisionShape()));
+    const btCollisionObjectWrapper placed(&side, triangle.getCollisionShape(), &meshObject,
+                                          triangle.getWorldTransform(), partId, index);
+    if (!meshIsSecond)
+        SwapSides(point);
+    btAdjustInternalEdgeContacts(point, &placed, &other, partId, index);
+    if (!meshIsSecond)
+        SwapSides(point);
+}
+
+bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int part0,
+                    int triangle0, const btCollisionObjectWrapper* wrapper1, int part1,
+                    int triangle1)
 {
     const btCollisionObjectWrapper* side0 = ShapeWrapperOf(wrapper0);
     const btCollisionObjectWrapper* side1 = ShapeWrapperOf(wrapper1);
     if (side0 == nullptr || side1 == nullptr)
         return false;
+    SmoothMeshContact(point, *wrapper0, *side0, *wrapper1, part0, triangle0, false);
+    SmoothMeshContact(point, *wrapper1, *side1, *wrapper0, part1, triangle1, true);
     const Shape& shape0 = *ShapeOf(side0->getCollisionShape());
     const Shape& shape1 = *ShapeOf(side1->getCollisionShape());
     const Scene& scene = shape0.GetActor().GetScene();

@@ -2,8 +2,10 @@
 
 #include "Platform/PhysicsKit/CookedMesh.h"
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <utility>
 
 namespace physicskit
@@ -19,6 +21,7 @@ TriangleMesh::TriangleMesh(CookedTriangleMesh& cooked)
     , m_Triangles(std::move(cooked.triangles))
     , m_Arrays(nullptr)
     , m_Tree(nullptr)
+    , m_EdgeInfo(nullptr)
     , m_References(0)
 {
     static_assert(sizeof(uint32_t) == sizeof(int), "the simulation reads indices as int");
@@ -32,6 +35,15 @@ TriangleMesh::TriangleMesh(CookedTriangleMesh& cooked)
 TriangleMesh::~TriangleMesh()
 {
     delete m_Tree;
+    delete m_EdgeInfo;
     delete m_Arrays;
+}
+
+void TriangleMesh::PrepareEdgeInfo()
+{
+    if (m_EdgeInfo != nullptr)
+        return;
+    m_EdgeInfo = new btTriangleInfoMap();
+    btGenerateInternalEdgeInfo(m_Tree, m_EdgeInfo);
 }
 } // namespace physicskit

@@ -8,14 +8,16 @@
 
 class btBvhTriangleMeshShape;
 class btTriangleIndexVertexArray;
+struct btTriangleInfoMap;
 
 namespace physicskit
 {
 struct CookedTriangleMesh;
 
-// A triangle mesh made from a cooked stream, shared by the static shapes that use it. Triangles
-// keep the order they were cooked in, so a triangle's index names the same triangle of the
-// caller's mesh.
+// A triangle mesh made from a cooked stream, shared by the shapes that use it: static shapes
+// collide with its bounding-volume tree, shapes of dynamic actors with convex pieces of their own
+// made from the same triangles. Triangles keep the order they were cooked in, so a triangle's index
+// names the same triangle of the caller's mesh.
 class TriangleMesh : public KitAllocated
 {
 public:
@@ -29,6 +31,9 @@ public:
 
     // For the kit's own parts.
     btBvhTriangleMeshShape& GetTree() const { return *m_Tree; }
+    btTriangleIndexVertexArray& GetArrays() const { return *m_Arrays; }
+    // Which triangle edges are inner ones, made on first request; what smooths contacts over them.
+    void PrepareEdgeInfo();
     void AddReference() { ++m_References; }
     void RemoveReference() { --m_References; }
 
@@ -44,6 +49,7 @@ private:
     std::vector<uint32_t, KitStlAllocator<uint32_t>> m_Triangles;
     btTriangleIndexVertexArray* m_Arrays;
     btBvhTriangleMeshShape* m_Tree;
+    btTriangleInfoMap* m_EdgeInfo;
     int m_References;
 };
 } // namespace physicskit

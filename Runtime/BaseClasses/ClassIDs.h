@@ -44,7 +44,7 @@
     CLASS(56, Collider, Component, true, Built)                                                    \
     CLASS(57, Joint, Component, true, Pending)                                                     \
     CLASS(59, HingeJoint, Joint, false, Pending)                                                   \
-    CLASS(64, MeshCollider, Collider, false, Pending)                                              \
+    CLASS(64, MeshCollider, Collider, false, Built)                                                \
     CLASS(65, BoxCollider, Collider, false, Built)                                                 \
     CLASS(71, AnimationManager, GlobalGameManager, false, Pending)                                 \
     CLASS(74, AnimationClip, NamedObject, false, Pending)                                          \

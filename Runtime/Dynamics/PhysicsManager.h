@@ -4,6 +4,8 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Dynamics/InterpolationInfo.h"
+#include "Runtime/Dynamics/RaycastHit.h"
+#include "Runtime/Geometry/Ray.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Utilities/LinkedList.h"
@@ -132,6 +134,33 @@ public:
     bool IsTransformMessageEnabled() const { return m_TransformMessageEnabled; }
     const std::vector<int>& GetColliderClassIDs() const { return m_ColliderClassIDs; }
 
+    // --- scene queries ------------------------------------------------------------------------
+    // Against the shapes of the active scene on the layers of the mask (bit n for layer n),
+    // static and dynamic alike, triggers too (rays pass through those made while raycasts did not
+    // hit triggers). A distance of +infinity has no limit. The vectors returned are reused: each
+    // holds its result until the same query runs again, and the queries are not re-entrant. Without
+    // the kit nothing is found.
+    bool RaycastTest(const Ray& ray, float maxDistance, int layerMask);
+    bool PhysicsRaycastTest(const Ray& ray, float maxDistance, int layerMask) override;
+    // True with the nearest hit; a miss leaves hit unchanged.
+    bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, int layerMask);
+    // Every collider hit, in the order the kit finds them (not by distance).
+    const std::vector<RaycastHit>& RaycastAll(const Ray& ray, float maxDistance, int layerMask);
+    // The capsule of the segment p0-p1 moved along the unit direction by the distance (+infinity
+    // goes 1000000); hits are measured along the motion. True with the first touch; a miss
+    // leaves hit unchanged.
+    bool CapsuleCast(const Vector3f& p0, const Vector3f& p1, float radius,
+                     const Vector3f& direction, float distance, RaycastHit& hit, int layerMask);
+    // Every collider met, at most 128, in the kit's order.
+    const std::vector<RaycastHit>& CapsuleCastAll(const Vector3f& p0, const Vector3f& p1,
+                                                  float radius, const Vector3f& direction,
+                                                  float distance, int layerMask);
+    // The collider of every shape that overlaps the sphere (not just its bounds), once per shape.
+    const std::vector<Collider*>& OverlapSphere(const Vector3f& center, float radius,
+                                                int layerMask);
+    bool SphereTest(const Vector3f& center, float radius, int layerMask);
+    bool CapsuleTest(const Vector3f& p0, const Vector3f& p1, float radius, int layerMask);
+
     // A clothing scene for a new skinned cloth: the first empty slot gets a new scene, and of the
     // scenes the one with the fewest cloth particles (the first on ties) is chosen. Null while
     // the kit does not run.
@@ -175,6 +204,7 @@ private:
     RigidbodyList m_SortedBodies[kSortedBodyLists];
     InterpolationList m_InterpolatedBodies;
     float m_SmoothedClothDeltaTime;
+    std::vector<Collider*> m_OverlapResults;
 };
 
 // The manager of slot 10.

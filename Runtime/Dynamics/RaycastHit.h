@@ -17,7 +17,7 @@ struct RaycastHit
     // The hit triangle on a mesh shape.
     uint32_t faceID = 0;
     float distance = 0.0F;
-    // Where in that triangle.
+    // Where in that triangle: the point is (1 - u - v) a + u b + v c of its corners.
     Vector2f uv;
     Collider* collider = nullptr;
 };
@@ -28,3 +28,10 @@ void KitToRaycastHit(const physicskit::RaycastHit& kitHit, const physicskit::Sha
 // The kit's sweep hit as the engine's: the distance is the share of the motion travelled times
 // the sweep's length; a sweep gives no place in a triangle.
 void KitToRaycastHit(const physicskit::SweepHit& kitHit, float sweepLength, RaycastHit& hit);
+
+// The texture coordinate of the first set (channel 0) or the second (channel 1) at a hit on the
+// collider: on a mesh collider the hit triangle's corners weighted by the hit's uv, the second
+// set falling back to the first when the mesh has none; on a terrain collider the point's place
+// on the terrain; (0, 0) for any other collider, for none, and for a triangle the mesh lacks.
+Vector2f CalculateRaycastTexcoord(const Collider* collider, const Vector2f& uv,
+                                  const Vector3f& point, uint32_t faceID, int channel);

@@ -2,3 +2,8 @@
 
 // Left empty until the mesh filter lands.
 void MeshFilter::SetSharedMesh(PPtr<Mesh>) {}
+
+PPtr<Mesh> MeshFilter::GetSharedMesh() const
+{
+    return PPtr<Mesh>();
+}

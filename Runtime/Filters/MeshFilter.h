@@ -13,4 +13,6 @@ public:
     using Component::Component;
 
     void SetSharedMesh(PPtr<Mesh> mesh);
+    // The mesh filter's mesh; none until the mesh filter lands.
+    PPtr<Mesh> GetSharedMesh() const;
 };

@@ -2,6 +2,7 @@
 // and stepped with Bullet directly: the ratio is the price of the kit's per-shape filtering and
 // contact materials (every actor a compound, the contact hook, the refresh before each solve,
 // two friction directions). No body falls asleep, so every step does the whole work.
+#include "Bench/Platform/PhysicsKit/KitBenchSupport.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
 
 #include <cstdlib>
@@ -16,25 +17,6 @@ namespace
 const float kStep = 0.02f;
 const int kColumns = 10;
 const int kSettlingSteps = 100;
-
-class SystemMemory : public physicskit::MemoryCallbacks
-{
-public:
-    void* Allocate(size_t size) override
-    {
-        return std::aligned_alloc(16, (size + 15) & ~size_t(15));
-    }
-    void* Reallocate(void* memory, size_t size) override { return std::realloc(memory, size); }
-    void Free(void* memory) override { std::free(memory); }
-};
-
-class QuietSink : public physicskit::MessageSink
-{
-public:
-    void ReportError(int, const char*, const char*, int) override {}
-    void ReportAssertViolation(const char*, const char*, int) override {}
-    void Print(const char*) override {}
-};
 
 // Boxes in columns of the height, standing on a ground box.
 template <class AddBox>

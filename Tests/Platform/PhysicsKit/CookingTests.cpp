@@ -1,5 +1,6 @@
 #include "Tests/Platform/PhysicsKit/KitTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -211,11 +212,27 @@ TEST_F(PhysicsKitCooking, MeshesFromStreamsCollide)
     EXPECT_NEAR(falling->GetGlobalPose().position.y, 0.5f, 0.05f);
     EXPECT_NEAR(ball->GetGlobalPose().position.y, 0.5f, 0.05f);
 
-    // A triangle mesh on a dynamic actor is refused.
-    sink.Clear();
-    ShapeDescription movingFloor = floorShape;
-    EXPECT_EQ(falling->CreateShape(movingFloor), nullptr);
-    EXPECT_TRUE(sink.HasError(kErrorInvalidParameter, "not valid on this actor"));
+    // A triangle mesh on a dynamic actor collides by pieces of its triangles: it lands on a box,
+    // and rays find its triangles.
+    ShapeDescription slab;
+    slab.halfExtents = Vec3{15.0f, 0.5f, 15.0f};
+    ActorDescription slabActor;
+    slabActor.pose.position = Vec3{100.0f, -0.5f, 0.0f};
+    slabActor.shapes = &slab;
+    slabActor.shapeCount = 1;
+    ASSERT_NE(scene->CreateActor(slabActor), nullptr);
+    Actor* movingFloor = AddBody(Vec3{100.0f, 2.0f, 0.0f}, floorShape);
+    ASSERT_NE(movingFloor, nullptr);
+    EXPECT_EQ(floor->GetReferenceCount(), 2);
+    RunSeconds(1.5f);
+    // Its pieces reach a little below the triangles.
+    EXPECT_NEAR(movingFloor->GetGlobalPose().position.y, 0.05f, 0.03f);
+    RaycastHit hit;
+    EXPECT_EQ(scene->RaycastClosestShape(Vec3{105.0f, 5.0f, 0.0f}, Vec3{0, -1, 0}, kAllShapes, &hit,
+                                         0xFFFFFFFFu, 10.0f),
+              movingFloor->GetShape(0));
+    EXPECT_NEAR(hit.point.y, movingFloor->GetGlobalPose().position.y, 0.02f);
+    scene->ReleaseActor(*movingFloor);
 
     // A mesh in use stays.
     sink.Clear();
@@ -269,4 +286,57 @@ TEST_F(PhysicsKitCooking, TruncatedDamagedAndForeignStreamsAreRefused)
     EXPECT_EQ(sdk->CreateConvexMesh(asHull), nullptr);
     EXPECT_EQ(sdk->GetTriangleMeshCount(), 0);
     EXPECT_EQ(sdk->GetConvexMeshCount(), 0);
+}
+
+TEST_F(PhysicsKitCooking, ASmoothedMeshLetsABallRollOverItsInnerEdgesAndShapesKeepTheirMeshes)
+{
+    // A flat grid of 20 by 20 unit quads around the origin.
+    const int quads = 20;
+    std::vector<float> points;
+    for (int z = 0; z <= quads; ++z)
+        for (int x = 0; x <= quads; ++x)
+            points.insert(points.end(), {x - quads * 0.5f, 0.0f, z - quads * 0.5f});
+    std::vector<uint32_t> triangles;
+    for (uint32_t z = 0; z < static_cast<uint32_t>(quads); ++z)
+        for (uint32_t x = 0; x < static_cast<uint32_t>(quads); ++x)
+        {
+            const uint32_t corner = z * (quads + 1) + x;
+            triangles.insert(triangles.end(), {corner, corner + quads + 1, corner + 1, corner + 1,
+                                               corner + quads + 1, corner + quads + 2});
+        }
+    TriangleMeshDescription description;
+    description.vertexCount = static_cast<uint32_t>(points.size() / 3);
+    description.triangleCount = static_cast<uint32_t>(triangles.size() / 3);
+    description.points = points.data();
+    description.triangles = triangles.data();
+    VectorStream stream;
+    ASSERT_TRUE(CookTriangleMesh(description, stream));
+    TriangleMesh* grid = sdk->CreateTriangleMesh(stream);
+    ASSERT_NE(grid, nullptr);
+    ShapeDescription smooth;
+    smooth.kind = kShapeTriangleMesh;
+    smooth.triangleMesh = grid;
+    smooth.meshFlags = kMeshSmoothSphereCollisions;
+    ActorDescription floorActor;
+    floorActor.shapes = &smooth;
+    floorActor.shapeCount = 1;
+    Actor* floor = scene->CreateActor(floorActor);
+    ASSERT_NE(floor, nullptr);
+    EXPECT_EQ(floor->GetShape(0)->GetTriangleMesh(), grid);
+    EXPECT_EQ(floor->GetShape(0)->GetConvexMesh(), nullptr);
+    EXPECT_EQ(floor->GetShape(0)->GetMeshFlags(), kMeshSmoothSphereCollisions);
+
+    Actor* ball = AddSphere(Vec3{-8.0f, 0.25f, -7.3f}, 0.25f);
+    ball->SetLinearVelocity(Vec3{4.0f, 0.0f, 3.0f});
+    float lowest = 1.0f;
+    float highest = 0.0f;
+    for (int step = 0; step < 150; ++step)
+    {
+        Run(1);
+        lowest = std::min(lowest, ball->GetGlobalPose().position.y);
+        highest = std::max(highest, ball->GetGlobalPose().position.y);
+    }
+    EXPECT_GT(ball->GetGlobalPose().position.x, 0.0f) << "it crossed many edges";
+    EXPECT_GT(lowest, 0.2f);
+    EXPECT_LT(highest, 0.3f) << "no edge knocked it up";
 }

@@ -324,6 +324,7 @@ TEST_F(ColliderBaseTest, StoredRecordsHoldTheBaseFieldsThenEachKindsOwn)
          1,
          {{"m_Radius", 0x800}, {"m_Height", 0x800}, {"m_Direction", 0}, {"m_Center", 0}}},
         {"RaycastCollider", 1, {{"m_Center", 0x800}, {"m_Length", 0x800}}},
+        {"MeshCollider", 2, {{"m_SmoothSphereCollisions", 0}, {"m_Convex", 0}, {"m_Mesh", 0}}},
     };
     for (const Case& c : cases)
     {

@@ -3,7 +3,8 @@ using VektuEngine;
 
 namespace VektuTests.Dynamics
 {
-    // The physics kit's side of a physic material (DynamicsProbes.cpp).
+    // The physics kit's side of a physic material, and the physics manager the queries need
+    // (DynamicsProbes.cpp).
     static class DynamicsProbe
     {
         // -1 while the material has no kit material.
@@ -15,5 +16,8 @@ namespace VektuTests.Dynamics
         public static extern float KitDynamicFriction(PhysicMaterial material);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool KitIsAnisotropic(PhysicMaterial material);
+        // Puts a physics manager in its slot, as the main data file would, unless one is there.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void UsePhysicsManager();
     }
 }

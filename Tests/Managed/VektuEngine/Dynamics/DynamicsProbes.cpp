@@ -1,6 +1,9 @@
 // Native sides of VektuTests.Dynamics.DynamicsProbe: the kit material behind a physic material,
-// which scripts cannot see. The script manager, and with it the physics kit, comes up first.
+// which scripts cannot see, and the physics manager of the scene queries. The script manager, and
+// with it the physics kit, comes up first.
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/Reference.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
@@ -38,6 +41,17 @@ MonoBoolean KitIsAnisotropic(MonoObject* material)
     return (KitMaterialOf(material)->GetFlags() & physicskit::kMaterialAnisotropic) != 0;
 }
 
+void UsePhysicsManager()
+{
+    if (GetPhysicsManagerPtr() != nullptr)
+        return;
+    PhysicsManager* manager = static_cast<PhysicsManager*>(
+        Object::Produce(ClassID(PhysicsManager), 0, kMemBaseObject, kCreateOnMainThread));
+    manager->Reset();
+    SetManagerPtrInContext(ManagerContext::kPhysicsManager, manager);
+    manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+}
+
 #define VEKTU_PROBE_REGISTRAR(member)                                                              \
     VEKTU_TEST_PROBE_REGISTRAR(Dynamics, DynamicsProbe, member, member)
 
@@ -45,12 +59,14 @@ VEKTU_PROBE_REGISTRAR(KitMaterialIndex)
 VEKTU_PROBE_REGISTRAR(KitRestitution)
 VEKTU_PROBE_REGISTRAR(KitDynamicFriction)
 VEKTU_PROBE_REGISTRAR(KitIsAnisotropic)
+VEKTU_PROBE_REGISTRAR(UsePhysicsManager)
 
 const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Dynamics_DynamicsProbe_KitMaterialIndex,
     Register_VektuTests_Dynamics_DynamicsProbe_KitRestitution,
     Register_VektuTests_Dynamics_DynamicsProbe_KitDynamicFriction,
     Register_VektuTests_Dynamics_DynamicsProbe_KitIsAnisotropic,
+    Register_VektuTests_Dynamics_DynamicsProbe_UsePhysicsManager,
 };
 const BindingUnit kDynamicsProbeUnit = {"DynamicsProbes", kRegistrars, std::size(kRegistrars)};
 const ManagedTestBindingUnit gDynamicsProbes(kDynamicsProbeUnit);

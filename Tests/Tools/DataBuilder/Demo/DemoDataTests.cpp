@@ -78,7 +78,9 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
     EXPECT_NE(run.output.find("Physics kit 1 started over Bullet"), std::string::npos);
     EXPECT_EQ(run.output.find("Couldn't load physics"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("physic material"), std::string::npos) << run.output;
-    // The platform's collider gets its shape.
+    // The platform's collider gets its shape, which the prober's ray finds.
+    EXPECT_NE(run.output.find("Prober: ray down hit Platform at 1.50\n"), std::string::npos)
+        << run.output;
     EXPECT_EQ(run.output.find("collider"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Could not create actor"), std::string::npos) << run.output;
     // Level switches, unused-asset collection and clean-up keep the persistent manager's lock
