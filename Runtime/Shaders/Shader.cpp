@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/Shader.h"
 
 #include "External/shadeform/Library/intshader.h"
+#include "External/shadeform/Library/properties.h"
 #include "External/shadeform/Library/shadeform.h"
 #include "External/shadeform/Library/shaderconversion.h"
 #include "External/shadeform/Library/shadererrors.h"
@@ -33,9 +34,12 @@ GfxDeviceRenderer DeviceRenderer()
     return device != nullptr ? device->GetRenderer() : kGfxRendererOpenGLES;
 }
 
-// The runtime shader of the text, or null; the parsed records are dropped.
+// The runtime shader of the text, or null; the parsed records are dropped. Without a graphics
+// device nothing is parsed: runtime shaders are made of the device's state objects.
 ShadeForm::IntShader* ParseText(const char* text, size_t length, ShaderErrors& errors)
 {
+    if (GetGfxDevicePtr() == nullptr)
+        return nullptr;
     ShadeForm::ParserShader* parsed = nullptr;
     ShadeForm::IntShader* shader = ShadeForm::ParseShader(text, static_cast<unsigned long>(length),
                                                           &parsed, errors, DeviceRenderer());
@@ -45,6 +49,8 @@ ShadeForm::IntShader* ParseText(const char* text, size_t length, ShaderErrors& e
 
 void MakeDefaultShadeFormShader()
 {
+    if (GetGfxDevicePtr() == nullptr)
+        return;
     ShadeForm::InitShadeForm();
     ShaderErrors errors;
     gDefaultShadeFormShader = ParseText(kDefaultShaderText, sizeof(kDefaultShaderText) - 1, errors);
@@ -171,11 +177,15 @@ const std::vector<ShadeForm::FastPropertyName>& Shader::GetSubShaderPropertyName
 const ShadeForm::ChannelAssigns* Shader::SetPass(int subShaderIndex, int passIndex,
                                                  const ShadeForm::PropertySheet* properties)
 {
+    if (m_Shader == nullptr)
+        return nullptr;
     return m_Shader->GetSubShader(subShaderIndex).GetPass(passIndex)->ApplyPass(properties);
 }
 
 ShadeForm::PropertySheet* Shader::MakeProperties() const
 {
+    if (m_Shader == nullptr)
+        return new ShadeForm::PropertySheet();
     return m_Shader->MakeProperties();
 }
 

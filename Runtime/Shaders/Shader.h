@@ -52,7 +52,7 @@ public:
     void Parse(const char* text, size_t length);
     // Active sub-shaders, render queue and shadow passes of the runtime shader.
     void PostLoad();
-    // Null only while a loaded shader waits to be parsed.
+    // Null while a loaded shader waits to be parsed, and without a graphics device.
     ShadeForm::IntShader* GetShadeFormShader() const { return m_Shader; }
     bool IsSupported() const;
     // The names of the properties the sub-shader's passes use; none until the runtime shaders
