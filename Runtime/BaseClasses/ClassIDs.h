@@ -23,7 +23,7 @@
     CLASS(17, Pipeline, Component, false, Pending)                                                 \
     CLASS(18, EditorExtension, Object, false, Built)                                               \
     CLASS(20, Camera, Behaviour, false, Built)                                                     \
-    CLASS(21, Material, NamedObject, false, Pending)                                               \
+    CLASS(21, Material, NamedObject, false, BuiltInVektu)                                          \
     CLASS(23, MeshRenderer, Renderer, false, Pending)                                              \
     CLASS(25, Renderer, Component, true, Built)                                                    \
     CLASS(26, ParticleRenderer, Renderer, false, Pending)                                          \
@@ -36,7 +36,7 @@
     CLASS(43, Mesh, NamedObject, false, Built)                                                     \
     CLASS(45, Skybox, Behaviour, false, Pending)                                                   \
     CLASS(47, QualitySettings, GlobalGameManager, false, Built)                                    \
-    CLASS(48, Shader, TextAsset, false, Pending)                                                   \
+    CLASS(48, Shader, TextAsset, false, Built)                                                     \
     CLASS(49, TextAsset, NamedObject, false, Built)                                                \
     CLASS(52, NotificationManager, GlobalGameManager, false, Built)                                \
     CLASS(54, Rigidbody, Component, false, Built)                                                  \
@@ -65,7 +65,7 @@
     CLASS(102, TextMesh, Component, false, Pending)                                                \
     CLASS(104, RenderSettings, LevelGameManager, false, Pending)                                   \
     CLASS(108, Light, Behaviour, false, Pending)                                                   \
-    CLASS(109, CGProgram, TextAsset, false, Pending)                                               \
+    CLASS(109, CGProgram, TextAsset, false, Built)                                                 \
     CLASS(111, Animation, Behaviour, false, Pending)                                               \
     CLASS(114, MonoBehaviour, Behaviour, false, Built)                                             \
     CLASS(115, MonoScript, TextAsset, false, Built)                                                \

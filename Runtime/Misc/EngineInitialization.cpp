@@ -19,6 +19,7 @@
 #include "Runtime/Misc/ObjectModelInitialization.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileHeader.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShadeFormRuntime.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Threads/JobScheduler.h"
@@ -96,6 +97,16 @@ void DeleteManagersFromContext()
             delete_object_internal(manager);
 }
 
+// Materials drop their runtime sheets before any object goes, so no sheet outlives the textures
+// and shaders it refers to.
+void ClearAllMaterialProperties()
+{
+    std::vector<Object*> materials;
+    Object::FindObjectsOfType(ClassID(Material), &materials, false);
+    for (Object* material : materials)
+        static_cast<Vektu::Material*>(material)->ClearProperties();
+}
+
 void DeleteAllRemainingObjects()
 {
     for (int instanceID : ListAllObjects())
@@ -158,6 +169,7 @@ void CleanupAllObjects(bool)
     if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
         pool->Cleanup();
     ShadeForm::Pass::DidClearAllTempRenderTextures();
+    ClearAllMaterialProperties();
 
     DeleteObjectsButManagers(false);
     DeleteObjectsButManagers(true);

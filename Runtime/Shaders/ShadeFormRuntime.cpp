@@ -1,5 +1,7 @@
 #include "Runtime/Shaders/ShadeFormRuntime.h"
 
+#include "Runtime/Shaders/Shader.h"
+
 #include "External/shadeform/Library/properties.h"
 #include "External/shadeform/Library/shadeform.h"
 #include "External/shadeform/Library/texenv.h"
@@ -151,5 +153,6 @@ void ClearGrabPassFrameState()
 
 void CleanupShaders()
 {
+    Shader::CleanupDefaultShader();
     ShadeForm::CleanupShadeForm();
 }

@@ -26,11 +26,15 @@ private:
     uint64_t m_Mask = 0;
 };
 
-// Seam of the keyword registry, which interns keyword names into indices of a keyword set. It
-// lands with the shader asset; until then no keyword is registered: Create answers 64, the index
-// that names no keyword, and Cleanup has nothing to free.
+// The keyword registry: keyword names (exact, case-sensitive) interned into indices of a keyword
+// set, the built-in keywords first at indices 0-18. Main thread only.
 namespace keywords
 {
+// Makes the registry anew with only the built-in keywords.
+void Initialize();
+// The index of the name, registering it while fewer than 64 names exist; 64, which names no
+// keyword bit, for a new name once the registry is full. Initializes the registry on first use.
 int Create(const char* name);
+// Destroys the registry; the next Create starts again from the built-ins.
 void Cleanup();
 } // namespace keywords

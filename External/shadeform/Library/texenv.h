@@ -108,6 +108,8 @@ public:
     float GetOffsetX() const { return m_Offset[0]; }
     float GetOffsetY() const { return m_Offset[1]; }
     float GetRotation() const { return m_Rotation; }
+    float GetPivotX() const { return m_Pivot[0]; }
+    float GetPivotY() const { return m_Pivot[1]; }
     float GetUVScaleX() const { return m_TextureUVScale[0]; }
     float GetUVScaleY() const { return m_TextureUVScale[1]; }
     float GetMipBias() const { return m_MipBias; }

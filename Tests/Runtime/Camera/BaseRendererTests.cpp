@@ -156,7 +156,7 @@ TEST_F(BaseRendererTest, OnlyThePropertiesTheSubShaderUsesAreApplied)
 TEST_F(BaseRendererTest, CustomPropertiesAreReportedWhetherOrNotAnyApplies)
 {
     TestRenderer& renderer = MakeRenderer("R");
-    Vektu::Material material;
+    Vektu::Material material(kMemBaseObject, kCreateOnMainThread);
     EXPECT_FALSE(renderer.ApplyCustomProperties(material, nullptr, 0));
     MaterialPropertyBlock block;
     renderer.SetCustomProperties(&block);

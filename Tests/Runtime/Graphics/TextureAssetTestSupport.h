@@ -25,9 +25,7 @@ protected:
 
     void TearDown() override
     {
-        for (int instanceID : m_Objects)
-            if (Object* object = Object::IDToPointer(instanceID))
-                DestroySingleObject(object);
+        DestroyObjects();
         Texture::SetMasterTextureLimit(0, false);
         ShadeForm::CleanupShadeForm();
     }
@@ -66,6 +64,15 @@ protected:
         }
         gfx.ImmediateEnd();
         return headless.ReadPixel(x, y);
+    }
+
+    // The objects the test made, newest first.
+    void DestroyObjects()
+    {
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+            if (Object* object = Object::IDToPointer(*it))
+                DestroySingleObject(object);
+        m_Objects.clear();
     }
 
 private:

@@ -285,7 +285,8 @@ TEST_F(RegisterAllClassesTest, ProduceMakesTheBuiltClasses)
         {ClassID(TagManager), true},      {ClassID(NotificationManager), true},
         {ClassID(QualitySettings), true}, {ClassID(TextAsset), true},
         {ClassID(ScriptMapper), true},    {ClassID(PlayerSettings), true},
-        {ClassID(BuildSettings), true},   {ClassID(Shader), false},
+        {ClassID(BuildSettings), true},   {ClassID(Shader), true},
+        {ClassID(CGProgram), true},       {ClassID(AnimationClip), false},
         {ClassID(Behaviour), false},      {ClassID(NamedObject), false},
         {ClassID(GameManager), false},    {ClassID(Object), false},
     };

@@ -184,13 +184,15 @@ TEST_F(ScriptMapperTest, ShaderLanguageLookUpKeepsTheParsersShaderName)
     Shader* fallback = AddShader("VertexLit");
     g_LastParsedShaderName = "Outer/Shader";
     int instanceID = -1;
-    // Shaders are not parsed in this player yet, so no runtime shader is found.
-    EXPECT_EQ(mapper->FindShadeFormShader(" VertexLit", &instanceID), nullptr);
+    // The shader has no text of its own: it answers the default runtime shader.
+    EXPECT_EQ(mapper->FindShadeFormShader(" VertexLit", &instanceID),
+              Shader::GetDefaultShadeFormShader());
     EXPECT_EQ(instanceID, fallback->GetInstanceID());
     EXPECT_EQ(g_LastParsedShaderName, "Outer/Shader");
     EXPECT_EQ(mapper->FindShadeFormShader("Missing", &instanceID), nullptr);
     EXPECT_EQ(instanceID, 0);
-    EXPECT_EQ(mapper->FindShadeFormShader("VertexLit", nullptr), nullptr);
+    EXPECT_EQ(mapper->FindShadeFormShader("VertexLit", nullptr),
+              Shader::GetDefaultShadeFormShader());
     EXPECT_EQ(g_LastParsedShaderName, "Outer/Shader");
     g_LastParsedShaderName.clear();
 }

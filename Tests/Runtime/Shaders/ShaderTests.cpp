@@ -1,0 +1,131 @@
+#include "External/shadeform/Library/intshader.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Graphics/GeneratedTextures.h"
+#include "Runtime/Misc/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Tests/Runtime/Misc/SettingsTestSupport.h"
+#include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
+
+#include <string>
+
+namespace
+{
+const int kTolerance = 3;
+
+void ExpectNear(ColorRGBA32 actual, ColorRGBA32 expected)
+{
+    EXPECT_NEAR(actual.r, expected.r, kTolerance);
+    EXPECT_NEAR(actual.g, expected.g, kTolerance);
+    EXPECT_NEAR(actual.b, expected.b, kTolerance);
+}
+
+class ShaderTest : public ShaderAssetTest
+{
+};
+
+TEST_F(ShaderTest, TextWithoutUsableSubShaderLeavesTheMagentaDefault)
+{
+    const struct
+    {
+        const char* text;
+        const char* name;
+    } cases[] = {
+        {"Shader \"NeedsProgram\" { SubShader { Pass { Program \"vp\" { SubProgram \"opengl\" { "
+         "\"!!ARBvp1.0 END\" } } } } }",
+         "NeedsProgram"},
+        {"Shader \"Broken\" { SubShader { Pass { Nonsense } } }", "Broken"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        Shader& shader = Track(CreateObjectFromCode<Shader>());
+        EXPECT_FALSE(shader.SetScript(c.text));
+        EXPECT_FALSE(shader.IsSupported());
+        EXPECT_EQ(shader.GetShadeFormShader(), Shader::GetDefaultShadeFormShader());
+        EXPECT_STREQ(shader.GetName(), c.name);
+    }
+}
+
+TEST_F(ShaderTest, SetScriptAnswersWhetherTheTextGaveAUsableShader)
+{
+    Shader& shader = MakeShader(ColorTexture("Test/Good"));
+    EXPECT_TRUE(shader.IsSupported());
+    EXPECT_STREQ(shader.GetName(), "Test/Good");
+    EXPECT_EQ(shader.GetScriptClassName(), "Test/Good");
+    EXPECT_FALSE(shader.SetScript("garbage"));
+    EXPECT_EQ(shader.GetShadeFormShader(), Shader::GetDefaultShadeFormShader());
+    EXPECT_TRUE(shader.SetScript(ColorTexture("Test/Good")));
+}
+
+TEST_F(ShaderTest, DefaultShaderDrawsMagenta)
+{
+    // The stage of "_Dummy" samples the engine's default texture.
+    builtintex::GenerateBuiltinTextures();
+    Shader* shader = Shader::GetDefault();
+    ASSERT_NE(shader, nullptr);
+    EXPECT_EQ(shader->GetHideFlags(), 13);
+    EXPECT_EQ(Shader::GetDefault(), shader);
+    Vektu::Material& material = MakeMaterial(*shader);
+    ExpectNear(DrawWithMaterial(material), ColorRGBA32(255, 0, 255, 255));
+}
+
+TEST_F(ShaderTest, ReparseOfAShaderFallingBackToItselfDoesNotReachTheOldShader)
+{
+    Shader& shader = MakeShader(ColorTexture("Test/Self"));
+    // The fallback's look-up finds this shader while its new text is being parsed.
+    ScriptMapper& mapper = Track(NewObject<ScriptMapper>());
+    ByteBuilder entries;
+    entries.Int32(1);
+    AppendString(entries.Int32(shader.GetInstanceID()).Int32(0), "Test/Self");
+    ReadObject(mapper, entries.Array());
+    SetManagerPtrInContext(ManagerContext::kScriptMapper, &mapper);
+    EXPECT_TRUE(shader.SetScript("Shader \"Test/Self\" { SubShader { Pass { Color (1,0,0,1) } } "
+                                 "Fallback \"Test/Self\" }"));
+    EXPECT_TRUE(shader.IsSupported());
+    EXPECT_EQ(shader.GetShadeFormShader()->GetSubShaderCount(), 1);
+    SetManagerPtrInContext(ManagerContext::kScriptMapper, nullptr);
+}
+
+TEST_F(ShaderTest, LevelOfDetailReselectsAndRequeuesMaterialsWithoutCustomQueue)
+{
+    Shader& shader = MakeShader(
+        "Shader \"Test/LOD\" { SubShader { LOD 300 Tags { \"Queue\" = \"Transparent\" } Pass { "
+        "Color (1,0,0,1) } } SubShader { LOD 100 Pass { Color (0,1,0,1) } } }");
+    const int globalLOD = Shader::GetGlobalMaximumShaderLOD();
+    Vektu::Material& follows = MakeMaterial(shader);
+    Vektu::Material& custom = MakeMaterial(shader);
+    custom.SetCustomRenderQueue(2500);
+    EXPECT_EQ(follows.GetRenderQueue(), 3000);
+    shader.SetMaximumShaderLOD(200);
+    EXPECT_EQ(shader.GetShadeFormShader()->GetActiveSubShaderIndex(ShadeForm::kPathForwardIndex),
+              1);
+    // The queue is the first sub-shader's, whichever is active.
+    EXPECT_EQ(follows.GetRenderQueue(), 3000);
+    EXPECT_EQ(custom.GetRenderQueue(), 2500);
+    shader.SetMaximumShaderLOD(-1);
+    Shader::SetGLobalMaximumShaderLOD(150);
+    EXPECT_EQ(shader.GetShadeFormShader()->GetActiveSubShaderIndex(ShadeForm::kPathForwardIndex),
+              1);
+    Shader::SetGLobalMaximumShaderLOD(1000);
+    EXPECT_EQ(shader.GetShadeFormShader()->GetActiveSubShaderIndex(ShadeForm::kPathForwardIndex),
+              0);
+    EXPECT_EQ(custom.GetRenderQueue(), 2500);
+    Shader::SetGLobalMaximumShaderLOD(globalLOD);
+}
+
+TEST(ShaderKeywordsTest, BuiltinsFirstAndAtMost64Names)
+{
+    keywords::Cleanup();
+    EXPECT_EQ(keywords::Create("SPOT"), 0);
+    EXPECT_EQ(keywords::Create("HDR_LIGHT_PREPASS_ON"), 18);
+    for (int i = 19; i < 64; ++i)
+        EXPECT_EQ(keywords::Create(("KEY_" + std::to_string(i)).c_str()), i);
+    EXPECT_EQ(keywords::Create("ONE_TOO_MANY"), 64);
+    EXPECT_EQ(keywords::Create("ONE_TOO_MANY"), 64);
+    EXPECT_EQ(keywords::Create("KEY_19"), 19);
+    EXPECT_EQ(keywords::Create("spot"), 64);
+    keywords::Cleanup();
+    EXPECT_EQ(keywords::Create("KEY_19"), 19);
+    keywords::Cleanup();
+}
+} // namespace
