@@ -3,9 +3,8 @@
 // (iterations, friction directions), the same sleep velocities and time, and one sub-step a
 // step. Each iteration is one whole drop of a fresh world: the boxes fall, land, settle and
 // fall asleep, so the ratio is the price of the kit's bodies over the simulation's own.
+#include "Bench/Platform/PhysicsKit/KitBenchSupport.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
-
-#include <cstdlib>
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -21,25 +20,6 @@ const float kSleepLinearVelocity = 0.15f;
 const float kSleepAngularVelocity = 0.14f;
 const float kWakeUpTime = 0.4f;
 const int kSolverMode = SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_ENABLE_FRICTION_DIRECTION_CACHING;
-
-class SystemMemory : public physicskit::MemoryCallbacks
-{
-public:
-    void* Allocate(size_t size) override
-    {
-        return std::aligned_alloc(16, (size + 15) & ~size_t(15));
-    }
-    void* Reallocate(void* memory, size_t size) override { return std::realloc(memory, size); }
-    void Free(void* memory) override { std::free(memory); }
-};
-
-class QuietSink : public physicskit::MessageSink
-{
-public:
-    void ReportError(int, const char*, const char*, int) override {}
-    void ReportAssertViolation(const char*, const char*, int) override {}
-    void Print(const char*) override {}
-};
 
 // The boxes on a grid 1.5 apart, in three staggered heights, so that they land at different
 // times and some tip over their neighbours' edges.
