@@ -63,8 +63,8 @@
     CLASS(96, TrailRenderer, Renderer, false, Pending)                                             \
     CLASS(98, DelayedCallManager, GlobalGameManager, false, Built)                                 \
     CLASS(102, TextMesh, Component, false, Pending)                                                \
-    CLASS(104, RenderSettings, LevelGameManager, false, Pending)                                   \
-    CLASS(108, Light, Behaviour, false, Pending)                                                   \
+    CLASS(104, RenderSettings, LevelGameManager, false, Built)                                     \
+    CLASS(108, Light, Behaviour, false, Built)                                                     \
     CLASS(109, CGProgram, TextAsset, false, Built)                                                 \
     CLASS(111, Animation, Behaviour, false, Pending)                                               \
     CLASS(114, MonoBehaviour, Behaviour, false, Built)                                             \
@@ -106,7 +106,7 @@
     CLASS(154, TerrainCollider, Collider, false, Pending)                                          \
     CLASS(155, MasterServerInterface, GlobalGameManager, false, Pending)                           \
     CLASS(156, TerrainData, NamedObject, false, Pending)                                           \
-    CLASS(157, LightmapSettings, LevelGameManager, false, Pending)                                 \
+    CLASS(157, LightmapSettings, LevelGameManager, false, Built)                                   \
     CLASS(158, WebCamTexture, Texture, false, Pending)                                             \
     CLASS(160, InteractiveCloth, Cloth, false, Pending)                                            \
     CLASS(161, ClothRenderer, Renderer, false, Pending)                                            \

@@ -161,17 +161,28 @@ struct GfxFogParams
     float density;
 };
 
+// The kinds of light, as lights store them.
+enum LightType
+{
+    kLightSpot = 0,
+    kLightDirectional,
+    kLightPoint,
+    kLightArea,
+};
+
 // One vertex light as the light manager hands it to the device.
 struct GfxVertexLight
 {
     // w 0 for a directional light, whose x, y, z are the direction the light travels.
-    Vector4f position;
-    Vector4f spotDirection;
-    Vector4f color;
-    float range;
-    float quadAtten;
+    Vector4f position{0.0F, 0.0F, 0.0F, 1.0F};
+    Vector4f spotDirection{0.0F, 0.0F, 1.0F, 1.0F};
+    Vector4f color{0.0F, 0.0F, 0.0F, 1.0F};
+    float range = 0.0F;
+    float quadAtten = 0.0F;
     // Degrees; -1 for a light that is not a spot.
-    float spotAngle;
+    float spotAngle = 0.0F;
+    // A LightType; the device reads the position's w and the spot angle instead.
+    int type = kLightDirectional;
 };
 
 // The vertex channels of a mesh, in the order interleaved vertices hold them.

@@ -7,12 +7,12 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/Culler.h"
-#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Filters/Misc/TextMeshGenerator2.h"
 #include "Runtime/Filters/Particles/ParticleEmitter.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -85,13 +85,6 @@ void DestroyObjectsByID(const std::vector<int>& instanceIDs)
             DestroyObjectHighLevel(object, false);
 }
 
-LightmapSettings* CurrentLightmapSettings()
-{
-    Object* settings = GetManagerPtrFromContext(ManagerContext::kLightmapSettings);
-    return settings != nullptr && settings->GetClassID() == ClassID(LightmapSettings)
-               ? static_cast<LightmapSettings*>(settings)
-               : nullptr;
-}
 } // namespace
 
 Object* CreateManager(int classID)
@@ -325,18 +318,18 @@ void MergeLightmapData(const std::string&, const std::vector<int>& loadedObjects
     if (added == nullptr)
         return;
     const LightmapSettings& addedSettings = *static_cast<LightmapSettings*>(added);
-    LightmapSettings* current = CurrentLightmapSettings();
+    LightmapSettings* current = GetLightmapSettingsPtr();
     if (addedSettings.GetLightmapCount() > 0 && current != nullptr)
     {
         PatchRendererLightmapIndices(loadedObjects);
-        current->AppendLightmaps(addedSettings);
+        current->AppendLightmaps(addedSettings.GetLightmaps());
     }
     DestroyObjectHighLevel(added, false);
 }
 
 void PatchRendererLightmapIndices(const std::vector<int>& loadedObjects)
 {
-    LightmapSettings* current = CurrentLightmapSettings();
+    LightmapSettings* current = GetLightmapSettingsPtr();
     const int shift = current != nullptr ? current->GetLightmapCount() : 0;
     if (shift == 0)
         return;

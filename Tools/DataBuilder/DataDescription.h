@@ -36,10 +36,20 @@ struct GameObjectDescription
     int line = 0;
 };
 
+struct ManagerDescription
+{
+    std::string className;
+    std::vector<FieldAssignment> fields;
+    int line = 0;
+};
+
+// A level's own managers (its render and lightmap settings) are written into the level's file
+// with the fields a level's manager entries give them, defaults otherwise.
 struct LevelDescription
 {
     std::string name;
     std::vector<GameObjectDescription> gameObjects;
+    std::vector<ManagerDescription> managers;
     int line = 0;
 };
 
@@ -49,13 +59,6 @@ struct AssetDescription
 {
     std::string className;
     std::string name;
-    std::vector<FieldAssignment> fields;
-    int line = 0;
-};
-
-struct ManagerDescription
-{
-    std::string className;
     std::vector<FieldAssignment> fields;
     int line = 0;
 };

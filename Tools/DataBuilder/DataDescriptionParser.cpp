@@ -189,13 +189,7 @@ private:
         else if (IsKeyword(line, "assetbundle") || IsKeyword(line, "levelbundle"))
             description->bundles.push_back(ReadBundle(line));
         else if (IsKeyword(line, "manager"))
-        {
-            ManagerDescription manager;
-            manager.line = line.number;
-            if (ReadName(line, "manager", &manager.className))
-                ReadAssignments(line, "a manager", &manager.fields);
-            description->managers.push_back(std::move(manager));
-        }
+            description->managers.push_back(ReadManager(line));
         else if (IsKeyword(line, "level"))
         {
             LevelDescription level;
@@ -205,14 +199,25 @@ private:
             {
                 if (IsKeyword(*child, "gameobject"))
                     level.gameObjects.push_back(ReadGameObject(*child));
+                else if (IsKeyword(*child, "manager"))
+                    level.managers.push_back(ReadManager(*child));
                 else
-                    Error(child->number, "a level holds game objects only");
+                    Error(child->number, "a level holds game objects and managers only");
             }
             description->levels.push_back(std::move(level));
         }
         else
             Error(line.number, "expected \"assembly\", \"asset\", \"manager\", \"level\", "
                                "\"assetbundle\" or \"levelbundle\"");
+    }
+
+    ManagerDescription ReadManager(const Line& line)
+    {
+        ManagerDescription manager;
+        manager.line = line.number;
+        if (ReadName(line, "manager", &manager.className))
+            ReadAssignments(line, "a manager", &manager.fields);
+        return manager;
     }
 
     AssetDescription ReadAsset(const Line& line)

@@ -496,7 +496,7 @@ void DataFolderBuilder::MakeGlobalManagers()
         SetField(*m_BuildSettings, "levels", FieldValue::List(names), 1);
         m_BuildSettings->AwakeFromLoad(kDefaultAwakeFromLoad);
     }
-    ApplyManagerDescriptions();
+    ApplyManagerDescriptions(mainData, m_Description.managers, ClassID(GlobalGameManager));
 }
 
 void DataFolderBuilder::ListAssembliesAndScripts(Object& scriptManager)
@@ -510,19 +510,23 @@ void DataFolderBuilder::ListAssembliesAndScripts(Object& scriptManager)
             PPtr<MonoScript>(script.second->GetInstanceID()));
 }
 
-void DataFolderBuilder::ApplyManagerDescriptions()
+void DataFolderBuilder::ApplyManagerDescriptions(const StoredFile& file,
+                                                 const std::vector<ManagerDescription>& managers,
+                                                 int managerBaseClass)
 {
-    for (const ManagerDescription& description : m_Description.managers)
+    for (const ManagerDescription& description : managers)
     {
         const int classID = Object::StringToClassID(description.className);
         Object* manager = nullptr;
-        for (const StoredFile::Entry& entry : m_LevelFiles[0].objects)
-            if (entry.object->GetClassID() == classID)
+        for (const StoredFile::Entry& entry : file.objects)
+            if (entry.object->GetClassID() == classID &&
+                entry.object->IsDerivedFrom(managerBaseClass))
                 manager = entry.object;
         if (manager == nullptr)
         {
-            Error(description.line,
-                  description.className + " is not a global manager that this build can make");
+            const char* kind = managerBaseClass == ClassID(GlobalGameManager) ? "global" : "level";
+            Error(description.line, description.className + " is not a " + kind +
+                                        " manager that this build can make");
             continue;
         }
         SetFields(*manager, description.fields);
@@ -553,7 +557,17 @@ void DataFolderBuilder::MakeLevels()
         if (CanMake(ClassID(Scene)))
             MakeNext(file, ClassID(Scene));
         MakeLevelGameObjects(file, level.gameObjects);
+        MakeLevelManagers(file, level);
     }
+}
+
+// After the game objects, so that their file IDs do not depend on the managers this build has.
+void DataFolderBuilder::MakeLevelManagers(StoredFile& file, const LevelDescription& level)
+{
+    for (int classID : {ClassID(RenderSettings), ClassID(LightmapSettings)})
+        if (CanMake(classID))
+            MakeNext(file, classID);
+    ApplyManagerDescriptions(file, level.managers, ClassID(LevelGameManager));
 }
 
 // Component fields are set once the whole level exists, so that they may refer to any of its

@@ -99,8 +99,14 @@ private:
                                                     const std::vector<FieldAssignment>& fields);
     void MakeGlobalManagers();
     void ListAssembliesAndScripts(Object& scriptManager);
-    void ApplyManagerDescriptions();
+    // Sets the fields of the described managers of the file, which must derive from the base
+    // class given.
+    void ApplyManagerDescriptions(const StoredFile& file,
+                                  const std::vector<ManagerDescription>& managers,
+                                  int managerBaseClass);
     void MakeLevels();
+    // The level's render and lightmap settings with the fields its manager entries give.
+    void MakeLevelManagers(StoredFile& file, const LevelDescription& level);
     void MakeLevelGameObjects(StoredFile& file,
                               const std::vector<GameObjectDescription>& gameObjects);
     void MakeGameObject(StoredFile& file, const GameObjectDescription& description,

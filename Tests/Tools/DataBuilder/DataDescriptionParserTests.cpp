@@ -93,6 +93,30 @@ level Next
     EXPECT_EQ(world.children[0].children[0].name, "Grand child");
 }
 
+TEST(DataDescriptionParser, ALevelsManagerEntriesStayWithTheLevel)
+{
+    const DataDescription description = ParseGood(R"(level First
+    manager RenderSettings
+        m_Fog = true
+        m_AmbientLight = 0.3 0.3 0.3 1
+    gameobject Lamp
+    manager LightmapSettings
+level Next
+)");
+    EXPECT_TRUE(description.managers.empty());
+    ASSERT_EQ(description.levels.size(), 2u);
+    const LevelDescription& first = description.levels[0];
+    ASSERT_EQ(first.managers.size(), 2u);
+    EXPECT_EQ(first.managers[0].className, "RenderSettings");
+    EXPECT_EQ(first.managers[0].line, 2);
+    ASSERT_EQ(first.managers[0].fields.size(), 2u);
+    EXPECT_EQ(first.managers[0].fields[1].path, "m_AmbientLight");
+    EXPECT_EQ(first.managers[1].className, "LightmapSettings");
+    EXPECT_TRUE(first.managers[1].fields.empty());
+    ASSERT_EQ(first.gameObjects.size(), 1u);
+    EXPECT_TRUE(description.levels[1].managers.empty());
+}
+
 TEST(DataDescriptionParser, ReadsAssetBundlesAndLevelBundles)
 {
     const DataDescription description = ParseGood(R"(
@@ -194,7 +218,7 @@ TEST(DataDescriptionParser, EveryMistakeIsReportedWithItsLine)
          {"demo:2: a manager holds fields only (name = value)"}},
         {"level entry not a game object",
          "level First\n    m_Name = x\n",
-         {"demo:2: a level holds game objects only"}},
+         {"demo:2: a level holds game objects and managers only"}},
         {"assembly entry not a script",
          "assembly A.dll\n    f = 1\n",
          {"demo:2: an assembly lists its scripts only"}},

@@ -5,9 +5,11 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/OcclusionArea.h"
 #include "Runtime/Camera/OcclusionPortal.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
@@ -19,6 +21,7 @@
 #include "Runtime/File/FileSystem.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Renderer.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
@@ -596,6 +599,58 @@ level Second
     EXPECT_EQ(mask, 3U);
 }
 
+TEST_F(DataFolderBuilderTest, LevelsCarryTheirLightsAndRenderAndLightmapSettings)
+{
+    ASSERT_EQ(Build(R"(
+level First
+    manager RenderSettings
+        m_Fog = true
+        m_FogMode = 1
+        m_AmbientLight = 0.3 0.2 0.1 1
+        m_HaloStrength = 0.25
+    gameobject Lamp
+        Light
+            m_Type = 0
+            m_Range = 12
+            m_SpotAngle = 45
+            m_Color = 1 0.5 0 1
+            m_Shadows.m_Strength = 0.5
+level Second
+    manager LightmapSettings
+        m_LightmapsMode = 2
+)"),
+              std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+    Light* lamp = Load<Light>("mainData", kFirstLevelObject + 2);
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->GetType(), kLightSpot);
+    EXPECT_EQ(lamp->GetRange(), 12.0F);
+    EXPECT_EQ(lamp->GetSpotAngle(), 45.0F);
+    EXPECT_EQ(lamp->GetColor(), ColorRGBAf(1.0F, 0.5F, 0.0F, 1.0F));
+    EXPECT_EQ(lamp->GetShadows().m_Strength, 0.5F);
+    EXPECT_EQ(lamp->GetIntensity(), 1.0F) << "the defaults of a new light";
+
+    // After each level's game objects: its render settings, then its lightmap settings.
+    RenderSettings* first = Load<RenderSettings>("mainData", kFirstLevelObject + 3);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->GetUseFog());
+    EXPECT_EQ(first->GetFogMode(), 1);
+    EXPECT_EQ(first->GetAmbientLight(), ColorRGBAf(0.3F, 0.2F, 0.1F, 1.0F));
+    EXPECT_EQ(first->GetHaloStrength(), 0.25F);
+    EXPECT_EQ(first->GetLinearFogEnd(), 300.0F);
+    LightmapSettings* firstLightmaps = Load<LightmapSettings>("mainData", kFirstLevelObject + 4);
+    ASSERT_NE(firstLightmaps, nullptr);
+    EXPECT_EQ(firstLightmaps->GetLightmapsMode(), 1);
+
+    RenderSettings* second = Load<RenderSettings>("level0", 2);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(second->GetUseFog());
+    EXPECT_EQ(second->GetAmbientLight(), ColorRGBAf(0.2F, 0.2F, 0.2F, 1.0F));
+    LightmapSettings* secondLightmaps = Load<LightmapSettings>("level0", 3);
+    ASSERT_NE(secondLightmaps, nullptr);
+    EXPECT_EQ(secondLightmaps->GetLightmapsMode(), 2);
+}
+
 TEST_F(DataFolderBuilderTest, OcclusionPortalsAndAreasKeepTheirFields)
 {
     ASSERT_EQ(Build(R"(
@@ -655,6 +710,15 @@ TEST_F(DataFolderBuilderTest, MistakesAreReportedWithTheirLinesAndNothingIsWritt
         {"unknown manager",
          "manager InputManagers\nlevel L\n",
          {"test:1: InputManagers is not a global manager that this build can make"}},
+        {"global manager in a level",
+         "level L\n    manager TimeManager\n",
+         {"test:2: TimeManager is not a level manager that this build can make"}},
+        {"level manager given globally",
+         "manager RenderSettings\nlevel L\n",
+         {"test:1: RenderSettings is not a global manager that this build can make"}},
+        {"bad level manager field",
+         "level L\n    manager RenderSettings\n        m_FogMode = x\n",
+         {"test:3: RenderSettings.m_FogMode: \"m_FogMode\" (int) cannot hold x"}},
         {"missing assembly",
          "assembly Other.dll\nlevel L\n",
          {"test:1: the data folder has no Managed/Other.dll"}},

@@ -62,7 +62,7 @@ TEST_F(ManagerLoadingTest, LoadingManagersFillsEverySlotItCanAndReportsWhatItCan
     EXPECT_STREQ(build->GetName(), "BuildSettings");
     // Classes whose code is not in the player leave their slots empty.
     EXPECT_EQ(GetManagerPtrFromContext(ManagerContext::kAudioManager), nullptr);
-    EXPECT_EQ(GetManagerPtrFromContext(ManagerContext::kRenderSettings), nullptr);
+    EXPECT_EQ(GetManagerPtrFromContext(ManagerContext::kHaloManager), nullptr);
 
     DestroySingleObject(chosen == time ? secondTime : time);
     SetManagerPtrInContext(ManagerContext::kTimeManager, chosen);
@@ -79,7 +79,7 @@ TEST_F(ManagerLoadingTest, RebuildingTheContextNamesMissingAndDuplicateGlobalMan
     EXPECT_NE(problems.find(" Too many instances of TimeManager"), std::string::npos) << problems;
     EXPECT_NE(problems.find(" Missing PlayerSettings"), std::string::npos) << problems;
     EXPECT_EQ(problems.find("AudioManager"), std::string::npos) << problems;
-    EXPECT_EQ(problems.find("RenderSettings"), std::string::npos) << problems;
+    EXPECT_EQ(problems.find("HaloManager"), std::string::npos) << problems;
     EXPECT_EQ(GetManagerPtrFromContext(ManagerContext::kTimeManager), nullptr);
 
     DestroySingleObject(secondTime);

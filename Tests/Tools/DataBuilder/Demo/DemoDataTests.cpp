@@ -1,4 +1,6 @@
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/File/FileSystem.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/AssetBundle.h"
@@ -155,6 +157,36 @@ TEST(DemoDataTest, TheDemoTextureIsReadBackWithItsMipsAndSettings)
         EXPECT_NE(last, orange) << "the 1 x 1 level mixes both colours";
         UnloadStoredObjectsForTests();
     }
+}
+
+// The first level's sun and lighting environment, as the player reads them from its file.
+TEST(DemoDataTest, TheFirstLevelCarriesItsSunAndRenderSettings)
+{
+    InitializeObjectModelForTests();
+    PathNamePersistentManager manager(0, 2);
+    ScopedCurrentDirectory current(DemoDataFolder());
+    Light* sun = nullptr;
+    RenderSettings* settings = nullptr;
+    for (int fileID = 1; fileID < 200; ++fileID)
+    {
+        const int classID = manager.GetClassIDFromPathAndFileID("mainData", fileID);
+        if (classID != ClassID(Light) && classID != ClassID(RenderSettings))
+            continue;
+        Object* object = PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData", fileID));
+        if (classID == ClassID(Light))
+            sun = dynamic_pptr_cast<Light>(object);
+        else
+            settings = dynamic_pptr_cast<RenderSettings>(object);
+    }
+    ASSERT_NE(sun, nullptr);
+    EXPECT_EQ(sun->GetType(), kLightDirectional);
+    EXPECT_FLOAT_EQ(sun->GetIntensity(), 1.2F);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->GetUseFog());
+    EXPECT_EQ(settings->GetFogMode(), 1);
+    EXPECT_EQ(settings->GetLinearFogEnd(), 150.0F);
+    EXPECT_FLOAT_EQ(settings->GetAmbientLight().b, 0.32F);
+    UnloadStoredObjectsForTests();
 }
 
 // The default particle material's texture, as the built-in resource manager finds it.

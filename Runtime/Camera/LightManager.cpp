@@ -1,0 +1,213 @@
+#include "Runtime/Camera/LightManager.h"
+
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/Culler.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/ShadowCulling.h"
+#include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Geometry/Sphere.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+
+#include <algorithm>
+
+namespace
+{
+// Added to the importance by render mode: important lights above all automatic ones, and those
+// above the unimportant ones, while importances stay below 1000.
+const float kRenderModeSortBias[Light::kRenderModeCount] = {0.0F, 1000.0F, -1000.0F};
+const float kShadowedDirectionalWeight = 16.0F;
+
+float RenderModeBias(int renderMode)
+{
+    return renderMode >= 0 && renderMode < Light::kRenderModeCount ? kRenderModeSortBias[renderMode]
+                                                                   : 0.0F;
+}
+
+AABB EnclosingBox(const Vector3f* points, int count)
+{
+    Vector3f minimum = points[0];
+    Vector3f maximum = points[0];
+    for (int i = 1; i < count; ++i)
+    {
+        minimum = Vector3f(std::min(minimum.x, points[i].x), std::min(minimum.y, points[i].y),
+                           std::min(minimum.z, points[i].z));
+        maximum = Vector3f(std::max(maximum.x, points[i].x), std::max(maximum.y, points[i].y),
+                           std::max(maximum.z, points[i].z));
+    }
+    return AABB((minimum + maximum) * 0.5F, (maximum - minimum) * 0.5F);
+}
+
+AABB CalculateLightBounds(const Light& light)
+{
+    if (light.GetType() == kLightDirectional)
+        return AABB(Vector3f::zero, Vector3f::infinityVec);
+    const Matrix4x4f lightToWorld = light.GetLocalToWorldMatrixNoScale();
+    if (light.GetType() == kLightSpot)
+    {
+        SpotLightBounds spot;
+        CalculateSpotLightBounds(light, lightToWorld, spot);
+        return EnclosingBox(spot.points, 5);
+    }
+    const float range = light.GetRange();
+    return AABB(lightToWorld.GetPosition(), Vector3f(range, range, range));
+}
+
+bool SpotConeTouchesBox(const Light& light, const AABB& localBounds,
+                        const Matrix4x4f& objectToWorld)
+{
+    const float range = light.GetRange();
+    const float zNear = std::max(range * 0.00001F, 0.0001F);
+    Matrix4x4f matrix;
+    matrix.SetPerspectiveCotan(light.GetCotanHalfSpotAngle(), zNear, range);
+    Matrix4x4f flip;
+    flip.SetScale(Vector3f(1.0F, 1.0F, -1.0F));
+    matrix *= flip;
+    matrix *= light.GetWorldToLocalMatrix();
+    matrix *= objectToWorld;
+    Plane planes[6];
+    ExtractProjectionPlanes(matrix, planes);
+    return IntersectAABBFrustumFull(localBounds, planes);
+}
+
+// For a uniformly scaled object, the light's position and range in the object's local space.
+bool PointSphereTouchesBox(const Light& light, const AABB& localBounds,
+                           const Matrix4x4f& objectToWorld, float inverseScale)
+{
+    const Vector3f offset = light.GetWorldPosition() - objectToWorld.GetPosition();
+    const Vector3f rotated(Dot(objectToWorld.GetAxisX(), offset),
+                           Dot(objectToWorld.GetAxisY(), offset),
+                           Dot(objectToWorld.GetAxisZ(), offset));
+    const Sphere sphere(rotated * (inverseScale * inverseScale), light.GetRange() * inverseScale);
+    return IntersectAABBSphere(localBounds, sphere);
+}
+
+float Importance(const Light& light, const AABB& worldBounds)
+{
+    const ColorRGBAf& color = light.GetColor();
+    float importance = (0.3F * color.r + 0.59F * color.g + 0.11F * color.b) * light.GetIntensity();
+    if (light.GetType() == kLightDirectional && light.GetShadowType() != ShadowSettings::kNoShadows)
+        importance *= kShadowedDirectionalWeight;
+    else
+        importance *=
+            light.AttenuateApprox(SqrMagnitude(worldBounds.GetCenter() - light.GetWorldPosition()));
+    return importance + RenderModeBias(light.GetRenderMode());
+}
+
+int DeviceLightLimit()
+{
+    return std::min<int>(gGraphicsCaps.maxLights, LightManager::kMaxVertexLights);
+}
+} // namespace
+
+void LightManager::AddLight(Light* light)
+{
+    m_Lights.push_back(light->GetListNode());
+}
+
+void LightManager::RemoveLight(Light* light)
+{
+    light->GetListNode().RemoveFromList();
+}
+
+void LightManager::BeginRendering(const ShadowCullData&)
+{
+    m_ActiveLights.clear();
+    for (ListNode<Light>& node : m_Lights)
+    {
+        Light& light = *node.GetData();
+        if (light.GetLightmappingForRender() == Light::kLightmappingBakedOnly ||
+            light.GetCullingMask() == 0)
+            continue;
+        m_ActiveLights.push_back(ActiveLight{&light, CalculateLightBounds(light)});
+    }
+}
+
+void LightManager::EndRendering()
+{
+    m_ActiveLights.clear();
+    m_ActiveLights.shrink_to_fit();
+}
+
+bool LightManager::TouchesObject(const Light& light, const AABB& lightBounds,
+                                 const AABB& worldBounds, const AABB& localBounds,
+                                 const Matrix4x4f& objectToWorld, float inverseScale) const
+{
+    switch (light.GetType())
+    {
+    case kLightSpot:
+        return IntersectAABBAABB(worldBounds, lightBounds) &&
+               SpotConeTouchesBox(light, localBounds, objectToWorld);
+    case kLightPoint:
+        return IntersectAABBAABB(worldBounds, lightBounds) &&
+               PointSphereTouchesBox(light, localBounds, objectToWorld, inverseScale);
+    default:
+        return true;
+    }
+}
+
+int LightManager::CullLights(const AABB& worldBounds, const AABB& localBounds,
+                             const Matrix4x4f& objectToWorld, float inverseScale,
+                             uint32_t layerMask, DumbMemoryBlock& scratch, bool lightmapped) const
+{
+    const size_t start = scratch.GetUsedSize();
+    int count = 0;
+    for (const ActiveLight& active : m_ActiveLights)
+    {
+        const Light& light = *active.light;
+        if (lightmapped && light.GetLightmappingForRender() == Light::kLightmappingAuto)
+            continue;
+        if ((light.GetCullingMask() & layerMask) == 0 || !light.IsValidToRender())
+            continue;
+        if (!TouchesObject(light, active.bounds, worldBounds, localBounds, objectToWorld,
+                           inverseScale))
+            continue;
+        CulledLight* culled = static_cast<CulledLight*>(scratch.Allocate(sizeof(CulledLight)));
+        culled->light = active.light;
+        culled->importance = Importance(light, worldBounds);
+        ++count;
+    }
+    CulledLight* first = reinterpret_cast<CulledLight*>(scratch.GetData() + start);
+    std::sort(first, first + count,
+              [](const CulledLight& a, const CulledLight& b)
+              { return a.importance > b.importance; });
+    return count;
+}
+
+VertexLightsRecord* LightManager::FindVertexLightsForObject(const VisibleNode& node,
+                                                            bool lightmapped,
+                                                            DumbMemoryBlock& result,
+                                                            DumbMemoryBlock& scratch) const
+{
+    const size_t start = scratch.GetUsedSize();
+    const TransformInfo& info = node.transformInfo;
+    const int layer = node.renderer != nullptr ? node.renderer->GetLayer() : 0;
+    int count = CullLights(info.worldAABB, info.localAABB, info.worldMatrix, info.invScale,
+                           1U << layer, scratch, lightmapped);
+    count = std::min(count, DeviceLightLimit());
+
+    VertexLightsRecord* record =
+        static_cast<VertexLightsRecord*>(result.Allocate(VertexLightsRecord::SizeFor(count)));
+    record->count = count;
+    const CulledLight* culled = reinterpret_cast<const CulledLight*>(scratch.GetData() + start);
+    Light** lights = record->GetLights();
+    for (int i = 0; i < count; ++i)
+        lights[i] = culled[i].light;
+    scratch.SetUsedSize(start);
+    return record;
+}
+
+void LightManager::SetupVertexLights(int count, Light* const* lights)
+{
+    const int n = std::min(count, gGraphicsCaps.maxLights);
+    for (int i = 0; i < n; ++i)
+        lights[i]->SetupVertexLight(i);
+    GetGfxDevice().DisableLights(std::max(n, 0));
+}
+
+LightManager* GetLightManagerPtr()
+{
+    RenderSettings* settings = GetRenderSettingsPtr();
+    return settings != nullptr ? &settings->GetLightManager() : nullptr;
+}
