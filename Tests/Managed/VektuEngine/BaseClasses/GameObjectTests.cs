@@ -48,8 +48,8 @@ namespace VektuTests.BaseClasses
             Func<Component>[] adds = {
                 () => host.AddComponent("NoSuchComponent"),
                 () => host.AddComponent("NetworkView"),
-                () => host.AddComponent(typeof(Light)),
-                () => host.AddComponent<Light>(),
+                () => host.AddComponent(typeof(AudioSource)),
+                () => host.AddComponent<AudioSource>(),
             };
             for (int i = 0; i < adds.Length; ++i)
             {
