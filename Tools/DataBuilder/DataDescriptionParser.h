@@ -17,6 +17,8 @@
 //     manager PhysicsManager
 //         m_DefaultMaterial = @"Ice"
 //     level First
+//         manager RenderSettings
+//             m_Fog = true
 //         gameobject "World"
 //             m_Layer = 0
 //             Transform
@@ -32,12 +34,13 @@
 //
 // Under a game object: its own fields ("name = value"; a name with blanks is quoted), its
 // components (a class name, for a script component followed by the script class) with their fields
-// indented below, and its child game objects. An asset names its class and its name, with its
-// fields below. Values are numbers or words, quoted strings ("\"" and "\\" escape), several values
-// on a line for a compound field, a bracketed list with commas between the elements, or "@" and
-// an asset's name (a word or a string) for a reference to that asset. Indentation is spaces only.
-// Every mistake is reported as "source:line: what", and the whole text is checked, so one run lists
-// every mistake.
+// indented below, and its child game objects. Under a level: its game objects and the fields of
+// its own managers ("manager" and the class, as for the global ones). An asset names its class and
+// its name, with its fields below. Values are numbers or words, quoted strings ("\"" and "\\"
+// escape), several values on a line for a compound field, a bracketed list with commas between the
+// elements, or "@" and an asset's name (a word or a string) for a reference to that asset.
+// Indentation is spaces only. Every mistake is reported as "source:line: what", and the whole text
+// is checked, so one run lists every mistake.
 class DataDescriptionParser
 {
 public:
