@@ -201,6 +201,9 @@ void Actor::ReleaseShape(Shape& shape)
                              "a shape of another actor was to be released");
         return;
     }
+    // Contacts kept for the released geometry would still be read (and reported) by its child
+    // index, which another shape may take.
+    m_Scene.DropContacts(this, nullptr);
     m_Compound->removeChildShape(&shape.GetGeometry());
     m_Shapes.erase(found);
     delete &shape;

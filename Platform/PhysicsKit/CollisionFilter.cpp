@@ -59,8 +59,17 @@ void CollisionFilter::ForgetShape(const Shape& shape)
 
 bool CollisionFilter::ShouldCollide(const Shape& shape1, const Shape& shape2) const
 {
-    if (shape1.IsTrigger() || shape2.IsTrigger() ||
-        !GetGroupFlag(shape1.GetGroup(), shape2.GetGroup()) ||
+    return !shape1.IsTrigger() && !shape2.IsTrigger() && MayTouch(shape1, shape2);
+}
+
+bool CollisionFilter::ShouldOverlap(const Shape& trigger, const Shape& shape) const
+{
+    return !shape.IsTrigger() && MayTouch(trigger, shape);
+}
+
+bool CollisionFilter::MayTouch(const Shape& shape1, const Shape& shape2) const
+{
+    if (!GetGroupFlag(shape1.GetGroup(), shape2.GetGroup()) ||
         shape1.GetActor().IsCollisionDisabled() || shape2.GetActor().IsCollisionDisabled())
         return false;
     return m_PairFlags.empty() || (GetPairFlags(shape1, shape2) & kPairIgnore) == 0;

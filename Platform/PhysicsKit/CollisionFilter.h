@@ -36,6 +36,9 @@ public:
     // Trigger shapes, and the shapes of an actor whose collision is off, touch nothing: what
     // overlaps triggers is found apart from the contacts.
     bool ShouldCollide(const Shape& shape1, const Shape& shape2) const;
+    // Whether a trigger reports its overlap with the shape: as ShouldCollide were the trigger
+    // solid, for a shape that is no trigger itself.
+    bool ShouldOverlap(const Shape& trigger, const Shape& shape) const;
 
 private:
     typedef std::pair<const Shape*, const Shape*> PairKey;
@@ -51,6 +54,8 @@ private:
         PairFlags;
 
     static PairKey KeyOf(const Shape& shape1, const Shape& shape2);
+    // The groups, the actors' collision switches and the pair's flags.
+    bool MayTouch(const Shape& shape1, const Shape& shape2) const;
 
     uint32_t m_GroupRows[kCollisionGroupCount];
     PairFlags m_PairFlags;

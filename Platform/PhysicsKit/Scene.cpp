@@ -42,6 +42,9 @@ Scene::Scene(Sdk& sdk)
     , m_MaxIterations(1)
     , m_TimestepMethod(kTimestepVariable)
     , m_ResultsPending(false)
+    , m_ReportsPending(false)
+    , m_ContactReport(nullptr)
+    , m_TriggerReport(nullptr)
     , m_Materials(nullptr)
     , m_MaterialSlots(0)
     , m_MaterialCapacity(0)
@@ -100,6 +103,7 @@ bool Scene::Simulate(float elapsed)
         m_World->world.Advance(substep, substeps);
     }
     m_ResultsPending = true;
+    m_ReportsPending = elapsed > 0.0f;
     return true;
 }
 
@@ -107,6 +111,11 @@ bool Scene::FetchResults(bool)
 {
     const bool pending = m_ResultsPending;
     m_ResultsPending = false;
+    if (m_ReportsPending)
+    {
+        m_ReportsPending = false;
+        RunReports();
+    }
     return pending;
 }
 
@@ -389,6 +398,7 @@ void Scene::ReleaseActor(Actor& actor)
         return;
     }
     m_Actors.erase(found);
+    m_Contacts.ForgetActor(actor);
     delete &actor;
 }
 

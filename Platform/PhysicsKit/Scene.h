@@ -1,9 +1,12 @@
 #pragma once
 
 #include "Platform/PhysicsKit/CollisionFilter.h"
+#include "Platform/PhysicsKit/ContactReport.h"
+#include "Platform/PhysicsKit/ContactTracker.h"
 #include "Platform/PhysicsKit/KitMath.h"
 #include "Platform/PhysicsKit/KitMemory.h"
 #include "Platform/PhysicsKit/SceneQuery.h"
+#include "Platform/PhysicsKit/TriggerTracker.h"
 
 #include <cstdint>
 #include <memory>
@@ -90,6 +93,14 @@ public:
     void SetActorGroupPairFlags(int group1, int group2, uint32_t flags);
     uint32_t GetActorGroupPairFlags(int group1, int group2) const;
 
+    // --- reports ------------------------------------------------------------------------------
+    // Told after FetchResults hands over a step that advanced time (ContactReport.h); null for
+    // none. The scene does not own them.
+    void SetContactReport(ContactReport* report) { m_ContactReport = report; }
+    ContactReport* GetContactReport() const { return m_ContactReport; }
+    void SetTriggerReport(TriggerReport* report) { m_TriggerReport = report; }
+    TriggerReport* GetTriggerReport() const { return m_TriggerReport; }
+
     // --- materials --------------------------------------------------------------------------
     // The lowest free index; null, with a report, for a description that is not valid or when
     // every index is taken.
@@ -153,7 +164,8 @@ public:
     // Drops the contacts the simulation keeps between the two actors (all when null) and wakes
     // their bodies, so that a changed filter holds at once.
     void DropContacts(const Actor* actor1, const Actor* actor2);
-    void ForgetShape(Shape& shape) { m_Filter.ForgetShape(shape); }
+    // A shape about to go: its pair flags, overlaps and contacts.
+    void ForgetShape(Shape& shape);
     // Run before each step (of the elapsed seconds) and each sub-step of the simulation, and
     // between its collision detection and its solver.
     void BeforeStep(float elapsed);
@@ -170,6 +182,8 @@ private:
     bool Initialize(const SceneDescription& description);
     bool GrowMaterialSlots(int count);
     void ApplySdkParameters();
+    // The contact and trigger reports of the step just handed over.
+    void RunReports();
 
     Sdk& m_Sdk;
     std::unique_ptr<SimulationWorld> m_World;
@@ -179,6 +193,12 @@ private:
     int m_MaxIterations;
     int m_TimestepMethod;
     bool m_ResultsPending;
+    // The pending step advanced time, so it reports.
+    bool m_ReportsPending;
+    ContactReport* m_ContactReport;
+    TriggerReport* m_TriggerReport;
+    ContactTracker m_Contacts;
+    TriggerTracker m_Triggers;
     // Grown with the kit's reallocation; the slot of a released material is null.
     Material** m_Materials;
     int m_MaterialSlots;

@@ -99,6 +99,10 @@ bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap
         return false;
     SmoothMeshContact(point, *wrapper0, *side0, *wrapper1, part0, triangle0, false);
     SmoothMeshContact(point, *wrapper1, *side1, *wrapper0, part1, triangle1, true);
+    // The contact reports find the point's shapes by their child index in each actor's compound;
+    // the triangle index the simulation put there is of no use once the edges are smoothed.
+    point.m_index0 = side0->m_index;
+    point.m_index1 = side1->m_index;
     const Shape& shape0 = *ShapeOf(side0->getCollisionShape());
     const Shape& shape1 = *ShapeOf(side1->getCollisionShape());
     const Scene& scene = shape0.GetActor().GetScene();

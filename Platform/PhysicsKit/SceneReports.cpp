@@ -1,0 +1,21 @@
+// The scene's contact and trigger reports, run when a step that advanced time is handed over.
+#include "Platform/PhysicsKit/Scene.h"
+#include "Platform/PhysicsKit/SimulationWorld.h"
+
+namespace physicskit
+{
+void Scene::RunReports()
+{
+    if (m_TriggerReport != nullptr)
+        m_Triggers.Update(*this, m_World->world, *m_TriggerReport);
+    if (m_ContactReport != nullptr)
+        m_Contacts.Update(*this, m_World->dispatcher, *m_ContactReport);
+}
+
+void Scene::ForgetShape(Shape& shape)
+{
+    m_Filter.ForgetShape(shape);
+    m_Triggers.ForgetShape(shape);
+    m_Contacts.ForgetShape(shape);
+}
+} // namespace physicskit
