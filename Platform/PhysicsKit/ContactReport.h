@@ -64,6 +64,9 @@ struct ContactPair
     // away from the second (normal) and along the surfaces (friction).
     Vec3 sumNormalForce;
     Vec3 sumFrictionForce;
+    // Each actor's linear velocity as the contact met it: at the start of the step's last
+    // sub-step, before the solver pushed the actors apart; zero for a static actor.
+    Vec3 linearVelocities[2];
     const ContactStream* stream = nullptr;
 };
 

@@ -192,6 +192,8 @@ void ContactTracker::Report(const Scene& scene, PairRecord& pair, ContactReport&
     ContactPair reported;
     reported.actors[0] = pair.actors[0];
     reported.actors[1] = pair.actors[1];
+    for (int side = 0; side < 2; ++side)
+        reported.linearVelocities[side] = pair.actors[side]->GetStepLinearVelocity();
     if (touched)
     {
         reported.sumNormalForce = pair.normalImpulse;

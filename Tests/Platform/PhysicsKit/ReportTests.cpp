@@ -24,6 +24,8 @@ public:
         if (events & kPairNotifyOnTouch)
             text += "touch ";
         contacts.push_back(text);
+        if (events & kPairNotifyOnStartTouch)
+            startPair = pair;
         lastPair = pair;
         lastStream = *pair.stream;
         lastPair.stream = &lastStream;
@@ -40,6 +42,7 @@ public:
 
     std::vector<std::string> contacts;
     std::vector<std::string> triggers;
+    ContactPair startPair;
     ContactPair lastPair;
     ContactStream lastStream;
 };
@@ -156,6 +159,11 @@ TEST_F(PhysicsKitReports, TheStreamHoldsTheShapesPatchesAndPointsOfTheTouchAndTh
     // At rest the ground carries the weight: an impulse of m g over the step, pushing the box up.
     EXPECT_NEAR(pair.sumNormalForce.y * (boxFirst ? 1.0f : -1.0f), -kGravity * kStep, 0.05f);
     EXPECT_NEAR(Length(pair.sumFrictionForce), 0.0f, 0.01f);
+    // The velocities are those the actors met with: the box landed at about 1.4 m/s.
+    const int boxSide = boxFirst ? 0 : 1;
+    EXPECT_LT(reports.startPair.linearVelocities[boxSide].y, -1.0f);
+    EXPECT_EQ(Length(reports.startPair.linearVelocities[1 - boxSide]), 0.0f);
+    EXPECT_NEAR(Length(pair.linearVelocities[boxSide]), 0.0f, 0.05f);
 }
 
 TEST_F(PhysicsKitReports, AReleasedShapeEndsItsTouchMarkedGoneAndAReleasedActorEndsNothing)
