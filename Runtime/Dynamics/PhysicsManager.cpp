@@ -238,19 +238,6 @@ void PhysicsManager::ReleaseKitMaterials(std::vector<PhysicMaterial*>* materials
     }
 }
 
-// The report objects of contacts, triggers and joint breaks come with the collision messages;
-// until then no report is installed and there is nothing to remove.
-void PhysicsManager::CleanupReports() {}
-
-void PhysicsManager::CreateReports()
-{
-    CleanupReports();
-}
-
-// The trigger, collision and joint-break messages recorded during a step are sent by the
-// collision messages; until they come nothing is recorded, so there is nothing to send.
-void PhysicsManager::ProcessRecordedReports() {}
-
 // --- the manager ---------------------------------------------------------------------------
 
 PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode)
@@ -275,7 +262,8 @@ PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode)
 
 PhysicsManager::~PhysicsManager()
 {
-    CleanupReports();
+    if (OwnsReports())
+        CleanupReports();
 }
 
 void PhysicsManager::Reset()

@@ -3,6 +3,7 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Dynamics/Collision.h"
 #include "Runtime/Dynamics/InterpolationInfo.h"
 #include "Runtime/Dynamics/RaycastHit.h"
 #include "Runtime/Geometry/Ray.h"
@@ -46,6 +47,14 @@ public:
     static constexpr int kSortedBodyLists = 64;
     typedef List<ListNode<Rigidbody>> RigidbodyList;
     typedef List<InterpolationInfo> InterpolationList;
+    // A trigger crossing a fixed step recorded: the kit's status (1 entered, 2 left, 4 stays),
+    // the collider of the trigger shape and that of the other shape.
+    struct RecordedTrigger
+    {
+        int status;
+        Collider* triggerCollider;
+        Collider* otherCollider;
+    };
 
     PhysicsManager(MemLabelId label, ObjectCreationMode mode);
     ~PhysicsManager() override;
@@ -178,8 +187,16 @@ private:
     static void CleanupReports();
     static void ReleaseClothingScene(size_t slot);
     void CreateReports();
-    // Sends the messages recorded during the step.
+    // Sends the messages recorded during the step, immediate destruction refused meanwhile, and
+    // empties the records: the triggers' (the trigger side first, then the other side through
+    // its body), the collisions' (enter, exit, stay; side A before side B), the joint breaks'.
     void ProcessRecordedReports();
+    void ProcessRecordedTriggers();
+    void ProcessRecordedContacts();
+    // The joints send "OnJointBreak" and destroy their broken components here.
+    void ProcessRecordedJointBreaks();
+    // Whether the installed reports record into this manager.
+    bool OwnsReports() const;
     // Writes the awake bodies' kit poses into their transforms, parents first.
     void WriteBackBodyPoses();
     void SetupDefaultMaterial();
@@ -205,6 +222,8 @@ private:
     InterpolationList m_InterpolatedBodies;
     float m_SmoothedClothDeltaTime;
     std::vector<Collider*> m_OverlapResults;
+    std::vector<RecordedTrigger> m_RecordedTriggers;
+    std::vector<Collision> m_RecordedContacts;
 };
 
 // The manager of slot 10.

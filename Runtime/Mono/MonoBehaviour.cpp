@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Dynamics/ScriptCollision.h"
 #include "Runtime/GUI/GUIManager.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -131,9 +132,9 @@ MonoObject* MessageArgument(MonoBehaviour& behaviour, MonoMethod* method, Messag
     case ClassID(float):
         return nullptr;
     case ClassID(Collision):
-        // The physics layer converts contacts; without it a collision reaches no script.
-        *refused = true;
-        return nullptr;
+        // Each receiving method gets objects of its own.
+        return ParameterCount(method) != 0 ? ConvertContactToMono(data.GetData<Collision*>())
+                                           : nullptr;
     case ClassID(MonoObject):
     {
         MonoObject* carried = data.GetData<MonoObject*>();

@@ -1,3 +1,4 @@
+using System;
 using System.Runtime.CompilerServices;
 using VektuEngine;
 
@@ -19,5 +20,31 @@ namespace VektuTests.Dynamics
         // Puts a physics manager in its slot, as the main data file would, unless one is there.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void UsePhysicsManager();
+        // Fixed steps of 0.02 s of the physics manager, its messages sent at the end of each.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void FixedSteps(int count);
+        // The delayed-call pass after Update, which destroys what Destroy marked.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RunFrameEndDestruction();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void BeginConsole();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string EndConsole();
+
+        // Everything the action wrote to the engine console.
+        public static string Console(Action action)
+        {
+            BeginConsole();
+            try
+            {
+                action();
+            }
+            catch
+            {
+                EndConsole();
+                throw;
+            }
+            return EndConsole();
+        }
     }
 }

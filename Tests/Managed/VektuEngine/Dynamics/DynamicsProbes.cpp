@@ -1,11 +1,15 @@
 // Native sides of VektuTests.Dynamics.DynamicsProbe: the kit material behind a physic material,
-// which scripts cannot see, and the physics manager of the scene queries. The script manager, and
+// which scripts cannot see, the physics manager of the scene queries and its fixed steps, the
+// frame's delayed destruction and the console. The script manager, and
 // with it the physics kit, comes up first.
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/Reference.h"
+#include "Tests/Support/Runtime/ManagedConsoleCapture.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
 
@@ -52,6 +56,19 @@ void UsePhysicsManager()
     manager->AwakeFromLoad(kDefaultAwakeFromLoad);
 }
 
+void FixedSteps(int count)
+{
+    UsePhysicsManager();
+    GetTimeManager().SetFixedDeltaTime(0.02F);
+    for (int i = 0; i < count; ++i)
+        GetPhysicsManager().PhysicsFixedUpdate();
+}
+
+void RunFrameEndDestruction()
+{
+    GetDelayedCallManager().Update(DelayedCallManager::kCallAfterUpdate);
+}
+
 #define VEKTU_PROBE_REGISTRAR(member)                                                              \
     VEKTU_TEST_PROBE_REGISTRAR(Dynamics, DynamicsProbe, member, member)
 
@@ -60,6 +77,10 @@ VEKTU_PROBE_REGISTRAR(KitRestitution)
 VEKTU_PROBE_REGISTRAR(KitDynamicFriction)
 VEKTU_PROBE_REGISTRAR(KitIsAnisotropic)
 VEKTU_PROBE_REGISTRAR(UsePhysicsManager)
+VEKTU_PROBE_REGISTRAR(FixedSteps)
+VEKTU_PROBE_REGISTRAR(RunFrameEndDestruction)
+VEKTU_TEST_PROBE_REGISTRAR(Dynamics, DynamicsProbe, BeginConsole, BeginManagedConsoleCapture)
+VEKTU_TEST_PROBE_REGISTRAR(Dynamics, DynamicsProbe, EndConsole, EndManagedConsoleCapture)
 
 const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Dynamics_DynamicsProbe_KitMaterialIndex,
@@ -67,6 +88,10 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Dynamics_DynamicsProbe_KitDynamicFriction,
     Register_VektuTests_Dynamics_DynamicsProbe_KitIsAnisotropic,
     Register_VektuTests_Dynamics_DynamicsProbe_UsePhysicsManager,
+    Register_VektuTests_Dynamics_DynamicsProbe_FixedSteps,
+    Register_VektuTests_Dynamics_DynamicsProbe_RunFrameEndDestruction,
+    Register_VektuTests_Dynamics_DynamicsProbe_BeginConsole,
+    Register_VektuTests_Dynamics_DynamicsProbe_EndConsole,
 };
 const BindingUnit kDynamicsProbeUnit = {"DynamicsProbes", kRegistrars, std::size(kRegistrars)};
 const ManagedTestBindingUnit gDynamicsProbes(kDynamicsProbeUnit);
