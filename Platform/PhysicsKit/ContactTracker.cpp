@@ -101,8 +101,9 @@ void ContactTracker::Update(const Scene& scene, btDispatcher& dispatcher, Contac
 
 ContactTracker::PairRecord& ContactTracker::FindOrAdd(Actor& actor0, Actor& actor1)
 {
+    // No node is made for a pair already known.
     const std::pair<PairIndex::iterator, bool> found =
-        m_Index.emplace(KeyOf(&actor0, &actor1), m_Pairs.size());
+        m_Index.try_emplace(KeyOf(&actor0, &actor1), m_Pairs.size());
     if (found.second)
     {
         m_Pairs.emplace_back();

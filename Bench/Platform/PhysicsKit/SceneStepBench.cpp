@@ -1,7 +1,9 @@
 // One fixed step of piles of resting boxes through the physics kit, beside the same world made
 // and stepped with Bullet directly: the ratio is the price of the kit's per-shape filtering and
 // contact materials (every actor a compound, the contact hook, the refresh before each solve,
-// two friction directions). No body falls asleep, so every step does the whole work.
+// two friction directions). No body falls asleep, so every step does the whole work. The
+// reporting pair adds, on the kit's side, contact reports of every pair touching at every step,
+// and on Bullet's a plain walk over its manifolds.
 #include "Bench/Platform/PhysicsKit/KitBenchSupport.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
 
@@ -29,17 +31,28 @@ void BuildPile(int height, AddBox addBox)
                        static_cast<float>(z) * 1.5f);
 }
 
-void KitStep(benchmark::State& state)
+// Each body walks what the report hands it, as a receiver of contacts would.
+class CountingReport : public physicskit::ContactReport
 {
-    SystemMemory memory;
-    QuietSink sink;
-    physicskit::Sdk* sdk = physicskit::Sdk::Create(physicskit::kPhysicsKitVersion, memory, sink);
-    sdk->SetParameter(physicskit::kParameterSleepLinearVelocitySquared, 0.0f);
-    sdk->SetParameter(physicskit::kParameterSleepAngularVelocitySquared, 0.0f);
+public:
+    void OnContactNotify(const physicskit::ContactPair& pair, uint32_t events) override
+    {
+        points += pair.stream->points.size();
+        eventBits += events;
+    }
+    size_t points = 0;
+    uint32_t eventBits = 0;
+};
+
+// The pile on its ground in a kit scene; the boxes' actors in the actor group.
+physicskit::Scene* BuildKitPile(physicskit::Sdk& sdk, int height, int group)
+{
+    sdk.SetParameter(physicskit::kParameterSleepLinearVelocitySquared, 0.0f);
+    sdk.SetParameter(physicskit::kParameterSleepAngularVelocitySquared, 0.0f);
     physicskit::SceneDescription description;
     description.gravity = physicskit::Vec3{0.0f, -9.81f, 0.0f};
     description.maxTimestep = 1.0f;
-    physicskit::Scene* scene = sdk->CreateScene(description);
+    physicskit::Scene* scene = sdk.CreateScene(description);
     physicskit::ShapeDescription ground;
     ground.halfExtents = physicskit::Vec3{100.0f, 0.5f, 100.0f};
     physicskit::ActorDescription groundActor;
@@ -47,68 +60,147 @@ void KitStep(benchmark::State& state)
     groundActor.shapes = &ground;
     groundActor.shapeCount = 1;
     scene->CreateActor(groundActor);
-    BuildPile(static_cast<int>(state.range(0)),
+    BuildPile(height,
               [&](float x, float y, float z)
               {
                   physicskit::ShapeDescription box;
                   physicskit::ActorDescription actor;
                   actor.dynamic = true;
+                  actor.group = group;
                   actor.pose.position = physicskit::Vec3{x, y, z};
                   actor.shapes = &box;
                   actor.shapeCount = 1;
                   scene->CreateActor(actor);
               });
+    return scene;
+}
+
+void StepKit(benchmark::State& state, physicskit::Scene& scene)
+{
     for (int i = 0; i < kSettlingSteps; ++i)
     {
-        scene->Simulate(kStep);
-        scene->FetchResults(true);
+        scene.Simulate(kStep);
+        scene.FetchResults(true);
     }
     for (auto _ : state)
     {
-        scene->Simulate(kStep);
-        scene->FlushStream();
-        scene->FetchResults(true);
+        scene.Simulate(kStep);
+        scene.FlushStream();
+        scene.FetchResults(true);
     }
+}
+
+void KitStep(benchmark::State& state)
+{
+    SystemMemory memory;
+    QuietSink sink;
+    physicskit::Sdk* sdk = physicskit::Sdk::Create(physicskit::kPhysicsKitVersion, memory, sink);
+    StepKit(state, *BuildKitPile(*sdk, static_cast<int>(state.range(0)), 0));
     sdk->Release();
 }
 
+// Every body in the actor group that reports start, end and touching against every other.
+void BM_StepPileReporting_Kit(benchmark::State& state)
+{
+    SystemMemory memory;
+    QuietSink sink;
+    physicskit::Sdk* sdk = physicskit::Sdk::Create(physicskit::kPhysicsKitVersion, memory, sink);
+    physicskit::Scene* scene = BuildKitPile(*sdk, static_cast<int>(state.range(0)), 2);
+    for (int group = 0; group < 3; ++group)
+        scene->SetActorGroupPairFlags(group, 2,
+                                      physicskit::kPairNotifyOnStartTouch |
+                                          physicskit::kPairNotifyOnEndTouch |
+                                          physicskit::kPairNotifyOnTouch);
+    CountingReport report;
+    scene->SetContactReport(&report);
+    StepKit(state, *scene);
+    benchmark::DoNotOptimize(report.points);
+    scene->SetContactReport(nullptr);
+    sdk->Release();
+}
+
+// The pile stepped by Bullet alone.
+class RawBulletPile
+{
+public:
+    explicit RawBulletPile(int height)
+        : m_Dispatcher(&m_Configuration)
+        , m_World(&m_Dispatcher, &m_Broadphase, &m_Solver, &m_Configuration)
+    {
+        m_World.setGravity(btVector3(0, -9.81f, 0));
+        m_Shapes.emplace_back(new btBoxShape(btVector3(100, 0.5f, 100)));
+        m_Bodies.emplace_back(new btRigidBody(0, nullptr, m_Shapes.back().get()));
+        m_Bodies.back()->setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+        m_World.addRigidBody(m_Bodies.back().get());
+        m_Shapes.emplace_back(new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)));
+        btCollisionShape* box = m_Shapes.back().get();
+        btVector3 inertia;
+        box->calculateLocalInertia(1, inertia);
+        BuildPile(height,
+                  [&](float x, float y, float z)
+                  {
+                      m_Bodies.emplace_back(new btRigidBody(1, nullptr, box, inertia));
+                      m_Bodies.back()->setWorldTransform(
+                          btTransform(btQuaternion::getIdentity(), btVector3(x, y, z)));
+                      m_Bodies.back()->setSleepingThresholds(0, 0);
+                      m_World.addRigidBody(m_Bodies.back().get());
+                  });
+        for (int i = 0; i < kSettlingSteps; ++i)
+            m_World.stepSimulation(kStep, 0);
+    }
+
+    ~RawBulletPile()
+    {
+        for (const std::unique_ptr<btRigidBody>& body : m_Bodies)
+            m_World.removeRigidBody(body.get());
+    }
+
+    void Step() { m_World.stepSimulation(kStep, 0); }
+
+    // What a plain reader of contacts does: every manifold's points and impulses.
+    float WalkManifolds()
+    {
+        float impulses = 0.0f;
+        for (int m = 0; m < m_Dispatcher.getNumManifolds(); ++m)
+        {
+            const btPersistentManifold& manifold = *m_Dispatcher.getManifoldByIndexInternal(m);
+            for (int p = 0; p < manifold.getNumContacts(); ++p)
+                impulses += manifold.getContactPoint(p).getAppliedImpulse();
+        }
+        return impulses;
+    }
+
+private:
+    btDefaultCollisionConfiguration m_Configuration;
+    btCollisionDispatcher m_Dispatcher;
+    btDbvtBroadphase m_Broadphase;
+    btSequentialImpulseConstraintSolver m_Solver;
+    btDiscreteDynamicsWorld m_World;
+    std::vector<std::unique_ptr<btCollisionShape>> m_Shapes;
+    std::vector<std::unique_ptr<btRigidBody>> m_Bodies;
+};
+
 void RawBulletStep(benchmark::State& state)
 {
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher(&configuration);
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
-    world.setGravity(btVector3(0, -9.81f, 0));
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
-    shapes.emplace_back(new btBoxShape(btVector3(100, 0.5f, 100)));
-    bodies.emplace_back(new btRigidBody(0, nullptr, shapes.back().get()));
-    bodies.back()->setWorldTransform(
-        btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
-    world.addRigidBody(bodies.back().get());
-    shapes.emplace_back(new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)));
-    btCollisionShape* box = shapes.back().get();
-    btVector3 inertia;
-    box->calculateLocalInertia(1, inertia);
-    BuildPile(static_cast<int>(state.range(0)),
-              [&](float x, float y, float z)
-              {
-                  bodies.emplace_back(new btRigidBody(1, nullptr, box, inertia));
-                  bodies.back()->setWorldTransform(
-                      btTransform(btQuaternion::getIdentity(), btVector3(x, y, z)));
-                  bodies.back()->setSleepingThresholds(0, 0);
-                  world.addRigidBody(bodies.back().get());
-              });
-    for (int i = 0; i < kSettlingSteps; ++i)
-        world.stepSimulation(kStep, 0);
+    RawBulletPile pile(static_cast<int>(state.range(0)));
     for (auto _ : state)
-        world.stepSimulation(kStep, 0);
-    for (const std::unique_ptr<btRigidBody>& body : bodies)
-        world.removeRigidBody(body.get());
+        pile.Step();
+}
+
+void BM_StepPileReporting_Bullet(benchmark::State& state)
+{
+    RawBulletPile pile(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+    {
+        pile.Step();
+        benchmark::DoNotOptimize(pile.WalkManifolds());
+    }
 }
 } // namespace
 
 BENCHMARK(KitStep)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RawBulletStep)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepPileReporting_Kit)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepPileReporting_Bullet)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

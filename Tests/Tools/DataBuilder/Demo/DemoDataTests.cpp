@@ -59,17 +59,17 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
 {
     // No frame limit: the last level's script asks to quit, and the player ends after that frame,
     // without the system's termination. Between, the physics level's crate falls onto its
-    // platform and comes to rest there.
+    // platform, hears that it landed on it, and comes to rest there.
     const PlayerRun run = RunPlayerForTests(PlayerFolder(), nullptr);
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_TRUE(PrintedInOrder(
-        run.output,
-        {"-> applicationDidFinishLaunching()\n", "Creating OpenGLES1.x graphics device\n",
-         "Mover: Awake\n", "Mover: Start\n",
-         "Mover: the main camera is Main Camera, enabled True\n",
-         "Mover: the depot's main asset is Readme\n", "Mover: coroutine started\n",
-         "Mover: Update\n", "Mover: loading the next level after ", "Crate: resting at y ",
-         "Quitter: Awake in level Second\n", "Quitter: quitting\n"}));
+        run.output, {"-> applicationDidFinishLaunching()\n",
+                     "Creating OpenGLES1.x graphics device\n", "Mover: Awake\n", "Mover: Start\n",
+                     "Mover: the main camera is Main Camera, enabled True\n",
+                     "Mover: the depot's main asset is Readme\n", "Mover: coroutine started\n",
+                     "Mover: Update\n", "Mover: loading the next level after ",
+                     "Crate: OnCollisionEnter Platform\n", "Crate: resting at y ",
+                     "Quitter: Awake in level Second\n", "Quitter: quitting\n"}));
     const size_t rest = run.output.find("Crate: resting at y ");
     ASSERT_NE(rest, std::string::npos) << run.output;
     EXPECT_NEAR(std::stof(run.output.substr(rest + 20)), 0.0F, 0.03F) << run.output;

@@ -2,9 +2,9 @@ using VektuEngine;
 
 namespace VektuDemo
 {
-    // The physics level's crate: falls onto the platform and, from two seconds on, logs where it
-    // came to rest once it has stopped moving, or that it still moves at five seconds; then loads
-    // the next level.
+    // The physics level's crate: falls onto the platform, logs what it first lands on and, from two
+    // seconds on, where it came to rest once it has stopped moving, or that it still moves at five
+    // seconds; then loads the next level.
     public class Crate : MonoBehaviour
     {
         const float kWatchFrom = 2.0f;
@@ -16,6 +16,7 @@ namespace VektuDemo
         Vector3 m_LastPosition;
         float m_StillFor;
         bool m_Done;
+        bool m_Landed;
 
         void Start()
         {
@@ -35,6 +36,14 @@ namespace VektuDemo
                 Finish("Crate: resting at y " + position.y.ToString("F2"));
             else if (time >= kGiveUpAt)
                 Finish("Crate: still moving at y " + position.y.ToString("F2"));
+        }
+
+        void OnCollisionEnter(Collision collision)
+        {
+            if (m_Landed)
+                return;
+            m_Landed = true;
+            Debug.Log("Crate: OnCollisionEnter " + collision.gameObject.name);
         }
 
         void Finish(string message)
