@@ -16,6 +16,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
 #include "Tools/AssetBundleWriter/AssetBundleWriter.h"
@@ -259,13 +260,18 @@ void DataFolderBuilder::MakeAssets()
     }
     // Every asset exists before any field is set, so assets may refer to one another.
     for (size_t i = 0; i < made.size(); ++i)
-        SetAssetFields(*m_Assets[i].second, made[i]->fields);
+        SetAssetFields(*m_Assets[i].second, *made[i]);
 }
 
-void DataFolderBuilder::SetAssetFields(Object& asset, const std::vector<FieldAssignment>& fields)
+void DataFolderBuilder::SetAssetFields(Object& asset, const AssetDescription& description)
 {
+    const std::vector<FieldAssignment>& fields = description.fields;
     if (Texture2D* texture = dynamic_pptr_cast<Texture2D>(&asset))
         SetFields(asset, ImportTextureImage(*texture, fields));
+    else if (Shader* shader = dynamic_pptr_cast<Shader>(&asset))
+        SetFields(asset, ImportShaderText(*shader, description));
+    else if (Vektu::Material* material = dynamic_pptr_cast<Vektu::Material>(&asset))
+        SetMaterialFields(*material, fields);
     else if (asset.GetClassID() == ClassID(Mesh))
         SetMeshFields(static_cast<Mesh&>(asset), fields);
     else
@@ -323,15 +329,19 @@ void DataFolderBuilder::MakeBuiltinResources()
     {
         const BuiltinTextureSource* texture =
             resource.classID == ClassID(Texture2D) ? FindBuiltinTexture(resource.name) : nullptr;
-        if (resource.classID != ClassID(Mesh) && texture == nullptr)
+        const bool shading = IsBuiltinShadingResource(resource.classID, resource.name);
+        if (resource.classID != ClassID(Mesh) && texture == nullptr && !shading)
             continue;
         Object* object = Make(m_BuiltinResourcesFile, resource.classID, resource.fileID);
         m_BuiltinResources.emplace_back(resource.name, object);
+        if (shading)
+            continue;
         if (texture != nullptr)
             MakeBuiltinTexture(static_cast<Texture2D&>(*object), *texture);
         else if (!PrimitiveMeshes::Generate(resource.name, static_cast<Mesh&>(*object)))
             m_Errors->push_back(std::string(resource.name) + ": no built-in mesh of that name");
     }
+    MakeBuiltinShadingResources();
     std::sort(m_BuiltinResourcesFile.objects.begin(), m_BuiltinResourcesFile.objects.end(),
               [](const StoredFile::Entry& a, const StoredFile::Entry& b)
               { return a.fileID < b.fileID; });
@@ -484,6 +494,8 @@ void DataFolderBuilder::MakeGlobalManagers()
             m_BuildSettings = manager;
         else if (classID == ClassID(MonoManager))
             ListAssembliesAndScripts(*manager);
+        else if (classID == ClassID(ScriptMapper))
+            ListShaderNames(*manager);
     }
     // Make and Produce keep the file ordered by slot; the level's objects come after.
     mainData.nextFileID = ManagerContext::kGlobalManagerCount + 1;

@@ -10,8 +10,14 @@ class AssetBundleWriter;
 class Mesh;
 class Object;
 class SerializedFileWriter;
+class Shader;
 class Texture2D;
+struct BuiltinMaterialSource;
 struct BuiltinTextureSource;
+namespace Vektu
+{
+class Material;
+}
 
 // Writes a data folder from a description, each object through its own class's transfer:
 // "mainData" with every global manager this build can make at file IDs 1 to 18 (slot + 1) and
@@ -28,7 +34,12 @@ struct BuiltinTextureSource;
 // built-in resource's, as the built-in resource table names it ("@\"Cube.fbx\"",
 // "@\"Default-Particle.psd\""). A mesh asset takes its geometry from the fields
 // MeshGeometryDescription reads; a texture asset is made from a PNG file beside the description
-// (ImportTextureImage). Each bundle is written into "Raw" as "<name>.bundle" (compressed) and
+// (ImportTextureImage), a shader asset from a ShadeForm text file beside it (ImportShaderText), and
+// a material asset's fields other than stored ones ("m_...") are saved properties by name
+// (SetMaterialProperty). The built-in resources also hold the engine's own shaders, from text
+// files of the builder's resource folder, and its default materials. The shader-name map of
+// "mainData" lists every shader under the name its text declares. Each bundle is written into "Raw"
+// as "<name>.bundle" (compressed) and
 // "<name>.raw.bundle" (uncompressed, read in place). The build settings list the levels, the script
 // manager the assemblies ("VektuEngine.dll" first) and their scripts. References between objects
 // are stored in their file form, across files through each file's externals. The assemblies must be
@@ -81,12 +92,28 @@ private:
     // one this build cannot make, or a name taken already.
     Object* MakeNamedAsset(StoredFile& file, const AssetDescription& asset, bool nameTaken);
     // Sets an asset's fields: a mesh's geometry fields through the mesh's editing.
-    void SetAssetFields(Object& asset, const std::vector<FieldAssignment>& fields);
+    void SetAssetFields(Object& asset, const AssetDescription& description);
     void SetMeshFields(Mesh& mesh, const std::vector<FieldAssignment>& fields);
+    // Stores the text of the ShadeForm file a shader asset names as "source" (beside the
+    // description) in it; answers the asset's other fields.
+    std::vector<FieldAssignment> ImportShaderText(Shader& shader, const AssetDescription& asset);
+    // Stores the file's text in the shader; false, with *error, when the file cannot be read or
+    // its text does not parse.
+    static bool ReadShaderFile(Shader& shader, const std::string& path, std::string* error);
+    // The name a shader text declares; false, with *error, when the text does not parse.
+    static bool DeclaredShaderName(const std::string& text, std::string* name, std::string* error);
+    void SetMaterialFields(Vektu::Material& material, const std::vector<FieldAssignment>& fields);
+    // A saved property: "name = @texture" a texture slot, "name.scale = x y" and
+    // "name.offset = x y" its placement, "name = r g b a" a colour and "name = value" a float.
+    void SetMaterialProperty(Vektu::Material& material, const FieldAssignment& field);
     // The built-in primitive meshes and textures, at their file IDs of the built-in resource
     // table.
     void MakeBuiltinResources();
     void MakeBuiltinTexture(Texture2D& texture, const BuiltinTextureSource& source);
+    // The built-in shaders and default materials, once every built-in resource exists.
+    static bool IsBuiltinShadingResource(int classID, const char* name);
+    void MakeBuiltinShadingResources();
+    void MakeBuiltinMaterial(Vektu::Material& material, const BuiltinMaterialSource& source);
     // Decodes a PNG file into the texture as ARGB32, with a rebuilt mip chain when asked; false
     // when it cannot be read or decoded.
     static bool DecodePNGFile(Texture2D& texture, const std::string& path, bool mipMaps);
@@ -99,6 +126,7 @@ private:
                                                     const std::vector<FieldAssignment>& fields);
     void MakeGlobalManagers();
     void ListAssembliesAndScripts(Object& scriptManager);
+    void ListShaderNames(Object& scriptMapper);
     // Sets the fields of the described managers of the file, which must derive from the base
     // class given.
     void ApplyManagerDescriptions(const StoredFile& file,

@@ -61,7 +61,7 @@ void DataFolderBuilder::MakeAssetBundle(const BundleDescription& bundle, AssetBu
     }
     for (const auto& [asset, object] : made)
     {
-        SetAssetFields(*object, asset->fields);
+        SetAssetFields(*object, *asset);
         writer.AddAsset(asset->name, *object);
     }
     if (bundle.mainAsset.empty())

@@ -113,6 +113,60 @@ TEST_F(ShaderTest, LevelOfDetailReselectsAndRequeuesMaterialsWithoutCustomQueue)
     Shader::SetGLobalMaximumShaderLOD(globalLOD);
 }
 
+TEST_F(ShaderTest, RemappingReportsTheUsedShadersAndTheFallbackWithoutChangingThem)
+{
+    Shader& base = MakeShader(ColorTexture("Test/Base"));
+    Shader& other = MakeShader(ColorTexture("Test/Other"));
+    ScriptMapper& mapper = Track(NewObject<ScriptMapper>());
+    ByteBuilder entries;
+    entries.Int32(2);
+    AppendString(entries.Int32(base.GetInstanceID()).Int32(0), "Test/Base");
+    AppendString(entries.Int32(other.GetInstanceID()).Int32(0), "Test/Other");
+    ReadObject(mapper, entries.Array());
+    SetManagerPtrInContext(ManagerContext::kScriptMapper, &mapper);
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        std::vector<int> used;
+        int fallback; // 0: no "m_Fallback" entry
+    };
+    const Case cases[] = {
+        {"no references", "Shader \"Test/Plain\" { SubShader { Pass { } } }", {}, 0},
+        {"a fallback",
+         "Shader \"Test/Falls\" { SubShader { Pass { } } Fallback \"Test/Base\" }",
+         {base.GetInstanceID()},
+         base.GetInstanceID()},
+        {"a dependency and a fallback",
+         "Shader \"Test/Both\" { SubShader { Pass { } } Dependency \"Extra\" = \"Test/Other\" "
+         "Fallback \"Test/Base\" }",
+         {base.GetInstanceID(), other.GetInstanceID()},
+         base.GetInstanceID()},
+    };
+    for (const Case& test : cases)
+    {
+        Shader& shader = MakeShader(test.text);
+        // Written back, the new IDs must not reach the shader.
+        RemapTable table;
+        table.remap = {{base.GetInstanceID(), 1}, {other.GetInstanceID(), 2}};
+        RemapObject(shader, table, true);
+        std::vector<std::pair<int, TransferMetaFlags>> expected;
+        for (int id : test.used)
+            expected.emplace_back(id, kMetaHidden);
+        if (test.fallback != 0)
+            expected.emplace_back(test.fallback, kMetaHidden);
+        EXPECT_EQ(table.visited, expected) << test.name;
+        EXPECT_EQ(shader.GetShadeFormShader()->GetUsedShaders(), test.used) << test.name;
+    }
+    // A fallback the map does not know is reported as no shader.
+    Shader& lost =
+        MakeShader("Shader \"Test/Lost\" { SubShader { Pass { } } Fallback \"Nowhere\" }");
+    RemapTable table;
+    RemapObject(lost, table, false);
+    EXPECT_EQ(table.visited, (std::vector<std::pair<int, TransferMetaFlags>>{{0, kMetaHidden}}));
+    SetManagerPtrInContext(ManagerContext::kScriptMapper, nullptr);
+}
+
 TEST(ShaderKeywordsTest, BuiltinsFirstAndAtMost64Names)
 {
     keywords::Cleanup();

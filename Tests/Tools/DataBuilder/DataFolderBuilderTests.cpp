@@ -32,11 +32,14 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/ScriptMapper.h"
 #include "Runtime/Misc/TextAsset.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/Core/LogCapture.h"
 #include "Tests/Support/Core/TemporaryFolder.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
@@ -381,6 +384,153 @@ level First
     EXPECT_EQ(cube->GetInstanceID(), m_Manager->GetInstanceIDFromPathAndFileID(
                                          PersistentManager::kBuiltinResourcesPath, 10202));
     EXPECT_GT(cube->GetVertexCount(), 0u);
+}
+
+const char kCheckerShader[] = "Shader \"Test/Checker\" { Properties { _Color (\"Tint\", Color) = "
+                              "(1, 1, 1, 1) _MainTex (\"Base\", 2D) = \"white\" {} } SubShader { "
+                              "Pass { SetTexture [_MainTex] { combine texture } } } }";
+
+TEST_F(DataFolderBuilderTest, ShadersAndMaterialsStoreTheirTextAndSavedPropertiesByName)
+{
+    WriteTextFile(m_Folder / "Checker.shadeform", kCheckerShader);
+    {
+        ScopedCurrentDirectory beside(m_Folder.Path());
+        ASSERT_EQ(Build(R"(
+asset Shader "Checker Shader"
+    source = "Checker.shadeform"
+asset Material "Checker"
+    m_Shader = @"Checker Shader"
+    _Color = 1 0.5 0.25 0.75
+    _Cutoff = 0.3
+    _MainTex = @"Default-Particle.psd"
+    _MainTex.scale = 2 3
+    _MainTex.offset = 0.5 0
+    _DetailTex.offset = 0 0.25
+level First
+)"),
+                  std::vector<std::string>());
+    }
+    m_Manager->SetPathRemap(PersistentManager::kBuiltinResourcesPath,
+                            m_Folder / "vektu default resources");
+    ScopedCurrentDirectory current(m_Folder.Path());
+    Shader* shader = Load<Shader>("sharedassets0.assets", 2);
+    ASSERT_NE(shader, nullptr);
+    EXPECT_EQ(shader->GetScript(), kCheckerShader);
+    Vektu::Material* material = Load<Vektu::Material>("sharedassets0.assets", 3);
+    ASSERT_NE(material, nullptr);
+    EXPECT_STREQ(material->GetName(), "Checker");
+    EXPECT_EQ(material->GetShaderPPtr().GetInstanceID(), shader->GetInstanceID());
+    using ShadeForm::FastPropertyName;
+    const VektuPropertySheet& saved = material->GetSavedProperties();
+    const ColorRGBAf color = saved.m_Colors.at(FastPropertyName("_Color"));
+    EXPECT_EQ(color, ColorRGBAf(1.0F, 0.5F, 0.25F, 0.75F));
+    EXPECT_FLOAT_EQ(saved.m_Floats.at(FastPropertyName("_Cutoff")), 0.3F);
+    const VektuTexEnv& main = saved.m_TexEnvs.at(FastPropertyName("_MainTex"));
+    EXPECT_EQ(main.m_Texture.GetInstanceID(), m_Manager->GetInstanceIDFromPathAndFileID(
+                                                  PersistentManager::kBuiltinResourcesPath, 10300));
+    EXPECT_EQ(main.m_Scale, Vector2f(2.0F, 3.0F));
+    EXPECT_EQ(main.m_Offset, Vector2f(0.5F, 0.0F));
+    // A placement alone makes a slot without a texture.
+    const VektuTexEnv& detail = saved.m_TexEnvs.at(FastPropertyName("_DetailTex"));
+    EXPECT_EQ(detail.m_Texture.GetInstanceID(), 0);
+    EXPECT_EQ(detail.m_Scale, Vector2f(1.0F, 1.0F));
+    EXPECT_EQ(detail.m_Offset, Vector2f(0.0F, 0.25F));
+    EXPECT_EQ(saved.m_TexEnvs.size(), 2U);
+}
+
+TEST_F(DataFolderBuilderTest, TheShaderNameMapListsTheBuiltinAndSharedShadersByTheirDeclaredNames)
+{
+    WriteTextFile(m_Folder / "Checker.shadeform", kCheckerShader);
+    {
+        ScopedCurrentDirectory beside(m_Folder.Path());
+        ASSERT_EQ(Build("asset Shader \"Checker Shader\"\n    source = \"Checker.shadeform\"\n"
+                        "assetbundle Depot\n    asset Shader \"Bundled\"\n"
+                        "        source = \"Checker.shadeform\"\n    main \"Bundled\"\nlevel L\n"),
+                  std::vector<std::string>());
+    }
+    m_Manager->SetPathRemap(PersistentManager::kBuiltinResourcesPath,
+                            m_Folder / "vektu default resources");
+    ScopedCurrentDirectory current(m_Folder.Path());
+    ScriptMapper* mapper = Load<ScriptMapper>("mainData", ManagerContext::kScriptMapper + 1);
+    ASSERT_NE(mapper, nullptr);
+    const char* const builtins = PersistentManager::kBuiltinResourcesPath;
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        int fileID;
+    };
+    const Case cases[] = {
+        {"Diffuse", builtins, 7},
+        {"VertexLit", builtins, 6},
+        {" VertexLit", builtins, 6},
+        {"Transparent/VertexLit", builtins, 34},
+        {"Transparent/Cutout/VertexLit", builtins, 50},
+        {"Particles/Additive", builtins, 200},
+        {"Particles/Alpha Blended", builtins, 203},
+        {"Test/Checker", "sharedassets0.assets", 2},
+    };
+    for (const Case& test : cases)
+    {
+        Shader* shader = mapper->FindShader(test.name);
+        ASSERT_NE(shader, nullptr) << test.name;
+        EXPECT_EQ(shader->GetInstanceID(),
+                  m_Manager->GetInstanceIDFromPathAndFileID(test.file, test.fileID))
+            << test.name;
+    }
+    // The bundled copy is the bundle's own: the main data names only the shared one.
+    EXPECT_EQ(mapper->GetShaders().GetObjectToName().size(), std::size(cases) - 1);
+}
+
+TEST_F(DataFolderBuilderTest, ShaderAndMaterialMistakesAreReportedWithTheirLines)
+{
+    WriteTextFile(m_Folder / "Broken.shadeform", "Shader \"Broken\" { SubShader { Pass {");
+    WriteTextFile(m_Folder / "Checker.shadeform", kCheckerShader);
+    ScopedCurrentDirectory beside(m_Folder.Path());
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {"shader without source",
+         "asset Shader S\nlevel L\n",
+         {"test:1: a shader's source is the name of a ShadeForm text file in quotes"}},
+        {"shader source as a word",
+         "asset Shader S\n    source = Checker\nlevel L\n",
+         {"test:2: a shader's source is the name of a ShadeForm text file in quotes"}},
+        {"missing shader file",
+         "asset Shader S\n    source = \"Missing.shadeform\"\nlevel L\n",
+         {"test:2: Missing.shadeform cannot be read"}},
+        {"shader text that does not parse",
+         "asset Shader S\n    source = \"Broken.shadeform\"\nlevel L\n",
+         {"test:2: Broken.shadeform: line 1 of the shader text: syntax error, unexpected "
+          "$end"}},
+        {"colour of three numbers",
+         "asset Material M\n    _Color = 1 1 1\nlevel L\n",
+         {"test:2: the property _Color is a texture (@name), a colour (r g b a) or a float"}},
+        {"float as a string",
+         "asset Material M\n    _Cutoff = \"half\"\nlevel L\n",
+         {"test:2: the property _Cutoff is a texture (@name), a colour (r g b a) or a float"}},
+        {"scale of one number",
+         "asset Material M\n    _MainTex.scale = 2\nlevel L\n",
+         {"test:2: a texture's scale is two numbers"}},
+        {"offset of words",
+         "asset Material M\n    _MainTex.offset = a b\nlevel L\n",
+         {"test:2: a texture's offset is two numbers"}},
+        {"texture slot of a mesh",
+         "asset Material M\n    _MainTex = @\"Cube.fbx\"\nlevel L\n",
+         {"test:2: the built-in resource \"Cube.fbx\" is a Mesh, not a Texture"}},
+        {"material of a texture's shader",
+         "asset Material M\n    m_Shader = @\"Default-Particle.psd\"\nlevel L\n",
+         {"test:2: Material.m_Shader refers to a Shader, not to a Texture2D"}},
+    };
+    for (const Case& test : cases)
+    {
+        EXPECT_EQ(Build(test.text), test.errors) << test.name;
+        EXPECT_FALSE(IsFileCreated(m_Folder / "mainData")) << test.name;
+    }
 }
 
 TEST_F(DataFolderBuilderTest, MeshAssetsAreBuiltFromTheirGeometryAndStoredByTheirOwnTransfer)

@@ -76,6 +76,11 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
     EXPECT_EQ(run.output.find("-> applicationWillTerminate()"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("OpenGLES error"), std::string::npos) << run.output;
+    // The default shader and the demo's shader with its fallback through the built-in resources
+    // all parse into shaders this device runs.
+    EXPECT_EQ(run.output.find("Default Shader has errors!"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Unsupported: "), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("fallback shader"), std::string::npos) << run.output;
     // The physics kit starts, and the physics manager takes the demo's default material.
     EXPECT_NE(run.output.find("Physics kit 1 started over Bullet"), std::string::npos);
     EXPECT_EQ(run.output.find("Couldn't load physics"), std::string::npos) << run.output;

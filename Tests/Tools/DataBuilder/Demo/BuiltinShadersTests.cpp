@@ -1,0 +1,146 @@
+#include "External/shadeform/Library/SFParserData.h"
+#include "External/shadeform/Library/intshader.h"
+#include "External/shadeform/Library/shadeform.h"
+#include "External/shadeform/Library/shaderconversion.h"
+#include "External/shadeform/Library/shadererrors.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/ScriptMapper.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tests/Support/Core/LogCapture.h"
+#include "Tests/Support/Core/PlayerRun.h"
+#include "Tests/Support/Runtime/HeadlessGfxDevice.h"
+#include "Tests/Support/Runtime/ObjectModelForTests.h"
+#include "Tests/Support/Runtime/ScriptManagerForTests.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+
+namespace
+{
+std::string DemoDataFolder()
+{
+    return std::filesystem::absolute(GetBuildFolderForTests() + "/bin/Data");
+}
+
+// The demo's data as the player reads it, on a headless device: the built-in resources bound to
+// the table and the main data's shader-name map in its slot.
+class BuiltinShadersTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { InitializeObjectModelForTests(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Headless.IsOpen());
+        ShadeForm::InitShadeForm();
+        m_Manager = std::make_unique<PathNamePersistentManager>(0, 2);
+        m_Manager->SetPathRemap(PersistentManager::kBuiltinResourcesPath,
+                                DemoDataFolder() + "/vektu default resources");
+        m_Current = std::make_unique<ScopedCurrentDirectory>(DemoDataFolder());
+        GetBuiltinResourceManager().InitializeResources();
+        m_Mapper = dynamic_pptr_cast<ScriptMapper>(
+            PPtr<Object>(m_Manager->GetInstanceIDFromPathAndFileID(
+                             "mainData", ManagerContext::kScriptMapper + 1))
+                .
+                operator Object*());
+        ASSERT_NE(m_Mapper, nullptr);
+        SetManagerPtrInContext(ManagerContext::kScriptMapper, m_Mapper);
+    }
+
+    void TearDown() override
+    {
+        SetManagerPtrInContext(ManagerContext::kScriptMapper, nullptr);
+        UnloadStoredObjectsForTests();
+        Shader::CleanupDefaultShader();
+        m_Current.reset();
+        m_Manager.reset();
+        // Without a persistent manager the table binds to nothing.
+        GetBuiltinResourceManager().InitializeResources();
+        ShadeForm::CleanupShadeForm();
+    }
+
+    HeadlessGfxDevice m_Headless{16, 16};
+    std::unique_ptr<PathNamePersistentManager> m_Manager;
+    std::unique_ptr<ScopedCurrentDirectory> m_Current;
+    ScriptMapper* m_Mapper = nullptr;
+};
+
+TEST_F(BuiltinShadersTest, EveryBuiltinShaderParsesWithoutErrorsAndIsSupported)
+{
+    LogCapture log;
+    std::set<std::string> loaded;
+    for (const BuiltinResourceManager::Resource& resource :
+         GetBuiltinResourceManager().GetResources())
+    {
+        if (resource.classID != ClassID(Shader) ||
+            m_Manager->GetClassIDFromPathAndFileID(PersistentManager::kBuiltinResourcesPath,
+                                                   resource.fileID) != ClassID(Shader))
+            continue;
+        Shader* shader = GetBuiltinResource<Shader>(resource.name);
+        ASSERT_NE(shader, nullptr) << resource.name;
+        loaded.insert(resource.name);
+        EXPECT_TRUE(shader->IsSupported()) << resource.name;
+        EXPECT_EQ(m_Mapper->FindShader(shader->GetName()), shader) << resource.name;
+        const std::string text = shader->GetScript();
+        ShaderErrors errors;
+        ShadeForm::ParserShader* parsed = nullptr;
+        delete ShadeForm::ParseShader(text.data(), static_cast<unsigned long>(text.size()), &parsed,
+                                      errors, kGfxRendererOpenGLES);
+        delete parsed;
+        EXPECT_TRUE(errors.GetErrors().empty())
+            << resource.name << ": " << errors.GetErrors().begin()->message;
+    }
+    for (const char* needed :
+         {"Normal-Diffuse.shader", "Normal-VertexLit.shader", "Particle Alpha Blend.shader"})
+        EXPECT_EQ(loaded.count(needed), 1U) << needed;
+    EXPECT_FALSE(log.Contains("Unsupported: ")) << log.Console();
+    EXPECT_FALSE(log.Contains("not found")) << log.Console();
+}
+
+TEST_F(BuiltinShadersTest, DiffuseTakesTheVertexLitShaderAsItsFallbackThroughTheNameMap)
+{
+    Shader* diffuse = GetBuiltinResource<Shader>("Normal-Diffuse.shader");
+    Shader* vertexLit = GetBuiltinResource<Shader>("Normal-VertexLit.shader");
+    ASSERT_NE(diffuse, nullptr);
+    ASSERT_NE(vertexLit, nullptr);
+    EXPECT_STREQ(diffuse->GetName(), "Diffuse");
+    const ShadeForm::IntShader* parsed = diffuse->GetShadeFormShader();
+    ASSERT_NE(parsed, nullptr);
+    EXPECT_EQ(parsed->GetUsedShaders(), std::vector<int>{vertexLit->GetInstanceID()});
+    EXPECT_EQ(parsed->GetSubShaderCount(), 2);
+}
+
+TEST_F(BuiltinShadersTest, DefaultMaterialsResolveWithTheirShadersAndTextures)
+{
+    using ShadeForm::FastPropertyName;
+    Vektu::Material* diffuse = GetBuiltinResource<Vektu::Material>("Default-Diffuse.mat");
+    ASSERT_NE(diffuse, nullptr);
+    EXPECT_STREQ(diffuse->GetName(), "Default-Diffuse");
+    EXPECT_EQ(diffuse->GetShader(), GetBuiltinResource<Shader>("Normal-Diffuse.shader"));
+    EXPECT_EQ(diffuse->GetColor(FastPropertyName("_Color")), ColorRGBAf(1, 1, 1, 1));
+    EXPECT_EQ(diffuse->GetTexture(FastPropertyName("_MainTex")), nullptr);
+
+    Vektu::Material* particle = GetBuiltinResource<Vektu::Material>("Default-Particle.mat");
+    ASSERT_NE(particle, nullptr);
+    EXPECT_STREQ(particle->GetShader()->GetName(), "Particles/Alpha Blended");
+    EXPECT_EQ(particle->GetTexture(FastPropertyName("_MainTex")),
+              GetBuiltinResource<Texture2D>("Default-Particle.psd"));
+    EXPECT_GE(particle->GetRenderQueue(), 3000);
+
+    // A renderer without a material gets its own copy of the default one.
+    Texture2D* owner = GetBuiltinResource<Texture2D>("Default-Particle.psd");
+    Vektu::Material* copy = Vektu::Material::GetInstantiatedMaterial(nullptr, *owner, true);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy->GetName(), "Default-Diffuse (Instance)");
+    EXPECT_EQ(copy->GetShader(), diffuse->GetShader());
+    DestroySingleObject(copy);
+}
+} // namespace
