@@ -505,8 +505,8 @@ TEST_F(DataFolderBuilderTest, ShaderAndMaterialMistakesAreReportedWithTheirLines
          {"test:2: Missing.shadeform cannot be read"}},
         {"shader text that does not parse",
          "asset Shader S\n    source = \"Broken.shadeform\"\nlevel L\n",
-         {"test:2: Broken.shadeform: line 1 of the shader text: syntax error, unexpected "
-          "$end"}},
+         {"test:2: Broken.shadeform: line 1 of the shader text: Parse error: syntax "
+          "error"}},
         {"colour of three numbers",
          "asset Material M\n    _Color = 1 1 1\nlevel L\n",
          {"test:2: the property _Color is a texture (@name), a colour (r g b a) or a float"}},

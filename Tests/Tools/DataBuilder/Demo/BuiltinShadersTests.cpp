@@ -89,7 +89,7 @@ TEST_F(BuiltinShadersTest, EveryBuiltinShaderParsesWithoutErrorsAndIsSupported)
         loaded.insert(resource.name);
         EXPECT_TRUE(shader->IsSupported()) << resource.name;
         EXPECT_EQ(m_Mapper->FindShader(shader->GetName()), shader) << resource.name;
-        const std::string text = shader->GetScript();
+        const std::string text(shader->GetScript().begin(), shader->GetScript().end());
         ShaderErrors errors;
         ShadeForm::ParserShader* parsed = nullptr;
         delete ShadeForm::ParseShader(text.data(), static_cast<unsigned long>(text.size()), &parsed,
