@@ -12,6 +12,13 @@
 //         script VektuDemo.Mover
 //     asset PhysicMaterial "Ice"
 //         dynamicFriction = 0.05
+//     asset Shader "Glow"
+//         source = "Glow.shadeform"
+//     asset Material "Glowing"
+//         m_Shader = @"Glow"
+//         _Color = 1 0.5 0 1
+//         _MainTex = @"Sparks"
+//         _MainTex.scale = 2 2
 //     manager PlayerSettings
 //         productName = "Vektu Demo"
 //     manager PhysicsManager

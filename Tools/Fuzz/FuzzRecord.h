@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -34,5 +36,84 @@ struct FuzzRecord
         transfer.Transfer(blob, "m_Blob");
         transfer.Transfer(flag, "m_Flag");
         transfer.Align();
+    }
+};
+
+// The stored layouts of shader and material assets, read without the object model: a shader is
+// stored as a text asset, a material as its name, its shader reference and its saved property
+// sheet (maps keyed by a property name record, texture slots with their texture reference
+// first). Bundles bring such records from outside.
+struct FuzzReference
+{
+    int fileID = 0;
+    int pathID = 0;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(fileID, "m_FileID");
+        transfer.Transfer(pathID, "m_PathID");
+    }
+};
+
+struct FuzzShaderRecord
+{
+    std::string name;
+    std::string script;
+    std::string pathName;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(name, "m_Name");
+        transfer.Transfer(script, "m_Script");
+        transfer.Transfer(pathName, "m_PathName");
+    }
+};
+
+struct FuzzPropertyName
+{
+    std::string name;
+
+    bool operator<(const FuzzPropertyName& other) const { return name < other.name; }
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(name, "name");
+    }
+};
+
+struct FuzzTextureSlot
+{
+    FuzzReference texture;
+    Vector2f scale;
+    Vector2f offset;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(texture, "m_Texture");
+        transfer.Transfer(scale, "m_Scale");
+        transfer.Transfer(offset, "m_Offset");
+    }
+};
+
+struct FuzzMaterialRecord
+{
+    std::string name;
+    FuzzReference shader;
+    std::map<FuzzPropertyName, FuzzTextureSlot> texEnvs;
+    std::map<FuzzPropertyName, float> floats;
+    std::map<FuzzPropertyName, ColorRGBAf> colors;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(name, "m_Name");
+        transfer.Transfer(shader, "m_Shader");
+        transfer.Transfer(texEnvs, "m_TexEnvs");
+        transfer.Transfer(floats, "m_Floats");
+        transfer.Transfer(colors, "m_Colors");
     }
 };

@@ -12,7 +12,9 @@
 // one file per format version, byte order and path ID width, each with a few records and
 // externals, and the shapes of damaged files that once got through: time values that would hang
 // the fixed-step loop, a data offset inside the header, and an object stored shorter than its
-// fields that crosses a block edge with another object behind it.
+// fields that crosses a block edge with another object behind it; and a file of shader and
+// material records as bundles bring them, one material repeating a property name and one whose
+// texture slot count runs past its data.
 
 namespace
 {
@@ -99,6 +101,62 @@ SerializedFileWriter ShortObjectAcrossABlockEdge()
     writer.AddEntry(behind);
     return writer;
 }
+template <class Record>
+SerializedFileWriter::ObjectEntry RecordEntry(int64_t pathID, int classID, Record& record)
+{
+    SerializedFileWriter::ObjectEntry entry;
+    entry.pathID = pathID;
+    entry.classID = classID;
+    entry.data = SerializedFileWriter::WriteStoredBytes(record, 0);
+    return entry;
+}
+
+SerializedFileWriter ShadersAndMaterials()
+{
+    const int kMaterial = 21;
+    const int kShader = 48;
+    SerializedFileWriter writer;
+    FuzzShaderRecord shader;
+    shader.name = "Tinted";
+    shader.script = "Shader \"Seed/Tinted\" { Properties { _Color (\"Tint\", Color) = (1, 1, 1, 1) "
+                    "_MainTex (\"Base\", 2D) = \"white\" {} } SubShader { Pass { SetTexture "
+                    "[_MainTex] { constantColor [_Color] combine texture * constant } } } "
+                    "Fallback \"Diffuse\" }";
+    writer.AddEntry(RecordEntry(1, kShader, shader));
+
+    FuzzMaterialRecord material;
+    material.name = "Tinted";
+    material.shader = {0, 1};
+    FuzzTextureSlot slot;
+    slot.texture = {1, 10300};
+    slot.scale = Vector2f(2.0F, 2.0F);
+    material.texEnvs[{"_MainTex"}] = slot;
+    material.floats[{"_Cutoff"}] = 0.5F;
+    material.colors[{"_Color"}] = ColorRGBAf(1.0F, 0.5F, 0.25F, 1.0F);
+    writer.AddEntry(RecordEntry(2, kMaterial, material));
+
+    // The texture slot count says 1000 slots; the record ends after the first.
+    SerializedFileWriter::ObjectEntry pastTheData = RecordEntry(3, kMaterial, material);
+    const size_t slotCountAt = 12 + 8; // after the name "Tinted" and the shader reference
+    pastTheData.data[slotCountAt] = 0xE8;
+    pastTheData.data[slotCountAt + 1] = 0x03;
+    writer.AddEntry(pastTheData);
+
+    // Two floats of one name: "_CutofX" is written, then renamed in the bytes.
+    material.floats[{"_CutofX"}] = 0.9F;
+    SerializedFileWriter::ObjectEntry repeated = RecordEntry(4, kMaterial, material);
+    const std::string renamed = "_CutofX";
+    const auto name =
+        std::search(repeated.data.begin(), repeated.data.end(), renamed.begin(), renamed.end());
+    if (name != repeated.data.end())
+        name[6] = 'f';
+    writer.AddEntry(repeated);
+
+    FileIdentifier resources;
+    resources.pathName = "library/vektu default resources";
+    writer.AddExternal(resources);
+    return writer;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -122,6 +180,7 @@ int main(int argc, char** argv)
     const bool damaged =
         StoredTimeValuesFile().WriteToFile(folder + "/time-values") &&
         WriteBytesToFile(offsetInHeader.data(), offsetInHeader.size(), folder + "/data-offset-0") &&
-        ShortObjectAcrossABlockEdge().WriteToFile(folder + "/short-object");
+        ShortObjectAcrossABlockEdge().WriteToFile(folder + "/short-object") &&
+        ShadersAndMaterials().WriteToFile(folder + "/shaders-and-materials");
     return damaged ? 0 : 1;
 }

@@ -13,12 +13,22 @@
 // One input is the bytes of one serialized file. It is opened as the player opens a file held
 // in memory blocks (here small ones, so that reads cross block edges), once with and once
 // without the engine version check, and every object of a file that opens is read through the
-// binary read transfer. The reader must refuse what it cannot read without crashing, hanging or
-// allocating beyond what the input holds.
+// binary read transfer: shaders and materials in their stored layouts, other classes as a
+// record of every kind of field. The reader must refuse what it cannot read without crashing,
+// hanging or allocating beyond what the input holds.
 
 namespace
 {
 const size_t kBlockSize = 256;
+const int kMaterialClassID = 21;
+const int kShaderClassID = 48;
+
+template <class Record>
+void ReadRecord(StreamedBinaryRead<false>& transfer)
+{
+    Record record;
+    transfer.Transfer(record, "Base");
+}
 
 void ReadObjects(CacheReaderBase& source, const SerializedFileMetadata& metadata)
 {
@@ -28,8 +38,12 @@ void ReadObjects(CacheReaderBase& source, const SerializedFileMetadata& metadata
         CachedReader& reader = transfer.GetCachedReader();
         reader.InitRead(source, static_cast<size_t>(entry.second.byteStart),
                         static_cast<size_t>(entry.second.byteSize));
-        FuzzRecord record;
-        transfer.Transfer(record, "Base");
+        if (entry.second.classID == kMaterialClassID)
+            ReadRecord<FuzzMaterialRecord>(transfer);
+        else if (entry.second.classID == kShaderClassID)
+            ReadRecord<FuzzShaderRecord>(transfer);
+        else
+            ReadRecord<FuzzRecord>(transfer);
         reader.End();
     }
 }
