@@ -1,5 +1,6 @@
 #include "External/shadeform/Library/properties.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Tests/Runtime/Misc/SettingsTestSupport.h"
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
 #include "Tests/Support/Core/TemporaryFolder.h"
 #include "Tools/SerializedFileWriter/SerializedFileReferenceScope.h"
@@ -173,6 +174,31 @@ TEST_F(MaterialTest, SetPassDrawsTheTextureTimesTheColor)
     EXPECT_NEAR(pixel.r, 128, 3);
     EXPECT_NEAR(pixel.g, 255, 3);
     EXPECT_NEAR(pixel.b, 0, 3);
+}
+
+TEST_F(MaterialTest, StoredFormIsNameShaderAndSavedSheetWhoseReferencesAreRemapped)
+{
+    Shader& shader = MakeShader(ColorTexture("Test/Stored"));
+    Vektu::Material& material = MakeMaterial(shader);
+    Texture2D& texture = Make(1, 1, kTextureFormatRGBA32);
+    material.SetTexture(FastPropertyName("_MainTex"), &texture);
+    const TypeTree tree = DescribeObject(material);
+    EXPECT_EQ(tree.m_Version, 3);
+    const std::vector<std::pair<std::string, std::string>> fields = ChildNames(tree);
+    ASSERT_EQ(fields.size(), 3U);
+    EXPECT_EQ(fields[0].first, "m_Name");
+    EXPECT_EQ(fields[1].first, "m_Shader");
+    EXPECT_EQ(fields[2],
+              (std::pair<std::string, std::string>{"m_SavedProperties", "VektuPropertySheet"}));
+
+    Texture2D& other = Make(1, 1, kTextureFormatRGBA32);
+    RemapTable table;
+    table.remap = {{texture.GetInstanceID(), other.GetInstanceID()}};
+    RemapObject(material, table, true);
+    ASSERT_EQ(table.visited.size(), 2U);
+    EXPECT_EQ(table.visited[0].first, shader.GetInstanceID());
+    EXPECT_EQ(table.visited[1].first, texture.GetInstanceID());
+    EXPECT_EQ(material.GetTexture(FastPropertyName("_MainTex")), &other);
 }
 
 TEST_F(MaterialTest, AMaterialReadFromItsFileDrawsItsTextureTimesItsColour)

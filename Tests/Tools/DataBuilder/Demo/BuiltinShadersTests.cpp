@@ -116,6 +116,14 @@ TEST_F(BuiltinShadersTest, DiffuseTakesTheVertexLitShaderAsItsFallbackThroughThe
     ASSERT_NE(parsed, nullptr);
     EXPECT_EQ(parsed->GetUsedShaders(), std::vector<int>{vertexLit->GetInstanceID()});
     EXPECT_EQ(parsed->GetSubShaderCount(), 2);
+
+    // A loaded shader that is unloaded keeps its name: the map reads it again.
+    const int vertexLitID = vertexLit->GetInstanceID();
+    UnloadObject(vertexLit);
+    Shader* again = m_Mapper->FindShader("VertexLit");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetInstanceID(), vertexLitID);
+    EXPECT_TRUE(again->IsSupported());
 }
 
 TEST_F(BuiltinShadersTest, DefaultMaterialsResolveWithTheirShadersAndTextures)
