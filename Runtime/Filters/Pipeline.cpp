@@ -1,0 +1,3 @@
+#include "Runtime/Filters/Pipeline.h"
+
+IMPLEMENT_CLASS(Pipeline)
