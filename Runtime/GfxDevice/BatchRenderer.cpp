@@ -31,6 +31,9 @@ void BatchRenderer::Add(BaseRenderer* renderer, int subsetIndex,
                         const ShadeForm::ChannelAssigns* channels, const Matrix4x4f& matrix,
                         int transformType)
 {
+    // Nothing to draw, and nothing to draw with.
+    if (renderer == nullptr || channels == nullptr)
+        return;
     if (channels != m_ActiveChannels)
     {
         Flush();

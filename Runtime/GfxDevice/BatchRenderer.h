@@ -30,7 +30,8 @@ class BatchRenderer
 public:
     BatchRenderer();
 
-    // The channel assignment must stay alive until the run is flushed.
+    // The channel assignment must stay alive until the run is flushed; a null renderer or
+    // assignment adds nothing.
     void Add(BaseRenderer* renderer, int subsetIndex, const ShadeForm::ChannelAssigns* channels,
              const Matrix4x4f& matrix, int transformType);
     // Draws the run: one draw alone, more through the mesh renderer's batching.

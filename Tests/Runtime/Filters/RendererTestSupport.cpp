@@ -52,6 +52,8 @@ void BoxRenderer::Render(int subsetIndex, const ShadeForm::ChannelAssigns&)
 void BoxRenderer::UpdateRenderer()
 {
     Events().push_back(std::string(GetName()) + ":Update");
+    if (onUpdate)
+        onUpdate();
     Renderer::UpdateRenderer();
 }
 

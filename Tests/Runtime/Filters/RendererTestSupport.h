@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Filters/Renderer.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ public:
     void SetRendererType(RendererType type) { m_RendererType = static_cast<uint8_t>(type); }
 
     AABB box = AABB(Vector3f(0.0F, 0.0F, 0.0F), Vector3f(1.0F, 1.0F, 1.0F));
+    // Run by UpdateRenderer before the base's update.
+    std::function<void()> onUpdate;
 };
 
 std::vector<std::string>& Events();

@@ -324,6 +324,26 @@ TEST_F(RendererTest, QueuedRenderersAreUpdatedNewestFirst)
     EXPECT_TRUE(Events().empty());
 }
 
+TEST_F(RendererTest, AnUpdateMayDestroyOrRequeueOtherRenderers)
+{
+    BoxRenderer& a = MakeRenderer("A");
+    BoxRenderer& b = MakeRenderer("B");
+    BoxRenderer& c = MakeRenderer("C");
+    c.onUpdate = [&b, &c]
+    {
+        Destroy(*b.GetGameObject());
+        c.UpdateManagerState(true);
+    };
+    Renderer::UpdateAllRenderers();
+    EXPECT_EQ(Events(), (std::vector<std::string>{"C:Update", "A:Update"}));
+    EXPECT_TRUE(a.IsInScene());
+    EXPECT_TRUE(c.IsQueuedForUpdate());
+    c.onUpdate = nullptr;
+    Events().clear();
+    Renderer::UpdateAllRenderers();
+    EXPECT_EQ(Events(), (std::vector<std::string>{"C:Update"}));
+}
+
 TEST_F(RendererTest, ADestroyedRendererLeavesTheQueueAndTheScene)
 {
     BoxRenderer& inScene = MakeRendererInScene("in scene");
