@@ -7,7 +7,14 @@
 class Pipeline : public Vektu::Component
 {
     REGISTER_DERIVED_CLASS(Pipeline, Vektu::Component)
+    DECLARE_OBJECT_SERIALIZE()
 
 public:
     using Component::Component;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+    }
 };
