@@ -11,3 +11,9 @@ int Animation::GetLayer() const
 {
     return 0;
 }
+
+void Animation::SetVisibleRenderers(bool) {}
+
+void Animation::CheckRendererVisibleState() {}
+
+void Animation::RemoveContainedRenderer(Renderer*) {}

@@ -4,6 +4,7 @@
 #include "Runtime/Utilities/LinkedList.h"
 
 class Animation;
+class Renderer;
 
 // What an animation that culls itself by its bounds keeps for the scene's list of culled
 // animations: the link with the animation as its data, and whether a cull saw it since the last
@@ -28,6 +29,15 @@ public:
     bool GetVisibleBounds() const { return m_VisibleBounds; }
 
     AnimationSceneEntry& GetSceneEntry() { return m_SceneEntry; }
+
+    // What renderers that cull an animation by their visibility tell it. No renderer is linked
+    // to an animation until the component lands, so these do nothing yet.
+    // One of its renderers became visible.
+    void SetVisibleRenderers(bool visible);
+    // One of its renderers became invisible or left the scene.
+    void CheckRendererVisibleState();
+    // A renderer it watches is being destroyed.
+    void RemoveContainedRenderer(Renderer* renderer);
 
 private:
     bool m_VisibleBounds = false;

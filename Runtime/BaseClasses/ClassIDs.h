@@ -20,7 +20,7 @@
     CLASS(12, ParticleAnimator, Component, false, Pending)                                         \
     CLASS(13, InputManager, GlobalGameManager, false, Built)                                       \
     CLASS(15, EllipsoidParticleEmitter, ParticleEmitter, false, Pending)                           \
-    CLASS(17, Pipeline, Component, false, Pending)                                                 \
+    CLASS(17, Pipeline, Component, false, Built)                                                   \
     CLASS(18, EditorExtension, Object, false, Built)                                               \
     CLASS(20, Camera, Behaviour, false, Built)                                                     \
     CLASS(21, Material, NamedObject, false, BuiltInVektu)                                          \

@@ -22,8 +22,11 @@ class ShaderErrors;
 class TextureCombinersGLES;
 class VBO;
 struct DeviceStateGLES;
+struct SkinMeshInfo;
+struct VertexBufferData;
 namespace ShadeForm
 {
+class ChannelAssigns;
 class PropertySheet;
 class SubProgram;
 struct FloatVal;
@@ -212,6 +215,39 @@ public:
     // Units above 7 are reported and change nothing.
     void ImmediateTexCoord(int unit, float x, float y, float z);
     void ImmediateEnd();
+
+    // --- batching and skinning ---------------------------------------------------------------
+    // Many meshes in one draw, each fed to the statistics as one batch. One batch is open at a
+    // time, from its begin to its end call; nothing else may use the dynamic buffer meanwhile.
+    // A mesh that would overflow its batch is refused with an error and not drawn.
+    // Static batches: sub-meshes of one vertex buffer drawn with one concatenated index list of
+    // at most GetMaxStaticBatchIndices() indices, strip joins included; indices are not rebased.
+    static constexpr uint32_t kMaxStaticBatchIndices = 12288;
+    static int GetMaxStaticBatchIndices() { return kMaxStaticBatchIndices; }
+    void BeginStaticBatching(const ShadeForm::ChannelAssigns& channels, bool strip);
+    void StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const void* indices,
+                         uint32_t firstIndexByte, uint32_t indexCount);
+    void EndStaticBatching(VBO& vertexBuffer, const Matrix4x4f& matrix, TransformType type,
+                           int triangles, uint32_t missingChannels, int channelMask);
+    // Dynamic batches: meshes moved into world space on the processor and written, rebased, into
+    // one chunk of the dynamic buffer with the channels of the mask. False when the chunk is
+    // refused: the batch then takes no meshes and draws nothing, and the caller draws the meshes
+    // one by one.
+    bool BeginDynamicBatching(const ShadeForm::ChannelAssigns& channels, uint32_t channelMask,
+                              uint32_t maxVertices, uint32_t maxIndices, bool strip);
+    // The data's channels must be those of the batch's mask; a mesh without indices adds
+    // nothing.
+    void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices,
+                          uint32_t firstVertex, uint32_t vertexCount, const void* indices,
+                          uint32_t firstIndexByte, uint32_t indexCount);
+    void EndDynamicBatching(TransformType type, int triangles);
+    // Skinned meshes deformed into their vertex buffers between these two calls. SkinMesh maps
+    // the buffer (without one it deforms into the info's output), skins, unmaps and releases the
+    // info's pose; false, the pose released, when the buffer cannot be mapped.
+    void BeginSkinning(int count);
+    bool SkinMesh(const SkinMeshInfo& info, VBO* vertexBuffer);
+    void EndSkinning();
+    bool IsInsideSkinning() const;
 
     // --- textures ----------------------------------------------------------------------------
     // 1, 2, 3, ... from any thread, each once.

@@ -85,9 +85,10 @@ TEST_F(ObjectTest, ProduceRefusesAbstractUnknownAndNotYetBuiltClasses)
     EXPECT_EQ(Object::Produce(-3, 0, kMemBaseObject, kCreateOnMainThread), nullptr);
     EXPECT_TRUE(log.Messages().empty());
 
-    EXPECT_EQ(Object::Produce(ClassID(Pipeline), 0, kMemBaseObject, kCreateOnMainThread), nullptr);
-    EXPECT_TRUE(log.Contains("Can't produce an object of class Pipeline (class ID 17): its code "
-                             "is not part of this player yet."));
+    EXPECT_EQ(Object::Produce(ClassID(ParticleAnimator), 0, kMemBaseObject, kCreateOnMainThread),
+              nullptr);
+    EXPECT_TRUE(log.Contains("Can't produce an object of class ParticleAnimator (class ID 12): its "
+                             "code is not part of this player yet."));
 }
 
 TEST_F(ObjectTest, CheckInstanceIDsLoadedClearsTheIDsInMemory)

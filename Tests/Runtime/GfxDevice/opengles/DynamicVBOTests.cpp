@@ -3,12 +3,11 @@
 #include "Tests/Support/Core/LogCapture.h"
 #include "Tests/Support/Runtime/GLCallCounter.h"
 #include "Tests/Support/Runtime/HeadlessGfxDevice.h"
+#include "Tests/Support/Runtime/ScopedAddressSpaceLimit.h"
 
 #include <GLES/gl.h>
 #include <algorithm>
-#include <cstdio>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 namespace
 {
@@ -20,36 +19,6 @@ struct ChunkVertex
 {
     Vector3f position;
     ColorRGBA32 color;
-};
-
-// Caps the process's address space a little above what it uses now, so that a large allocation
-// fails for real; the old limit comes back when it dies.
-class ScopedAddressSpaceLimit
-{
-public:
-    explicit ScopedAddressSpaceLimit(size_t headroom)
-    {
-        getrlimit(RLIMIT_AS, &m_Saved);
-        struct rlimit limit = m_Saved;
-        limit.rlim_cur = CurrentAddressSpace() + headroom;
-        setrlimit(RLIMIT_AS, &limit);
-    }
-    ~ScopedAddressSpaceLimit() { setrlimit(RLIMIT_AS, &m_Saved); }
-
-private:
-    static size_t CurrentAddressSpace()
-    {
-        size_t pages = 0;
-        if (FILE* statm = std::fopen("/proc/self/statm", "r"))
-        {
-            if (std::fscanf(statm, "%zu", &pages) != 1)
-                pages = 0;
-            std::fclose(statm);
-        }
-        return pages * 4096;
-    }
-
-    struct rlimit m_Saved;
 };
 
 class DynamicVBOTest : public HeadlessPixelSpaceTest
