@@ -59,7 +59,9 @@ RenderTexture* RenderBufferManager::GetTempBuffer(int width, int height, DepthBu
                                                   RenderTextureReadWrite readWrite)
 {
     const int deviceFormat = ResolveDefaultRenderTextureFormat(format);
-    const bool sRGB = WantsSRGB(readWrite) &&
+    // A texture keeps sRGB only in linear space: asked for elsewhere, it would never match a free
+    // texture again.
+    const bool sRGB = WantsSRGB(readWrite) && GetActiveColorSpace() == kLinearColorSpace &&
                       deviceFormat != ResolveDefaultRenderTextureFormat(kRTFormatDefaultHDR);
     if (width > 0 && height > 0)
     {
