@@ -28,13 +28,14 @@ struct BuiltinTextureSource;
 // built-in resource's, as the built-in resource table names it ("@\"Cube.fbx\"",
 // "@\"Default-Particle.psd\""). A mesh asset takes its geometry from the fields
 // MeshGeometryDescription reads; a texture asset is made from a PNG file beside the description
-// (ImportTextureImage). Each bundle is written into "Raw" as "<name>.bundle" (compressed) and
-// "<name>.raw.bundle" (uncompressed, read in place). The build settings list the levels, the script
-// manager the assemblies ("VektuEngine.dll" first) and their scripts. References between objects
-// are stored in their file form, across files through each file's externals. The assemblies must be
-// in the folder's "Managed". Nothing is written unless the whole description can be built; every
-// mistake is reported as "source:line: what". Needs the object model started and a persistent
-// manager that has not opened these file names; every object it makes is destroyed again.
+// (ImportTextureImage), and so is a procedural texture's baked image. Each bundle is written into
+// "Raw" as "<name>.bundle" (compressed) and "<name>.raw.bundle" (uncompressed, read in place). The
+// build settings list the levels, the script manager the assemblies ("VektuEngine.dll" first) and
+// their scripts. References between objects are stored in their file form, across files through
+// each file's externals. The assemblies must be in the folder's "Managed". Nothing is written
+// unless the whole description can be built; every mistake is reported as "source:line: what".
+// Needs the object model started and a persistent manager that has not opened these file names;
+// every object it makes is destroyed again.
 class DataFolderBuilder
 {
 public:
@@ -97,6 +98,12 @@ private:
     // when none); answers the asset's other fields.
     std::vector<FieldAssignment> ImportTextureImage(Texture2D& texture,
                                                     const std::vector<FieldAssignment>& fields);
+    // A procedural texture's baked image from the PNG file its "image" names (with its mips when
+    // "mipmaps" is 1), then its other fields.
+    void SetProceduralTextureFields(Object& texture, const std::vector<FieldAssignment>& fields);
+    // The image's levels and description as the texture's baked image, and its height and levels
+    // as the generated image's.
+    void SetBakedImage(Object& texture, const Texture2D& image, int line);
     void MakeGlobalManagers();
     void ListAssembliesAndScripts(Object& scriptManager);
     // Sets the fields of the described managers of the file, which must derive from the base
