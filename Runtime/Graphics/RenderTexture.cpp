@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 IMPLEMENT_CLASS(RenderTexture)
 IMPLEMENT_OBJECT_SERIALIZE(RenderTexture)
@@ -26,6 +28,8 @@ List<ListNode<RenderTexture>> gRenderTextures;
 
 const int kDepthFormatCount = kDepthFormat24 + 1;
 const int kSmallestHalvedSize = 4;
+// Far above any device's render texture limit.
+const int kLargestEstimatedSide = 1 << 20;
 
 bool IsPowerOfTwoSize(int width, int height)
 {
@@ -69,14 +73,18 @@ int ResolveDefaultRenderTextureFormat(int format)
 int EstimateRenderTextureSize(int width, int height, int colorFormat, int depthFormat, bool cubemap,
                               bool mipMap)
 {
+    // Sides read from a file may be anything until the awake clamps them: the figure saturates.
+    const int64_t pixels = static_cast<int64_t>(std::clamp(width, 0, kLargestEstimatedSide)) *
+                           std::clamp(height, 0, kLargestEstimatedSide);
     const int colorBytes =
         IsNativeDepthFormat(colorFormat) ? 0 : GetRenderTextureFormatBytesPerPixel(colorFormat);
-    int size = width * height * colorBytes;
+    int64_t size = pixels * colorBytes;
     if (cubemap)
         size *= 6;
     if (mipMap && gGraphicsCaps.hasRenderTextureMipmaps)
         size += size / 3;
-    return size + width * height * GetDepthBufferFormatBytesPerPixel(depthFormat);
+    size += pixels * GetDepthBufferFormatBytesPerPixel(depthFormat);
+    return static_cast<int>(std::min<int64_t>(size, std::numeric_limits<int>::max()));
 }
 
 RenderTexture::RenderTexture(MemLabelId label, ObjectCreationMode mode)
@@ -111,9 +119,11 @@ void RenderTexture::Reset()
 
 int RenderTexture::GetRuntimeMemorySize() const
 {
-    return EstimateRenderTextureSize(m_Width, m_Height, m_ColorFormat, m_DepthFormat, m_IsCubemap,
-                                     m_MipMap) +
-           static_cast<int>(sizeof(*this));
+    const int64_t size =
+        static_cast<int64_t>(EstimateRenderTextureSize(m_Width, m_Height, m_ColorFormat,
+                                                       m_DepthFormat, m_IsCubemap, m_MipMap)) +
+        static_cast<int64_t>(sizeof(*this));
+    return static_cast<int>(std::min<int64_t>(size, std::numeric_limits<int>::max()));
 }
 
 void RenderTexture::KeepStoredFormatsInRange(int previousColorFormat, int previousDepthFormat)

@@ -153,7 +153,7 @@ private:
 // device; any other code as given.
 int ResolveDefaultRenderTextureFormat(int format);
 
-// The bytes of a render texture's surfaces as the device would make them.
+// The bytes of a render texture's surfaces as the device would make them; at most INT_MAX.
 int EstimateRenderTextureSize(int width, int height, int colorFormat, int depthFormat, bool cubemap,
                               bool mipMap);
 

@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ProceduralMaterial.h"

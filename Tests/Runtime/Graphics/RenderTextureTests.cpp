@@ -8,6 +8,7 @@
 #include "Tests/Support/Core/LogCapture.h"
 
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace
@@ -376,6 +377,10 @@ TEST_F(RenderTextureTest, EstimatedSizeCountsColourDepthCubeFacesAndMips)
          false, 32 * 32 * 4 + 32 * 32 * 4},
         {"native depth texture", 32, 32, kRTFormatDepth, kDepthFormat24, false, false, false, true,
          32 * 32 * 4},
+        {"stored sides past any device saturate", 1 << 30, 1 << 30, kRTFormatARGB64, kDepthFormat24,
+         true, true, true, false, std::numeric_limits<int>::max()},
+        {"negative stored sides", -64, 64, kRTFormatARGB32, kDepthFormat24, false, false, false,
+         false, 0},
     };
     for (const Case& c : cases)
     {
