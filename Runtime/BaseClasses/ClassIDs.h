@@ -54,7 +54,7 @@
     CLASS(81, AudioListener, AudioBehaviour, false, Pending)                                       \
     CLASS(82, AudioSource, AudioBehaviour, false, Pending)                                         \
     CLASS(83, AudioClip, NamedObject, false, Pending)                                              \
-    CLASS(84, RenderTexture, Texture, false, Pending)                                              \
+    CLASS(84, RenderTexture, Texture, false, Built)                                                \
     CLASS(87, MeshParticleEmitter, ParticleEmitter, false, Pending)                                \
     CLASS(88, ParticleEmitter, Component, true, Pending)                                           \
     CLASS(89, Cubemap, Texture2D, false, Built)                                                    \
@@ -122,9 +122,9 @@
     CLASS(181, AudioFilter, Behaviour, true, Pending)                                              \
     CLASS(182, WindZone, Behaviour, false, Pending)                                                \
     CLASS(183, Cloth, Behaviour, true, Pending)                                                    \
-    CLASS(184, SubstanceArchive, NamedObject, false, Pending)                                      \
-    CLASS(185, ProceduralMaterial, Material, false, Pending)                                       \
-    CLASS(186, ProceduralTexture, Texture, false, Pending)                                         \
+    CLASS(184, SubstanceArchive, NamedObject, false, Built)                                        \
+    CLASS(185, ProceduralMaterial, Material, false, Built)                                         \
+    CLASS(186, ProceduralTexture, Texture, false, Built)                                           \
     CLASS(191, OffMeshLink, Component, false, Pending)                                             \
     CLASS(192, OcclusionArea, Component, false, Built)                                             \
     CLASS(193, Tree, Component, false, Pending)                                                    \

@@ -107,6 +107,10 @@ enum SurfaceCreateFlags
     kSurfaceCreateCubemap = 1,
     // Its texture's mip levels are rebuilt whenever rendering into it ends.
     kSurfaceCreateMipmap = 2,
+    // Read and written in sRGB.
+    kSurfaceCreateSRGB = 4,
+    // The depth surface of a shadow map.
+    kSurfaceCreateShadowMap = 8,
 };
 
 // The face of a cube map rendered into; -1 for none.

@@ -6,6 +6,7 @@
 #include "External/shadeform/Library/texenv.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Graphics/ProceduralMaterial.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -431,7 +432,9 @@ Material* Material::GetInstantiatedMaterial(Material* material, Object& owner, b
                             "mode. This will leak materials into the scene. You most likely want "
                             "to use renderer.sharedMaterial instead.",
                             owner.GetInstanceID());
-    Material* copy = CreateObjectFromCode<Material>();
+    Material* copy = material->GetClassID() == ClassID(ProceduralMaterial)
+                         ? static_cast<ProceduralMaterial*>(material)->Clone()
+                         : CreateObjectFromCode<Material>();
     copy->SetName((std::string(material->GetName()) + " (Instance)").c_str());
     copy->m_Shader = material->m_Shader;
     copy->m_Owner = owner.GetInstanceID();

@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/NamedObject.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageConversion.h"
+#include "Runtime/Graphics/ProceduralTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -272,6 +274,8 @@ void DataFolderBuilder::SetAssetFields(Object& asset, const AssetDescription& de
         SetFields(asset, ImportShaderText(*shader, description));
     else if (Vektu::Material* material = dynamic_pptr_cast<Vektu::Material>(&asset))
         SetMaterialFields(*material, fields);
+    else if (asset.GetClassID() == ClassID(ProceduralTexture))
+        SetProceduralTextureFields(asset, fields);
     else if (asset.GetClassID() == ClassID(Mesh))
         SetMeshFields(static_cast<Mesh&>(asset), fields);
     else
@@ -456,6 +460,49 @@ DataFolderBuilder::ImportTextureImage(Texture2D& texture,
         texture.RebuildMipMap();
     }
     return rest;
+}
+
+void DataFolderBuilder::SetProceduralTextureFields(Object& texture,
+                                                   const std::vector<FieldAssignment>& fields)
+{
+    std::vector<FieldAssignment> imageFields;
+    std::vector<FieldAssignment> rest;
+    for (const FieldAssignment& field : fields)
+    {
+        const bool imageField = field.path == kImageField || field.path == kMipMapsField;
+        (imageField ? imageFields : rest).push_back(field);
+    }
+    if (!imageFields.empty())
+    {
+        // Baked as the device upload takes it: RGBA32, every level one after another.
+        const int line = imageFields.front().line;
+        imageFields.push_back(
+            {kFormatField, FieldValue::Word(std::to_string(kTextureFormatRGBA32)), line});
+        Texture2D* image = CreateObjectFromCode<Texture2D>();
+        ImportTextureImage(*image, imageFields);
+        if (image->GetRawImageData() != nullptr)
+            SetBakedImage(texture, *image, line);
+        DestroySingleObject(image);
+    }
+    SetFields(texture, rest);
+}
+
+void DataFolderBuilder::SetBakedImage(Object& texture, const Texture2D& image, int line)
+{
+    std::vector<FieldValue> bytes;
+    const uint8_t* data = image.GetRawImageData();
+    for (size_t i = 0; i < image.GetCompleteImageSize(); ++i)
+        bytes.push_back(FieldValue::Word(std::to_string(data[i])));
+    const FieldValue parameters =
+        FieldValue::List({FieldValue::Word(std::to_string(image.GetDataWidth())),
+                          FieldValue::Word(std::to_string(image.GetDataHeight())),
+                          FieldValue::Word(std::to_string(image.CountDataMipmaps())),
+                          FieldValue::Word(std::to_string(image.GetTextureFormat()))});
+    SetField(texture, "m_BakedData", FieldValue::List(std::move(bytes)), line);
+    SetField(texture, "m_BakedParameters", parameters, line);
+    // Reading marks the generated image missing (its width 0); its height and levels stay.
+    SetField(texture, "m_TextureParameters.height", parameters.items[1], line);
+    SetField(texture, "m_TextureParameters.mipLevels", parameters.items[2], line);
 }
 
 Object* DataFolderBuilder::MakeNamedAsset(StoredFile& file, const AssetDescription& asset,

@@ -34,18 +34,18 @@ class Material;
 // built-in resource's, as the built-in resource table names it ("@\"Cube.fbx\"",
 // "@\"Default-Particle.psd\""). A mesh asset takes its geometry from the fields
 // MeshGeometryDescription reads; a texture asset is made from a PNG file beside the description
-// (ImportTextureImage), a shader asset from a ShadeForm text file beside it (ImportShaderText), and
-// a material asset's fields other than stored ones ("m_...") are saved properties by name
-// (SetMaterialProperty). The built-in resources also hold the engine's own shaders, from text
-// files of the builder's resource folder, and its default materials. The shader-name map of
-// "mainData" lists every shader under the name its text declares. Each bundle is written into "Raw"
-// as "<name>.bundle" (compressed) and
-// "<name>.raw.bundle" (uncompressed, read in place). The build settings list the levels, the script
-// manager the assemblies ("VektuEngine.dll" first) and their scripts. References between objects
-// are stored in their file form, across files through each file's externals. The assemblies must be
-// in the folder's "Managed". Nothing is written unless the whole description can be built; every
-// mistake is reported as "source:line: what". Needs the object model started and a persistent
-// manager that has not opened these file names; every object it makes is destroyed again.
+// (ImportTextureImage), and so is a procedural texture's baked image; a shader asset is made from a
+// ShadeForm text file beside it (ImportShaderText), and a material asset's fields other than stored
+// ones ("m_...") are saved properties by name (SetMaterialProperty). The built-in resources also
+// hold the engine's own shaders, from text files of the builder's resource folder, and its default
+// materials. The shader-name map of "mainData" lists every shader under the name its text declares.
+// Each bundle is written into "Raw" as "<name>.bundle" (compressed) and "<name>.raw.bundle"
+// (uncompressed, read in place). The build settings list the levels, the script manager the
+// assemblies ("VektuEngine.dll" first) and their scripts. References between objects are stored in
+// their file form, across files through each file's externals. The assemblies must be in the
+// folder's "Managed". Nothing is written unless the whole description can be built; every mistake
+// is reported as "source:line: what". Needs the object model started and a persistent manager that
+// has not opened these file names; every object it makes is destroyed again.
 class DataFolderBuilder
 {
 public:
@@ -124,6 +124,12 @@ private:
     // when none); answers the asset's other fields.
     std::vector<FieldAssignment> ImportTextureImage(Texture2D& texture,
                                                     const std::vector<FieldAssignment>& fields);
+    // A procedural texture's baked image from the PNG file its "image" names (with its mips when
+    // "mipmaps" is 1), then its other fields.
+    void SetProceduralTextureFields(Object& texture, const std::vector<FieldAssignment>& fields);
+    // The image's levels and description as the texture's baked image, and its height and levels
+    // as the generated image's.
+    void SetBakedImage(Object& texture, const Texture2D& image, int line);
     void MakeGlobalManagers();
     void ListAssembliesAndScripts(Object& scriptManager);
     void ListShaderNames(Object& scriptMapper);

@@ -1,7 +1,10 @@
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/SubstanceArchive.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Misc/ObjectModelInitialization.h"
+#include "Tests/Runtime/Graphics/ProceduralTestSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <cstdio>
@@ -11,7 +14,10 @@
 // Writes the seed corpus of the texture fuzzer into the folder given as the argument: 2D
 // textures of every kind of format (bytes, packed, float, the two PVRTC rates, a block format
 // without a decoder), with and without mips and with sides that are not powers of two, a cube
-// map and a volume texture, each in a file of its own, and one file holding several of them.
+// map and a volume texture, each in a file of its own, and one file holding several of them; a
+// render texture, a procedural texture with its baked mip chain, a procedural material with inputs
+// and a package archive together in one file, and a procedural texture whose baked bytes fall
+// short of its baked parameters.
 
 namespace
 {
@@ -54,6 +60,61 @@ Texture2D* MakeTexture(const Seed& seed)
         texture->GetRawImageData()[i] = static_cast<uint8_t>(i * 37 + 11);
     return texture;
 }
+// The render texture and procedural records, written field by field as the player stores them.
+bool WriteRenderAndProceduralSeeds(const std::string& folder)
+{
+    SerializedFileWriter writer;
+    RenderTexture* target = static_cast<RenderTexture*>(
+        Object::Produce(ClassID(RenderTexture), 0, kMemBaseObject, kCreateOnMainThread));
+    target->SetWidth(64);
+    target->SetHeight(32);
+    target->SetColorFormat(kRTFormatRGB565);
+    writer.AddObject(1, ClassID(RenderTexture), *target);
+    DestroySingleObject(target);
+
+    StoredProceduralTexture texture;
+    texture.Bake(8, 4, 4, {ColorRGBA32(10, 20, 30, 255), ColorRGBA32(200, 100, 0, 255)});
+    texture.uid = 0x0102030405060708ULL;
+    SerializedFileWriter::ObjectEntry entry;
+    entry.pathID = 2;
+    entry.classID = ClassID(ProceduralTexture);
+    entry.data = SerializedFileWriter::WriteStoredBytes(texture, kTransferFileForm);
+    writer.AddEntry(entry);
+
+    StoredSubstanceInput input;
+    input.name = "scale";
+    input.group = "shape";
+    input.flags = 5;
+    input.alteredTexturesUID = {1, 2};
+    input.enumValues = {{1, "one"}, {2, "two"}};
+    StoredProceduralFields fields;
+    fields.inputs = {input, input};
+    Object* plain = Object::Produce(ClassID(Material), 0, kMemBaseObject, kCreateOnMainThread);
+    std::vector<uint8_t> material = SerializedFileWriter::WriteStoredBytes(
+        static_cast<Vektu::Material&>(*plain), kTransferFileForm);
+    DestroySingleObject(plain);
+    const std::vector<uint8_t> procedural =
+        SerializedFileWriter::WriteStoredBytes(fields, kTransferFileForm);
+    material.insert(material.end(), procedural.begin(), procedural.end());
+    entry.pathID = 3;
+    entry.classID = ClassID(ProceduralMaterial);
+    entry.data = material;
+    writer.AddEntry(entry);
+
+    SubstanceArchive* archive = static_cast<SubstanceArchive*>(
+        Object::Produce(ClassID(SubstanceArchive), 0, kMemBaseObject, kCreateOnMainThread));
+    writer.AddObject(4, ClassID(SubstanceArchive), *archive);
+    DestroySingleObject(archive);
+
+    SerializedFileWriter shortBaked;
+    texture.bakedData.resize(texture.bakedData.size() - 3);
+    entry.pathID = 1;
+    entry.classID = ClassID(ProceduralTexture);
+    entry.data = SerializedFileWriter::WriteStoredBytes(texture, kTransferFileForm);
+    shortBaked.AddEntry(entry);
+    return writer.WriteToFile(folder + "/render-and-procedural") &&
+           shortBaked.WriteToFile(folder + "/procedural-short-baked");
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -79,6 +140,7 @@ int main(int argc, char** argv)
     for (size_t i = 0; i < 4; ++i)
         several.AddObject(static_cast<int64_t>(i + 1), kSeeds[i].classID, *textures[i]);
     written = several.WriteToFile(folder + "/several") && written;
+    written = WriteRenderAndProceduralSeeds(folder) && written;
     for (Texture2D* texture : textures)
         DestroySingleObject(texture);
     return written ? 0 : 1;

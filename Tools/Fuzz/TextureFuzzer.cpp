@@ -1,6 +1,11 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/ProceduralMaterial.h"
+#include "Runtime/Graphics/ProceduralTexture.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/SubstanceArchive.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
@@ -24,6 +29,9 @@
 // device size, every stored level read as colours, pixels read and written, mips rebuilt, a PNG
 // encoded and the stored form written again. A record whose pixels do not match its size, format,
 // mips and image count must be refused at load with no pixels kept: anything else aborts here.
+// Render textures, procedural materials, textures and their archives are read and written again
+// the same way; a render texture must keep only formats of its tables, and a procedural texture
+// only a baked image its baked parameters describe.
 // The texture code is built here, instrumented; the rest of the engine comes from the player's
 // build as one shared library.
 
@@ -56,14 +64,14 @@ void CheckKeptPixelsMatchTheRecord(const Texture2D& texture)
     }
 }
 
-void WriteStoredForm(Texture2D& texture)
+void WriteStoredForm(Object& object)
 {
     dynamic_array<unsigned char> stored;
     MemoryCacheWriter target(stored);
     StreamedBinaryWrite<false> write;
     write.Init(kTransferFileForm, kBuildNoTargetPlatform);
     write.GetCachedWriter().InitWrite(target);
-    texture.VirtualRedirectTransfer(write);
+    object.VirtualRedirectTransfer(write);
     write.GetCachedWriter().CompleteWriting();
 }
 
@@ -100,20 +108,67 @@ void Exercise(Texture2D& texture)
     WriteStoredForm(texture);
 }
 
+bool IsRenderOrProceduralClass(int classID)
+{
+    return classID == ClassID(RenderTexture) || classID == ClassID(ProceduralTexture) ||
+           classID == ClassID(ProceduralMaterial) || classID == ClassID(SubstanceArchive);
+}
+
+void CheckReadRecord(Object& object)
+{
+    if (RenderTexture* target = dynamic_pptr_cast<RenderTexture>(&object))
+    {
+        if (target->GetColorFormat() < 0 || target->GetColorFormat() >= kRTFormatCount ||
+            target->GetDepthFormat() < kDepthFormatNone ||
+            target->GetDepthFormat() > kDepthFormat24)
+        {
+            std::fprintf(stderr, "a render texture kept a format past its tables\n");
+            std::abort();
+        }
+        EstimateRenderTextureSize(target->GetDataWidth(), target->GetDataHeight(),
+                                  target->GetColorFormat(), target->GetDepthFormat(),
+                                  target->GetIsCubemap(), target->HasMipMap());
+    }
+    if (ProceduralTexture* procedural = dynamic_pptr_cast<ProceduralTexture>(&object))
+    {
+        const TextureParameters& baked = procedural->GetBakedParameters();
+        if (baked.width != 0 && procedural->GetBakedData().size() <
+                                    CalculateMipMapOffset(baked.width, baked.height,
+                                                          baked.textureFormat, baked.mipLevels))
+        {
+            std::fprintf(stderr, "a procedural texture kept fewer baked bytes than it needs\n");
+            std::abort();
+        }
+    }
+}
+
+Object* ReadObject(CacheReaderBase& source, const SerializedObjectMap::value_type& entry)
+{
+    Object* object = Object::Produce(entry.second.classID, 0, kMemBaseObject, kCreateOnMainThread);
+    StreamedBinaryRead<false> transfer(kTransferFileForm);
+    CachedReader& reader = transfer.GetCachedReader();
+    reader.InitRead(source, static_cast<size_t>(entry.second.byteStart),
+                    static_cast<size_t>(entry.second.byteSize));
+    object->VirtualRedirectTransfer(transfer);
+    reader.End();
+    return object;
+}
+
 void ReadTextures(CacheReaderBase& source, const SerializedFileMetadata& metadata)
 {
     for (const SerializedObjectMap::value_type& entry : metadata.GetObjects())
     {
+        if (IsRenderOrProceduralClass(entry.second.classID))
+        {
+            Object* object = ReadObject(source, entry);
+            CheckReadRecord(*object);
+            WriteStoredForm(*object);
+            DestroySingleObject(object);
+            continue;
+        }
         if (!IsTextureClass(entry.second.classID))
             continue;
-        Texture2D* texture = static_cast<Texture2D*>(
-            Object::Produce(entry.second.classID, 0, kMemBaseObject, kCreateOnMainThread));
-        StreamedBinaryRead<false> transfer(kTransferFileForm);
-        CachedReader& reader = transfer.GetCachedReader();
-        reader.InitRead(source, static_cast<size_t>(entry.second.byteStart),
-                        static_cast<size_t>(entry.second.byteSize));
-        texture->VirtualRedirectTransfer(transfer);
-        reader.End();
+        Texture2D* texture = static_cast<Texture2D*>(ReadObject(source, entry));
         Exercise(*texture);
         DestroySingleObject(texture);
     }

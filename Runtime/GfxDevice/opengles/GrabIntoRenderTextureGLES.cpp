@@ -1,5 +1,6 @@
 // Screen grabs into render textures, apart from the other render target code: they reach the
-// app shell's multisample resolve, which only programs with the shell link.
+// app shell's multisample resolve. Every program that knows render textures links the grab; one
+// without the app shell has no multisampled screen, and the weak resolve here answers so.
 #include "PlatformDependent/zIzedoRadiru/LibEntryPoint.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
@@ -8,6 +9,12 @@
 
 #include <GLES/gl.h>
 #include <GLES/glext.h>
+
+__attribute__((weak)) bool VektuResolveMSAA(unsigned int, unsigned int, unsigned int, unsigned int,
+                                            unsigned int)
+{
+    return false;
+}
 
 void GrabIntoRenderTextureGLES(GfxDevice& device, RenderSurfaceGLES* color,
                                RenderSurfaceGLES* depth, int x, int y, int width, int height,

@@ -1,7 +1,7 @@
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 
@@ -26,18 +26,7 @@ void RecordPreCull(void* receiver, int, MessageData&)
         run(camera);
 }
 
-// Before the class table registers the render texture without code, which is then ignored.
-int RegisterTestClasses()
-{
-    NamedObject::RegisterClass();
-    Object::RegisterClass(ClassID(Texture), ClassID(NamedObject), "Texture", 0, nullptr, true);
-    Object::RegisterClass(ClassID(RenderTexture), ClassID(Texture), "RenderTexture",
-                          static_cast<int>(sizeof(SizedRenderTexture)),
-                          &SizedRenderTexture::Produce, false);
-    return RegisterClass_PreCullProbe();
-}
-
-const int kRegisteredTestClasses = RegisterTestClasses();
+const int kRegisteredTestClasses = RegisterClass_PreCullProbe();
 } // namespace
 
 ::testing::AssertionResult VectorNear(const Vector3f& actual, const Vector3f& expected)
@@ -47,11 +36,6 @@ const int kRegisteredTestClasses = RegisterTestClasses();
     return ::testing::AssertionFailure()
            << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not (" << expected.x
            << ", " << expected.y << ", " << expected.z << ")";
-}
-
-Object* SizedRenderTexture::Produce(MemLabelId label, ObjectCreationMode mode)
-{
-    return VEKTU_NEW(SizedRenderTexture, label)(label, mode);
 }
 
 PreCullProbe::PreCullProbe(MemLabelId label, ObjectCreationMode mode)
@@ -111,12 +95,11 @@ PreCullProbe& CameraTestBase::Probe(Camera& camera)
     return *probe;
 }
 
-SizedRenderTexture& CameraTestBase::MakeTexture(int width, int height)
+RenderTexture& CameraTestBase::MakeTexture(int width, int height)
 {
-    SizedRenderTexture* texture = static_cast<SizedRenderTexture*>(
-        Object::Produce(ClassID(RenderTexture), 0, kMemBaseObject, kCreateOnMainThread));
-    texture->width = width;
-    texture->height = height;
+    RenderTexture* texture = CreateObjectFromCode<RenderTexture>();
+    texture->SetWidth(width);
+    texture->SetHeight(height);
     m_ObjectIDs.push_back(texture->GetInstanceID());
     return *texture;
 }

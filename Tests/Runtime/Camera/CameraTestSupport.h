@@ -15,25 +15,6 @@ const float kTolerance = 1e-4F;
 // Within kTolerance, relative for vectors longer than 1.
 ::testing::AssertionResult VectorNear(const Vector3f& actual, const Vector3f& expected);
 
-// A render texture of a given size, registered under the render texture's class ID and name
-// before the object model starts, so that cameras can be given target textures before render
-// textures land.
-class SizedRenderTexture : public RenderTexture
-{
-public:
-    using RenderTexture::RenderTexture;
-    TextureDimension GetDimension() const override { return kTexDimension2D; }
-    int GetDataWidth() const override { return width; }
-    int GetDataHeight() const override { return height; }
-    bool ExtractImage(ImageReference*, int) const override { return false; }
-    bool HasMipMap() const override { return false; }
-    void Reload() override {}
-    static Object* Produce(MemLabelId label, ObjectCreationMode mode);
-
-    int width = 0;
-    int height = 0;
-};
-
 // A component that notes, at each pre-cull message of its game object, the game object's name
 // and then runs its hook. Registered under a class ID that no class of the player uses.
 constexpr int ClassID_PreCullProbe = 7;
@@ -74,7 +55,8 @@ protected:
     // A camera of that depth on its own game object, enabled.
     Camera& MakeCamera(const std::string& name, float depth = 0.0F);
     PreCullProbe& Probe(Camera& camera);
-    SizedRenderTexture& MakeTexture(int width, int height);
+    // A render texture of that size, not created.
+    RenderTexture& MakeTexture(int width, int height);
     static RenderManager& Manager() { return GetRenderManager(); }
     // The names of the cameras of a list, "gone" for one that no longer exists.
     static std::vector<std::string> Listed(const RenderManager::CameraContainer& cameras);

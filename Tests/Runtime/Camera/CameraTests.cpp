@@ -429,10 +429,10 @@ TEST_F(CameraTest, ThePixelRectIsTheViewportOfTheParentClippedToIt)
     EXPECT_FLOAT_EQ(camera.GetAspect(), 1.5F);
 
     // A target texture is the parent; one without a size gives no viewport at all.
-    SizedRenderTexture& texture = MakeTexture(100, 50);
+    RenderTexture& texture = MakeTexture(100, 50);
     camera.SetTargetTexture(&texture);
     EXPECT_EQ(camera.GetScreenViewportRect(), Rectf(25.0F, 12.5F, 50.0F, 25.0F));
-    texture.width = 0;
+    texture.SetWidth(0);
     camera.SetScreenViewportRect(Rectf(1.0F, 1.0F, 10.0F, 10.0F));
     EXPECT_EQ(camera.GetNormalizedViewportRect(), Rectf());
 }
@@ -440,8 +440,8 @@ TEST_F(CameraTest, ThePixelRectIsTheViewportOfTheParentClippedToIt)
 TEST_F(CameraTest, TheRenderRectangleIsAnIntermediateTexturesWhole)
 {
     Camera& camera = MakeCamera("Camera");
-    SizedRenderTexture& target = MakeTexture(200, 100);
-    SizedRenderTexture& intermediate = MakeTexture(64, 32);
+    RenderTexture& target = MakeTexture(200, 100);
+    RenderTexture& intermediate = MakeTexture(64, 32);
     camera.SetTargetTexture(&target);
     camera.SetNormalizedViewportRect(Rectf(0.5F, 0.0F, 0.5F, 1.0F));
     EXPECT_EQ(camera.GetRenderRectangle(), Rectf(100.0F, 0.0F, 100.0F, 100.0F));
@@ -653,7 +653,7 @@ TEST_F(CameraTest, CopyFromCopiesTheViewButNotTheRenderingChoices)
     source.SetFar(40.0F);
     source.SetAspect(2.5F);
     source.SetDepthTextureMode(3);
-    SizedRenderTexture& texture = MakeTexture(8, 8);
+    RenderTexture& texture = MakeTexture(8, 8);
     source.SetTargetTexture(&texture);
     source.SetCurrentTargetTexture(&texture);
     source.SetReplacementShader(nullptr, "RenderType");

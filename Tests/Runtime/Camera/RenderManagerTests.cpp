@@ -174,8 +174,8 @@ TEST_F(RenderManagerTest, ATargetTextureMovesTheCameraBetweenTheListsAtOnce)
 {
     Camera& screen = MakeCamera("Screen", 0.0F);
     Camera& moving = MakeCamera("Moving", 1.0F);
-    SizedRenderTexture& texture = MakeTexture(64, 32);
-    SizedRenderTexture& other = MakeTexture(16, 16);
+    RenderTexture& texture = MakeTexture(64, 32);
+    RenderTexture& other = MakeTexture(16, 16);
 
     moving.SetTargetTexture(&texture);
     EXPECT_EQ(Listed(Manager().GetOnscreenCameras()), (Names{"Screen"}));
@@ -237,13 +237,13 @@ TEST_F(RenderManagerTest, TheWindowRectangleIsToldToOnScreenCamerasOnly)
     EXPECT_EQ(Manager().GetZeroBaseWindowRect(), Rectf(0.0F, 0.0F, 480.0F, 320.0F));
     Camera& onScreen = MakeCamera("On screen", 0.0F);
     Camera& offScreen = MakeCamera("Off screen", 0.0F);
-    SizedRenderTexture& texture = MakeTexture(40, 20);
+    RenderTexture& texture = MakeTexture(40, 20);
     offScreen.SetTargetTexture(&texture);
     offScreen.WindowSizeHasChanged();
     EXPECT_FLOAT_EQ(onScreen.GetAspect(), 1.5F);
     EXPECT_FLOAT_EQ(offScreen.GetAspect(), 2.0F);
 
-    texture.width = 80;
+    texture.SetWidth(80);
     const Rectf secondary(0.0F, 0.0F, 10.0F, 10.0F);
     Manager().SetWindowRect(Rectf(20.0F, 30.0F, 300.0F, 600.0F), &secondary);
     EXPECT_FLOAT_EQ(onScreen.GetAspect(), 0.5F);

@@ -22,7 +22,12 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/ProceduralMaterial.h"
+#include "Runtime/Graphics/ProceduralTexture.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/SubstanceArchive.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/AssetBundle.h"
@@ -42,6 +47,9 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/Core/LogCapture.h"
 #include "Tests/Support/Core/TemporaryFolder.h"
+#include "Tests/Support/Runtime/GLCallCounter.h"
+#include "Tests/Support/Runtime/HeadlessGfxDevice.h"
+#include "Tests/Support/Runtime/ImageFileWriters.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
 #include "Tests/Support/Runtime/ScriptingRuntimeForTests.h"
@@ -138,6 +146,18 @@ protected:
     TemporaryFolder m_Folder;
     std::unique_ptr<PathNamePersistentManager> m_Manager;
 };
+
+// An 8 x 4 RGB picture at the path, for a procedural texture's baked image; answers the path.
+std::string WriteBakedPicture(const std::string& path)
+{
+    PNGFileSpec spec;
+    spec.width = 8;
+    spec.height = 4;
+    spec.rows.assign(8 * 4 * 3, 200);
+    const std::vector<uint8_t> bytes = WritePNGFile(spec);
+    EXPECT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), path));
+    return path;
+}
 
 const char kTwoLevels[] = R"(
 assembly Game.dll
@@ -1064,3 +1084,83 @@ TEST_F(DataFolderBuilderTest, BundleMistakesAreReportedAndNothingIsWritten)
     }
 }
 } // namespace
+
+TEST_F(DataFolderBuilderTest, RenderAndProceduralAssetsAreWrittenByTheirStoredFieldNames)
+{
+    HeadlessGfxDevice headless(16, 16);
+    ASSERT_TRUE(headless.IsOpen()) << "the procedural texture uploads its baked image";
+    const std::string picture = WriteBakedPicture(m_Folder / "baked.png");
+    ASSERT_EQ(Build(R"(
+asset RenderTexture Target
+    m_Width = 128
+    m_Height = 64
+    m_ColorFormat = 4
+    m_DepthFormat = 1
+    m_TextureSettings.m_FilterMode = 0
+asset SubstanceArchive Package
+    m_PackageData = [1, 2, 3, 4, 5]
+asset ProceduralMaterial Bricks
+    m_SubstancePackage = @Package
+    m_Textures = [@"Bricks Diffuse"]
+    m_Width = 10
+    m_Flags = 3
+asset ProceduralTexture "Bricks Diffuse"
+    image = ")" + picture +
+                    R"("
+    mipmaps = 1
+    m_SubstanceMaterial = @Bricks
+    m_SubstanceTextureUID = 1234567890123
+    Format = 1
+level First
+)"),
+              std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+
+    RenderTexture* target = Load<RenderTexture>("sharedassets0.assets", 2);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->GetDataWidth(), 128);
+    EXPECT_EQ(target->GetDataHeight(), 64);
+    EXPECT_EQ(target->GetColorFormat(), kRTFormatRGB565);
+    EXPECT_EQ(target->GetDepthFormat(), kDepthFormat16);
+    EXPECT_EQ(target->GetSettings().m_FilterMode, kTexFilterNearest);
+    EXPECT_FALSE(target->IsCreated());
+
+    SubstanceArchive* package = Load<SubstanceArchive>("sharedassets0.assets", 3);
+    ASSERT_NE(package, nullptr);
+    EXPECT_EQ(package->GetPackageData(), (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+
+    GLCallCounter calls;
+    ProceduralTexture* texture = Load<ProceduralTexture>("sharedassets0.assets", 5);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(texture->IsUploaded());
+    EXPECT_EQ(calls.Count("glTexImage2D"), 4) << "8 x 4 down to 1 x 1";
+    EXPECT_EQ(texture->GetBakedParameters().width, 8);
+    EXPECT_EQ(texture->GetBakedParameters().height, 4);
+    EXPECT_EQ(texture->GetBakedParameters().mipLevels, 4);
+    EXPECT_EQ(texture->GetBakedParameters().textureFormat, kTextureFormatRGBA32);
+    EXPECT_EQ(texture->GetDataWidth(), 0) << "no generated image";
+    EXPECT_EQ(texture->GetDataHeight(), 4);
+    EXPECT_TRUE(texture->HasMipMap());
+    EXPECT_EQ(texture->GetSubstanceTextureUID(), 1234567890123ULL);
+    EXPECT_EQ(texture->GetFormat(), 1);
+
+    ProceduralMaterial* material = Load<ProceduralMaterial>("sharedassets0.assets", 4);
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(texture->GetSubstanceMaterial(), PPtr<ProceduralMaterial>(material));
+    EXPECT_EQ(material->GetSubstancePackage(), PPtr<SubstanceArchive>(package));
+    EXPECT_EQ(material->GetTextures(), (std::vector<PPtr<ProceduralTexture>>{texture}));
+    EXPECT_EQ(material->GetWidth(), 10);
+    EXPECT_EQ(material->GetFlags(), 3U);
+}
+
+TEST_F(DataFolderBuilderTest, ABakedImageNeedsAPictureTheEngineReads)
+{
+    WriteTextFile(m_Folder / "broken.png", "not a picture");
+    const std::vector<std::string> errors = Build(R"(
+asset ProceduralTexture Broken
+    image = ")" + (m_Folder / "broken.png") + R"("
+level First
+)");
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_NE(errors[0].find("is not a PNG file the engine reads"), std::string::npos) << errors[0];
+}

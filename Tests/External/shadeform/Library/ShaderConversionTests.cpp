@@ -2,6 +2,7 @@
 #include "External/shadeform/Library/shadertags.h"
 #include "External/shadeform/Library/texenv.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Tests/External/shadeform/Library/RuntimeShaderTestSupport.h"
 #include "Tests/Support/Core/LogCapture.h"
 
@@ -213,10 +214,12 @@ TEST_F(ShaderConversionTest, GrabPassesAreBuiltWithTheirTextureNames)
     unnamed->Release();
 
     // Without render textures a grab pass cannot run, and its sub-shader gives way.
+    RenderTexture::SetEnabled(false);
     IntShader& shader = Load(R"(Shader "T" {
         SubShader { GrabPass { "_Screen" } Pass { Name "BLUR" } }
         SubShader { Pass { Name "PLAIN" } }
     })");
+    RenderTexture::SetEnabled(true);
     ASSERT_EQ(shader.GetSubShaderCount(), 1);
     EXPECT_EQ(shader.GetSubShader(0).GetPass(0)->GetName(), "PLAIN");
 }

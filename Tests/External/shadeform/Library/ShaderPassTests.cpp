@@ -1,5 +1,6 @@
 #include "External/shadeform/Library/properties.h"
 #include "External/shadeform/Library/shadertags.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Tests/External/shadeform/Library/RuntimeShaderTestSupport.h"
 #include "Tests/Support/Core/LogCapture.h"
 
@@ -127,7 +128,10 @@ TEST_F(ShaderPassTest, KindsOtherThanNormalApplyNothing)
     unused->Release();
 
     Pass* grab = Pass::CreateFromParsedPass(ParserGrabPass());
+    EXPECT_TRUE(grab->IsPassSupported(nullptr)) << "the device renders into textures";
+    RenderTexture::SetEnabled(false);
     EXPECT_FALSE(grab->IsPassSupported(nullptr)) << "render textures are off";
+    RenderTexture::SetEnabled(true);
     EXPECT_EQ(grab->ApplyPass(nullptr), nullptr) << "no camera is rendering";
     grab->Release();
 
