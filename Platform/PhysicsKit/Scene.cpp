@@ -2,6 +2,7 @@
 
 #include "Platform/PhysicsKit/Actor.h"
 #include "Platform/PhysicsKit/BulletConversions.h"
+#include "Platform/PhysicsKit/Cloth.h"
 #include "Platform/PhysicsKit/ContactMaterials.h"
 #include "Platform/PhysicsKit/KitMessages.h"
 #include "Platform/PhysicsKit/Material.h"
@@ -50,6 +51,8 @@ Scene::Scene(Sdk& sdk)
 
 Scene::~Scene()
 {
+    while (!m_Cloths.empty())
+        ReleaseCloth(*m_Cloths.back());
     while (!m_Actors.empty())
         ReleaseActor(*m_Actors.back());
     for (int index = 0; index < m_MaterialSlots; ++index)
@@ -98,6 +101,8 @@ bool Scene::Simulate(float elapsed)
         const int substeps = std::clamp(needed, 1, m_MaxIterations);
         const float substep = needed > m_MaxIterations ? m_MaxTimestep : elapsed / substeps;
         m_World->world.Advance(substep, substeps);
+        for (Cloth* cloth : m_Cloths)
+            cloth->AfterStep(elapsed);
     }
     m_ResultsPending = true;
     return true;
@@ -134,6 +139,8 @@ void Scene::BeforeStep(float elapsed)
         }
     if (iterations > 0)
         m_World->world.getSolverInfo().m_numIterations = iterations;
+    for (Cloth* cloth : m_Cloths)
+        cloth->BeforeStep(elapsed);
 }
 
 void Scene::BeforeSubstep(float substep)
@@ -141,6 +148,8 @@ void Scene::BeforeSubstep(float substep)
     for (Actor* actor : m_Actors)
         if (actor->IsDynamic())
             actor->BeforeSubstep(substep);
+    for (Cloth* cloth : m_Cloths)
+        cloth->BeforeSubstep(substep);
 }
 
 // Contacts sunk in no deeper than the allowed penetration are not pushed apart, but they still
@@ -161,6 +170,8 @@ void Scene::BeforeSolve()
                 point.setDistance(std::min(0.0f, point.getDistance() + allowed));
         }
     }
+    for (Cloth* cloth : m_Cloths)
+        cloth->BeforeSolve();
 }
 
 void Scene::SetGravity(const Vec3& gravity)
@@ -390,6 +401,36 @@ void Scene::ReleaseActor(Actor& actor)
     }
     m_Actors.erase(found);
     delete &actor;
+}
+
+// --- cloths -------------------------------------------------------------------------------
+
+Cloth* Scene::CreateCloth(const ClothDescription& description)
+{
+    Cloth* cloth = Cloth::Create(*this, description);
+    if (cloth != nullptr)
+        m_Cloths.push_back(cloth);
+    return cloth;
+}
+
+void Scene::ReleaseCloth(Cloth& cloth)
+{
+    std::vector<Cloth*, KitStlAllocator<Cloth*>>::iterator found =
+        std::find(m_Cloths.begin(), m_Cloths.end(), &cloth);
+    if (found == m_Cloths.end())
+    {
+        KIT_ASSERT_VIOLATION(&m_Sdk.GetMessages(), "a cloth of another scene was to be released");
+        return;
+    }
+    m_Cloths.erase(found);
+    delete &cloth;
+}
+
+void Scene::ForgetShape(Shape& shape)
+{
+    m_Filter.ForgetShape(shape);
+    for (Cloth* cloth : m_Cloths)
+        cloth->DetachFromShape(shape);
 }
 
 // --- what the scene holds ------------------------------------------------------------------

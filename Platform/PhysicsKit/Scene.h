@@ -12,10 +12,12 @@
 namespace physicskit
 {
 class Actor;
+class Cloth;
 class Material;
 class Sdk;
 class Shape;
 struct ActorDescription;
+struct ClothDescription;
 struct MaterialDescription;
 struct SimulationWorld;
 
@@ -108,6 +110,13 @@ public:
     int GetActorCount() const { return static_cast<int>(m_Actors.size()); }
     Actor* GetActor(int index) const { return m_Actors[static_cast<size_t>(index)]; }
 
+    // --- cloths -----------------------------------------------------------------------------
+    // Null, with a report, for a description that is not valid or without memory. The cloth
+    // keeps its mesh in use until it is released.
+    Cloth* CreateCloth(const ClothDescription& description);
+    void ReleaseCloth(Cloth& cloth);
+    Cloth* GetCloth(int index) const { return m_Cloths[static_cast<size_t>(index)]; }
+
     // --- queries ------------------------------------------------------------------------------
     // Queries read the scene as the last step or change left it and look only at the shapes of
     // the shapes type (kStaticShapes, kDynamicShapes, kAllShapes) whose group's bit is set in
@@ -153,7 +162,8 @@ public:
     // Drops the contacts the simulation keeps between the two actors (all when null) and wakes
     // their bodies, so that a changed filter holds at once.
     void DropContacts(const Actor* actor1, const Actor* actor2);
-    void ForgetShape(Shape& shape) { m_Filter.ForgetShape(shape); }
+    // The shape goes away: its pair flags and the cloth particles it holds are forgotten.
+    void ForgetShape(Shape& shape);
     // Run before each step (of the elapsed seconds) and each sub-step of the simulation, and
     // between its collision detection and its solver.
     void BeforeStep(float elapsed);
@@ -184,6 +194,7 @@ private:
     int m_MaterialSlots;
     int m_MaterialCapacity;
     std::vector<Actor*, KitStlAllocator<Actor*>> m_Actors;
+    std::vector<Cloth*, KitStlAllocator<Cloth*>> m_Cloths;
     // The overlap's candidates, kept between queries.
     mutable std::vector<Shape*, KitStlAllocator<Shape*>> m_QueryShapes;
 };
