@@ -687,7 +687,6 @@ void Cloth::AddDirectedForceAtPos(const Vec3& position, const Vec3& force, float
             m_PendingVelocityChange[i] = FromBullet(ToBullet(m_PendingVelocityChange[i]) + change);
     }
     m_HasPending = true;
-    WakeUp(m_WakeUpCounter);
 }
 
 void Cloth::ApplyAccelerations(float substep)

@@ -191,8 +191,8 @@ public:
 
     // --- forces -------------------------------------------------------------------------------
     // Pushes the particles within the radius of the position along the force, fully at the
-    // position and less towards the radius (1 - (distance / radius)^2), in the force mode;
-    // wakes the cloth. Values that are not finite, or a radius not above 0, are refused.
+    // position and less towards the radius (1 - (distance / radius)^2), in the force mode. It
+    // does not wake the cloth. Values that are not finite, or a radius not above 0, are refused.
     void AddDirectedForceAtPos(const Vec3& position, const Vec3& force, float radius,
                                ForceMode mode);
 
