@@ -103,6 +103,9 @@ bool Scene::Simulate(float elapsed)
         m_World->world.Advance(substep, substeps);
         for (Cloth* cloth : m_Cloths)
             cloth->AfterStep(elapsed);
+        // Cloth collision's distance cells that no step used for a while are dropped.
+        if (!m_Cloths.empty())
+            m_World->world.getWorldInfo().m_sparsesdf.GarbageCollect();
     }
     m_ResultsPending = true;
     return true;
@@ -431,6 +434,13 @@ void Scene::ForgetShape(Shape& shape)
     m_Filter.ForgetShape(shape);
     for (Cloth* cloth : m_Cloths)
         cloth->DetachFromShape(shape);
+    ForgetGeometry(shape.GetGeometry());
+}
+
+void Scene::ForgetGeometry(const btCollisionShape& geometry)
+{
+    m_World->world.getWorldInfo().m_sparsesdf.RemoveReferences(
+        const_cast<btCollisionShape*>(&geometry));
 }
 
 // --- what the scene holds ------------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class btCollisionShape;
+
 namespace physicskit
 {
 class Actor;
@@ -162,8 +164,12 @@ public:
     // Drops the contacts the simulation keeps between the two actors (all when null) and wakes
     // their bodies, so that a changed filter holds at once.
     void DropContacts(const Actor* actor1, const Actor* actor2);
-    // The shape goes away: its pair flags and the cloth particles it holds are forgotten.
+    // The shape goes away: its pair flags, the cloth particles it holds and what cloth collision
+    // knows of its geometry are forgotten.
     void ForgetShape(Shape& shape);
+    // Cloth collision keeps distances to each geometry it met, which a geometry put in another's
+    // place must not inherit.
+    void ForgetGeometry(const btCollisionShape& geometry);
     // Run before each step (of the elapsed seconds) and each sub-step of the simulation, and
     // between its collision detection and its solver.
     void BeforeStep(float elapsed);

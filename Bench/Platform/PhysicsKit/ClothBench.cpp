@@ -188,6 +188,7 @@ void BM_ClothHangingFromAnEdge_Bullet(benchmark::State& state)
     for (auto _ : state)
     {
         world.stepSimulation(kStep, 1, kStep);
+        world.getWorldInfo().m_sparsesdf.GarbageCollect();
         benchmark::DoNotOptimize(body->m_nodes[0].m_x);
     }
     float lowest = kTop;

@@ -3,6 +3,7 @@
 #include "Tests/Runtime/BaseClasses/ObjectTransfers.h"
 #include "Tests/Runtime/Dynamics/ClothTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 
 using Vektu::ClothAttachment;
@@ -261,6 +262,16 @@ TEST_F(InteractiveClothTest, TheStoredAttachmentListIsAnUnalignedVectorAndATrunc
     attachment.m_Collider = &bar;
     attachment.m_Tearable = true;
     cloth.SetAttachedColliders({attachment, attachment});
+    Mesh& sheet = MakeSheet(1, 1.0F);
+    cloth.SetMesh(PPtr<Mesh>(&sheet));
+    RemapTable references;
+    RemapObject(cloth, references, false);
+    std::vector<int> visited;
+    for (const std::pair<int, TransferMetaFlags>& reference : references.visited)
+        visited.push_back(reference.first);
+    EXPECT_EQ(std::count(visited.begin(), visited.end(), sheet.GetInstanceID()), 1);
+    EXPECT_EQ(std::count(visited.begin(), visited.end(), bar.GetInstanceID()), 2)
+        << "every attachment's collider";
     dynamic_array<unsigned char> bytes = WriteObject(cloth);
     // The count, then per element the reference (file ID and path ID) and two one-byte flags.
     const size_t element = 4 + 4 + 2;
