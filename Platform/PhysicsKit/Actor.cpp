@@ -230,6 +230,7 @@ void Actor::ReplaceGeometry(btCollisionShape& old, btCollisionShape& replacement
 {
     // The contacts kept for the old geometry would outlive it.
     m_Scene.DropContacts(this, nullptr);
+    m_Scene.ForgetGeometry(old);
     m_Compound->removeChildShape(&old);
     m_Compound->addChildShape(ToBodyFrame(localPose), &replacement);
     UpdateBounds();

@@ -1,6 +1,7 @@
 #include "Platform/PhysicsKit/CookedMesh.h"
 
 #include "Platform/PhysicsKit/ByteStream.h"
+#include "Platform/PhysicsKit/ClothMesh.h"
 #include "Platform/PhysicsKit/Cooking.h"
 #include "Platform/PhysicsKit/KitMessages.h"
 
@@ -17,11 +18,20 @@ enum CookedKind
 {
     kCookedTriangleMesh = 1,
     kCookedConvexMesh = 2,
+    kCookedClothMesh = 3,
 };
 
 const char* KindName(uint32_t kind)
 {
-    return kind == kCookedTriangleMesh ? "triangle mesh" : "convex hull";
+    switch (kind)
+    {
+    case kCookedTriangleMesh:
+        return "triangle mesh";
+    case kCookedConvexMesh:
+        return "convex hull";
+    default:
+        return "cloth mesh";
+    }
 }
 
 // Arrays are read in pieces of this many elements, so that a count the data does not back never
@@ -117,6 +127,18 @@ bool ReadVertices(ByteStream& stream, MessageSink* messages, uint32_t kind, uint
             return Refuse(messages, kind, "a vertex is not finite");
     return true;
 }
+
+template <class Triangles>
+bool ReadTriangles(ByteStream& stream, MessageSink* messages, uint32_t kind, uint32_t vertexCount,
+                   uint32_t triangleCount, Triangles* triangles)
+{
+    if (!ReadElements(stream, static_cast<size_t>(triangleCount) * 3, triangles))
+        return Refuse(messages, kind, "the stream ends inside its triangles");
+    for (uint32_t index : *triangles)
+        if (index >= vertexCount)
+            return Refuse(messages, kind, "a triangle names a vertex it does not have");
+    return true;
+}
 } // namespace
 
 static_assert(sizeof(Vec3) == 12, "cooked vertices are stored as three floats");
@@ -148,13 +170,8 @@ bool cookedmesh::ReadTriangleMesh(ByteStream& stream, MessageSink* messages,
         !ReadCount(stream, messages, kCookedTriangleMesh, 1, kMaxCookedTriangles, &triangleCount) ||
         !ReadVertices(stream, messages, kCookedTriangleMesh, vertexCount, &mesh->vertices))
         return false;
-    if (!ReadElements(stream, static_cast<size_t>(triangleCount) * 3, &mesh->triangles))
-        return Refuse(messages, kCookedTriangleMesh, "the stream ends inside its triangles");
-    for (uint32_t index : mesh->triangles)
-        if (index >= vertexCount)
-            return Refuse(messages, kCookedTriangleMesh,
-                          "a triangle names a vertex it does not have");
-    return true;
+    return ReadTriangles(stream, messages, kCookedTriangleMesh, vertexCount, triangleCount,
+                         &mesh->triangles);
 }
 
 bool cookedmesh::ReadConvexMesh(ByteStream& stream, MessageSink* messages, CookedConvexMesh* mesh)
@@ -163,5 +180,33 @@ bool cookedmesh::ReadConvexMesh(ByteStream& stream, MessageSink* messages, Cooke
     return ReadHeader(stream, messages, kCookedConvexMesh) &&
            ReadCount(stream, messages, kCookedConvexMesh, 3, kMaxCookedVertices, &vertexCount) &&
            ReadVertices(stream, messages, kCookedConvexMesh, vertexCount, &mesh->vertices);
+}
+
+void cookedmesh::WriteClothMesh(const CookedClothMesh& mesh, ByteStream& stream)
+{
+    WriteHeader(kCookedClothMesh, stream);
+    stream.StoreDword(mesh.flags);
+    stream.StoreDword(static_cast<uint32_t>(mesh.vertices.size()));
+    stream.StoreDword(static_cast<uint32_t>(mesh.triangles.size() / 3));
+    WriteVertices(mesh.vertices, stream);
+    for (uint16_t index : mesh.triangles)
+        stream.StoreWord(index);
+}
+
+bool cookedmesh::ReadClothMesh(ByteStream& stream, MessageSink* messages, CookedClothMesh* mesh)
+{
+    uint32_t vertexCount = 0;
+    uint32_t triangleCount = 0;
+    if (!ReadHeader(stream, messages, kCookedClothMesh))
+        return false;
+    if (!ReadDword(stream, &mesh->flags))
+        return Refuse(messages, kCookedClothMesh, "the stream ends inside its header");
+    if ((mesh->flags & ~(kClothMesh16BitIndices | kClothMeshTearable)) != 0)
+        return Refuse(messages, kCookedClothMesh, "it has flags this kit does not know");
+    return ReadCount(stream, messages, kCookedClothMesh, 3, kMaxClothVertices, &vertexCount) &&
+           ReadCount(stream, messages, kCookedClothMesh, 1, kMaxCookedTriangles, &triangleCount) &&
+           ReadVertices(stream, messages, kCookedClothMesh, vertexCount, &mesh->vertices) &&
+           ReadTriangles(stream, messages, kCookedClothMesh, vertexCount, triangleCount,
+                         &mesh->triangles);
 }
 } // namespace physicskit

@@ -158,4 +158,37 @@ bool CookConvexMesh(const ConvexMeshDescription& description, ByteStream& stream
     cookedmesh::WriteConvexMesh(corners, stream);
     return true;
 }
+
+bool CookClothMesh(const ClothMeshDescription& description, ByteStream& stream)
+{
+    const char* what = "cloth mesh";
+    if (!CheckInitialized(what))
+        return false;
+    if ((description.flags & kClothMesh16BitIndices) == 0)
+        return Refuse(what, "a cloth takes 16-bit indices only");
+    if (description.vertexCount < 3 || description.vertexCount > kMaxClothVertices)
+        return Refuse(what, "its vertex count is beyond a cloth's limits");
+    if (description.triangleCount == 0 || description.triangleCount > kMaxCookedTriangles)
+        return Refuse(what, "its triangle count is beyond the kit's limits");
+    if (description.triangles == nullptr || description.triangleStride < 3 * sizeof(uint16_t))
+        return Refuse(what, "its triangles or their stride are missing");
+    CookedClothMesh mesh;
+    mesh.flags = description.flags & (kClothMesh16BitIndices | kClothMeshTearable);
+    if (!ReadPoints(what, description.points, description.vertexCount, description.pointStride,
+                    &mesh.vertices))
+        return false;
+    mesh.triangles.resize(static_cast<size_t>(description.triangleCount) * 3);
+    const char* triangle = static_cast<const char*>(description.triangles);
+    for (uint32_t t = 0; t < description.triangleCount; ++t, triangle += description.triangleStride)
+        for (int corner = 0; corner < 3; ++corner)
+        {
+            const uint32_t index = ReadIndex(triangle, corner, true);
+            if (index >= description.vertexCount)
+                return Refuse(what, "a triangle names a vertex it does not have");
+            mesh.triangles[static_cast<size_t>(t) * 3 + static_cast<size_t>(corner)] =
+                static_cast<uint16_t>(index);
+        }
+    cookedmesh::WriteClothMesh(mesh, stream);
+    return true;
+}
 } // namespace physicskit

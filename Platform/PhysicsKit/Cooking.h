@@ -37,6 +37,30 @@ struct ConvexMeshDescription
     const void* points = nullptr;
 };
 
+enum ClothMeshFlag : uint32_t
+{
+    // The triangles hold 16-bit vertex indices; the only index size a cloth takes.
+    kClothMesh16BitIndices = 2,
+    // Cloths made from the mesh may tear.
+    kClothMeshTearable = 0x100,
+};
+
+// Vertex and index numbers of a cloth are 16 bits wide.
+constexpr uint32_t kMaxClothVertices = 0x10000;
+
+// The welded shape of a cloth: points of three floats at the point stride, triangles of three
+// 16-bit indices at the triangle stride (both in bytes). Masses come from the cloth's density.
+struct ClothMeshDescription
+{
+    uint32_t vertexCount = 0;
+    uint32_t triangleCount = 0;
+    uint32_t pointStride = 12;
+    uint32_t triangleStride = 6;
+    const void* points = nullptr;
+    const void* triangles = nullptr;
+    uint32_t flags = kClothMesh16BitIndices;
+};
+
 // Limits of a cooked mesh.
 constexpr uint32_t kMaxCookedVertices = 1u << 24;
 constexpr uint32_t kMaxCookedTriangles = 1u << 24;
@@ -58,4 +82,8 @@ bool CookTriangleMesh(const TriangleMeshDescription& description, ByteStream& st
 // Computes the convex hull of the points and writes its corners. False, with a report, when
 // cooking is not initialised, the description is refused or the points span no area.
 bool CookConvexMesh(const ConvexMeshDescription& description, ByteStream& stream);
+// Checks the description (16-bit indices, at least one triangle, at most kMaxClothVertices finite
+// points, indices below the vertex count) and writes the mesh with its tearable flag. False, with
+// a report, when cooking is not initialised or the description is refused.
+bool CookClothMesh(const ClothMeshDescription& description, ByteStream& stream);
 } // namespace physicskit

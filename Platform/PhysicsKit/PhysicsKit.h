@@ -7,6 +7,8 @@
 #include "Platform/PhysicsKit/BodyDescription.h"
 #include "Platform/PhysicsKit/ByteStream.h"
 #include "Platform/PhysicsKit/CcdSkeleton.h"
+#include "Platform/PhysicsKit/Cloth.h"
+#include "Platform/PhysicsKit/ClothMesh.h"
 #include "Platform/PhysicsKit/ConvexMesh.h"
 #include "Platform/PhysicsKit/Cooking.h"
 #include "Platform/PhysicsKit/KitMath.h"

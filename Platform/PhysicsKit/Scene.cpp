@@ -2,6 +2,7 @@
 
 #include "Platform/PhysicsKit/Actor.h"
 #include "Platform/PhysicsKit/BulletConversions.h"
+#include "Platform/PhysicsKit/Cloth.h"
 #include "Platform/PhysicsKit/ContactMaterials.h"
 #include "Platform/PhysicsKit/KitMessages.h"
 #include "Platform/PhysicsKit/Material.h"
@@ -53,6 +54,8 @@ Scene::Scene(Sdk& sdk)
 
 Scene::~Scene()
 {
+    while (!m_Cloths.empty())
+        ReleaseCloth(*m_Cloths.back());
     while (!m_Actors.empty())
         ReleaseActor(*m_Actors.back());
     for (int index = 0; index < m_MaterialSlots; ++index)
@@ -101,6 +104,11 @@ bool Scene::Simulate(float elapsed)
         const int substeps = std::clamp(needed, 1, m_MaxIterations);
         const float substep = needed > m_MaxIterations ? m_MaxTimestep : elapsed / substeps;
         m_World->world.Advance(substep, substeps);
+        for (Cloth* cloth : m_Cloths)
+            cloth->AfterStep(elapsed);
+        // Cloth collision's distance cells that no step used for a while are dropped.
+        if (!m_Cloths.empty())
+            m_World->world.getWorldInfo().m_sparsesdf.GarbageCollect();
     }
     m_ResultsPending = true;
     m_ReportsPending = elapsed > 0.0f;
@@ -143,6 +151,8 @@ void Scene::BeforeStep(float elapsed)
         }
     if (iterations > 0)
         m_World->world.getSolverInfo().m_numIterations = iterations;
+    for (Cloth* cloth : m_Cloths)
+        cloth->BeforeStep(elapsed);
 }
 
 void Scene::BeforeSubstep(float substep)
@@ -150,6 +160,8 @@ void Scene::BeforeSubstep(float substep)
     for (Actor* actor : m_Actors)
         if (actor->IsDynamic())
             actor->BeforeSubstep(substep);
+    for (Cloth* cloth : m_Cloths)
+        cloth->BeforeSubstep(substep);
 }
 
 // Contacts sunk in no deeper than the allowed penetration are not pushed apart, but they still
@@ -170,6 +182,8 @@ void Scene::BeforeSolve()
                 point.setDistance(std::min(0.0f, point.getDistance() + allowed));
         }
     }
+    for (Cloth* cloth : m_Cloths)
+        cloth->BeforeSolve();
 }
 
 void Scene::SetGravity(const Vec3& gravity)
@@ -400,6 +414,43 @@ void Scene::ReleaseActor(Actor& actor)
     m_Actors.erase(found);
     m_Contacts.ForgetActor(actor);
     delete &actor;
+}
+
+// --- cloths -------------------------------------------------------------------------------
+
+Cloth* Scene::CreateCloth(const ClothDescription& description)
+{
+    Cloth* cloth = Cloth::Create(*this, description);
+    if (cloth != nullptr)
+        m_Cloths.push_back(cloth);
+    return cloth;
+}
+
+void Scene::ReleaseCloth(Cloth& cloth)
+{
+    std::vector<Cloth*, KitStlAllocator<Cloth*>>::iterator found =
+        std::find(m_Cloths.begin(), m_Cloths.end(), &cloth);
+    if (found == m_Cloths.end())
+    {
+        KIT_ASSERT_VIOLATION(&m_Sdk.GetMessages(), "a cloth of another scene was to be released");
+        return;
+    }
+    m_Cloths.erase(found);
+    delete &cloth;
+}
+
+void Scene::ForgetShape(Shape& shape)
+{
+    m_Filter.ForgetShape(shape);
+    for (Cloth* cloth : m_Cloths)
+        cloth->DetachFromShape(shape);
+    ForgetGeometry(shape.GetGeometry());
+}
+
+void Scene::ForgetGeometry(const btCollisionShape& geometry)
+{
+    m_World->world.getWorldInfo().m_sparsesdf.RemoveReferences(
+        const_cast<btCollisionShape*>(&geometry));
 }
 
 // --- what the scene holds ------------------------------------------------------------------

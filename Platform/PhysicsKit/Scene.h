@@ -12,13 +12,17 @@
 #include <memory>
 #include <vector>
 
+class btCollisionShape;
+
 namespace physicskit
 {
 class Actor;
+class Cloth;
 class Material;
 class Sdk;
 class Shape;
 struct ActorDescription;
+struct ClothDescription;
 struct MaterialDescription;
 struct SimulationWorld;
 
@@ -119,6 +123,13 @@ public:
     int GetActorCount() const { return static_cast<int>(m_Actors.size()); }
     Actor* GetActor(int index) const { return m_Actors[static_cast<size_t>(index)]; }
 
+    // --- cloths -----------------------------------------------------------------------------
+    // Null, with a report, for a description that is not valid or without memory. The cloth
+    // keeps its mesh in use until it is released.
+    Cloth* CreateCloth(const ClothDescription& description);
+    void ReleaseCloth(Cloth& cloth);
+    Cloth* GetCloth(int index) const { return m_Cloths[static_cast<size_t>(index)]; }
+
     // --- queries ------------------------------------------------------------------------------
     // Queries read the scene as the last step or change left it and look only at the shapes of
     // the shapes type (kStaticShapes, kDynamicShapes, kAllShapes) whose group's bit is set in
@@ -164,8 +175,12 @@ public:
     // Drops the contacts the simulation keeps between the two actors (all when null) and wakes
     // their bodies, so that a changed filter holds at once.
     void DropContacts(const Actor* actor1, const Actor* actor2);
-    // A shape about to go: its pair flags, overlaps and contacts.
+    // The shape goes away: its pair flags, overlaps and contacts, the cloth particles it holds and
+    // what cloth collision knows of its geometry are forgotten.
     void ForgetShape(Shape& shape);
+    // Cloth collision keeps distances to each geometry it met, which a geometry put in another's
+    // place must not inherit.
+    void ForgetGeometry(const btCollisionShape& geometry);
     // Run before each step (of the elapsed seconds) and each sub-step of the simulation, and
     // between its collision detection and its solver.
     void BeforeStep(float elapsed);
@@ -204,6 +219,7 @@ private:
     int m_MaterialSlots;
     int m_MaterialCapacity;
     std::vector<Actor*, KitStlAllocator<Actor*>> m_Actors;
+    std::vector<Cloth*, KitStlAllocator<Cloth*>> m_Cloths;
     // The overlap's candidates, kept between queries.
     mutable std::vector<Shape*, KitStlAllocator<Shape*>> m_QueryShapes;
 };

@@ -1,6 +1,7 @@
 #include "Platform/PhysicsKit/Sdk.h"
 
 #include "Platform/PhysicsKit/CcdSkeleton.h"
+#include "Platform/PhysicsKit/ClothMesh.h"
 #include "Platform/PhysicsKit/ConvexMesh.h"
 #include "Platform/PhysicsKit/CookedMesh.h"
 #include "Platform/PhysicsKit/KitMessages.h"
@@ -126,6 +127,8 @@ Sdk::~Sdk()
         delete mesh;
     for (CcdSkeleton* skeleton : m_CcdSkeletons)
         delete skeleton;
+    for (ClothMesh* mesh : m_ClothMeshes)
+        delete mesh;
 }
 
 void Sdk::Release()
@@ -239,6 +242,27 @@ ConvexMesh* Sdk::CreateConvexMesh(ByteStream& stream)
     }
     m_ConvexMeshes.push_back(mesh);
     return mesh;
+}
+
+ClothMesh* Sdk::CreateClothMesh(ByteStream& stream)
+{
+    CookedClothMesh cooked;
+    if (!cookedmesh::ReadClothMesh(stream, &m_Messages, &cooked))
+        return nullptr;
+    ClothMesh* mesh = new ClothMesh(cooked);
+    if (mesh == nullptr)
+    {
+        KIT_ERROR(&m_Messages, kErrorOutOfMemory, "the physics kit has no memory for a mesh");
+        return nullptr;
+    }
+    m_ClothMeshes.push_back(mesh);
+    return mesh;
+}
+
+void Sdk::ReleaseClothMesh(ClothMesh& mesh)
+{
+    if (ForgetUnused(m_Messages, m_ClothMeshes, mesh, "cloth mesh"))
+        delete &mesh;
 }
 
 void Sdk::ReleaseTriangleMesh(TriangleMesh& mesh)

@@ -9,6 +9,7 @@ namespace physicskit
 {
 class ByteStream;
 class CcdSkeleton;
+class ClothMesh;
 class ConvexMesh;
 class MemoryCallbacks;
 class MessageSink;
@@ -85,6 +86,11 @@ public:
     void ReleaseConvexMesh(ConvexMesh& mesh);
     int GetTriangleMeshCount() const { return static_cast<int>(m_TriangleMeshes.size()); }
     int GetConvexMeshCount() const { return static_cast<int>(m_ConvexMeshes.size()); }
+    // A cloth mesh from a cooked stream (Cooking.h); null, with a report, as for the meshes
+    // above. Refused, with a report, while a cloth uses it.
+    ClothMesh* CreateClothMesh(ByteStream& stream);
+    void ReleaseClothMesh(ClothMesh& mesh);
+    int GetClothMeshCount() const { return static_cast<int>(m_ClothMeshes.size()); }
 
     // A continuous-collision skeleton from the mesh (copied). Null, with a report, for a mesh
     // that is not valid.
@@ -111,5 +117,6 @@ private:
     std::vector<TriangleMesh*, KitStlAllocator<TriangleMesh*>> m_TriangleMeshes;
     std::vector<ConvexMesh*, KitStlAllocator<ConvexMesh*>> m_ConvexMeshes;
     std::vector<CcdSkeleton*, KitStlAllocator<CcdSkeleton*>> m_CcdSkeletons;
+    std::vector<ClothMesh*, KitStlAllocator<ClothMesh*>> m_ClothMeshes;
 };
 } // namespace physicskit

@@ -1,6 +1,7 @@
 #include "Platform/PhysicsKit/SimulationHooks.h"
 
 #include "Platform/PhysicsKit/Actor.h"
+#include "Platform/PhysicsKit/Cloth.h"
 #include "Platform/PhysicsKit/ContactMaterials.h"
 #include "Platform/PhysicsKit/Material.h"
 #include "Platform/PhysicsKit/Scene.h"
@@ -39,8 +40,11 @@ const btCollisionObjectWrapper* ShapeWrapperOf(const btCollisionObjectWrapper* w
 
 bool ShouldChildrenCollide(const btCollisionShape* geometry0, const btCollisionShape* geometry1)
 {
-    const Shape* shape0 = ShapeOf(geometry0);
     const Shape* shape1 = ShapeOf(geometry1);
+    if (geometry0 != nullptr && shape1 != nullptr &&
+        geometry0->getShapeType() == SOFTBODY_SHAPE_PROXYTYPE)
+        return Cloth::Collides(*geometry0, *shape1);
+    const Shape* shape0 = ShapeOf(geometry0);
     if (shape0 == nullptr || shape1 == nullptr)
         return true;
     return shape0->GetActor().GetScene().GetFilter().ShouldCollide(*shape0, *shape1);

@@ -108,7 +108,7 @@
     CLASS(156, TerrainData, NamedObject, false, Pending)                                           \
     CLASS(157, LightmapSettings, LevelGameManager, false, Built)                                   \
     CLASS(158, WebCamTexture, Texture, false, Pending)                                             \
-    CLASS(160, InteractiveCloth, Cloth, false, Pending)                                            \
+    CLASS(160, InteractiveCloth, Cloth, false, BuiltInVektu)                                       \
     CLASS(161, ClothRenderer, Renderer, false, Pending)                                            \
     CLASS(163, SkinnedCloth, Cloth, false, Pending)                                                \
     CLASS(164, AudioReverbFilter, AudioFilter, false, Pending)                                     \
@@ -121,7 +121,7 @@
     CLASS(180, AudioBehaviour, Behaviour, true, Pending)                                           \
     CLASS(181, AudioFilter, Behaviour, true, Pending)                                              \
     CLASS(182, WindZone, Behaviour, false, Pending)                                                \
-    CLASS(183, Cloth, Behaviour, true, Pending)                                                    \
+    CLASS(183, Cloth, Behaviour, true, BuiltInVektu)                                               \
     CLASS(184, SubstanceArchive, NamedObject, false, Built)                                        \
     CLASS(185, ProceduralMaterial, Material, false, Built)                                         \
     CLASS(186, ProceduralTexture, Texture, false, Built)                                           \

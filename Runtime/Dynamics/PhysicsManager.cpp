@@ -329,7 +329,8 @@ void PhysicsManager::SetupCollisionLayerMatrix()
 void PhysicsManager::PhysicsRecreateScene()
 {
     if (gPhysicsSDK == nullptr || gPhysicsScene->GetActorCount() != 0 ||
-        gPhysicsScene->GetStaticShapeCount() != 0 || gPhysicsScene->GetJointCount() != 0)
+        gPhysicsScene->GetStaticShapeCount() != 0 || gPhysicsScene->GetJointCount() != 0 ||
+        gPhysicsScene->GetClothCount() != 0)
         return;
     std::vector<PhysicMaterial*> materials;
     std::vector<physicskit::MaterialDescription> descriptions;

@@ -13,6 +13,7 @@
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/InteractiveCloth.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/RaycastCollider.h"
@@ -721,6 +722,50 @@ level First
     EXPECT_EQ(capsule->GetShape(), nullptr);
     ASSERT_NE(ray->GetShape(), nullptr);
     EXPECT_FLOAT_EQ(ray->GetShape()->GetHeight(), 7.0F);
+}
+
+TEST_F(DataFolderBuilderTest, AnInteractiveClothIsWrittenWithItsMeshAndTheCollidersItHangsOn)
+{
+    ASSERT_EQ(Build(R"(
+asset Mesh Sheet
+    vertices = [0 0 0, 1 0 0, 0 -1 0, 1 -1 0]
+    normals = [0 0 -1, 0 0 -1, 0 0 -1, 0 0 -1]
+    triangles = [0 2 1, 1 2 3]
+level First
+    gameobject Pole
+        Transform
+            m_LocalPosition = 0 -0.5 0
+        BoxCollider
+            m_Size = 0.1 1.2 0.1
+    gameobject Flag
+        InteractiveCloth
+            m_Mesh = @Sheet
+            m_Thickness = 0.05
+            m_TearFactor = 0.5
+            m_ExternalAcceleration = 1 0 0
+            m_AttachedColliders = [@Pole 1 0, @Pole 0 1]
+)"),
+              std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+    BoxCollider* pole = Load<BoxCollider>("mainData", kFirstLevelObject + 2);
+    Vektu::InteractiveCloth* flag =
+        Load<Vektu::InteractiveCloth>("mainData", kFirstLevelObject + 5);
+    ASSERT_NE(pole, nullptr);
+    ASSERT_NE(flag, nullptr);
+    EXPECT_STREQ(static_cast<Mesh*>(flag->GetMesh())->GetName(), "Sheet");
+    EXPECT_EQ(flag->GetThickness(), 0.05F);
+    EXPECT_EQ(flag->GetTearFactor(), 0.5F);
+    EXPECT_EQ(flag->GetExternalAcceleration(), Vector3f(1, 0, 0));
+    ASSERT_EQ(flag->GetAttachedColliders().size(), 2u);
+    EXPECT_EQ(static_cast<Collider*>(flag->GetAttachedColliders()[0].m_Collider), pole);
+    EXPECT_TRUE(flag->GetAttachedColliders()[0].m_TwoWayInteraction);
+    EXPECT_FALSE(flag->GetAttachedColliders()[0].m_Tearable);
+    EXPECT_TRUE(flag->GetAttachedColliders()[1].m_Tearable);
+
+    // Loaded and awoken, it hangs on the pole by its left edge.
+    ASSERT_NE(flag->GetKitCloth(), nullptr);
+    EXPECT_EQ(flag->GetKitCloth()->GetAttachedParticleCount(), 2);
+    EXPECT_NE(flag->GetKitCloth()->GetFlags() & physicskit::kClothTearable, 0u);
 }
 
 TEST_F(DataFolderBuilderTest, EachLevelBeginsWithItsSceneAndGroupsReferToTheLevelsRenderers)

@@ -90,6 +90,9 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
         << run.output;
     EXPECT_EQ(run.output.find("collider"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Could not create actor"), std::string::npos) << run.output;
+    // The flag's cloth is cooked and made, hanging on its pole.
+    EXPECT_EQ(run.output.find("Failed cooking cloth"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("cloth description is refused"), std::string::npos) << run.output;
     // Level switches, unused-asset collection and clean-up keep the persistent manager's lock
     // order.
     EXPECT_EQ(run.output.find("Lock order violated"), std::string::npos) << run.output;
