@@ -442,6 +442,8 @@ void Scene::ReleaseCloth(Cloth& cloth)
 void Scene::ForgetShape(Shape& shape)
 {
     m_Filter.ForgetShape(shape);
+    m_Triggers.ForgetShape(shape);
+    m_Contacts.ForgetShape(shape);
     for (Cloth* cloth : m_Cloths)
         cloth->DetachFromShape(shape);
     ForgetGeometry(shape.GetGeometry());

@@ -11,11 +11,4 @@ void Scene::RunReports()
     if (m_ContactReport != nullptr)
         m_Contacts.Update(*this, m_World->dispatcher, *m_ContactReport);
 }
-
-void Scene::ForgetShape(Shape& shape)
-{
-    m_Filter.ForgetShape(shape);
-    m_Triggers.ForgetShape(shape);
-    m_Contacts.ForgetShape(shape);
-}
 } // namespace physicskit
