@@ -44,17 +44,7 @@ void BM_StepFallingBoxes_Kit(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        physicskit::SceneDescription description;
-        description.gravity = physicskit::Vec3{0.0f, -9.81f, 0.0f};
-        description.maxTimestep = kStep;
-        physicskit::Scene* scene = sdk->CreateScene(description);
-        physicskit::ShapeDescription ground;
-        ground.halfExtents = physicskit::Vec3{100.0f, 0.5f, 100.0f};
-        physicskit::ActorDescription groundActor;
-        groundActor.pose.position.y = -0.5f;
-        groundActor.shapes = &ground;
-        groundActor.shapeCount = 1;
-        scene->CreateActor(groundActor);
+        physicskit::Scene* scene = CreateSceneOnGround(*sdk, kStep);
         physicskit::BodyDescription body;
         body.mass = 1.0f;
         body.massSpaceInertia = physicskit::Vec3{1.0f / 6.0f, 1.0f / 6.0f, 1.0f / 6.0f};

@@ -49,17 +49,7 @@ physicskit::Scene* BuildKitPile(physicskit::Sdk& sdk, int height, int group)
 {
     sdk.SetParameter(physicskit::kParameterSleepLinearVelocitySquared, 0.0f);
     sdk.SetParameter(physicskit::kParameterSleepAngularVelocitySquared, 0.0f);
-    physicskit::SceneDescription description;
-    description.gravity = physicskit::Vec3{0.0f, -9.81f, 0.0f};
-    description.maxTimestep = 1.0f;
-    physicskit::Scene* scene = sdk.CreateScene(description);
-    physicskit::ShapeDescription ground;
-    ground.halfExtents = physicskit::Vec3{100.0f, 0.5f, 100.0f};
-    physicskit::ActorDescription groundActor;
-    groundActor.pose.position.y = -0.5f;
-    groundActor.shapes = &ground;
-    groundActor.shapeCount = 1;
-    scene->CreateActor(groundActor);
+    physicskit::Scene* scene = CreateSceneOnGround(sdk, 1.0f);
     BuildPile(height,
               [&](float x, float y, float z)
               {

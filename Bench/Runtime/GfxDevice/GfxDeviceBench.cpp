@@ -306,6 +306,26 @@ struct FixedFunctionPass
     TextureCombinersGLES* combiners = nullptr;
 };
 
+// Times frames of kPassDraws draws inside the render loop, after one frame in which the driver
+// compiles its programs for the pass's state.
+template <class DrawOnce>
+void MeasureDeviceFrames(benchmark::State& state, GfxDevice& device, DrawOnce drawOnce)
+{
+    StartRenderLoop();
+    const auto frame = [&]
+    {
+        for (int draw = 0; draw < kPassDraws; ++draw)
+            drawOnce();
+        glFinish();
+        device.ResetFrameStats();
+    };
+    frame();
+    for (auto _ : state)
+        frame();
+    EndRenderLoop();
+    state.SetItemsProcessed(state.iterations() * kPassDraws);
+}
+
 void BM_FixedFunctionPass_Device(benchmark::State& state)
 {
     HeadlessDevice& headless = GetHeadlessDevice();
@@ -323,24 +343,13 @@ void BM_FixedFunctionPass_Device(benchmark::State& state)
         PassTextures textures;
         FixedFunctionPass pass(device, textures);
         CubeBuffer buffer(device);
-        StartRenderLoop();
-        const auto frame = [&]
-        {
-            for (int draw = 0; draw < kPassDraws; ++draw)
-            {
-                pass.state.ApplyShaderState(pass.sheet);
-                device.SetTextureCombiners(pass.combiners, pass.sheet);
-                buffer.Draw();
-            }
-            glFinish();
-            device.ResetFrameStats();
-        };
-        // The driver compiles its programs for the pass's state in the first frame.
-        frame();
-        for (auto _ : state)
-            frame();
-        EndRenderLoop();
-        state.SetItemsProcessed(state.iterations() * kPassDraws);
+        MeasureDeviceFrames(state, device,
+                            [&]
+                            {
+                                pass.state.ApplyShaderState(pass.sheet);
+                                device.SetTextureCombiners(pass.combiners, pass.sheet);
+                                buffer.Draw();
+                            });
         device.DeleteTextureCombiners(pass.combiners);
         pass.sheet->Release();
         device.DeleteVBO(buffer.vbo);
@@ -485,22 +494,12 @@ void BM_ApplyPass_Device(benchmark::State& state)
                                              1.0F);
         ShadeForm::Pass& pass = *shader->GetSubShader(0).GetPass(0);
         CubeBuffer buffer(device);
-        StartRenderLoop();
-        const auto frame = [&]
-        {
-            for (int draw = 0; draw < kPassDraws; ++draw)
-            {
-                pass.ApplyPass(sheet);
-                buffer.Draw();
-            }
-            glFinish();
-            device.ResetFrameStats();
-        };
-        frame();
-        for (auto _ : state)
-            frame();
-        EndRenderLoop();
-        state.SetItemsProcessed(state.iterations() * kPassDraws);
+        MeasureDeviceFrames(state, device,
+                            [&]
+                            {
+                                pass.ApplyPass(sheet);
+                                buffer.Draw();
+                            });
         sheet->Release();
         device.DeleteVBO(buffer.vbo);
         delete shader;
