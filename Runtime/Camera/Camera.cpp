@@ -6,12 +6,15 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CullingParameters.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -89,6 +92,9 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
     , m_TargetBuffersCubemapFace(-1)
     , m_DepthTextureMode(0)
     , m_Culler(nullptr)
+    , m_RenderLoop(CreateRenderLoop(*this))
+    , m_DepthTexture(nullptr)
+    , m_DepthNormalsTexture(nullptr)
 {
     m_VisibleNodes.reserve(kVisibleNodesReserved);
 }
@@ -100,6 +106,8 @@ Camera::~Camera()
         renderManager->RemoveCamera(this);
     ClearIntermediateRendererList(m_IntermediateRenderers, 0);
     VEKTU_DELETE(m_Culler, kMemRenderer);
+    CleanupDepthTextures();
+    DeleteRenderLoop(m_RenderLoop);
 }
 
 void Camera::InitializeClass()
@@ -176,8 +184,22 @@ void Camera::ConvertOldClearFlags()
         m_ClearFlags = kSkybox;
 }
 
-// The warnings need the device's render texture formats, which land with camera rendering.
-void Camera::DisplayHDRWarnings() const {}
+void Camera::DisplayHDRWarnings() const
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const int antiAliasing = quality != nullptr && !quality->GetQualitySettings().empty()
+                                 ? quality->GetCurrent().antiAliasing
+                                 : 0;
+    if (antiAliasing > 0 && CalculateRenderingPath() == kRenderPathForward)
+        WarningStringObjectID("HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not "
+                              "supported. This camera will render without HDR buffers. Disable "
+                              "Antialiasing in the Quality settings if you want to use HDR.",
+                              GetInstanceID());
+    if (!IsHDRSupported())
+        WarningStringObjectID("HDR RenderTexture format is not supported on this platform. This "
+                              "camera will render without HDR buffers.",
+                              GetInstanceID());
+}
 
 void Camera::AddToManager()
 {
@@ -725,22 +747,6 @@ Vektu::Culler& Camera::GetCuller()
     return *m_Culler;
 }
 
-// Setting up the device, clearing, the render loop and the layers drawn after the scene land
-// with camera rendering.
-void Camera::Render(int, Shader*, const std::string&)
-{
-    if (!IsValidToRender())
-        return;
-    const Vector3f position = GetPosition();
-    const TimeManager* time = GetTimeManagerPtr();
-    const float inverseDeltaTime = time != nullptr ? time->GetInvDeltaTime() : 1.0F;
-    m_Velocity = (position - m_LastPosition) * inverseDeltaTime;
-    m_LastPosition = position;
-    GetRenderManager().SetCurrentCamera(this);
-    // What was queued for this camera was for this render only.
-    ClearIntermediateRendererList(m_IntermediateRenderers, 0);
-}
-
 // --- copying -------------------------------------------------------------------------------
 
 void Camera::CopyFrom(const Camera& other)
@@ -788,7 +794,12 @@ void Camera::CopyFrom(const Camera& other)
 
 // --- image filters -------------------------------------------------------------------------
 
-// The filters are kept by the render loop, which lands with camera rendering.
-void Camera::AddImageFilter(const ImageFilter&) {}
+void Camera::AddImageFilter(const ImageFilter& filter)
+{
+    GetRenderLoopImageFilters(*m_RenderLoop).AddImageFilter(filter);
+}
 
-void Camera::RemoveImageFilter(const ImageFilter&) {}
+void Camera::RemoveImageFilter(const ImageFilter& filter)
+{
+    GetRenderLoopImageFilters(*m_RenderLoop).RemoveImageFilter(filter);
+}

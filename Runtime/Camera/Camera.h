@@ -15,12 +15,19 @@
 #include <string>
 #include <vector>
 
+class Camera;
+class Cubemap;
 class IntermediateRenderer;
+class RenderLoop;
 class RenderTexture;
 class Shader;
 class Transform;
 struct CullingParameters;
 struct Plane;
+namespace Vektu
+{
+class Material;
+}
 
 // A script's image effect on a camera: the behaviour, the function the camera calls with the
 // source and destination render textures, and when in the frame it runs.
@@ -32,6 +39,18 @@ struct ImageFilter
     FilterFunction* function;
     bool transformsToLDR;
     bool afterOpaque;
+};
+
+// The device state a standalone render saves and puts back: viewport, current camera, active
+// render texture and the device's world, view and projection matrices.
+struct CameraRenderOldState
+{
+    int viewport[4];
+    PPtr<Camera> camera;
+    PPtr<RenderTexture> activeRenderTexture;
+    Matrix4x4f worldMatrix;
+    Matrix4x4f viewMatrix;
+    Matrix4x4f projectionMatrix;
 };
 
 // What a cube map render changes on a camera and puts back afterwards.
@@ -67,6 +86,31 @@ public:
     enum
     {
         kNumLayers = 32
+    };
+    // Flags of Render and Setup.
+    enum RenderFlag
+    {
+        // Asked for explicitly (a script, a cube map): the layers after the scene run even for a
+        // disabled camera.
+        kRenderFlagStandalone = 1,
+        // Setup activates the render target and sets the viewport.
+        kRenderFlagSetRenderTarget = 2,
+        // Setup prepares the image filters.
+        kRenderFlagPrepareImageFilters = 4,
+        // A standalone render leaves the device state it made.
+        kRenderFlagDontRestoreRenderState = 8,
+        // Setup renders into the image filters' final target.
+        kRenderFlagSetRenderTargetFinal = 16,
+    };
+    // What the image filter decisions read of a camera and its device.
+    struct RenderIntoTextureInputs
+    {
+        int renderingPath;
+        int antiAliasing;
+        bool hasMultiSampledCompositing;
+        bool hasAfterOpaqueFilters;
+        bool hasTargetTexture;
+        int clearFlags;
     };
 
     Camera(MemLabelId label, ObjectCreationMode mode);
@@ -108,6 +152,8 @@ public:
     void ResetAspect();
     // -1 the player's, 0 vertex lit, 1 forward, 2 pre-pass lighting.
     int GetRenderingPath() const { return m_RenderingPath; }
+    // Stored as given; an unknown path draws vertex lit.
+    void SetRenderingPath(int path) { m_RenderingPath = path; }
     // Per layer; 0 is the far plane.
     const float* GetLayerCullDistances() const { return m_LayerCullDistances; }
     void SetLayerCullDistances(const float distances[kNumLayers]);
@@ -222,7 +268,62 @@ public:
         return m_IntermediateRenderers;
     }
     // Renders with these render flags; with a replacement shader, the objects that have its tag.
+    // Sends the pre-render and post-render messages (not for an explicit replacement shader),
+    // clears, draws the visible list and the layers after the scene, and returns every temporary
+    // texture the render took.
     void Render(int renderFlags, Shader* replacementShader, const std::string& replacementTag);
+    // Makes the camera's target, viewport, matrices and built-in shader values current.
+    void Setup(int renderFlags);
+    // A render asked for by a script or another subsystem: renderers updated, culled even when
+    // disabled, rendered with the standalone flag; the device state and current camera are put
+    // back afterwards unless kRenderFlagDontRestoreRenderState is given.
+    void StandaloneRender(uint32_t renderFlags, Shader* replacementShader,
+                          const std::string& replacementTag);
+    // The camera made current with its target, viewport and matrices, for immediate drawing.
+    void StandaloneSetup();
+    // Renders the faces of the mask (bit i for face i: +x, -x, +y, -y, +z, -z) with a 90 degree
+    // square view from the camera's position into a cube map render texture, or through a
+    // temporary texture read back into a cube map texture (ARGB32 or RGB24). The camera's view
+    // settings and target are as before afterwards. False, with the reason logged, when it cannot.
+    bool StandaloneRenderToCubemap(RenderTexture* target, int faceMask);
+    bool StandaloneRenderToCubemap(Cubemap* cubemap, int faceMask);
+
+    // The script API's clear: the clear flags over the render rectangle, then the sky.
+    void Clear();
+    // Clears the rectangle by clear mode (colour, depth and stencil; depth and stencil only for
+    // depth-only and for the sky when there is one; nothing for don't-clear) with a scissor.
+    static void ClearFramebuffer(int clearMode, const Rectf& rect, const ColorRGBAf& color,
+                                 bool hasSkybox, float depth, int stencil);
+    // For immediate-mode drawing: the camera's matrices, depth cleared when asked, and its sky.
+    static void ClearWithSkybox(bool clearDepth, const Camera* camera);
+    // The enabled sky component's material, else the render settings' sky; null for none.
+    Vektu::Material* GetSkyboxMaterial() const;
+    // The sky, when the camera clears with it and has one.
+    void RenderSkybox();
+    // The camera's built-in shader values: position, matrices, time, projection, screen and
+    // depth buffer parameters, the colour space's grey.
+    void SetCameraShaderProps();
+
+    // The path the render loop draws with: the player's for -1, and vertex lit for every path,
+    // since this device has no other (also for a stored path it does not know).
+    int CalculateRenderingPath() const;
+    // Whether the scene must be rendered into a texture for the image filters.
+    bool CalculateNeedsToRenderIntoRT() const;
+    // Whether the filters compose over a copy of the screen.
+    bool GetUsesScreenForCompositing(bool needsRT) const;
+    static bool NeedsToRenderIntoRT(const RenderIntoTextureInputs& inputs);
+    static bool UsesScreenForCompositing(const RenderIntoTextureInputs& inputs, bool needsRT);
+    // Whether the device has high dynamic range render textures.
+    static bool IsHDRSupported();
+
+    RenderLoop& GetRenderLoop() { return *m_RenderLoop; }
+    // The depth textures of this render, or null.
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
+
+    // Saves and puts back what a standalone render changes of the device.
+    static void StoreRenderState(CameraRenderOldState& state);
+    static void RestoreRenderState(const CameraRenderOldState& state);
 
     // Copies another camera's transform, layer and view settings (not its rendering path, layer
     // distances, occlusion culling, HDR or implicit-projection flag).
@@ -247,6 +348,16 @@ private:
     // Stored clear flags outside 1..4 are of an older form.
     void ConvertOldClearFlags();
     void DisplayHDRWarnings() const;
+    RenderIntoTextureInputs GetRenderIntoTextureInputs() const;
+    // Sends the pre-render message, clears, draws and sends the post-render message.
+    void DoRender(bool explicitShader, Shader* shader, const std::string& tag);
+    void DoRenderPostLayers();
+    void DoRenderGUILayer();
+    void UpdateDepthTextures();
+    void RenderDepthTexture(RenderTexture** slot, int format, Shader* shader,
+                            const ColorRGBAf& clearColor, const char* propertyName);
+    void CleanupDepthTextures();
+    void RenderCubemapFace(int face);
     Vector2f GetParentViewSize() const;
     void GetPixelViewport(int out[4]) const;
     Transform* GetTransformPtr() const;
@@ -292,6 +403,9 @@ private:
     std::vector<VisibleNode> m_VisibleNodes;
     std::vector<IntermediateRenderer*> m_IntermediateRenderers;
     Vektu::Culler* m_Culler;
+    RenderLoop* m_RenderLoop;
+    RenderTexture* m_DepthTexture;
+    RenderTexture* m_DepthNormalsTexture;
 };
 
 template <class TransferFunction>

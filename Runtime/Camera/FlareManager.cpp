@@ -20,6 +20,8 @@ void FlareManager::UpdateFlare(int, Flare*, const Vector3f&, bool, float, const 
 
 void FlareManager::DeleteFlare(int) {}
 
+void FlareManager::RenderFlares() {}
+
 FlareManager* GetFlareManagerPtr()
 {
     return nullptr;

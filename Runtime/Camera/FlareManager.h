@@ -30,6 +30,8 @@ public:
                      float brightness, const ColorRGBAf& color, uint32_t layers,
                      uint32_t ignoreLayers);
     void DeleteFlare(int handle);
+    // Draws the flares the current camera sees.
+    void RenderFlares();
 };
 
 // Null while there is no flare registry.

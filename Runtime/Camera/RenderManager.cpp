@@ -18,8 +18,6 @@ IMPLEMENT_OBJECT_SERIALIZE(RenderManager)
 namespace
 {
 const Rectf kInitialWindowRect(0.0F, 0.0F, 128.0F, 128.0F);
-// The render flag that makes a camera set its render target and viewport.
-const int kRenderFlagSetRenderTarget = 2;
 
 void Erase(RenderManager::CameraContainer& cameras, PPtr<Camera> camera)
 {
@@ -180,7 +178,7 @@ void RenderManager::RenderCameraList(CameraContainer& cameras, bool onScreen)
             // Its pre-cull message may have disabled it, or destroyed it.
             camera = entry;
             if (camera != nullptr && camera->GetEnabled())
-                camera->Render(kRenderFlagSetRenderTarget, nullptr, std::string());
+                camera->Render(Camera::kRenderFlagSetRenderTarget, nullptr, std::string());
         }
         if (onScreen)
             EndSceneCameraRender();

@@ -30,6 +30,8 @@ public:
         int batchedVertices;
         uint64_t drawTicks;
         uint64_t batchTicks;
+        // Spent clearing render targets.
+        uint64_t clearTicks;
     };
 
     struct ScreenParams
@@ -53,6 +55,7 @@ public:
     void AddDrawCall(int triangles, int vertices, uint64_t ticks, int indexTriangles);
     void AddBatch(int triangles, int vertices, int meshes, uint64_t ticks);
     void AddRenderTargetChange() { ++m_State.renderTargetChanges; }
+    void AddClearTicks(uint64_t ticks) { m_Draw.clearTicks += ticks; }
     void AddUploadVBO(int bytes);
     // Screen memory = width * height * (depthBytes + (colorBytes + resolveBytes) * samples), with
     // at least one sample.

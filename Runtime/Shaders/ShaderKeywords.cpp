@@ -3,6 +3,8 @@
 #include <map>
 #include <string>
 
+ShaderKeywordSet g_ShaderKeywords;
+
 namespace keywords
 {
 namespace

@@ -14,11 +14,18 @@ public:
         if (IsKeywordIndex(index))
             m_Mask |= uint64_t(1) << index;
     }
+    void Disable(int index)
+    {
+        if (IsKeywordIndex(index))
+            m_Mask &= ~(uint64_t(1) << index);
+    }
     bool IsEnabled(int index) const
     {
         return IsKeywordIndex(index) && (m_Mask & (uint64_t(1) << index)) != 0;
     }
     uint64_t GetMask() const { return m_Mask; }
+    void SetMask(uint64_t mask) { m_Mask = mask; }
+    bool operator==(const ShaderKeywordSet& other) const { return m_Mask == other.m_Mask; }
 
 private:
     static bool IsKeywordIndex(int index) { return index >= 0 && index < kMaxKeywords; }
@@ -38,3 +45,6 @@ int Create(const char* name);
 // Destroys the registry; the next Create starts again from the built-ins.
 void Cleanup();
 } // namespace keywords
+
+// The global keyword set: the keywords every pass is applied with. Main thread only.
+extern ShaderKeywordSet g_ShaderKeywords;

@@ -1,0 +1,4 @@
+#include "Runtime/Camera/GUILayer.h"
+
+// Left empty until the GUI lands.
+void GUILayer::RenderGUILayer() {}

@@ -1,0 +1,4 @@
+#include "Runtime/Camera/Skybox.h"
+
+// Left empty until skyboxes land.
+void Skybox::RenderSkybox(Vektu::Material*, const Camera&) {}
