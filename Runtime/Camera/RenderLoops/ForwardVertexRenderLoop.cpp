@@ -279,8 +279,14 @@ void ForwardVertexRenderLoop::DrawRemainingRenderables()
 void ForwardVertexRenderLoop::PerformRendering(bool sRGBWrite)
 {
     GfxDevice& device = GetGfxDevice();
-    device.SetViewMatrix(context->viewMatrix.GetPtr());
+    // Forgetting the cached state forgets the camera's viewport and matrices too; they go back.
+    int viewport[4];
+    device.GetViewport(viewport);
+    const Matrix4x4f projection = device.GetProjectionMatrix();
     device.InvalidateState();
+    device.SetViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    device.SetProjectionMatrix(projection, context->isOrthographic);
+    device.SetViewMatrix(context->viewMatrix.GetPtr());
     device.SetSRGBWrite(sRGBWrite);
     StartRenderLoop();
 

@@ -63,6 +63,7 @@ void CameraTestBase::SetUpTestSuite()
 
 void CameraTestBase::SetUp()
 {
+    ASSERT_TRUE(m_Device.IsOpen()) << "no headless GL device";
     Manager().SetWindowRect(Rectf(0.0F, 0.0F, kWindowWidth, kWindowHeight));
     Manager().SetCurrentCamera(nullptr);
     PreCulls().clear();

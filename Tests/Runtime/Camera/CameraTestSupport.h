@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Tests/Support/Runtime/HeadlessGfxDevice.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -62,5 +63,7 @@ protected:
     static std::vector<std::string> Listed(const RenderManager::CameraContainer& cameras);
 
 private:
+    // Cameras render through the graphics device.
+    HeadlessGfxDevice m_Device{64, 64};
     std::vector<int> m_ObjectIDs;
 };

@@ -228,8 +228,10 @@ TEST_F(RenderManagerTest, TheOffScreenWalkPutsTheCurrentViewportBack)
 
     Manager().RenderOffscreenCameras();
     EXPECT_EQ(std::vector<int>(viewport, viewport + 4), (std::vector<int>{1, 2, 3, 4}));
+    // The on-screen walk leaves the viewport the last camera rendered with.
+    onScreen.SetNormalizedViewportRect(Rectf(0.25F, 0.5F, 0.5F, 0.5F));
     Manager().RenderCameras();
-    EXPECT_EQ(std::vector<int>(viewport, viewport + 4), (std::vector<int>{7, 2, 3, 9}));
+    EXPECT_EQ(std::vector<int>(viewport, viewport + 4), (std::vector<int>{120, 160, 240, 160}));
 }
 
 TEST_F(RenderManagerTest, TheWindowRectangleIsToldToOnScreenCamerasOnly)

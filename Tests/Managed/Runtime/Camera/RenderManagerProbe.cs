@@ -15,5 +15,8 @@ namespace VektuTests.Cameras
         public static extern Camera GetCurrentCamera();
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int CountOnscreenCameras();
+        // A headless graphics device for the cameras to draw on; whether one could be opened.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool OpenDevice();
     }
 }

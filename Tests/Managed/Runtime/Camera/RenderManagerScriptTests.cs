@@ -32,6 +32,26 @@ namespace VektuTests.Cameras
         }
     }
 
+    // Notes the render messages of its camera in order; may switch the camera off before it
+    // renders.
+    public class RenderMessageRecorder : MonoBehaviour
+    {
+        public static readonly List<string> calls = new List<string>();
+        public bool switchOffInPreRender;
+
+        void OnPreCull() { calls.Add("OnPreCull"); }
+
+        void OnPreRender()
+        {
+            calls.Add("OnPreRender");
+            if (switchOffInPreRender)
+                camera.enabled = false;
+        }
+
+        void OnPostRender() { calls.Add("OnPostRender"); }
+        void OnRenderObject() { calls.Add("OnRenderObject"); }
+    }
+
     public class RenderManagerScriptTests
     {
         static RenderObjectRecorder Recorder(string name)
@@ -85,6 +105,31 @@ namespace VektuTests.Cameras
             RenderManagerProbe.RenderCameras();
             Assert.AreEqual(1, CameraSwitchingOff.calls.Count, "no second pre-cull");
             Object.DestroyImmediate(viewer);
+        }
+
+        static string[] RenderViewer(bool switchOffInPreRender)
+        {
+            Assert.IsTrue(RenderManagerProbe.OpenDevice(), "no headless GL device");
+            var viewer = new GameObject("Viewer", typeof(Camera));
+            viewer.AddComponent<RenderMessageRecorder>().switchOffInPreRender = switchOffInPreRender;
+            RenderMessageRecorder.calls.Clear();
+            RenderManagerProbe.RenderCameras();
+            Object.DestroyImmediate(viewer);
+            return RenderMessageRecorder.calls.ToArray();
+        }
+
+        [Test]
+        public void ACameraRenderSendsItsScriptsTheRenderMessagesInOrder()
+        {
+            Assert.AreSequenceEqual(new[] { "OnPreCull", "OnPreRender", "OnPostRender", "OnRenderObject" },
+                                    RenderViewer(false));
+        }
+
+        [Test]
+        public void ACameraSwitchedOffInOnPreRenderFinishesItsRenderWithoutTheLayersAfterIt()
+        {
+            Assert.AreSequenceEqual(new[] { "OnPreCull", "OnPreRender", "OnPostRender" },
+                                    RenderViewer(true));
         }
     }
 }
