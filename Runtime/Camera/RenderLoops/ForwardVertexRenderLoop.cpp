@@ -134,9 +134,12 @@ int CompareGrouping(const RenderObjectData& a, const RPDataVLit& pa, const Rende
     return 0;
 }
 
-struct OpaqueOrder
+// Opaque passes group by state before distance, nearest first; transparent ones go farthest first
+// before grouping.
+struct PassOrder
 {
     const RenderObjectDataContainer& objects;
+    bool transparent;
 
     bool operator()(const RPDataVLit& pa, const RPDataVLit& pb) const
     {
@@ -144,28 +147,12 @@ struct OpaqueOrder
         const RenderObjectData& b = objects[pb.objectIndex];
         if (a.queue != b.queue)
             return a.queue < b.queue;
-        if (const int grouping = CompareGrouping(a, pa, b, pb))
-            return grouping < 0;
-        if (a.sortDistance != b.sortDistance)
-            return a.sortDistance > b.sortDistance;
-        return pa.objectIndex < pb.objectIndex;
-    }
-};
-
-struct TransparentOrder
-{
-    const RenderObjectDataContainer& objects;
-
-    bool operator()(const RPDataVLit& pa, const RPDataVLit& pb) const
-    {
-        const RenderObjectData& a = objects[pa.objectIndex];
-        const RenderObjectData& b = objects[pb.objectIndex];
-        if (a.queue != b.queue)
-            return a.queue < b.queue;
-        if (a.sortDistance != b.sortDistance)
+        if (transparent && a.sortDistance != b.sortDistance)
             return a.sortDistance < b.sortDistance;
         if (const int grouping = CompareGrouping(a, pa, b, pb))
             return grouping < 0;
+        if (!transparent && a.sortDistance != b.sortDistance)
+            return a.sortDistance > b.sortDistance;
         return pa.objectIndex < pb.objectIndex;
     }
 };
@@ -252,9 +239,9 @@ void DoForwardVertexRenderLoop(ForwardVertexRenderLoop& loop, RenderLoopContext&
     }
 
     if (opaque)
-        std::sort(loop.passData.begin(), loop.passData.end(), OpaqueOrder{objects});
+        std::sort(loop.passData.begin(), loop.passData.end(), PassOrder{objects, false});
     else
-        std::sort(loop.passData.begin(), loop.passData.end(), TransparentOrder{objects});
+        std::sort(loop.passData.begin(), loop.passData.end(), PassOrder{objects, true});
 
     loop.PerformRendering(linear && RendersIntoSRGBTarget(context));
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/ManagerLoading.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
+#include "Tests/Support/Runtime/RenderLoopForTests.h"
 
 void LightTestBase::SetUpTestSuite()
 {
@@ -30,13 +31,8 @@ void LightTestBase::TearDown()
 Light& LightTestBase::MakeLight(const std::string& name, int type, const Vector3f& position,
                                 const Quaternionf& rotation)
 {
-    Vektu::GameObject& gameObject = CreateGameObject(name, "Light", nullptr);
-    Keep(gameObject);
-    Transform& transform = gameObject.GetComponentT<Transform>();
-    transform.SetPosition(position);
-    transform.SetRotation(rotation);
-    Light& light = gameObject.GetComponentT<Light>();
-    light.SetType(type);
+    Light& light = CreateLightObject(name, type, position, rotation);
+    Keep(*light.GetGameObject());
     return light;
 }
 

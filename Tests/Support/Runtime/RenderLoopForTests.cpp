@@ -169,16 +169,23 @@ RecordingRenderer& RenderLoopTestBase::MakeRenderer(const std::string& name, con
     return *renderers.back();
 }
 
-Light& RenderLoopTestBase::MakeLight(const std::string& name, int type, const Vector3f& position,
-                                     const Quaternionf& rotation)
+Light& CreateLightObject(const std::string& name, int type, const Vector3f& position,
+                         const Quaternionf& rotation)
 {
     Vektu::GameObject& gameObject = CreateGameObject(name, "Light", nullptr);
-    Keep(gameObject);
     Transform& transform = gameObject.GetComponentT<Transform>();
     transform.SetPosition(position);
     transform.SetRotation(rotation);
     Light& light = gameObject.GetComponentT<Light>();
     light.SetType(type);
+    return light;
+}
+
+Light& RenderLoopTestBase::MakeLight(const std::string& name, int type, const Vector3f& position,
+                                     const Quaternionf& rotation)
+{
+    Light& light = CreateLightObject(name, type, position, rotation);
+    Keep(*light.GetGameObject());
     return light;
 }
 

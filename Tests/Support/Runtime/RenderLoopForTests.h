@@ -23,6 +23,10 @@
 // "renderable <name>" for a camera renderable.
 std::vector<std::string>& Draws();
 
+// A game object with a transform and a light of that type, placed and turned.
+Light& CreateLightObject(const std::string& name, int type, const Vector3f& position,
+                         const Quaternionf& rotation);
+
 // A drawable of the render loop tests, not a component: material slots, a box in the world, a
 // layer and lightmap settings of its own. Each draw is noted in Draws(); with `quad` set it also
 // draws the box's face towards -z in immediate mode with the pass set up by the loop. Its type
