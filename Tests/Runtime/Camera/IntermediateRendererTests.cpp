@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Utilities/MemoryPool.h"
 #include "Tests/Runtime/Camera/CullingTestSupport.h"
+#include "Tests/Support/Runtime/HeadlessGfxDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,9 @@ TEST_F(IntermediateRendererTest, DrawsComeFromAPoolOf64KiBChunks)
 
 TEST_F(IntermediateRendererTest, CameraDrawsLastOneRenderSceneDrawsUntilTheyAreCleared)
 {
+    // Cameras render through the graphics device.
+    HeadlessGfxDevice device(64, 64);
+    ASSERT_TRUE(device.IsOpen());
     Camera& a = MakeCameraAt("A");
     Camera& b = MakeCameraAt("B");
     Matrix4x4f ahead;

@@ -5,6 +5,7 @@
 #include "Tests/Runtime/Camera/SceneTestSupport.h"
 #include "Tests/Runtime/Misc/SettingsTestSupport.h"
 #include "Tests/Support/Core/LogCapture.h"
+#include "Tests/Support/Runtime/HeadlessGfxDevice.h"
 #include "Tools/OcclusionDataWriter/OcclusionDataWriter.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,9 @@ TEST_F(SceneTest, PendingRemovalsApplyFromTheHighestHandle)
 // a renderer destroyed meanwhile could be reached. On-screen ones apply them as each ends.
 TEST_F(SceneTest, RemovalsDeferredDuringACameraApplyOnceItsListIsRendered)
 {
+    // Cameras render through the graphics device.
+    HeadlessGfxDevice device(64, 64);
+    ASSERT_TRUE(device.IsOpen());
     MakeGameObject("Camera", "Camera");
     struct Case
     {
