@@ -24,14 +24,14 @@
     CLASS(18, EditorExtension, Object, false, Built)                                               \
     CLASS(20, Camera, Behaviour, false, Built)                                                     \
     CLASS(21, Material, NamedObject, false, BuiltInVektu)                                          \
-    CLASS(23, MeshRenderer, Renderer, false, Pending)                                              \
+    CLASS(23, MeshRenderer, Renderer, false, Built)                                                \
     CLASS(25, Renderer, Component, true, Built)                                                    \
     CLASS(26, ParticleRenderer, Renderer, false, Pending)                                          \
     CLASS(27, Texture, NamedObject, true, Built)                                                   \
     CLASS(28, Texture2D, Texture, false, Built)                                                    \
     CLASS(29, Scene, LevelGameManager, false, BuiltInVektu)                                        \
     CLASS(30, RenderManager, GlobalGameManager, false, Built)                                      \
-    CLASS(33, MeshFilter, Component, false, Pending)                                               \
+    CLASS(33, MeshFilter, Component, false, Built)                                                 \
     CLASS(41, OcclusionPortal, Component, false, Built)                                            \
     CLASS(43, Mesh, NamedObject, false, Built)                                                     \
     CLASS(45, Skybox, Behaviour, false, Pending)                                                   \

@@ -286,7 +286,8 @@ TEST_F(RegisterAllClassesTest, ProduceMakesTheBuiltClasses)
         {ClassID(QualitySettings), true}, {ClassID(TextAsset), true},
         {ClassID(ScriptMapper), true},    {ClassID(PlayerSettings), true},
         {ClassID(BuildSettings), true},   {ClassID(Shader), true},
-        {ClassID(CGProgram), true},       {ClassID(AnimationClip), false},
+        {ClassID(CGProgram), true},       {ClassID(MeshFilter), true},
+        {ClassID(MeshRenderer), true},    {ClassID(AnimationClip), false},
         {ClassID(Behaviour), false},      {ClassID(NamedObject), false},
         {ClassID(GameManager), false},    {ClassID(Object), false},
     };
@@ -308,9 +309,9 @@ TEST_F(RegisterAllClassesTest, ProduceMakesTheBuiltClasses)
 TEST_F(RegisterAllClassesTest, ClassesWhoseCodeHasNotLandedReportWhenProduced)
 {
     LogCapture log;
-    EXPECT_EQ(Object::Produce(ClassID(MeshFilter), 0, kMemBaseObject, kCreateOnMainThread),
+    EXPECT_EQ(Object::Produce(ClassID(NetworkView), 0, kMemBaseObject, kCreateOnMainThread),
               nullptr);
-    EXPECT_TRUE(log.Contains("Can't produce an object of class MeshFilter (class ID 33)"));
-    EXPECT_EQ(Object::ClassIDToRTTI(ClassID(MeshFilter))->factory, nullptr);
+    EXPECT_TRUE(log.Contains("Can't produce an object of class NetworkView (class ID 148)"));
+    EXPECT_EQ(Object::ClassIDToRTTI(ClassID(NetworkView))->factory, nullptr);
 }
 } // namespace

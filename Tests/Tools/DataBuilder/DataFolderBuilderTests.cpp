@@ -21,6 +21,8 @@
 #include "Runtime/File/File.h"
 #include "Runtime/File/FileSystem.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/ProceduralMaterial.h"
@@ -62,37 +64,6 @@
 
 namespace
 {
-// A mesh renderer that draws nothing, registered before the class table registers the class
-// without code, so that descriptions can give game objects renderers.
-class StandInMeshRenderer : public Renderer
-{
-public:
-    StandInMeshRenderer(MemLabelId label, ObjectCreationMode mode)
-        : Renderer(kRendererMesh, label, mode)
-    {
-    }
-    int GetClassID() const override { return ClassID(MeshRenderer); }
-    void Render(int, const ShadeForm::ChannelAssigns&) override {}
-    void UpdateTransformInfo() override {}
-    int GetMaterialCount() const override { return 0; }
-    PPtr<Vektu::Material> GetMaterial(int) const override { return PPtr<Vektu::Material>(); }
-    static Object* Produce(MemLabelId label, ObjectCreationMode mode)
-    {
-        return VEKTU_NEW(StandInMeshRenderer, label)(label, mode);
-    }
-};
-
-int RegisterStandInMeshRenderer()
-{
-    Renderer::RegisterClass();
-    Object::RegisterClass(ClassID(MeshRenderer), ClassID(Renderer), "MeshRenderer",
-                          static_cast<int>(sizeof(StandInMeshRenderer)),
-                          &StandInMeshRenderer::Produce, false);
-    return ClassID(MeshRenderer);
-}
-
-const int kRegisteredStandIn = RegisterStandInMeshRenderer();
-
 // Each level's file begins with its scene: in the main data file it follows the global managers.
 const int kFirstLevelObject = ManagerContext::kGlobalManagerCount + 2;
 
@@ -766,6 +737,48 @@ level First
     ASSERT_NE(flag->GetKitCloth(), nullptr);
     EXPECT_EQ(flag->GetKitCloth()->GetAttachedParticleCount(), 2);
     EXPECT_NE(flag->GetKitCloth()->GetFlags() & physicskit::kClothTearable, 0u);
+}
+
+TEST_F(DataFolderBuilderTest, MeshFiltersAndRenderersTakeTheirMeshAndMaterialsByAssetName)
+{
+    ASSERT_EQ(Build(R"(
+asset Mesh Tile
+    vertices = [0 0 0, 0 1 0, 1 0 0]
+    triangles = [0 1 2]
+asset Material Stone
+asset Material Moss
+level First
+    gameobject Floor
+        MeshFilter
+            m_Mesh = @Tile
+        MeshRenderer
+            m_Materials = [@Stone, @Moss]
+            m_CastShadows = 0
+)"),
+              std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+    MeshFilter* filter = Load<MeshFilter>("mainData", kFirstLevelObject + 2);
+    MeshRenderer* renderer = Load<MeshRenderer>("mainData", kFirstLevelObject + 3);
+    ASSERT_NE(filter, nullptr);
+    ASSERT_NE(renderer, nullptr);
+    Mesh* tile = filter->GetSharedMesh();
+    ASSERT_NE(tile, nullptr);
+    EXPECT_STREQ(tile->GetName(), "Tile");
+    // Loaded and awoken, the filter has handed its mesh to the renderer.
+    EXPECT_EQ(renderer->GetCachedMesh(), tile);
+    ASSERT_EQ(renderer->GetMaterialCount(), 2);
+    EXPECT_STREQ(static_cast<Vektu::Material*>(renderer->GetMaterial(1))->GetName(), "Moss");
+    EXPECT_FALSE(renderer->GetCastShadows());
+
+    EXPECT_EQ(Build(R"(
+asset Material Stone
+level First
+    gameobject Floor
+        MeshFilter
+            m_Mesh = @Stone
+)"),
+              std::vector<std::string>(
+                  {"test:6: MeshFilter.m_Mesh refers to a Mesh, not to a Material"}));
 }
 
 TEST_F(DataFolderBuilderTest, EachLevelBeginsWithItsSceneAndGroupsReferToTheLevelsRenderers)

@@ -1,7 +1,9 @@
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Tests/Runtime/GfxDevice/Batching/BatchingTestSupport.h"
+#include "Tests/Support/Runtime/MeshForTests.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 
 #include <gtest/gtest.h>
@@ -149,18 +151,32 @@ TEST_F(BatchRendererTest, ANewChannelAssignmentFlushesTheRunFirst)
     EXPECT_EQ(batch.GetBatchInstances()[1].matrix[12], 3.0F);
 }
 
-// A run of several goes to the mesh renderers' batching; no renderer draws it alone.
+// A run of several goes to the mesh renderers' batching, which draws it as one batch; a run of
+// one is drawn by its renderer alone.
 TEST_F(BatchRendererTest, ARunOfSeveralIsHandedOnWhole)
 {
-    DrawNotingRenderer& a = Make("a");
-    DrawNotingRenderer& b = Make("b");
-    batch.Add(&a, 0, &positions, Translation(1, 0), kTransformNoScale);
-    batch.Add(&b, 0, &positions, Translation(2, 0), kTransformNoScale);
+    Mesh* quad = NewMesh();
+    MakeQuad(*quad, 0, 0, 4, 4);
+    MeshRenderer* meshRenderers[2];
+    for (MeshRenderer*& renderer : meshRenderers)
+    {
+        renderer = CreateObjectFromCode<MeshRenderer>();
+        renderer->SetSharedMesh(quad);
+    }
+    batch.Add(meshRenderers[0], 0, &positions, Translation(1, 0), kTransformNoScale);
+    batch.Add(meshRenderers[1], 0, &positions, Translation(8, 0), kTransformNoScale);
     batch.Flush();
-    EXPECT_TRUE(Draws().empty());
+    EXPECT_EQ(Stats().batches, 1);
+    EXPECT_EQ(Stats().batchedCalls, 2);
+    EXPECT_EQ(Stats().calls, 1);
     EXPECT_TRUE(batch.GetBatchInstances().empty());
+
+    DrawNotingRenderer& a = Make("a");
     batch.Add(&a, 0, &positions, Translation(4, 0), kTransformNoScale);
     batch.Flush();
     EXPECT_EQ(Draws(), (std::vector<std::string>{"a 0 at 4"}));
+    for (MeshRenderer* renderer : meshRenderers)
+        DestroySingleObject(renderer);
+    DestroyMesh(quad);
 }
 } // namespace

@@ -26,13 +26,10 @@ int RegisterStandIns()
     Vektu::Component::RegisterClass();
     Behaviour::RegisterClass();
     NamedObject::RegisterClass();
-    RegisterAbstract(25, 2, "Renderer");
     RegisterAbstract(56, 2, "Collider");
     RegisterAbstract(57, 2, "Joint");
     RegisterAbstract(180, 8, "AudioBehaviour");
     RegisterAbstract(181, 8, "AudioFilter");
-    RegisterStandIn<23, StandInRenderer>(25, "MeshRenderer");
-    RegisterStandIn<33, MeshFilter>(2, "MeshFilter");
     RegisterStandIn<54, Vektu::Component>(2, "Rigidbody");
     RegisterStandIn<59, Vektu::Component>(57, "HingeJoint");
     RegisterStandIn<64, Vektu::Component>(56, "MeshCollider");

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Filters/MeshFilter.h"
-#include "Runtime/Filters/Renderer.h"
 #include "Runtime/GameCode/Behaviour.h"
 
 #include <functional>
@@ -13,9 +11,9 @@
 std::vector<std::string>& ComponentEvents();
 
 // Stand-ins for classes of the class table whose code is not in the player yet (rigid bodies,
-// joints, colliders, audio, mesh filters and renderers, asset bundles), registered before
-// the object model starts under their own IDs, names and bases, so that the rules that name
-// those classes can be exercised. They do nothing but log their smart reset.
+// joints, colliders, audio, asset bundles), registered before the object model starts under
+// their own IDs, names and bases, so that the rules that name those classes can be exercised. They
+// do nothing but log their smart reset.
 template <int kClassID, class Base>
 class StandIn : public Base
 {
@@ -44,20 +42,6 @@ public:
 protected:
     void AddToManager() override {}
     void RemoveFromManager() override {}
-};
-
-// The base of the mesh renderer's stand-in: a renderer that draws nothing.
-class StandInRenderer : public Renderer
-{
-public:
-    StandInRenderer(MemLabelId label, ObjectCreationMode mode)
-        : Renderer(kRendererMesh, label, mode)
-    {
-    }
-    void Render(int, const ShadeForm::ChannelAssigns&) override {}
-    void UpdateTransformInfo() override {}
-    int GetMaterialCount() const override { return 0; }
-    PPtr<Vektu::Material> GetMaterial(int) const override { return PPtr<Vektu::Material>(); }
 };
 
 // A component that logs its callbacks under its label, runs its hook from inside them, and
