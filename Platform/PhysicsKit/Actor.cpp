@@ -2,6 +2,7 @@
 
 #include "Platform/PhysicsKit/BulletConversions.h"
 #include "Platform/PhysicsKit/CcdSkeleton.h"
+#include "Platform/PhysicsKit/Joint.h"
 #include "Platform/PhysicsKit/KitMessages.h"
 #include "Platform/PhysicsKit/Scene.h"
 #include "Platform/PhysicsKit/Sdk.h"
@@ -160,6 +161,11 @@ btTransform Actor::MassFrame() const
 btTransform Actor::ToBodyFrame(const btTransform& localPose) const
 {
     return MassFrame().inverseTimes(localPose);
+}
+
+void Actor::DetachJoint(Joint& joint)
+{
+    m_Joints.erase(std::remove(m_Joints.begin(), m_Joints.end(), &joint), m_Joints.end());
 }
 
 btTransform Actor::GetActorTransform() const
@@ -517,6 +523,8 @@ void Actor::SetMassFrame(const Pose& massLocalPose)
     m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
     m_Body->updateInertiaTensor();
     UpdateBounds();
+    for (Joint* joint : m_Joints)
+        joint->UpdateFrames();
 }
 
 namespace

@@ -17,6 +17,7 @@ class btVector3;
 
 namespace physicskit
 {
+class Joint;
 class Scene;
 class Shape;
 struct ShapeDescription;
@@ -166,6 +167,12 @@ public:
     btCompoundShape& GetCompound() const { return *m_Compound; }
     // The actor's frame in the world (the body's is that of its centre of mass).
     btTransform GetActorTransform() const;
+    // A pose in the actor's frame, in the body's frame.
+    btTransform ToBodyFrame(const btTransform& localPose) const;
+    // The joints bound to the actor, which follow its centre of mass.
+    void AttachJoint(Joint& joint) { m_Joints.push_back(&joint); }
+    void DetachJoint(Joint& joint);
+    const std::vector<Joint*, KitStlAllocator<Joint*>>& GetJoints() const { return m_Joints; }
     // Before a step of the elapsed seconds: kinematic targets and smoothed forces.
     void BeforeStep(float elapsed);
     // Before each sub-step: the spin clamped to the maximum angular velocity, damping, and the
@@ -201,9 +208,8 @@ private:
     float OwnOrSdk(float own, SdkParameter parameter) const;
     int FindChild(const btCollisionShape& geometry) const;
     void UpdateBounds();
-    // The centre-of-mass frame in the actor's, and the pose of a shape in the body's frame.
+    // The centre-of-mass frame in the actor's.
     btTransform MassFrame() const;
-    btTransform ToBodyFrame(const btTransform& localPose) const;
     // Puts the centre of mass at the pose in the actor's frame, keeping the actor where it is.
     void SetMassFrame(const Pose& massLocalPose);
     void ApplyMassProperties();
@@ -225,6 +231,7 @@ private:
     btCompoundShape* m_Compound;
     btRigidBody* m_Body;
     std::vector<Shape*, KitStlAllocator<Shape*>> m_Shapes;
+    std::vector<Joint*, KitStlAllocator<Joint*>> m_Joints;
     Vec3 m_StepLinearVelocity;
     Vec3 m_StepAngularVelocity;
     // The body: the centre of mass in the actor's frame and its inverse, the stored mass and

@@ -4,11 +4,14 @@
 #include "Platform/PhysicsKit/BulletConversions.h"
 #include "Platform/PhysicsKit/Cloth.h"
 #include "Platform/PhysicsKit/ContactMaterials.h"
+#include "Platform/PhysicsKit/DistanceJoint.h"
 #include "Platform/PhysicsKit/KitMessages.h"
 #include "Platform/PhysicsKit/Material.h"
+#include "Platform/PhysicsKit/RevoluteJoint.h"
 #include "Platform/PhysicsKit/Sdk.h"
 #include "Platform/PhysicsKit/Shape.h"
 #include "Platform/PhysicsKit/SimulationWorld.h"
+#include "Platform/PhysicsKit/SixAxisJoint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +49,7 @@ Scene::Scene(Sdk& sdk)
     , m_ReportsPending(false)
     , m_ContactReport(nullptr)
     , m_TriggerReport(nullptr)
+    , m_JointBreakReport(nullptr)
     , m_Materials(nullptr)
     , m_MaterialSlots(0)
     , m_MaterialCapacity(0)
@@ -54,6 +58,8 @@ Scene::Scene(Sdk& sdk)
 
 Scene::~Scene()
 {
+    while (!m_Joints.empty())
+        ReleaseJoint(*m_Joints.back());
     while (!m_Cloths.empty())
         ReleaseCloth(*m_Cloths.back());
     while (!m_Actors.empty())
@@ -413,7 +419,75 @@ void Scene::ReleaseActor(Actor& actor)
     }
     m_Actors.erase(found);
     m_Contacts.ForgetActor(actor);
+    while (!actor.GetJoints().empty())
+        actor.GetJoints().back()->Unbind();
     delete &actor;
+}
+
+// --- joints --------------------------------------------------------------------------------
+
+template <class KindOfJoint, class Description>
+KindOfJoint* Scene::AddJoint(const Description& description)
+{
+    KindOfJoint* joint = Joint::Make<KindOfJoint>(*this, description);
+    if (joint != nullptr)
+        m_Joints.push_back(joint);
+    return joint;
+}
+
+RevoluteJoint* Scene::CreateJoint(const RevoluteJointDescription& description)
+{
+    return AddJoint<RevoluteJoint>(description);
+}
+
+SixAxisJoint* Scene::CreateJoint(const SixAxisJointDescription& description)
+{
+    return AddJoint<SixAxisJoint>(description);
+}
+
+DistanceJoint* Scene::CreateJoint(const DistanceJointDescription& description)
+{
+    return AddJoint<DistanceJoint>(description);
+}
+
+void Scene::ReleaseJoint(Joint& joint)
+{
+    std::vector<Joint*, KitStlAllocator<Joint*>>::iterator found =
+        std::find(m_Joints.begin(), m_Joints.end(), &joint);
+    if (found == m_Joints.end())
+    {
+        KIT_ASSERT_VIOLATION(&m_Sdk.GetMessages(), "a joint of another scene was to be released");
+        return;
+    }
+    m_Joints.erase(found);
+    m_JointBreaks.erase(std::remove_if(m_JointBreaks.begin(), m_JointBreaks.end(),
+                                       [&joint](const JointBreak& broken)
+                                       { return broken.joint == &joint; }),
+                        m_JointBreaks.end());
+    delete &joint;
+}
+
+void Scene::AfterSubstep()
+{
+    for (Joint* joint : m_Joints)
+    {
+        float load = 0.0f;
+        if (joint->BreaksUnderLoad(&load))
+            m_JointBreaks.push_back(JointBreak{joint, load});
+    }
+}
+
+// A joint the report has released is gone from the list by the time the next one is told.
+void Scene::ReportJointBreaks()
+{
+    while (!m_JointBreaks.empty())
+    {
+        const JointBreak broken = m_JointBreaks.front();
+        m_JointBreaks.erase(m_JointBreaks.begin());
+        if (m_JointBreakReport != nullptr &&
+            m_JointBreakReport->OnJointBreak(broken.load, *broken.joint))
+            ReleaseJoint(*broken.joint);
+    }
 }
 
 // --- cloths -------------------------------------------------------------------------------
@@ -468,7 +542,7 @@ int Scene::GetStaticShapeCount() const
 
 int Scene::GetJointCount() const
 {
-    return m_World->world.getNumConstraints();
+    return static_cast<int>(m_Joints.size());
 }
 
 int Scene::GetClothCount() const

@@ -18,12 +18,20 @@ namespace physicskit
 {
 class Actor;
 class Cloth;
+class DistanceJoint;
+class Joint;
+class JointBreakReport;
 class Material;
+class RevoluteJoint;
+class SixAxisJoint;
 class Sdk;
 class Shape;
 struct ActorDescription;
 struct ClothDescription;
+struct DistanceJointDescription;
 struct MaterialDescription;
+struct RevoluteJointDescription;
+struct SixAxisJointDescription;
 struct SimulationWorld;
 
 // The time-step method of a scene: one step of the elapsed time, cut into equal sub-steps no
@@ -104,6 +112,8 @@ public:
     ContactReport* GetContactReport() const { return m_ContactReport; }
     void SetTriggerReport(TriggerReport* report) { m_TriggerReport = report; }
     TriggerReport* GetTriggerReport() const { return m_TriggerReport; }
+    void SetJointBreakReport(JointBreakReport* report) { m_JointBreakReport = report; }
+    JointBreakReport* GetJointBreakReport() const { return m_JointBreakReport; }
 
     // --- materials --------------------------------------------------------------------------
     // The lowest free index; null, with a report, for a description that is not valid or when
@@ -122,6 +132,16 @@ public:
     void ReleaseActor(Actor& actor);
     int GetActorCount() const { return static_cast<int>(m_Actors.size()); }
     Actor* GetActor(int index) const { return m_Actors[static_cast<size_t>(index)]; }
+
+    // --- joints -----------------------------------------------------------------------------
+    // Null, with a report, for a description that is not valid, names actors of another scene, or
+    // without memory.
+    RevoluteJoint* CreateJoint(const RevoluteJointDescription& description);
+    SixAxisJoint* CreateJoint(const SixAxisJointDescription& description);
+    DistanceJoint* CreateJoint(const DistanceJointDescription& description);
+    // Releasing an actor unbinds the joints on it; they are released only here.
+    void ReleaseJoint(Joint& joint);
+    Joint* GetJoint(int index) const { return m_Joints[static_cast<size_t>(index)]; }
 
     // --- cloths -----------------------------------------------------------------------------
     // Null, with a report, for a description that is not valid or without memory. The cloth
@@ -186,6 +206,8 @@ public:
     void BeforeStep(float elapsed);
     void BeforeSubstep(float substep);
     void BeforeSolve();
+    // After each sub-step: the joints that broke under it.
+    void AfterSubstep();
 
 private:
     friend class Sdk;
@@ -197,8 +219,11 @@ private:
     bool Initialize(const SceneDescription& description);
     bool GrowMaterialSlots(int count);
     void ApplySdkParameters();
-    // The contact and trigger reports of the step just handed over.
+    // The contact, trigger and joint-break reports of the step just handed over.
     void RunReports();
+    template <class KindOfJoint, class Description>
+    KindOfJoint* AddJoint(const Description& description);
+    void ReportJointBreaks();
 
     Sdk& m_Sdk;
     std::unique_ptr<SimulationWorld> m_World;
@@ -212,6 +237,7 @@ private:
     bool m_ReportsPending;
     ContactReport* m_ContactReport;
     TriggerReport* m_TriggerReport;
+    JointBreakReport* m_JointBreakReport;
     ContactTracker m_Contacts;
     TriggerTracker m_Triggers;
     // Grown with the kit's reallocation; the slot of a released material is null.
@@ -220,6 +246,14 @@ private:
     int m_MaterialCapacity;
     std::vector<Actor*, KitStlAllocator<Actor*>> m_Actors;
     std::vector<Cloth*, KitStlAllocator<Cloth*>> m_Cloths;
+    std::vector<Joint*, KitStlAllocator<Joint*>> m_Joints;
+    // The joints broken during the step with the loads that broke them, until its reports.
+    struct JointBreak
+    {
+        Joint* joint;
+        float load;
+    };
+    std::vector<JointBreak, KitStlAllocator<JointBreak>> m_JointBreaks;
     // The overlap's candidates, kept between queries.
     mutable std::vector<Shape*, KitStlAllocator<Shape*>> m_QueryShapes;
 };

@@ -1,4 +1,5 @@
-// The scene's contact and trigger reports, run when a step that advanced time is handed over.
+// The scene's contact, trigger and joint-break reports, run when a step that advanced time is
+// handed over.
 #include "Platform/PhysicsKit/Scene.h"
 #include "Platform/PhysicsKit/SimulationWorld.h"
 
@@ -10,5 +11,6 @@ void Scene::RunReports()
         m_Triggers.Update(*this, m_World->world, *m_TriggerReport);
     if (m_ContactReport != nullptr)
         m_Contacts.Update(*this, m_World->dispatcher, *m_ContactReport);
+    ReportJointBreaks();
 }
 } // namespace physicskit

@@ -119,6 +119,7 @@ void SteppedWorld::Advance(btScalar substep, int substeps)
     {
         internalSingleStepSimulation(substep);
         synchronizeMotionStates();
+        m_Scene.AfterSubstep();
     }
     clearForces();
 }

@@ -42,8 +42,8 @@
     CLASS(54, Rigidbody, Component, false, Built)                                                  \
     CLASS(55, PhysicsManager, GlobalGameManager, false, Built)                                     \
     CLASS(56, Collider, Component, true, Built)                                                    \
-    CLASS(57, Joint, Component, true, Pending)                                                     \
-    CLASS(59, HingeJoint, Joint, false, Pending)                                                   \
+    CLASS(57, Joint, Component, true, BuiltInVektu)                                                \
+    CLASS(59, HingeJoint, Joint, false, BuiltInVektu)                                              \
     CLASS(64, MeshCollider, Collider, false, Built)                                                \
     CLASS(65, BoxCollider, Collider, false, Built)                                                 \
     CLASS(71, AnimationManager, GlobalGameManager, false, Pending)                                 \
@@ -90,13 +90,13 @@
     CLASS(135, SphereCollider, Collider, false, Built)                                             \
     CLASS(136, CapsuleCollider, Collider, false, Built)                                            \
     CLASS(137, SkinnedMeshRenderer, Renderer, false, Pending)                                      \
-    CLASS(138, FixedJoint, Joint, false, Pending)                                                  \
+    CLASS(138, FixedJoint, Joint, false, BuiltInVektu)                                             \
     CLASS(140, RaycastCollider, Collider, false, Built)                                            \
     CLASS(141, BuildSettings, GlobalGameManager, false, Built)                                     \
     CLASS(142, AssetBundle, NamedObject, false, Built)                                             \
     CLASS(143, CharacterController, Collider, false, Pending)                                      \
     CLASS(144, CharacterJoint, Joint, false, Pending)                                              \
-    CLASS(145, SpringJoint, Joint, false, Pending)                                                 \
+    CLASS(145, SpringJoint, Joint, false, BuiltInVektu)                                            \
     CLASS(146, WheelCollider, Collider, false, Pending)                                            \
     CLASS(147, ResourceManager, GlobalGameManager, false, Built)                                   \
     CLASS(148, NetworkView, Behaviour, false, Pending)                                             \

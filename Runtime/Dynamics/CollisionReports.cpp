@@ -1,5 +1,6 @@
 #include "Runtime/Dynamics/CollisionReports.h"
 
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/KitConversions.h"
 
 namespace
@@ -65,4 +66,15 @@ void ContactMessage::OnContactNotify(const physicskit::ContactPair& pair, uint32
     collision.relativeVelocity =
         FromKit(pair.linearVelocities[0]) - FromKit(pair.linearVelocities[1]);
     AppendContacts(*pair.stream, collision.contacts);
+}
+
+// A kit joint of no component is released all the same.
+bool BrokenJointMessage::OnJointBreak(float load, physicskit::Joint& joint)
+{
+    Vektu::Joint* owner = static_cast<Vektu::Joint*>(joint.GetUserData());
+    if (owner == nullptr)
+        return true;
+    owner->ForgetKitJoint();
+    m_Records->push_back(PhysicsManager::RecordedJointBreak{load, PPtr<Vektu::Joint>(owner)});
+    return true;
 }

@@ -39,3 +39,18 @@ public:
 private:
     std::vector<Collision>* m_Records;
 };
+
+// Records each broken joint with the load that broke it, and lets its component forget the kit
+// joint, which the kit then releases.
+class BrokenJointMessage : public physicskit::JointBreakReport
+{
+public:
+    explicit BrokenJointMessage(std::vector<PhysicsManager::RecordedJointBreak>* records)
+        : m_Records(records)
+    {
+    }
+    bool OnJointBreak(float load, physicskit::Joint& joint) override;
+
+private:
+    std::vector<PhysicsManager::RecordedJointBreak>* m_Records;
+};

@@ -17,6 +17,10 @@
 class Collider;
 class PhysicMaterial;
 class Rigidbody;
+namespace Vektu
+{
+class Joint;
+}
 
 // The physics kit's SDK, null when the kit did not start; the active scene every physics
 // component lives in; the scene that parks actors not yet in the world.
@@ -54,6 +58,12 @@ public:
         int status;
         Collider* triggerCollider;
         Collider* otherCollider;
+    };
+    // A joint broken during a fixed step, by its instance, so that one destroyed since is none.
+    struct RecordedJointBreak
+    {
+        float impulse;
+        PPtr<Vektu::Joint> joint;
     };
 
     PhysicsManager(MemLabelId label, ObjectCreationMode mode);
@@ -224,6 +234,7 @@ private:
     std::vector<Collider*> m_OverlapResults;
     std::vector<RecordedTrigger> m_RecordedTriggers;
     std::vector<Collision> m_RecordedContacts;
+    std::vector<RecordedJointBreak> m_RecordedJointBreaks;
 };
 
 // The manager of slot 10.

@@ -1,10 +1,13 @@
 // The physics manager's side of the kit's reports: installing them in the active scene, and
-// turning what they recorded during a fixed step into the trigger and collision messages.
+// turning what they recorded during a fixed step into the trigger, collision and joint-break
+// messages.
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/CollisionReports.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 
 namespace
 {
@@ -54,6 +57,9 @@ void PhysicsManager::CleanupReports()
     physicskit::ContactReport* contacts = scene->GetContactReport();
     scene->SetContactReport(nullptr);
     delete contacts;
+    physicskit::JointBreakReport* breaks = scene->GetJointBreakReport();
+    scene->SetJointBreakReport(nullptr);
+    delete breaks;
 }
 
 void PhysicsManager::CreateReports()
@@ -64,6 +70,7 @@ void PhysicsManager::CreateReports()
         return;
     scene->SetTriggerReport(new TriggerMessage(&m_RecordedTriggers));
     scene->SetContactReport(new ContactMessage(&m_RecordedContacts));
+    scene->SetJointBreakReport(new BrokenJointMessage(&m_RecordedJointBreaks));
 }
 
 bool PhysicsManager::OwnsReports() const
@@ -126,5 +133,25 @@ void PhysicsManager::ProcessRecordedContacts()
         m_RecordedContacts.swap(contacts);
 }
 
-// The joints' kit has no breaking report yet: nothing is recorded.
-void PhysicsManager::ProcessRecordedJointBreaks() {}
+// Each broken joint that still exists hears of its break while it is active, then goes; its
+// destruction is let through the refusal the dispatch runs under.
+void PhysicsManager::ProcessRecordedJointBreaks()
+{
+    std::vector<RecordedJointBreak> breaks;
+    breaks.swap(m_RecordedJointBreaks);
+    for (const RecordedJointBreak& record : breaks)
+    {
+        Vektu::Joint* joint = record.joint;
+        if (joint != nullptr && joint->IsActive())
+            joint->SendMessage(kJointBreak, record.impulse, ClassID(float));
+        joint = record.joint;
+        if (joint == nullptr || joint->GetGameObject() == nullptr)
+            continue;
+        SetDisableImmediateDestruction(false);
+        DestroyObjectHighLevel(joint);
+        SetDisableImmediateDestruction(true);
+    }
+    breaks.clear();
+    if (m_RecordedJointBreaks.empty())
+        m_RecordedJointBreaks.swap(breaks);
+}

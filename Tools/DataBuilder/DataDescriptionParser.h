@@ -45,7 +45,9 @@
 // its own managers ("manager" and the class, as for the global ones). An asset names its class and
 // its name, with its fields below. Values are numbers or words, quoted strings ("\"" and "\\"
 // escape), several values on a line for a compound field, a bracketed list with commas between the
-// elements, or "@" and an asset's name (a word or a string) for a reference to that asset.
+// elements, or "@" and an asset's name (a word or a string) for a reference to that asset; a
+// component's field may also name a game object of its level, which stands for its component of
+// the class the field refers to ("m_ConnectedBody = @\"Frame\"" for the frame's rigid body).
 // Indentation is spaces only. Every mistake is reported as "source:line: what", and the whole text
 // is checked, so one run lists every mistake.
 class DataDescriptionParser

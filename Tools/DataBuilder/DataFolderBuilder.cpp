@@ -117,7 +117,10 @@ void DataFolderBuilder::SetField(Object& object, const std::string& path, const 
     if (referred == nullptr)
         referred = FindNamed(m_BuiltinResources, value.text);
     if (referred == nullptr)
-        Error(line, "no asset or built-in resource is named \"" + value.text + "\"");
+        referred = FindNamed(m_LevelGameObjects, value.text);
+    if (referred == nullptr)
+        Error(line, "no asset, game object of the level or built-in resource is named \"" +
+                        value.text + "\"");
     else if (!StoredFieldEditor::SetReference(object, path, referred, &error))
         Error(line, error);
 }

@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/StoredFieldEditor.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -372,7 +373,22 @@ bool StoredFieldEditor::SetReference(Object& object, const std::string& path, co
     if (field != nullptr && target != nullptr && IsReference(*field))
     {
         const std::string referred = ReferredClass(*field);
-        if (!target->IsDerivedFrom(Object::StringToClassID(referred)))
+        const int referredID = Object::StringToClassID(referred);
+        if (target->IsDerivedFrom(ClassID(GameObject)) && !target->IsDerivedFrom(referredID) &&
+            Object::IsDerivedFromClassID(referredID, ClassID(Component)))
+        {
+            const Object* component =
+                static_cast<const Vektu::GameObject*>(target)->QueryComponentImplementation(
+                    referredID);
+            if (component == nullptr)
+            {
+                *error = std::string(object.GetClassName()) + "." + path + ": the game object \"" +
+                         target->GetName() + "\" has no " + referred;
+                return false;
+            }
+            target = component;
+        }
+        if (!target->IsDerivedFrom(referredID))
         {
             *error = std::string(object.GetClassName()) + "." + path + " refers to a " + referred +
                      ", not to a " + target->GetClassName();

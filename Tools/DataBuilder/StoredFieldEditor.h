@@ -31,7 +31,8 @@ public:
                          std::string* error,
                          const ReferenceResolver& resolver = ReferenceResolver());
     // Makes the reference field at path refer to target (null clears it), which must be of the
-    // class the field refers to or derived from it.
+    // class the field refers to or derived from it; a game object given for a field that refers
+    // to a component stands for its component of that class.
     static bool SetReference(Object& object, const std::string& path, const Object* target,
                              std::string* error);
 };

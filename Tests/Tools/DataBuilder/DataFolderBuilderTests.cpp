@@ -13,10 +13,12 @@
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/HingeJoint.h"
 #include "Runtime/Dynamics/InteractiveCloth.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/RaycastCollider.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/File/File.h"
 #include "Runtime/File/FileSystem.h"
@@ -781,6 +783,58 @@ level First
                   {"test:6: MeshFilter.m_Mesh refers to a Mesh, not to a Material"}));
 }
 
+TEST_F(DataFolderBuilderTest, AJointNamesTheGameObjectWhoseRigidBodyItIsConnectedTo)
+{
+    ASSERT_EQ(Build(R"(
+level First
+    gameobject Door
+        Transform
+            m_LocalPosition = 0.5 1 0
+        Rigidbody
+        BoxCollider
+        HingeJoint
+            m_ConnectedBody = @Frame
+            m_Anchor = -0.5 0 0
+            m_Axis = 0 1 0
+            m_UseLimits = 1
+            m_Limits = -90 10 0 0.25
+            m_BreakTorque = 500
+    gameobject Frame
+        Rigidbody
+            m_IsKinematic = 1
+)"),
+              std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+    // The door, its transform, rigid body, collider and hinge, then the frame.
+    Vektu::HingeJoint* hinge = Load<Vektu::HingeJoint>("mainData", kFirstLevelObject + 4);
+    Rigidbody* frame = Load<Rigidbody>("mainData", kFirstLevelObject + 7);
+    ASSERT_NE(hinge, nullptr);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(static_cast<Rigidbody*>(hinge->GetConnectedBody()), frame);
+    EXPECT_EQ(hinge->GetAnchor(), Vector3f(-0.5F, 0.0F, 0.0F));
+    EXPECT_EQ(hinge->GetAxis(), Vector3f(0.0F, 1.0F, 0.0F));
+    EXPECT_TRUE(hinge->GetUseLimits());
+    EXPECT_EQ(hinge->GetLimits().min, -90.0F);
+    EXPECT_EQ(hinge->GetLimits().max, 10.0F);
+    EXPECT_EQ(hinge->GetLimits().maxBounce, 0.25F);
+    EXPECT_EQ(hinge->GetBreakTorque(), 500.0F);
+
+    // Loaded and awoken, the hinge holds the door to the frame in the physics scene.
+    ASSERT_NE(hinge->GetKitJoint(), nullptr);
+    EXPECT_EQ(hinge->GetKitJoint()->GetActor(1), frame->GetActor());
+}
+
+TEST_F(DataFolderBuilderTest, AJointConnectedToAGameObjectWithoutARigidBodyIsReported)
+{
+    const std::vector<std::string> errors = Build("level L\n    gameobject A\n        Rigidbody\n"
+                                                  "        FixedJoint\n"
+                                                  "            m_ConnectedBody = @B\n"
+                                                  "    gameobject B\n");
+    EXPECT_EQ(errors, std::vector<std::string>(
+                          {"test:5: FixedJoint.m_ConnectedBody: the game object \"B\" has no "
+                           "Rigidbody"}));
+}
+
 TEST_F(DataFolderBuilderTest, EachLevelBeginsWithItsSceneAndGroupsReferToTheLevelsRenderers)
 {
     ASSERT_EQ(Build(R"(
@@ -976,7 +1030,7 @@ TEST_F(DataFolderBuilderTest, MistakesAreReportedWithTheirLinesAndNothingIsWritt
          {"test:2: the asset \"Ice\" is described twice"}},
         {"reference to no asset",
          "manager PhysicsManager\n    m_DefaultMaterial = @Ice\nlevel L\n",
-         {"test:2: no asset or built-in resource is named \"Ice\""}},
+         {"test:2: no asset, game object of the level or built-in resource is named \"Ice\""}},
         {"reference to a built-in resource of another class",
          "manager PhysicsManager\n    m_DefaultMaterial = @\"Cube.fbx\"\nlevel L\n",
          {"test:2: PhysicsManager.m_DefaultMaterial refers to a PhysicMaterial, not to a Mesh"}},
