@@ -60,7 +60,7 @@
     CLASS(89, Cubemap, Texture2D, false, Built)                                                    \
     CLASS(92, GUILayer, Behaviour, false, Pending)                                                 \
     CLASS(94, ScriptMapper, GlobalGameManager, false, Built)                                       \
-    CLASS(96, TrailRenderer, Renderer, false, Pending)                                             \
+    CLASS(96, TrailRenderer, Renderer, false, Built)                                               \
     CLASS(98, DelayedCallManager, GlobalGameManager, false, Built)                                 \
     CLASS(102, TextMesh, Component, false, Pending)                                                \
     CLASS(104, RenderSettings, LevelGameManager, false, Built)                                     \
@@ -72,7 +72,7 @@
     CLASS(116, MonoManager, GlobalGameManager, false, Built)                                       \
     CLASS(117, Texture3D, Texture2D, false, Built)                                                 \
     CLASS(119, Projector, Behaviour, false, Pending)                                               \
-    CLASS(120, LineRenderer, Renderer, false, Pending)                                             \
+    CLASS(120, LineRenderer, Renderer, false, Built)                                               \
     CLASS(121, Flare, NamedObject, false, Pending)                                                 \
     CLASS(122, Halo, Behaviour, false, Pending)                                                    \
     CLASS(123, LensFlare, Behaviour, false, Pending)                                               \

@@ -160,3 +160,8 @@ inline Vector2f NormalizeSafe(const Vector2f& v)
     const float length = Magnitude(v);
     return length > Vector2f::epsilon ? v / length : Vector2f::zero;
 }
+// The zero vector stays zero.
+inline Vector2f NormalizeFast(const Vector2f& v)
+{
+    return v * FastInvSqrt(Dot(v, v));
+}

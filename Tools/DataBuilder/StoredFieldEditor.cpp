@@ -248,6 +248,8 @@ private:
             return Fail("\"" + node.m_FieldName + "\" (" + node.m_TypeName + ") cannot hold " +
                         value.Describe());
         }
+        if (IsPackedColor(node) && value.kind == FieldValue::kList)
+            return EncodePackedColor(node, value);
         if (node.m_Children.size() == 1 && value.kind != FieldValue::kList)
             return Encode(node.m_Children.front(), value);
         if (value.kind != FieldValue::kList || value.items.size() != node.m_Children.size())
@@ -258,6 +260,27 @@ private:
         for (const TypeTree& child : node.m_Children)
             if (!Encode(child, value.items[item++]))
                 return false;
+        return true;
+    }
+
+    // A colour of four bytes kept as one 32-bit word, whose bytes lie in r, g, b, a order.
+    static bool IsPackedColor(const TypeTree& node)
+    {
+        return node.m_TypeName == "ColorRGBA" && node.m_Children.size() == 1 &&
+               node.m_Children.front().m_ByteSize == 4 &&
+               node.m_Children.front().m_Children.empty();
+    }
+
+    // The four byte values r g b a, in memory order.
+    bool EncodePackedColor(const TypeTree& node, const FieldValue& value)
+    {
+        bool valid = value.items.size() == 4;
+        for (size_t item = 0; valid && item < value.items.size(); ++item)
+            valid = value.items[item].kind == FieldValue::kWord &&
+                    EncodeBasic("UInt8", value.items[item].text, *m_Out);
+        if (!valid)
+            return Fail("\"" + node.m_FieldName + "\" (a colour of bytes) needs 4 values of 0 to " +
+                        "255, not " + value.Describe());
         return true;
     }
 

@@ -13,7 +13,8 @@ class Object;
 // the type tree says) and the object reads the record back. So a description can set any field
 // a class stores without the builder knowing the class's layout. A field path names nested
 // fields with dots ("m_LocalPosition.x"); array elements cannot be named, whole arrays can be
-// given as lists, and a record of one field takes that field's value without a list of its own.
+// given as lists, and a record of one field takes that field's value without a list of its own
+// (a colour of four bytes kept as one 32-bit word also takes its four byte values r g b a).
 // Numbers must fit the field's type. A reference field named by the path is set
 // only by SetReference; references inside a list (the elements of an array of references or of
 // records holding them) are reference values that the resolver turns into objects. On failure

@@ -25,6 +25,8 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/MeshFilter.h"
+#include "Runtime/Filters/Misc/LineRenderer.h"
+#include "Runtime/Filters/Misc/TrailRenderer.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/ProceduralMaterial.h"
@@ -962,6 +964,80 @@ level First
     EXPECT_TRUE(area->GetIsViewVolume());
     EXPECT_FALSE(area->GetIsTargetVolume());
     EXPECT_EQ(area->GetTargetResolution(), 40);
+}
+
+TEST_F(DataFolderBuilderTest, LineAndTrailRenderersAreWrittenByTheirStoredFieldNames)
+{
+    WriteTextFile(m_Folder / "Ribbon.shadeform", kCheckerShader);
+    {
+        ScopedCurrentDirectory beside(m_Folder.Path());
+        ASSERT_EQ(Build(R"(
+asset Shader "Ribbon"
+    source = "Ribbon.shadeform"
+asset Material "Glow"
+    m_Shader = @"Ribbon"
+level First
+    gameobject Beam
+        LineRenderer
+            m_Materials = [@"Glow"]
+            m_Positions = [0 0 0, 1 2 3, 4 5 6]
+            m_Parameters.startWidth = 0.5
+            m_Parameters.endWidth = 0.25
+            m_Parameters.m_StartColor = 255 0 0 255
+            m_Parameters.m_EndColor = 0 0 255 128
+            m_UseWorldSpace = false
+    gameobject Tracer
+        TrailRenderer
+            m_Time = 2
+            m_StartWidth = 0.3
+            m_EndWidth = 0
+            "m_Colors.m_Color[4]" = 10 20 30 0
+            m_MinVertexDistance = 0.5
+            m_Autodestruct = true
+)"),
+                  std::vector<std::string>());
+    }
+    ScopedCurrentDirectory current(m_Folder.Path());
+    LineRenderer* line = Load<LineRenderer>("mainData", kFirstLevelObject + 2);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetPositions(),
+              (std::vector<Vector3f>{Vector3f(0.0F, 0.0F, 0.0F), Vector3f(1.0F, 2.0F, 3.0F),
+                                     Vector3f(4.0F, 5.0F, 6.0F)}));
+    EXPECT_EQ(line->GetParameters().startWidth, 0.5F);
+    EXPECT_EQ(line->GetParameters().endWidth, 0.25F);
+    EXPECT_EQ(line->GetParameters().m_StartColor, ColorRGBA32(255, 0, 0, 255));
+    EXPECT_EQ(line->GetParameters().m_EndColor, ColorRGBA32(0, 0, 255, 128));
+    EXPECT_FALSE(line->GetUseWorldSpace());
+    ASSERT_EQ(line->GetMaterialCount(), 1);
+    // The shader, then the material.
+    EXPECT_EQ(line->GetMaterial(0).GetInstanceID(),
+              m_Manager->GetInstanceIDFromPathAndFileID("sharedassets0.assets", 3));
+    EXPECT_TRUE(line->GetVisible());
+
+    TrailRenderer* trail = Load<TrailRenderer>("mainData", kFirstLevelObject + 5);
+    ASSERT_NE(trail, nullptr);
+    EXPECT_EQ(trail->GetTime(), 2.0F);
+    EXPECT_EQ(trail->GetStartWidth(), 0.3F);
+    EXPECT_EQ(trail->GetEndWidth(), 0.0F);
+    EXPECT_EQ(trail->GetColors()[0], ColorRGBA32(255, 255, 255, 255));
+    EXPECT_EQ(trail->GetColors()[4], ColorRGBA32(10, 20, 30, 0));
+    EXPECT_EQ(trail->GetMinVertexDistance(), 0.5F);
+    EXPECT_TRUE(trail->GetAutodestruct());
+}
+
+TEST_F(DataFolderBuilderTest, AColourOfBytesNeedsFourByteValues)
+{
+    const std::vector<std::string> errors = Build(R"(
+level First
+    gameobject Beam
+        LineRenderer
+            m_Parameters.m_StartColor = 255 0 0
+            m_Parameters.m_EndColor = 256 0 0 0
+)");
+    ASSERT_EQ(errors.size(), 2U);
+    EXPECT_NE(errors[0].find("test:5:"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("needs 4 values of 0 to 255"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("test:6:"), std::string::npos) << errors[1];
 }
 
 TEST_F(DataFolderBuilderTest, MistakesAreReportedWithTheirLinesAndNothingIsWritten)
