@@ -1,5 +1,6 @@
 #include "Runtime/Filters/Misc/LineBuilder.h"
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

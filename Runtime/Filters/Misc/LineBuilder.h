@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Gradient.h"

@@ -8,6 +8,8 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <algorithm>
+
 IMPLEMENT_CLASS_HAS_INIT(LineRenderer)
 IMPLEMENT_OBJECT_SERIALIZE(LineRenderer)
 
