@@ -287,6 +287,29 @@ TEST_F(LineRendererDrawTest, ALongLineIsOneStripAndFewerThanTwoPointsDrawNothing
     EXPECT_EQ(calls.Count("glDrawArrays"), 0) << calls.Summary();
 }
 
+TEST_F(LineRendererDrawTest, TheCamerasRenderDrawsTheLineWithItsMaterial)
+{
+    LineRenderer& line = MakeRenderer<LineRenderer>("line");
+    line.SetPosition(0, Vector3f(-1.0F, 0.5F, 0.0F));
+    line.SetPosition(1, Vector3f(1.0F, 0.5F, 0.0F));
+    line.SetColors(ColorRGBAf(0.0F, 1.0F, 0.0F, 1.0F), ColorRGBAf(0.0F, 1.0F, 0.0F, 1.0F));
+    line.SetMaterial(&GetMaterial(), 0);
+    GLCallCounter calls;
+    RenderCamera();
+    EXPECT_EQ(calls.Count("glDrawArrays"), 1) << calls.Summary();
+    EXPECT_TRUE(PixelNear(Pixel(PixelX(0.0F), PixelY(0.5F)), ColorRGBA32(0, 255, 0, 255), 0));
+    EXPECT_TRUE(PixelNear(Pixel(PixelX(0.0F), PixelY(-0.5F)), kBlack, 0));
+
+    // Moved out of the camera's view, it is culled.
+    TransformOf(line).SetPosition(Vector3f(0.0F, 0.0F, 0.0F));
+    line.SetUseWorldSpace(false);
+    line.SetPosition(0, Vector3f(10.0F, 0.5F, 0.0F));
+    line.SetPosition(1, Vector3f(12.0F, 0.5F, 0.0F));
+    calls.Reset();
+    RenderCamera();
+    EXPECT_EQ(calls.Count("glDrawArrays"), 0) << calls.Summary();
+}
+
 TEST_F(LineRendererDrawTest, TheDevicesViewMatrixIsPutBack)
 {
     LineRenderer& line = MakeRenderer<LineRenderer>("line");

@@ -4,7 +4,9 @@
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/ManagerLoading.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 
@@ -103,16 +105,30 @@ void RibbonDrawTest::SetUp()
     m_Shader = CreateObjectFromCode<Shader>();
     m_Shader->SetScript(kVertexColorShader);
     m_Material = Vektu::Material::CreateMaterial(*m_Shader, 0);
-    PlaceCamera(Vector3f(0.0F, 0.0F, -10.0F));
+    m_RenderSettings = static_cast<RenderSettings*>(CreateManager(ClassID(RenderSettings)));
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, m_RenderSettings);
+    m_LightmapSettings = static_cast<LightmapSettings*>(CreateManager(ClassID(LightmapSettings)));
+    SetManagerPtrInContext(ManagerContext::kLightmapSettings, m_LightmapSettings);
+    if (GetRenderBufferManagerPtr() == nullptr)
+        RenderBufferManager::InitRenderBufferManager();
+    Camera& camera = PlaceCamera(Vector3f(0.0F, 0.0F, -10.0F));
+    camera.SetClearFlags(Camera::kSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0.0F, 0.0F, 0.0F, 1.0F));
 }
 
 void RibbonDrawTest::TearDown()
 {
+    RibbonSceneTest::TearDown();
     DestroySingleObject(m_Material);
     DestroySingleObject(m_Shader);
+    SetManagerPtrInContext(ManagerContext::kLightmapSettings, nullptr);
+    DestroySingleObject(m_LightmapSettings);
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, nullptr);
+    DestroySingleObject(m_RenderSettings);
+    if (GetRenderBufferManagerPtr() != nullptr)
+        GetRenderBufferManager().Cleanup();
     Shader::CleanupDefaultShader();
     ShadeForm::CleanupShadeForm();
-    RibbonSceneTest::TearDown();
 }
 
 void RibbonDrawTest::Draw(Renderer& renderer)
@@ -128,4 +144,12 @@ void RibbonDrawTest::Draw(Renderer& renderer)
     const ShadeForm::ChannelAssigns* channels = m_Material->SetPass(0);
     ASSERT_NE(channels, nullptr);
     renderer.Render(0, *channels);
+}
+
+void RibbonDrawTest::RenderCamera()
+{
+    Renderer::UpdateAllRenderers();
+    Camera& camera = GetCamera();
+    camera.Cull();
+    camera.Render(Camera::kRenderFlagSetRenderTarget, nullptr, std::string());
 }

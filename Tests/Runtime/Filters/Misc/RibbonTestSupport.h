@@ -2,8 +2,10 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Filters/Renderer.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Support/Runtime/HeadlessGfxDevice.h"
@@ -74,9 +76,15 @@ protected:
     static int PixelX(float x) { return static_cast<int>(kSize / 2 + x * kPixelsPerUnit); }
     static int PixelY(float y) { return static_cast<int>(kSize / 2 + y * kPixelsPerUnit); }
     GfxDevice& device() { return m_Headless.GetDevice(); }
+    // The level's scene as the camera's own render draws it: culled, cleared to opaque black
+    // and drawn through the render loop, the renderers with the material in their one slot.
+    void RenderCamera();
+    Vektu::Material& GetMaterial() { return *m_Material; }
 
 private:
     HeadlessGfxDevice m_Headless{kSize, kSize};
     Shader* m_Shader = nullptr;
     Vektu::Material* m_Material = nullptr;
+    RenderSettings* m_RenderSettings = nullptr;
+    LightmapSettings* m_LightmapSettings = nullptr;
 };

@@ -302,6 +302,35 @@ TEST_F(TrailRendererDrawTest, TheDrawnRibbonGivesTheBoundsWidenedByTheLargerWidt
                            Vector3f(1.0F, 0.0F, 0.0F)));
 }
 
+TEST_F(TrailRendererDrawTest, TheCamerasRenderDrawsATrailFromTheFrameAfterItsThirdPoint)
+{
+    TrailRenderer& trail = MakeTrail();
+    for (int key = 0; key < 5; ++key)
+        trail.GetColors()[key] = kWhite;
+    trail.SetMaterial(&GetMaterial(), 0);
+    struct Step
+    {
+        float x;
+        int draws;
+    };
+    // Each frame records a point and then renders; the trail has content from its third point
+    // on and joins the scene with the next frame's update.
+    const Step steps[] = {{-1.0F, 0}, {0.0F, 0}, {1.0F, 0}, {1.0F, 1}};
+    double time = 0.0;
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.x);
+        MoveTo(trail, Vector3f(step.x, 0.0F, 0.0F));
+        GetTimeManager().SetTime(time);
+        time += 1.0;
+        GLCallCounter calls;
+        RenderCamera();
+        EXPECT_EQ(calls.Count("glDrawArrays"), step.draws) << calls.Summary();
+    }
+    EXPECT_TRUE(PixelNear(Pixel(PixelX(0.5F), PixelY(0.0F)), kWhite, 0));
+    EXPECT_TRUE(PixelNear(Pixel(PixelX(-1.5F), PixelY(0.0F)), kBlack, 0));
+}
+
 TEST_F(TrailRendererDrawTest, ATrailOfOnePointDrawsNothing)
 {
     TrailRenderer& trail = MakeTrail();
