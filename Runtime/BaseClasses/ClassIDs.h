@@ -34,7 +34,7 @@
     CLASS(33, MeshFilter, Component, false, Built)                                                 \
     CLASS(41, OcclusionPortal, Component, false, Built)                                            \
     CLASS(43, Mesh, NamedObject, false, Built)                                                     \
-    CLASS(45, Skybox, Behaviour, false, Pending)                                                   \
+    CLASS(45, Skybox, Behaviour, false, Built)                                                     \
     CLASS(47, QualitySettings, GlobalGameManager, false, Built)                                    \
     CLASS(48, Shader, TextAsset, false, Built)                                                     \
     CLASS(49, TextAsset, NamedObject, false, Built)                                                \

@@ -374,9 +374,11 @@ void Camera::ClearWithSkybox(bool clearDepth, const Camera* camera)
     Skybox::RenderSkybox(sky, *camera);
 }
 
-// The camera's own sky component lands with skyboxes; until then the level's sky is the only one.
 Vektu::Material* Camera::GetSkyboxMaterial() const
 {
+    if (const Behaviour* own = EnabledBehaviour(GetGameObject(), ClassID(Skybox)))
+        if (Vektu::Material* material = static_cast<const Skybox*>(own)->GetMaterial())
+            return material;
     const RenderSettings* settings = GetRenderSettingsPtr();
     return settings != nullptr ? settings->GetSkyboxMaterial() : nullptr;
 }

@@ -35,6 +35,8 @@ public:
     // Gives a taken texture back to the pool; null is ignored, and a texture the pool did not
     // hand out is reported.
     void ReleaseTempBuffer(RenderTexture* texture);
+    // How many textures are handed out and not released yet.
+    int GetTakenCount() const { return static_cast<int>(m_TakenTextures.size()); }
 
 private:
     struct FreeEntry

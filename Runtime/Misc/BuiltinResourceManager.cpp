@@ -167,7 +167,7 @@ int BuiltinResourceManager::RegisterResource(int fileID, const char* name, const
     return instanceID;
 }
 
-Object* BuiltinResourceManager::GetResource(int classID, const std::string& name)
+Object* BuiltinResourceManager::GetResource(int classID, const std::string& name, bool quiet)
 {
     const Resource key{name.c_str(), classID, 0, 0};
     std::vector<Resource>::const_iterator found =
@@ -177,7 +177,8 @@ Object* BuiltinResourceManager::GetResource(int classID, const std::string& name
     Object* object = PPtr<Object>(found->instanceID);
     if (object != nullptr && object->IsDerivedFrom(classID))
         return object;
-    ErrorString("The resource " + name + " could not be loaded from the resource file!");
+    if (!quiet)
+        ErrorString("The resource " + name + " could not be loaded from the resource file!");
     return nullptr;
 }
 

@@ -31,8 +31,8 @@ public:
     int RegisterResource(int fileID, const char* name, const char* className);
 
     // The resource of that exact name and class, loaded on first use; null when there is none,
-    // and (reported) when its object cannot be loaded or is of another class.
-    Object* GetResource(int classID, const std::string& name);
+    // and (reported unless quiet) when its object cannot be loaded or is of another class.
+    Object* GetResource(int classID, const std::string& name, bool quiet = false);
 
     const std::vector<Resource>& GetResources() const { return m_Resources; }
 

@@ -211,6 +211,7 @@ void CleanupAfterRenderLoop(RenderLoop& loop)
         loop.temporaryBuffers[i] = nullptr;
     }
     loop.temporaryBufferCount = 0;
+    loop.imageFilters->ReleaseTargets();
     ShadeForm::ClearGrabPassFrameState();
 }
 

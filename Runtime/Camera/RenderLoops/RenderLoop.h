@@ -113,7 +113,8 @@ void RenderImageFilters(RenderLoop& loop, RenderTexture* target, bool afterOpaqu
 // The loop keeps a temporary render texture until the render ends. A texture past the loop's
 // kMaxTemporaryBuffers is refused with an error and stays the caller's to release.
 bool AddRenderLoopTemporaryBuffer(RenderLoop& loop, RenderTexture* texture);
-// Returns the loop's temporary textures to the pool and the frame's grab textures with them.
+// Returns the loop's temporary textures to the pool, with the image filters' targets and the
+// frame's grab textures.
 void CleanupAfterRenderLoop(RenderLoop& loop);
 
 // Whether the forward render loop is drawing render objects: the device skips texture stages it

@@ -203,7 +203,7 @@ TEST_F(CameraRenderTest, AnOrthographicCameraAtANearPlaneOfZeroWritesFiniteDepth
 TEST_F(CameraRenderTest, ClearModesClearWhatTheySay)
 {
     // A quad drawn after the clear shows only where the depth buffer was cleared.
-    Vektu::Material& sky = MakeColorMaterial("0, 0, 1, 1", "Background");
+    Vektu::Material& sky = MakeColorMaterial("0, 0, 1, 1", "Background", "Cull Off ZWrite Off");
     RecordingRenderer& probe =
         MakeRenderer("probe", Vector3f(-1, 0, 0), &MakeColorMaterial("0, 1, 0, 1", "Geometry"));
     probe.quad = true;
@@ -218,7 +218,8 @@ TEST_F(CameraRenderTest, ClearModesClearWhatTheySay)
     const Case cases[] = {
         {"solid colour", Camera::kSolidColor, false, kBlack, kGreen},
         {"sky without a sky material", Camera::kSkybox, false, kBlack, kGreen},
-        {"sky with a sky material", Camera::kSkybox, true, kRed, kGreen},
+        // Depth only is cleared; the sky is drawn behind the quad.
+        {"sky with a sky material", Camera::kSkybox, true, kBlue, kGreen},
         {"depth only", Camera::kDepthOnly, false, kRed, kGreen},
         {"don't clear", Camera::kDontClear, false, kRed, kRed},
     };

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/ManagerLoading.h"
@@ -31,6 +32,16 @@ std::vector<std::string>& Draws()
 {
     static std::vector<std::string> draws;
     return draws;
+}
+
+ColorRGBA32 ReadRenderTexturePixel(RenderTexture* texture, int x, int y)
+{
+    RenderTexture* previous = RenderTexture::GetActive();
+    RenderTexture::SetActive(texture, kCubeFaceUnknown, kRTActivateKeepViewport);
+    ColorRGBA32 pixel;
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+    RenderTexture::SetActive(previous, kCubeFaceUnknown, kRTActivateKeepViewport);
+    return pixel;
 }
 
 RecordingRenderer::RecordingRenderer(const std::string& rendererName, const Vector3f& center,
@@ -147,6 +158,15 @@ Vektu::Material& RenderLoopTestBase::MakeMaterial(Shader& shader)
     Vektu::Material* material = Vektu::Material::CreateMaterial(shader, 0);
     Keep(*material);
     return *material;
+}
+
+RenderTexture& RenderLoopTestBase::MakeRenderTexture(int width, int height)
+{
+    RenderTexture* texture = CreateObjectFromCode<RenderTexture>();
+    Keep(*texture);
+    texture->SetWidth(width);
+    texture->SetHeight(height);
+    return *texture;
 }
 
 Vektu::Material& RenderLoopTestBase::MakeColorMaterial(const std::string& color,

@@ -23,6 +23,23 @@
 // "renderable <name>" for a camera renderable.
 std::vector<std::string>& Draws();
 
+// Pixel colours the camera tests compare with.
+namespace test_colors
+{
+inline const ColorRGBA32 kBlack(0, 0, 0, 255);
+inline const ColorRGBA32 kRed(255, 0, 0, 255);
+inline const ColorRGBA32 kGreen(0, 255, 0, 255);
+inline const ColorRGBA32 kBlue(0, 0, 255, 255);
+inline const ColorRGBA32 kYellow(255, 255, 0, 255);
+inline const ColorRGBA32 kMagenta(255, 0, 255, 255);
+inline const ColorRGBA32 kCyan(0, 255, 255, 255);
+inline const ColorRGBA32 kWhite(255, 255, 255, 255);
+} // namespace test_colors
+
+// One pixel of a render texture (null: the screen), x from the left and y from the bottom; the
+// render target active before stays active.
+ColorRGBA32 ReadRenderTexturePixel(RenderTexture* texture, int x, int y);
+
 // A game object with a transform and a light of that type, placed and turned.
 Light& CreateLightObject(const std::string& name, int type, const Vector3f& position,
                          const Quaternionf& rotation);
@@ -99,6 +116,8 @@ protected:
     Light& MakeLight(const std::string& name, int type, const Vector3f& position,
                      const Quaternionf& rotation);
     Camera& MakeCamera(const std::string& name);
+    // A render texture of that size, not created yet.
+    RenderTexture& MakeRenderTexture(int width, int height);
     // Destroyed with the test.
     void Keep(Object& object);
 
