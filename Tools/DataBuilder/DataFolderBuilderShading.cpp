@@ -50,6 +50,7 @@ const BuiltinShaderSource kBuiltinShaders[] = {
     {"AlphaTest-VertexLit.shader", "AlphaTest-VertexLit.shadeform"},
     {"Particle Add.shader", "Particle Add.shadeform"},
     {"Particle Alpha Blend.shader", "Particle Alpha Blend.shadeform"},
+    {"Internal-BlitCopy.shader", "Internal-BlitCopy.shadeform"},
 };
 
 const BuiltinMaterialSource kBuiltinMaterials[] = {

@@ -11,6 +11,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Scene.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/HingeJoint.h"
@@ -464,6 +465,7 @@ TEST_F(DataFolderBuilderTest, TheShaderNameMapListsTheBuiltinAndSharedShadersByT
         {"Transparent/Cutout/VertexLit", builtins, 50},
         {"Particles/Additive", builtins, 200},
         {"Particles/Alpha Blended", builtins, 203},
+        {"Hidden/BlitCopy", builtins, 66},
         {"Test/Checker", "sharedassets0.assets", 2},
     };
     for (const Case& test : cases)
@@ -933,6 +935,33 @@ level Second
     LightmapSettings* secondLightmaps = Load<LightmapSettings>("level0", 3);
     ASSERT_NE(secondLightmaps, nullptr);
     EXPECT_EQ(secondLightmaps->GetLightmapsMode(), 2);
+}
+
+TEST_F(DataFolderBuilderTest, SkiesOfCamerasAndOfLevelsReferToTheirMaterialsByName)
+{
+    ASSERT_EQ(Build(R"(
+asset Material Dusk
+asset Material "Night sky"
+level First
+    manager RenderSettings
+        m_SkyboxMaterial = @"Night sky"
+    gameobject Eye
+        Camera
+        Skybox
+            m_Enabled = false
+            m_CustomSkybox = @Dusk
+)"),
+              std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+    Skybox* sky = Load<Skybox>("mainData", kFirstLevelObject + 3);
+    ASSERT_NE(sky, nullptr);
+    EXPECT_FALSE(sky->GetEnabled());
+    ASSERT_NE(sky->GetMaterial(), nullptr);
+    EXPECT_STREQ(sky->GetMaterial()->GetName(), "Dusk");
+    RenderSettings* settings = Load<RenderSettings>("mainData", kFirstLevelObject + 4);
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NE(settings->GetSkyboxMaterial(), nullptr);
+    EXPECT_STREQ(settings->GetSkyboxMaterial()->GetName(), "Night sky");
 }
 
 TEST_F(DataFolderBuilderTest, OcclusionPortalsAndAreasKeepTheirFields)

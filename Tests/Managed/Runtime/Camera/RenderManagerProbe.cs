@@ -18,5 +18,8 @@ namespace VektuTests.Cameras
         // A headless graphics device for the cameras to draw on; whether one could be opened.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool OpenDevice();
+        // How many temporary render textures are taken from the pool and not given back.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int CountTakenTemporaryTextures();
     }
 }

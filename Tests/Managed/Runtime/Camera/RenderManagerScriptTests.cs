@@ -52,6 +52,18 @@ namespace VektuTests.Cameras
         void OnRenderObject() { calls.Add("OnRenderObject"); }
     }
 
+    // Notes each OnRenderImage call by what it was given: a texture, or null.
+    public class ImageFilterRecorder : MonoBehaviour
+    {
+        public static readonly List<string> calls = new List<string>();
+
+        void OnRenderImage(RenderTexture source, RenderTexture destination)
+        {
+            calls.Add((source != null ? "texture" : "null") + " to " +
+                      (destination != null ? "texture" : "null"));
+        }
+    }
+
     public class RenderManagerScriptTests
     {
         static RenderObjectRecorder Recorder(string name)
@@ -130,6 +142,29 @@ namespace VektuTests.Cameras
         {
             Assert.AreSequenceEqual(new[] { "OnPreCull", "OnPreRender", "OnPostRender" },
                                     RenderViewer(true));
+        }
+
+        [Test]
+        public void AScriptsOnRenderImageFiltersItsCamerasPictureWhileItIsEnabled()
+        {
+            Assert.IsTrue(RenderManagerProbe.OpenDevice(), "no headless GL device");
+            var viewer = new GameObject("Viewer", typeof(Camera));
+            ImageFilterRecorder filter = viewer.AddComponent<ImageFilterRecorder>();
+            int taken = RenderManagerProbe.CountTakenTemporaryTextures();
+            ImageFilterRecorder.calls.Clear();
+            RenderManagerProbe.RenderCameras();
+            // The picture of the scene in a temporary texture, written to the screen.
+            Assert.AreSequenceEqual(new[] { "texture to null" }, ImageFilterRecorder.calls);
+            Assert.AreEqual(taken, RenderManagerProbe.CountTakenTemporaryTextures(),
+                            "the temporary texture went back");
+
+            filter.enabled = false;
+            RenderManagerProbe.RenderCameras();
+            Assert.AreEqual(1, ImageFilterRecorder.calls.Count, "a disabled script filters nothing");
+            filter.enabled = true;
+            RenderManagerProbe.RenderCameras();
+            Assert.AreEqual(2, ImageFilterRecorder.calls.Count);
+            Object.DestroyImmediate(viewer);
         }
     }
 }

@@ -1,6 +1,11 @@
 #include "Runtime/Camera/RenderLoops/ReplacementRenderLoop.h"
 
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Filters/MeshFilter.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Tests/Support/Runtime/MeshForTests.h"
 #include "Tests/Support/Runtime/RenderLoopForTests.h"
 
 #include <gtest/gtest.h>
@@ -86,14 +91,23 @@ TEST_F(ReplacementShaderRenderLoopTest, ARendererWithTwoMaterialsDrawsOnceWithEa
     EXPECT_EQ(Draws(), (std::vector<std::string>{"both red", "both/1 green", "other blue"}));
 }
 
+// Notes its call among the draws.
+void NoteFilter(Object*, Object*, Object*)
+{
+    Draws().push_back("final filter");
+}
+
 TEST_F(ReplacementShaderRenderLoopTest, ACameraDrawsWithItsOwnReplacementShaderOrAnExplicitOne)
 {
     AddObject("opaque", 0, TypedMaterial("Opaque", "100"));
     AddObject("transparent", 2, TypedMaterial("Transparent", "100"));
     Shader& byType = MakeShader(kByRenderType);
     camera().SetReplacementShader(&byType, "RenderType");
+    camera().AddImageFilter(ImageFilter{&camera(), &NoteFilter, false, false});
     RenderCamera();
-    EXPECT_EQ(Draws(), (std::vector<std::string>{"transparent blue", "opaque green"}));
+    // The camera's own replacement still runs its final filters.
+    EXPECT_EQ(Draws(),
+              (std::vector<std::string>{"transparent blue", "opaque green", "final filter"}));
 
     // An explicit shader and tag stand in for the camera's own.
     Draws().clear();
@@ -102,6 +116,37 @@ TEST_F(ReplacementShaderRenderLoopTest, ACameraDrawsWithItsOwnReplacementShaderO
                     &MakeShader("Shader \"Test/Red\" { SubShader { Pass { Lighting Off "
                                 "Color (1, 0, 0, 1) } } }"),
                     std::string());
+    // An explicit one draws the scene only: no filters.
     EXPECT_EQ(Draws(), (std::vector<std::string>{"opaque red", "transparent red"}));
+    camera().RemoveImageFilter(ImageFilter{&camera(), &NoteFilter, false, false});
+}
+
+TEST_F(ReplacementShaderRenderLoopTest, AMeshRendererDrawsItsMeshWithTheReplacementSubShader)
+{
+    Mesh* quad = NewMesh();
+    MakeQuad(*quad, -2, -2, 2, 2);
+    Vektu::GameObject& gameObject =
+        CreateGameObject("Wall", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    gameObject.GetComponentT<Transform>().SetPosition(Vector3f(0, 0, 5));
+    gameObject.GetComponentT<MeshFilter>().SetSharedMesh(quad);
+    gameObject.GetComponentT<MeshRenderer>().SetMaterial(&TypedMaterial("Opaque", "100"), 0);
+
+    MeshRenderer& renderer = gameObject.GetComponentT<MeshRenderer>();
+    renderer.UpdateTransformInfo();
+    // The test level has no scene to cull: the renderer is the camera's one visible node.
+    VisibleNode node;
+    node.transformInfo = renderer.GetTransformInfo();
+    node.renderer = &renderer;
+    camera().GetVisibleNodes() = {node};
+    camera().Render(
+        Camera::kRenderFlagSetRenderTarget,
+        &MakeShader("Shader \"Test/ByType\" { SubShader { Tags { \"RenderType\" = "
+                    "\"Opaque\" } Pass { Lighting Off Cull Off Color (0, 1, 0, 1) } } }"),
+        "RenderType");
+    EXPECT_TRUE(PixelNear(headless.ReadPixel(32, 32), test_colors::kGreen, 2));
+    EXPECT_TRUE(PixelNear(headless.ReadPixel(1, 1), test_colors::kBlack, 2)) << "outside the wall";
+
+    DestroyObjectHighLevel(&gameObject);
+    DestroyMesh(quad);
 }
 } // namespace

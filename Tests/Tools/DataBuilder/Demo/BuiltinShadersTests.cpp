@@ -3,8 +3,12 @@
 #include "External/shadeform/Library/shadeform.h"
 #include "External/shadeform/Library/shaderconversion.h"
 #include "External/shadeform/Library/shadererrors.h"
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/ScriptMapper.h"
@@ -15,6 +19,7 @@
 #include "Tests/Support/Core/PlayerRun.h"
 #include "Tests/Support/Runtime/HeadlessGfxDevice.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
+#include "Tests/Support/Runtime/RenderLoopForTests.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
 
 #include <gtest/gtest.h>
@@ -98,11 +103,38 @@ TEST_F(BuiltinShadersTest, EveryBuiltinShaderParsesWithoutErrorsAndIsSupported)
         EXPECT_TRUE(errors.GetErrors().empty())
             << resource.name << ": " << errors.GetErrors().begin()->message;
     }
-    for (const char* needed :
-         {"Normal-Diffuse.shader", "Normal-VertexLit.shader", "Particle Alpha Blend.shader"})
+    for (const char* needed : {"Normal-Diffuse.shader", "Normal-VertexLit.shader",
+                               "Particle Alpha Blend.shader", "Internal-BlitCopy.shader"})
         EXPECT_EQ(loaded.count(needed), 1U) << needed;
     EXPECT_FALSE(log.Contains("Unsupported: ")) << log.Console();
     EXPECT_FALSE(log.Contains("not found")) << log.Console();
+}
+
+TEST_F(BuiltinShadersTest, BlitCopiesATextureUnchangedWithTheBuiltinCopyShader)
+{
+    LogCapture log;
+    RenderTexture* source = CreateObjectFromCode<RenderTexture>();
+    RenderTexture* destination = CreateObjectFromCode<RenderTexture>();
+    for (RenderTexture* texture : {source, destination})
+    {
+        texture->SetWidth(4);
+        texture->SetHeight(4);
+    }
+    const ColorRGBAf color(ColorRGBA32(40, 120, 200, 255));
+    RenderTexture::SetActive(source);
+    GetGfxDevice().Clear(kGfxClearAll, color.GetPtr(), 1.0F, 0);
+
+    ImageFilters::Blit(source, destination);
+
+    RenderTexture::SetActive(nullptr);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_TRUE(PixelNear(ReadRenderTexturePixel(destination, x, y),
+                                  ColorRGBA32(40, 120, 200, 255), 2))
+                << x << ", " << y;
+    EXPECT_FALSE(log.Contains("Internal-BlitCopy")) << log.Console();
+    DestroySingleObject(source);
+    DestroySingleObject(destination);
 }
 
 TEST_F(BuiltinShadersTest, DiffuseTakesTheVertexLitShaderAsItsFallbackThroughTheNameMap)
