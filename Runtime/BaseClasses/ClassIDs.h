@@ -89,7 +89,7 @@
     CLASS(134, PhysicMaterial, NamedObject, false, Built)                                          \
     CLASS(135, SphereCollider, Collider, false, Built)                                             \
     CLASS(136, CapsuleCollider, Collider, false, Built)                                            \
-    CLASS(137, SkinnedMeshRenderer, Renderer, false, Pending)                                      \
+    CLASS(137, SkinnedMeshRenderer, Renderer, false, Built)                                        \
     CLASS(138, FixedJoint, Joint, false, BuiltInVektu)                                             \
     CLASS(140, RaycastCollider, Collider, false, Built)                                            \
     CLASS(141, BuildSettings, GlobalGameManager, false, Built)                                     \

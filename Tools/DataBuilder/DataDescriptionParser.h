@@ -45,9 +45,11 @@
 // its own managers ("manager" and the class, as for the global ones). An asset names its class and
 // its name, with its fields below. Values are numbers or words, quoted strings ("\"" and "\\"
 // escape), several values on a line for a compound field, a bracketed list with commas between the
-// elements, or "@" and an asset's name (a word or a string) for a reference to that asset; a
-// component's field may also name a game object of its level, which stands for its component of
-// the class the field refers to ("m_ConnectedBody = @\"Frame\"" for the frame's rigid body).
+// elements, or "@" and an asset's name (a word or a string) for a reference to that asset. In a
+// level a reference may also name one of the level's game objects, by its path from the level's
+// root (the names from the top down joined by "/", as "Body/Hip") or by its name; it then refers
+// to that game object or to its component of the class the field refers to
+// ("m_ConnectedBody = @\"Frame\"" for the frame's rigid body).
 // Indentation is spaces only. Every mistake is reported as "source:line: what", and the whole text
 // is checked, so one run lists every mistake.
 class DataDescriptionParser

@@ -100,6 +100,8 @@ Object* DataFolderBuilder::MakeNext(StoredFile& file, int classID)
     return Make(file, classID, file.nextFileID);
 }
 
+// A reference value names an asset or a built-in resource, else a game object of the level by
+// its path or name, which stands for its component of the class the field refers to.
 void DataFolderBuilder::SetField(Object& object, const std::string& path, const FieldValue& value,
                                  int line)
 {
@@ -113,11 +115,11 @@ void DataFolderBuilder::SetField(Object& object, const std::string& path, const 
             Error(line, error);
         return;
     }
-    Object* referred = FindNamed(m_Assets, value.text);
+    const Object* referred = FindNamed(m_Assets, value.text);
     if (referred == nullptr)
         referred = FindNamed(m_BuiltinResources, value.text);
     if (referred == nullptr)
-        referred = FindNamed(m_LevelGameObjects, value.text);
+        referred = FindLevelGameObject(value.text);
     if (referred == nullptr)
         Error(line, "no asset, game object of the level or built-in resource is named \"" +
                         value.text + "\"");
@@ -148,11 +150,9 @@ const Object* DataFolderBuilder::ResolveReference(const std::string& name,
                  referredClass;
         return nullptr;
     }
-    for (const auto& entry : m_LevelGameObjects)
+    if (const Object* found = FindLevelGameObject(name))
     {
-        if (entry.first != name)
-            continue;
-        const Vektu::GameObject& gameObject = static_cast<const Vektu::GameObject&>(*entry.second);
+        const Vektu::GameObject& gameObject = static_cast<const Vektu::GameObject&>(*found);
         if (gameObject.IsDerivedFrom(classID))
             return &gameObject;
         if (Object::IsDerivedFromClassID(classID, ClassID(Component)))
@@ -170,6 +170,17 @@ const Object* DataFolderBuilder::ResolveReference(const std::string& name,
         return nullptr;
     }
     *error = "no asset, game object of the level or built-in resource is named \"" + name + "\"";
+    return nullptr;
+}
+
+const Object* DataFolderBuilder::FindLevelGameObject(const std::string& pathOrName) const
+{
+    for (const LevelGameObject& entry : m_LevelGameObjects)
+        if (entry.path == pathOrName)
+            return entry.object;
+    for (const LevelGameObject& entry : m_LevelGameObjects)
+        if (entry.name == pathOrName)
+            return entry.object;
     return nullptr;
 }
 
@@ -639,17 +650,19 @@ void DataFolderBuilder::MakeLevelGameObjects(StoredFile& file,
 {
     m_LevelGameObjects.clear();
     for (const GameObjectDescription& gameObject : gameObjects)
-        MakeGameObject(file, gameObject, nullptr);
+        MakeGameObject(file, gameObject, nullptr, std::string());
     for (const auto& pending : m_PendingComponentFields)
         SetFields(*pending.first, *pending.second);
     m_PendingComponentFields.clear();
 }
 
 void DataFolderBuilder::MakeGameObject(StoredFile& file, const GameObjectDescription& description,
-                                       Object* parentTransform)
+                                       Object* parentTransform, const std::string& parentPath)
 {
     Object* gameObject = MakeNext(file, ClassID(GameObject));
-    m_LevelGameObjects.emplace_back(description.name, gameObject);
+    const std::string path =
+        parentPath.empty() ? description.name : parentPath + "/" + description.name;
+    m_LevelGameObjects.push_back({description.name, path, gameObject});
     SetField(*gameObject, "m_Name", FieldValue::String(description.name), description.line);
     // A scene's game objects are active unless the description says otherwise.
     SetField(*gameObject, "m_IsActive", FieldValue::Word("1"), description.line);
@@ -679,7 +692,7 @@ void DataFolderBuilder::MakeGameObject(StoredFile& file, const GameObjectDescrip
             if (Object* made = MakeComponent(file, component))
                 LinkComponent(*gameObject, *made);
     for (const GameObjectDescription& child : description.children)
-        MakeGameObject(file, child, transform);
+        MakeGameObject(file, child, transform, path);
 }
 
 Object* DataFolderBuilder::MakeComponent(StoredFile& file, const ComponentDescription& description)

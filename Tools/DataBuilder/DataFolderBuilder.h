@@ -144,7 +144,9 @@ private:
     void MakeLevelGameObjects(StoredFile& file,
                               const std::vector<GameObjectDescription>& gameObjects);
     void MakeGameObject(StoredFile& file, const GameObjectDescription& description,
-                        Object* parentTransform);
+                        Object* parentTransform, const std::string& parentPath);
+    // The level's game object of that path, or else of that name; null when there is none.
+    const Object* FindLevelGameObject(const std::string& pathOrName) const;
     Object* MakeComponent(StoredFile& file, const ComponentDescription& description);
     void LinkComponent(Object& gameObject, Object& component);
     bool WriteFile(const StoredFile& file, const std::string& folder);
@@ -170,8 +172,16 @@ private:
     std::vector<std::pair<std::string, Object*>> m_BuiltinResources;
     Object* m_BuildSettings = nullptr;
     std::vector<std::unique_ptr<AssetBundleWriter>> m_BundleWriters;
-    // The game objects of the level being made, by name, in the order made.
-    std::vector<std::pair<std::string, Object*>> m_LevelGameObjects;
+    // A game object of the level being made: its name and its path from the level's root, the
+    // names of its ancestors and its own joined by "/".
+    struct LevelGameObject
+    {
+        std::string name;
+        std::string path;
+        Object* object;
+    };
+    // The game objects of the level being made, in the order made.
+    std::vector<LevelGameObject> m_LevelGameObjects;
     // Components whose fields are set once every game object of the level exists.
     std::vector<std::pair<Object*, const std::vector<FieldAssignment>*>> m_PendingComponentFields;
 };

@@ -233,7 +233,10 @@ public:
     void SetBindposes(const Matrix4x4f* data, uint32_t count);
     // Null without influences or for a count other than 1, 2 or 4.
     const void* GetSkinInfluence(int bonesPerVertex);
+    // The largest and the smallest bone index over all four slots of all influences, weights
+    // ignored; 0 without influences. Cached.
     int GetMaxBoneIndex();
+    int GetMinBoneIndex();
     const dynamic_array<MinMaxAABB>& GetCachedBonesBounds();
 
     // --- whole mesh ---------------------------------------------------------------------------
@@ -260,6 +263,7 @@ private:
     bool FindLoadedGeometryFault(const char** fault) const;
     void DropGeometry();
     void RecalculateSubMeshBoundsInternal(int subMesh);
+    void CacheBoneIndexRange();
     void NotifyBoundsChanged();
     bool IndicesReachPast(uint32_t vertexCount) const;
     // Resizes sub-mesh i's run of the index buffer and moves the later runs.
@@ -278,7 +282,9 @@ private:
     BoneInfluenceContainer m_Skin;
     dynamic_array<BoneInfluence2> m_CachedSkin2;
     dynamic_array<int> m_CachedSkin1;
+    // -1 until the range is cached.
     int m_MaxBoneIndex;
+    int m_MinBoneIndex;
     AABB m_LocalAABB;
     CollisionMeshData m_CollisionMesh;
     ObjectUserList m_ObjectUsers;

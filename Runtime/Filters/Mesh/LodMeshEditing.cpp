@@ -610,13 +610,28 @@ const void* Mesh::GetSkinInfluence(int bonesPerVertex)
 
 int Mesh::GetMaxBoneIndex()
 {
+    CacheBoneIndexRange();
+    return m_MaxBoneIndex;
+}
+
+int Mesh::GetMinBoneIndex()
+{
+    CacheBoneIndexRange();
+    return m_MinBoneIndex;
+}
+
+void Mesh::CacheBoneIndexRange()
+{
     if (m_MaxBoneIndex != -1)
-        return m_MaxBoneIndex;
+        return;
     m_MaxBoneIndex = 0;
+    m_MinBoneIndex = 0;
     for (const BoneInfluence& influence : m_Skin)
         for (int bone : influence.boneIndex)
+        {
             m_MaxBoneIndex = std::max(m_MaxBoneIndex, bone);
-    return m_MaxBoneIndex;
+            m_MinBoneIndex = std::min(m_MinBoneIndex, bone);
+        }
 }
 
 const dynamic_array<MinMaxAABB>& Mesh::GetCachedBonesBounds()

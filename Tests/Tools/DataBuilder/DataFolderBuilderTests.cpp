@@ -25,6 +25,7 @@
 #include "Runtime/File/FileSystem.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Filters/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Filters/Misc/LineRenderer.h"
 #include "Runtime/Filters/Misc/TrailRenderer.h"
@@ -885,6 +886,46 @@ level Second
     EXPECT_EQ(mask, 3U);
 }
 
+// Bones are named by their paths in the level, or by their names where those are unique.
+TEST_F(DataFolderBuilderTest, SkinnedMeshRenderersReferToTheirMeshAndBones)
+{
+    ASSERT_EQ(Build(R"(
+asset Mesh Leg
+    vertices = [0 0 0, 1 0 0, 0 1 0]
+    triangles = 0 1 2
+    bindposes = [1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1, 1 0 0 0  0 1 0 -1  0 0 1 0  0 0 0 1]
+    boneWeights = [1 0 0 0 0 0 0 0, 1 0 0 0 0 0 0 0, 1 0 0 0 1 0 0 0]
+level First
+    gameobject Body
+        SkinnedMeshRenderer
+            m_Mesh = @Leg
+            m_Bones = [@"Body/Hip", @Knee]
+            m_RootBone = @"Body/Hip"
+            m_Quality = 2
+            m_UpdateWhenOffscreen = 1
+        gameobject Hip
+            gameobject Knee
+                Transform
+                    m_LocalPosition = 0 1 0
+)"),
+              std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+    SkinnedMeshRenderer* renderer = Load<SkinnedMeshRenderer>("mainData", kFirstLevelObject + 2);
+    ASSERT_NE(renderer, nullptr);
+    Transform* hip = Load<Transform>("mainData", kFirstLevelObject + 4);
+    Transform* knee = Load<Transform>("mainData", kFirstLevelObject + 6);
+    ASSERT_NE(hip, nullptr);
+    ASSERT_NE(knee, nullptr);
+    EXPECT_STREQ(renderer->GetMesh()->GetName(), "Leg");
+    EXPECT_EQ(renderer->GetCachedMesh(), renderer->GetMesh()) << "awoken with its mesh";
+    ASSERT_EQ(renderer->GetBones().size(), 2u);
+    EXPECT_EQ(static_cast<Transform*>(renderer->GetBones()[0]), hip);
+    EXPECT_EQ(static_cast<Transform*>(renderer->GetBones()[1]), knee);
+    EXPECT_EQ(static_cast<Transform*>(renderer->GetRootBone()), hip);
+    EXPECT_EQ(renderer->GetQuality(), 2);
+    EXPECT_TRUE(renderer->GetUpdateWhenOffscreen());
+}
+
 TEST_F(DataFolderBuilderTest, LevelsCarryTheirLightsAndRenderAndLightmapSettings)
 {
     ASSERT_EQ(Build(R"(
@@ -1153,6 +1194,10 @@ TEST_F(DataFolderBuilderTest, MistakesAreReportedWithTheirLinesAndNothingIsWritt
          "level L\n    gameobject A\n        LODGroup\n            m_LODs = [0.5 [@B]]\n",
          {"test:4: LODGroup.m_LODs: no asset, game object of the level or built-in resource is "
           "named \"B\""}},
+        {"reference to a path that is no game object's",
+         "level L\n    gameobject A\n        SkinnedMeshRenderer\n"
+         "            m_RootBone = @\"B/A\"\n        gameobject B\n",
+         {"test:4: no asset, game object of the level or built-in resource is named \"B/A\""}},
         {"reference in a list to a game object without the class",
          "level L\n    gameobject A\n        LODGroup\n            m_LODs = [0.5 [@A]]\n",
          {"test:4: LODGroup.m_LODs: the game object \"A\" has no Renderer"}},

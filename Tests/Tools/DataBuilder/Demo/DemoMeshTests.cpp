@@ -3,6 +3,8 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -93,6 +95,29 @@ TEST_F(DemoMeshTest, TheDemoPyramidCollidesAsItsSixTrianglesAndItsFiveCorners)
     physicskit::ConvexMesh* hull = pyramid->GetSharedNxConvexMesh();
     ASSERT_NE(hull, nullptr);
     EXPECT_EQ(hull->GetVertexCount(), 5);
+}
+
+// The elbow is turned 45 degrees, so the arm's box, found from its bones, leans left.
+TEST_F(DemoMeshTest, TheDemoArmIsSkinnedOnItsShoulderAndElbow)
+{
+    ScopedCurrentDirectory current(DataFolder());
+    SkinnedMeshRenderer* arm = nullptr;
+    for (int fileID = 1; fileID < 200 && arm == nullptr; ++fileID)
+        if (m_Manager->GetClassIDFromPathAndFileID("mainData", fileID) ==
+            ClassID(SkinnedMeshRenderer))
+            arm = PPtr<SkinnedMeshRenderer>(
+                m_Manager->GetInstanceIDFromPathAndFileID("mainData", fileID));
+    ASSERT_NE(arm, nullptr);
+    ASSERT_NE(arm->GetCachedMesh(), nullptr);
+    EXPECT_STREQ(arm->GetCachedMesh()->GetName(), "Demo Arm");
+    ASSERT_EQ(arm->GetBones().size(), 2u);
+    EXPECT_STREQ(arm->GetBones()[1]->GetName(), "Elbow");
+    EXPECT_STREQ(arm->GetRootBone()->GetName(), "Shoulder");
+    AABB local;
+    arm->GetSkinnedMeshLocalAABB(local);
+    EXPECT_NEAR(local.GetMin().x, -0.7778F, 1e-3F);
+    EXPECT_NEAR(local.GetMax().x, 0.1F, 1e-3F);
+    EXPECT_NEAR(local.GetMax().y, 1.7778F, 1e-3F);
 }
 
 TEST_F(DemoMeshTest, TheBuiltinPrimitivesLoadFromTheDefaultResources)
