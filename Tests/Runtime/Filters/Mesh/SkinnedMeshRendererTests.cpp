@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderQueueUtility.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Filters/Mesh/MeshSkinning.h"
@@ -20,6 +21,7 @@
 #include "Tests/Support/Runtime/HeadlessGfxDevice.h"
 #include "Tests/Support/Runtime/MeshForTests.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
+#include "Tests/Support/Runtime/RenderLoopForTests.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,8 +63,8 @@ Matrix4x4f Translation(const Vector3f& offset)
     return matrix;
 }
 
-// A renderer with its bones: a lower bone at the origin and an upper one at (32, 32) below it,
-// skinning a bar of 8 x 48 pixels standing on (28, 8), its lower half on the lower bone.
+// A renderer with its bones, a lower one at the origin and an upper one at the joint below it,
+// skinning a bar, its lower half on the lower bone.
 struct Rig
 {
     SkinnedMeshRenderer* renderer;
@@ -71,17 +73,18 @@ struct Rig
     Mesh* mesh;
 };
 
-class SkinnedMeshRendererTest : public HeadlessPixelSpaceTest
+// The render loop's device and camera, with a level scene for the renderers.
+class SkinnedMeshRendererTest : public RenderLoopTestBase
 {
 protected:
     static void SetUpTestSuite()
     {
-        InitializeObjectModelForTests();
+        RenderLoopTestBase::SetUpTestSuite();
         Renderer::InitStaticObjects();
     }
     void SetUp() override
     {
-        HeadlessPixelSpaceTest::SetUp();
+        RenderLoopTestBase::SetUp();
         m_Scene = static_cast<Vektu::Scene*>(
             Object::Produce(ClassID(Scene), 0, kMemBaseObject, kCreateOnMainThread));
         m_Scene->Reset();
@@ -91,9 +94,7 @@ protected:
     }
     void TearDown() override
     {
-        for (int instanceID : m_GameObjectIDs)
-            if (Object* object = Object::IDToPointer(instanceID))
-                DestroyObjectHighLevel(object);
+        RenderLoopTestBase::TearDown();
         for (Mesh* mesh : m_Meshes)
             DestroyMesh(mesh);
         Renderer::UpdateAllRenderers();
@@ -106,7 +107,7 @@ protected:
     Vektu::GameObject& MakeGameObject(const std::string& name, const char* component)
     {
         Vektu::GameObject& gameObject = CreateGameObject(name, "Transform", component, nullptr);
-        m_GameObjectIDs.push_back(gameObject.GetInstanceID());
+        Keep(gameObject);
         return gameObject;
     }
     Transform& MakeBone(const std::string& name, const Vector3f& position,
@@ -133,17 +134,22 @@ protected:
         DestroyMesh(mesh);
     }
 
-    // Eight vertices, the joint row twice: 0-3 on the lower bone, 4-7 on the upper one.
-    Mesh& MakeBarMesh()
+    // A bar standing upright through the joint, its halves `length` long: eight vertices, the
+    // joint row twice, 0-3 on the lower bone at the origin, 4-7 on the upper one at the joint.
+    Mesh& MakeBarMesh(const Vector3f& joint, float halfWidth, float length)
     {
         Mesh& mesh = MakeMesh();
-        const Vector3f positions[8] = {
-            Vector3f(28, 8, 0),  Vector3f(36, 8, 0),  Vector3f(28, 32, 0), Vector3f(36, 32, 0),
-            Vector3f(28, 32, 0), Vector3f(36, 32, 0), Vector3f(28, 56, 0), Vector3f(36, 56, 0)};
+        const Vector3f left(-halfWidth, 0, 0);
+        const Vector3f right(halfWidth, 0, 0);
+        const Vector3f down(0, -length, 0);
+        const Vector3f up(0, length, 0);
+        const Vector3f positions[8] = {joint + down + left, joint + down + right, joint + left,
+                                       joint + right,       joint + left,         joint + right,
+                                       joint + up + left,   joint + up + right};
         EXPECT_TRUE(mesh.SetVertices(positions, 8));
         const uint16_t triangles[12] = {0, 2, 1, 1, 2, 3, 4, 6, 5, 5, 6, 7};
         EXPECT_TRUE(mesh.SetTriangles(triangles, 12, 0, false));
-        const Matrix4x4f bindposes[2] = {Matrix4x4f::identity, Translation(Vector3f(-32, -32, 0))};
+        const Matrix4x4f bindposes[2] = {Matrix4x4f::identity, Translation(-joint)};
         mesh.SetBindposes(bindposes, 2);
         const BoneInfluence weights[8] = {OneBone(0), OneBone(0), OneBone(0), OneBone(0),
                                           OneBone(1), OneBone(1), OneBone(1), OneBone(1)};
@@ -151,12 +157,14 @@ protected:
         return mesh;
     }
 
-    Rig MakeRig(const std::string& name)
+    // The bar of 8 x 48 pixels standing on (28, 8) unless told otherwise.
+    Rig MakeRig(const std::string& name, const Vector3f& joint = Vector3f(32, 32, 0),
+                float halfWidth = 4, float length = 24)
     {
         Rig rig;
         rig.lower = &MakeBone(name + " lower", Vector3f(0, 0, 0));
-        rig.upper = &MakeBone(name + " upper", Vector3f(32, 32, 0), rig.lower);
-        rig.mesh = &MakeBarMesh();
+        rig.upper = &MakeBone(name + " upper", joint, rig.lower);
+        rig.mesh = &MakeBarMesh(joint, halfWidth, length);
         rig.renderer = &MakeRenderer(name);
         rig.renderer->SetBones({rig.lower, rig.upper});
         rig.renderer->SetMesh(rig.mesh);
@@ -216,7 +224,6 @@ protected:
 private:
     Vektu::Scene* m_Scene = nullptr;
     QualitySettings* m_Quality = nullptr;
-    std::vector<int> m_GameObjectIDs;
     std::vector<Mesh*> m_Meshes;
 };
 
@@ -662,5 +669,34 @@ TEST_F(SkinnedMeshRendererTest, ARotatedBoneBendsTheBar)
     EXPECT_TRUE(PixelNear(Pixel(32, 20), kWhite, 2)) << "the lower half stays";
     EXPECT_TRUE(PixelNear(Pixel(48, 32), kWhite, 2)) << "the upper half points right";
     EXPECT_TRUE(PixelNear(Pixel(32, 48), kBlack, 2));
+}
+} // namespace
+
+namespace
+{
+// A frame as the player runs it, the skinning pass before the cameras: the first frame the camera
+// sees the bar, its draw skins it at once; the next frame's pass follows the bone.
+TEST_F(SkinnedMeshRendererTest, ACameraDrawsTheBarFromItsFirstFrameInView)
+{
+    Rig rig = MakeRig("r", Vector3f(0, 0, 0), 0.25F, 2.0F);
+    rig.renderer->SetMaterialCount(1);
+    rig.renderer->SetMaterial(&MakeColorMaterial("1, 1, 1, 1", "Geometry"), 0);
+    const auto frame = [&]
+    {
+        Renderer::UpdateAllRenderers();
+        SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kUpdateNonCloth);
+        GetRenderManager().RenderCameras();
+    };
+    frame();
+    EXPECT_TRUE(rig.renderer->IsSeenByCamera());
+    EXPECT_TRUE(PixelNear(Pixel(32, 21), kWhite, 2));
+    EXPECT_TRUE(PixelNear(Pixel(32, 43), kWhite, 2));
+    EXPECT_TRUE(PixelNear(Pixel(43, 32), kBlack, 2));
+
+    rig.upper->SetRotation(QuarterTurnClockwise());
+    frame();
+    EXPECT_TRUE(PixelNear(Pixel(32, 21), kWhite, 2));
+    EXPECT_TRUE(PixelNear(Pixel(43, 32), kWhite, 2));
+    EXPECT_TRUE(PixelNear(Pixel(32, 43), kBlack, 2));
 }
 } // namespace
