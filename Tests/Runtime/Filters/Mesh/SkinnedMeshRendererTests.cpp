@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderQueueUtility.h"
 #include "Runtime/Camera/Scene.h"
+#include "Runtime/Dynamics/SkinnedCloth.h"
 #include "Runtime/Filters/Mesh/MeshSkinning.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Quaternionf.h"
@@ -580,6 +581,35 @@ TEST_F(SkinnedMeshRendererTest, TheFramePassSkinsOnlyWhatCamerasSaw)
     EXPECT_TRUE(PixelNear(Pixel(32, 48), kWhite, 2));
 }
 
+// The renderer's transform is the root: moved and turned, so that the draw's result (in the root's
+// frame without scale) and the cloth pass's (oriented as the world, relative to the root) differ.
+TEST_F(SkinnedMeshRendererTest, ALinkedClothIsSkinnedByTheClothPassIntoProcessorMemory)
+{
+    Rig rig = MakeRig("r");
+    SkinnedMeshRenderer& renderer = *rig.renderer;
+    Transform& root = renderer.GetTransform();
+    root.SetPosition(Vector3f(5, 0, 0));
+    root.SetRotation(QuarterTurnClockwise());
+    Vektu::SkinnedCloth cloth;
+    renderer.SetAttachedCloth(&cloth);
+    SeeInCull(renderer);
+
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kUpdateNonCloth);
+    EXPECT_EQ(renderer.GetSkinBuffer(), nullptr) << "the frame pass leaves it to the cloth";
+
+    // The draw skins at once, in the root's frame.
+    Draw(renderer);
+    ASSERT_NE(renderer.GetSkinBuffer(), nullptr);
+    EXPECT_TRUE(VectorNear(SkinnedPosition(renderer, 6), Vector3f(-56, 23, 0)));
+
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kUpdateCloth);
+    EXPECT_TRUE(VectorNear(SkinnedPosition(renderer, 6), Vector3f(-56, 23, 0)))
+        << "the buffer waits for the simulated vertices";
+    SkinnedMeshRenderer::UploadSkinnedClothes();
+    EXPECT_TRUE(VectorNear(SkinnedPosition(renderer, 6), Vector3f(23, 56, 0)));
+    renderer.SetAttachedCloth(nullptr);
+}
+
 TEST_F(SkinnedMeshRendererTest, TheSkinningListFollowsEnablingAndActivation)
 {
     Rig rig = MakeRig("r");
@@ -670,10 +700,7 @@ TEST_F(SkinnedMeshRendererTest, ARotatedBoneBendsTheBar)
     EXPECT_TRUE(PixelNear(Pixel(48, 32), kWhite, 2)) << "the upper half points right";
     EXPECT_TRUE(PixelNear(Pixel(32, 48), kBlack, 2));
 }
-} // namespace
 
-namespace
-{
 // A frame as the player runs it, the skinning pass before the cameras: the first frame the camera
 // sees the bar, its draw skins it at once; the next frame's pass follows the bone.
 TEST_F(SkinnedMeshRendererTest, ACameraDrawsTheBarFromItsFirstFrameInView)
