@@ -37,17 +37,7 @@ namespace VektuTests.BaseClasses
         // The console output of the action.
         public static string Console(Action action)
         {
-            BeginConsole();
-            try
-            {
-                action();
-            }
-            catch
-            {
-                EndConsole();
-                throw;
-            }
-            return EndConsole();
+            return VektuTesting.ConsoleCapture.Of(action, BeginConsole, EndConsole);
         }
 
         // The exception of the action, which must be a NullReferenceException with the empty

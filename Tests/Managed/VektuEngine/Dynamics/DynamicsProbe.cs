@@ -34,17 +34,7 @@ namespace VektuTests.Dynamics
         // Everything the action wrote to the engine console.
         public static string Console(Action action)
         {
-            BeginConsole();
-            try
-            {
-                action();
-            }
-            catch
-            {
-                EndConsole();
-                throw;
-            }
-            return EndConsole();
+            return VektuTesting.ConsoleCapture.Of(action, BeginConsole, EndConsole);
         }
     }
 }

@@ -1,0 +1,10 @@
+namespace VektuEngine
+{
+    // How fog thickens with distance.
+    public enum FogMode
+    {
+        Linear = 1,
+        Exponential = 2,
+        ExponentialSquared = 3,
+    }
+}

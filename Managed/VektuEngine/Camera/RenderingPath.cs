@@ -1,0 +1,11 @@
+namespace VektuEngine
+{
+    // How a camera lights what it draws, by the codes the engine stores.
+    public enum RenderingPath
+    {
+        UsePlayerSettings = -1,
+        VertexLit = 0,
+        Forward = 1,
+        DeferredLighting = 2,
+    }
+}
