@@ -443,9 +443,12 @@ namespace VektuTests.Cameras
             Assert.IsTrue(CameraProbe.ReplacementShaderOf(camera) == null);
             Assert.AreEqual("", CameraProbe.ReplacementTagOf(camera));
 
+            Shader gone = CameraProbe.MakeShader("Shader \"Test/Gone\" { SubShader { Pass { } } }");
+            Object.DestroyImmediate(gone);
             var renders = new KeyValuePair<string, Action>[] {
                 new KeyValuePair<string, Action>("Render", () => camera.Render()),
                 new KeyValuePair<string, Action>("RenderWithShader(null)", () => camera.RenderWithShader(null, "RenderType")),
+                new KeyValuePair<string, Action>("RenderWithShader(destroyed)", () => camera.RenderWithShader(gone, "RenderType")),
                 new KeyValuePair<string, Action>("Render with its own replacement", () => {
                     camera.SetReplacementShader(shader, "RenderType");
                     camera.Render();
