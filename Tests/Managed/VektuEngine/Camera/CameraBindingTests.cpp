@@ -1,0 +1,70 @@
+#include "Runtime/Scripting/InternalCallRegistry.h"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct ClassNames
+{
+    const char* className;
+    size_t count;
+    // Names whose spelling scripts of older projects rely on.
+    std::vector<const char*> members;
+};
+
+TEST(CameraBindings, TheCameraLightAndRenderSettingsNamesAreRegisteredOnce)
+{
+    const ClassNames classes[] = {
+        {"Camera",
+         74,
+         {"get_fieldOfView",
+          "get_actualRenderingPath",
+          "INTERNAL_get_pixelRect",
+          "INTERNAL_set_worldToCameraMatrix",
+          "INTERNAL_get_velocity",
+          "get_main",
+          "get_current",
+          "get_allCameras",
+          "set_layerCullDistances",
+          "INTERNAL_CALL_ResetReplacementShader",
+          "INTERNAL_CALL_ViewportToWorldPoint",
+          "INTERNAL_CALL_ScreenPointToRay",
+          "GetScreenHeight",
+          "DoClear",
+          "RenderWithShader",
+          "RenderDontRestore",
+          "SetupCurrent",
+          "Internal_RenderToCubemapRT",
+          "Internal_RenderToCubemapTexture",
+          "CopyFrom",
+          "IsFiltered"}},
+        {"Light",
+         31,
+         {"INTERNAL_get_color", "set_shadowSoftnessFade", "get_cookie", "set_flare",
+          "get_renderMode", "get_pixelLightCount", "set_pixelLightCount", "GetLights"}},
+        {"RenderSettings",
+         20,
+         {"get_fog", "set_fogMode", "INTERNAL_set_fogColor", "get_fogStartDistance",
+          "INTERNAL_get_ambientLight", "set_haloStrength", "get_flareStrength", "set_skybox"}},
+    };
+    for (const ClassNames& names : classes)
+    {
+        const std::string prefix = std::string("VektuEngine.") + names.className + "::";
+        std::set<std::string> members;
+        size_t registrations = 0;
+        for (const InternalCallRegistry::Entry& entry : GetInternalCallRegistry().Entries())
+            if (entry.name.compare(0, prefix.size(), prefix) == 0)
+            {
+                members.insert(entry.name.substr(prefix.size()));
+                ++registrations;
+            }
+        EXPECT_EQ(registrations, names.count) << names.className;
+        EXPECT_EQ(members.size(), names.count) << names.className;
+        for (const char* member : names.members)
+            EXPECT_EQ(members.count(member), 1u) << prefix << member;
+    }
+}
+} // namespace
