@@ -76,6 +76,15 @@ namespace VektuTests.Cameras
             Assert.IsTrue(RenderSettings.skybox == sky);
             RenderSettings.skybox = null;
             Assert.IsTrue(RenderSettings.skybox == null);
+
+            Camera camera = NewCamera();
+            camera.clearFlags = CameraClearFlags.Skybox;
+            camera.backgroundColor = Color.red;
+            RenderSettings.skybox = sky;
+            CameraProbe.Near(new Color32(0, 0, 255, 255), CentreAfterRender(camera), 2, "a sky clearing camera draws it");
+            RenderSettings.skybox = null;
+            CameraProbe.Near(new Color32(255, 0, 0, 255), CentreAfterRender(camera), 2, "without one it clears to its background");
+
             RenderSettings.skybox = sky;
             Object.DestroyImmediate(sky);
             Assert.IsTrue(RenderSettings.skybox == null, "a destroyed sky reads null");
