@@ -732,6 +732,7 @@ void Cloth::BeforeSubstep(float substep)
     if (!IsSimulated() || !(substep > 0.0f))
         return;
     HoldAttachedParticles(substep);
+    HoldToConstraints();
     ApplyAccelerations(substep);
     ApplyAmbientPressure();
 }
@@ -763,8 +764,11 @@ void Cloth::AfterStep(float elapsed)
         TearAttachments();
         if ((m_Flags & kClothTearable) != 0 && !m_TearingStopped)
             Tear();
+        HoldToConstraints();
         WriteReceiveBuffers();
     }
+    else if (HoldToConstraints())
+        WriteReceiveBuffers();
     UpdateSleep(elapsed);
 }
 

@@ -80,6 +80,22 @@ struct ClothMeshData
     uint32_t flags = kClothMeshData16BitIndices;
 };
 
+// One particle's hold to its constraint position (the skinned pose of a character's clothing).
+struct ClothConstraintCoefficients
+{
+    // How far the particle may leave its constraint position; 0 pins it there.
+    float maxDistance;
+    // -1 to 1: moves the centre of the allowed sphere along the constraint normal by this share
+    // of the maximum distance.
+    float maxDistanceBias;
+    // A sphere of this radius whose surface lies collisionSphereDistance behind the constraint
+    // position, against the constraint normal, keeps the particle out of the body; a radius of 0
+    // or a particle without a normal has none.
+    float collisionSphereRadius;
+    float collisionSphereDistance;
+};
+static_assert(sizeof(ClothConstraintCoefficients) == 16, "read as 16-byte records");
+
 struct ClothDescription
 {
     ClothMesh* mesh = nullptr;
@@ -196,6 +212,18 @@ public:
     void AddDirectedForceAtPos(const Vec3& position, const Vec3& force, float radius,
                                ForceMode mode);
 
+    // --- constraints ------------------------------------------------------------------------
+    // One entry per particle, read at the stride. Once coefficients and positions are set, the
+    // kit pushes every particle out of its collision sphere and pulls it back within its maximum
+    // distance of its constraint position after every sub-step and step, asleep or not. Arrays
+    // with values that are not finite are refused with a report and change nothing.
+    void SetConstrainCoefficients(const void* coefficients, uint32_t stride);
+    void SetConstrainPositions(const void* positions, uint32_t stride);
+    void SetConstrainNormals(const void* normals, uint32_t stride);
+    // Moves every particle onto the positions, at rest.
+    void SetPositions(const void* positions, uint32_t stride);
+    bool HasConstraints() const;
+
     // --- state --------------------------------------------------------------------------------
     int GetParticleCount() const;
     Vec3 GetPosition(int particle) const;
@@ -256,6 +284,11 @@ private:
     void TearAttachments();
     void Tear();
     void WriteReceiveBuffers() const;
+    // True when the array was taken; floats is the count of floats in each entry.
+    bool ReadParticleArray(const void* source, uint32_t stride, int floats, const char* what,
+                           float* destination) const;
+    // Moves the particles into their allowed room; true when any moved.
+    bool HoldToConstraints();
     // A link of the particle is stretched beyond the factor times its rest length.
     bool IsOverstretched(int particle, float factor) const;
 
@@ -297,5 +330,9 @@ private:
     std::vector<Vec3, KitStlAllocator<Vec3>> m_PendingVelocityChange;
     bool m_HasPending;
     float m_StepLength;
+    std::vector<ClothConstraintCoefficients, KitStlAllocator<ClothConstraintCoefficients>>
+        m_ConstraintCoefficients;
+    std::vector<Vec3, KitStlAllocator<Vec3>> m_ConstraintPositions;
+    std::vector<Vec3, KitStlAllocator<Vec3>> m_ConstraintNormals;
 };
 } // namespace physicskit

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -196,9 +197,9 @@ void PhysicsManager::UpdateSkinnedClothes()
     }
 }
 
-// Cloth steps by the smoothed frame time; gravity (and each skinned cloth's acceleration, which
-// comes with the skinned cloth) is scaled so that it acts as over a fixed step. Before any frame
-// with time there is no step to take.
+// Cloth steps by the smoothed frame time; gravity and each cloth's external acceleration are
+// scaled so that they act as over a fixed step, the cloths' own accelerations kept as they were
+// set. Before any frame with time there is no step to take.
 void PhysicsManager::SimulateClothingScene(physicskit::Scene& scene)
 {
     const TimeManager* time = GetTimeManagerPtr();
@@ -206,7 +207,18 @@ void PhysicsManager::SimulateClothingScene(physicskit::Scene& scene)
         return;
     const float ratio = time->GetFixedDeltaTime() / m_SmoothedClothDeltaTime;
     scene.SetGravity(ToKit(m_Gravity * ratio));
+    std::vector<physicskit::Vec3> ownAccelerations;
+    for (int i = 0; i < scene.GetClothCount(); ++i)
+    {
+        physicskit::Cloth& cloth = *scene.GetCloth(i);
+        const physicskit::Vec3 own = cloth.GetExternalAcceleration();
+        ownAccelerations.push_back(own);
+        cloth.SetExternalAcceleration(
+            physicskit::Vec3{own.x * ratio, own.y * ratio, own.z * ratio});
+    }
     scene.Simulate(m_SmoothedClothDeltaTime);
     scene.FlushStream();
     scene.FetchResults(true);
+    for (int i = 0; i < scene.GetClothCount() && i < static_cast<int>(ownAccelerations.size()); ++i)
+        scene.GetCloth(i)->SetExternalAcceleration(ownAccelerations[static_cast<size_t>(i)]);
 }

@@ -645,3 +645,165 @@ TEST_F(ClothKitTest, SleepIsTheKitsOwnAndWakingOrSettingsChangeIt)
     EXPECT_EQ(cloth->GetFlags(), 0u);
 }
 } // namespace
+
+// --- constraints to a skinned pose ---------------------------------------------------------
+
+// A hanging sheet held to its own starting pose, each particle with the same coefficients and
+// the normal facing +z.
+struct HeldSheet
+{
+    Sheet sheet;
+    std::vector<ClothConstraintCoefficients> coefficients;
+    std::vector<Vec3> normals;
+};
+
+HeldSheet MakeHeldSheet(const ClothConstraintCoefficients& hold)
+{
+    HeldSheet held{MakeSheet(4, 1.0f, 1.0f, true), {}, {}};
+    held.coefficients.assign(held.sheet.points.size(), hold);
+    held.normals.assign(held.sheet.points.size(), Vec3{0.0f, 0.0f, 1.0f});
+    return held;
+}
+
+float Distance(const Vec3& a, const Vec3& b)
+{
+    const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
+    return std::sqrt(x * x + y * y + z * z);
+}
+
+TEST_F(ClothKitTest, HeldParticlesStayWithinTheirMaximumDistanceOfTheirBiasedCentre)
+{
+    struct Case
+    {
+        const char* name;
+        ClothConstraintCoefficients hold;
+        // The centre of the allowed room along the normal, and how far from it particles get at
+        // most and at least somewhere.
+        float centreAlongNormal;
+        float farthest;
+        float swungAtLeast;
+    };
+    const Case cases[] = {
+        {"pinned", {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f, 1e-4f, 0.0f},
+        {"free to swing 0.1", {0.1f, 0.0f, 0.0f, 0.0f}, 0.0f, 0.1f + 1e-3f, 0.09f},
+        {"biased out along the normal", {0.1f, 1.0f, 0.0f, 0.0f}, 0.1f, 0.1f + 1e-3f, 0.09f},
+        {"biased in against the normal", {0.2f, -0.5f, 0.0f, 0.0f}, -0.1f, 0.2f + 1e-3f, 0.19f},
+    };
+    for (const Case& c : cases)
+    {
+        const HeldSheet held = MakeHeldSheet(c.hold);
+        ClothDescription description;
+        description.flags = kClothGravity | kClothDisableCollision;
+        Cloth* cloth = MakeCloth(held.sheet, description);
+        ASSERT_NE(cloth, nullptr) << c.name;
+        cloth->SetConstrainCoefficients(held.coefficients.data(), 16);
+        cloth->SetConstrainPositions(held.sheet.points.data(), 12);
+        cloth->SetConstrainNormals(held.normals.data(), 12);
+        ASSERT_TRUE(cloth->HasConstraints()) << c.name;
+        float farthest = 0.0f;
+        for (int step = 0; step < 50; ++step)
+        {
+            Run(1);
+            for (size_t i = 0; i < held.sheet.points.size(); ++i)
+            {
+                Vec3 centre = held.sheet.points[i];
+                centre.z += c.centreAlongNormal;
+                const float distance = Distance(buffers.positions[i], centre);
+                EXPECT_LE(distance, c.farthest) << c.name << " particle " << i;
+                farthest = std::max(farthest, distance);
+            }
+        }
+        EXPECT_GE(farthest, c.swungAtLeast) << c.name;
+        scene->ReleaseCloth(*cloth);
+    }
+}
+
+TEST_F(ClothKitTest, ASheetFollowsItsConstraintPositionsAndSetPositionsMovesItThereAtRest)
+{
+    const HeldSheet held = MakeHeldSheet({0.0f, 0.0f, 0.0f, 0.0f});
+    ClothDescription description;
+    description.flags = kClothGravity | kClothDisableCollision;
+    Cloth* cloth = MakeCloth(held.sheet, description);
+    ASSERT_NE(cloth, nullptr);
+    cloth->SetConstrainCoefficients(held.coefficients.data(), 16);
+    std::vector<Vec3> moved = held.sheet.points;
+    for (Vec3& point : moved)
+        point.x += 3.0f;
+    // Through a wider stride, as a renderer's vertex buffer holds them.
+    std::vector<float> strided(moved.size() * 6, 0.0f);
+    for (size_t i = 0; i < moved.size(); ++i)
+        memcpy(&strided[i * 6], &moved[i], sizeof(Vec3));
+
+    cloth->SetPositions(strided.data(), 24);
+    for (size_t i = 0; i < moved.size(); ++i)
+        EXPECT_LT(Distance(cloth->GetPosition(static_cast<int>(i)), moved[i]), 1e-6f) << i;
+
+    for (Vec3& point : moved)
+        point.y -= 0.5f;
+    cloth->SetConstrainPositions(moved.data(), 12);
+    cloth->PutToSleep();
+    Run(1);
+    for (size_t i = 0; i < moved.size(); ++i)
+        EXPECT_LT(Distance(buffers.positions[i], moved[i]), 1e-4f) << "asleep, particle " << i;
+}
+
+TEST_F(ClothKitTest, CollisionSpheresKeepParticlesOutOfTheBodyBehindTheirNormals)
+{
+    struct Case
+    {
+        const char* name;
+        float radius;
+        float distance;
+        // The nearest a particle may come to its constraint position against the normal.
+        float deepest;
+    };
+    const Case cases[] = {
+        {"touching the pose", 0.5f, 0.0f, 0.0f},
+        {"0.05 behind it", 0.5f, 0.05f, -0.05f},
+        {"no sphere", 0.0f, 0.0f, -0.3f},
+    };
+    for (const Case& c : cases)
+    {
+        const HeldSheet held = MakeHeldSheet({0.3f, 0.0f, c.radius, c.distance});
+        ClothDescription description;
+        description.flags = kClothDisableCollision;
+        Cloth* cloth = MakeCloth(held.sheet, description);
+        ASSERT_NE(cloth, nullptr) << c.name;
+        // Pushed into the body, against the normal.
+        cloth->SetExternalAcceleration(Vec3{0.0f, 0.0f, -20.0f});
+        cloth->SetConstrainCoefficients(held.coefficients.data(), 16);
+        cloth->SetConstrainPositions(held.sheet.points.data(), 12);
+        cloth->SetConstrainNormals(held.normals.data(), 12);
+        RunSeconds(1.0f);
+        for (size_t i = 0; i < held.sheet.points.size(); ++i)
+        {
+            // A sphere this large is flat against the pose near the particle's own point.
+            const float depth = buffers.positions[i].z - held.sheet.points[i].z;
+            EXPECT_GE(depth, c.deepest - 0.02f) << c.name << " particle " << i;
+            EXPECT_LE(depth, c.deepest + 0.02f) << c.name << " particle " << i;
+        }
+        scene->ReleaseCloth(*cloth);
+    }
+}
+
+TEST_F(ClothKitTest, ConstraintArraysThatAreNotFiniteOrHaveNoStorageAreRefused)
+{
+    const HeldSheet held = MakeHeldSheet({0.1f, 0.0f, 0.5f, 0.0f});
+    ClothDescription description;
+    Cloth* cloth = MakeCloth(held.sheet, description);
+    ASSERT_NE(cloth, nullptr);
+    std::vector<ClothConstraintCoefficients> damaged = held.coefficients;
+    damaged.back().collisionSphereDistance = kNaN;
+    std::vector<Vec3> far = held.sheet.points;
+    far[3].y = std::numeric_limits<float>::infinity();
+
+    cloth->SetConstrainCoefficients(damaged.data(), 16);
+    cloth->SetConstrainPositions(far.data(), 12);
+    cloth->SetConstrainPositions(held.sheet.points.data(), 8);
+    cloth->SetPositions(nullptr, 12);
+    EXPECT_FALSE(cloth->HasConstraints());
+    EXPECT_EQ(sink.errors.size(), 4u);
+    EXPECT_TRUE(sink.HasError(kErrorInvalidParameter, "must be finite"));
+    EXPECT_TRUE(sink.HasError(kErrorInvalidParameter, "stride"));
+    EXPECT_EQ(cloth->GetPosition(3).y, held.sheet.points[3].y);
+}
