@@ -81,6 +81,52 @@ void MakeQuad(Mesh& mesh, float x0, float y0, float x1, float y1)
     mesh.SetTriangles(triangles, 6, 0, false);
 }
 
+void MakeLitQuad(Mesh& mesh, float x0, float y0, float x1, float y1)
+{
+    MakeQuad(mesh, x0, y0, x1, y1);
+    const Vector3f normals[4] = {Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1),
+                                 Vector3f(0, 0, -1)};
+    const Vector2f uvs[4] = {Vector2f(0, 0), Vector2f(0, 1), Vector2f(1, 0), Vector2f(1, 1)};
+    mesh.SetNormals(normals, 4);
+    mesh.SetUv(0, uvs, 4);
+    mesh.SetUv(1, uvs, 4);
+}
+
+void MakeCube(Mesh& mesh, float side)
+{
+    const Vector3f axes[3] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
+    const Vector2f corners[4] = {Vector2f(0, 0), Vector2f(1, 0), Vector2f(1, 1), Vector2f(0, 1)};
+    std::vector<Vector3f> positions;
+    std::vector<Vector3f> normals;
+    std::vector<Vector2f> uvs;
+    std::vector<uint16_t> triangles;
+    for (int axis = 0; axis < 3; ++axis)
+        for (float sign : {1.0F, -1.0F})
+        {
+            const Vector3f normal = axes[axis] * sign;
+            // The corners below turn counter-clockwise seen from outside; the triangles take
+            // them the other way round, as front faces turn.
+            const Vector3f u = axes[(axis + 1) % 3] * sign;
+            const Vector3f v = axes[(axis + 2) % 3];
+            const uint16_t first = static_cast<uint16_t>(positions.size());
+            for (const Vector2f& corner : corners)
+            {
+                positions.push_back((normal + u * (1 - corner.x * 2) + v * (corner.y * 2 - 1)) *
+                                    (side * 0.5F));
+                normals.push_back(normal);
+                uvs.push_back(corner);
+            }
+            for (uint16_t index : {0, 2, 1, 0, 3, 2})
+                triangles.push_back(static_cast<uint16_t>(first + index));
+        }
+    const uint32_t count = static_cast<uint32_t>(positions.size());
+    mesh.SetVertices(positions.data(), count);
+    mesh.SetNormals(normals.data(), count);
+    mesh.SetUv(0, uvs.data(), count);
+    mesh.SetUv(1, uvs.data(), count);
+    mesh.SetTriangles(triangles.data(), static_cast<uint32_t>(triangles.size()), 0, false);
+}
+
 std::vector<uint8_t> StoredBytes(Mesh& mesh)
 {
     dynamic_array<unsigned char> bytes;

@@ -41,6 +41,13 @@ void DestroyMesh(Mesh* mesh);
 // A quad in the xy plane from (x0, y0) to (x1, y1): four positions, two list triangles
 // (0 1 2, 2 1 3) in sub-mesh 0.
 void MakeQuad(Mesh& mesh, float x0, float y0, float x1, float y1);
+// That quad with normals along -z (towards a camera looking along +z) and texture coordinates 0
+// to 1 from corner to corner in both sets.
+void MakeLitQuad(Mesh& mesh, float x0, float y0, float x1, float y1);
+// A cube of that side around the origin: four vertices a face with the face's normal and
+// texture coordinates 0 to 1 in both sets, each face two list triangles wound clockwise seen from
+// outside, in sub-mesh 0.
+void MakeCube(Mesh& mesh, float side);
 
 // The mesh's stored form and a mesh read back from it (awoken as loaded).
 std::vector<uint8_t> StoredBytes(Mesh& mesh);

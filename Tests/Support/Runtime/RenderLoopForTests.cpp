@@ -5,6 +5,9 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Scene.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -117,6 +120,8 @@ void RenderLoopTestBase::SetUp()
     SetManagerPtrInContext(ManagerContext::kRenderSettings, m_Settings);
     m_Lightmaps = static_cast<LightmapSettings*>(CreateManager(ClassID(LightmapSettings)));
     SetManagerPtrInContext(ManagerContext::kLightmapSettings, m_Lightmaps);
+    m_Scene = static_cast<Vektu::Scene*>(CreateManager(ClassID(Scene)));
+    SetManagerPtrInContext(ManagerContext::kScene, m_Scene);
     GetRenderManager().SetWindowRect(Rectf(0.0F, 0.0F, kSize, kSize));
     GetRenderManager().SetCurrentCamera(nullptr);
     if (GetRenderBufferManagerPtr() == nullptr)
@@ -131,6 +136,9 @@ void RenderLoopTestBase::TearDown()
         if (Object* object = Object::IDToPointer(*it))
             DestroyObjectHighLevel(object);
     m_ObjectIDs.clear();
+    Renderer::UpdateAllRenderers();
+    SetManagerPtrInContext(ManagerContext::kScene, nullptr);
+    DestroySingleObject(m_Scene);
     DestroySingleObject(m_Lightmaps);
     DestroySingleObject(m_Settings);
     GetRenderManager().SetCurrentCamera(nullptr);
@@ -222,6 +230,32 @@ Camera& RenderLoopTestBase::MakeCamera(const std::string& name)
     return result;
 }
 
+Mesh& RenderLoopTestBase::MakeMesh()
+{
+    // Not through the mesh test helpers: they register a test class under an ID that other
+    // programs of these helpers use for their own.
+    Mesh* mesh = CreateObjectFromCode<Mesh>();
+    Keep(*mesh);
+    return *mesh;
+}
+
+MeshRenderer& RenderLoopTestBase::MakeMeshRenderer(const std::string& name, Mesh& mesh,
+                                                   Vektu::Material& material,
+                                                   const Vector3f& position,
+                                                   const Quaternionf& rotation)
+{
+    Vektu::GameObject& gameObject = CreateGameObject(name, "MeshFilter", "MeshRenderer", nullptr);
+    Keep(gameObject);
+    Transform& transform = gameObject.GetComponentT<Transform>();
+    transform.SetPosition(position);
+    transform.SetRotation(rotation);
+    gameObject.GetComponentT<MeshFilter>().SetSharedMesh(&mesh);
+    MeshRenderer& renderer = gameObject.GetComponentT<MeshRenderer>();
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(&material, 0);
+    return renderer;
+}
+
 std::vector<VisibleNode> RenderLoopTestBase::Nodes()
 {
     std::vector<VisibleNode> nodes;
@@ -236,6 +270,13 @@ void RenderLoopTestBase::DrawLoop(RenderingPath path, bool skipRenderables)
     m_Camera->Setup(Camera::kRenderFlagSetRenderTarget);
     std::vector<VisibleNode> nodes = Nodes();
     DoRenderLoop(m_Camera->GetRenderLoop(), path, nodes, skipRenderables);
+}
+
+void RenderLoopTestBase::RenderLevel()
+{
+    Renderer::UpdateAllRenderers();
+    m_Camera->Cull();
+    m_Camera->Render(Camera::kRenderFlagSetRenderTarget, nullptr, std::string());
 }
 
 void RenderLoopTestBase::RenderCamera(int flags)

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Renderable.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -17,6 +18,11 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace Vektu
+{
+class Scene;
+}
 
 // What the test drawables and renderables drew, in order: "<name>" for a renderer's draw (with
 // "/<subset>" for a sub-mesh other than 0, and " <colour>" when it notes its colour),
@@ -95,10 +101,10 @@ public:
     std::string name;
 };
 
-// A 64 x 64 headless device with the shader language, a level's render and lightmap settings in
-// their slots, a render manager window of the surface's size, and a camera at (0, 0, -5) looking
-// along +z with a 60 degree view from 0.3 to 100 that clears to opaque black. What a test makes
-// through the helpers goes when it ends.
+// A 64 x 64 headless device with the shader language, a level's scene, render and lightmap
+// settings in their slots, a render manager window of the surface's size, and a camera at (0, 0,
+// -5) looking along +z with a 60 degree view from 0.3 to 100 that clears to opaque black. What a
+// test makes through the helpers goes when it ends.
 class RenderLoopTestBase : public HeadlessGfxDeviceTest
 {
 protected:
@@ -118,6 +124,13 @@ protected:
     Camera& MakeCamera(const std::string& name);
     // A render texture of that size, not created yet.
     RenderTexture& MakeRenderTexture(int width, int height);
+    // A run-time mesh kept until the test ends.
+    Mesh& MakeMesh();
+    // An active game object placed and turned, with a mesh filter of the mesh and a mesh renderer
+    // of the material.
+    MeshRenderer& MakeMeshRenderer(const std::string& name, Mesh& mesh, Vektu::Material& material,
+                                   const Vector3f& position,
+                                   const Quaternionf& rotation = Quaternionf::identity);
     // Destroyed with the test.
     void Keep(Object& object);
 
@@ -127,6 +140,9 @@ protected:
     void DrawLoop(RenderingPath path = kRenderPathVertex, bool skipRenderables = false);
     // The camera's whole render over the nodes: cleared, drawn, its layers after the scene.
     void RenderCamera(int flags = Camera::kRenderFlagSetRenderTarget);
+    // A frame of the level's renderers as the player draws it: renderers brought up to date, the
+    // camera's cull and render.
+    void RenderLevel();
 
     Camera& camera() { return *m_Camera; }
     RenderSettings& settings() { return *m_Settings; }
@@ -135,6 +151,7 @@ protected:
     std::vector<std::unique_ptr<RecordingRenderer>> renderers;
 
 private:
+    Vektu::Scene* m_Scene = nullptr;
     RenderSettings* m_Settings = nullptr;
     LightmapSettings* m_Lightmaps = nullptr;
     Camera* m_Camera = nullptr;

@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Tests/Support/Runtime/GLCallCounter.h"
+#include "Tests/Support/Runtime/MeshForTests.h"
 #include "Tests/Support/Runtime/RenderLoopForTests.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,20 @@ protected:
         GLCallCounter counter;
         DrawLoop();
         return counter.Count("glLightfv");
+    }
+
+    struct Frame
+    {
+        int lightCalls;
+        int draws;
+    };
+
+    // A frame of the level's mesh renderers: GL's light calls (a set at each set-up) and draws.
+    Frame RenderLevelCounted()
+    {
+        GLCallCounter counter;
+        RenderLevel();
+        return Frame{counter.Count("glLightfv"), counter.Count("glDrawElements")};
     }
 };
 
@@ -219,5 +234,72 @@ TEST_F(ForwardVertexRenderLoopTest, EqualStateIsSetUpOnceACustomBlockOrALightmap
     renderers[1]->SetLightmap(0, Vector4f(1.0F, 1.0F, 0.0F, 0.0F));
     EXPECT_EQ(LightColourCalls(), threeSetUps) << "another lightmap index between two";
     EXPECT_EQ(Draws().size(), 1U + 3U + 3U + 3U + 3U);
+}
+
+TEST_F(ForwardVertexRenderLoopTest, MeshRenderersOfEqualStateShareOneSetUpAndOneBatchedDraw)
+{
+    Light& sun = MakeLight("Sun", kLightDirectional, Vector3f::zero, Quaternionf::identity);
+    sun.SetLightmappingMode(Light::kLightmappingRealtimeOnly);
+    Texture2D* textures[2];
+    for (Texture2D*& texture : textures)
+    {
+        texture = CreateObjectFromCode<Texture2D>();
+        Keep(*texture);
+        texture->InitTexture(4, 4, kTextureFormatARGB32, kTextureInitNoMipMap, 1);
+        texture->UpdateImageData();
+    }
+    LightmapData first;
+    first.m_Lightmap = PPtr<Texture2D>(textures[0]);
+    LightmapData second;
+    second.m_Lightmap = PPtr<Texture2D>(textures[1]);
+    lightmaps().SetLightmaps({first, second});
+    Vektu::Material& material = MakeMaterial(MakeShader(
+        "Shader \"Test/Lit Lightmapped\" { SubShader { Pass { Tags { \"LightMode\" = "
+        "\"VertexLM\" } Lighting On SetTexture [vektu_Lightmap] { Combine texture * primary } "
+        "} Pass { Tags { \"LightMode\" = \"VertexLMRGBM\" } Lighting On SetTexture "
+        "[vektu_Lightmap] { Combine texture * primary } } } }"));
+    Mesh& quad = MakeMesh();
+    MakeLitQuad(quad, -0.2F, -0.2F, 0.2F, 0.2F);
+    std::vector<MeshRenderer*> quads;
+    for (int i = 0; i < 4; ++i)
+    {
+        quads.push_back(
+            &MakeMeshRenderer("quad " + std::to_string(i), quad, material,
+                              Vector3f(-1.5F + static_cast<float>(i), 0, static_cast<float>(i))));
+        quads.back()->SetLightmapIndexInt(0);
+        quads.back()->SetLightmapST(Vector4f(1, 1, 0, 0));
+    }
+
+    // Each with a block of its own: four set-ups, each drawn alone. The first set-up of a frame
+    // also turns off the lights the device state forgot; each further one sets the sun again.
+    MaterialPropertyBlock blocks[4];
+    for (int i = 0; i < 4; ++i)
+        quads[i]->SetCustomProperties(&blocks[i]);
+    const Frame apart = RenderLevelCounted();
+    EXPECT_EQ(apart.draws, 4);
+    for (MeshRenderer* renderer : quads)
+        renderer->SetCustomProperties(nullptr);
+
+    // Drawn nearest first: all of equal state, one set-up and one dynamic batch.
+    const Frame equal = RenderLevelCounted();
+    EXPECT_EQ(equal.draws, 1);
+    EXPECT_EQ(device().GetFrameStats().GetDrawStats().batches, 1);
+    const int furtherSetUp = (apart.lightCalls - equal.lightCalls) / 3;
+    ASSERT_GT(furtherSetUp, 0);
+    ASSERT_EQ(apart.lightCalls, equal.lightCalls + 3 * furtherSetUp);
+
+    // The second with a block of its own: set up for itself, and the third again after it;
+    // draws of the first alone, the second alone and the last two as a batch.
+    quads[1]->SetCustomProperties(&blocks[1]);
+    const Frame custom = RenderLevelCounted();
+    EXPECT_EQ(custom.lightCalls, equal.lightCalls + 2 * furtherSetUp);
+    EXPECT_EQ(custom.draws, 3);
+    quads[1]->SetCustomProperties(nullptr);
+
+    // The third in another lightmap: set up for itself and the last again.
+    quads[2]->SetLightmapIndexInt(1);
+    const Frame lightmap = RenderLevelCounted();
+    EXPECT_EQ(lightmap.lightCalls, equal.lightCalls + 2 * furtherSetUp);
+    EXPECT_EQ(lightmap.draws, 3);
 }
 } // namespace

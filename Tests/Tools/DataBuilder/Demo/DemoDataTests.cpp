@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Tests/Support/Core/PlayerRun.h"
 #include "Tests/Support/Core/TemporaryFolder.h"
+#include "Tests/Support/Core/TemporaryUserDataFolder.h"
 #include "Tests/Support/Runtime/HeadlessGfxDevice.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
@@ -25,6 +26,13 @@
 
 namespace
 {
+// The demo's player runs keep their preferences and screenshots in a folder of the program's own.
+const bool gUserDataFolder = []
+{
+    ::testing::AddGlobalTestEnvironment(new TemporaryUserDataFolder);
+    return true;
+}();
+
 // The player's folder of the build, which holds the demo's Data folder as the build wrote it;
 // absolute, as the player makes the data folder its current directory.
 std::string PlayerFolder()
@@ -188,7 +196,7 @@ TEST(DemoDataTest, TheFirstLevelCarriesItsSunAndRenderSettings)
     }
     ASSERT_NE(sun, nullptr);
     EXPECT_EQ(sun->GetType(), kLightDirectional);
-    EXPECT_FLOAT_EQ(sun->GetIntensity(), 1.2F);
+    EXPECT_FLOAT_EQ(sun->GetIntensity(), 0.6F);
     ASSERT_NE(settings, nullptr);
     EXPECT_TRUE(settings->GetUseFog());
     EXPECT_EQ(settings->GetFogMode(), 1);

@@ -1,0 +1,473 @@
+// One frame of a lit level on Mesa's OpenGL ES 1.1 over a headless 64x64 off-screen surface:
+// 1000 mesh renderers of one small mesh (a quad of four vertices with normals and texture
+// coordinates, six indices), 8 vertex-lit textured materials, 4 point lights and ambient light,
+// in the same run:
+// - BM_CameraFrame: the camera's cull and render: the scene culled, the clear, the vertex-lit
+//   render loop (the lists built and sorted, each object's lights found, each run of equal state
+//   set up once) and the batch renderer, which merges a run of equal state into dynamic batches.
+// - BM_RawGLFrame: the same frame as direct GL calls: the clear, then per material (in the loop's
+//   order) its colour and texture, and per renderer (nearest first) the lights it was given, in
+//   its order, its matrix and a draw from client memory: a draw per renderer, as without
+//   batching.
+// Each frame ends with glFinish, so the driver's work counts on both sides alike. Items are
+// renderers. Before timing, one frame of each is drawn and their pixels compared.
+
+#include "Bench/Runtime/GfxDevice/HeadlessBenchDevice.h"
+#include "External/shadeform/Library/shadeform.h"
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Scene.h"
+#include "Runtime/Camera/ShadowCulling.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Filters/MeshFilter.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/ManagerLoading.h"
+#include "Runtime/Misc/ObjectModelInitialization.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+
+#include <GLES/gl.h>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+const int kSide = 64;
+const int kRenderers = 1000;
+const int kMaterials = 8;
+const int kLights = 4;
+const int kTextureSide = 2;
+const uint16_t kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
+const Vector3f kQuadCorners[4] = {Vector3f(0, 0, 0), Vector3f(0, 0.3F, 0), Vector3f(0.3F, 0, 0),
+                                  Vector3f(0.3F, 0.3F, 0)};
+const Vector3f kQuadNormals[4] = {Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1),
+                                  Vector3f(0, 0, -1)};
+const Vector2f kQuadUVs[4] = {Vector2f(0, 0), Vector2f(0, 1), Vector2f(1, 0), Vector2f(1, 1)};
+const ColorRGBAf kAmbient(0.3F, 0.3F, 0.3F, 1.0F);
+// The loop gives the device half the ambient colour.
+const float kDeviceAmbient[4] = {0.15F, 0.15F, 0.15F, 1.0F};
+const float kNoColor[4] = {0.0F, 0.0F, 0.0F, 1.0F};
+
+float Channel(int material, int shift)
+{
+    return 0.4F + 0.2F * static_cast<float>((material >> shift) & 3);
+}
+
+ColorRGBAf MaterialColor(int material)
+{
+    return ColorRGBAf(Channel(material, 0), Channel(material, 1), Channel(material, 2), 1.0F);
+}
+
+// A texture of two shades of grey, so that the texture shows.
+std::vector<ColorRGBA32> TextureTexels(int material)
+{
+    const uint8_t light = 255;
+    const uint8_t dark = static_cast<uint8_t>(120 + 16 * material);
+    return {ColorRGBA32(light, light, light, 255), ColorRGBA32(dark, dark, dark, 255),
+            ColorRGBA32(dark, dark, dark, 255), ColorRGBA32(light, light, light, 255)};
+}
+
+struct LitLevel
+{
+    LitLevel()
+    {
+        InitializeObjectModelClasses();
+        InitializeObjectModelHandlers();
+        ShadeForm::InitShadeForm();
+        const std::pair<int, int> managers[] = {
+            {ManagerContext::kRenderManager, ClassID(RenderManager)},
+            {ManagerContext::kTimeManager, ClassID(TimeManager)},
+            {ManagerContext::kRenderSettings, ClassID(RenderSettings)},
+            {ManagerContext::kLightmapSettings, ClassID(LightmapSettings)},
+            {ManagerContext::kScene, ClassID(Scene)},
+        };
+        for (const std::pair<int, int>& manager : managers)
+            SetManagerPtrInContext(manager.first, CreateManager(manager.second));
+        GetRenderSettingsPtr()->SetAmbientLight(kAmbient);
+        GetRenderManager().SetWindowRect(Rectf(0.0F, 0.0F, kSide, kSide));
+
+        mesh = CreateObjectFromCode<Mesh>();
+        mesh->SetVertices(kQuadCorners, 4);
+        mesh->SetNormals(kQuadNormals, 4);
+        mesh->SetUv(0, kQuadUVs, 4);
+        mesh->SetTriangles(kQuadIndices, 6, 0, false);
+        MakeMaterials();
+        for (int i = 0; i < kRenderers; ++i)
+        {
+            Vektu::GameObject& gameObject =
+                CreateGameObject("Bench", "MeshFilter", "MeshRenderer", nullptr);
+            gameObject.GetComponentT<Transform>().SetPosition(Vector3f(
+                -4.0F + 0.25F * static_cast<float>(i % 32),
+                -4.0F + 0.25F * static_cast<float>((i / 32) % 32), static_cast<float>(i % 7)));
+            gameObject.GetComponentT<MeshFilter>().SetSharedMesh(mesh);
+            MeshRenderer& renderer = gameObject.GetComponentT<MeshRenderer>();
+            renderer.SetMaterialCount(1);
+            renderer.SetMaterial(materials[i % kMaterials], 0);
+            renderers.push_back(&renderer);
+        }
+        for (int l = 0; l < kLights; ++l)
+        {
+            Vektu::GameObject& gameObject = CreateGameObject("Light", "Light", nullptr);
+            gameObject.GetComponentT<Transform>().SetPosition(Vector3f(
+                -3.0F + 2.0F * static_cast<float>(l), 1.0F - static_cast<float>(l), -2.0F));
+            Light& light = gameObject.GetComponentT<Light>();
+            light.SetType(kLightPoint);
+            light.SetRange(20.0F);
+            light.SetColor(ColorRGBAf(1.0F, 0.9F - 0.1F * static_cast<float>(l), 0.8F, 1.0F));
+            lights.push_back(&light);
+        }
+        Vektu::GameObject& viewer = CreateGameObject("Camera", "Camera", nullptr);
+        viewer.GetComponentT<Transform>().SetPosition(Vector3f(0.0F, 0.0F, -10.0F));
+        camera = &viewer.GetComponentT<Camera>();
+        camera->SetClearFlags(Camera::kSolidColor);
+        camera->SetBackgroundColor(ColorRGBAf(0.0F, 0.0F, 0.0F, 1.0F));
+        Renderer::UpdateAllRenderers();
+    }
+
+    void MakeMaterials()
+    {
+        for (int m = 0; m < kMaterials; ++m)
+        {
+            const ColorRGBAf c = MaterialColor(m);
+            const std::string color = std::to_string(c.r) + ", " + std::to_string(c.g) + ", " +
+                                      std::to_string(c.b) + ", 1";
+            Shader* shader = CreateObjectFromCode<Shader>();
+            shader->SetScript("Shader \"Bench/Lit" + std::to_string(m) +
+                              "\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } "
+                              "SubShader { Pass { Material { Diffuse (" +
+                              color + ") Ambient (" + color +
+                              ") } Lighting On SetTexture [_MainTex] { Combine texture * "
+                              "primary } } } }");
+            Texture2D* texture = CreateObjectFromCode<Texture2D>();
+            texture->InitTexture(kTextureSide, kTextureSide, kTextureFormatRGBA32);
+            texture->SetPixels32(0, TextureTexels(m).data());
+            texture->SetFilterMode(kTexFilterNearest);
+            texture->SetWrapMode(kTexWrapClamp);
+            texture->UpdateImageData();
+            Vektu::Material* material = Vektu::Material::CreateMaterial(*shader, 0);
+            material->SetTexture(ShadeForm::FastPropertyName("_MainTex"), texture);
+            materials.push_back(material);
+        }
+    }
+
+    Mesh* mesh = nullptr;
+    std::vector<Vektu::Material*> materials;
+    std::vector<MeshRenderer*> renderers;
+    std::vector<Light*> lights;
+    Camera* camera = nullptr;
+};
+
+// The level's frame as direct GL calls, in the order the render loop draws it, with the lights
+// each renderer gets from the light manager (found once, outside the timing).
+struct RawFrame
+{
+    struct DrawCall
+    {
+        Matrix4x4f modelView;
+        std::vector<int> lights;
+    };
+
+    struct MaterialDraws
+    {
+        ColorRGBAf color;
+        GLuint texture = 0;
+        std::vector<DrawCall> draws;
+    };
+
+    explicit RawFrame(LitLevel& level)
+    {
+        view = level.camera->GetWorldToCameraMatrix();
+        projection = level.camera->GetProjectionMatrix();
+        for (Light* light : level.lights)
+        {
+            GfxVertexLight gfx;
+            light->ComputeGfxLight(gfx);
+            lightData.push_back(gfx);
+        }
+        // Materials by instance ID, their renderers nearest first.
+        std::vector<int> order(kMaterials);
+        for (int m = 0; m < kMaterials; ++m)
+            order[m] = m;
+        std::sort(
+            order.begin(), order.end(),
+            [&](int a, int b)
+            { return level.materials[a]->GetInstanceID() < level.materials[b]->GetInstanceID(); });
+        const Vector3f eye = level.camera->GetPosition();
+        LightManager& lightManager = GetRenderSettingsPtr()->GetLightManager();
+        ShadowCullData noShadows;
+        lightManager.BeginRendering(noShadows);
+        DumbMemoryBlock block;
+        DumbMemoryBlock scratch;
+        for (int m : order)
+        {
+            std::vector<MeshRenderer*> ofMaterial;
+            for (int i = m; i < kRenderers; i += kMaterials)
+                ofMaterial.push_back(level.renderers[i]);
+            auto distance = [&](const MeshRenderer* r)
+            { return SqrMagnitude(r->GetTransformInfo().worldAABB.GetCenter() - eye); };
+            std::stable_sort(ofMaterial.begin(), ofMaterial.end(),
+                             [&](const MeshRenderer* a, const MeshRenderer* b)
+                             { return distance(a) < distance(b); });
+            MaterialDraws draws;
+            draws.color = MaterialColor(m);
+            draws.texture = MakeTexture(m);
+            for (MeshRenderer* renderer : ofMaterial)
+            {
+                VisibleNode node;
+                node.transformInfo = renderer->GetTransformInfo();
+                node.renderer = renderer;
+                block.SetUsedSize(0);
+                const VertexLightsRecord* found =
+                    lightManager.FindVertexLightsForObject(node, false, block, scratch);
+                DrawCall draw;
+                draw.modelView = view;
+                draw.modelView *= node.transformInfo.worldMatrix;
+                for (int l = 0; l < found->count; ++l)
+                    draw.lights.push_back(static_cast<int>(
+                        std::find(level.lights.begin(), level.lights.end(), found->GetLights()[l]) -
+                        level.lights.begin()));
+                draws.draws.push_back(draw);
+            }
+            materialDraws.push_back(draws);
+        }
+        lightManager.EndRendering();
+    }
+
+    static GLuint MakeTexture(int material)
+    {
+        // The device names its textures itself, without asking GL: a name from its own counter
+        // cannot collide with one of the level's textures.
+        const GLuint name = static_cast<GLuint>(GfxDevice::CreateTextureID());
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTextureSide, kTextureSide, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, TextureTexels(material).data());
+        return name;
+    }
+
+    // The device state a frame starts from; the device forgets its own afterwards.
+    void Begin() const
+    {
+        GetGfxDevice().InvalidateState();
+        glViewport(0, 0, kSide, kSide);
+        glDisable(GL_SCISSOR_TEST);
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(projection.GetPtr());
+        glMatrixMode(GL_MODELVIEW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
+        glEnable(GL_LIGHTING);
+        GLint units = 1;
+        glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+        for (GLint unit = units - 1; unit >= 0; --unit)
+        {
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+            glClientActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+            glDisable(GL_TEXTURE_2D);
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        }
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnable(GL_TEXTURE_2D);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, kNoColor);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, kNoColor);
+        for (int l = 0; l < 8; ++l)
+            glDisable(GL_LIGHT0 + l);
+    }
+
+    void End() const
+    {
+        glDisable(GL_LIGHTING);
+        glDisable(GL_TEXTURE_2D);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        GetGfxDevice().InvalidateState();
+    }
+
+    void SetLights(const std::vector<int>& lights) const
+    {
+        glLoadMatrixf(view.GetPtr());
+        for (size_t i = 0; i < lights.size(); ++i)
+        {
+            const GfxVertexLight& light = lightData[lights[i]];
+            const GLenum name = GL_LIGHT0 + static_cast<GLenum>(i);
+            glEnable(name);
+            glLightfv(name, GL_POSITION, light.position.GetPtr());
+            glLightfv(name, GL_DIFFUSE, light.color.GetPtr());
+            glLightfv(name, GL_SPECULAR, light.color.GetPtr());
+            glLightfv(name, GL_AMBIENT, kNoColor);
+            glLightf(name, GL_CONSTANT_ATTENUATION, 1.0F);
+            glLightf(name, GL_QUADRATIC_ATTENUATION, light.quadAtten);
+        }
+        for (size_t i = lights.size(); i < 8; ++i)
+            glDisable(GL_LIGHT0 + static_cast<GLenum>(i));
+    }
+
+    void DrawFrame() const
+    {
+        glClearColor(0.0F, 0.0F, 0.0F, 1.0F);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, kDeviceAmbient);
+        const std::vector<int>* current = nullptr;
+        for (const MaterialDraws& material : materialDraws)
+        {
+            glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, material.color.GetPtr());
+            glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, material.color.GetPtr());
+            glBindTexture(GL_TEXTURE_2D, material.texture);
+            for (const DrawCall& draw : material.draws)
+            {
+                // Lights are set where the list changes, as the loop's state comparison does.
+                if (current == nullptr || *current != draw.lights)
+                {
+                    SetLights(draw.lights);
+                    current = &draw.lights;
+                }
+                glLoadMatrixf(draw.modelView.GetPtr());
+                glVertexPointer(3, GL_FLOAT, 0, kQuadCorners);
+                glNormalPointer(GL_FLOAT, 0, kQuadNormals);
+                glTexCoordPointer(2, GL_FLOAT, 0, kQuadUVs);
+                glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, kQuadIndices);
+            }
+        }
+    }
+
+    Matrix4x4f view;
+    Matrix4x4f projection;
+    std::vector<GfxVertexLight> lightData;
+    std::vector<MaterialDraws> materialDraws;
+};
+
+LitLevel* GetLevel(benchmark::State& state)
+{
+    if (GetHeadlessDevice().device == nullptr)
+    {
+        state.SkipWithError("no headless GL device");
+        return nullptr;
+    }
+    static LitLevel level;
+    return &level;
+}
+
+RawFrame& GetRawFrame(LitLevel& level)
+{
+    static RawFrame frame(level);
+    return frame;
+}
+
+void DrawCameraFrame(LitLevel& level)
+{
+    level.camera->Cull();
+    level.camera->Render(Camera::kRenderFlagSetRenderTarget, nullptr, std::string());
+}
+
+std::vector<uint8_t> ReadFrame()
+{
+    std::vector<uint8_t> pixels(kSide * kSide * 4);
+    glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// Both frames once: they must draw something and the same picture (a step of rounding apart).
+bool SamePictures(LitLevel& level, std::string* problem)
+{
+    DrawCameraFrame(level);
+    glFinish();
+    const std::vector<uint8_t> camera = ReadFrame();
+    const RawFrame& raw = GetRawFrame(level);
+    raw.Begin();
+    raw.DrawFrame();
+    glFinish();
+    const std::vector<uint8_t> direct = ReadFrame();
+    raw.End();
+    int lit = 0;
+    int differing = 0;
+    int largest = 0;
+    for (size_t i = 0; i < camera.size(); i += 4)
+    {
+        if (camera[i] != 0 || camera[i + 1] != 0 || camera[i + 2] != 0)
+            ++lit;
+        int difference = 0;
+        for (size_t c = 0; c < 3; ++c)
+            difference = std::max(difference, std::abs(camera[i + c] - direct[i + c]));
+        largest = std::max(largest, difference);
+        if (difference > 0)
+            ++differing;
+    }
+    char text[160];
+    std::snprintf(text, sizeof(text), "%d of %d pixels drawn, %d differ, by at most %d", lit,
+                  kSide * kSide, differing, largest);
+    *problem = text;
+    return lit > kSide * kSide / 8 && largest <= 2;
+}
+
+void CameraFrame(benchmark::State& state)
+{
+    LitLevel* level = GetLevel(state);
+    if (level == nullptr)
+        return;
+    std::string comparison;
+    if (!SamePictures(*level, &comparison))
+    {
+        state.SkipWithError(("the camera and raw GL frames differ: " + comparison).c_str());
+        return;
+    }
+    state.SetLabel(comparison);
+    for (auto _ : state)
+    {
+        DrawCameraFrame(*level);
+        glFinish();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kRenderers);
+}
+
+void RawGLFrame(benchmark::State& state)
+{
+    LitLevel* level = GetLevel(state);
+    if (level == nullptr)
+        return;
+    const RawFrame& raw = GetRawFrame(*level);
+    raw.Begin();
+    for (auto _ : state)
+    {
+        raw.DrawFrame();
+        glFinish();
+    }
+    raw.End();
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kRenderers);
+}
+} // namespace
+
+BENCHMARK(CameraFrame)->Name("BM_CameraFrame");
+BENCHMARK(RawGLFrame)->Name("BM_RawGLFrame");
+
+BENCHMARK_MAIN();
