@@ -1,6 +1,7 @@
 #include "Platform/PhysicsKit/ConstraintRows.h"
 
 #include <BulletDynamics/Dynamics/btRigidBody.h>
+#include <algorithm>
 #include <cmath>
 
 namespace physicskit
@@ -89,6 +90,18 @@ btScalar SpringImpulse(btScalar spring, btScalar damper, btScalar offset, btScal
 {
     const btScalar stiffness = h * spring + damper;
     return h * (-spring * offset - stiffness * velocity) / (1.0f + h * inverseMass * stiffness);
+}
+
+btScalar LimitSpeed(const btTypedConstraint::btConstraintInfo2& info, btScalar gap,
+                    btScalar approach, btScalar restitution, btScalar* bounce)
+{
+    btScalar allowed = gap >= 0.0f ? gap * info.fps : gap * info.fps * info.erp;
+    if (*bounce > 0.0f && gap * info.fps < *bounce)
+        allowed = std::min(allowed, -*bounce);
+    *bounce = 0.0f;
+    if (restitution > 0.0f && approach > 0.0f && approach >= gap * info.fps)
+        *bounce = restitution * approach;
+    return allowed;
 }
 
 btScalar WrapAngle(btScalar angle)

@@ -40,6 +40,14 @@ btVector3 PredictedAngularVelocity(const btRigidBody& body, btScalar h);
 btScalar SpringImpulse(btScalar spring, btScalar damper, btScalar offset, btScalar velocity,
                        btScalar inverseMass, btScalar h);
 
+// The speed at which a one-sided limit row lets the gap to its limit (negative beyond it) close
+// within the step: the whole gap short of the limit, and beyond it the share of the overshoot the
+// error correction asks back. A limit met within the step stops the motion on it and gives back
+// its restitution of the speed of approach in the next step, from the limit itself; *bounce
+// carries that speed from one step to the next.
+btScalar LimitSpeed(const btTypedConstraint::btConstraintInfo2& info, btScalar gap,
+                    btScalar approach, btScalar restitution, btScalar* bounce);
+
 // The angle in -pi to pi that differs from it by whole turns.
 btScalar WrapAngle(btScalar angle);
 } // namespace constraintrows

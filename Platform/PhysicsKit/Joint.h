@@ -96,6 +96,8 @@ protected:
                                               const btTransform& frameA,
                                               const btTransform& frameB) = 0;
     virtual void SetConstraintFrames(const btTransform& frameA, const btTransform& frameB) = 0;
+    // After each sub-step of a simulating joint, before its load is read.
+    virtual void AfterSubstep() {}
 
     // Wakes the bodies, so that a changed joint acts at the next step.
     void WakeBodies() const;

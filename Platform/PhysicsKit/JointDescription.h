@@ -82,6 +82,10 @@ struct JointLimitPairDescription
     bool IsValid() const;
 };
 
-// How far a joint lets its frames part before it moves them back together: only no projection.
+// How a joint whose frames drifted apart is put back after a step: not at all, when the anchors
+// parted by more than its projection distance or it turned by more than its projection angle,
+// or only when the anchors parted.
 constexpr int kJointProjectionNone = 0;
+constexpr int kJointProjectionDistanceAndAngle = 1;
+constexpr int kJointProjectionDistance = 2;
 } // namespace physicskit

@@ -4,7 +4,6 @@
 #include "Platform/PhysicsKit/RevoluteJoint.h"
 
 #include <BulletDynamics/Dynamics/btRigidBody.h>
-#include <algorithm>
 #include <cmath>
 
 namespace physicskit
@@ -138,22 +137,14 @@ void RevoluteConstraint::getInfo1(btConstraintInfo1* info)
     info->nub = kFixedRows;
 }
 
-// Short of the limit the row lets the angle close the gap within the step and no more; beyond it,
-// it pushes the angle back. A limit met within the step stops the angle on it and gives back its
-// restitution of the speed of approach in the next step, from the limit itself.
 void RevoluteConstraint::SetLimitRow(btConstraintInfo2& info, int row, bool low, btScalar angle,
                                      btScalar velocity, const AxisRow& axisRow)
 {
     const JointLimitDescription& limit = low ? m_Joint.GetLimits().low : m_Joint.GetLimits().high;
     const btScalar gap = low ? angle - limit.value : limit.value - angle;
     const btScalar approach = low ? -velocity : velocity;
-    btScalar allowed = gap >= 0.0f ? gap * info.fps : gap * info.fps * info.erp;
-    btScalar& bounce = m_Bounce[low ? 0 : 1];
-    if (bounce > 0.0f && gap * info.fps < bounce)
-        allowed = std::min(allowed, -bounce);
-    bounce = 0.0f;
-    if (limit.restitution > 0.0f && approach > 0.0f && approach >= gap * info.fps)
-        bounce = limit.restitution * approach;
+    const btScalar allowed =
+        constraintrows::LimitSpeed(info, gap, approach, limit.restitution, &m_Bounce[low ? 0 : 1]);
     SetAxisRow(info, row, axisRow);
     if (low)
         SetRowTarget(info, row, -allowed, 0.0f, SIMD_INFINITY);

@@ -471,6 +471,8 @@ void Scene::AfterSubstep()
 {
     for (Joint* joint : m_Joints)
     {
+        if (joint->GetState() == kJointSimulating)
+            joint->AfterSubstep();
         float load = 0.0f;
         if (joint->BreaksUnderLoad(&load))
             m_JointBreaks.push_back(JointBreak{joint, load});

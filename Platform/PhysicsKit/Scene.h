@@ -206,7 +206,8 @@ public:
     void BeforeStep(float elapsed);
     void BeforeSubstep(float substep);
     void BeforeSolve();
-    // After each sub-step: the joints that broke under it.
+    // After each sub-step: the joints' own work after it (projection), and the joints that broke
+    // under it.
     void AfterSubstep();
 
 private:

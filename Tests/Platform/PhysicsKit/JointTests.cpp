@@ -570,3 +570,366 @@ TEST_F(PhysicsKitJoint, AJointFollowsItsActorsCentreOfMassAndKeepsTheTwoActorsFr
     Run(10);
     EXPECT_GT(b->GetGlobalPose().position.x - a->GetGlobalPose().position.x, 0.6f);
 }
+
+namespace
+{
+// The frames ToWorld gives: x along world y (the axis), y along world x (the normal), z along -z.
+Vec3 FrameToWorld(const Vec3& v)
+{
+    return Vec3{v.y, v.x, -v.z};
+}
+
+// The turn by the angle about a unit axis.
+Quat AxisAngle(const Vec3& axis, float angle)
+{
+    const float s = std::sin(0.5f * angle);
+    return Quat{axis.x * s, axis.y * s, axis.z * s, std::cos(0.5f * angle)};
+}
+
+// The angle between two turns.
+float AngleBetween(const Quat& a, const Quat& b)
+{
+    const float dot = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
+    return 2.0f * std::acos(std::min(dot, 1.0f));
+}
+
+// The angle of a turn about one world axis (0 x, 1 y, 2 z), for turns about that axis alone.
+float AngleAbout(const Quat& q, int axis)
+{
+    const float parts[3] = {q.x, q.y, q.z};
+    return 2.0f * std::atan2(parts[axis], q.w);
+}
+} // namespace
+
+class PhysicsKitSixAxisJoint : public PhysicsKitJoint
+{
+protected:
+    // A unit box turning about its centre, held there on the world with its motions and limits.
+    SixAxisJointDescription Pivot(Actor* box)
+    {
+        SixAxisJointDescription description =
+            ToWorld<SixAxisJointDescription>(box, box->GetGlobalPose().position);
+        description.xMotion = description.yMotion = description.zMotion = kSixAxisLocked;
+        return description;
+    }
+};
+
+TEST_F(PhysicsKitSixAxisJoint, SettingsThatAreNotValidAreRefusedAndValidOnesReadBackExactly)
+{
+    Actor* body = Box(Vec3{0.0f, 2.0f, 0.0f});
+    struct Case
+    {
+        const char* name;
+        std::function<void(SixAxisJointDescription&)> spoil;
+    };
+    const Case cases[] = {
+        {"an unknown motion", [](SixAxisJointDescription& d) { d.swing2Motion = 3; }},
+        {"a linear limit below 0", [](SixAxisJointDescription& d) { d.linearLimit.value = -1.0f; }},
+        {"a swing limit above pi", [](SixAxisJointDescription& d) { d.swing1Limit.value = 3.2f; }},
+        {"twist low above high", [](SixAxisJointDescription& d) { d.twistLimit.low.value = 0.5f; }},
+        {"a restitution above 1",
+         [](SixAxisJointDescription& d) { d.twistLimit.high.restitution = 1.5f; }},
+        {"a limit spring below 0",
+         [](SixAxisJointDescription& d) { d.swing2Limit.spring = -1.0f; }},
+        {"an unknown drive type", [](SixAxisJointDescription& d) { d.slerpDrive.driveType = 4; }},
+        {"a drive damping below 0", [](SixAxisJointDescription& d) { d.xDrive.damping = -1.0f; }},
+        {"a force limit below 0",
+         [](SixAxisJointDescription& d) { d.twistDrive.forceLimit = -1.0f; }},
+        {"a target not finite", [](SixAxisJointDescription& d) { d.drivePosition.y = kNaN; }},
+        {"an orientation of no length",
+         [](SixAxisJointDescription& d) {
+             d.driveOrientation = Quat{0.0f, 0.0f, 0.0f, 0.0f};
+         }},
+        {"an unknown projection", [](SixAxisJointDescription& d) { d.projectionMode = 3; }},
+        {"a projection angle below 0",
+         [](SixAxisJointDescription& d) { d.projectionAngle = -0.1f; }},
+        {"an unknown flag", [](SixAxisJointDescription& d) { d.flags = 2; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SixAxisJointDescription description = Pivot(body);
+        description.twistLimit.high.value = 0.2f;
+        c.spoil(description);
+        sink.Clear();
+        EXPECT_EQ(scene->CreateJoint(description), nullptr);
+        EXPECT_TRUE(sink.HasError(kErrorInvalidParameter, "six-axis joint description"));
+    }
+
+    SixAxisJointDescription description = Pivot(body);
+    description.twistMotion = kSixAxisLimited;
+    description.twistLimit.low = SoftLimitDescription{-0.3f, 0.1f, 2.0f, 0.5f};
+    description.twistLimit.high = SoftLimitDescription{0.5f, 0.2f, 0.0f, 0.0f};
+    description.swing1Motion = kSixAxisLimited;
+    description.swing1Limit = SoftLimitDescription{0.7f, 0.0f, 0.0f, 0.0f};
+    description.linearLimit = SoftLimitDescription{1.5f, 0.3f, 4.0f, 1.0f};
+    description.slerpDrive = SixAxisDriveDescription{3, 10.0f, 1.0f, 20.0f};
+    description.yDrive = SixAxisDriveDescription{kSixAxisDriveVelocity, 0.0f, 5.0f, 7.0f};
+    description.driveOrientation = Quat{0.0f, 0.6f, 0.0f, 0.8f};
+    description.driveAngularVelocity = Vec3{1.0f, 2.0f, 3.0f};
+    description.projectionMode = kJointProjectionDistanceAndAngle;
+    description.projectionDistance = 0.25f;
+    description.projectionAngle = 0.1f;
+    description.flags = kSixAxisSlerpDrive;
+    SixAxisJoint* joint = scene->CreateJoint(description);
+    ASSERT_NE(joint, nullptr);
+    joint->SetDrivePosition(Vec3{0.0f, 0.4f, 0.0f});
+    sink.Clear();
+    joint->SetDriveOrientation(Quat{0.0f, 0.0f, 0.0f, 0.0f});
+    joint->SetDriveLinearVelocity(Vec3{kNaN, 0.0f, 0.0f});
+    EXPECT_TRUE(sink.HasError(kErrorInvalidParameter, "orientation target"));
+    EXPECT_TRUE(sink.HasError(kErrorInvalidParameter, "linear velocity target"));
+    Run(3);
+
+    SixAxisJointDescription saved;
+    joint->SaveToDescription(&saved);
+    EXPECT_EQ(saved.twistMotion, kSixAxisLimited);
+    EXPECT_EQ(saved.swing2Motion, kSixAxisFree);
+    EXPECT_EQ(saved.twistLimit.low.spring, 2.0f);
+    EXPECT_EQ(saved.twistLimit.high.restitution, 0.2f);
+    EXPECT_EQ(saved.linearLimit.damping, 1.0f);
+    EXPECT_EQ(saved.slerpDrive.driveType, 3);
+    EXPECT_EQ(saved.yDrive.forceLimit, 7.0f);
+    EXPECT_EQ(saved.xDrive.forceLimit, kUnbreakable);
+    EXPECT_EQ(saved.drivePosition.y, 0.4f);
+    EXPECT_EQ(saved.driveOrientation.y, 0.6f) << "a refused target leaves the last one";
+    EXPECT_EQ(saved.driveLinearVelocity.x, 0.0f);
+    EXPECT_EQ(saved.driveAngularVelocity.z, 3.0f);
+    EXPECT_EQ(saved.projectionMode, kJointProjectionDistanceAndAngle);
+    EXPECT_EQ(saved.projectionAngle, 0.1f);
+    EXPECT_EQ(saved.flags, kSixAxisSlerpDrive);
+}
+
+TEST_F(PhysicsKitSixAxisJoint, LimitedTurnsStayWithinTheirTwistAndSwingLimits)
+{
+    struct Case
+    {
+        const char* name;
+        // The spin about world y (the twist), x (swing 1) or z (swing 2).
+        int worldAxis;
+        float spin;
+        SoftLimitDescription limit;
+        bool ellipse;
+        float expectedLimit;
+        // How far a soft limit lets the turn pass.
+        float overshoot;
+    };
+    const SoftLimitDescription hard{0.0f, 0.0f, 0.0f, 0.0f};
+    // Damped beyond the critical; the limit only pushes, so the turn leaves it slowly.
+    const SoftLimitDescription soft{0.0f, 0.0f, 30.0f, 6.0f};
+    const Case cases[] = {
+        {"twisting to the high limit", 1, 4.0f, hard, false, 0.5f, 0.0f},
+        {"twisting to the low limit", 1, -4.0f, hard, false, -0.3f, 0.0f},
+        {"twisting into a soft limit", 1, 4.0f, soft, false, 0.5f, 0.3f},
+        {"swinging to its limit", 0, -4.0f, hard, false, -0.4f, 0.0f},
+        {"swinging to the ellipse", 0, 4.0f, hard, true, 0.4f, 0.0f},
+        {"swinging the other way to the ellipse", 2, 4.0f, hard, true, 0.2f, 0.0f},
+        {"swinging into a soft limit", 0, 4.0f, soft, false, 0.4f, 0.3f},
+    };
+    scene->SetGravity(Vec3());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Actor* box = Box(Vec3{0.0f, 3.0f, 0.0f});
+        box->SetAngularDamping(0.0f);
+        SixAxisJointDescription description = Pivot(box);
+        description.twistMotion = kSixAxisLimited;
+        description.twistLimit.low = c.limit;
+        description.twistLimit.low.value = -0.3f;
+        description.twistLimit.high = c.limit;
+        description.twistLimit.high.value = 0.5f;
+        description.swing1Motion = kSixAxisLimited;
+        description.swing1Limit = c.limit;
+        description.swing1Limit.value = 0.4f;
+        description.swing2Motion = c.ellipse ? kSixAxisLimited : kSixAxisLocked;
+        description.swing2Limit = c.limit;
+        description.swing2Limit.value = 0.2f;
+        SixAxisJoint* joint = scene->CreateJoint(description);
+        ASSERT_NE(joint, nullptr);
+        Vec3 spin;
+        (c.worldAxis == 0 ? spin.x : c.worldAxis == 1 ? spin.y : spin.z) = c.spin;
+        box->SetAngularVelocity(spin);
+        float furthest = 0.0f;
+        for (int i = 0; i < 100; ++i)
+        {
+            Run(1);
+            const float angle = AngleAbout(box->GetGlobalPose().rotation, c.worldAxis);
+            if (std::fabs(angle) > std::fabs(furthest))
+                furthest = angle;
+        }
+        const float sign = c.expectedLimit > 0.0f ? 1.0f : -1.0f;
+        EXPECT_GT(sign * furthest, std::fabs(c.expectedLimit) - 0.03f);
+        EXPECT_LT(sign * furthest, std::fabs(c.expectedLimit) + c.overshoot + 0.03f);
+        const float end = AngleAbout(box->GetGlobalPose().rotation, c.worldAxis);
+        if (c.overshoot > 0.0f)
+        {
+            EXPECT_GT(sign * furthest, std::fabs(c.expectedLimit) + 0.03f) << "a soft limit gives";
+            EXPECT_LT(Length(box->GetAngularVelocity()), 0.2f * std::fabs(c.spin));
+            const float lowest = c.worldAxis == 1 ? -0.3f : -0.4f;
+            EXPECT_GE(end, lowest - 0.3f);
+            EXPECT_LE(end, c.expectedLimit + 0.03f);
+        }
+        else
+        {
+            EXPECT_NEAR(end, c.expectedLimit, 0.03f);
+        }
+        EXPECT_LT(Distance(*box, Vec3{0.0f, 3.0f, 0.0f}), 0.01f);
+        scene->ReleaseJoint(*joint);
+        scene->ReleaseActor(*box);
+    }
+}
+
+TEST_F(PhysicsKitSixAxisJoint, ALimitedLinearMotionKeepsTheAnchorsWithinTheLimitsDistance)
+{
+    const Vec3 anchor{0.0f, 6.0f, 0.0f};
+    Actor* ball = AddSphere(anchor, 0.1f);
+    SixAxisJointDescription description = ToWorld<SixAxisJointDescription>(ball, anchor);
+    description.xMotion = description.yMotion = description.zMotion = kSixAxisLimited;
+    description.linearLimit.value = 1.0f;
+    ASSERT_NE(scene->CreateJoint(description), nullptr);
+    RunSeconds(1.0f);
+    EXPECT_NEAR(Distance(*ball, anchor), 1.0f, 0.02f);
+    EXPECT_NEAR(ball->GetGlobalPose().position.y, 5.0f, 0.02f);
+    // Thrown sideways it swings on the sphere of the limit.
+    ball->SetLinearVelocity(Vec3{3.0f, 0.0f, 1.0f});
+    float furthest = 0.0f;
+    for (int i = 0; i < 100; ++i)
+    {
+        Run(1);
+        furthest = std::max(furthest, Distance(*ball, anchor));
+    }
+    EXPECT_LT(furthest, 1.03f);
+    EXPECT_GT(Length(ball->GetGlobalPose().position - Vec3{0.0f, 5.0f, 0.0f}), 0.05f);
+}
+
+TEST_F(PhysicsKitSixAxisJoint, DrivenJointsReachTheirTargets)
+{
+    struct Case
+    {
+        const char* name;
+        bool slerp;
+        // The turn the target asks of the box, about an axis of the frames.
+        Vec3 frameAxis;
+        float angle;
+    };
+    const float third = 1.0f / std::sqrt(3.0f);
+    const Case cases[] = {
+        {"a twist by the twist drive", false, Vec3{1.0f, 0.0f, 0.0f}, 0.6f},
+        {"a swing by the swing drive", false, Vec3{0.0f, 0.0f, 1.0f}, -0.5f},
+        {"a twist and swings by the two", false, Vec3{third, third, third}, 0.8f},
+        {"a turn by the slerp drive", true, Vec3{third, -third, third}, 2.0f},
+    };
+    scene->SetGravity(Vec3());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Actor* box = Box(Vec3{0.0f, 3.0f, 0.0f});
+        SixAxisJointDescription description = Pivot(box);
+        const SixAxisDriveDescription drive{kSixAxisDrivePosition, 60.0f, 8.0f, kUnbreakable};
+        (c.slerp ? description.slerpDrive : description.twistDrive) = drive;
+        description.swingDrive = drive;
+        description.flags = c.slerp ? kSixAxisSlerpDrive : 0;
+        // The target is frame 1's turn in frame 0.
+        description.driveOrientation = AxisAngle(c.frameAxis, -c.angle);
+        SixAxisJoint* joint = scene->CreateJoint(description);
+        ASSERT_NE(joint, nullptr);
+        RunSeconds(4.0f);
+        const Quat expected = AxisAngle(FrameToWorld(c.frameAxis), c.angle);
+        EXPECT_LT(AngleBetween(box->GetGlobalPose().rotation, expected), 0.02f);
+        EXPECT_LT(Length(box->GetAngularVelocity()), 0.02f);
+
+        // A new target on the live joint, and back to the start.
+        joint->SetDriveOrientation(Quat());
+        RunSeconds(4.0f);
+        EXPECT_LT(AngleBetween(box->GetGlobalPose().rotation, Quat()), 0.02f);
+        scene->ReleaseJoint(*joint);
+        scene->ReleaseActor(*box);
+    }
+}
+
+TEST_F(PhysicsKitSixAxisJoint, VelocityAndLinearDrivesFollowTheirTargetsWithinTheirForceLimits)
+{
+    scene->SetGravity(Vec3());
+    Actor* wheel = Box(Vec3{0.0f, 3.0f, 0.0f});
+    SixAxisJointDescription spin = Pivot(wheel);
+    spin.swing1Motion = spin.swing2Motion = kSixAxisLocked;
+    spin.twistDrive = SixAxisDriveDescription{kSixAxisDriveVelocity, 0.0f, 100.0f, kUnbreakable};
+    // The rate of frame 1 in frame 0: the box turns the other way.
+    spin.driveAngularVelocity = Vec3{-2.0f, 0.0f, 0.0f};
+    SixAxisJoint* spinning = scene->CreateJoint(spin);
+    ASSERT_NE(spinning, nullptr);
+    RunSeconds(1.0f);
+    EXPECT_NEAR(wheel->GetAngularVelocity().y, 2.0f, 0.02f);
+    // A torque limit of 1 on a box of inertia 1/6 reaches 3 more in half a second.
+    spin.twistDrive.forceLimit = 1.0f;
+    spin.driveAngularVelocity = Vec3{-5.0f, 0.0f, 0.0f};
+    ASSERT_TRUE(spinning->LoadFromDescription(spin));
+    RunSeconds(0.5f);
+    EXPECT_NEAR(wheel->GetAngularVelocity().y, 5.0f, 0.1f);
+
+    Actor* slider = Box(Vec3{5.0f, 3.0f, 0.0f});
+    SixAxisJointDescription slide =
+        ToWorld<SixAxisJointDescription>(slider, slider->GetGlobalPose().position);
+    slide.xMotion = slide.zMotion = kSixAxisLocked;
+    slide.twistMotion = slide.swing1Motion = slide.swing2Motion = kSixAxisLocked;
+    slide.yDrive = SixAxisDriveDescription{kSixAxisDrivePosition, 100.0f, 20.0f, kUnbreakable};
+    // Frame 1's anchor 0.5 along frame 0's y (world x): the box stands 0.5 before it.
+    slide.drivePosition = Vec3{0.0f, 0.5f, 0.0f};
+    SixAxisJoint* sliding = scene->CreateJoint(slide);
+    ASSERT_NE(sliding, nullptr);
+    RunSeconds(3.0f);
+    EXPECT_NEAR(slider->GetGlobalPose().position.x, 4.5f, 0.01f);
+    EXPECT_NEAR(slider->GetGlobalPose().position.y, 3.0f, 0.01f);
+    sliding->SetDrivePosition(Vec3{0.0f, -0.25f, 0.0f});
+    RunSeconds(3.0f);
+    EXPECT_NEAR(slider->GetGlobalPose().position.x, 5.25f, 0.01f);
+}
+
+TEST_F(PhysicsKitSixAxisJoint, ProjectionPutsAJointThatDriftedTooFarBack)
+{
+    struct Case
+    {
+        const char* name;
+        int mode;
+        Vec3 shift;
+        float turn;
+        bool projected;
+    };
+    const Case cases[] = {
+        {"no projection", kJointProjectionNone, Vec3{1.0f, 0.0f, 0.0f}, 0.0f, false},
+        {"by distance", kJointProjectionDistance, Vec3{1.0f, 0.0f, 0.0f}, 0.0f, true},
+        {"within the distance", kJointProjectionDistance, Vec3{0.05f, 0.0f, 0.0f}, 0.0f, false},
+        {"a turn, by distance only", kJointProjectionDistance, Vec3(), 1.0f, false},
+        {"a turn, by distance and angle", kJointProjectionDistanceAndAngle, Vec3(), 1.0f, true},
+    };
+    scene->SetGravity(Vec3());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Vec3 home{0.0f, 3.0f, 0.0f};
+        Actor* box = Box(home);
+        SixAxisJointDescription description = Pivot(box);
+        description.twistMotion = description.swing1Motion = description.swing2Motion =
+            kSixAxisLocked;
+        description.projectionMode = c.mode;
+        description.projectionDistance = 0.1f;
+        description.projectionAngle = 0.1f;
+        SixAxisJoint* joint = scene->CreateJoint(description);
+        ASSERT_NE(joint, nullptr);
+        box->SetGlobalPose(Pose{Add(home, c.shift), RotationY(c.turn)});
+        Run(1);
+        const float apart = Distance(*box, home);
+        const float turned = AngleBetween(box->GetGlobalPose().rotation, Quat());
+        if (c.projected)
+        {
+            EXPECT_LT(apart, 0.01f);
+            EXPECT_LT(turned, 0.01f);
+        }
+        else
+        {
+            EXPECT_GT(apart + turned, 0.5f * (Length(c.shift) + c.turn));
+        }
+        scene->ReleaseJoint(*joint);
+        scene->ReleaseActor(*box);
+    }
+}
