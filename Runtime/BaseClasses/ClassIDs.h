@@ -95,14 +95,14 @@
     CLASS(141, BuildSettings, GlobalGameManager, false, Built)                                     \
     CLASS(142, AssetBundle, NamedObject, false, Built)                                             \
     CLASS(143, CharacterController, Collider, false, Pending)                                      \
-    CLASS(144, CharacterJoint, Joint, false, Pending)                                              \
+    CLASS(144, CharacterJoint, Joint, false, BuiltInVektu)                                         \
     CLASS(145, SpringJoint, Joint, false, BuiltInVektu)                                            \
     CLASS(146, WheelCollider, Collider, false, Pending)                                            \
     CLASS(147, ResourceManager, GlobalGameManager, false, Built)                                   \
     CLASS(148, NetworkView, Behaviour, false, Pending)                                             \
     CLASS(149, NetworkManager, GlobalGameManager, false, Pending)                                  \
     CLASS(150, PreloadData, NamedObject, false, Built)                                             \
-    CLASS(153, ConfigurableJoint, Joint, false, Pending)                                           \
+    CLASS(153, ConfigurableJoint, Joint, false, BuiltInVektu)                                      \
     CLASS(154, TerrainCollider, Collider, false, Pending)                                          \
     CLASS(155, MasterServerInterface, GlobalGameManager, false, Pending)                           \
     CLASS(156, TerrainData, NamedObject, false, Pending)                                           \

@@ -162,7 +162,7 @@ void Joint::SetupAxes(physicskit::JointDescription& description, int flags) cons
     }
 }
 
-void Joint::FinalizeCreateImpl(physicskit::JointDescription& description, bool swapBodies)
+bool Joint::FinalizeCreateImpl(physicskit::JointDescription& description, bool swapBodies)
 {
     description.maxForce = KitMaximum(m_BreakForce);
     description.maxTorque = KitMaximum(m_BreakTorque);
@@ -186,10 +186,10 @@ void Joint::FinalizeCreateImpl(physicskit::JointDescription& description, bool s
     else if (changed)
         Cleanup();
 
-    if (!m_DidSetupAxes || m_Joint == nullptr)
-    {
-        SetupAxes(description, 3);
-        m_DidSetupAxes = true;
-    }
+    if (m_DidSetupAxes && m_Joint != nullptr)
+        return false;
+    SetupAxes(description, 3);
+    m_DidSetupAxes = true;
+    return true;
 }
 } // namespace Vektu

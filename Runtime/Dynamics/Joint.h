@@ -64,8 +64,9 @@ public:
 protected:
     // The last step of every Create: the maxima, the user data and the actors into the
     // description (own body second when swapped), releasing the live kit joint when an actor
-    // changed; frames computed when there is no live kit joint.
-    void FinalizeCreateImpl(physicskit::JointDescription& description, bool swapBodies);
+    // changed; frames computed when there is no live kit joint. True when it computed them: they
+    // are then in the own body's order, whatever the actors' order.
+    bool FinalizeCreateImpl(physicskit::JointDescription& description, bool swapBodies);
     // The frames of the description: flag 1 the axes and normals, flag 2 the anchors.
     void SetupAxes(physicskit::JointDescription& description, int flags) const;
 
@@ -108,6 +109,8 @@ protected:
     template <class TransferFunction>
     void JointTransferPost(TransferFunction& transfer);
 
+    Transform& GetTransform() const;
+
     physicskit::Joint* m_Joint;
     Vector3f m_Anchor;
     Vector3f m_Axis;
@@ -115,9 +118,6 @@ protected:
     float m_BreakForce;
     float m_BreakTorque;
     PPtr<Rigidbody> m_ConnectedBody;
-
-private:
-    Transform& GetTransform() const;
 };
 
 template <class TransferFunction>

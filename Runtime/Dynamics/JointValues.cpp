@@ -33,3 +33,31 @@ physicskit::JointLimitPairDescription ToKit(const JointLimits& limits)
         std::swap(pair.low, pair.high);
     return pair;
 }
+
+physicskit::SoftLimitDescription ToKit(const SoftJointLimit& limit)
+{
+    return physicskit::SoftLimitDescription{limit.limit, limit.bounciness, limit.spring,
+                                            limit.damper};
+}
+
+physicskit::SoftLimitDescription ToKitAngle(const SoftJointLimit& limit)
+{
+    physicskit::SoftLimitDescription description = ToKit(limit);
+    description.value = Deg2Rad(limit.limit);
+    return description;
+}
+
+physicskit::SoftLimitPairDescription ToKitTwist(const SoftJointLimit& low,
+                                                const SoftJointLimit& high)
+{
+    physicskit::SoftLimitPairDescription pair{ToKitAngle(low), ToKitAngle(high)};
+    if (pair.low.value > pair.high.value)
+        std::swap(pair.low, pair.high);
+    return pair;
+}
+
+physicskit::SixAxisDriveDescription ToKit(const JointDrive& drive)
+{
+    return physicskit::SixAxisDriveDescription{drive.mode, drive.positionSpring,
+                                               drive.positionDamper, drive.maximumForce};
+}

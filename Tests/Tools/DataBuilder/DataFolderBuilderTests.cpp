@@ -14,6 +14,8 @@
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/CharacterJoint.h"
+#include "Runtime/Dynamics/ConfigurableJoint.h"
 #include "Runtime/Dynamics/HingeJoint.h"
 #include "Runtime/Dynamics/InteractiveCloth.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
@@ -827,6 +829,47 @@ level First
     // Loaded and awoken, the hinge holds the door to the frame in the physics scene.
     ASSERT_NE(hinge->GetKitJoint(), nullptr);
     EXPECT_EQ(hinge->GetKitJoint()->GetActor(1), frame->GetActor());
+}
+
+TEST_F(DataFolderBuilderTest, SixAxisJointsTakeTheirLimitsAndDrivesAsRecords)
+{
+    ASSERT_EQ(Build(R"(
+level First
+    gameobject UpperArm
+        Rigidbody
+    gameobject LowerArm
+        Transform
+            m_LocalPosition = 0 -1 0
+        Rigidbody
+        CharacterJoint
+            m_ConnectedBody = @UpperArm
+            m_SwingAxis = 0 0 1
+            m_LowTwistLimit = -30 0.1 0 0
+            m_Swing1Limit = 60 0 5 1
+        ConfigurableJoint
+            m_XMotion = 0
+            m_LinearLimit = 2 0 0 0
+            m_SlerpDrive = 1 100 10 50
+            m_RotationDriveMode = 1
+            m_SwapBodies = 1
+)"),
+              std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+    // The upper arm and its body, then the lower arm, its transform, body and joints.
+    Vektu::CharacterJoint* elbow = Load<Vektu::CharacterJoint>("mainData", kFirstLevelObject + 6);
+    Vektu::ConfigurableJoint* free =
+        Load<Vektu::ConfigurableJoint>("mainData", kFirstLevelObject + 7);
+    ASSERT_NE(elbow, nullptr);
+    ASSERT_NE(free, nullptr);
+    EXPECT_EQ(elbow->GetSwingAxis(), Vector3f(0.0F, 0.0F, 1.0F));
+    EXPECT_EQ(elbow->GetLowTwistLimit().limit, -30.0F);
+    EXPECT_EQ(elbow->GetLowTwistLimit().bounciness, 0.1F);
+    EXPECT_EQ(elbow->GetSwing1Limit().damper, 1.0F);
+    EXPECT_NE(elbow->GetKitJoint(), nullptr);
+    EXPECT_EQ(free->GetXMotion(), 0);
+    EXPECT_EQ(free->GetLinearLimit().limit, 2.0F);
+    EXPECT_EQ(free->GetSlerpDrive().maximumForce, 50.0F);
+    EXPECT_TRUE(free->GetSwapBodies());
 }
 
 TEST_F(DataFolderBuilderTest, AJointConnectedToAGameObjectWithoutARigidBodyIsReported)
