@@ -6,6 +6,7 @@
 #include "Platform/PhysicsKit/Sdk.h"
 #include "Platform/PhysicsKit/Shape.h"
 #include "Platform/PhysicsKit/SimulationWorld.h"
+#include "Platform/PhysicsKit/SweepShapes.h"
 
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
@@ -17,29 +18,6 @@ namespace physicskit
 {
 namespace
 {
-// The shape of an actor a sweep result lies on, and the triangle on a mesh. Results on a
-// compound's child name the child; results on a mesh name the triangle, and the mesh is then the
-// actor's triangle mesh shape.
-Shape* HitShapeOf(const Actor& actor, const btCollisionWorld::LocalShapeInfo* info,
-                  uint32_t* faceIndex)
-{
-    *faceIndex = 0;
-    if (info == nullptr)
-        return actor.GetShapeCount() == 1 ? actor.GetShape(0) : nullptr;
-    if (info->m_shapePart < 0)
-    {
-        const btCompoundShape& compound = actor.GetCompound();
-        if (info->m_triangleIndex < 0 || info->m_triangleIndex >= compound.getNumChildShapes())
-            return nullptr;
-        return static_cast<Shape*>(compound.getChildShape(info->m_triangleIndex)->getUserPointer());
-    }
-    *faceIndex = static_cast<uint32_t>(info->m_triangleIndex);
-    for (int i = 0; i < actor.GetShapeCount(); ++i)
-        if (actor.GetShape(i)->GetKind() == kShapeTriangleMesh)
-            return actor.GetShape(i);
-    return nullptr;
-}
-
 // Every shape one swept shape meets, the earliest meeting of each.
 struct SweepCollector : public btCollisionWorld::ConvexResultCallback
 {
@@ -74,7 +52,7 @@ struct SweepCollector : public btCollisionWorld::ConvexResultCallback
         const Actor& other =
             *static_cast<const Actor*>(result.m_hitCollisionObject->getUserPointer());
         SweepHit hit;
-        hit.shape = HitShapeOf(other, result.m_localShapeInfo, &hit.faceIndex);
+        hit.shape = SweptShapeOf(other, result.m_localShapeInfo, &hit.faceIndex);
         if (hit.shape == nullptr || !self.GetScene().GetFilter().ShouldCollide(swept, *hit.shape))
             return m_closestHitFraction;
         hit.t = result.m_hitFraction;

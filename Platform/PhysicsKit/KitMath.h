@@ -13,6 +13,14 @@ struct Vec3
     float z = 0.0f;
 };
 
+// A position of double precision, which stays exact far from the origin.
+struct Vec3d
+{
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+};
+
 // A unit quaternion.
 struct Quat
 {
@@ -45,6 +53,11 @@ struct CapsuleVolume
 };
 
 inline bool IsFinite(const Vec3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+inline bool IsFinite(const Vec3d& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }

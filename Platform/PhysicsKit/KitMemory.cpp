@@ -73,11 +73,15 @@ MemoryCallbacks* kitmemory::GetInstalled()
 
 void* kitmemory::Allocate(size_t size, size_t alignment)
 {
+    return AllocateFrom(gInstalled.load(), size, alignment);
+}
+
+void* kitmemory::AllocateFrom(MemoryCallbacks* callbacks, size_t size, size_t alignment)
+{
     if (alignment < kMinimumAlignment)
         alignment = kMinimumAlignment;
     if ((alignment & (alignment - 1)) != 0 || size > SIZE_MAX - alignment)
         return nullptr;
-    MemoryCallbacks* callbacks = gInstalled.load();
     char* raw = static_cast<char*>(AllocateRaw(callbacks, size + alignment));
     if (raw == nullptr)
         return nullptr;
