@@ -94,7 +94,7 @@
     CLASS(140, RaycastCollider, Collider, false, Built)                                            \
     CLASS(141, BuildSettings, GlobalGameManager, false, Built)                                     \
     CLASS(142, AssetBundle, NamedObject, false, Built)                                             \
-    CLASS(143, CharacterController, Collider, false, Pending)                                      \
+    CLASS(143, CharacterController, Collider, false, Built)                                        \
     CLASS(144, CharacterJoint, Joint, false, BuiltInVektu)                                         \
     CLASS(145, SpringJoint, Joint, false, BuiltInVektu)                                            \
     CLASS(146, WheelCollider, Collider, false, Pending)                                            \

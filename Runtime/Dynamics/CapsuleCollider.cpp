@@ -73,10 +73,7 @@ void CapsuleCollider::AwakeFromLoad(AwakeFromLoadMode mode)
 
 Vector2f CapsuleCollider::GetGlobalExtents() const
 {
-    const Vector3f scale = GetTransform().GetWorldScaleLossy();
-    const float height = std::max(std::fabs(m_Height * scale.y), kMinimumSize);
-    const float radius = std::max(std::fabs(scale.x), std::fabs(scale.z)) * m_Radius;
-    return Vector2f(std::max(radius, kMinimumSize), std::max(height - 2.0F * radius, kMinimumSize));
+    return ScaledCapsuleExtents(GetTransform().GetWorldScaleLossy(), m_Radius, m_Height);
 }
 
 Quaternionf CapsuleCollider::GetDirectionRotation() const

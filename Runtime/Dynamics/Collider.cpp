@@ -13,6 +13,7 @@
 #include "Runtime/Math/RotationConversion.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -112,6 +113,14 @@ Transform& Collider::GetTransform() const
 physicskit::Scene* Collider::GetScene() const
 {
     return GetDynamicsScene();
+}
+
+Vector2f Collider::ScaledCapsuleExtents(const Vector3f& scale, float radius, float height)
+{
+    const float scaledHeight = std::max(std::fabs(height * scale.y), kMinimumSize);
+    const float scaledRadius = std::max(std::fabs(scale.x), std::fabs(scale.z)) * radius;
+    return Vector2f(std::max(scaledRadius, kMinimumSize),
+                    std::max(scaledHeight - 2.0F * scaledRadius, kMinimumSize));
 }
 
 // --- life ----------------------------------------------------------------------------------

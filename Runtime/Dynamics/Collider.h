@@ -7,6 +7,7 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 
 class Rigidbody;
@@ -106,6 +107,10 @@ public:
 protected:
     // The smallest size a scaled sphere, capsule or ray collider hands the kit.
     static constexpr float kMinimumSize = 1e-5F;
+    // The kit radius and height between the hemisphere centres of a capsule of the radius and
+    // whole height under the lossy scale: the height follows the y scale, the radius the larger
+    // of the x and z scales; each at least kMinimumSize.
+    static Vector2f ScaledCapsuleExtents(const Vector3f& scale, float radius, float height);
 
     // Completes the description with the flags, user data, material and group, and makes the
     // shape on the chosen body's actor or on a static actor of its own.

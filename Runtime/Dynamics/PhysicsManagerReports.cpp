@@ -1,6 +1,7 @@
 // The physics manager's side of the kit's reports: installing them in the active scene, and
 // turning what they recorded during a fixed step into the trigger, collision and joint-break
 // messages.
+#include "Runtime/BaseClasses/ImmediateDestructionRefused.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/CollisionReports.h"
@@ -29,21 +30,6 @@ void SendToSide(Rigidbody* body, Collider* collider, const MessageIdentifier& me
     else if (collider != nullptr)
         collider->SendMessage(message, &collision, ClassID(Collision));
 }
-
-// Restores the refusal of immediate destruction as it was.
-class ImmediateDestructionRefused
-{
-public:
-    ImmediateDestructionRefused()
-        : m_Before(GetDisableImmediateDestruction())
-    {
-        SetDisableImmediateDestruction(true);
-    }
-    ~ImmediateDestructionRefused() { SetDisableImmediateDestruction(m_Before); }
-
-private:
-    bool m_Before;
-};
 } // namespace
 
 void PhysicsManager::CleanupReports()

@@ -19,7 +19,7 @@ namespace VektuTests.Dynamics
 
         static void Near(Vector3 expected, Vector3 actual, float tolerance, string what)
         {
-            Assert.IsTrue((expected - actual).magnitude <= tolerance, what + ": expected " + expected + " but was " + actual);
+            MadeObjects.Near(expected, actual, tolerance, what);
         }
 
         [Test]

@@ -64,17 +64,9 @@ namespace VektuTests.Dynamics
     // Bodies and colliders made as scripts make them, stepped by the physics manager's fixed step.
     public class CollisionMessageTests
     {
-        static readonly List<GameObject> s_Made = new List<GameObject>();
-
         static GameObject Make(string name, Vector3 position, params Type[] components)
         {
-            DynamicsProbe.UsePhysicsManager();
-            var made = new GameObject(name);
-            made.transform.position = position;
-            foreach (Type component in components)
-                made.AddComponent(component);
-            s_Made.Add(made);
-            return made;
+            return MadeObjects.Make(name, position, components);
         }
 
         // A static slab whose top is at y = 0.
@@ -98,24 +90,12 @@ namespace VektuTests.Dynamics
 
         static void Run(Action test)
         {
-            PhysicsMessageLog.Clear();
-            try
-            {
-                test();
-            }
-            finally
-            {
-                foreach (GameObject made in s_Made)
-                    if (made != null)
-                        Object.DestroyImmediate(made);
-                s_Made.Clear();
-                PhysicsMessageLog.Clear();
-            }
+            MadeObjects.Run(test, PhysicsMessageLog.Clear);
         }
 
         static void Near(Vector3 expected, Vector3 actual, float tolerance, string what)
         {
-            Assert.IsTrue((expected - actual).magnitude <= tolerance, what + ": expected " + expected + " but was " + actual);
+            MadeObjects.Near(expected, actual, tolerance, what);
         }
 
         // Steps until something is logged, at most a second.

@@ -1,3 +1,4 @@
+#include "Runtime/Dynamics/ControllerColliderHit.h"
 #include "Runtime/Dynamics/ScriptCollision.h"
 #include "Runtime/Dynamics/ScriptRaycastHit.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -234,5 +235,47 @@ TEST(PhysicsBindings, TheScriptCollisionAndContactPointHaveTheFieldsTheEngineWri
                   {"m_Rigidbody", offsetof(ScriptCollision, rigidbody)},
                   {"m_Collider", offsetof(ScriptCollision, collider)},
                   {"m_Contacts", offsetof(ScriptCollision, contacts)}});
+}
+TEST(PhysicsBindings, SeventeenNamesOfCharacterControllerAreRegisteredOnce)
+{
+    size_t registrations = 0;
+    EXPECT_EQ(RegisteredMembers("CharacterController", &registrations),
+              (std::set<std::string>{
+                  "INTERNAL_CALL_Move",
+                  "INTERNAL_CALL_SimpleMove",
+                  "get_isGrounded",
+                  "INTERNAL_get_velocity",
+                  "get_collisionFlags",
+                  "get_radius",
+                  "set_radius",
+                  "get_height",
+                  "set_height",
+                  "INTERNAL_get_center",
+                  "INTERNAL_set_center",
+                  "get_slopeLimit",
+                  "set_slopeLimit",
+                  "get_stepOffset",
+                  "set_stepOffset",
+                  "get_detectCollisions",
+                  "set_detectCollisions",
+              }));
+    EXPECT_EQ(registrations, 17u);
+}
+
+TEST(PhysicsBindings, TheScriptControllerColliderHitHasTheFieldsTheEngineWritesAtItsOffsets)
+{
+    LoadScriptManagerForTests();
+    MonoClass* hitClass = GetScriptingManager().GetCommonClasses().controllerColliderHit;
+    ASSERT_NE(hitClass, nullptr);
+    // The runtime may round the instance up; the engine writes the fields one by one.
+    EXPECT_GE(static_cast<size_t>(mono_class_instance_size(hitClass)),
+              sizeof(MonoObject) + offsetof(ControllerColliderHit, push) + sizeof(int32_t));
+    ExpectFields(hitClass, {{"m_Controller", offsetof(ControllerColliderHit, controller)},
+                            {"m_Collider", offsetof(ControllerColliderHit, collider)},
+                            {"m_Point", offsetof(ControllerColliderHit, point)},
+                            {"m_Normal", offsetof(ControllerColliderHit, normal)},
+                            {"m_MoveDirection", offsetof(ControllerColliderHit, moveDirection)},
+                            {"m_MoveLength", offsetof(ControllerColliderHit, moveLength)},
+                            {"m_Push", offsetof(ControllerColliderHit, push)}});
 }
 } // namespace
