@@ -67,7 +67,8 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
 {
     // No frame limit: the last level's script asks to quit, and the player ends after that frame,
     // without the system's termination. Between, the physics level's crate falls onto its
-    // platform, hears that it landed on it, and comes to rest there.
+    // platform, hears that it landed on it, and comes to rest there, while its walker walks
+    // across the platform.
     const PlayerRun run = RunPlayerForTests(PlayerFolder(), nullptr);
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_TRUE(PrintedInOrder(
@@ -78,6 +79,14 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
                      "Mover: Update\n", "Mover: loading the next level after ",
                      "Crate: OnCollisionEnter Platform\n", "Crate: resting at y ",
                      "Quitter: Awake in level Second\n", "Quitter: quitting\n"}));
+    // The walker keeps to the platform and walks its 2 m a second.
+    const size_t walker = run.output.find("Walker: grounded True, walked ");
+    ASSERT_NE(walker, std::string::npos) << run.output;
+    const float walked = std::stof(run.output.substr(walker + 30));
+    const size_t moved = run.output.find(" s, moved ", walker);
+    ASSERT_NE(moved, std::string::npos) << run.output;
+    EXPECT_GE(walked, 1.0F);
+    EXPECT_NEAR(std::stof(run.output.substr(moved + 10)), 2.0F * walked, 0.05F) << run.output;
     const size_t rest = run.output.find("Crate: resting at y ");
     ASSERT_NE(rest, std::string::npos) << run.output;
     EXPECT_NEAR(std::stof(run.output.substr(rest + 20)), 0.0F, 0.03F) << run.output;
