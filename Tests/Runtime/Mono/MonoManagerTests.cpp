@@ -232,8 +232,9 @@ TEST_F(MonoManagerTest, CommonClassesReportMissingRequiredEntriesOnly)
     EXPECT_EQ(common.resolution, nullptr);
     EXPECT_TRUE(logged(
         "Mono Class Resolution couldn't be found! This might lead to random crashes later on!"));
-    EXPECT_EQ(common.controllerColliderHit, nullptr);
-    EXPECT_FALSE(logged("Mono Class ControllerColliderHit couldn't be found"));
+    EXPECT_EQ(common.detailPrototype, nullptr);
+    EXPECT_FALSE(logged("Mono Class DetailPrototype couldn't be found"));
+    EXPECT_EQ(ClassName(common.controllerColliderHit), "VektuEngine.ControllerColliderHit");
     EXPECT_EQ(ClassName(common.www), "VektuEngine.WWW");
     EXPECT_TRUE(logged("Mono Class GUIUtility and method Internal_GetKeyboardControl "
                        "couldn't be found!"));

@@ -79,14 +79,13 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
                      "Mover: Update\n", "Mover: loading the next level after ",
                      "Crate: OnCollisionEnter Platform\n", "Crate: resting at y ",
                      "Quitter: Awake in level Second\n", "Quitter: quitting\n"}));
-    // The walker keeps to the platform and walks its 2 m a second.
-    const size_t walker = run.output.find("Walker: grounded True, walked ");
+    // The walker keeps to the platform and walks its 2 m a second, less its first frame, in
+    // which it lands, and give or take the frame that passes the second.
+    const size_t walker = run.output.find("Walker: grounded True, moved ");
     ASSERT_NE(walker, std::string::npos) << run.output;
-    const float walked = std::stof(run.output.substr(walker + 30));
-    const size_t moved = run.output.find(" s, moved ", walker);
-    ASSERT_NE(moved, std::string::npos) << run.output;
-    EXPECT_GE(walked, 1.0F);
-    EXPECT_NEAR(std::stof(run.output.substr(moved + 10)), 2.0F * walked, 0.05F) << run.output;
+    const float moved = std::stof(run.output.substr(walker + 29));
+    EXPECT_GT(moved, 1.5F) << run.output;
+    EXPECT_LT(moved, 2.5F) << run.output;
     const size_t rest = run.output.find("Crate: resting at y ");
     ASSERT_NE(rest, std::string::npos) << run.output;
     EXPECT_NEAR(std::stof(run.output.substr(rest + 20)), 0.0F, 0.03F) << run.output;
