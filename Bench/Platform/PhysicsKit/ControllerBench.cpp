@@ -1,10 +1,11 @@
 // The kit's character controllers beside the sweeps a controller cannot do without, made with
 // Bullet directly. A hundred characters of the engine's default size walk to and fro under
-// gravity, each on a course of its own: open floor, a flight of three steps, or a wall at 45
-// degrees that they slide along into a corner. One iteration is a frame: every controller moves
-// once. The raw side replays the paths the kit's controllers took, with one capsule sweep up by
-// the step, one sideways and one down per move against a world of the same content; the ratio
-// of a pair is the price of the kit's slides, filters, step rules and reports.
+// gravity over a floor mesh of 1 m quads, each on a course of its own: open floor, a flight of
+// three steps, or a wall at 45 degrees that they slide along into a corner. One iteration is a
+// frame: every controller moves once. The raw side replays the paths the kit's controllers took,
+// with one capsule sweep up by the step, one sideways and one down per move against a world of the
+// same content; the ratio of a pair is the price of the kit's slides, filters, step rules and
+// reports.
 #include "Bench/Platform/PhysicsKit/KitBenchSupport.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
 
@@ -33,6 +34,9 @@ const float kWalkSpeed = 2.0f;
 const int kFramesPerLeg = 100;
 const int kFramesPerCycle = 2 * kFramesPerLeg;
 const uint32_t kEveryGroup = 0xFFFFFFFFu;
+// The floor at y = 0: quads of 1 m, two triangles each, from x = -50 and z = -20.
+const int kFloorColumns = 100;
+const int kFloorRows = 40;
 
 enum class Course
 {
@@ -87,6 +91,31 @@ std::vector<Box> CourseBoxes(Course course)
     return boxes;
 }
 
+struct Floor
+{
+    std::vector<float> points;
+    std::vector<uint32_t> triangles;
+};
+
+Floor MakeFloor()
+{
+    Floor floor;
+    for (int z = 0; z <= kFloorRows; ++z)
+        for (int x = 0; x <= kFloorColumns; ++x)
+            floor.points.insert(floor.points.end(),
+                                {x - kFloorColumns * 0.5f, 0.0f, z - kFloorRows * 0.5f});
+    const uint32_t row = kFloorColumns + 1;
+    for (uint32_t z = 0; z < static_cast<uint32_t>(kFloorRows); ++z)
+        for (uint32_t x = 0; x < static_cast<uint32_t>(kFloorColumns); ++x)
+        {
+            const uint32_t corner = z * row + x;
+            floor.triangles.insert(floor.triangles.end(), {corner, corner + row, corner + 1});
+            floor.triangles.insert(floor.triangles.end(),
+                                   {corner + 1, corner + row, corner + row + 1});
+        }
+    return floor;
+}
+
 physicskit::Vec3 ToKit(const btVector3& v)
 {
     return physicskit::Vec3{v.x(), v.y(), v.z()};
@@ -113,7 +142,17 @@ public:
     explicit KitControllers(Course course)
     {
         sdk = physicskit::Sdk::Create(physicskit::kPhysicsKitVersion, m_Memory, m_Sink);
-        scene = CreateSceneOnGround(*sdk, kFrameTime);
+        physicskit::SceneDescription sceneDescription;
+        sceneDescription.gravity = physicskit::Vec3{0.0f, kGravity, 0.0f};
+        scene = sdk->CreateScene(sceneDescription);
+        const Floor floor = MakeFloor();
+        physicskit::ShapeDescription mesh;
+        mesh.kind = physicskit::kShapeTriangleMesh;
+        mesh.triangleMesh = CookedTriangleMesh(*sdk, floor.points, floor.triangles, m_Sink);
+        physicskit::ActorDescription floorActor;
+        floorActor.shapes = &mesh;
+        floorActor.shapeCount = 1;
+        scene->CreateActor(floorActor);
         for (const Box& box : CourseBoxes(course))
         {
             physicskit::ShapeDescription shape;
@@ -214,11 +253,16 @@ class BulletControllers
 public:
     explicit BulletControllers(Course course)
         : m_Dispatcher(&m_Configuration)
-        , m_Ground(btVector3(100.0f, 0.5f, 100.0f))
         , m_Capsule(kRadius, kHeight)
+        , m_Floor(MakeFloor())
+        , m_FloorArrays(static_cast<int>(m_Floor.triangles.size() / 3),
+                        reinterpret_cast<int*>(m_Floor.triangles.data()), 3 * sizeof(uint32_t),
+                        static_cast<int>(m_Floor.points.size() / 3), m_Floor.points.data(),
+                        3 * sizeof(float))
+        , m_FloorMesh(&m_FloorArrays, true, true)
         , m_World(&m_Dispatcher, &m_Broadphase, &m_Configuration)
     {
-        Add(&m_Ground, btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+        Add(&m_FloorMesh, btTransform::getIdentity());
         for (const Box& box : CourseBoxes(course))
         {
             m_Boxes.emplace_back(new btBoxShape(box.halfExtents));
@@ -282,8 +326,10 @@ private:
     btDefaultCollisionConfiguration m_Configuration;
     btCollisionDispatcher m_Dispatcher;
     btDbvtBroadphase m_Broadphase;
-    btBoxShape m_Ground;
     btCapsuleShape m_Capsule;
+    Floor m_Floor;
+    btTriangleIndexVertexArray m_FloorArrays;
+    btBvhTriangleMeshShape m_FloorMesh;
     std::vector<std::unique_ptr<btBoxShape>> m_Boxes;
     std::vector<std::unique_ptr<btCollisionObject>> m_Objects;
     std::vector<btCollisionObject*> m_Characters;

@@ -100,7 +100,6 @@ public:
     KitWorld()
     {
         sdk = physicskit::Sdk::Create(physicskit::kPhysicsKitVersion, m_Memory, m_Sink);
-        physicskit::InitCooking(physicskit::kCookedFormatVersion, &m_Sink);
         scene = sdk->CreateScene(physicskit::SceneDescription());
         for (const btVector3& centre : BoxCentres())
         {
@@ -109,54 +108,20 @@ public:
             AddStatic(box, centre);
         }
         const Ground ground = MakeGround();
-        physicskit::TriangleMeshDescription description;
-        description.vertexCount = static_cast<uint32_t>(ground.points.size() / 3);
-        description.triangleCount = static_cast<uint32_t>(ground.triangles.size() / 3);
-        description.points = ground.points.data();
-        description.triangles = ground.triangles.data();
-        Stream stream;
-        physicskit::CookTriangleMesh(description, stream);
         physicskit::ShapeDescription mesh;
         mesh.kind = physicskit::kShapeTriangleMesh;
-        mesh.triangleMesh = sdk->CreateTriangleMesh(stream);
+        mesh.triangleMesh = CookedTriangleMesh(*sdk, ground.points, ground.triangles, m_Sink);
         AddStatic(mesh, btVector3(0, 0, 0));
         scene->Simulate(0.0f);
         scene->FetchResults(true);
     }
 
-    ~KitWorld()
-    {
-        physicskit::CloseCooking();
-        sdk->Release();
-    }
+    ~KitWorld() { sdk->Release(); }
 
     physicskit::Sdk* sdk = nullptr;
     physicskit::Scene* scene = nullptr;
 
 private:
-    class Stream : public physicskit::ByteStream
-    {
-    public:
-        bool ReadBuffer(void* destination, uint32_t size) override
-        {
-            if (m_Read + size > m_Bytes.size())
-                return false;
-            std::copy(m_Bytes.begin() + m_Read, m_Bytes.begin() + m_Read + size,
-                      static_cast<uint8_t*>(destination));
-            m_Read += size;
-            return true;
-        }
-        void StoreBuffer(const void* source, uint32_t size) override
-        {
-            const uint8_t* bytes = static_cast<const uint8_t*>(source);
-            m_Bytes.insert(m_Bytes.end(), bytes, bytes + size);
-        }
-
-    private:
-        std::vector<uint8_t> m_Bytes;
-        size_t m_Read = 0;
-    };
-
     void AddStatic(const physicskit::ShapeDescription& shape, const btVector3& position)
     {
         physicskit::ActorDescription actor;
