@@ -82,31 +82,7 @@ void BM_ClothHangingFromAnEdge_Kit(benchmark::State& state)
     meshDescription.triangleCount = static_cast<uint32_t>(grid.triangles.size() / 3);
     meshDescription.points = grid.points.data();
     meshDescription.triangles = grid.triangles.data();
-    std::vector<uint8_t> cooked;
-    struct Bytes : physicskit::ByteStream
-    {
-        std::vector<uint8_t>& bytes;
-        size_t read = 0;
-        explicit Bytes(std::vector<uint8_t>& b)
-            : bytes(b)
-        {
-        }
-        bool ReadBuffer(void* destination, uint32_t size) override
-        {
-            if (bytes.size() - read < size)
-                return false;
-            std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(read),
-                      bytes.begin() + static_cast<std::ptrdiff_t>(read + size),
-                      static_cast<uint8_t*>(destination));
-            read += size;
-            return true;
-        }
-        void StoreBuffer(const void* source, uint32_t size) override
-        {
-            const uint8_t* from = static_cast<const uint8_t*>(source);
-            bytes.insert(bytes.end(), from, from + size);
-        }
-    } stream(cooked);
+    CookedBytes stream;
     physicskit::CookClothMesh(meshDescription, stream);
 
     std::vector<physicskit::Vec3> positions(grid.points.size());

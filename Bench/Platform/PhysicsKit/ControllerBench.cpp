@@ -104,15 +104,7 @@ Floor MakeFloor()
         for (int x = 0; x <= kFloorColumns; ++x)
             floor.points.insert(floor.points.end(),
                                 {x - kFloorColumns * 0.5f, 0.0f, z - kFloorRows * 0.5f});
-    const uint32_t row = kFloorColumns + 1;
-    for (uint32_t z = 0; z < static_cast<uint32_t>(kFloorRows); ++z)
-        for (uint32_t x = 0; x < static_cast<uint32_t>(kFloorColumns); ++x)
-        {
-            const uint32_t corner = z * row + x;
-            floor.triangles.insert(floor.triangles.end(), {corner, corner + row, corner + 1});
-            floor.triangles.insert(floor.triangles.end(),
-                                   {corner + 1, corner + row, corner + row + 1});
-        }
+    floor.triangles = GridTriangles(kFloorColumns, kFloorRows);
     return floor;
 }
 

@@ -44,41 +44,59 @@ inline physicskit::Scene* CreateSceneOnGround(physicskit::Sdk& sdk, float maxTim
     return scene;
 }
 
+// The bytes of a cooked mesh on their way from the cooking to the kit.
+class CookedBytes : public physicskit::ByteStream
+{
+public:
+    bool ReadBuffer(void* destination, uint32_t size) override
+    {
+        if (m_Bytes.size() - m_Read < size)
+            return false;
+        std::copy(m_Bytes.begin() + static_cast<std::ptrdiff_t>(m_Read),
+                  m_Bytes.begin() + static_cast<std::ptrdiff_t>(m_Read + size),
+                  static_cast<uint8_t*>(destination));
+        m_Read += size;
+        return true;
+    }
+    void StoreBuffer(const void* source, uint32_t size) override
+    {
+        const uint8_t* bytes = static_cast<const uint8_t*>(source);
+        m_Bytes.insert(m_Bytes.end(), bytes, bytes + size);
+    }
+
+private:
+    std::vector<uint8_t> m_Bytes;
+    size_t m_Read = 0;
+};
+
+// The index triples of a grid of quads, two triangles each, over (columns + 1) x (rows + 1)
+// points numbered row by row.
+inline std::vector<uint32_t> GridTriangles(uint32_t columns, uint32_t rows)
+{
+    std::vector<uint32_t> triangles;
+    const uint32_t row = columns + 1;
+    for (uint32_t z = 0; z < rows; ++z)
+        for (uint32_t x = 0; x < columns; ++x)
+        {
+            const uint32_t corner = z * row + x;
+            triangles.insert(triangles.end(), {corner, corner + row, corner + 1});
+            triangles.insert(triangles.end(), {corner + 1, corner + row, corner + row + 1});
+        }
+    return triangles;
+}
+
 // The kit's triangle mesh of the points (x, y, z each) and index triples, cooked on the way.
 inline physicskit::TriangleMesh* CookedTriangleMesh(physicskit::Sdk& sdk,
                                                     const std::vector<float>& points,
                                                     const std::vector<uint32_t>& triangles,
                                                     physicskit::MessageSink& messages)
 {
-    class Stream : public physicskit::ByteStream
-    {
-    public:
-        bool ReadBuffer(void* destination, uint32_t size) override
-        {
-            if (m_Read + size > m_Bytes.size())
-                return false;
-            std::copy(m_Bytes.begin() + m_Read, m_Bytes.begin() + m_Read + size,
-                      static_cast<uint8_t*>(destination));
-            m_Read += size;
-            return true;
-        }
-        void StoreBuffer(const void* source, uint32_t size) override
-        {
-            const uint8_t* bytes = static_cast<const uint8_t*>(source);
-            m_Bytes.insert(m_Bytes.end(), bytes, bytes + size);
-        }
-
-    private:
-        std::vector<uint8_t> m_Bytes;
-        size_t m_Read = 0;
-    };
-
     physicskit::TriangleMeshDescription description;
     description.vertexCount = static_cast<uint32_t>(points.size() / 3);
     description.triangleCount = static_cast<uint32_t>(triangles.size() / 3);
     description.points = points.data();
     description.triangles = triangles.data();
-    Stream stream;
+    CookedBytes stream;
     physicskit::InitCooking(physicskit::kCookedFormatVersion, &messages);
     physicskit::CookTriangleMesh(description, stream);
     physicskit::CloseCooking();

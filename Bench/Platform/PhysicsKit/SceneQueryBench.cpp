@@ -46,15 +46,7 @@ Ground MakeGround()
             ground.points.push_back(-1.0f + 0.5f * std::sin(x * 0.3f) * std::cos(z * 0.2f));
             ground.points.push_back(z * step - kGroundSize * 0.5f);
         }
-    const uint32_t row = kGroundQuads + 1;
-    for (uint32_t z = 0; z < static_cast<uint32_t>(kGroundQuads); ++z)
-        for (uint32_t x = 0; x < static_cast<uint32_t>(kGroundQuads); ++x)
-        {
-            const uint32_t corner = z * row + x;
-            ground.triangles.insert(ground.triangles.end(), {corner, corner + row, corner + 1});
-            ground.triangles.insert(ground.triangles.end(),
-                                    {corner + 1, corner + row, corner + row + 1});
-        }
+    ground.triangles = GridTriangles(kGroundQuads, kGroundQuads);
     return ground;
 }
 
