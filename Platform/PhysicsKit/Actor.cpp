@@ -8,6 +8,7 @@
 #include "Platform/PhysicsKit/Sdk.h"
 #include "Platform/PhysicsKit/Shape.h"
 #include "Platform/PhysicsKit/SimulationWorld.h"
+#include "Platform/PhysicsKit/Wheel.h"
 
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
@@ -572,7 +573,7 @@ void Actor::UpdateMassFromShapes(float density, float totalMass)
     btAlignedObjectArray<btScalar> volumes;
     btScalar totalVolume = 0.0f;
     for (const Shape* shape : m_Shapes)
-        if (!shape->IsTrigger())
+        if (!shape->IsTrigger() && shape->GetKind() != kShapeWheel)
         {
             solid.addChildShape(ToBullet(shape->GetLocalPose()), &shape->GetGeometry());
             volumes.push_back(VolumeOf(*shape));
@@ -989,5 +990,20 @@ void Actor::BeforeSubstep(float substep)
     }
     m_StepLinearVelocity = FromBullet(m_Body->getLinearVelocity());
     m_StepAngularVelocity = FromBullet(m_Body->getAngularVelocity());
+    if (!m_Body->isActive())
+        return;
+    for (Shape* shape : m_Shapes)
+        if (Wheel* wheel = shape->GetWheel())
+            wheel->Suspend(substep);
+    for (Shape* shape : m_Shapes)
+        if (Wheel* wheel = shape->GetWheel())
+            wheel->Grip(substep);
+}
+
+void Actor::ForgetGround(const Shape& ground)
+{
+    for (Shape* shape : m_Shapes)
+        if (Wheel* wheel = shape->GetWheel())
+            wheel->ForgetGround(ground);
 }
 } // namespace physicskit

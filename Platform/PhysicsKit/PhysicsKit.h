@@ -27,4 +27,6 @@
 #include "Platform/PhysicsKit/Sdk.h"
 #include "Platform/PhysicsKit/Shape.h"
 #include "Platform/PhysicsKit/SixAxisJoint.h"
+#include "Platform/PhysicsKit/TireFunction.h"
 #include "Platform/PhysicsKit/TriangleMesh.h"
+#include "Platform/PhysicsKit/Wheel.h"

@@ -520,6 +520,8 @@ void Scene::ForgetShape(Shape& shape)
     m_Filter.ForgetShape(shape);
     m_Triggers.ForgetShape(shape);
     m_Contacts.ForgetShape(shape);
+    for (Actor* actor : m_Actors)
+        actor->ForgetGround(shape);
     for (Cloth* cloth : m_Cloths)
         cloth->DetachFromShape(shape);
     ForgetGeometry(shape.GetGeometry());

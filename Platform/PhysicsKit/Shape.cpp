@@ -10,11 +10,13 @@
 #include "Platform/PhysicsKit/Sdk.h"
 #include "Platform/PhysicsKit/SimulationWorld.h"
 #include "Platform/PhysicsKit/TriangleMesh.h"
+#include "Platform/PhysicsKit/Wheel.h"
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
@@ -89,6 +91,8 @@ btCollisionShape* MakeGeometry(const ShapeDescription& description, bool onDynam
         // Each shape has a geometry of its own over the shared tree, to point back to the shape.
         return new btScaledBvhTriangleMeshShape(&description.triangleMesh->GetTree(),
                                                 btVector3(1, 1, 1));
+    case kShapeWheel:
+        return new btEmptyShape();
     }
     return nullptr;
 }
@@ -148,6 +152,8 @@ bool ShapeDescription::IsValid() const
         return convexMesh != nullptr;
     case kShapeTriangleMesh:
         return triangleMesh != nullptr;
+    case kShapeWheel:
+        return wheel != nullptr && wheel->IsValid();
     }
     return false;
 }
@@ -183,6 +189,7 @@ Shape::Shape(Actor& actor, const ShapeDescription& description, btCollisionShape
     , m_MeshFlags(description.kind == kShapeConvexMesh || description.kind == kShapeTriangleMesh
                       ? description.meshFlags
                       : 0)
+    , m_Wheel(description.kind == kShapeWheel ? new Wheel(*this, *description.wheel) : nullptr)
     , m_UserData(description.userData)
 {
     m_Geometry->setUserPointer(this);
@@ -197,6 +204,7 @@ Shape::Shape(Actor& actor, const ShapeDescription& description, btCollisionShape
 Shape::~Shape()
 {
     m_Actor.GetScene().ForgetShape(*this);
+    delete m_Wheel;
     delete m_Geometry;
     if (m_ConvexMesh != nullptr)
         m_ConvexMesh->RemoveReference();

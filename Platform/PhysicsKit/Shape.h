@@ -14,6 +14,8 @@ class Actor;
 class CcdSkeleton;
 class ConvexMesh;
 class TriangleMesh;
+class Wheel;
+struct WheelDescription;
 
 enum ShapeKind
 {
@@ -25,6 +27,9 @@ enum ShapeKind
     // On a dynamic actor collided as one convex piece a triangle, extruded a little inwards;
     // rays and queries see the same triangles.
     kShapeTriangleMesh,
+    // A ray-cast wheel (Wheel.h): its geometry touches nothing and no ray or query meets it;
+    // it weighs nothing in the body's mass.
+    kShapeWheel,
 };
 
 // The flags of a shape.
@@ -67,6 +72,8 @@ struct ShapeDescription
     float height = 1.0f;
     ConvexMesh* convexMesh = nullptr;
     TriangleMesh* triangleMesh = nullptr;
+    // A wheel's settings; the shape keeps a copy.
+    const WheelDescription* wheel = nullptr;
     // In the actor's frame.
     Pose localPose;
     // The collision group, 0 to 31.
@@ -81,7 +88,7 @@ struct ShapeDescription
     void* userData = nullptr;
 
     // Sizes from 0 to 1e18, a valid pose, a valid group, a 16-bit material index and the
-    // mesh its kind needs.
+    // mesh or the valid wheel its kind needs.
     bool IsValid() const;
 };
 
@@ -122,6 +129,8 @@ public:
     ConvexMesh* GetConvexMesh() const { return m_ConvexMesh; }
     TriangleMesh* GetTriangleMesh() const { return m_TriangleMesh; }
     uint32_t GetMeshFlags() const { return m_MeshFlags; }
+    // The wheel of a wheel shape, null on others.
+    Wheel* GetWheel() const { return m_Wheel; }
 
     // The sizes of the shape's kind; setting a size of another kind, or one outside 0 to 1e18,
     // is refused with a report.
@@ -184,6 +193,7 @@ private:
     uint32_t m_Flags;
     uint32_t m_CapsuleFlags;
     uint32_t m_MeshFlags;
+    Wheel* m_Wheel;
     void* m_UserData;
 };
 } // namespace physicskit
