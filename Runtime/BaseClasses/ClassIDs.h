@@ -97,7 +97,7 @@
     CLASS(143, CharacterController, Collider, false, Built)                                        \
     CLASS(144, CharacterJoint, Joint, false, BuiltInVektu)                                         \
     CLASS(145, SpringJoint, Joint, false, BuiltInVektu)                                            \
-    CLASS(146, WheelCollider, Collider, false, Pending)                                            \
+    CLASS(146, WheelCollider, Collider, false, Built)                                              \
     CLASS(147, ResourceManager, GlobalGameManager, false, Built)                                   \
     CLASS(148, NetworkView, Behaviour, false, Pending)                                             \
     CLASS(149, NetworkManager, GlobalGameManager, false, Pending)                                  \

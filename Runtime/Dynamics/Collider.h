@@ -100,11 +100,18 @@ public:
         Super::Transfer(transfer);
         transfer.Transfer(m_Material, "m_Material", kMetaSimpleView);
         transfer.Transfer(m_IsTrigger, "m_IsTrigger", kMetaSimpleView);
+        TransferEnabled(transfer);
+    }
+
+protected:
+    // The enabled flag and the alignment after it, which close every collider's stored fields.
+    template <class TransferFunction>
+    void TransferEnabled(TransferFunction& transfer)
+    {
         transfer.Transfer(m_Enabled, "m_Enabled", kMetaHidden | kMetaCheckBox);
         transfer.Align();
     }
 
-protected:
     // The smallest size a scaled sphere, capsule or ray collider hands the kit.
     static constexpr float kMinimumSize = 1e-5F;
     // The kit radius and height between the hemisphere centres of a capsule of the radius and
