@@ -252,8 +252,10 @@ public:
     VBO* GetSharedVBO(uint32_t wantedChannels, uint32_t& missingChannels);
     bool CopyToVBO(uint32_t wantedChannels, uint32_t& missingChannels, VBO& vbo);
 
-    // For the compressed stored form, which fills the mesh it decompresses into.
+    // For the code that fills a mesh wholesale: the compressed stored form it decompresses into,
+    // the combiner.
     IndexContainer& GetIndexBufferForDecompression() { return m_IndexBuffer; }
+    SubMeshContainer& GetSubMeshesForCombining() { return m_SubMeshes; }
     MatrixContainer& GetBindposesForDecompression() { return m_BindPose; }
     BoneInfluenceContainer& GetSkinForDecompression() { return m_Skin; }
 
