@@ -109,7 +109,7 @@
     CLASS(157, LightmapSettings, LevelGameManager, false, Built)                                   \
     CLASS(158, WebCamTexture, Texture, false, Pending)                                             \
     CLASS(160, InteractiveCloth, Cloth, false, BuiltInVektu)                                       \
-    CLASS(161, ClothRenderer, Renderer, false, Pending)                                            \
+    CLASS(161, ClothRenderer, Renderer, false, Built)                                              \
     CLASS(163, SkinnedCloth, Cloth, false, Pending)                                                \
     CLASS(164, AudioReverbFilter, AudioFilter, false, Pending)                                     \
     CLASS(165, AudioHighPassFilter, AudioFilter, false, Pending)                                   \

@@ -25,6 +25,7 @@
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/File/File.h"
 #include "Runtime/File/FileSystem.h"
+#include "Runtime/Filters/Cloth/ClothRenderer.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Mesh/SkinnedMeshRenderer.h"
@@ -711,6 +712,7 @@ asset Mesh Sheet
     vertices = [0 0 0, 1 0 0, 0 -1 0, 1 -1 0]
     normals = [0 0 -1, 0 0 -1, 0 0 -1, 0 0 -1]
     triangles = [0 2 1, 1 2 3]
+asset Material Canvas
 level First
     gameobject Pole
         Transform
@@ -724,6 +726,9 @@ level First
             m_TearFactor = 0.5
             m_ExternalAcceleration = 1 0 0
             m_AttachedColliders = [@Pole 1 0, @Pole 0 1]
+        ClothRenderer
+            m_Materials = [@Canvas]
+            m_PauseWhenNotVisible = false
 )"),
               std::vector<std::string>());
     ScopedCurrentDirectory current(m_Folder.Path());
@@ -746,6 +751,16 @@ level First
     ASSERT_NE(flag->GetKitCloth(), nullptr);
     EXPECT_EQ(flag->GetKitCloth()->GetAttachedParticleCount(), 2);
     EXPECT_NE(flag->GetKitCloth()->GetFlags() & physicskit::kClothTearable, 0u);
+
+    // Its renderer draws it with the material and takes its bounds from it.
+    ClothRenderer* renderer = Load<ClothRenderer>("mainData", kFirstLevelObject + 6);
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_FALSE(renderer->GetPauseWhenNotVisible());
+    ASSERT_EQ(renderer->GetMaterialCount(), 1);
+    EXPECT_STREQ(static_cast<Vektu::Material*>(renderer->GetMaterial(0))->GetName(), "Canvas");
+    AABB bounds;
+    renderer->GetWorldAABB(bounds);
+    EXPECT_EQ(bounds.GetExtent(), Vector3f(0.5F, 0.5F, 0));
 }
 
 TEST_F(DataFolderBuilderTest, MeshFiltersAndRenderersTakeTheirMeshAndMaterialsByAssetName)
