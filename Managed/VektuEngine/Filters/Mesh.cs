@@ -1,8 +1,115 @@
+using System.Runtime.CompilerServices;
+
 namespace VektuEngine
 {
-    // The twin of the engine's mesh. Its script API lands with its module; the mesh collider
-    // hands its mesh to scripts as this class.
+    // The twin of the engine's mesh: its vertex channels as arrays copied out and in, its
+    // sub-meshes' indices and the combination of several meshes into this one. Every read of a
+    // channel copies it anew.
     public class Mesh : Object
     {
+        // A new empty mesh: no vertices, one empty sub-mesh.
+        public Mesh()
+        {
+            Internal_Create(this);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_Create(Mesh mono);
+
+        public extern int vertexCount
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern int subMeshCount
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        // Empty, never null, for a channel the mesh lacks.
+        public extern Vector3[] vertices
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public extern Vector3[] normals
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public extern Vector4[] tangents
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public extern Vector2[] uv
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public extern Vector2[] uv2
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        // The second texture coordinates, the same channel as uv2.
+        public Vector2[] uv1
+        {
+            get { return uv2; }
+            set { uv2 = value; }
+        }
+
+        public extern Color[] colors
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        // The sub-mesh's triangles, a strip turned into a list.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern int[] GetTriangles(int submesh);
+
+        // The sub-mesh's strip; empty for a triangle-list sub-mesh.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern int[] GetTriangleStrip(int submesh);
+
+        // One sub-mesh as a strip or a list, leaving the mesh's collision data as it is.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetTrianglesDontRebuildCollisionTriangles(int[] indices, bool strip, int submesh);
+
+        // Replaces this mesh by the instances' meshes; instances without a mesh are skipped.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void CombineMeshes(CombineInstance[] combine, bool mergeSubMeshes, bool useMatrices);
+
+        public void CombineMeshes(CombineInstance[] combine, bool mergeSubMeshes)
+        {
+            CombineMeshes(combine, mergeSubMeshes, true);
+        }
+
+        public void CombineMeshes(CombineInstance[] combine)
+        {
+            CombineMeshes(combine, true, true);
+        }
     }
 }
