@@ -192,7 +192,8 @@ TEST_F(MonoManagerTest, ClassTableMapsEachNativeClassToItsNearestManagedTwin)
         {ClassID(Component), "VektuEngine.Component"},
         {ClassID(MonoBehaviour), "VektuEngine.MonoBehaviour"},
         {ClassID(Transform), "VektuEngine.Transform"},
-        {ClassID(MeshRenderer), "VektuEngine.Renderer"},
+        {ClassID(MeshRenderer), "VektuEngine.MeshRenderer"},
+        {ClassID(ClothRenderer), "VektuEngine.Renderer"},
         {ClassID(TimeManager), "VektuEngine.Object"},
     };
     for (const Row& row : rows)
