@@ -23,31 +23,14 @@ namespace VektuTests.Dynamics
     // manager.
     public class JointTests
     {
-        static readonly List<GameObject> s_Made = new List<GameObject>();
-
         static T Make<T>(string name, Vector3 position) where T : Component
         {
-            DynamicsProbe.UsePhysicsManager();
-            var made = new GameObject(name);
-            made.transform.position = position;
-            s_Made.Add(made);
-            return made.AddComponent<T>();
+            return MadeObjects.Make(name, position, typeof(T)).GetComponent<T>();
         }
 
         static void Run(Action test)
         {
-            JointBreakListener.log.Clear();
-            try
-            {
-                test();
-            }
-            finally
-            {
-                foreach (GameObject made in s_Made)
-                    if (made != null)
-                        Object.DestroyImmediate(made);
-                s_Made.Clear();
-            }
+            MadeObjects.Run(test, JointBreakListener.log.Clear);
         }
 
         [Test]
@@ -222,7 +205,6 @@ namespace VektuTests.Dynamics
             HingeJoint hinge = Make<HingeJoint>("Gone", Vector3.zero);
             SpringJoint spring = hinge.gameObject.AddComponent<SpringJoint>();
             Object.DestroyImmediate(hinge.gameObject);
-            s_Made.Clear();
             var members = new Dictionary<string, Action> {
                 { "connectedBody", () => { var unused = hinge.connectedBody; } },
                 { "anchor", () => hinge.anchor = Vector3.zero },

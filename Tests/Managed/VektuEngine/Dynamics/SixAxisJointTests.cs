@@ -10,30 +10,14 @@ namespace VektuTests.Dynamics
     // The character and configurable joints' script members, their records and enumerations.
     public class SixAxisJointTests
     {
-        static readonly List<GameObject> s_Made = new List<GameObject>();
-
         static T Make<T>(string name, Vector3 position) where T : Component
         {
-            DynamicsProbe.UsePhysicsManager();
-            var made = new GameObject(name);
-            made.transform.position = position;
-            s_Made.Add(made);
-            return made.AddComponent<T>();
+            return MadeObjects.Make(name, position, typeof(T)).GetComponent<T>();
         }
 
         static void Run(Action test)
         {
-            try
-            {
-                test();
-            }
-            finally
-            {
-                foreach (GameObject made in s_Made)
-                    if (made != null)
-                        Object.DestroyImmediate(made);
-                s_Made.Clear();
-            }
+            MadeObjects.Run(test, () => {});
         }
 
         [Test]
@@ -150,7 +134,6 @@ namespace VektuTests.Dynamics
             CharacterJoint character = Make<CharacterJoint>("Gone", Vector3.zero);
             ConfigurableJoint configurable = character.gameObject.AddComponent<ConfigurableJoint>();
             Object.DestroyImmediate(character.gameObject);
-            s_Made.Clear();
             var members = new Dictionary<string, Action> {
                 { "swingAxis", () => { var unused = character.swingAxis; } },
                 { "rotationDrive", () => character.rotationDrive = new JointDrive() },

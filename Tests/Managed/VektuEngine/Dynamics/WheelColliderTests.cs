@@ -11,30 +11,14 @@ namespace VektuTests.Dynamics
     // physics manager.
     public class WheelColliderTests
     {
-        static readonly List<GameObject> s_Made = new List<GameObject>();
-
         static GameObject Make(string name, Vector3 position)
         {
-            DynamicsProbe.UsePhysicsManager();
-            var made = new GameObject(name);
-            made.transform.position = position;
-            s_Made.Add(made);
-            return made;
+            return MadeObjects.Make(name, position);
         }
 
         static void Run(Action test)
         {
-            try
-            {
-                test();
-            }
-            finally
-            {
-                foreach (GameObject made in s_Made)
-                    if (made != null)
-                        Object.DestroyImmediate(made);
-                s_Made.Clear();
-            }
+            MadeObjects.Run(test, () => {});
         }
 
         // A wheel on a child of a body, without a collider of the body's own.
@@ -200,7 +184,6 @@ namespace VektuTests.Dynamics
         {
             WheelCollider wheel = WheelOnBody(Vector3.zero);
             Object.DestroyImmediate(wheel.transform.parent.gameObject);
-            s_Made.Clear();
             var members = new Dictionary<string, Action> {
                 { "center", () => { var unused = wheel.center; } },
                 { "radius", () => wheel.radius = 1 },
