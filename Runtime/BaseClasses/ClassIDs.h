@@ -131,11 +131,11 @@
     CLASS(194, NavMesh, NamedObject, false, Pending)                                               \
     CLASS(195, NavMeshAgent, Behaviour, false, Pending)                                            \
     CLASS(196, NavMeshSettings, LevelGameManager, false, Pending)                                  \
-    CLASS(197, LightProbes, NamedObject, false, Pending)                                           \
+    CLASS(197, LightProbes, NamedObject, false, Built)                                             \
     CLASS(198, ParticleSystem, Component, false, Pending)                                          \
     CLASS(199, ParticleSystemRenderer, Renderer, false, Pending)                                   \
     CLASS(205, LODGroup, Component, false, Built)                                                  \
-    CLASS(220, LightProbeGroup, Component, false, Pending)
+    CLASS(220, LightProbeGroup, Component, false, Built)
 
 #define VEKTU_CLASS_ID_ENUMERATOR(classID, name, baseName, isAbstract, status)                     \
     ClassID_##name = classID,

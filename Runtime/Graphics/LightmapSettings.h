@@ -2,22 +2,13 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 #include <cstdint>
 #include <vector>
 
 class Texture2D;
-
-// The light probes asset (class 197), whose code lands with light probes; until then the level's
-// reference to it is stored and kept but never resolved.
-class LightProbes;
-
-template <>
-inline const char* GetPPtrTypeString<LightProbes>()
-{
-    return "PPtr<LightProbes>";
-}
 
 // One lightmap slot: far and near (indirect) lightmap; the third texture is never stored or set,
 // so it stays null.

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/OcclusionArea.h"
 #include "Runtime/Camera/OcclusionPortal.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -33,6 +34,7 @@
 #include "Runtime/Filters/Misc/LineRenderer.h"
 #include "Runtime/Filters/Misc/TrailRenderer.h"
 #include "Runtime/Filters/Renderer.h"
+#include "Runtime/Graphics/LightProbeGroup.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/ProceduralMaterial.h"
 #include "Runtime/Graphics/ProceduralTexture.h"
@@ -1034,6 +1036,50 @@ level Second
     LightmapSettings* secondLightmaps = Load<LightmapSettings>("level0", 3);
     ASSERT_NE(secondLightmaps, nullptr);
     EXPECT_EQ(secondLightmaps->GetLightmapsMode(), 2);
+}
+
+// One tetrahedron on the axes, its own neighbour on every face: its matrix is the identity, and
+// probe i's coefficients are all 10 (i + 1), so (0.2, 0.3, 0.1) blends 0.2 10 + 0.3 20 + 0.1 30
+// + 0.4 40 = 27.
+TEST_F(DataFolderBuilderTest, LightProbesAssetsAndGroupsAreWrittenByTheirStoredFieldNames)
+{
+    std::string coefficients;
+    for (int probe = 0; probe < 4; ++probe)
+    {
+        coefficients += probe == 0 ? "[" : ", ";
+        for (int j = 0; j < LightProbeCoefficients::kCount; ++j)
+            coefficients += (j == 0 ? "" : " ") + std::to_string(10 * (probe + 1));
+    }
+    ASSERT_EQ(Build(R"(
+asset LightProbes Hall
+    bakedPositions = [1 0 0, 0 1 0, 0 0 1, 0 0 0]
+    bakedCoefficients = )" +
+                    coefficients +
+                    R"(]
+    tetrahedra = [0 1 2 3  0 0 0 0  [1, 0, 0, 0,  0, 1, 0, 0,  0, 0, 1, 0]]
+    hullRays = [1 0 0, 0 1 0, 0 0 1, -1 -1 -1]
+level First
+    manager LightmapSettings
+        m_LightProbes = @Hall
+    gameobject Probes
+        LightProbeGroup
+)"),
+              std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+    LightProbeGroup* group = Load<LightProbeGroup>("mainData", kFirstLevelObject + 2);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetGameObject(), Load<Vektu::GameObject>("mainData", kFirstLevelObject));
+    LightmapSettings* settings = Load<LightmapSettings>("mainData", kFirstLevelObject + 4);
+    ASSERT_NE(settings, nullptr);
+    LightProbes* probes = settings->GetLightProbes();
+    ASSERT_NE(probes, nullptr);
+    EXPECT_STREQ(probes->GetName(), "Hall");
+    EXPECT_EQ(probes->GetProbeCount(), 4);
+    EXPECT_EQ(probes->GetCellCount(), 1);
+    float blended[LightProbeCoefficients::kCount];
+    probes->GetInterpolatedLightProbe(Vector3f(0.2F, 0.3F, 0.1F), nullptr, blended);
+    EXPECT_NEAR(blended[0], 27.0F, 0.0001F);
+    EXPECT_NEAR(blended[26], 27.0F, 0.0001F);
 }
 
 TEST_F(DataFolderBuilderTest, SkiesOfCamerasAndOfLevelsReferToTheirMaterialsByName)
