@@ -609,7 +609,7 @@ bool Texture2D::GetPixels(int x, int y, int width, int height, int mip, ColorRGB
         return true;
     if (!CheckHasPixelData() || !CheckImageIndex(image, "GetPixels"))
         return false;
-    if (mip < 0 || mip >= CountMipmaps())
+    if (mip < 0 || mip >= CountDataMipmaps())
     {
         ErrorString("Invalid mip level");
         return false;
@@ -625,7 +625,7 @@ bool Texture2D::SetPixels(int x, int y, int width, int height, int colorCount,
         return true;
     if (!CheckHasPixelData() || !CheckImageIndex(image, "SetPixels"))
         return false;
-    if (mip < 0 || mip >= CountMipmaps())
+    if (mip < 0 || mip >= CountDataMipmaps())
     {
         ErrorString("Invalid mip level");
         return false;

@@ -384,6 +384,8 @@ TEST_F(Texture2DTest, PixelAccessReportsEveryRefusal)
     Texture2D& empty = Make(0, 0, 0);
     empty.SetName("empty");
     Texture2D& compressed = Make(16, 16, kTextureFormatPVRTC_RGB4);
+    // Its data holds the levels 5, 2 and 1; the device texture (8 wide) has a fourth.
+    Texture2D& unevenMips = Make(5, 5, kTextureFormatRGBA32, kTextureInitMipMap);
     ColorRGBAf block[16];
     struct Case
     {
@@ -403,6 +405,10 @@ TEST_F(Texture2DTest, PixelAccessReportsEveryRefusal)
          "Invalid mip level"},
         {"SetPixels of mip 3", [&] { texture.SetPixels(0, 0, 1, 1, 1, block, 3); },
          "Invalid mip level"},
+        {"GetPixels below the stored levels", [&] { unevenMips.GetPixels(0, 0, 1, 1, 3, block); },
+         "Invalid mip level"},
+        {"SetPixels below the stored levels",
+         [&] { unevenMips.SetPixels(0, 0, 1, 1, 1, block, 3); }, "Invalid mip level"},
         {"SetPixel of a compressed texture",
          [&] { compressed.SetPixel(0, 0, 0, ColorRGBAf(0, 0, 0, 0)); },
          "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8"},

@@ -1,0 +1,13 @@
+namespace VektuEngine
+{
+    // The faces of a cube texture, by their image index.
+    public enum CubemapFace
+    {
+        PositiveX = 0,
+        NegativeX = 1,
+        PositiveY = 2,
+        NegativeY = 3,
+        PositiveZ = 4,
+        NegativeZ = 5,
+    }
+}

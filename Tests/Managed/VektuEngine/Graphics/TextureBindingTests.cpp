@@ -1,0 +1,52 @@
+#include "Runtime/Scripting/InternalCallRegistry.h"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct ClassNames
+{
+    const char* className;
+    size_t count;
+    // Names whose spelling scripts of older projects rely on.
+    std::vector<const char*> members;
+};
+
+TEST(TextureBindings, TheTextureNamesAreRegisteredOnce)
+{
+    const ClassNames classes[] = {
+        {"Texture",
+         16,
+         {"get_masterTextureLimit", "set_anisotropicFiltering", "Internal_GetWidth",
+          "Internal_GetHeight", "set_mipMapBias", "Internal_GetTexelSize", "GetNativeTextureID"}},
+        {"Texture2D",
+         18,
+         {"Internal_Create", "get_mipmapCount", "INTERNAL_CALL_SetPixel", "GetPixelBilinear",
+          "SetPixels32", "GetPixels32", "LoadImage", "INTERNAL_CALL_Resize", "Internal_ResizeWH",
+          "INTERNAL_CALL_Compress", "PackTextures", "INTERNAL_CALL_ReadPixels", "EncodeToPNG"}},
+        {"Cubemap",
+         7,
+         {"Internal_Create", "get_format", "INTERNAL_CALL_SetPixel", "GetPixel", "GetPixels",
+          "SetPixels", "Apply"}},
+    };
+    for (const ClassNames& names : classes)
+    {
+        const std::string prefix = std::string("VektuEngine.") + names.className + "::";
+        std::set<std::string> members;
+        size_t registrations = 0;
+        for (const InternalCallRegistry::Entry& entry : GetInternalCallRegistry().Entries())
+            if (entry.name.compare(0, prefix.size(), prefix) == 0)
+            {
+                members.insert(entry.name.substr(prefix.size()));
+                ++registrations;
+            }
+        EXPECT_EQ(registrations, names.count) << names.className;
+        EXPECT_EQ(members.size(), names.count) << names.className;
+        for (const char* member : names.members)
+            EXPECT_EQ(members.count(member), 1u) << prefix << member;
+    }
+}
+} // namespace
