@@ -110,7 +110,7 @@
     CLASS(158, WebCamTexture, Texture, false, Pending)                                             \
     CLASS(160, InteractiveCloth, Cloth, false, BuiltInVektu)                                       \
     CLASS(161, ClothRenderer, Renderer, false, Built)                                              \
-    CLASS(163, SkinnedCloth, Cloth, false, Pending)                                                \
+    CLASS(163, SkinnedCloth, Cloth, false, BuiltInVektu)                                           \
     CLASS(164, AudioReverbFilter, AudioFilter, false, Pending)                                     \
     CLASS(165, AudioHighPassFilter, AudioFilter, false, Pending)                                   \
     CLASS(166, AudioChorusFilter, AudioFilter, false, Pending)                                     \

@@ -334,6 +334,13 @@ void Cloth::Cleanup()
     m_NumRenderIndices = 0;
 }
 
+void Cloth::ReleaseRefusedMesh(physicskit::ClothMesh* mesh)
+{
+    physicskit::Sdk* sdk = GetDynamicsSDK();
+    if (mesh != nullptr && sdk != nullptr)
+        sdk->ReleaseClothMesh(*mesh);
+}
+
 void Cloth::SetupClothDesc(physicskit::ClothDescription& desc, bool tearable)
 {
     SetupMeshBuffers(desc.meshData);

@@ -140,6 +140,8 @@ protected:
     void SetupClothDesc(physicskit::ClothDescription& desc, bool tearable);
     // After a creation: a cloth with suspend requests outstanding starts paused.
     void PauseIfSuspended();
+    // A cooked mesh the kit would not build a cloth of.
+    static void ReleaseRefusedMesh(physicskit::ClothMesh* mesh);
     enum ValueRange
     {
         kZeroToOne,
@@ -151,6 +153,9 @@ protected:
     // that is not a number counts as below the range. Ranges open at 0 clamp to
     // kSmallestPositive.
     float CheckRange(float value, ValueRange range) const;
+    // The welded simulation arrays, for a subclass that feeds them to the kit itself.
+    dynamic_array<Vector3f>& VerticesForWriting() { return m_Vertices; }
+    dynamic_array<Vector3f>& NormalsForWriting() { return m_Normals; }
     // Sets or clears the kit flag according to on.
     void SetKitFlag(uint32_t flag, bool on);
     // The wake flag is set when the value changed; the value is stored.

@@ -45,13 +45,6 @@ float InteractiveCloth::KitAttachmentTearFactor() const
     return std::max(m_AttachmentTearFactor, kSmallestPositive) + 1.0F;
 }
 
-void InteractiveCloth::ReleaseRefusedMesh(physicskit::ClothMesh* mesh)
-{
-    physicskit::Sdk* sdk = GetDynamicsSDK();
-    if (mesh != nullptr && sdk != nullptr)
-        sdk->ReleaseClothMesh(*mesh);
-}
-
 void InteractiveCloth::Create()
 {
     Cleanup();

@@ -102,7 +102,6 @@ private:
     // The kit's attachment tear factor: a stored 0 tears at the slightest pull rather than
     // leaving a value the kit refuses.
     float KitAttachmentTearFactor() const;
-    void ReleaseRefusedMesh(physicskit::ClothMesh* mesh);
 
     float m_Friction;
     float m_Density;

@@ -6,6 +6,7 @@
 #include "Runtime/Dynamics/KitConversions.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SkinnedCloth.h"
 #include "Runtime/Filters/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
@@ -35,6 +36,12 @@ physicskit::Actor* ShownActor(const InterpolationInfo& info)
     if (info.disabled != 0 || actor == nullptr || actor->IsSleeping())
         return nullptr;
     return actor;
+}
+
+// Every kit cloth names its component; the clothing scenes hold only skinned ones.
+Vektu::SkinnedCloth* SkinnedClothOf(const physicskit::Cloth& cloth)
+{
+    return dynamic_pptr_cast<Vektu::SkinnedCloth>(static_cast<Vektu::Cloth*>(cloth.GetUserData()));
 }
 } // namespace
 
@@ -221,4 +228,7 @@ void PhysicsManager::SimulateClothingScene(physicskit::Scene& scene)
     scene.FetchResults(true);
     for (int i = 0; i < scene.GetClothCount() && i < static_cast<int>(ownAccelerations.size()); ++i)
         scene.GetCloth(i)->SetExternalAcceleration(ownAccelerations[static_cast<size_t>(i)]);
+    for (int i = 0; i < scene.GetClothCount(); ++i)
+        if (Vektu::SkinnedCloth* skinned = SkinnedClothOf(*scene.GetCloth(i)))
+            skinned->ReadBackSkinnedBuffers();
 }

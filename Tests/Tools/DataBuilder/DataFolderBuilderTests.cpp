@@ -23,6 +23,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SkinnedCloth.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/File/File.h"
 #include "Runtime/File/FileSystem.h"
@@ -984,6 +985,42 @@ level First
     EXPECT_EQ(static_cast<Transform*>(renderer->GetRootBone()), hip);
     EXPECT_EQ(renderer->GetQuality(), 2);
     EXPECT_TRUE(renderer->GetUpdateWhenOffscreen());
+}
+
+TEST_F(DataFolderBuilderTest, ASkinnedClothIsWrittenWithItsScalesAndCoefficients)
+{
+    ASSERT_EQ(Build(R"(
+asset Mesh Cape
+    vertices = [0 0 0, 1 0 0, 0 -1 0, 1 -1 0]
+    normals = [0 0 -1, 0 0 -1, 0 0 -1, 0 0 -1]
+    triangles = [0 2 1, 1 2 3]
+    bindposes = [1 0 0 0  0 1 0 0  0 0 1 0  0 0 0 1]
+    boneWeights = [1 0 0 0 0 0 0 0, 1 0 0 0 0 0 0 0, 1 0 0 0 0 0 0 0, 1 0 0 0 0 0 0 0]
+level First
+    gameobject Hero
+        SkinnedMeshRenderer
+            m_Mesh = @Cape
+            m_Bones = [@Hero]
+        SkinnedCloth
+            m_WorldVelocityScale = 0.25
+            m_WorldAccelerationScale = 2
+            m_Coefficients = [0 0 0.5 0, 0 0 0.5 0, 0.2 0.5 0.1 0.05, 0.2 0.5 0.1 0.05]
+)"),
+              std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+    Vektu::SkinnedCloth* cloth = Load<Vektu::SkinnedCloth>("mainData", kFirstLevelObject + 3);
+    ASSERT_NE(cloth, nullptr);
+    EXPECT_EQ(cloth->GetWorldVelocityScale(), 0.25F);
+    EXPECT_EQ(cloth->GetWorldAccelerationScale(), 2.0F);
+    ASSERT_EQ(cloth->GetCoefficients().size(), 4u);
+    const Vektu::ClothConstrainCoefficients& last = cloth->GetCoefficients()[3];
+    EXPECT_EQ(last.maxDistance, 0.2F);
+    EXPECT_EQ(last.maxDistanceBias, 0.5F);
+    EXPECT_EQ(last.collisionSphereRadius, 0.1F);
+    EXPECT_EQ(last.collisionSphereDistance, 0.05F);
+    // Loaded and awoken, it holds the renderer's cape in a clothing scene.
+    ASSERT_NE(cloth->GetKitCloth(), nullptr);
+    EXPECT_NE(cloth->GetClothScene(), GetDynamicsScene());
 }
 
 TEST_F(DataFolderBuilderTest, LevelsCarryTheirLightsAndRenderAndLightmapSettings)

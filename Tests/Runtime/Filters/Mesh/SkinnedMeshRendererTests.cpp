@@ -9,9 +9,11 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderQueueUtility.h"
 #include "Runtime/Camera/Scene.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/SkinnedCloth.h"
 #include "Runtime/Filters/Mesh/MeshSkinning.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/QualitySettings.h"
@@ -590,8 +592,9 @@ TEST_F(SkinnedMeshRendererTest, ALinkedClothIsSkinnedByTheClothPassIntoProcessor
     Transform& root = renderer.GetTransform();
     root.SetPosition(Vector3f(5, 0, 0));
     root.SetRotation(QuarterTurnClockwise());
-    Vektu::SkinnedCloth cloth;
-    renderer.SetAttachedCloth(&cloth);
+    // A cloth of no game object: linked by hand, it takes the buffers and leaves them as skinned.
+    Vektu::SkinnedCloth* cloth = CreateObjectFromCode<Vektu::SkinnedCloth>();
+    renderer.SetAttachedCloth(cloth);
     SeeInCull(renderer);
 
     SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kUpdateNonCloth);
@@ -608,6 +611,66 @@ TEST_F(SkinnedMeshRendererTest, ALinkedClothIsSkinnedByTheClothPassIntoProcessor
     SkinnedMeshRenderer::UploadSkinnedClothes();
     EXPECT_TRUE(VectorNear(SkinnedPosition(renderer, 6), Vector3f(23, 56, 0)));
     renderer.SetAttachedCloth(nullptr);
+    DestroySingleObject(cloth);
+}
+
+// The whole clothing frame on a real cloth: the cloth pass skins the bar, the clothing scene steps
+// it under gravity, the read-back writes it into the renderer's buffer and the upload puts it on
+// the device; a fade to 0 hands the bar back to the plain frame pass.
+TEST_F(SkinnedMeshRendererTest, AnAttachedSkinnedClothIsSteppedBetweenTheClothPassAndTheUpload)
+{
+    PhysicsManager* physics = static_cast<PhysicsManager*>(
+        Object::Produce(ClassID(PhysicsManager), 0, kMemBaseObject, kCreateOnMainThread));
+    physics->Reset();
+    SetManagerPtrInContext(ManagerContext::kPhysicsManager, physics);
+    physics->AwakeFromLoad(kDefaultAwakeFromLoad);
+    Rig rig = MakeRig("r");
+    const std::vector<Vector3f> normals(8, Vector3f(0, 0, -1));
+    rig.mesh->SetNormals(normals.data(), 8);
+    SkinnedMeshRenderer& renderer = *rig.renderer;
+    Vektu::SkinnedCloth* cloth = static_cast<Vektu::SkinnedCloth*>(
+        AddComponent(*renderer.GetGameObject(), "SkinnedCloth", nullptr));
+    ASSERT_NE(cloth, nullptr);
+    ASSERT_NE(cloth->GetKitCloth(), nullptr);
+    EXPECT_EQ(renderer.GetAttachedCloth(), cloth);
+    EXPECT_EQ(cloth->GetNumVertices(), 6u) << "the joint rows welded";
+    SeeInCull(renderer);
+    const StrideIterator<Vector3f> pose = rig.mesh->GetChannelBegin<Vector3f>(kShaderChannelVertex);
+
+    // Before any late update the fade is 0: the bar is drawn exactly as skinned.
+    physics->PhysicsSkinnedClothUpdate();
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(VectorNear(SkinnedPosition(renderer, i), pose[i])) << i;
+
+    double now = GetTimeManager().GetCurTime();
+    float lowest = 0.0F;
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        now += 0.02;
+        GetTimeManager().SetTime(now);
+        cloth->LateUpdate();
+        physics->PhysicsSkinnedClothUpdate();
+        for (int i = 0; i < 8; ++i)
+        {
+            const Vector3f drawn = SkinnedPosition(renderer, i);
+            EXPECT_LE(Magnitude(drawn - pose[i]), 0.05F + 1e-3F) << frame << " " << i;
+            lowest = std::min(lowest, drawn.y - pose[i].y);
+        }
+    }
+    EXPECT_EQ(cloth->GetFade(), 1.0F);
+    EXPECT_LT(lowest, -0.02F) << "the bar sags within its maximum distance";
+
+    cloth->SetEnabledFading(false, 0.0F);
+    cloth->LateUpdate();
+    EXPECT_FALSE(cloth->GetEnabled());
+    EXPECT_EQ(renderer.GetAttachedCloth(), nullptr);
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kUpdateNonCloth);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(VectorNear(SkinnedPosition(renderer, i), pose[i])) << i;
+
+    DestroyObjectHighLevel(cloth);
+    SetManagerPtrInContext(ManagerContext::kPhysicsManager, nullptr);
+    DestroySingleObject(physics);
 }
 
 TEST_F(SkinnedMeshRendererTest, TheSkinningListFollowsEnablingAndActivation)
