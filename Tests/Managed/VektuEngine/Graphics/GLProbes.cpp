@@ -1,0 +1,275 @@
+// Native sides of VektuTests.Graphics.GLProbe: a fresh level on the graphics tests' device, objects
+// scripts cannot make yet (materials from shader text, small textures, render textures), a
+// material pass set as a script's SetPass sets it, and what scripts cannot read (pixels, the
+// device's matrices and viewport, the matrix stacks' depths, GL calls, the level-of-detail
+// manager, a pending resolution request).
+#include "PlatformDependent/OSX/PlayerPrefs.h"
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Scene.h"
+#include "Runtime/Filters/Renderer.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/MatrixStack.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/ManagerLoading.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Scripting/InternalCallRegistry.h"
+#include "Runtime/Scripting/Reference.h"
+#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tests/Runtime/Misc/PlayerSettingsTestSupport.h"
+#include "Tests/Support/Runtime/GLCallCounter.h"
+#include "Tests/Support/Runtime/ManagedTestBindings.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+const int kSurfaceSize = 64;
+const char* const kQualityKey = "VektuGraphicsQuality";
+
+void DestroyEveryGameObject()
+{
+    std::vector<Object*> found;
+    Object::FindObjectsOfType(ClassID(GameObject), &found, false);
+    std::vector<int> instanceIDs;
+    for (Object* object : found)
+        instanceIDs.push_back(object->GetInstanceID());
+    for (int instanceID : instanceIDs)
+        if (Object* object = Object::IDToPointer(instanceID))
+            DestroyObjectHighLevel(object);
+    Renderer::UpdateAllRenderers();
+}
+
+void ReplaceManager(ManagerContext::Slot slot, Object* manager)
+{
+    Object* previous = GetManagerPtrFromContext(slot);
+    SetManagerPtrInContext(slot, nullptr);
+    if (previous != nullptr)
+        DestroySingleObject(previous);
+    SetManagerPtrInContext(slot, manager);
+}
+
+// Six default levels, "Good" current, nothing remembered from an earlier test.
+void NewQualitySettings()
+{
+    PlayerPrefs::DeleteKey(kQualityKey);
+    ReplaceManager(ManagerContext::kQualitySettings, CreateManager(ClassID(QualitySettings)));
+}
+
+// What loading a level gives, on the device GraphicsProbe.NewLevel opened: no game objects, and a
+// scene, render settings and lightmap settings of its own; no current camera, the screen the
+// target with its whole viewport, identity matrices, the default quality levels and no
+// resolution request pending.
+void NewLevelOnTheDevice()
+{
+    if (GetLODGroupManagerPtr() == nullptr)
+        InitializeLODGroupManager();
+    DestroyEveryGameObject();
+    ReplaceManager(ManagerContext::kScene, CreateManager(ClassID(Scene)));
+    ReplaceManager(ManagerContext::kRenderSettings, CreateManager(ClassID(RenderSettings)));
+    ReplaceManager(ManagerContext::kLightmapSettings, CreateManager(ClassID(LightmapSettings)));
+    NewQualitySettings();
+    ScreenManager& screen = GetScreenManager();
+    screen.SetRequestedResolution();
+    screen.SetupScreenManagerEditor(kSurfaceSize, kSurfaceSize);
+    GetRenderManager().SetWindowRect(Rectf(0.0F, 0.0F, kSurfaceSize, kSurfaceSize));
+    GetRenderManager().SetCurrentCamera(nullptr);
+    RenderTexture::SetActive(nullptr);
+    GfxDevice& device = GetGfxDevice();
+    device.SetViewport(0, 0, kSurfaceSize, kSurfaceSize);
+    device.SetViewMatrix(Matrix4x4f::identity.GetPtr());
+    device.SetProjectionMatrix(Matrix4x4f::identity, false);
+    device.SetUserBackfaceMode(false);
+}
+
+// --- things to draw with -----------------------------------------------------------------------
+MonoObject* MakeMaterial(MonoString* shaderText)
+{
+    Shader* shader = CreateObjectFromCode<Shader>();
+    shader->SetScript(ScriptingStringToCpp(shaderText));
+    return ObjectToScriptingObjectImpl(Vektu::Material::CreateMaterial(*shader, 0));
+}
+
+// Applies the pass as a script's Material.SetPass does.
+void SetPass(MonoObject* material, int pass)
+{
+    Reference<Vektu::Material>(material).GetReference().SetPass(pass);
+}
+
+// Two texels side by side, sampled without filtering.
+MonoObject* MakeTwoTexelTexture(const ColorRGBAf* left, const ColorRGBAf* right)
+{
+    Texture2D* texture = CreateObjectFromCode<Texture2D>();
+    texture->InitTexture(2, 1, kTextureFormatRGBA32);
+    texture->SetPixel(0, 0, 0, *left);
+    texture->SetPixel(0, 1, 0, *right);
+    texture->SetFilterMode(kTexFilterNearest);
+    texture->UpdateImageData();
+    return ObjectToScriptingObjectImpl(texture);
+}
+
+void SetMainTexture(MonoObject* material, MonoObject* texture)
+{
+    Reference<Vektu::Material>(material).GetReference().SetTexture(
+        ShadeForm::FastPropertyName("_MainTex"), Reference<Texture>(texture).GetPtr());
+}
+
+MonoObject* MakeRenderTexture(int width, int height)
+{
+    RenderTexture* texture = CreateObjectFromCode<RenderTexture>();
+    texture->SetWidth(width);
+    texture->SetHeight(height);
+    return ObjectToScriptingObjectImpl(texture);
+}
+
+void SetActiveRenderTexture(MonoObject* texture)
+{
+    RenderTexture::SetActive(Reference<RenderTexture>(texture).GetPtr());
+}
+
+MonoObject* ActiveRenderTexture()
+{
+    return ObjectToScriptingObjectImpl(RenderTexture::GetActive());
+}
+
+// --- device state --------------------------------------------------------------------------------
+// 0 view, 1 world, 2 projection.
+void DeviceMatrix(int which, Matrix4x4f* out)
+{
+    const GfxDevice& device = GetGfxDevice();
+    *out = which == 0 ? device.GetViewMatrix()
+                      : (which == 1 ? device.GetWorldMatrix() : device.GetProjectionMatrix());
+}
+
+void DeviceViewport(Rectf* out)
+{
+    int viewport[4];
+    GetGfxDevice().GetViewport(viewport);
+    *out = Rectf(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+// The depths of the view, world and projection stacks as three decimal digits, 111 when empty.
+int MatrixStackDepths()
+{
+    return GetViewMatrixStack().GetDepth() * 10000 + GetWorldMatrixStack().GetDepth() * 100 +
+           GetProjectionMatrixStack().GetDepth();
+}
+
+std::unique_ptr<GLCallCounter>& Counter()
+{
+    static std::unique_ptr<GLCallCounter> counter;
+    return counter;
+}
+
+void BeginGLCount()
+{
+    Counter() = std::make_unique<GLCallCounter>();
+}
+
+int GLCount(MonoString* entryPoint)
+{
+    return Counter()->Count(ScriptingStringToCpp(entryPoint).c_str());
+}
+
+int GLTotal()
+{
+    return Counter()->Total();
+}
+
+void EndGLCount()
+{
+    Counter().reset();
+}
+
+// --- quality -------------------------------------------------------------------------------------
+float LODBias()
+{
+    return GetLODGroupManager().GetLODBias();
+}
+
+int MaximumLODLevel()
+{
+    return GetLODGroupManager().GetMaximumLODLevel();
+}
+
+// Whether a resolution request is pending: the pending request, applied to a screen shrunk for
+// the purpose, gives the screen back its size. No request is pending afterwards.
+MonoBoolean TakePendingResolutionRequest()
+{
+    ScreenManager& screen = GetScreenManager();
+    screen.SetupScreenManagerEditor(kSurfaceSize / 2, kSurfaceSize / 2);
+    screen.SetRequestedResolution();
+    const bool pending = screen.GetWidth() == kSurfaceSize;
+    screen.SetupScreenManagerEditor(kSurfaceSize, kSurfaceSize);
+    return pending;
+}
+
+// Player settings as loaded with that stored colour space.
+void LoadPlayerSettingsWithColorSpace(int colorSpace)
+{
+    StoredPlayerSettingsValues values;
+    values.colorSpace = colorSpace;
+    ReplaceManager(ManagerContext::kPlayerSettings, LoadPlayerSettings(values));
+}
+
+#define VEKTU_PROBE_REGISTRAR(member) VEKTU_TEST_PROBE_REGISTRAR(Graphics, GLProbe, member, member)
+
+VEKTU_PROBE_REGISTRAR(NewLevelOnTheDevice)
+VEKTU_PROBE_REGISTRAR(NewQualitySettings)
+VEKTU_PROBE_REGISTRAR(MakeMaterial)
+VEKTU_PROBE_REGISTRAR(SetPass)
+VEKTU_PROBE_REGISTRAR(MakeTwoTexelTexture)
+VEKTU_PROBE_REGISTRAR(SetMainTexture)
+VEKTU_PROBE_REGISTRAR(MakeRenderTexture)
+VEKTU_PROBE_REGISTRAR(SetActiveRenderTexture)
+VEKTU_PROBE_REGISTRAR(ActiveRenderTexture)
+VEKTU_PROBE_REGISTRAR(DeviceMatrix)
+VEKTU_PROBE_REGISTRAR(DeviceViewport)
+VEKTU_PROBE_REGISTRAR(MatrixStackDepths)
+VEKTU_PROBE_REGISTRAR(BeginGLCount)
+VEKTU_PROBE_REGISTRAR(GLCount)
+VEKTU_PROBE_REGISTRAR(GLTotal)
+VEKTU_PROBE_REGISTRAR(EndGLCount)
+VEKTU_PROBE_REGISTRAR(LODBias)
+VEKTU_PROBE_REGISTRAR(MaximumLODLevel)
+VEKTU_PROBE_REGISTRAR(TakePendingResolutionRequest)
+VEKTU_PROBE_REGISTRAR(LoadPlayerSettingsWithColorSpace)
+
+const InternalCallRegistrar kRegistrars[] = {
+    Register_VektuTests_Graphics_GLProbe_NewLevelOnTheDevice,
+    Register_VektuTests_Graphics_GLProbe_NewQualitySettings,
+    Register_VektuTests_Graphics_GLProbe_MakeMaterial,
+    Register_VektuTests_Graphics_GLProbe_SetPass,
+    Register_VektuTests_Graphics_GLProbe_MakeTwoTexelTexture,
+    Register_VektuTests_Graphics_GLProbe_SetMainTexture,
+    Register_VektuTests_Graphics_GLProbe_MakeRenderTexture,
+    Register_VektuTests_Graphics_GLProbe_SetActiveRenderTexture,
+    Register_VektuTests_Graphics_GLProbe_ActiveRenderTexture,
+    Register_VektuTests_Graphics_GLProbe_DeviceMatrix,
+    Register_VektuTests_Graphics_GLProbe_DeviceViewport,
+    Register_VektuTests_Graphics_GLProbe_MatrixStackDepths,
+    Register_VektuTests_Graphics_GLProbe_BeginGLCount,
+    Register_VektuTests_Graphics_GLProbe_GLCount,
+    Register_VektuTests_Graphics_GLProbe_GLTotal,
+    Register_VektuTests_Graphics_GLProbe_EndGLCount,
+    Register_VektuTests_Graphics_GLProbe_LODBias,
+    Register_VektuTests_Graphics_GLProbe_MaximumLODLevel,
+    Register_VektuTests_Graphics_GLProbe_TakePendingResolutionRequest,
+    Register_VektuTests_Graphics_GLProbe_LoadPlayerSettingsWithColorSpace,
+};
+const BindingUnit kGLProbeUnit = {"GLProbes", kRegistrars, std::size(kRegistrars)};
+const ManagedTestBindingUnit gGLProbes(kGLProbeUnit);
+} // namespace
