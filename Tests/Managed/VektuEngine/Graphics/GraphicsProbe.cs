@@ -36,6 +36,12 @@ namespace VektuTests.Graphics
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Color32[] DecodePNGPixels(byte[] file, out int width, out int height);
 
+        // The two fields of a render buffer.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern RenderTexture BufferTexture(ref RenderBuffer buffer);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern IntPtr BufferHandle(ref RenderBuffer buffer);
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void BeginConsole();
         [MethodImpl(MethodImplOptions.InternalCall)]

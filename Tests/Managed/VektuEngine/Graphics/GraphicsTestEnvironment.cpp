@@ -1,7 +1,8 @@
 // The script manager of the graphics script tests and the native sides of
 // VektuTests.Graphics.GraphicsProbe: a 64 x 64 headless device with what rendering needs around
-// it, the console, pixels of the screen, of render textures and of textures drawn into one, and
-// image files made and read with libpng and libjpeg themselves.
+// it, the console, pixels of the screen, of render textures and of textures drawn into one, the
+// two fields of a render buffer, and image files made and read with libpng and libjpeg
+// themselves.
 #include "External/shadeform/Library/shadeform.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScriptingRenderBuffer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/ManagerLoading.h"
 #include "Runtime/Misc/QualitySettings.h"
@@ -177,6 +179,16 @@ MonoArray* DecodePNGPixels(MonoArray* file, int* width, int* height)
                                 GetMonoManager().GetCommonClasses().color32);
 }
 
+MonoObject* BufferTexture(const ScriptingRenderBuffer* buffer)
+{
+    return buffer->renderTexture;
+}
+
+void* BufferHandle(const ScriptingRenderBuffer* buffer)
+{
+    return buffer->buffer.object;
+}
+
 #define VEKTU_PROBE_REGISTRAR(member)                                                              \
     VEKTU_TEST_PROBE_REGISTRAR(Graphics, GraphicsProbe, member, member)
 
@@ -188,6 +200,8 @@ VEKTU_PROBE_REGISTRAR(DrawnPixel)
 VEKTU_PROBE_REGISTRAR(WritePNG)
 VEKTU_PROBE_REGISTRAR(WriteJPEG)
 VEKTU_PROBE_REGISTRAR(DecodePNGPixels)
+VEKTU_PROBE_REGISTRAR(BufferTexture)
+VEKTU_PROBE_REGISTRAR(BufferHandle)
 VEKTU_TEST_PROBE_REGISTRAR(Graphics, GraphicsProbe, BeginConsole, BeginManagedConsoleCapture)
 VEKTU_TEST_PROBE_REGISTRAR(Graphics, GraphicsProbe, EndConsole, EndManagedConsoleCapture)
 
@@ -200,6 +214,8 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Graphics_GraphicsProbe_WritePNG,
     Register_VektuTests_Graphics_GraphicsProbe_WriteJPEG,
     Register_VektuTests_Graphics_GraphicsProbe_DecodePNGPixels,
+    Register_VektuTests_Graphics_GraphicsProbe_BufferTexture,
+    Register_VektuTests_Graphics_GraphicsProbe_BufferHandle,
     Register_VektuTests_Graphics_GraphicsProbe_BeginConsole,
     Register_VektuTests_Graphics_GraphicsProbe_EndConsole,
 };

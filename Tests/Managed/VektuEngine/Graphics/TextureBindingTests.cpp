@@ -15,7 +15,7 @@ struct ClassNames
     std::vector<const char*> members;
 };
 
-TEST(TextureBindings, TheTextureNamesAreRegisteredOnce)
+TEST(TextureBindings, TheTextureAndRenderTextureNamesAreRegisteredOnce)
 {
     const ClassNames classes[] = {
         {"Texture",
@@ -31,6 +31,12 @@ TEST(TextureBindings, TheTextureNamesAreRegisteredOnce)
          7,
          {"Internal_Create", "get_format", "INTERNAL_CALL_SetPixel", "GetPixel", "GetPixels",
           "SetPixels", "Apply"}},
+        {"RenderTexture",
+         30,
+         {"Internal_CreateRenderTexture", "GetTemporary", "ReleaseTemporary", "Internal_SetWidth",
+          "Internal_SetSRGBReadWrite", "set_isPowerOfTwo", "get_sRGB", "INTERNAL_CALL_Create",
+          "INTERNAL_CALL_DiscardContents", "GetColorBuffer", "GetDepthBuffer", "set_active",
+          "set_enabled", "Internal_GetTexelOffset"}},
     };
     for (const ClassNames& names : classes)
     {
