@@ -372,6 +372,15 @@ void Material::CopyPropertiesFromMaterial(Material& other)
     FollowShaderRenderQueue(GetShader()->GetRenderQueue());
 }
 
+void Material::LerpProperties(Material& start, Material& end, float t)
+{
+    const ShadeForm::PropertySheet& from = start.EnsureBuilt();
+    const ShadeForm::PropertySheet& to = end.EnsureBuilt();
+    ShadeForm::PropertySheet& sheet = EnsureBuilt();
+    SetPropertiesChanged();
+    sheet.LerpProperties(from, to, t);
+}
+
 Material* Material::GetDefault()
 {
     if (gDefaultMaterial == nullptr)

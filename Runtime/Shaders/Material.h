@@ -96,6 +96,9 @@ public:
     void SetPropertiesChanged() { m_PropertiesChanged = true; }
     bool GetPropertiesChanged() const { return m_PropertiesChanged; }
     void CopyPropertiesFromMaterial(Material& other);
+    // Every float and colour of start's runtime sheet blended towards end's value of the name,
+    // start x (1 - t) + end x t; matrices and textures stay. t is used as given.
+    void LerpProperties(Material& start, Material& end, float t);
     // Null until first used.
     const ShadeForm::PropertySheet* GetProperties() const { return m_Properties; }
     const VektuPropertySheet& GetSavedProperties() const { return m_SavedProperties; }
