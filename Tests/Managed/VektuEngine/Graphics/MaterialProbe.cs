@@ -1,16 +1,12 @@
-using System;
 using System.Runtime.CompilerServices;
 using VektuEngine;
 
 namespace VektuTests.Graphics
 {
-    // A headless device for the material and shader tests, and what scripts cannot read
-    // (MaterialProbes.cpp).
+    // What the material and shader tests cannot read or make through scripts, on the device of
+    // GraphicsProbe.NewLevel (MaterialProbes.cpp).
     static class MaterialProbe
     {
-        // Opened once per program; false without a headless GL device.
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern bool OpenDevice();
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetSoftVegetation(bool enabled);
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -75,16 +71,6 @@ namespace VektuTests.Graphics
         // Lists the shader under the name in the shader name map.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void MapShaderName(Shader shader, string name);
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern void BeginConsole();
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern string EndConsole();
-
-        public static string ConsoleOf(Action action)
-        {
-            return VektuTesting.ConsoleCapture.Of(action, BeginConsole, EndConsole);
-        }
-
         // The text of a shader of that name with one unlit pass of that colour per entry of
         // passes (its extra pass state), in the queue.
         public static string ShaderText(string name, string queue, params string[] passes)

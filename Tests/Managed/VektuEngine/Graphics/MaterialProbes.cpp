@@ -1,8 +1,8 @@
-// Native sides of VektuTests.Graphics.MaterialProbe: a headless device for the material and
-// shader tests, and what scripts cannot read (the current script pass, natively interned
-// property names, property blocks and the copies renderers keep, the global shader state, pixels
-// of a quad drawn with the current pass, the console) or make (built-in and named shaders,
-// render textures).
+// Native sides of VektuTests.Graphics.MaterialProbe: for the material and shader tests (on the
+// device GraphicsProbe.NewLevel opens) what scripts cannot read (the current script pass, natively
+// interned property names, property blocks and the copies renderers keep, the global shader state,
+// pixels of a quad drawn with the current pass) or make (built-in and named shaders, render
+// textures).
 #include "External/shadeform/Library/intshader.h"
 #include "External/shadeform/Library/properties.h"
 #include "External/shadeform/Library/shadeform.h"
@@ -27,41 +27,14 @@
 #include "Runtime/Utilities/Word.h"
 #include "Tests/Support/Runtime/BuiltinShadersForTests.h"
 #include "Tests/Support/Runtime/HeadlessGfxDevice.h"
-#include "Tests/Support/Runtime/ManagedConsoleCapture.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
-#include "Tests/Support/Runtime/ScriptManagerForTests.h"
 
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
-testing::Environment* const kScriptManager =
-    testing::AddGlobalTestEnvironment(new ScriptManagerTestEnvironment);
-
-std::unique_ptr<HeadlessGfxDevice>& Device()
-{
-    static std::unique_ptr<HeadlessGfxDevice> device;
-    return device;
-}
-
-// Made once and kept for the program, with the shader language and quality levels.
-MonoBoolean OpenDevice()
-{
-    std::unique_ptr<HeadlessGfxDevice>& device = Device();
-    if (device == nullptr)
-    {
-        device = std::make_unique<HeadlessGfxDevice>(64, 64);
-        ShadeForm::InitShadeForm();
-        if (GetQualitySettingsPtr() == nullptr)
-            SetManagerPtrInContext(ManagerContext::kQualitySettings,
-                                   CreateManager(ClassID(QualitySettings)));
-    }
-    return device->IsOpen();
-}
-
 void SetSoftVegetation(MonoBoolean enabled)
 {
     GetQualitySettings().SetSoftVegetation(enabled != 0);
@@ -219,7 +192,7 @@ MonoObject* MakeRenderTexture(int width, int height)
 // A fresh frame in pixel space, cleared to black.
 void BeginPixelFrame()
 {
-    Device()->SetUpPixelSpace();
+    HeadlessGfxDevice::GetCurrent()->SetUpPixelSpace();
 }
 
 // A quad over the whole surface drawn with the current device state, then the pixel at its
@@ -227,14 +200,15 @@ void BeginPixelFrame()
 ColorRGBA32 DrawQuadAndReadCentre()
 {
     GfxDevice& device = GetGfxDevice();
-    const float size = static_cast<float>(Device()->GetWidth());
+    HeadlessGfxDevice& headless = *HeadlessGfxDevice::GetCurrent();
+    const float size = static_cast<float>(headless.GetWidth());
     device.ImmediateBegin(kPrimitiveQuads);
     device.ImmediateVertex(0.0F, 0.0F, 0.0F);
     device.ImmediateVertex(0.0F, size, 0.0F);
     device.ImmediateVertex(size, size, 0.0F);
     device.ImmediateVertex(size, 0.0F, 0.0F);
     device.ImmediateEnd();
-    return Device()->ReadPixel(32, 32);
+    return headless.ReadPixel(32, 32);
 }
 
 // The sub-shader the vertex-lit path draws with.
@@ -308,7 +282,6 @@ void ForgetCurrentPass()
 #define VEKTU_PROBE_REGISTRAR(member)                                                              \
     VEKTU_TEST_PROBE_REGISTRAR(Graphics, MaterialProbe, member, member)
 
-VEKTU_PROBE_REGISTRAR(OpenDevice)
 VEKTU_PROBE_REGISTRAR(SetSoftVegetation)
 VEKTU_PROBE_REGISTRAR(NativePropertyIndex)
 VEKTU_PROBE_REGISTRAR(NativeFloat)
@@ -335,11 +308,8 @@ VEKTU_PROBE_REGISTRAR(GiveBlockToRenderer)
 VEKTU_PROBE_REGISTRAR(DescribeRendererBlock)
 VEKTU_PROBE_REGISTRAR(KeepBlock)
 VEKTU_PROBE_REGISTRAR(DescribeAndReleaseKeptBlocks)
-VEKTU_TEST_PROBE_REGISTRAR(Graphics, MaterialProbe, BeginConsole, BeginManagedConsoleCapture)
-VEKTU_TEST_PROBE_REGISTRAR(Graphics, MaterialProbe, EndConsole, EndManagedConsoleCapture)
 
 const InternalCallRegistrar kRegistrars[] = {
-    Register_VektuTests_Graphics_MaterialProbe_OpenDevice,
     Register_VektuTests_Graphics_MaterialProbe_SetSoftVegetation,
     Register_VektuTests_Graphics_MaterialProbe_NativePropertyIndex,
     Register_VektuTests_Graphics_MaterialProbe_NativeFloat,
@@ -366,8 +336,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Graphics_MaterialProbe_DescribeRendererBlock,
     Register_VektuTests_Graphics_MaterialProbe_KeepBlock,
     Register_VektuTests_Graphics_MaterialProbe_DescribeAndReleaseKeptBlocks,
-    Register_VektuTests_Graphics_MaterialProbe_BeginConsole,
-    Register_VektuTests_Graphics_MaterialProbe_EndConsole,
 };
 const BindingUnit kMaterialProbeUnit = {"MaterialProbes", kRegistrars, std::size(kRegistrars)};
 const ManagedTestBindingUnit gMaterialProbes(kMaterialProbeUnit);

@@ -10,7 +10,7 @@ namespace VektuTests.Graphics
     {
         public MaterialPropertyBlockTests()
         {
-            Assert.IsTrue(MaterialProbe.OpenDevice(), "no headless GL device");
+            Assert.IsTrue(GraphicsProbe.NewLevel(), "no headless GL device");
         }
 
         [Test]

@@ -10,7 +10,7 @@ namespace VektuTests.Graphics
     {
         public MaterialTests()
         {
-            Assert.IsTrue(MaterialProbe.OpenDevice(), "no headless GL device");
+            Assert.IsTrue(GraphicsProbe.NewLevel(), "no headless GL device");
             MaterialProbe.SetSoftVegetation(true);
             MaterialProbe.ForgetCurrentPass();
         }
@@ -60,7 +60,7 @@ namespace VektuTests.Graphics
             foreach (var c in refused)
             {
                 bool result = true;
-                string console = MaterialProbe.ConsoleOf(() => result = material.SetPass(c.pass));
+                string console = GraphicsProbe.Console(() => result = material.SetPass(c.pass));
                 Assert.IsFalse(result, "pass " + c.pass);
                 Assert.IsTrue(console.Contains(c.message), "pass " + c.pass + ": " + console);
                 Assert.IsNull(MaterialProbe.CurrentPassShader(), "a refused pass records nothing");
@@ -83,7 +83,7 @@ namespace VektuTests.Graphics
             MaterialProbe.ForgetCurrentPass();
             MaterialProbe.SetSoftVegetation(false);
             bool result = true;
-            string console = MaterialProbe.ConsoleOf(() => result = material.SetPass(0));
+            string console = GraphicsProbe.Console(() => result = material.SetPass(0));
             Assert.IsFalse(result);
             Assert.AreEqual("", console);
             Assert.IsNull(MaterialProbe.CurrentPassShader(), "an excluded pass records nothing");
@@ -257,7 +257,7 @@ namespace VektuTests.Graphics
             Object.DestroyImmediate(gone);
             foreach (Material other in new[] { null, gone })
             {
-                string console = MaterialProbe.ConsoleOf(() => target.CopyPropertiesFromMaterial(other));
+                string console = GraphicsProbe.Console(() => target.CopyPropertiesFromMaterial(other));
                 Assert.IsTrue(console.Contains("Trying to copy properties from null material."), console);
             }
             Assert.AreEqual(new Color(0, 1, 0, 1), target.color, "a null source changes nothing");

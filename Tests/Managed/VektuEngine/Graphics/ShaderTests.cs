@@ -11,7 +11,7 @@ namespace VektuTests.Graphics
     {
         public ShaderTests()
         {
-            Assert.IsTrue(MaterialProbe.OpenDevice(), "no headless GL device");
+            Assert.IsTrue(GraphicsProbe.NewLevel(), "no headless GL device");
             MaterialProbe.SetSoftVegetation(true);
         }
 
@@ -170,7 +170,7 @@ namespace VektuTests.Graphics
             };
             foreach (var c in refused)
             {
-                string console = MaterialProbe.ConsoleOf(c.call);
+                string console = GraphicsProbe.Console(c.call);
                 Assert.IsTrue(console.Contains(c.message), c.what + ": " + console);
             }
             Assert.AreEqual(-1, MaterialProbe.GlobalTexGen("_TestGlobalMissing"), "nothing is created for a missing name");
@@ -181,7 +181,7 @@ namespace VektuTests.Graphics
         public void FindAndFindBuiltinAnswerTheirShadersOrNullSilently()
         {
             Shader named = NewShader("Test/Findable");
-            string console = MaterialProbe.ConsoleOf(() => Assert.IsNull(Shader.Find("Test/Findable"), "not in the name map"));
+            string console = GraphicsProbe.Console(() => Assert.IsNull(Shader.Find("Test/Findable"), "not in the name map"));
             MaterialProbe.MapShaderName(named, "Test/Findable");
             Assert.AreEqual(named, Shader.Find("Test/Findable"));
             Assert.IsNull(Shader.Find("Test/Unknown"));
@@ -191,7 +191,7 @@ namespace VektuTests.Graphics
             {
                 Shader builtin = MaterialProbe.AddBuiltinShader("Internal-BlitCopy.shader", MaterialProbe.ShaderText("Hidden/TestBuiltin", "Geometry", ""));
                 Assert.AreEqual(builtin, Shader.FindBuiltin("Internal-BlitCopy.shader"));
-                console += MaterialProbe.ConsoleOf(() => Assert.IsNull(Shader.FindBuiltin("No-Such.shader")));
+                console += GraphicsProbe.Console(() => Assert.IsNull(Shader.FindBuiltin("No-Such.shader")));
             }
             finally
             {
@@ -220,7 +220,7 @@ namespace VektuTests.Graphics
         public void WarmupAllShadersPrintsItsLine()
         {
             NewShader("Test/Warm");
-            string console = MaterialProbe.ConsoleOf(Shader.WarmupAllShaders);
+            string console = GraphicsProbe.Console(Shader.WarmupAllShaders);
             Match line = Regex.Match(console, @"Shader warmup: (\d+) shaders (\d+) combinations \d+\.\d{3}s");
             Assert.IsTrue(line.Success, console);
             Assert.IsTrue(int.Parse(line.Groups[1].Value) >= 1 && int.Parse(line.Groups[2].Value) >= 1, console);
