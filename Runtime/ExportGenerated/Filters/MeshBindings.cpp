@@ -1,5 +1,6 @@
-// Native side of VektuEngine.Mesh: meshes made by scripts, their channels copied out and in,
-// their sub-meshes' indices and the combination of several meshes into one.
+// Native side of VektuEngine.Mesh: meshes made by scripts, their channels, skin records and bind
+// poses copied out and in, their bounds, their sub-meshes' indices and the combination of several
+// meshes into one. Getters always build a new array; a null array counts as empty.
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/MeshCombiner.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -9,9 +10,11 @@
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>
+#include <iterator>
 
 namespace
 {
@@ -36,6 +39,11 @@ void Mesh_CUSTOM_Internal_Create(MonoObject* self)
     mesh->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
 }
 
+void Mesh_CUSTOM_INTERNAL_CALL_Clear(Reference<Mesh> self)
+{
+    self.GetReference().Clear();
+}
+
 int Mesh_Get_Custom_PropVertexCount(Reference<Mesh> self)
 {
     return static_cast<int>(self.GetReference().GetVertexCount());
@@ -46,10 +54,17 @@ int Mesh_Get_Custom_PropSubMeshCount(Reference<Mesh> self)
     return self.GetReference().GetSubMeshCount();
 }
 
-// A negative count is taken as none.
+// A negative count is refused: taken as unsigned it would ask for billions of sub-meshes.
 void Mesh_Set_Custom_PropSubMeshCount(Reference<Mesh> self, int count)
 {
-    self.GetReference().SetSubMeshCount(count > 0 ? static_cast<uint32_t>(count) : 0);
+    Mesh& mesh = self.GetReference();
+    if (count < 0)
+    {
+        ErrorStringObjectID(Format("Mesh.subMeshCount can't be negative (%d).", count),
+                            mesh.GetInstanceID());
+        return;
+    }
+    mesh.SetSubMeshCount(static_cast<uint32_t>(count));
 }
 
 // The channel's elements as a script array; empty when the mesh lacks the channel.
@@ -174,6 +189,59 @@ void Mesh_Set_Custom_PropColors(Reference<Mesh> self, MonoArray* colors)
     mesh.SetColorsConverting(data, count);
 }
 
+void Mesh_CUSTOM_INTERNAL_get_bounds(Reference<Mesh> self, AABB* bounds)
+{
+    *bounds = self.GetReference().GetBounds();
+}
+
+void Mesh_CUSTOM_INTERNAL_set_bounds(Reference<Mesh> self, const AABB* bounds)
+{
+    self.GetReference().SetBounds(*bounds);
+}
+
+void Mesh_CUSTOM_INTERNAL_CALL_RecalculateBounds(Reference<Mesh> self)
+{
+    self.GetReference().RecalculateBounds();
+}
+
+void Mesh_CUSTOM_INTERNAL_CALL_RecalculateNormals(Reference<Mesh> self)
+{
+    self.GetReference().RecalculateNormals();
+}
+
+void Mesh_CUSTOM_Optimize(Reference<Mesh> self)
+{
+    self.GetReference().OptimizeDeprecated();
+}
+
+MonoArray* Mesh_Get_Custom_PropBoneWeights(Reference<Mesh> self)
+{
+    const Mesh::BoneInfluenceContainer& skin = self.GetReference().GetSkin();
+    return CreateScriptingArray(skin.data(), skin.size(), Common().boneWeight);
+}
+
+void Mesh_Set_Custom_PropBoneWeights(Reference<Mesh> self, MonoArray* weights)
+{
+    Mesh& mesh = self.GetReference();
+    uint32_t count = 0;
+    const BoneInfluence* data = ScriptingArrayData<BoneInfluence>(weights, count);
+    mesh.SetBoneWeights(data, count);
+}
+
+MonoArray* Mesh_Get_Custom_PropBindposes(Reference<Mesh> self)
+{
+    const Mesh::MatrixContainer& poses = self.GetReference().GetBindposes();
+    return CreateScriptingArray(poses.data(), poses.size(), Common().matrix4x4);
+}
+
+void Mesh_Set_Custom_PropBindposes(Reference<Mesh> self, MonoArray* poses)
+{
+    Mesh& mesh = self.GetReference();
+    uint32_t count = 0;
+    const Matrix4x4f* data = ScriptingArrayData<Matrix4x4f>(poses, count);
+    mesh.SetBindposes(data, count);
+}
+
 MonoArray* IndicesToScriptingArray(const dynamic_array<uint32_t>& indices)
 {
     return CreateScriptingArray(indices.data(), indices.size(), mono_get_int32_class());
@@ -206,13 +274,43 @@ MonoArray* Mesh_CUSTOM_GetTriangleStrip(Reference<Mesh> self, int subMesh)
     return IndicesToScriptingArray(indices);
 }
 
+MonoArray* Mesh_Get_Custom_PropTriangles(Reference<Mesh> self)
+{
+    dynamic_array<uint32_t> indices;
+    self.GetReference().GetTriangles(indices);
+    return IndicesToScriptingArray(indices);
+}
+
+void SetSubMeshIndices(Mesh& mesh, MonoArray* indices, int subMesh, int options)
+{
+    uint32_t count = 0;
+    const int32_t* data = ScriptingArrayData<int32_t>(indices, count);
+    mesh.SetTrianglesComplex(data, count, subMesh, options);
+}
+
+// The only sub-mesh from now on, even when the indices are refused.
+void Mesh_Set_Custom_PropTriangles(Reference<Mesh> self, MonoArray* indices)
+{
+    Mesh& mesh = self.GetReference();
+    mesh.SetSubMeshCount(1);
+    SetSubMeshIndices(mesh, indices, 0, Mesh::kRebuildCollisionTriangles);
+}
+
+void Mesh_CUSTOM_SetTriangles(Reference<Mesh> self, MonoArray* indices, int subMesh)
+{
+    SetSubMeshIndices(self.GetReference(), indices, subMesh, Mesh::kRebuildCollisionTriangles);
+}
+
+void Mesh_CUSTOM_SetTriangleStrip(Reference<Mesh> self, MonoArray* indices, int subMesh)
+{
+    SetSubMeshIndices(self.GetReference(), indices, subMesh,
+                      Mesh::kStrip | Mesh::kRebuildCollisionTriangles);
+}
+
 void Mesh_CUSTOM_SetTrianglesDontRebuildCollisionTriangles(Reference<Mesh> self, MonoArray* indices,
                                                            MonoBoolean strip, int subMesh)
 {
-    Mesh& mesh = self.GetReference();
-    uint32_t count = 0;
-    const int32_t* data = ScriptingArrayData<int32_t>(indices, count);
-    mesh.SetTrianglesComplex(data, count, subMesh, strip ? Mesh::kStrip : 0);
+    SetSubMeshIndices(self.GetReference(), indices, subMesh, strip != 0 ? Mesh::kStrip : 0);
 }
 
 void Mesh_CUSTOM_CombineMeshes(Reference<Mesh> self, MonoArray* combine, MonoBoolean mergeSubMeshes,
@@ -232,6 +330,7 @@ void Mesh_CUSTOM_CombineMeshes(Reference<Mesh> self, MonoArray* combine, MonoBoo
 }
 
 VEKTU_ENGINE_REGISTRAR(Mesh, Internal_Create, Mesh_CUSTOM_Internal_Create)
+VEKTU_ENGINE_REGISTRAR(Mesh, INTERNAL_CALL_Clear, Mesh_CUSTOM_INTERNAL_CALL_Clear)
 VEKTU_ENGINE_REGISTRAR(Mesh, get_vertexCount, Mesh_Get_Custom_PropVertexCount)
 VEKTU_ENGINE_REGISTRAR(Mesh, get_subMeshCount, Mesh_Get_Custom_PropSubMeshCount)
 VEKTU_ENGINE_REGISTRAR(Mesh, set_subMeshCount, Mesh_Set_Custom_PropSubMeshCount)
@@ -247,6 +346,21 @@ VEKTU_ENGINE_REGISTRAR(Mesh, get_uv2, Mesh_Get_Custom_PropUv2)
 VEKTU_ENGINE_REGISTRAR(Mesh, set_uv2, Mesh_Set_Custom_PropUv2)
 VEKTU_ENGINE_REGISTRAR(Mesh, get_colors, Mesh_Get_Custom_PropColors)
 VEKTU_ENGINE_REGISTRAR(Mesh, set_colors, Mesh_Set_Custom_PropColors)
+VEKTU_ENGINE_REGISTRAR(Mesh, INTERNAL_get_bounds, Mesh_CUSTOM_INTERNAL_get_bounds)
+VEKTU_ENGINE_REGISTRAR(Mesh, INTERNAL_set_bounds, Mesh_CUSTOM_INTERNAL_set_bounds)
+VEKTU_ENGINE_REGISTRAR(Mesh, INTERNAL_CALL_RecalculateBounds,
+                       Mesh_CUSTOM_INTERNAL_CALL_RecalculateBounds)
+VEKTU_ENGINE_REGISTRAR(Mesh, INTERNAL_CALL_RecalculateNormals,
+                       Mesh_CUSTOM_INTERNAL_CALL_RecalculateNormals)
+VEKTU_ENGINE_REGISTRAR(Mesh, Optimize, Mesh_CUSTOM_Optimize)
+VEKTU_ENGINE_REGISTRAR(Mesh, get_boneWeights, Mesh_Get_Custom_PropBoneWeights)
+VEKTU_ENGINE_REGISTRAR(Mesh, set_boneWeights, Mesh_Set_Custom_PropBoneWeights)
+VEKTU_ENGINE_REGISTRAR(Mesh, get_bindposes, Mesh_Get_Custom_PropBindposes)
+VEKTU_ENGINE_REGISTRAR(Mesh, set_bindposes, Mesh_Set_Custom_PropBindposes)
+VEKTU_ENGINE_REGISTRAR(Mesh, get_triangles, Mesh_Get_Custom_PropTriangles)
+VEKTU_ENGINE_REGISTRAR(Mesh, set_triangles, Mesh_Set_Custom_PropTriangles)
+VEKTU_ENGINE_REGISTRAR(Mesh, SetTriangles, Mesh_CUSTOM_SetTriangles)
+VEKTU_ENGINE_REGISTRAR(Mesh, SetTriangleStrip, Mesh_CUSTOM_SetTriangleStrip)
 VEKTU_ENGINE_REGISTRAR(Mesh, GetTriangles, Mesh_CUSTOM_GetTriangles)
 VEKTU_ENGINE_REGISTRAR(Mesh, GetTriangleStrip, Mesh_CUSTOM_GetTriangleStrip)
 VEKTU_ENGINE_REGISTRAR(Mesh, SetTrianglesDontRebuildCollisionTriangles,
@@ -255,6 +369,7 @@ VEKTU_ENGINE_REGISTRAR(Mesh, CombineMeshes, Mesh_CUSTOM_CombineMeshes)
 
 const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Mesh_Internal_Create,
+    Register_VektuEngine_Mesh_INTERNAL_CALL_Clear,
     Register_VektuEngine_Mesh_get_vertexCount,
     Register_VektuEngine_Mesh_get_subMeshCount,
     Register_VektuEngine_Mesh_set_subMeshCount,
@@ -270,11 +385,25 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Mesh_set_uv2,
     Register_VektuEngine_Mesh_get_colors,
     Register_VektuEngine_Mesh_set_colors,
+    Register_VektuEngine_Mesh_INTERNAL_get_bounds,
+    Register_VektuEngine_Mesh_INTERNAL_set_bounds,
+    Register_VektuEngine_Mesh_INTERNAL_CALL_RecalculateBounds,
+    Register_VektuEngine_Mesh_INTERNAL_CALL_RecalculateNormals,
+    Register_VektuEngine_Mesh_Optimize,
+    Register_VektuEngine_Mesh_get_boneWeights,
+    Register_VektuEngine_Mesh_set_boneWeights,
+    Register_VektuEngine_Mesh_get_bindposes,
+    Register_VektuEngine_Mesh_set_bindposes,
+    Register_VektuEngine_Mesh_get_triangles,
+    Register_VektuEngine_Mesh_set_triangles,
+    Register_VektuEngine_Mesh_SetTriangles,
+    Register_VektuEngine_Mesh_SetTriangleStrip,
     Register_VektuEngine_Mesh_GetTriangles,
     Register_VektuEngine_Mesh_GetTriangleStrip,
     Register_VektuEngine_Mesh_SetTrianglesDontRebuildCollisionTriangles,
     Register_VektuEngine_Mesh_CombineMeshes,
 };
+static_assert(std::size(kRegistrars) == 34, "every internal call of VektuEngine.Mesh");
 } // namespace
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -10,18 +10,14 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/Camera/Scene.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Cubemap.h"
-#include "Runtime/Graphics/LightmapSettings.h"
-#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Misc/ManagerLoading.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/Reference.h"
@@ -33,10 +29,9 @@
 #include "Tests/Support/Runtime/ManagedConsoleCapture.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
 #include "Tests/Support/Runtime/MeshForTests.h"
+#include "Tests/Support/Runtime/ScriptLevelForTests.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
 
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,62 +40,10 @@ namespace
 testing::Environment* const kScriptManager =
     testing::AddGlobalTestEnvironment(new ScriptManagerTestEnvironment);
 
-const int kSurfaceSize = 64;
-
-// Made once and kept for the program, with what rendering needs around it.
-bool OpenDevice()
-{
-    static std::unique_ptr<HeadlessGfxDevice> device;
-    if (device != nullptr)
-        return device->IsOpen();
-    device = std::make_unique<HeadlessGfxDevice>(kSurfaceSize, kSurfaceSize);
-    ShadeForm::InitShadeForm();
-    if (GetRenderBufferManagerPtr() == nullptr)
-        RenderBufferManager::InitRenderBufferManager();
-    if (GetScreenManagerPtr() == nullptr)
-        InitScreenManager();
-    if (GetQualitySettingsPtr() == nullptr)
-        SetManagerPtrInContext(ManagerContext::kQualitySettings,
-                               CreateManager(ClassID(QualitySettings)));
-    return device->IsOpen();
-}
-
-void DestroyEveryGameObject()
-{
-    std::vector<Object*> found;
-    Object::FindObjectsOfType(ClassID(GameObject), &found, false);
-    std::vector<int> instanceIDs;
-    for (Object* object : found)
-        instanceIDs.push_back(object->GetInstanceID());
-    for (int instanceID : instanceIDs)
-        if (Object* object = Object::IDToPointer(instanceID))
-            DestroyObjectHighLevel(object);
-    Renderer::UpdateAllRenderers();
-}
-
-void ReplaceLevelManager(ManagerContext::Slot slot, int classID)
-{
-    Object* previous = GetManagerPtrFromContext(slot);
-    SetManagerPtrInContext(slot, nullptr);
-    if (previous != nullptr)
-        DestroySingleObject(previous);
-    SetManagerPtrInContext(slot, CreateManager(classID));
-}
-
-// What loading a level gives: no game objects, and a scene, render settings and lightmap
-// settings of its own; no current camera, the screen the target, the window the surface.
+// What loading a level gives (ScriptLevelForTests.h).
 MonoBoolean NewLevel()
 {
-    const bool open = OpenDevice();
-    DestroyEveryGameObject();
-    ReplaceLevelManager(ManagerContext::kScene, ClassID(Scene));
-    ReplaceLevelManager(ManagerContext::kRenderSettings, ClassID(RenderSettings));
-    ReplaceLevelManager(ManagerContext::kLightmapSettings, ClassID(LightmapSettings));
-    GetScreenManager().SetupScreenManagerEditor(kSurfaceSize, kSurfaceSize);
-    GetRenderManager().SetWindowRect(Rectf(0.0F, 0.0F, kSurfaceSize, kSurfaceSize));
-    GetRenderManager().SetCurrentCamera(nullptr);
-    RenderTexture::SetActive(nullptr);
-    return open;
+    return NewScriptLevel();
 }
 
 void DropRenderSettings()
@@ -123,18 +66,10 @@ MonoObject* MakeShader(MonoString* text)
     return ObjectToScriptingObjectImpl(&NewShader(ScriptingStringToCpp(text)));
 }
 
-std::string ColorShaderText(const ColorRGBAf& color)
-{
-    char pass[160];
-    std::snprintf(pass, sizeof(pass), "Pass { Cull Off Lighting Off Color (%g, %g, %g, %g) }",
-                  color.r, color.g, color.b, color.a);
-    return std::string("Shader \"Test/Colour\" { SubShader { ") + pass + " } }";
-}
-
 MonoObject* MakeMaterial(const ColorRGBAf* color)
 {
     return ObjectToScriptingObjectImpl(
-        Vektu::Material::CreateMaterial(NewShader(ColorShaderText(*color)), 0));
+        Vektu::Material::CreateMaterial(NewShader(UnlitColorShaderText(*color)), 0));
 }
 
 // A 2 x 2 quad around its position, facing -z.
@@ -157,7 +92,7 @@ MonoObject* MakeQuadWithShader(MonoString* name, const Vector3f& position, Shade
 
 MonoObject* MakeQuad(MonoString* name, const Vector3f* position, const ColorRGBAf* color)
 {
-    return MakeQuadWithShader(name, *position, NewShader(ColorShaderText(*color)));
+    return MakeQuadWithShader(name, *position, NewShader(UnlitColorShaderText(*color)));
 }
 
 // Lit per vertex with nothing but the ambient light: the quad shows the device's ambient.

@@ -1,0 +1,86 @@
+#include "Tests/Support/Runtime/ScriptLevelForTests.h"
+
+#include "External/shadeform/Library/shadeform.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Scene.h"
+#include "Runtime/Filters/Renderer.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/ManagerLoading.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Tests/Support/Runtime/HeadlessGfxDevice.h"
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace
+{
+void DestroyEveryGameObject()
+{
+    std::vector<Object*> found;
+    Object::FindObjectsOfType(ClassID(GameObject), &found, false);
+    std::vector<int> instanceIDs;
+    for (Object* object : found)
+        instanceIDs.push_back(object->GetInstanceID());
+    for (int instanceID : instanceIDs)
+        if (Object* object = Object::IDToPointer(instanceID))
+            DestroyObjectHighLevel(object);
+    Renderer::UpdateAllRenderers();
+}
+
+void ReplaceLevelManager(ManagerContext::Slot slot, int classID)
+{
+    Object* previous = GetManagerPtrFromContext(slot);
+    SetManagerPtrInContext(slot, nullptr);
+    if (previous != nullptr)
+        DestroySingleObject(previous);
+    SetManagerPtrInContext(slot, CreateManager(classID));
+}
+} // namespace
+
+bool OpenScriptLevelDevice()
+{
+    static std::unique_ptr<HeadlessGfxDevice> device;
+    if (device != nullptr)
+        return device->IsOpen();
+    device = std::make_unique<HeadlessGfxDevice>(kScriptLevelSurfaceSize, kScriptLevelSurfaceSize);
+    ShadeForm::InitShadeForm();
+    if (GetRenderBufferManagerPtr() == nullptr)
+        RenderBufferManager::InitRenderBufferManager();
+    if (GetScreenManagerPtr() == nullptr)
+        InitScreenManager();
+    if (GetQualitySettingsPtr() == nullptr)
+        SetManagerPtrInContext(ManagerContext::kQualitySettings,
+                               CreateManager(ClassID(QualitySettings)));
+    return device->IsOpen();
+}
+
+bool NewScriptLevel()
+{
+    const bool open = OpenScriptLevelDevice();
+    DestroyEveryGameObject();
+    ReplaceLevelManager(ManagerContext::kScene, ClassID(Scene));
+    ReplaceLevelManager(ManagerContext::kRenderSettings, ClassID(RenderSettings));
+    ReplaceLevelManager(ManagerContext::kLightmapSettings, ClassID(LightmapSettings));
+    GetScreenManager().SetupScreenManagerEditor(kScriptLevelSurfaceSize, kScriptLevelSurfaceSize);
+    GetRenderManager().SetWindowRect(
+        Rectf(0.0F, 0.0F, kScriptLevelSurfaceSize, kScriptLevelSurfaceSize));
+    GetRenderManager().SetCurrentCamera(nullptr);
+    RenderTexture::SetActive(nullptr);
+    return open;
+}
+
+std::string UnlitColorShaderText(const ColorRGBAf& color)
+{
+    char pass[160];
+    std::snprintf(pass, sizeof(pass), "Pass { Cull Off Lighting Off Color (%g, %g, %g, %g) }",
+                  color.r, color.g, color.b, color.a);
+    return std::string("Shader \"Test/Colour\" { SubShader { ") + pass + " } }";
+}
