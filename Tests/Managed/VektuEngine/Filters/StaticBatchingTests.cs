@@ -339,6 +339,27 @@ namespace VektuTests.Filters
         }
 
         [Test]
+        public void CombiningIndicesIntoAMissingMeshRaisesTheNullReference()
+        {
+            try
+            {
+                Mesh source = Strip(3);
+                var subsets = new[] { new MeshSubsetCombineUtility.SubMeshInstance { mesh = source } };
+                Mesh gone = new Mesh();
+                Object.DestroyImmediate(gone);
+                foreach (Mesh target in new[] { null, gone })
+                    Assert.Throws<NullReferenceException>(
+                        () => StaticBatchingUtility.InternalCombineIndices(subsets, false, target),
+                        target == null ? "null" : "destroyed");
+                Assert.AreSequenceEqual(new[] { 0, 1, 2 }, source.triangles, "the source is untouched");
+            }
+            finally
+            {
+                CleanUp();
+            }
+        }
+
+        [Test]
         public void TheCombinerRecordsHaveTheEnginesLayout()
         {
             var records = new[] {
