@@ -158,6 +158,9 @@ public:
     void GetOcclusionDataBytes(std::vector<uint8_t>& out) const;
     const OcclusionKit::Data* GetOcclusionData() const { return m_OcclusionData; }
     uint32_t GetQueryMode() const { return m_QueryMode; }
+    // The renderers of the data's objects and the portals of its gates, as stored.
+    const std::vector<PPtr<Renderer>>& GetPVSObjects() const { return m_PVSObjectsArray; }
+    const std::vector<PPtr<OcclusionPortal>>& GetPVSPortals() const { return m_PVSPortalsArray; }
     // Places the baked objects' nodes first (placeholders for renderers that are gone), makes
     // the query and writes the portals' gate states. At the first on-screen camera after a load.
     void InitializePVS();

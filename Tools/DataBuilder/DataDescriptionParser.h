@@ -50,6 +50,8 @@
 // root (the names from the top down joined by "/", as "Body/Hip") or by its name; it then refers
 // to that game object or to its component of the class the field refers to
 // ("m_ConnectedBody = @\"Frame\"" for the frame's rigid body).
+// A level's mesh renderer given "occlusionObject = 1" (the builder's own mark, no stored field) is
+// a static object of the level's occlusion bake, with the level's occlusion areas and portals.
 // Indentation is spaces only. Every mistake is reported as "source:line: what", and the whole text
 // is checked, so one run lists every mistake.
 class DataDescriptionParser

@@ -627,9 +627,12 @@ void DataFolderBuilder::MakeLevels()
             m_LevelFiles.push_back({name, {}, 1});
         }
         StoredFile& file = m_LevelFiles.back();
-        if (CanMake(ClassID(Scene)))
-            MakeNext(file, ClassID(Scene));
+        Object* scene = CanMake(ClassID(Scene)) ? MakeNext(file, ClassID(Scene)) : nullptr;
         MakeLevelGameObjects(file, level.gameObjects);
+        if (scene != nullptr)
+            BakeLevelOcclusion(*scene);
+        else
+            RefuseOcclusionMarks();
         MakeLevelManagers(file, level);
     }
 }
@@ -649,10 +652,12 @@ void DataFolderBuilder::MakeLevelGameObjects(StoredFile& file,
                                              const std::vector<GameObjectDescription>& gameObjects)
 {
     m_LevelGameObjects.clear();
+    m_LevelComponents.clear();
+    m_LevelOcclusionObjects.clear();
     for (const GameObjectDescription& gameObject : gameObjects)
         MakeGameObject(file, gameObject, nullptr, std::string());
     for (const auto& pending : m_PendingComponentFields)
-        SetFields(*pending.first, *pending.second);
+        SetFields(*pending.first, pending.second);
     m_PendingComponentFields.clear();
 }
 
@@ -732,7 +737,8 @@ Object* DataFolderBuilder::MakeComponent(StoredFile& file, const ComponentDescri
         if (!StoredFieldEditor::SetReference(*component, "m_Script", script->second, &error))
             Error(description.line, error);
     }
-    m_PendingComponentFields.emplace_back(component, &description.fields);
+    m_PendingComponentFields.emplace_back(component, TakeOcclusionMark(*component, description));
+    m_LevelComponents.emplace_back(component, description.line);
     return component;
 }
 

@@ -27,12 +27,13 @@ class Material;
 // from 2) and then the description's assets; "vektu default resources" with the built-in
 // primitive meshes and the built-in textures the engine's default materials use, made from the
 // PNG files of the builder's own resource folder. Each level's file begins with the level's scene
-// (without occlusion data) once that class is in the player. A field given "@name" refers to the
-// asset of that name, which must be of the class the field refers to; inside a list "@name" may
-// also name a game object of the same level (the first of that name), standing for the game object
-// or its component of the class referred to. A name that no asset (or game object) has may be a
-// built-in resource's, as the built-in resource table names it ("@\"Cube.fbx\"",
-// "@\"Default-Particle.psd\""). A mesh asset takes its geometry from the fields
+// once that class is in the player: with the level's baked occlusion data when the level has
+// mesh renderers marked "occlusionObject = 1" (see BakeLevelOcclusion), else without. A field given
+// "@name" refers to the asset of that name, which must be of the class the field refers to; inside
+// a list "@name" may also name a game object of the same level (the first of that name), standing
+// for the game object or its component of the class referred to. A name that no asset (or game
+// object) has may be a built-in resource's, as the built-in resource table names it
+// ("@\"Cube.fbx\"", "@\"Default-Particle.psd\""). A mesh asset takes its geometry from the fields
 // MeshGeometryDescription reads; a texture asset is made from a PNG file beside the description
 // (ImportTextureImage), and so is a procedural texture's baked image; a shader asset is made from a
 // ShadeForm text file beside it (ImportShaderText), and a material asset's fields other than stored
@@ -149,6 +150,19 @@ private:
     const Object* FindLevelGameObject(const std::string& pathOrName) const;
     Object* MakeComponent(StoredFile& file, const ComponentDescription& description);
     void LinkComponent(Object& gameObject, Object& component);
+    // Takes the builder's own "occlusionObject" mark off a component's fields: a mesh renderer
+    // marked 1 is a static object of the level's occlusion bake. Answers the stored fields.
+    std::vector<FieldAssignment> TakeOcclusionMark(Object& component,
+                                                   const ComponentDescription& description);
+    // Bakes the level's occlusion data from its occlusion areas, portals and marked renderers
+    // (OcclusionBake) into the scene's record; a level without marked renderers gets none.
+    void BakeLevelOcclusion(Object& scene);
+    // Sets a field of the scene; the references of a list value name the objects by their index
+    // in named.
+    void SetSceneField(Object& scene, const char* field, const FieldValue& value,
+                       const std::vector<const Object*>& named, int line);
+    // Reports the marks of a level bundle, whose game objects have no scene to bake into.
+    void RefuseOcclusionMarks();
     bool WriteFile(const StoredFile& file, const std::string& folder);
 
     void MakeBundles();
@@ -183,5 +197,10 @@ private:
     // The game objects of the level being made, in the order made.
     std::vector<LevelGameObject> m_LevelGameObjects;
     // Components whose fields are set once every game object of the level exists.
-    std::vector<std::pair<Object*, const std::vector<FieldAssignment>*>> m_PendingComponentFields;
+    std::vector<std::pair<Object*, std::vector<FieldAssignment>>> m_PendingComponentFields;
+    // The components of the level being made with their description lines, in the order made.
+    std::vector<std::pair<Object*, int>> m_LevelComponents;
+    // The renderers of the level being made that are marked as occlusion objects, in the order
+    // made, with their description lines.
+    std::vector<std::pair<Object*, int>> m_LevelOcclusionObjects;
 };

@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 
+#include "Platform/OcclusionKit/OcclusionData.h"
 #include "PlatformDependent/CommonWebPlugin/VektuWebStream.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -1175,6 +1176,108 @@ level First
     EXPECT_TRUE(area->GetIsViewVolume());
     EXPECT_FALSE(area->GetIsTargetVolume());
     EXPECT_EQ(area->GetTargetResolution(), 40);
+}
+
+// Two rooms side by side, split at x = 0 by a wall whose doorway at the +z end a portal covers;
+// the crate stands behind the wall in room B, the loose renderer is not marked.
+const char kTwoRoomLevel[] = R"(
+level First
+    gameobject "Room A"
+        Transform
+            m_LocalPosition = -5 2 0
+        OcclusionArea
+            m_Size = 10 4 10
+    gameobject "Room B"
+        Transform
+            m_LocalPosition = 5 2 0
+        OcclusionArea
+            m_Size = 10 4 10
+    gameobject Doorway
+        Transform
+            m_LocalPosition = 0 2 4
+        OcclusionPortal
+            m_Size = 0.4 4 2
+    gameobject Wall
+        Transform
+            m_LocalPosition = 0 2 -1
+            m_LocalScale = 0.2 4 8
+        MeshFilter
+            m_Mesh = @"Cube.fbx"
+        MeshRenderer
+            occlusionObject = 1
+    gameobject Crate
+        Transform
+            m_LocalPosition = 5 0.5 -3
+        MeshFilter
+            m_Mesh = @"Cube.fbx"
+        MeshRenderer
+            occlusionObject = 1
+    gameobject Loose
+        MeshFilter
+            m_Mesh = @"Cube.fbx"
+        MeshRenderer
+)";
+
+TEST_F(DataFolderBuilderTest,
+       TheScenesOcclusionDataIsBakedFromTheLevelsAreasPortalsAndMarkedRenderers)
+{
+    ASSERT_EQ(Build(kTwoRoomLevel), std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+    LogCapture log;
+    Vektu::Scene* scene = Load<Vektu::Scene>("mainData", kFirstLevelObject - 1);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(log.Console(), "") << "the kit takes the data";
+    const OcclusionKit::Data* data = scene->GetOcclusionData();
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->GetCellCount(), 2);
+    ASSERT_EQ(data->GetObjectCount(), 2);
+    ASSERT_EQ(data->GetGateCount(), 1);
+    EXPECT_EQ(data->GetGateUserID(0), 2U);
+    const auto sees = [&](int cell, int object)
+    { return (data->GetCellVisibility(cell)[object / 8] >> (object % 8) & 1) != 0; };
+    EXPECT_TRUE(sees(0, 0));
+    EXPECT_FALSE(sees(0, 1)) << "the crate stands behind the wall and the shut door";
+    EXPECT_TRUE(sees(1, 0));
+    EXPECT_TRUE(sees(1, 1));
+
+    std::vector<std::string> objects;
+    for (const PPtr<Renderer>& renderer : scene->GetPVSObjects())
+        objects.push_back(renderer.IsNull() ? "null" : renderer->GetName());
+    EXPECT_EQ(objects, (std::vector<std::string>{"Wall", "Crate"}));
+    ASSERT_EQ(scene->GetPVSPortals().size(), 1U);
+    ASSERT_FALSE(scene->GetPVSPortals()[0].IsNull());
+    EXPECT_STREQ(scene->GetPVSPortals()[0]->GetName(), "Doorway");
+}
+
+TEST_F(DataFolderBuilderTest, OcclusionMarksAndTheLevelsVolumesAreChecked)
+{
+    const struct
+    {
+        const char* description;
+        const char* error;
+    } cases[] = {
+        {"level First\n    gameobject Line\n        LineRenderer\n            occlusionObject = "
+         "1\n",
+         "test:4: only a mesh renderer can be an occlusion object"},
+        {"level First\n    gameobject Box\n        MeshRenderer\n            occlusionObject = 2\n",
+         "test:4: occlusionObject is 0 or 1"},
+        {"level First\n    gameobject Box\n        MeshFilter\n            m_Mesh = @\"Cube.fbx\"\n"
+         "        MeshRenderer\n            occlusionObject = 1\n",
+         "test:6: occlusion objects need an occlusion area that is a view volume"},
+        {"level First\n    gameobject Volume\n        OcclusionArea\n    gameobject Box\n"
+         "        MeshRenderer\n            occlusionObject = 1\n",
+         "test:6: the occlusion object \"Box\" has no mesh"},
+        {"level First\n    gameobject Volume\n        OcclusionArea\n    gameobject Door\n"
+         "        OcclusionPortal\n    gameobject Box\n        MeshFilter\n"
+         "            m_Mesh = @\"Cube.fbx\"\n        MeshRenderer\n            occlusionObject = "
+         "1\n",
+         "test:5: the occlusion portal of \"Door\" must touch two view volumes, not 1"},
+        {"level First\n    gameobject Empty\nlevelbundle Arena\n    gameobject Box\n"
+         "        MeshRenderer\n            occlusionObject = 1\n",
+         "test:6: occlusion objects belong to a level with a scene to bake into"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Build(c.description), std::vector<std::string>{c.error}) << c.description;
 }
 
 TEST_F(DataFolderBuilderTest, LineAndTrailRenderersAreWrittenByTheirStoredFieldNames)
