@@ -6,14 +6,10 @@
 #include "Tests/Support/Core/PlayerRun.h"
 #include "Tests/Support/Core/ScopedEnvironment.h"
 #include "Tests/Support/Core/TemporaryFolder.h"
+#include "Tests/Tools/DataBuilder/Demo/DemoDataFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -27,40 +23,23 @@ level Fetch
         MonoBehaviour VektuDemo.WebFetcher
 )";
 
-std::string BuiltDataFolder()
-{
-    return std::filesystem::absolute(GetBuildFolderForTests() + "/bin/Data");
-}
-
 std::string ReadFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// Writes the fetcher's data folder into the bundle folder with the data builder; the assemblies
-// are the build's.
-void BuildFetcherData(const TemporaryFolder& bundle)
-{
-    ASSERT_EQ(mkdir((bundle / "Data").c_str(), 0755), 0);
-    ASSERT_EQ(symlink((BuiltDataFolder() + "/Managed").c_str(), (bundle / "Data/Managed").c_str()),
-              0);
-    const std::string description = bundle / "Fetcher.vdata";
-    std::ofstream(description) << kDescription;
-    const std::string command = GetBuildFolderForTests() + "/tools/vektu-databuilder " +
-                                description + " " + (bundle / "Data") + " > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-}
-
 TEST(WebDemoTest, ThePlayersScriptFetchesATextAndABundleThatTheSecondRunTakesFromTheCache)
 {
     TemporaryFolder bundle;
-    BuildFetcherData(bundle);
+    BuildDataFolderForTests(bundle, "Fetcher.vdata", kDescription);
+    if (HasFatalFailure())
+        return;
     TemporaryFolder userData;
     ScopedEnvironment dataHome("XDG_DATA_HOME", userData.Path());
     LoopbackHttp http;
     http.AddFixture("news.txt", "the depot is open");
-    http.AddFixture("Depot.bundle", ReadFile(BuiltDataFolder() + "/Raw/Depot.bundle"));
+    http.AddFixture("Depot.bundle", ReadFile(BuiltDemoDataFolder() + "/Raw/Depot.bundle"));
     ScopedEnvironment server("VEKTU_DEMO_SERVER", http.server.GetBaseURL());
     for (int run = 1; run <= 2; ++run)
     {
