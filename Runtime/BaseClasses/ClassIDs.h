@@ -71,15 +71,15 @@
     CLASS(115, MonoScript, TextAsset, false, Built)                                                \
     CLASS(116, MonoManager, GlobalGameManager, false, Built)                                       \
     CLASS(117, Texture3D, Texture2D, false, Built)                                                 \
-    CLASS(119, Projector, Behaviour, false, Pending)                                               \
+    CLASS(119, Projector, Behaviour, false, Built)                                                 \
     CLASS(120, LineRenderer, Renderer, false, Built)                                               \
-    CLASS(121, Flare, NamedObject, false, Pending)                                                 \
-    CLASS(122, Halo, Behaviour, false, Pending)                                                    \
-    CLASS(123, LensFlare, Behaviour, false, Pending)                                               \
-    CLASS(124, FlareLayer, Behaviour, false, Pending)                                              \
-    CLASS(125, HaloLayer, Behaviour, false, Pending)                                               \
+    CLASS(121, Flare, NamedObject, false, Built)                                                   \
+    CLASS(122, Halo, Behaviour, false, Built)                                                      \
+    CLASS(123, LensFlare, Behaviour, false, Built)                                                 \
+    CLASS(124, FlareLayer, Behaviour, false, Built)                                                \
+    CLASS(125, HaloLayer, Behaviour, false, Built)                                                 \
     CLASS(126, NavMeshLayers, GlobalGameManager, false, Pending)                                   \
-    CLASS(127, HaloManager, LevelGameManager, false, Pending)                                      \
+    CLASS(127, HaloManager, LevelGameManager, false, Built)                                        \
     CLASS(128, Font, NamedObject, false, Pending)                                                  \
     CLASS(129, PlayerSettings, GlobalGameManager, false, Built)                                    \
     CLASS(130, NamedObject, EditorExtension, true, Built)                                          \

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Camera/FlareManager.h"
+#include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/ShadowSettings.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"

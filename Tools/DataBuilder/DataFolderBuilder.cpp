@@ -640,7 +640,7 @@ void DataFolderBuilder::MakeLevels()
 // After the game objects, so that their file IDs do not depend on the managers this build has.
 void DataFolderBuilder::MakeLevelManagers(StoredFile& file, const LevelDescription& level)
 {
-    for (int classID : {ClassID(RenderSettings), ClassID(LightmapSettings)})
+    for (int classID : {ClassID(RenderSettings), ClassID(LightmapSettings), ClassID(HaloManager)})
         if (CanMake(classID))
             MakeNext(file, classID);
     ApplyManagerDescriptions(file, level.managers, ClassID(LevelGameManager));

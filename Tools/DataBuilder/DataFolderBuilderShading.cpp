@@ -51,6 +51,8 @@ const BuiltinShaderSource kBuiltinShaders[] = {
     {"Particle Add.shader", "Particle Add.shadeform"},
     {"Particle Alpha Blend.shader", "Particle Alpha Blend.shadeform"},
     {"Internal-BlitCopy.shader", "Internal-BlitCopy.shadeform"},
+    {"Internal-Halo.shader", "Internal-Halo.shadeform"},
+    {"Internal-Flare.shader", "Internal-Flare.shadeform"},
 };
 
 const BuiltinMaterialSource kBuiltinMaterials[] = {

@@ -2,6 +2,7 @@
 // null-object error when it is gone), then its object argument, and calls the light's own setter
 // or stores the field. The pixel light count and the light query touch no light. The colour
 // crosses as the bytes of ColorRGBAf.
+#include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -76,20 +77,16 @@ void Light_Set_Custom_Prop_cookie(MonoObject* self, MonoObject* value)
     light.SetCookie(Reference<Texture>(value).GetPtr());
 }
 
-// Until flare assets exist no flare resolves, so a light reads and keeps none.
 MonoObject* Light_Get_Custom_Prop_flare(MonoObject* self)
 {
-    const PPtr<Flare> flare = Self(self).GetFlare();
-    return ResolveFlare(flare) != nullptr ? GetScriptingWrapperForInstanceID(flare.GetInstanceID())
-                                          : nullptr;
+    return ObjectToScriptingObjectImpl(ResolveFlare(Self(self).GetFlare()));
 }
 
+// A flare twin without an engine object, or one whose asset is gone, gives none.
 void Light_Set_Custom_Prop_flare(MonoObject* self, MonoObject* value)
 {
     Light& light = Self(self);
-    const Object* object = Reference<Object>(value).GetPtr();
-    const bool isFlare = object != nullptr && object->IsDerivedFrom(ClassID(Flare));
-    light.SetFlare(PPtr<Flare>(isFlare ? object->GetInstanceID() : 0));
+    light.SetFlare(PPtr<Flare>(Reference<Flare>(value).GetPtr()));
 }
 
 // 0 while there is no quality level to read.

@@ -474,6 +474,8 @@ TEST_F(DataFolderBuilderTest, TheShaderNameMapListsTheBuiltinAndSharedShadersByT
         {"Particles/Additive", builtins, 200},
         {"Particles/Alpha Blended", builtins, 203},
         {"Hidden/BlitCopy", builtins, 66},
+        {"Hidden/Internal Halo", builtins, 105},
+        {"Hidden/Internal Flare", builtins, 102},
         {"Test/Checker", "sharedassets0.assets", 2},
     };
     for (const Case& test : cases)
@@ -1371,8 +1373,8 @@ TEST_F(DataFolderBuilderTest, MistakesAreReportedWithTheirLinesAndNothingIsWritt
          "level L\n    gameobject A\n        TimeManager\n",
          {"test:3: TimeManager is not a component class"}},
         {"component without code",
-         "level L\n    gameobject A\n        Projector\n",
-         {"test:3: Projector cannot be made by this build"}},
+         "level L\n    gameobject A\n        AudioReverbZone\n",
+         {"test:3: AudioReverbZone cannot be made by this build"}},
         {"second transform",
          "level L\n    gameobject A\n        Transform\n        Transform\n",
          {"test:4: a game object has one Transform, without a script"}},

@@ -62,7 +62,7 @@ TEST_F(ManagerLoadingTest, LoadingManagersFillsEverySlotItCanAndReportsWhatItCan
     EXPECT_STREQ(build->GetName(), "BuildSettings");
     // Classes whose code is not in the player leave their slots empty.
     EXPECT_EQ(GetManagerPtrFromContext(ManagerContext::kAudioManager), nullptr);
-    EXPECT_EQ(GetManagerPtrFromContext(ManagerContext::kHaloManager), nullptr);
+    EXPECT_EQ(GetManagerPtrFromContext(ManagerContext::kNavMeshSettings), nullptr);
 
     DestroySingleObject(chosen == time ? secondTime : time);
     SetManagerPtrInContext(ManagerContext::kTimeManager, chosen);
