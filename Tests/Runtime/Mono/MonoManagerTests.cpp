@@ -193,7 +193,7 @@ TEST_F(MonoManagerTest, ClassTableMapsEachNativeClassToItsNearestManagedTwin)
         {ClassID(MonoBehaviour), "VektuEngine.MonoBehaviour"},
         {ClassID(Transform), "VektuEngine.Transform"},
         {ClassID(MeshRenderer), "VektuEngine.MeshRenderer"},
-        {ClassID(ClothRenderer), "VektuEngine.Renderer"},
+        {ClassID(ClothRenderer), "VektuEngine.ClothRenderer"},
         {ClassID(TimeManager), "VektuEngine.Object"},
     };
     for (const Row& row : rows)
