@@ -66,6 +66,7 @@ public:
     int GetLightmapsMode() const { return m_LightmapsMode; }
     void SetLightmapsMode(int mode) { m_LightmapsMode = mode; }
     int GetBakedColorSpace() const { return m_BakedColorSpace; }
+    void SetBakedColorSpace(int colorSpace) { m_BakedColorSpace = colorSpace; }
     bool GetUseDualLightmapsInForward() const { return m_UseDualLightmapsInForward; }
 
     template <class TransferFunction>

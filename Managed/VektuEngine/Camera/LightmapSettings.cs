@@ -25,6 +25,15 @@ namespace VektuEngine
             set;
         }
 
+        // The colour space the lightmaps were baked in; stored as given.
+        public static extern ColorSpace bakedColorSpace
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
         // A destroyed asset counts as none.
         public static extern LightProbes lightProbes
         {

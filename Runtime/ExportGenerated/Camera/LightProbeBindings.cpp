@@ -103,6 +103,17 @@ void LightmapSettings_Set_Custom_Prop_lightmapsMode(int mode)
     Settings().SetLightmapsMode(mode);
 }
 
+int LightmapSettings_Get_Custom_Prop_bakedColorSpace()
+{
+    return Settings().GetBakedColorSpace();
+}
+
+// Stored as the lightmap kind is: nothing reads it but the getter.
+void LightmapSettings_Set_Custom_Prop_bakedColorSpace(int colorSpace)
+{
+    Settings().SetBakedColorSpace(colorSpace);
+}
+
 MonoObject* LightmapSettings_Get_Custom_Prop_lightProbes()
 {
     return ObjectToScriptingObjectImpl(static_cast<LightProbes*>(Settings().GetLightProbes()));
@@ -119,6 +130,10 @@ VEKTU_ENGINE_REGISTRAR(LightmapSettings, get_lightmapsMode,
                        LightmapSettings_Get_Custom_Prop_lightmapsMode)
 VEKTU_ENGINE_REGISTRAR(LightmapSettings, set_lightmapsMode,
                        LightmapSettings_Set_Custom_Prop_lightmapsMode)
+VEKTU_ENGINE_REGISTRAR(LightmapSettings, get_bakedColorSpace,
+                       LightmapSettings_Get_Custom_Prop_bakedColorSpace)
+VEKTU_ENGINE_REGISTRAR(LightmapSettings, set_bakedColorSpace,
+                       LightmapSettings_Set_Custom_Prop_bakedColorSpace)
 VEKTU_ENGINE_REGISTRAR(LightmapSettings, get_lightProbes,
                        LightmapSettings_Get_Custom_Prop_lightProbes)
 VEKTU_ENGINE_REGISTRAR(LightmapSettings, set_lightProbes,
@@ -210,6 +225,8 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_LightmapSettings_set_lightmaps,
     Register_VektuEngine_LightmapSettings_get_lightmapsMode,
     Register_VektuEngine_LightmapSettings_set_lightmapsMode,
+    Register_VektuEngine_LightmapSettings_get_bakedColorSpace,
+    Register_VektuEngine_LightmapSettings_set_bakedColorSpace,
     Register_VektuEngine_LightmapSettings_get_lightProbes,
     Register_VektuEngine_LightmapSettings_set_lightProbes,
     Register_VektuEngine_LightProbes_get_positions,
@@ -221,9 +238,8 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_LightProbeGroup_get_probePositions,
     Register_VektuEngine_LightProbeGroup_set_probePositions,
 };
-static_assert(std::size(kRegistrars) == 14,
-              "every internal call of the lightmap settings, light probes and probe groups but the "
-              "baked colour space's");
+static_assert(std::size(kRegistrars) == 16,
+              "every internal call of the lightmap settings, light probes and probe groups");
 } // namespace
 
 VEKTU_BINDING_UNIT(kRegistrars);

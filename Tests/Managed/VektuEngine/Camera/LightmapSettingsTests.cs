@@ -96,13 +96,20 @@ namespace VektuTests.Cameras
         }
 
         [Test]
-        public void TheModeIsStoredAsGivenAndTheProbesResolveOrClear()
+        public void TheModeAndColourSpaceAreStoredAsGivenAndTheProbesResolveOrClear()
         {
             Assert.AreEqual(LightmapsMode.FarAndNear, LightmapSettings.lightmapsMode, "a new level's");
             foreach (LightmapsMode mode in new[] { LightmapsMode.Directional, LightmapsMode.Far, (LightmapsMode)7 })
             {
                 LightmapSettings.lightmapsMode = mode;
                 Assert.AreEqual(mode, LightmapSettings.lightmapsMode);
+            }
+
+            Assert.AreEqual(ColorSpace.Gamma, LightmapSettings.bakedColorSpace, "a new level's");
+            foreach (ColorSpace space in new[] { ColorSpace.Linear, ColorSpace.Uninitialized, (ColorSpace)9 })
+            {
+                LightmapSettings.bakedColorSpace = space;
+                Assert.AreEqual(space, LightmapSettings.bakedColorSpace);
             }
 
             Assert.IsTrue((object)LightmapSettings.lightProbes == null, "a new level has none");
