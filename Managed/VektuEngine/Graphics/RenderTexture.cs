@@ -183,6 +183,10 @@ namespace VektuEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void GetDepthBuffer(out RenderBuffer res);
 
+        // Binds the texture to that texture property of every shader.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetGlobalShaderProperty(string propertyName);
+
         // The render target; null for the screen.
         public static extern RenderTexture active
         {

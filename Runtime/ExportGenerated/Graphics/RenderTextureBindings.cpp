@@ -3,6 +3,7 @@
 // surfaces, the temporary pool, the active target and the global switch. The
 // pool, the active target's setter and the buffer getters take a null or
 // destroyed texture without raising, as the screen or nothing.
+#include "Runtime/ExportGenerated/Graphics/MaterialBindings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -202,6 +203,13 @@ void RenderTexture_CUSTOM_GetDepthBuffer(Reference<RenderTexture> self,
     GetBuffer<&RenderTexture::GetDepthSurfaceHandle>(self, buffer);
 }
 
+void RenderTexture_CUSTOM_SetGlobalShaderProperty(Reference<RenderTexture> self,
+                                                  MonoString* propertyName)
+{
+    RenderTexture& texture = self.GetReference();
+    texture.SetGlobalProperty(MonoStringToProperty(propertyName));
+}
+
 MonoObject* RenderTexture_Get_Custom_PropActive()
 {
     return ObjectToScriptingObjectImpl(RenderTexture::GetActive());
@@ -265,6 +273,8 @@ VEKTU_ENGINE_REGISTRAR(RenderTexture, INTERNAL_CALL_DiscardContents,
                        RenderTexture_CUSTOM_INTERNAL_CALL_DiscardContents)
 VEKTU_ENGINE_REGISTRAR(RenderTexture, GetColorBuffer, RenderTexture_CUSTOM_GetColorBuffer)
 VEKTU_ENGINE_REGISTRAR(RenderTexture, GetDepthBuffer, RenderTexture_CUSTOM_GetDepthBuffer)
+VEKTU_ENGINE_REGISTRAR(RenderTexture, SetGlobalShaderProperty,
+                       RenderTexture_CUSTOM_SetGlobalShaderProperty)
 VEKTU_ENGINE_REGISTRAR(RenderTexture, get_active, RenderTexture_Get_Custom_PropActive)
 VEKTU_ENGINE_REGISTRAR(RenderTexture, set_active, RenderTexture_Set_Custom_PropActive)
 VEKTU_ENGINE_REGISTRAR(RenderTexture, get_enabled, RenderTexture_Get_Custom_PropEnabled)
@@ -298,13 +308,14 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_RenderTexture_INTERNAL_CALL_DiscardContents,
     Register_VektuEngine_RenderTexture_GetColorBuffer,
     Register_VektuEngine_RenderTexture_GetDepthBuffer,
+    Register_VektuEngine_RenderTexture_SetGlobalShaderProperty,
     Register_VektuEngine_RenderTexture_get_active,
     Register_VektuEngine_RenderTexture_set_active,
     Register_VektuEngine_RenderTexture_get_enabled,
     Register_VektuEngine_RenderTexture_set_enabled,
     Register_VektuEngine_RenderTexture_Internal_GetTexelOffset,
 };
-static_assert(std::size(kRegistrars) == 30, "every render texture binding is registered");
+static_assert(std::size(kRegistrars) == 31, "every render texture binding is registered");
 } // namespace
 
 VEKTU_BINDING_UNIT(kRegistrars);

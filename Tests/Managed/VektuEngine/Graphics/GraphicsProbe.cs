@@ -42,6 +42,12 @@ namespace VektuTests.Graphics
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern IntPtr BufferHandle(ref RenderBuffer buffer);
 
+        // The device texture of the global sheet's texture property; -1 for none.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int GlobalTextureID(string name);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool HasIdentityGlobalTextureMatrix(string name);
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void BeginConsole();
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -3,7 +3,9 @@
 // it, the console, pixels of the screen, of render textures and of textures drawn into one, the
 // two fields of a render buffer, and image files made and read with libpng and libjpeg
 // themselves.
+#include "External/shadeform/Library/properties.h"
 #include "External/shadeform/Library/shadeform.h"
+#include "External/shadeform/Library/texenv.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -23,6 +25,7 @@
 #include "Runtime/Scripting/Reference.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/Runtime/BuiltinShadersForTests.h"
@@ -189,6 +192,21 @@ void* BufferHandle(const ScriptingRenderBuffer* buffer)
     return buffer->buffer.object;
 }
 
+// The device texture bound to the global sheet's texture property; -1 when it has none.
+int GlobalTextureID(MonoString* name)
+{
+    const ShadeForm::FastPropertyName property(ScriptingStringToCpp(name).c_str());
+    const ShadeForm::TexEnv* texEnv = ShadeForm::g_GlobalProperties->GetTexEnv(property);
+    return texEnv != nullptr ? texEnv->GetTextureID() : -1;
+}
+
+MonoBoolean HasIdentityGlobalTextureMatrix(MonoString* name)
+{
+    const ShadeForm::FastPropertyName property(ScriptingStringToCpp(name).c_str());
+    const ShadeForm::TexEnv* texEnv = ShadeForm::g_GlobalProperties->GetTexEnv(property);
+    return texEnv != nullptr && texEnv->IsIdentityMatrix();
+}
+
 #define VEKTU_PROBE_REGISTRAR(member)                                                              \
     VEKTU_TEST_PROBE_REGISTRAR(Graphics, GraphicsProbe, member, member)
 
@@ -202,6 +220,8 @@ VEKTU_PROBE_REGISTRAR(WriteJPEG)
 VEKTU_PROBE_REGISTRAR(DecodePNGPixels)
 VEKTU_PROBE_REGISTRAR(BufferTexture)
 VEKTU_PROBE_REGISTRAR(BufferHandle)
+VEKTU_PROBE_REGISTRAR(GlobalTextureID)
+VEKTU_PROBE_REGISTRAR(HasIdentityGlobalTextureMatrix)
 VEKTU_TEST_PROBE_REGISTRAR(Graphics, GraphicsProbe, BeginConsole, BeginManagedConsoleCapture)
 VEKTU_TEST_PROBE_REGISTRAR(Graphics, GraphicsProbe, EndConsole, EndManagedConsoleCapture)
 
@@ -216,6 +236,8 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Graphics_GraphicsProbe_DecodePNGPixels,
     Register_VektuTests_Graphics_GraphicsProbe_BufferTexture,
     Register_VektuTests_Graphics_GraphicsProbe_BufferHandle,
+    Register_VektuTests_Graphics_GraphicsProbe_GlobalTextureID,
+    Register_VektuTests_Graphics_GraphicsProbe_HasIdentityGlobalTextureMatrix,
     Register_VektuTests_Graphics_GraphicsProbe_BeginConsole,
     Register_VektuTests_Graphics_GraphicsProbe_EndConsole,
 };

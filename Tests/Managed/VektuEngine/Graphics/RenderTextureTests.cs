@@ -212,6 +212,19 @@ namespace VektuTests.Graphics
         }
 
         [Test]
+        public void SetGlobalShaderPropertyBindsTheTextureOnTheGlobalSheet()
+        {
+            var texture = new RenderTexture(8, 4, 0);
+            texture.SetGlobalShaderProperty("_TestRenderTexture");
+            Assert.AreEqual(texture.GetNativeTextureID(),
+                            GraphicsProbe.GlobalTextureID("_TestRenderTexture"));
+            Assert.IsTrue(GraphicsProbe.HasIdentityGlobalTextureMatrix("_TestRenderTexture"));
+            Assert.Throws<ArgumentNullException>(() => texture.SetGlobalShaderProperty(null), "null name");
+            Object.DestroyImmediate(texture);
+            Assert.Throws<NullReferenceException>(() => texture.SetGlobalShaderProperty("_X"), "destroyed");
+        }
+
+        [Test]
         public void ADestroyedRenderTextureRaisesTheNullError()
         {
             var texture = new RenderTexture(4, 4, 0);

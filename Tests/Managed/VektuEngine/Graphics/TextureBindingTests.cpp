@@ -32,11 +32,11 @@ TEST(TextureBindings, TheTextureAndRenderTextureNamesAreRegisteredOnce)
          {"Internal_Create", "get_format", "INTERNAL_CALL_SetPixel", "GetPixel", "GetPixels",
           "SetPixels", "Apply"}},
         {"RenderTexture",
-         30,
+         31,
          {"Internal_CreateRenderTexture", "GetTemporary", "ReleaseTemporary", "Internal_SetWidth",
           "Internal_SetSRGBReadWrite", "set_isPowerOfTwo", "get_sRGB", "INTERNAL_CALL_Create",
           "INTERNAL_CALL_DiscardContents", "GetColorBuffer", "GetDepthBuffer", "set_active",
-          "set_enabled", "Internal_GetTexelOffset"}},
+          "set_enabled", "Internal_GetTexelOffset", "SetGlobalShaderProperty"}},
     };
     for (const ClassNames& names : classes)
     {
