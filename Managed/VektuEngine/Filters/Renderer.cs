@@ -166,5 +166,13 @@ namespace VektuEngine
         // it; a negative slot is refused.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void SetSubsetIndex(int index, int subSetIndexForMaterial);
+
+        // The renderer draws with a copy of the block's values; null removes them.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetPropertyBlock(MaterialPropertyBlock properties);
+
+        // Draws the sub-mesh now with the pass of the last Material.SetPass.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void Render(int material);
     }
 }

@@ -2,8 +2,11 @@
 // copies or the shared ones), shadows, light probes, bounds and matrices, its part of the lightmap
 // and its place in a static batch.
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/RenderQueueUtility.h"
+#include "Runtime/ExportGenerated/Graphics/MaterialBindings.h"
 #include "Runtime/Filters/AABBUtility.h"
 #include "Runtime/Filters/Renderer.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
@@ -206,6 +209,37 @@ void Renderer_Set_Custom_PropStaticBatchRootTransform(Reference<Renderer> self,
 }
 
 // A negative slot is refused; the slots grow to hold the one given.
+// The renderer keeps a copy: later changes to the script's block wait for the next call.
+void Renderer_CUSTOM_SetPropertyBlock(Reference<Renderer> self, MonoObject* block)
+{
+    Renderer& renderer = self.GetReference();
+    const MonoMaterialPropertyBlock* properties = GetMonoMaterialPropertyBlock(block);
+    if (properties == nullptr)
+        renderer.ClearPropertyBlock();
+    else
+        renderer.SetPropertyBlock(*properties);
+}
+
+// One immediate draw with the pass the last Material.SetPass set up; the channels point into
+// that pass's shader, so it must still exist.
+void Renderer_CUSTOM_Render(Reference<Renderer> self, int subMesh)
+{
+    const Shader* currentShader = s_CurrentShader;
+    if (currentShader == nullptr || s_CurrentChannels == nullptr)
+    {
+        ErrorString("Render requires material.SetPass before!");
+        return;
+    }
+    GfxDevice& device = GetGfxDevice();
+    const Matrix4x4f view = device.GetViewMatrix();
+    const Matrix4x4f world = device.GetWorldMatrix();
+    Renderer& renderer = self.GetReference();
+    GLSetupMatrixFromTransform(renderer.GetTransform());
+    renderer.Render(subMesh, *s_CurrentChannels);
+    device.SetViewMatrix(view.GetPtr());
+    device.SetWorldMatrix(world.GetPtr());
+}
+
 void Renderer_CUSTOM_SetSubsetIndex(Reference<Renderer> self, int slot, int subMesh)
 {
     Renderer& renderer = self.GetReference();
@@ -257,6 +291,8 @@ VEKTU_ENGINE_REGISTRAR(Renderer, get_staticBatchRootTransform,
 VEKTU_ENGINE_REGISTRAR(Renderer, set_staticBatchRootTransform,
                        Renderer_Set_Custom_PropStaticBatchRootTransform)
 VEKTU_ENGINE_REGISTRAR(Renderer, SetSubsetIndex, Renderer_CUSTOM_SetSubsetIndex)
+VEKTU_ENGINE_REGISTRAR(Renderer, SetPropertyBlock, Renderer_CUSTOM_SetPropertyBlock)
+VEKTU_ENGINE_REGISTRAR(Renderer, Render, Renderer_CUSTOM_Render)
 
 const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Renderer_get_enabled,
@@ -290,8 +326,10 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Renderer_SetSubsetIndex,
     Register_VektuEngine_Renderer_get_staticBatchRootTransform,
     Register_VektuEngine_Renderer_set_staticBatchRootTransform,
+    Register_VektuEngine_Renderer_SetPropertyBlock,
+    Register_VektuEngine_Renderer_Render,
 };
-static_assert(std::size(kRegistrars) == 31, "every internal call of VektuEngine.Renderer");
+static_assert(std::size(kRegistrars) == 33, "every internal call of VektuEngine.Renderer");
 } // namespace
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -48,6 +48,8 @@ namespace VektuTests.Filters
         public static extern Color32 ReadPixel(int x, int y);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void RenderCameras();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int PropertyBlockCount(Renderer renderer);
         // Sizes and field offsets of a combiner record: the size first.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int[] NativeRecordFigures(string name);

@@ -172,6 +172,12 @@ MonoArray* ManagedRecordFigures(MonoReflectionType* type, MonoArray* fields)
     return CreateScriptingArray(figures.data(), figures.size(), mono_get_int32_class());
 }
 
+// The number of values in the renderer's copy of its property block.
+int PropertyBlockCount(Reference<Renderer> renderer)
+{
+    return static_cast<int>(renderer.GetReference().GetPropertyBlock().GetProperties().size());
+}
+
 #define VEKTU_PROBE_REGISTRAR(member)                                                              \
     VEKTU_TEST_PROBE_REGISTRAR(Filters, FiltersProbe, member, member)
 
@@ -192,6 +198,7 @@ VEKTU_PROBE_REGISTRAR(ReadPixel)
 VEKTU_PROBE_REGISTRAR(RenderCameras)
 VEKTU_PROBE_REGISTRAR(NativeRecordFigures)
 VEKTU_PROBE_REGISTRAR(ManagedRecordFigures)
+VEKTU_PROBE_REGISTRAR(PropertyBlockCount)
 VEKTU_TEST_PROBE_REGISTRAR(Filters, FiltersProbe, BeginConsole, BeginManagedConsoleCapture)
 VEKTU_TEST_PROBE_REGISTRAR(Filters, FiltersProbe, EndConsole, EndManagedConsoleCapture)
 
@@ -213,6 +220,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Filters_FiltersProbe_RenderCameras,
     Register_VektuTests_Filters_FiltersProbe_NativeRecordFigures,
     Register_VektuTests_Filters_FiltersProbe_ManagedRecordFigures,
+    Register_VektuTests_Filters_FiltersProbe_PropertyBlockCount,
     Register_VektuTests_Filters_FiltersProbe_BeginConsole,
     Register_VektuTests_Filters_FiltersProbe_EndConsole,
 };

@@ -339,5 +339,62 @@ namespace VektuTests.Filters
             foreach (KeyValuePair<string, Action> call in calls)
                 Assert.Throws<NullReferenceException>(call.Value, call.Key);
         }
+
+        [Test]
+        public void APropertyBlockIsCopiedWhenSetAndRemovedByNull()
+        {
+            try
+            {
+                MeshRenderer renderer = Drawn("Block", Vector3.zero);
+                var block = new MaterialPropertyBlock();
+                block.AddFloat("_Shininess", 0.5f);
+                block.AddColor("_Color", Color.red);
+                renderer.SetPropertyBlock(block);
+                Assert.AreEqual(2, FiltersProbe.PropertyBlockCount(renderer));
+                block.AddFloat("_Later", 1);
+                Assert.AreEqual(2, FiltersProbe.PropertyBlockCount(renderer), "later changes wait for the next call");
+                renderer.SetPropertyBlock(block);
+                Assert.AreEqual(3, FiltersProbe.PropertyBlockCount(renderer));
+                renderer.SetPropertyBlock(null);
+                Assert.AreEqual(0, FiltersProbe.PropertyBlockCount(renderer), "null removes the copy");
+                Object.DestroyImmediate(renderer);
+                Assert.Throws<NullReferenceException>(() => renderer.SetPropertyBlock(block));
+            }
+            finally
+            {
+                CleanUp();
+            }
+        }
+
+        [Test]
+        public void RenderDrawsNowWithTheLastSetPassAndRefusesWithoutOne()
+        {
+            Assert.IsTrue(FiltersProbe.NewLevel(), "no headless GL device");
+            try
+            {
+                Color green = Color.green;
+                Material material = Keep(FiltersProbe.MakeColorMaterial(ref green));
+                MeshRenderer renderer = Drawn("Now", Vector3.zero, material);
+                // Both windings, so the quad shows whichever way the identity matrices face it.
+                ((MeshFilter)renderer.GetComponent(typeof(MeshFilter))).sharedMesh.triangles =
+                    new[] { 0, 2, 1, 1, 2, 3, 0, 1, 2, 1, 3, 2 };
+                GL.PushMatrix();
+                GL.LoadProjectionMatrix(Matrix4x4.identity);
+                GL.LoadIdentity();
+                GL.Clear(true, true, Color.black);
+                string console = ConsoleOf(() => renderer.Render(0));
+                Assert.IsTrue(console.Contains("Render requires material.SetPass before!"), console);
+                Assert.AreEqual(new Color32(0, 0, 0, 255), FiltersProbe.ReadPixel(32, 32), "nothing drawn without a pass");
+
+                Assert.IsTrue(material.SetPass(0));
+                Assert.AreEqual("", ConsoleOf(() => renderer.Render(0)));
+                GL.PopMatrix();
+                Assert.AreEqual(new Color32(0, 255, 0, 255), FiltersProbe.ReadPixel(32, 32), "the quad covers the screen");
+            }
+            finally
+            {
+                CleanUp();
+            }
+        }
     }
 }
