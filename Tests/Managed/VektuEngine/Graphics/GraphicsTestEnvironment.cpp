@@ -30,14 +30,13 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/Runtime/BuiltinShadersForTests.h"
 #include "Tests/Support/Runtime/DecodedPNG.h"
-#include "Tests/Support/Runtime/HeadlessGfxDevice.h"
 #include "Tests/Support/Runtime/ImageFileWriters.h"
 #include "Tests/Support/Runtime/ManagedConsoleCapture.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
 #include "Tests/Support/Runtime/RenderLoopForTests.h"
+#include "Tests/Support/Runtime/ScriptLevelForTests.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
 
-#include <memory>
 #include <vector>
 
 namespace
@@ -45,32 +44,14 @@ namespace
 testing::Environment* const kScriptManager =
     testing::AddGlobalTestEnvironment(new ScriptManagerTestEnvironment);
 
-const int kSurfaceSize = 64;
-
-bool OpenDevice()
-{
-    static std::unique_ptr<HeadlessGfxDevice> device;
-    if (device != nullptr)
-        return device->IsOpen();
-    device = std::make_unique<HeadlessGfxDevice>(kSurfaceSize, kSurfaceSize);
-    ShadeForm::InitShadeForm();
-    if (GetRenderBufferManagerPtr() == nullptr)
-        RenderBufferManager::InitRenderBufferManager();
-    if (GetScreenManagerPtr() == nullptr)
-        InitScreenManager();
-    if (GetQualitySettingsPtr() == nullptr)
-        SetManagerPtrInContext(ManagerContext::kQualitySettings,
-                               CreateManager(ClassID(QualitySettings)));
-    return device->IsOpen();
-}
-
 // No current camera, the screen the target and the window the whole surface; reading the
 // screen allowed and the global texture settings at their defaults.
 MonoBoolean NewLevel()
 {
-    const bool open = OpenDevice();
-    GetScreenManager().SetupScreenManagerEditor(kSurfaceSize, kSurfaceSize);
-    GetRenderManager().SetWindowRect(Rectf(0.0F, 0.0F, kSurfaceSize, kSurfaceSize));
+    const bool open = OpenScriptLevelDevice();
+    GetScreenManager().SetupScreenManagerEditor(kScriptLevelSurfaceSize, kScriptLevelSurfaceSize);
+    GetRenderManager().SetWindowRect(
+        Rectf(0.0F, 0.0F, kScriptLevelSurfaceSize, kScriptLevelSurfaceSize));
     GetRenderManager().SetCurrentCamera(nullptr);
     RenderTexture::SetActive(nullptr);
     Texture2D::s_ScreenReadAllowed = true;
