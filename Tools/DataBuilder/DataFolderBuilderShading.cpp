@@ -53,6 +53,7 @@ const BuiltinShaderSource kBuiltinShaders[] = {
     {"Internal-BlitCopy.shader", "Internal-BlitCopy.shadeform"},
     {"Internal-Halo.shader", "Internal-Halo.shadeform"},
     {"Internal-Flare.shader", "Internal-Flare.shadeform"},
+    {"Internal-GUITexture.shader", "Internal-GUITexture.shadeform"},
 };
 
 const BuiltinMaterialSource kBuiltinMaterials[] = {

@@ -30,9 +30,12 @@ namespace VektuTests.Graphics
         // As Material.SetPass.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetPass(Material material, int pass);
-        // 2 x 1 texels, sampled without filtering.
+        // One row of texels, sampled without filtering.
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern Texture MakeTwoTexelTexture(ref Color left, ref Color right);
+        public static extern Texture MakeRowTexture(Color[] colors);
+        // The source tree's built-in GUI texture shader in the built-in resources.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void UseBuiltinGUITextureShader();
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetMainTexture(Material material, Texture texture);
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -55,6 +58,11 @@ namespace VektuTests.Graphics
         // View, world and projection depths as two decimal digits each: 10101 with nothing saved.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int MatrixStackDepths();
+        // Device light 0-7 switched on in GL.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool IsDeviceLightOn(int light);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DeviceAmbient(out Color ambient);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void BeginGLCount();

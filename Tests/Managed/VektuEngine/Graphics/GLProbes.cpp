@@ -1,7 +1,8 @@
 // Native sides of VektuTests.Graphics.GLProbe: a fresh level on the graphics tests' device, objects
-// scripts cannot make yet (materials from shader text, small textures, render textures), a
+// scripts cannot make yet (materials from shader text, small textures, render textures, the
+// built-in GUI texture shader), a
 // material pass set as a script's SetPass sets it, and what scripts cannot read (pixels, the
-// device's matrices and viewport, the matrix stacks' depths, GL calls, the level-of-detail
+// device's matrices, viewport and lights, the matrix stacks' depths, GL calls, the level-of-detail
 // manager, a pending resolution request).
 #include "PlatformDependent/OSX/PlayerPrefs.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
@@ -24,14 +25,20 @@
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/Reference.h"
 #include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Misc/PlayerSettingsTestSupport.h"
+#include "Tests/Support/Runtime/BuiltinShadersForTests.h"
 #include "Tests/Support/Runtime/GLCallCounter.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
 
+#include <GLES/gl.h>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -109,16 +116,32 @@ void SetPass(MonoObject* material, int pass)
     Reference<Vektu::Material>(material).GetReference().SetPass(pass);
 }
 
-// Two texels side by side, sampled without filtering.
-MonoObject* MakeTwoTexelTexture(const ColorRGBAf* left, const ColorRGBAf* right)
+// One row of texels of the colours, sampled without filtering.
+MonoObject* MakeRowTexture(MonoArray* colors)
 {
+    const int width = static_cast<int>(mono_array_length_safe(colors));
     Texture2D* texture = CreateObjectFromCode<Texture2D>();
-    texture->InitTexture(2, 1, kTextureFormatRGBA32);
-    texture->SetPixel(0, 0, 0, *left);
-    texture->SetPixel(0, 1, 0, *right);
+    texture->InitTexture(width, 1, kTextureFormatRGBA32);
+    for (int x = 0; x < width; ++x)
+        texture->SetPixel(0, x, 0, mono_array_get(colors, ColorRGBAf, x));
     texture->SetFilterMode(kTexFilterNearest);
     texture->UpdateImageData();
     return ObjectToScriptingObjectImpl(texture);
+}
+
+// The built-in GUI texture shader of the source tree, as the built-in resources hold it.
+void UseBuiltinGUITextureShader()
+{
+    static std::unique_ptr<BuiltinShadersForTests> builtins;
+    if (builtins != nullptr)
+        return;
+    const char* sourceFolder = std::getenv("VEKTU_SOURCE_DIR");
+    std::ifstream file(std::string(sourceFolder != nullptr ? sourceFolder : ".") +
+                       "/Tools/DataBuilder/BuiltinResources/Internal-GUITexture.shadeform");
+    std::stringstream text;
+    text << file.rdbuf();
+    builtins = std::make_unique<BuiltinShadersForTests>();
+    builtins->Add("Internal-GUITexture.shader", text.str());
 }
 
 void SetMainTexture(MonoObject* material, MonoObject* texture)
@@ -194,6 +217,17 @@ void EndGLCount()
     Counter().reset();
 }
 
+// Device light 0-7 switched on in GL.
+MonoBoolean IsDeviceLightOn(int light)
+{
+    return glIsEnabled(GL_LIGHT0 + light) == GL_TRUE;
+}
+
+void DeviceAmbient(ColorRGBAf* out)
+{
+    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, out->GetPtr());
+}
+
 // --- quality -------------------------------------------------------------------------------------
 float LODBias()
 {
@@ -231,7 +265,10 @@ VEKTU_PROBE_REGISTRAR(NewLevelOnTheDevice)
 VEKTU_PROBE_REGISTRAR(NewQualitySettings)
 VEKTU_PROBE_REGISTRAR(MakeMaterial)
 VEKTU_PROBE_REGISTRAR(SetPass)
-VEKTU_PROBE_REGISTRAR(MakeTwoTexelTexture)
+VEKTU_PROBE_REGISTRAR(MakeRowTexture)
+VEKTU_PROBE_REGISTRAR(UseBuiltinGUITextureShader)
+VEKTU_PROBE_REGISTRAR(IsDeviceLightOn)
+VEKTU_PROBE_REGISTRAR(DeviceAmbient)
 VEKTU_PROBE_REGISTRAR(SetMainTexture)
 VEKTU_PROBE_REGISTRAR(MakeRenderTexture)
 VEKTU_PROBE_REGISTRAR(SetActiveRenderTexture)
@@ -253,7 +290,10 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Graphics_GLProbe_NewQualitySettings,
     Register_VektuTests_Graphics_GLProbe_MakeMaterial,
     Register_VektuTests_Graphics_GLProbe_SetPass,
-    Register_VektuTests_Graphics_GLProbe_MakeTwoTexelTexture,
+    Register_VektuTests_Graphics_GLProbe_MakeRowTexture,
+    Register_VektuTests_Graphics_GLProbe_UseBuiltinGUITextureShader,
+    Register_VektuTests_Graphics_GLProbe_IsDeviceLightOn,
+    Register_VektuTests_Graphics_GLProbe_DeviceAmbient,
     Register_VektuTests_Graphics_GLProbe_SetMainTexture,
     Register_VektuTests_Graphics_GLProbe_MakeRenderTexture,
     Register_VektuTests_Graphics_GLProbe_SetActiveRenderTexture,

@@ -103,8 +103,7 @@ namespace VektuTests.Graphics
         [Test]
         public void TextureCoordinatesGoToEveryUnitOrToOne()
         {
-            Color red = Color.red, green = Color.green;
-            Texture texture = GLProbe.MakeTwoTexelTexture(ref red, ref green);
+            Texture texture = GLProbe.MakeRowTexture(new[] { Color.red, Color.green });
             var cases = new[] {
                 new { name = "TexCoord2 on the right", set = (Action)(() => GL.TexCoord2(0.75f, 0.5f)), expected = kGreen, log = "" },
                 new { name = "TexCoord3 drops z", set = (Action)(() => GL.TexCoord3(0.25f, 0.5f, 7)), expected = kRed, log = "" },

@@ -6,6 +6,8 @@
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -103,8 +105,9 @@ TEST_F(BuiltinShadersTest, EveryBuiltinShaderParsesWithoutErrorsAndIsSupported)
         EXPECT_TRUE(errors.GetErrors().empty())
             << resource.name << ": " << errors.GetErrors().begin()->message;
     }
-    for (const char* needed : {"Normal-Diffuse.shader", "Normal-VertexLit.shader",
-                               "Particle Alpha Blend.shader", "Internal-BlitCopy.shader"})
+    for (const char* needed :
+         {"Normal-Diffuse.shader", "Normal-VertexLit.shader", "Particle Alpha Blend.shader",
+          "Internal-BlitCopy.shader", "Internal-GUITexture.shader"})
         EXPECT_EQ(loaded.count(needed), 1U) << needed;
     EXPECT_FALSE(log.Contains("Unsupported: ")) << log.Console();
     EXPECT_FALSE(log.Contains("not found")) << log.Console();
@@ -135,6 +138,43 @@ TEST_F(BuiltinShadersTest, BlitCopiesATextureUnchangedWithTheBuiltinCopyShader)
     EXPECT_FALSE(log.Contains("Internal-BlitCopy")) << log.Console();
     DestroySingleObject(source);
     DestroySingleObject(destination);
+}
+
+TEST_F(BuiltinShadersTest, GUITexturesDrawUnchangedInTheDefaultGreyAndTintedByTheirColour)
+{
+    LogCapture log;
+    Texture2D* texture = CreateObjectFromCode<Texture2D>();
+    texture->InitTexture(1, 1, kTextureFormatRGBA32);
+    texture->SetPixel(0, 0, 0, ColorRGBAf(ColorRGBA32(40, 120, 200, 255)));
+    texture->UpdateImageData();
+    RenderTexture* target = CreateObjectFromCode<RenderTexture>();
+    target->SetWidth(4);
+    target->SetHeight(4);
+    struct Case
+    {
+        ColorRGBA32 vertexColor;
+        ColorRGBA32 expected;
+    };
+    const Case cases[] = {{ColorRGBA32(128, 128, 128, 128), ColorRGBA32(40, 120, 200, 255)},
+                          {ColorRGBA32(64, 64, 64, 128), ColorRGBA32(20, 60, 100, 255)},
+                          // Half the alpha blends half over the black.
+                          {ColorRGBA32(128, 128, 128, 64), ColorRGBA32(20, 60, 100, 191)}};
+    for (const Case& c : cases)
+    {
+        RenderTexture::SetActive(target);
+        const float black[4] = {0.0F, 0.0F, 0.0F, 1.0F};
+        GetGfxDevice().Clear(kGfxClearAll, black, 1.0F, 0);
+        LoadPixelMatrix(Rectf(0.0F, 0.0F, 4.0F, 4.0F), GetGfxDevice(), true, false);
+
+        DrawGUITexture(Rectf(0.0F, 0.0F, 4.0F, 4.0F), texture, c.vertexColor, nullptr);
+
+        RenderTexture::SetActive(nullptr);
+        EXPECT_TRUE(PixelNear(ReadRenderTexturePixel(target, 1, 2), c.expected, 3))
+            << int(c.vertexColor.r) << " " << int(c.vertexColor.a);
+    }
+    EXPECT_FALSE(log.Contains("Internal-GUITexture")) << log.Console();
+    DestroySingleObject(texture);
+    DestroySingleObject(target);
 }
 
 TEST_F(BuiltinShadersTest, DiffuseTakesTheVertexLitShaderAsItsFallbackThroughTheNameMap)
