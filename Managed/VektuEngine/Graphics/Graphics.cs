@@ -4,7 +4,7 @@ namespace VektuEngine
 {
     // Drawing outside the renderer components: textures in screen space, full-screen copies
     // through materials into render textures, the render target, and the device's vertex lights.
-    public sealed class Graphics
+    public sealed partial class Graphics
     {
         // In GUI pixels (y downward), the whole texture, no borders, the default grey and the
         // built-in GUI texture material unless given.

@@ -7,7 +7,7 @@ namespace VektuTests.Graphics
 {
     // Graphics' drawing on the 64 x 64 headless device: textures in GUI pixels (y downward) on the
     // screen, blits between small render textures, render targets and vertex lights.
-    public class GraphicsTests
+    public partial class GraphicsTests
     {
         const string kTextureTimesConstant = "Shader \"Test/Tint\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } SubShader { Pass { ZTest Always Cull Off ZWrite Off Lighting Off SetTexture [_MainTex] { constantColor (0, 1, 1, 1) combine texture * constant } } } }";
         // Pass 0 red, pass 1 adds blue.
