@@ -2,9 +2,8 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Shaders/BuiltinShaderMaterial.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/VBO.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -13,9 +12,9 @@
 
 namespace
 {
-const char kGUITextureShader[] = "Internal-GUITexture.shader";
-PPtr<Vektu::Material> s_GUITextureMaterial;
-bool s_ReportedMissingShader = false;
+BuiltinShaderMaterial s_GUITextureMaterial("Internal-GUITexture.shader",
+                                           "GUI textures draw nothing: the built-in resources have "
+                                           "no Internal-GUITexture.shader");
 
 struct GUIVertex
 {
@@ -114,24 +113,7 @@ int FillInvertedChunk(const Rectf& r, const Texture& texture, const Rectf& sourc
 
 Vektu::Material* GetGUITextureMaterial()
 {
-    Vektu::Material* material = s_GUITextureMaterial;
-    if (material != nullptr && Object::IDToPointer(material->GetShaderPPtr().GetInstanceID()))
-        return material;
-    Shader* shader = dynamic_pptr_cast<Shader>(
-        GetBuiltinResourceManager().GetResource(ClassID(Shader), kGUITextureShader, true));
-    if (shader == nullptr)
-    {
-        if (!s_ReportedMissingShader)
-            ErrorString("GUI textures draw nothing: the built-in resources have no "
-                        "Internal-GUITexture.shader");
-        s_ReportedMissingShader = true;
-        return nullptr;
-    }
-    if (material != nullptr)
-        DestroySingleObject(material);
-    material = Vektu::Material::CreateMaterial(*shader, Object::kHideAndDontSave);
-    s_GUITextureMaterial = material;
-    return material;
+    return s_GUITextureMaterial.Get();
 }
 
 void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sourceRect, int left,
@@ -142,6 +124,10 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
         ErrorString("DrawGUITexture: texture is null");
         return;
     }
+    const int triangles =
+        FillInvertedChunk(screenRect, *texture, sourceRect, left, right, top, bottom, color);
+    if (triangles == 0)
+        return;
     if (material == nullptr)
         material = GetGUITextureMaterial();
     if (material == nullptr)
@@ -149,10 +135,6 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
     const ShadeForm::FastPropertyName mainTexture("_MainTex");
     material->SetTexture(mainTexture, texture);
     material->SetPropertiesChanged();
-    const int triangles =
-        FillInvertedChunk(screenRect, *texture, sourceRect, left, right, top, bottom, color);
-    if (triangles == 0)
-        return;
     DynamicVBO& vbo = GetGfxDevice().GetDynamicVBO();
     const int passes = material->GetPassCount();
     for (int pass = 0; pass < passes; ++pass)

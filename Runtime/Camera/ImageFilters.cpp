@@ -8,7 +8,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/Vector2f.h"
-#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Shaders/BuiltinShaderMaterial.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -22,10 +22,11 @@ RenderTexture* s_CurrentSrcRT = nullptr;
 RenderTexture* s_CurrentFinalRT = nullptr;
 
 bool s_ReportedUnusableTextures = false;
-bool s_ReportedMissingCopyShader = false;
-PPtr<Vektu::Material> s_CopyMaterial;
+// A data folder without the copy shader is reported once; every copy then draws nothing.
+BuiltinShaderMaterial s_CopyMaterial("Internal-BlitCopy.shader",
+                                     "Graphics.Blit draws nothing: the built-in resources have no "
+                                     "Internal-BlitCopy.shader");
 
-const char kBlitCopyShader[] = "Internal-BlitCopy.shader";
 const float kQuadDepth = 0.1F;
 
 bool CanUseRenderTextures()
@@ -73,30 +74,6 @@ void InsertInComponentOrder(std::vector<ImageFilter>& list, const ImageFilter& f
     while (at > 0 && SortIndex(list[at - 1]) > index)
         --at;
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), filter);
-}
-
-// Made once from the built-in copy shader, and again should that shader be loaded anew. A data
-// folder without the shader is reported once; every copy then draws nothing.
-Vektu::Material* GetBlitCopyMaterial()
-{
-    Vektu::Material* material = s_CopyMaterial;
-    if (material != nullptr && Object::IDToPointer(material->GetShaderPPtr().GetInstanceID()))
-        return material;
-    Shader* shader = dynamic_pptr_cast<Shader>(
-        GetBuiltinResourceManager().GetResource(ClassID(Shader), kBlitCopyShader, true));
-    if (shader == nullptr)
-    {
-        if (!s_ReportedMissingCopyShader)
-            ErrorString("Graphics.Blit draws nothing: the built-in resources have no "
-                        "Internal-BlitCopy.shader");
-        s_ReportedMissingCopyShader = true;
-        return nullptr;
-    }
-    if (material != nullptr)
-        DestroySingleObject(material);
-    material = Vektu::Material::CreateMaterial(*shader, Object::kHideAndDontSave);
-    s_CopyMaterial = material;
-    return material;
 }
 
 // The source as the material's main texture; whether its contents are stored upside down.
@@ -365,7 +342,7 @@ void ImageFilters::SetCurrentRenderTarget(RenderTexture* texture, uint32_t flags
 
 void ImageFilters::Blit(Texture* source, RenderTexture* destination)
 {
-    if (Vektu::Material* copy = GetBlitCopyMaterial())
+    if (Vektu::Material* copy = s_CopyMaterial.Get())
         Blit(source, destination, copy, -1, true);
 }
 

@@ -476,6 +476,7 @@ TEST_F(DataFolderBuilderTest, TheShaderNameMapListsTheBuiltinAndSharedShadersByT
         {"Hidden/BlitCopy", builtins, 66},
         {"Hidden/Internal Halo", builtins, 105},
         {"Hidden/Internal Flare", builtins, 102},
+        {"Hidden/Internal-GUITexture", builtins, 9002},
         {"Test/Checker", "sharedassets0.assets", 2},
     };
     for (const Case& test : cases)

@@ -33,9 +33,13 @@ namespace VektuTests.Graphics
         // One row of texels, sampled without filtering.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Texture MakeRowTexture(Color[] colors);
-        // The source tree's built-in GUI texture shader in the built-in resources.
+        // One column of texels from the bottom, sampled without filtering.
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern void UseBuiltinGUITextureShader();
+        public static extern Texture MakeColumnTexture(Color[] colors);
+        // The source tree's built-in GUI texture and copy shaders in the built-in resources; false
+        // when their files cannot be read.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool UseBuiltinShaders();
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetMainTexture(Material material, Texture texture);
         [MethodImpl(MethodImplOptions.InternalCall)]

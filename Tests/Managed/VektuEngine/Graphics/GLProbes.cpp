@@ -1,9 +1,8 @@
 // Native sides of VektuTests.Graphics.GLProbe: a fresh level on the graphics tests' device, objects
 // scripts cannot make yet (materials from shader text, small textures, render textures, the
-// built-in GUI texture shader), a
-// material pass set as a script's SetPass sets it, and what scripts cannot read (pixels, the
-// device's matrices, viewport and lights, the matrix stacks' depths, GL calls, the level-of-detail
-// manager, a pending resolution request).
+// built-in GUI texture and copy shaders), a material pass set as a script's SetPass sets it, and
+// what scripts cannot read (pixels, the device's matrices, viewport and lights, the matrix stacks'
+// depths, GL calls, the level-of-detail manager, a pending resolution request).
 #include "PlatformDependent/OSX/PlayerPrefs.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -116,32 +115,53 @@ void SetPass(MonoObject* material, int pass)
     Reference<Vektu::Material>(material).GetReference().SetPass(pass);
 }
 
-// One row of texels of the colours, sampled without filtering.
-MonoObject* MakeRowTexture(MonoArray* colors)
+// A line of texels of the colours, sampled without filtering: a row from the left or a column
+// from the bottom.
+MonoObject* MakeLineTexture(MonoArray* colors, bool column)
 {
-    const int width = static_cast<int>(mono_array_length_safe(colors));
+    const int count = static_cast<int>(mono_array_length_safe(colors));
     Texture2D* texture = CreateObjectFromCode<Texture2D>();
-    texture->InitTexture(width, 1, kTextureFormatRGBA32);
-    for (int x = 0; x < width; ++x)
-        texture->SetPixel(0, x, 0, mono_array_get(colors, ColorRGBAf, x));
+    texture->InitTexture(column ? 1 : count, column ? count : 1, kTextureFormatRGBA32);
+    for (int i = 0; i < count; ++i)
+        texture->SetPixel(0, column ? 0 : i, column ? i : 0, mono_array_get(colors, ColorRGBAf, i));
     texture->SetFilterMode(kTexFilterNearest);
     texture->UpdateImageData();
     return ObjectToScriptingObjectImpl(texture);
 }
 
-// The built-in GUI texture shader of the source tree, as the built-in resources hold it.
-void UseBuiltinGUITextureShader()
+MonoObject* MakeRowTexture(MonoArray* colors)
 {
-    static std::unique_ptr<BuiltinShadersForTests> builtins;
+    return MakeLineTexture(colors, false);
+}
+
+MonoObject* MakeColumnTexture(MonoArray* colors)
+{
+    return MakeLineTexture(colors, true);
+}
+
+// The source tree's built-in GUI texture and copy shaders, as the built-in resources hold them, for
+// the rest of the process. The table is never unbound: at exit its destructor would run after the
+// built-in resource manager's and write into freed memory.
+MonoBoolean UseBuiltinShaders()
+{
+    static BuiltinShadersForTests* builtins = nullptr;
     if (builtins != nullptr)
-        return;
+        return true;
     const char* sourceFolder = std::getenv("VEKTU_SOURCE_DIR");
-    std::ifstream file(std::string(sourceFolder != nullptr ? sourceFolder : ".") +
-                       "/Tools/DataBuilder/BuiltinResources/Internal-GUITexture.shadeform");
-    std::stringstream text;
-    text << file.rdbuf();
-    builtins = std::make_unique<BuiltinShadersForTests>();
-    builtins->Add("Internal-GUITexture.shader", text.str());
+    if (sourceFolder == nullptr)
+        return false;
+    builtins = new BuiltinShadersForTests();
+    bool read = true;
+    for (const char* name : {"Internal-GUITexture", "Internal-BlitCopy"})
+    {
+        std::ifstream file(std::string(sourceFolder) + "/Tools/DataBuilder/BuiltinResources/" +
+                           name + ".shadeform");
+        std::stringstream text;
+        text << file.rdbuf();
+        read = read && !text.str().empty();
+        builtins->Add(std::string(name) + ".shader", text.str());
+    }
+    return read;
 }
 
 void SetMainTexture(MonoObject* material, MonoObject* texture)
@@ -266,7 +286,8 @@ VEKTU_PROBE_REGISTRAR(NewQualitySettings)
 VEKTU_PROBE_REGISTRAR(MakeMaterial)
 VEKTU_PROBE_REGISTRAR(SetPass)
 VEKTU_PROBE_REGISTRAR(MakeRowTexture)
-VEKTU_PROBE_REGISTRAR(UseBuiltinGUITextureShader)
+VEKTU_PROBE_REGISTRAR(MakeColumnTexture)
+VEKTU_PROBE_REGISTRAR(UseBuiltinShaders)
 VEKTU_PROBE_REGISTRAR(IsDeviceLightOn)
 VEKTU_PROBE_REGISTRAR(DeviceAmbient)
 VEKTU_PROBE_REGISTRAR(SetMainTexture)
@@ -291,7 +312,8 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Graphics_GLProbe_MakeMaterial,
     Register_VektuTests_Graphics_GLProbe_SetPass,
     Register_VektuTests_Graphics_GLProbe_MakeRowTexture,
-    Register_VektuTests_Graphics_GLProbe_UseBuiltinGUITextureShader,
+    Register_VektuTests_Graphics_GLProbe_MakeColumnTexture,
+    Register_VektuTests_Graphics_GLProbe_UseBuiltinShaders,
     Register_VektuTests_Graphics_GLProbe_IsDeviceLightOn,
     Register_VektuTests_Graphics_GLProbe_DeviceAmbient,
     Register_VektuTests_Graphics_GLProbe_SetMainTexture,

@@ -10,8 +10,8 @@ namespace VektuTests.Graphics
     public partial class GraphicsTests
     {
         const string kTextureTimesConstant = "Shader \"Test/Tint\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } SubShader { Pass { ZTest Always Cull Off ZWrite Off Lighting Off SetTexture [_MainTex] { constantColor (0, 1, 1, 1) combine texture * constant } } } }";
-        // Pass 0 red, pass 1 adds blue.
-        const string kTwoPasses = "Shader \"Test/TwoPasses\" { SubShader { Pass { ZTest Always Cull Off ZWrite Off Lighting Off Color (1, 0, 0, 1) } Pass { ZTest Always Cull Off ZWrite Off Lighting Off Blend One One Color (0, 0, 1, 1) } } }";
+        // Pass 0 red, pass 1 adds blue; constant colours, since the blit quad brings white vertex colours.
+        const string kTwoPasses = "Shader \"Test/TwoPasses\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } SubShader { Pass { ZTest Always Cull Off ZWrite Off Lighting Off SetTexture [_MainTex] { constantColor (1, 0, 0, 1) combine constant } } Pass { ZTest Always Cull Off ZWrite Off Lighting Off Blend One One SetTexture [_MainTex] { constantColor (0, 0, 1, 1) combine constant } } } }";
 
         static readonly Color32 kBlack = new Color32(0, 0, 0, 255);
         static readonly Color32 kRed = new Color32(255, 0, 0, 255);
@@ -22,7 +22,7 @@ namespace VektuTests.Graphics
         public GraphicsTests()
         {
             Assert.IsTrue(GLProbe.NewLevel(), "no headless GL device");
-            GLProbe.UseBuiltinGUITextureShader();
+            Assert.IsTrue(GLProbe.UseBuiltinShaders(), "the built-in shader files under VEKTU_SOURCE_DIR");
         }
 
         // GUI pixels over the screen, cleared black.
@@ -106,6 +106,47 @@ namespace VektuTests.Graphics
         }
 
         [Test]
+        public void TopAndBottomBordersKeepTheirTexelsWithTheTextureUpright()
+        {
+            // Texels red (bottom), green, green, blue (top) over 40 pixels, the top texel at the top.
+            Texture texture = GLProbe.MakeColumnTexture(new[] { Color.red, Color.green, Color.green, Color.blue });
+            var cases = new[] {
+                new { name = "no borders", top = 0, bottom = 0, nearTop = kBlue, nearBottom = kRed },
+                new { name = "a top texel", top = 1, bottom = 0, nearTop = kGreen, nearBottom = kRed },
+                new { name = "a bottom texel", top = 0, bottom = 1, nearTop = kBlue, nearBottom = kGreen },
+            };
+            foreach (var c in cases)
+            {
+                BeginGUISpace();
+                VektuEngine.Graphics.DrawTexture(new Rect(10, 10, 20, 40), texture, 0, 0, c.top, c.bottom);
+                GLProbe.Near(kBlue, GUIPixel(20, 10), 3, c.name + ": top row");
+                GLProbe.Near(c.nearTop, GUIPixel(20, 13), 3, c.name + ": 3 pixels down");
+                GLProbe.Near(c.nearBottom, GUIPixel(20, 46), 3, c.name + ": 3 pixels from the bottom");
+                GLProbe.Near(kRed, GUIPixel(20, 49), 3, c.name + ": bottom row");
+            }
+        }
+
+        [Test]
+        public void EdgesAreRoundedToWholePixels()
+        {
+            Texture texture = GLProbe.MakeRowTexture(new[] { Color.green });
+            var cases = new[] {
+                new { x = 10.5f, first = 11, last = 30 },
+                new { x = 10.49f, first = 10, last = 29 },
+            };
+            foreach (var c in cases)
+            {
+                BeginGUISpace();
+                VektuEngine.Graphics.DrawTexture(new Rect(c.x, 20, 20, 8), texture);
+                string name = "left edge at " + c.x;
+                GLProbe.Near(kBlack, GUIPixel(c.first - 1, 24), 1, name + ": before the first column");
+                GLProbe.Near(kGreen, GUIPixel(c.first, 24), 3, name + ": first column");
+                GLProbe.Near(kGreen, GUIPixel(c.last, 24), 3, name + ": last column");
+                GLProbe.Near(kBlack, GUIPixel(c.last + 1, 24), 1, name + ": after the last column");
+            }
+        }
+
+        [Test]
         public void DrawTextureTakesItsSourceRectColourAndMaterial()
         {
             Texture texture = GLProbe.MakeRowTexture(new[] { Color.red, Color.green });
@@ -118,6 +159,8 @@ namespace VektuTests.Graphics
                       expected = kBlack },
                 new { name = "its own material on the right half", draw = (Action)(() => VektuEngine.Graphics.DrawTexture(new Rect(0, 0, 64, 64), texture, new Rect(0.5f, 0, 0.5f, 1), 0, 0, 0, 0, GLProbe.MakeMaterial(kTextureTimesConstant))),
                       expected = kGreen },
+                new { name = "every pass of its material", draw = (Action)(() => VektuEngine.Graphics.DrawTexture(new Rect(0, 0, 64, 64), texture, GLProbe.MakeMaterial(kTwoPasses))),
+                      expected = kMagenta },
             };
             foreach (var c in cases)
             {
@@ -187,17 +230,19 @@ namespace VektuTests.Graphics
             RenderTexture destination = Filled(Color.black);
             Material material = GLProbe.MakeMaterial(kTwoPasses);
             var cases = new[] {
-                new { name = "Blit with a null material", blit = (Action)(() => VektuEngine.Graphics.Blit(source, destination, null)), message = "VektuEngine.Graphics.Blit: material is null" },
-                new { name = "Blit into the active target with a null material", blit = (Action)(() => VektuEngine.Graphics.Blit(source, (Material)null, 0)), message = "VektuEngine.Graphics.Blit: material is null" },
-                new { name = "BlitMultiTap with a null material", blit = (Action)(() => VektuEngine.Graphics.BlitMultiTap(source, destination, null, Vector2.zero)), message = "VektuEngine.Graphics.BlitMultiTap: material is null" },
-                new { name = "BlitMultiTap without offsets", blit = (Action)(() => VektuEngine.Graphics.BlitMultiTap(source, destination, material)), message = "VektuEngine.Graphics.BlitMultiTap: at least one offset is needed" },
-                new { name = "BlitMultiTap with null offsets", blit = (Action)(() => VektuEngine.Graphics.BlitMultiTap(source, destination, material, null)), message = "VektuEngine.Graphics.BlitMultiTap: at least one offset is needed" },
-                new { name = "neither offsets nor a material", blit = (Action)(() => VektuEngine.Graphics.BlitMultiTap(source, destination, null, new Vector2[0])), message = "VektuEngine.Graphics.BlitMultiTap: at least one offset is needed" },
+                new { name = "Blit with a null material", blit = (Action)(() => VektuEngine.Graphics.Blit(source, destination, null)), message = "Graphics.Blit: material is null" },
+                new { name = "Blit into the active target with a null material", blit = (Action)(() => VektuEngine.Graphics.Blit(source, (Material)null, 0)), message = "Graphics.Blit: material is null" },
+                new { name = "BlitMultiTap with a null material", blit = (Action)(() => VektuEngine.Graphics.BlitMultiTap(source, destination, null, Vector2.zero)), message = "Graphics.BlitMultiTap: material is null" },
+                new { name = "BlitMultiTap without offsets", blit = (Action)(() => VektuEngine.Graphics.BlitMultiTap(source, destination, material)), message = "Graphics.BlitMultiTap: at least one offset is needed" },
+                new { name = "BlitMultiTap with null offsets", blit = (Action)(() => VektuEngine.Graphics.BlitMultiTap(source, destination, material, null)), message = "Graphics.BlitMultiTap: at least one offset is needed" },
+                new { name = "neither offsets nor a material", blit = (Action)(() => VektuEngine.Graphics.BlitMultiTap(source, destination, null, new Vector2[0])), message = "Graphics.BlitMultiTap: at least one offset is needed" },
             };
             foreach (var c in cases)
             {
+                GLProbe.SetActiveRenderTexture(null);
                 string log = Console(c.blit);
                 Assert.IsTrue(log.Contains(c.message), c.name + ": " + log);
+                Assert.IsNull(GLProbe.ActiveRenderTexture(), c.name + " keeps the target");
                 GLProbe.Near(kBlack, GLProbe.ReadPixel(destination, 4, 4), 1, c.name + " draws nothing");
             }
         }
@@ -205,13 +250,8 @@ namespace VektuTests.Graphics
         [Test]
         public void BlitMultiTapSamplesTheSourceAtEachOffset()
         {
-            // Columns 0-3 red, 4-7 green: one tap four texels to the left sees red on the right half.
-            RenderTexture source = GLProbe.MakeRenderTexture(8, 8);
-            GLProbe.SetActiveRenderTexture(source);
-            GL.Clear(true, true, Color.green);
-            GL.Viewport(new Rect(0, 0, 4, 8));
-            GL.Clear(false, true, Color.red);
-            GLProbe.SetActiveRenderTexture(null);
+            // Texels 0-3 red, 4-7 green: one tap four texels to the left sees red on the right half.
+            Texture source = GLProbe.MakeRowTexture(new[] { Color.red, Color.red, Color.red, Color.red, Color.green, Color.green, Color.green, Color.green });
             RenderTexture destination = Filled(Color.black);
             Material copy = GLProbe.MakeMaterial(kTextureTimesConstant.Replace("constantColor (0, 1, 1, 1)", "constantColor (1, 1, 1, 1)"));
             VektuEngine.Graphics.BlitMultiTap(source, destination, copy, new Vector2(-4, 0));
