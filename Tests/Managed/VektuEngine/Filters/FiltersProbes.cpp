@@ -19,6 +19,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/Runtime/ManagedConsoleCapture.h"
+#include "Tests/Support/Runtime/ManagedRecordLayout.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
 #include "Tests/Support/Runtime/RenderLoopForTests.h"
 #include "Tests/Support/Runtime/ScriptLevelForTests.h"
@@ -153,22 +154,6 @@ MonoArray* NativeRecordFigures(MonoString* name)
         figures = {sizeof(BoneInfluence), offsetof(BoneInfluence, weight[0]),
                    offsetof(BoneInfluence, weight[3]), offsetof(BoneInfluence, boneIndex[0]),
                    offsetof(BoneInfluence, boneIndex[3])};
-    return CreateScriptingArray(figures.data(), figures.size(), mono_get_int32_class());
-}
-
-MonoArray* ManagedRecordFigures(MonoReflectionType* type, MonoArray* fields)
-{
-    MonoClass* klass = mono_class_from_mono_type(mono_reflection_type_get_type(type));
-    std::vector<int> figures = {mono_class_value_size(klass, nullptr)};
-    for (size_t i = 0; i < mono_array_length_safe(fields); ++i)
-    {
-        const std::string name = ScriptingStringToCpp(mono_array_get(fields, MonoString*, i));
-        MonoClassField* field = mono_class_get_field_from_name(klass, name.c_str());
-        // Field offsets of a value type count the boxed object's header.
-        figures.push_back(field != nullptr
-                              ? static_cast<int>(mono_field_get_offset(field) - sizeof(MonoObject))
-                              : -1);
-    }
     return CreateScriptingArray(figures.data(), figures.size(), mono_get_int32_class());
 }
 
