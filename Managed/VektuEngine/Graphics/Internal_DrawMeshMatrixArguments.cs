@@ -1,12 +1,20 @@
+using System.Runtime.InteropServices;
+
 namespace VektuEngine
 {
     // The arguments of a queued Graphics.DrawMesh with an object-to-world matrix, handed to the
-    // engine in one piece; the field order is the engine's (GraphicsArgumentRecords.h).
+    // engine in one piece; the field order is the engine's (GraphicsArgumentRecords.h); the
+    // references cross as pointers.
+    [StructLayout(LayoutKind.Sequential)]
     internal struct Internal_DrawMeshMatrixArguments
     {
+        [MarshalAs(UnmanagedType.IUnknown)]
         public MaterialPropertyBlock properties;
+        [MarshalAs(UnmanagedType.IUnknown)]
         public Material material;
+        [MarshalAs(UnmanagedType.IUnknown)]
         public Mesh mesh;
+        [MarshalAs(UnmanagedType.IUnknown)]
         public Camera camera;
         public int layer;
         public int submeshIndex;

@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.InteropServices;
 using VektuEngine;
 using VektuTesting;
 using Object = VektuEngine.Object;
@@ -60,8 +61,8 @@ namespace VektuTests.Graphics
         public void TheMeshDrawRecordsHaveTheEnginesFigures()
         {
             // Four 8-byte references where the engine's 32-bit layout had 4-byte ones. The
-            // internal calls read the records in place, so the runtime's layout is what counts;
-            // Marshal's would copy each engine object inline.
+            // internal calls read the records in place, in the runtime's layout; Marshal's is
+            // the same only while the references marshal as pointers.
             Type engine = typeof(VektuEngine.Graphics);
             var cases = new[] {
                 new { name = "VektuEngine.Internal_DrawMeshTRArguments",
@@ -75,7 +76,10 @@ namespace VektuTests.Graphics
             {
                 Type record = engine.Assembly.GetType(c.name);
                 Assert.IsNotNull(record, c.name);
-                Assert.AreSequenceEqual(c.figures, MeshDrawProbe.ManagedRecordFigures(record, c.fields), c.name);
+                Assert.AreSequenceEqual(c.figures, MeshDrawProbe.ManagedRecordFigures(record, c.fields), c.name + " in place");
+                Assert.AreEqual(c.figures[0], Marshal.SizeOf(record), c.name + " marshalled");
+                for (int i = 0; i < c.fields.Length; ++i)
+                    Assert.AreEqual(c.figures[i + 1], (int)Marshal.OffsetOf(record, c.fields[i]), c.name + "." + c.fields[i] + " marshalled");
             }
         }
 
