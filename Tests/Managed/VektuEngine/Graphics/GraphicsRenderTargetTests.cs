@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.InteropServices;
 using VektuEngine;
 using VektuTesting;
 
@@ -51,6 +52,18 @@ namespace VektuTests.Graphics
         static void ClearActiveTo(Color color)
         {
             GL.Clear(true, true, color);
+        }
+
+        // As ScriptingRenderBuffer: an array of buffers is read element by element at this size.
+        [Test]
+        public void RenderBuffersHaveTheEnginesFigures()
+        {
+            string[] fields = { "m_RenderTexture", "m_BufferPtr" };
+            int[] figures = { 16, 0, 8 };
+            Assert.AreSequenceEqual(figures, MeshDrawProbe.ManagedRecordFigures(typeof(RenderBuffer), fields), "in place");
+            Assert.AreEqual(figures[0], Marshal.SizeOf(typeof(RenderBuffer)), "marshalled");
+            for (int i = 0; i < fields.Length; ++i)
+                Assert.AreEqual(figures[i + 1], (int)Marshal.OffsetOf(typeof(RenderBuffer), fields[i]), fields[i] + " marshalled");
         }
 
         [Test]
