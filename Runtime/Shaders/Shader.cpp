@@ -168,10 +168,13 @@ bool Shader::IsSupported() const
     return m_Shader != gDefaultShadeFormShader;
 }
 
-const std::vector<ShadeForm::FastPropertyName>& Shader::GetSubShaderPropertyNames(int) const
+const std::vector<ShadeForm::FastPropertyName>&
+Shader::GetSubShaderPropertyNames(int subShader) const
 {
     static const std::vector<ShadeForm::FastPropertyName> kNone;
-    return kNone;
+    if (m_Shader == nullptr || subShader < 0 || subShader >= m_Shader->GetSubShaderCount())
+        return kNone;
+    return m_Shader->GetSubShader(subShader).GetPropertyNames();
 }
 
 const ShadeForm::ChannelAssigns* Shader::SetPass(int subShaderIndex, int passIndex,

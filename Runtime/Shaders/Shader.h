@@ -55,8 +55,8 @@ public:
     // Null while a loaded shader waits to be parsed, and without a graphics device.
     ShadeForm::IntShader* GetShadeFormShader() const { return m_Shader; }
     bool IsSupported() const;
-    // The names of the properties the sub-shader's passes use; none until the runtime shaders
-    // gather them.
+    // The names of the properties the sub-shader's passes read from a sheet, gathered on loading;
+    // none for an index that names no sub-shader.
     const std::vector<ShadeForm::FastPropertyName>& GetSubShaderPropertyNames(int subShader) const;
 
     // Applies the pass with the sheet; the pass's channel assignments or null. The indices must

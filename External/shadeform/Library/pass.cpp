@@ -108,6 +108,18 @@ void Pass::SetupPassOptions()
     m_Options = lightMode << kLightModeShift | options;
 }
 
+void Pass::CollectPropertyNames(std::vector<FastPropertyName>& names) const
+{
+    m_State.CollectPropertyNames(names);
+    for (const TextureBinding& binding : m_TextureBindings)
+    {
+        AddSheetPropertyName(binding.textureName, names);
+        AddSheetPropertyName(binding.matrixName, names);
+        if (binding.hasConstantColor)
+            binding.constantColor.CollectPropertyNames(names);
+    }
+}
+
 void Pass::CollectPassChannels(ChannelAssigns& out, const PropertySheet* props)
 {
     const bool hasVertexProgram = m_State.GetProgram(kShaderVertex) != nullptr;

@@ -81,6 +81,9 @@ public:
     // Adds to `out` the vertex channels the pass reads: its explicit bindings, or defaults made
     // from its lighting, colour material and each texture's coordinate generation.
     void CollectPassChannels(ChannelAssigns& out, const PropertySheet* props);
+    // Adds the names of the properties the pass reads from a sheet: its render state's, then
+    // each texture stage's texture, matrix and constant colour.
+    void CollectPropertyNames(std::vector<FastPropertyName>& names) const;
 
     static Pass* CreateFromParsedPass(const ParserPass& parsed, ShaderErrors& errors);
     static Pass* CreateFromParsedPass(const ParserGrabPass& parsed);

@@ -103,6 +103,18 @@ void ShaderState::SetProgram(ShaderType type, Program* program, ChannelAssigns& 
     program->CollectChannelsAndShadows(channels);
 }
 
+void ShaderState::CollectPropertyNames(std::vector<FastPropertyName>& names) const
+{
+    for (const FloatVal* value : {&m_FogStart, &m_FogEnd, &m_FogDensity})
+        value->CollectPropertyNames(names);
+    m_FogColor.CollectPropertyNames(names);
+    for (const VectorVal* value : {&m_Ambient, &m_Diffuse, &m_Specular, &m_Emission})
+        value->CollectPropertyNames(names);
+    m_Shininess.CollectPropertyNames(names);
+    m_Color.CollectPropertyNames(names);
+    m_AlphaRef.CollectPropertyNames(names);
+}
+
 bool ShaderState::GetSupportsFullForwardShadows() const
 {
     for (const Program* program : m_Programs)

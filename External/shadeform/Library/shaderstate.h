@@ -42,6 +42,8 @@ public:
     Program* GetProgram(ShaderType type) const { return m_Programs[type]; }
     bool HasUnsupportedProgram() const { return m_HasUnsupportedProgram; }
     bool GetSupportsFullForwardShadows() const;
+    // Adds the names of the properties the state's values read, in the order they are applied.
+    void CollectPropertyNames(std::vector<FastPropertyName>& names) const;
 
     const DeviceBlendState* m_BlendState;
     const DeviceDepthState* m_DepthState;

@@ -2,8 +2,18 @@
 
 #include "External/shadeform/Library/shaderprops.h"
 
+#include <algorithm>
+
 namespace ShadeForm
 {
+void AddSheetPropertyName(FastPropertyName name, std::vector<FastPropertyName>& names)
+{
+    if (!name.IsValid() || name.IsBuiltin())
+        return;
+    if (std::find(names.begin(), names.end(), name) == names.end())
+        names.push_back(name);
+}
+
 float FloatVal::ToFloat(const PropertySheet* props) const
 {
     return var.IsValid() ? shaderprops::GetFloat(props, var) : val;
@@ -29,6 +39,17 @@ Vector4f VectorVal::Get(const PropertySheet* props) const
     if (var.IsValid())
         return shaderprops::GetVector(props, var);
     return Vector4f(x.ToFloat(props), y.ToFloat(props), z.ToFloat(props), w.ToFloat(props));
+}
+
+void VectorVal::CollectPropertyNames(std::vector<FastPropertyName>& names) const
+{
+    if (var.IsValid())
+    {
+        AddSheetPropertyName(var, names);
+        return;
+    }
+    for (const FloatVal* component : {&x, &y, &z, &w})
+        component->CollectPropertyNames(names);
 }
 
 const Matrix4x4f& MatrixVal::GetValue(const PropertySheet* props) const

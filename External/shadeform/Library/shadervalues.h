@@ -4,9 +4,15 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector4f.h"
 
+#include <vector>
+
 namespace ShadeForm
 {
 class PropertySheet;
+
+// Appends the name unless it is unset, a built-in (the device's, never a sheet's) or already
+// listed: the list of properties a pass reads from a sheet.
+void AddSheetPropertyName(FastPropertyName name, std::vector<FastPropertyName>& names);
 
 // Render-state values: each is a constant or a reference to a property, resolved at draw time
 // against a material's sheet through the look-ups of shaderprops (a built-in name from the
@@ -32,6 +38,10 @@ struct FloatVal
     // The constant is kept.
     void SetVar(FastPropertyName name) { var = name; }
     float ToFloat(const PropertySheet* props) const;
+    void CollectPropertyNames(std::vector<FastPropertyName>& names) const
+    {
+        AddSheetPropertyName(var, names);
+    }
 
     float val;
     FastPropertyName var;
@@ -49,6 +59,8 @@ struct VectorVal
     void Set(float inX, float inY, float inZ, float inW);
     void SetVar(FastPropertyName name) { var = name; }
     Vector4f Get(const PropertySheet* props) const;
+    // The whole vector's name, or the components' in x, y, z, w order.
+    void CollectPropertyNames(std::vector<FastPropertyName>& names) const;
 
     FloatVal x;
     FloatVal y;
@@ -71,6 +83,10 @@ struct MatrixVal
     }
     void SetVar(FastPropertyName name) { var = name; }
     const Matrix4x4f& GetValue(const PropertySheet* props) const;
+    void CollectPropertyNames(std::vector<FastPropertyName>& names) const
+    {
+        AddSheetPropertyName(var, names);
+    }
 
     Matrix4x4f val;
     FastPropertyName var;

@@ -86,10 +86,12 @@ void SubShader::PostLoad()
 {
     m_PathMask = 0;
     m_ForwardAddSupportsFullShadows = false;
+    m_PropertyNames.clear();
     bool hasAlwaysPass = false;
     for (Pass* pass : m_Passes)
     {
         pass->SetupPassOptions();
+        pass->CollectPropertyNames(m_PropertyNames);
         switch (pass->GetLightMode())
         {
         case kPassVertex:

@@ -37,7 +37,8 @@ public:
     // unsupported passes it may run without; a sub-shader left with only shadow passes is
     // supported and says so (GetOnlyShadowPassesLeft).
     bool IsSubShaderSupported(const PropertySheet* defaults);
-    // The light modes of the passes, then the path mask and forward-add flags from them.
+    // The light modes of the passes, then the path mask and forward-add flags from them, and the
+    // names of the properties the passes read.
     void PostLoad();
     // Rebuilds the merged channel needs of the passes and merges them into `out`.
     void CollectChannels(ChannelAssigns& out, const PropertySheet* props);
@@ -69,6 +70,8 @@ public:
     bool GetForwardAddSupportsFullShadows() const { return m_ForwardAddSupportsFullShadows; }
     bool GetOnlyShadowPassesLeft() const { return m_OnlyShadowPassesLeft; }
     const ChannelAssigns& GetChannels() const { return m_Channels; }
+    // Each once, in pass order; as of the last PostLoad.
+    const std::vector<FastPropertyName>& GetPropertyNames() const { return m_PropertyNames; }
 
 private:
     void RemovePass(size_t index);
@@ -77,6 +80,7 @@ private:
     int m_ValidPassCount = 0;
     ShaderTagMap m_Tags;
     ChannelAssigns m_Channels;
+    std::vector<FastPropertyName> m_PropertyNames;
     int m_LOD = 0;
     int m_PathMask = 0;
     bool m_HasForwardAddPass = false;

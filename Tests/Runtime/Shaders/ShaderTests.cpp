@@ -113,6 +113,35 @@ TEST_F(ShaderTest, LevelOfDetailReselectsAndRequeuesMaterialsWithoutCustomQueue)
     Shader::SetGLobalMaximumShaderLOD(globalLOD);
 }
 
+// What a renderer's property block may override: every name a pass reads from a sheet, once,
+// in pass order; the device's built-in names are never read from a sheet.
+TEST_F(ShaderTest, EachSubShaderListsThePropertiesItsPassesRead)
+{
+    Shader& shader = MakeShader(
+        "Shader \"Test/Names\" { SubShader { Pass { Material { Diffuse [_Color] Ambient [_Color] "
+        "Shininess [_Shininess] } Lighting On Color [_Color] AlphaTest Greater [_Cutoff] "
+        "SetTexture [_MainTex] { Matrix [_Placement] constantColor [_Tint] combine texture * "
+        "constant } } Pass { Fog { Color [_FogTint] } Color [_Color] SetTexture [vektu_Lightmap] "
+        "{ Matrix [vektu_LightmapMatrix] combine texture } } } SubShader { Pass { Color (1, 0, 0, "
+        "1) } } }");
+    ASSERT_TRUE(shader.IsSupported());
+    ASSERT_EQ(shader.GetShadeFormShader()->GetSubShaderCount(), 2);
+    const auto namesOf = [&shader](int subShader)
+    {
+        std::vector<std::string> names;
+        for (ShadeForm::FastPropertyName name : shader.GetSubShaderPropertyNames(subShader))
+            names.push_back(name.GetName());
+        return names;
+    };
+    EXPECT_EQ(namesOf(0), (std::vector<std::string>{"_Color", "_Shininess", "_Cutoff", "_MainTex",
+                                                    "_Placement", "_Tint", "_FogTint"}));
+    EXPECT_EQ(namesOf(1), std::vector<std::string>{});
+    for (int outOfRange : {-1, 2})
+        EXPECT_TRUE(shader.GetSubShaderPropertyNames(outOfRange).empty()) << outOfRange;
+    // The magenta default reads only its stage's texture.
+    EXPECT_EQ(Shader::GetDefault()->GetSubShaderPropertyNames(0).size(), 1U);
+}
+
 TEST_F(ShaderTest, RemappingReportsTheUsedShadersAndTheFallbackWithoutChangingThem)
 {
     Shader& base = MakeShader(ColorTexture("Test/Base"));
