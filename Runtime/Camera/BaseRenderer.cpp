@@ -1,9 +1,57 @@
 #include "Runtime/Camera/BaseRenderer.h"
 
+#include "External/shadeform/Library/properties.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+// A sheet taking a block's values as the material's setters take them: colours given in gamma
+// space, stored in the active space when the sheet marks the name a colour.
+class DrawSheetTarget
+{
+public:
+    explicit DrawSheetTarget(ShadeForm::PropertySheet& sheet)
+        : m_Sheet(sheet)
+    {
+    }
+    void SetFloat(ShadeForm::FastPropertyName name, float value) { m_Sheet.SetFloat(name, value); }
+    void SetColor(ShadeForm::FastPropertyName name, const ColorRGBAf& color)
+    {
+        const ColorRGBAf value = m_Sheet.GetColorTag(name) ? GammaToActiveColorSpace(color) : color;
+        m_Sheet.SetVector(name, value.r, value.g, value.b, value.a);
+    }
+    void SetMatrix(ShadeForm::FastPropertyName name, const Matrix4x4f& matrix)
+    {
+        m_Sheet.SetMatrix(name, matrix);
+    }
+
+private:
+    ShadeForm::PropertySheet& m_Sheet;
+};
+
+// The material's runtime sheet, built on first use as its getters build it.
+const ShadeForm::PropertySheet& BuiltProperties(Vektu::Material& material)
+{
+    if (material.GetProperties() == nullptr)
+        material.BuildProperties();
+    return *material.GetProperties();
+}
+
+bool ReadsAnyOf(const MaterialPropertyBlock& block,
+                const std::vector<ShadeForm::FastPropertyName>& names)
+{
+    for (const MaterialPropertyBlock::Property& property : block.GetProperties())
+    {
+        if (std::find(names.begin(), names.end(), property.name) != names.end())
+            return true;
+    }
+    return false;
+}
+} // namespace
 
 BaseRenderer::BaseRenderer(RendererType type)
     : m_LightmapST(1.0F, 1.0F, 0.0F, 0.0F)
@@ -56,18 +104,20 @@ Vector4f BaseRenderer::GetLightmapSTForRendering() const
 }
 
 bool BaseRenderer::ApplyCustomProperties(Vektu::Material& material, Shader* shader,
-                                         int subShaderIndex)
+                                         int subShaderIndex, ShadeForm::PropertySheet*& drawSheet)
 {
+    drawSheet = nullptr;
     if (m_CustomProperties == nullptr)
         return false;
-    // No shader exists until the shader language lands: nothing is named then.
     if (shader == nullptr)
         return true;
     const std::vector<ShadeForm::FastPropertyName>& names =
         shader->GetSubShaderPropertyNames(subShaderIndex);
-    if (names.empty())
+    if (!ReadsAnyOf(*m_CustomProperties, names))
         return true;
-    ApplyPropertiesNamed(*m_CustomProperties, names, material);
+    drawSheet = new ShadeForm::PropertySheet(BuiltProperties(material));
+    DrawSheetTarget target(*drawSheet);
+    ApplyPropertiesNamed(*m_CustomProperties, names, target);
     GetGfxDevice().InvalidatePropertyCache();
     return true;
 }

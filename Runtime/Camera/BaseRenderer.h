@@ -16,7 +16,8 @@ class Shader;
 namespace ShadeForm
 {
 class ChannelAssigns;
-}
+class PropertySheet;
+} // namespace ShadeForm
 namespace Vektu
 {
 class Material;
@@ -107,10 +108,13 @@ public:
     {
         m_CustomProperties = properties;
     }
-    // False without custom properties. Otherwise applies those the shader's sub-shader uses to
-    // the material and answers true, which makes the render loop set the pass up again for this
-    // renderer even when nothing was applied.
-    bool ApplyCustomProperties(Vektu::Material& material, Shader* shader, int subShaderIndex);
+    // False without custom properties. Otherwise answers true, which makes the render loop set
+    // the pass up again for this renderer even when nothing applies, and gives `drawSheet` a new
+    // sheet for this draw: the material's values with those of the block that the shader's
+    // sub-shader reads over them (null when it reads none). The material, an asset other
+    // renderers share, never takes them. The caller releases the sheet.
+    bool ApplyCustomProperties(Vektu::Material& material, Shader* shader, int subShaderIndex,
+                               ShadeForm::PropertySheet*& drawSheet);
 
 protected:
     Vector4f m_LightmapST;
@@ -126,8 +130,8 @@ protected:
 };
 
 // Sets each property of the block that the names list, in block order, on the target (a
-// material): single floats with SetFloat, four-float vectors with SetColor, 4 x 4 matrices with
-// SetMatrix; other shapes are skipped.
+// material or a sheet taking values as a material does): single floats with SetFloat, four-float
+// vectors with SetColor, 4 x 4 matrices with SetMatrix; other shapes are skipped.
 template <class Target>
 void ApplyPropertiesNamed(const MaterialPropertyBlock& block,
                           const std::vector<ShadeForm::FastPropertyName>& names, Target& target);

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderLoops/ForwardVertexRenderLoop.h"
 
 #include "External/shadeform/Library/intshader.h"
+#include "External/shadeform/Library/properties.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/LightManager.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Shaders/Material.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -263,6 +265,14 @@ void ForwardVertexRenderLoop::DrawRemainingRenderables()
     DrawRenderablesBelow(context->queueEnd);
 }
 
+namespace
+{
+struct ReleaseSheet
+{
+    void operator()(ShadeForm::PropertySheet* sheet) const { sheet->Release(); }
+};
+} // namespace
+
 void ForwardVertexRenderLoop::PerformRendering(bool sRGBWrite)
 {
     GfxDevice& device = GetGfxDevice();
@@ -287,6 +297,8 @@ void ForwardVertexRenderLoop::PerformRendering(bool sRGBWrite)
     int sameStateCount = 0;
     ForwardVertexRenderState previous;
     const ShadeForm::ChannelAssigns* channels = nullptr;
+    // The sheet of the last renderer with custom properties: kept until its draw is flushed.
+    std::unique_ptr<ShadeForm::PropertySheet, ReleaseSheet> drawSheet;
 
     for (const RPDataVLit& pass : passData)
     {
@@ -335,11 +347,13 @@ void ForwardVertexRenderLoop::PerformRendering(bool sRGBWrite)
         if (settings != nullptr)
             settings->SetupAmbient();
 
-        const bool custom =
-            renderer.ApplyCustomProperties(*object.material, object.shader, data.subShaderIndex);
+        ShadeForm::PropertySheet* customSheet = nullptr;
+        const bool custom = renderer.ApplyCustomProperties(*object.material, object.shader,
+                                                           data.subShaderIndex, customSheet);
         if (custom)
         {
             batchRenderer.Flush();
+            drawSheet.reset(customSheet);
             previous.material = nullptr;
             sameStateCount = 0;
         }
@@ -348,8 +362,11 @@ void ForwardVertexRenderLoop::PerformRendering(bool sRGBWrite)
             if (lightmaps != nullptr)
                 SetupObjectLightmaps(*lightmaps, state.lightmapIndex, state.lightmapST, true);
             LightManager::SetupVertexLights(state.lights->count, state.lights->GetLights());
-            channels = object.material->SetPassWithShader(state.passIndex, object.shader,
-                                                          data.subShaderIndex);
+            channels =
+                customSheet != nullptr
+                    ? object.shader->SetPass(data.subShaderIndex, state.passIndex, customSheet)
+                    : object.material->SetPassWithShader(state.passIndex, object.shader,
+                                                         data.subShaderIndex);
         }
         if (channels != nullptr)
             batchRenderer.Add(&renderer, object.subsetIndex, channels,
@@ -357,6 +374,12 @@ void ForwardVertexRenderLoop::PerformRendering(bool sRGBWrite)
     }
 
     batchRenderer.Flush();
+    // The device remembers the sheet it applied last by address.
+    if (drawSheet != nullptr)
+    {
+        drawSheet.reset();
+        device.InvalidatePropertyCache();
+    }
     EndRenderLoop();
     device.SetSRGBWrite(false);
     device.SetViewMatrix(context->viewMatrix.GetPtr());

@@ -157,11 +157,13 @@ TEST_F(BaseRendererTest, CustomPropertiesAreReportedWhetherOrNotAnyApplies)
 {
     TestRenderer& renderer = MakeRenderer("R");
     Vektu::Material material(kMemBaseObject, kCreateOnMainThread);
-    EXPECT_FALSE(renderer.ApplyCustomProperties(material, nullptr, 0));
+    ShadeForm::PropertySheet* sheet = nullptr;
+    EXPECT_FALSE(renderer.ApplyCustomProperties(material, nullptr, 0, sheet));
     MaterialPropertyBlock block;
     renderer.SetCustomProperties(&block);
-    EXPECT_TRUE(renderer.ApplyCustomProperties(material, nullptr, 0));
+    EXPECT_TRUE(renderer.ApplyCustomProperties(material, nullptr, 0, sheet));
     block.AddPropertyFloat(FastPropertyName("_Shininess"), 0.5F);
-    EXPECT_TRUE(renderer.ApplyCustomProperties(material, nullptr, 0));
+    EXPECT_TRUE(renderer.ApplyCustomProperties(material, nullptr, 0, sheet));
+    EXPECT_EQ(sheet, nullptr) << "without a shader nothing is read";
 }
 } // namespace

@@ -245,6 +245,27 @@ namespace VektuTests.Graphics
             MeshDrawProbe.EndFrame();
         }
 
+        [Test]
+        public void AQueuedDrawsPropertyBlockColoursItAndLeavesTheMaterialAlone()
+        {
+            Mesh mesh = TwoHalves("Halves");
+            Material material = MeshMaterial("Colour", kColourProperty);
+            Camera camera = Viewer("Viewer");
+            var block = new MaterialPropertyBlock();
+            block.AddColor("_Color", Color.green);
+
+            VektuEngine.Graphics.DrawMesh(mesh, Vector3.zero, Quaternion.identity, material, 0, null, 0, block);
+            MeshDrawProbe.RenderFrame();
+            MeshDrawProbe.EndFrame();
+            GLProbe.Near(kGreen, Seen(camera), 2, "the block's colour");
+            Assert.AreEqual(Color.red, material.GetColor("_Color"), "the material's own colour");
+
+            VektuEngine.Graphics.DrawMesh(mesh, Vector3.zero, Quaternion.identity, material, 0);
+            MeshDrawProbe.RenderFrame();
+            MeshDrawProbe.EndFrame();
+            GLProbe.Near(kRed, Seen(camera), 2, "a later draw without a block");
+        }
+
         static void AssertContains(string text, string part, string what)
         {
             Assert.IsTrue(text.Contains(part), what + ": " + text);

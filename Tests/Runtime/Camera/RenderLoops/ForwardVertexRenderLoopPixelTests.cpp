@@ -1,11 +1,15 @@
 // What a camera draws through the vertex-lit loop, read back from Mesa's surface: mesh renderers
-// of the level culled and drawn with their materials, lights, ambient light, fog and lightmaps.
+// of the level culled and drawn with their materials, lights, ambient light, fog, lightmaps and
+// renderers' own property blocks.
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/Graphics/GeneratedTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/ScalarMath.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
+#include "Tests/Support/Runtime/GLCallCounter.h"
 #include "Tests/Support/Runtime/MeshForTests.h"
 #include "Tests/Support/Runtime/RenderLoopForTests.h"
 
@@ -202,5 +206,67 @@ TEST_F(ForwardVertexRenderLoopPixelTest, ALightmappedObjectShowsItsLightmap)
     EXPECT_TRUE(PixelNear(Pixel(x + 5, y - 5), kGreen, 2));
     EXPECT_TRUE(PixelNear(Pixel(x - 5, y + 5), kBlue, 2));
     EXPECT_TRUE(PixelNear(Pixel(x + 5, y + 5), kWhite, 2));
+}
+
+// A renderer's block reaches its own draw and no other: the material is an asset the second
+// renderer shares, drawn after the first in the same frame and again in the next.
+TEST_F(ForwardVertexRenderLoopPixelTest, ARenderersPropertyBlockColoursOnlyItsOwnDraw)
+{
+    // The stage of "_Dummy" samples the engine's default texture, so that it is switched on.
+    builtintex::GenerateBuiltinTextures();
+    Vektu::Material& material = MakeMaterial(MakeShader(
+        "Shader \"Test/Tinted\" { Properties { _Color (\"Main\", Color) = (1, 1, 1, 1) _Tint "
+        "(\"Tint\", Color) = (1, 1, 1, 1) } SubShader { Pass { Lighting Off Color [_Color] "
+        "SetTexture [_Dummy] { constantColor [_Tint] combine constant * primary } } } }"));
+    const ShadeForm::FastPropertyName color("_Color");
+    const ShadeForm::FastPropertyName tint("_Tint");
+    const ShadeForm::FastPropertyName unused("_Unused");
+    Mesh& quad = Quad();
+    // Nearer, so drawn first.
+    MeshRenderer& custom = MakeMeshRenderer("custom", quad, material, Vector3f(-1.2F, 0, 0));
+    MakeMeshRenderer("plain", quad, material, Vector3f(1.2F, 0, 1));
+    const int customX = kSize / 2 - 13;
+    const int plainX = kSize / 2 + 10;
+    {
+        GLCallCounter counter;
+        RenderLevel();
+        ASSERT_EQ(counter.Count("glDrawElements"), 1) << "without a block the two batch";
+    }
+
+    struct Case
+    {
+        const char* name;
+        ShadeForm::FastPropertyName property;
+        ColorRGBAf value;
+        ColorRGBA32 customPixel;
+    };
+    const Case cases[] = {
+        {"the pass colour", color, ColorRGBAf(0, 1, 0, 1), kGreen},
+        {"a texture stage's constant", tint, ColorRGBAf(0, 0, 1, 1), kBlue},
+        {"a property no pass reads", unused, ColorRGBAf(1, 0, 0, 1), kWhite},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MaterialPropertyBlock block;
+        block.AddPropertyVector(c.property, c.value);
+        custom.SetCustomProperties(&block);
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            GLCallCounter counter;
+            RenderLevel();
+            EXPECT_EQ(counter.Count("glDrawElements"), 2) << "a block breaks the batch";
+            EXPECT_TRUE(PixelNear(Pixel(customX, kSize / 2), c.customPixel, 2));
+            EXPECT_TRUE(PixelNear(Pixel(plainX, kSize / 2), kWhite, 2));
+        }
+        custom.SetCustomProperties(nullptr);
+        for (ShadeForm::FastPropertyName name : {color, tint})
+        {
+            const ColorRGBAf stored = material.GetColor(name);
+            EXPECT_EQ(stored, ColorRGBAf(1, 1, 1, 1)) << name.GetName();
+            EXPECT_EQ(material.GetSavedProperties().m_Colors.at(name), ColorRGBAf(1, 1, 1, 1));
+        }
+        EXPECT_FALSE(material.HasProperty(unused));
+    }
 }
 } // namespace
