@@ -94,29 +94,30 @@ namespace VektuEngine
         static extern void Internal_DrawMeshMatrix(ref Internal_DrawMeshMatrixArguments arguments, bool castShadows,
                                                    bool receiveShadows);
 
-        // Immediate draws of every sub-mesh, or of the one of materialIndex, under the current
-        // camera's view. Without a pass set by Material.SetPass they are refused (reported) before
-        // the mesh is looked at; a null mesh then raises a NullReferenceException.
+        // The immediate forms of DrawMesh are DrawMeshNow.
         public static void DrawMesh(Mesh mesh, Vector3 position, Quaternion rotation)
         {
-            Internal_DrawMeshNow1(mesh, position, rotation, -1);
+            DrawMeshNow(mesh, position, rotation);
         }
 
         public static void DrawMesh(Mesh mesh, Vector3 position, Quaternion rotation, int materialIndex)
         {
-            Internal_DrawMeshNow1(mesh, position, rotation, materialIndex);
+            DrawMeshNow(mesh, position, rotation, materialIndex);
         }
 
         public static void DrawMesh(Mesh mesh, Matrix4x4 matrix)
         {
-            Internal_DrawMeshNow2(mesh, matrix, -1);
+            DrawMeshNow(mesh, matrix);
         }
 
         public static void DrawMesh(Mesh mesh, Matrix4x4 matrix, int materialIndex)
         {
-            Internal_DrawMeshNow2(mesh, matrix, materialIndex);
+            DrawMeshNow(mesh, matrix, materialIndex);
         }
 
+        // Immediate draws of every sub-mesh, or of the one of materialIndex, under the current
+        // camera's view. Without a pass set by Material.SetPass they are refused (reported) before
+        // the mesh is looked at; a null mesh then raises a NullReferenceException.
         public static void DrawMeshNow(Mesh mesh, Vector3 position, Quaternion rotation)
         {
             Internal_DrawMeshNow1(mesh, position, rotation, -1);
