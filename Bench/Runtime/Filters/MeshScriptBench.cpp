@@ -10,6 +10,7 @@
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Threads/Thread.h"
+#include "Tests/Support/Runtime/MeshForTests.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
 #include "Tests/Support/Runtime/ScriptingRuntimeForTests.h"
@@ -75,15 +76,6 @@ ScriptArrays& Arrays()
         mono_gchandle_new(reinterpret_cast<MonoObject*>(arrays.triangles), true)};
     (void)handles;
     return arrays;
-}
-
-Mesh* NewMesh()
-{
-    Mesh* mesh =
-        static_cast<Mesh*>(Object::Produce(ClassID(Mesh), 0, kMemBaseObject, kCreateOnMainThread));
-    mesh->Reset();
-    mesh->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    return mesh;
 }
 
 MonoMethod* Setter(const char* name)
