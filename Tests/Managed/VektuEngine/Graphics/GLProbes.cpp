@@ -5,20 +5,13 @@
 // depths, GL calls, the level-of-detail manager, a pending resolution request).
 #include "PlatformDependent/OSX/PlayerPrefs.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
-#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/LODGroupManager.h"
-#include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/Camera/Scene.h"
-#include "Runtime/Filters/Renderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/MatrixStack.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/ManagerLoading.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
@@ -32,6 +25,7 @@
 #include "Tests/Support/Runtime/BuiltinShadersForTests.h"
 #include "Tests/Support/Runtime/GLCallCounter.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
+#include "Tests/Support/Runtime/ScriptLevelForTests.h"
 
 #include <GLES/gl.h>
 #include <cstdlib>
@@ -43,21 +37,7 @@
 
 namespace
 {
-const int kSurfaceSize = 64;
 const char* const kQualityKey = "VektuGraphicsQuality";
-
-void DestroyEveryGameObject()
-{
-    std::vector<Object*> found;
-    Object::FindObjectsOfType(ClassID(GameObject), &found, false);
-    std::vector<int> instanceIDs;
-    for (Object* object : found)
-        instanceIDs.push_back(object->GetInstanceID());
-    for (int instanceID : instanceIDs)
-        if (Object* object = Object::IDToPointer(instanceID))
-            DestroyObjectHighLevel(object);
-    Renderer::UpdateAllRenderers();
-}
 
 void ReplaceManager(ManagerContext::Slot slot, Object* manager)
 {
@@ -83,19 +63,12 @@ void NewLevelOnTheDevice()
 {
     if (GetLODGroupManagerPtr() == nullptr)
         InitializeLODGroupManager();
-    DestroyEveryGameObject();
-    ReplaceManager(ManagerContext::kScene, CreateManager(ClassID(Scene)));
-    ReplaceManager(ManagerContext::kRenderSettings, CreateManager(ClassID(RenderSettings)));
-    ReplaceManager(ManagerContext::kLightmapSettings, CreateManager(ClassID(LightmapSettings)));
+    // Taken before the level sets the screen's size, which a pending request would change.
+    GetScreenManager().SetRequestedResolution();
+    NewScriptLevel();
     NewQualitySettings();
-    ScreenManager& screen = GetScreenManager();
-    screen.SetRequestedResolution();
-    screen.SetupScreenManagerEditor(kSurfaceSize, kSurfaceSize);
-    GetRenderManager().SetWindowRect(Rectf(0.0F, 0.0F, kSurfaceSize, kSurfaceSize));
-    GetRenderManager().SetCurrentCamera(nullptr);
-    RenderTexture::SetActive(nullptr);
     GfxDevice& device = GetGfxDevice();
-    device.SetViewport(0, 0, kSurfaceSize, kSurfaceSize);
+    device.SetViewport(0, 0, kScriptLevelSurfaceSize, kScriptLevelSurfaceSize);
     device.SetViewMatrix(Matrix4x4f::identity.GetPtr());
     device.SetProjectionMatrix(Matrix4x4f::identity, false);
     device.SetUserBackfaceMode(false);
@@ -264,10 +237,10 @@ int MaximumLODLevel()
 MonoBoolean TakePendingResolutionRequest()
 {
     ScreenManager& screen = GetScreenManager();
-    screen.SetupScreenManagerEditor(kSurfaceSize / 2, kSurfaceSize / 2);
+    screen.SetupScreenManagerEditor(kScriptLevelSurfaceSize / 2, kScriptLevelSurfaceSize / 2);
     screen.SetRequestedResolution();
-    const bool pending = screen.GetWidth() == kSurfaceSize;
-    screen.SetupScreenManagerEditor(kSurfaceSize, kSurfaceSize);
+    const bool pending = screen.GetWidth() == kScriptLevelSurfaceSize;
+    screen.SetupScreenManagerEditor(kScriptLevelSurfaceSize, kScriptLevelSurfaceSize);
     return pending;
 }
 
