@@ -1,7 +1,7 @@
-#include "Runtime/Scripting/InternalCallRegistry.h"
+#include "Tests/Support/Runtime/RegisteredMembersForTests.h"
 
 #include <gtest/gtest.h>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -52,19 +52,12 @@ TEST(CameraBindings, TheCameraLightAndRenderSettingsNamesAreRegisteredOnce)
     };
     for (const ClassNames& names : classes)
     {
-        const std::string prefix = std::string("VektuEngine.") + names.className + "::";
-        std::set<std::string> members;
-        size_t registrations = 0;
-        for (const InternalCallRegistry::Entry& entry : GetInternalCallRegistry().Entries())
-            if (entry.name.compare(0, prefix.size(), prefix) == 0)
-            {
-                members.insert(entry.name.substr(prefix.size()));
-                ++registrations;
-            }
-        EXPECT_EQ(registrations, names.count) << names.className;
+        const std::map<std::string, int> members = RegisteredMembers(names.className);
+        EXPECT_EQ(RegistrationCount(members), names.count) << names.className;
         EXPECT_EQ(members.size(), names.count) << names.className;
         for (const char* member : names.members)
-            EXPECT_EQ(members.count(member), 1u) << prefix << member;
+            EXPECT_EQ(members.count(member), 1u)
+                << "VektuEngine." << names.className << "::" << member;
     }
 }
 } // namespace

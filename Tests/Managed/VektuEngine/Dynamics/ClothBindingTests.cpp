@@ -1,7 +1,7 @@
-#include "Runtime/Scripting/InternalCallRegistry.h"
+#include "Tests/Support/Runtime/RegisteredMembersForTests.h"
 
 #include <gtest/gtest.h>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,14 +66,14 @@ TEST(ClothBindings, EveryMemberOfTheClothClassesIsRegisteredOnce)
     };
     for (const Class& owner : classes)
     {
-        const std::string prefix = std::string("VektuEngine.") + owner.name + "::";
-        std::multiset<std::string> registered;
-        for (const InternalCallRegistry::Entry& entry : GetInternalCallRegistry().Entries())
-            if (entry.name.compare(0, prefix.size(), prefix) == 0)
-                registered.insert(entry.name.substr(prefix.size()));
-        EXPECT_EQ(registered.size(), owner.members.size()) << owner.name;
+        const std::map<std::string, int> registered = RegisteredMembers(owner.name);
+        EXPECT_EQ(RegistrationCount(registered), owner.members.size()) << owner.name;
         for (const char* member : owner.members)
-            EXPECT_EQ(registered.count(member), 1u) << owner.name << "::" << member;
+        {
+            const auto found = registered.find(member);
+            EXPECT_EQ(found != registered.end() ? found->second : 0, 1)
+                << owner.name << "::" << member;
+        }
     }
 }
 } // namespace

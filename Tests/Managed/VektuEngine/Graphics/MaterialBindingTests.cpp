@@ -1,4 +1,4 @@
-#include "Runtime/Scripting/InternalCallRegistry.h"
+#include "Tests/Support/Runtime/RegisteredMembersForTests.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -7,17 +7,6 @@
 
 namespace
 {
-// How often each member of the class is registered.
-std::map<std::string, int> RegisteredMembers(const std::string& className)
-{
-    const std::string prefix = "VektuEngine." + className + "::";
-    std::map<std::string, int> members;
-    for (const InternalCallRegistry::Entry& entry : GetInternalCallRegistry().Entries())
-        if (entry.name.compare(0, prefix.size(), prefix) == 0)
-            ++members[entry.name.substr(prefix.size())];
-    return members;
-}
-
 TEST(MaterialBindings, TheMaterialBlockAndShaderNamesAreRegisteredOnceEach)
 {
     const struct
