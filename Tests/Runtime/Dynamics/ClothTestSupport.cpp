@@ -42,19 +42,7 @@ Mesh& ClothTest::MakeSheet(int cells, float size, bool hanging)
             colors.push_back(
                 ColorRGBA32(static_cast<uint8_t>(row), static_cast<uint8_t>(column), 0, 255));
         }
-    std::vector<uint16_t> triangles;
-    const int width = cells + 1;
-    for (int row = 0; row < cells; ++row)
-        for (int column = 0; column < cells; ++column)
-        {
-            const uint16_t a = static_cast<uint16_t>(row * width + column);
-            const uint16_t b = static_cast<uint16_t>(a + 1);
-            const uint16_t c = static_cast<uint16_t>(a + width);
-            const uint16_t d = static_cast<uint16_t>(c + 1);
-            for (uint16_t index : {a, c, b, b, c, d})
-                triangles.push_back(index);
-        }
-    Mesh& mesh = MakeMesh(vertices, triangles);
+    Mesh& mesh = MakeMesh(vertices, GridTriangles(cells));
     mesh.SetNormals(normals.data(), static_cast<uint32_t>(normals.size()));
     mesh.SetUv(0, uv.data(), static_cast<uint32_t>(uv.size()));
     mesh.SetColors(colors.data(), static_cast<uint32_t>(colors.size()));

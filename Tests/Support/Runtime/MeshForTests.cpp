@@ -92,6 +92,23 @@ void MakeLitQuad(Mesh& mesh, float x0, float y0, float x1, float y1)
     mesh.SetUv(1, uvs, 4);
 }
 
+std::vector<uint16_t> GridTriangles(int cells)
+{
+    std::vector<uint16_t> triangles;
+    const int width = cells + 1;
+    for (int row = 0; row < cells; ++row)
+        for (int column = 0; column < cells; ++column)
+        {
+            const uint16_t a = static_cast<uint16_t>(row * width + column);
+            const uint16_t b = static_cast<uint16_t>(a + 1);
+            const uint16_t c = static_cast<uint16_t>(a + width);
+            const uint16_t d = static_cast<uint16_t>(c + 1);
+            for (uint16_t index : {a, c, b, b, c, d})
+                triangles.push_back(index);
+        }
+    return triangles;
+}
+
 void MakeCube(Mesh& mesh, float side)
 {
     const Vector3f axes[3] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};

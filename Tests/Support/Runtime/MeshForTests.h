@@ -49,6 +49,11 @@ void MakeLitQuad(Mesh& mesh, float x0, float y0, float x1, float y1);
 // outside, in sub-mesh 0.
 void MakeCube(Mesh& mesh, float side);
 
+// The list triangles of a grid of cells x cells quads over (cells + 1) x (cells + 1) vertices
+// numbered row by row: each quad's corners a (row, column), b to its right, c below a and d below
+// b make (a c b) and (b c d).
+std::vector<uint16_t> GridTriangles(int cells);
+
 // The mesh's stored form and a mesh read back from it (awoken as loaded).
 std::vector<uint8_t> StoredBytes(Mesh& mesh);
 Mesh* ReadStoredMesh(const std::vector<uint8_t>& bytes);

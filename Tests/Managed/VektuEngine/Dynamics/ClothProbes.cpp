@@ -31,18 +31,7 @@ MonoObject* Sheet(int cells)
         for (int column = 0; column <= cells; ++column)
             vertices.push_back(
                 Vector3f(static_cast<float>(column) * step, -static_cast<float>(row) * step, 0.0F));
-    std::vector<uint16_t> triangles;
-    const int width = cells + 1;
-    for (int row = 0; row < cells; ++row)
-        for (int column = 0; column < cells; ++column)
-        {
-            const uint16_t a = static_cast<uint16_t>(row * width + column);
-            const uint16_t b = static_cast<uint16_t>(a + 1);
-            const uint16_t c = static_cast<uint16_t>(a + width);
-            const uint16_t d = static_cast<uint16_t>(c + 1);
-            for (uint16_t index : {a, c, b, b, c, d})
-                triangles.push_back(index);
-        }
+    const std::vector<uint16_t> triangles = GridTriangles(cells);
     const uint32_t count = static_cast<uint32_t>(vertices.size());
     Mesh* mesh = NewMesh();
     mesh->SetVertices(vertices.data(), count);
