@@ -1,8 +1,17 @@
 #pragma once
 
 #include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Vector3f.h"
 
 #include <string>
+
+class Mesh;
+class Shader;
+namespace Vektu
+{
+class GameObject;
+class Material;
+} // namespace Vektu
 
 // A level for managed tests that draw: a headless device of kScriptLevelSurfaceSize pixels
 // square, made once and kept for the program, with the shader language, the render buffers, the
@@ -19,3 +28,10 @@ bool NewScriptLevel();
 
 // A shader with one unlit, two-sided pass of the colour.
 std::string UnlitColorShaderText(const ColorRGBAf& color);
+// A new shader of the text, and a new material on one.
+Shader& NewShaderFromText(const std::string& text);
+Vektu::Material* NewMaterialFromShaderText(const std::string& text);
+// A game object at the position with a mesh filter of the mesh and a mesh renderer of one
+// material on the shader.
+Vektu::GameObject& NewMeshObject(const std::string& name, const Vector3f& position, Mesh& mesh,
+                                 Shader& shader);

@@ -10,14 +10,11 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/Filters/Mesh/MeshRenderer.h"
-#include "Runtime/Filters/MeshFilter.h"
+#include "Runtime/Filters/Renderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Graphics/Transform.h"
-#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/Reference.h"
@@ -54,22 +51,14 @@ void DropRenderSettings()
 }
 
 // --- things to draw ----------------------------------------------------------------------------
-Shader& NewShader(const std::string& text)
-{
-    Shader* shader = CreateObjectFromCode<Shader>();
-    shader->SetScript(text);
-    return *shader;
-}
-
 MonoObject* MakeShader(MonoString* text)
 {
-    return ObjectToScriptingObjectImpl(&NewShader(ScriptingStringToCpp(text)));
+    return ObjectToScriptingObjectImpl(&NewShaderFromText(ScriptingStringToCpp(text)));
 }
 
 MonoObject* MakeMaterial(const ColorRGBAf* color)
 {
-    return ObjectToScriptingObjectImpl(
-        Vektu::Material::CreateMaterial(NewShader(UnlitColorShaderText(*color)), 0));
+    return ObjectToScriptingObjectImpl(NewMaterialFromShaderText(UnlitColorShaderText(*color)));
 }
 
 // A 2 x 2 quad around its position, facing -z.
@@ -80,19 +69,13 @@ MonoObject* MakeQuadWithShader(MonoString* name, const Vector3f& position, Shade
     const Vector3f normals[4] = {Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1),
                                  Vector3f(0, 0, -1)};
     mesh->SetNormals(normals, 4);
-    Vektu::GameObject& gameObject =
-        CreateGameObject(ScriptingStringToCpp(name), "MeshFilter", "MeshRenderer", nullptr);
-    gameObject.GetComponentT<Transform>().SetPosition(position);
-    gameObject.GetComponentT<MeshFilter>().SetSharedMesh(mesh);
-    MeshRenderer& renderer = gameObject.GetComponentT<MeshRenderer>();
-    renderer.SetMaterialCount(1);
-    renderer.SetMaterial(Vektu::Material::CreateMaterial(shader, 0), 0);
-    return ObjectToScriptingObjectImpl(&gameObject);
+    return ObjectToScriptingObjectImpl(
+        &NewMeshObject(ScriptingStringToCpp(name), position, *mesh, shader));
 }
 
 MonoObject* MakeQuad(MonoString* name, const Vector3f* position, const ColorRGBAf* color)
 {
-    return MakeQuadWithShader(name, *position, NewShader(UnlitColorShaderText(*color)));
+    return MakeQuadWithShader(name, *position, NewShaderFromText(UnlitColorShaderText(*color)));
 }
 
 // Lit per vertex with nothing but the ambient light: the quad shows the device's ambient.
@@ -100,8 +83,9 @@ MonoObject* MakeAmbientLitQuad(MonoString* name, const Vector3f* position)
 {
     return MakeQuadWithShader(
         name, *position,
-        NewShader("Shader \"Test/Ambient\" { SubShader { Pass { Cull Off Material { Diffuse (0, "
-                  "0, 0, 1) Ambient (1, 1, 1, 1) } Lighting On } } }"));
+        NewShaderFromText(
+            "Shader \"Test/Ambient\" { SubShader { Pass { Cull Off Material { Diffuse (0, "
+            "0, 0, 1) Ambient (1, 1, 1, 1) } Lighting On } } }"));
 }
 
 // --- targets and their pixels ------------------------------------------------------------------

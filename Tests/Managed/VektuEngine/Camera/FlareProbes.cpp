@@ -9,18 +9,14 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/LensFlare.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
-#include "Runtime/Filters/Mesh/MeshRenderer.h"
-#include "Runtime/Filters/MeshFilter.h"
-#include "Runtime/Graphics/Transform.h"
-#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/Reference.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
-#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
 #include "Tests/Support/Runtime/MeshForTests.h"
+#include "Tests/Support/Runtime/ScriptLevelForTests.h"
 
 #include <cstdio>
 #include <iterator>
@@ -49,18 +45,11 @@ MonoObject* MakeTransparentQuad(MonoString* name, const Vector3f* position, cons
                   "Shader \"Test/Glass\" { SubShader { Tags { \"Queue\" = \"Transparent\" } Pass { "
                   "Cull Off Lighting Off ZWrite Off Color (%g, %g, %g, %g) } } }",
                   color->r, color->g, color->b, color->a);
-    Shader* shader = CreateObjectFromCode<Shader>();
-    shader->SetScript(text);
+    Shader& shader = NewShaderFromText(text);
     Mesh* mesh = NewMesh();
     MakeQuad(*mesh, -1.0F, -1.0F, 1.0F, 1.0F);
-    Vektu::GameObject& gameObject =
-        CreateGameObject(ScriptingStringToCpp(name), "MeshFilter", "MeshRenderer", nullptr);
-    gameObject.GetComponentT<Transform>().SetPosition(*position);
-    gameObject.GetComponentT<MeshFilter>().SetSharedMesh(mesh);
-    MeshRenderer& renderer = gameObject.GetComponentT<MeshRenderer>();
-    renderer.SetMaterialCount(1);
-    renderer.SetMaterial(Vektu::Material::CreateMaterial(*shader, 0), 0);
-    return ObjectToScriptingObjectImpl(&gameObject);
+    return ObjectToScriptingObjectImpl(
+        &NewMeshObject(ScriptingStringToCpp(name), *position, *mesh, shader));
 }
 
 MonoBoolean HasAfterOpaqueFilters(MonoObject* camera)

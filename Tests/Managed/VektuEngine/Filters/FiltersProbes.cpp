@@ -114,9 +114,7 @@ MonoBoolean NewLevel()
 
 MonoObject* MakeColorMaterial(const ColorRGBAf* color)
 {
-    Shader* shader = CreateObjectFromCode<Shader>();
-    shader->SetScript(UnlitColorShaderText(*color));
-    return ObjectToScriptingObjectImpl(Vektu::Material::CreateMaterial(*shader, 0));
+    return ObjectToScriptingObjectImpl(NewMaterialFromShaderText(UnlitColorShaderText(*color)));
 }
 
 // A pixel of the screen, y from the bottom.

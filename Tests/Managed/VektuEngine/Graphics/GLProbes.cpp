@@ -77,9 +77,7 @@ void NewLevelOnTheDevice()
 // --- things to draw with -----------------------------------------------------------------------
 MonoObject* MakeMaterial(MonoString* shaderText)
 {
-    Shader* shader = CreateObjectFromCode<Shader>();
-    shader->SetScript(ScriptingStringToCpp(shaderText));
-    return ObjectToScriptingObjectImpl(Vektu::Material::CreateMaterial(*shader, 0));
+    return ObjectToScriptingObjectImpl(NewMaterialFromShaderText(ScriptingStringToCpp(shaderText)));
 }
 
 // Applies the pass as a script's Material.SetPass does.

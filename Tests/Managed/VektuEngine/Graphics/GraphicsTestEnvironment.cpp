@@ -85,11 +85,7 @@ ColorRGBA32 DrawnPixel(MonoObject* source, int width, int height, int x, int y)
 {
     static Vektu::Material* copy = nullptr;
     if (copy == nullptr)
-    {
-        Shader* shader = CreateObjectFromCode<Shader>();
-        shader->SetScript(kTestCopyShader);
-        copy = Vektu::Material::CreateMaterial(*shader, 0);
-    }
+        copy = NewMaterialFromShaderText(kTestCopyShader);
     Texture& texture = Reference<Texture>(source).GetReference();
     RenderTexture* target = CreateObjectFromCode<RenderTexture>();
     target->SetWidth(width);
