@@ -42,14 +42,6 @@ Vector3f Splat(float value)
     return Vector3f(value, value, value);
 }
 
-int FirstSubShaderPassCount(Shader& shader)
-{
-    const ShadeForm::IntShader* parsed = shader.GetShadeFormShader();
-    if (parsed == nullptr || parsed->GetSubShaderCount() == 0)
-        return 0;
-    return parsed->GetSubShader(0).GetValidPassCount();
-}
-
 bool IgnoresProjectors(const Vektu::Material* material)
 {
     if (material == nullptr)
@@ -189,7 +181,7 @@ void Projector::RenderRenderable()
     culler.material = material;
     culler.shader = material->GetShader();
     culler.subShaderIndex = 0;
-    culler.passCount = FirstSubShaderPassCount(*culler.shader);
+    culler.passCount = material->GetPassCount();
 
     DeviceMVPMatricesState savedMatrices;
     CullingParameters parameters;
