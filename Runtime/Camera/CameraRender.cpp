@@ -394,8 +394,7 @@ void Camera::RenderSkybox()
 void Camera::DoRenderPostLayers()
 {
     if (EnabledBehaviour(GetGameObject(), ClassID(FlareLayer)) != nullptr)
-        if (FlareManager* flares = GetFlareManagerPtr())
-            flares->RenderFlares();
+        FlareManager::Get().RenderFlares();
     GetRenderManager().InvokeOnRenderObjectCallbacks();
 }
 

@@ -211,8 +211,3 @@ void FlareManager::RenderFlares()
             flare->Render(position, b * entry.brightness, entry.color, *channels);
     }
 }
-
-FlareManager* GetFlareManagerPtr()
-{
-    return &FlareManager::Get();
-}

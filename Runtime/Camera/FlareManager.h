@@ -79,6 +79,3 @@ private:
     std::map<int, std::vector<float>> m_Brightness;
     std::vector<FlareEntry> m_Flares;
 };
-
-// The manager; never null.
-FlareManager* GetFlareManagerPtr();

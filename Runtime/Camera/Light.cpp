@@ -164,8 +164,7 @@ void Light::RemoveFromManager()
     }
     if (m_FlareHandle != kNoFlare)
     {
-        if (FlareManager* flares = GetFlareManagerPtr())
-            flares->DeleteFlare(m_FlareHandle);
+        FlareManager::Get().DeleteFlare(m_FlareHandle);
         m_FlareHandle = kNoFlare;
     }
 }
@@ -414,9 +413,7 @@ void Light::SetupHalo()
 
 void Light::SetupFlare()
 {
-    FlareManager* flares = GetFlareManagerPtr();
-    if (flares == nullptr)
-        return;
+    FlareManager& flares = FlareManager::Get();
     Flare* flare = ResolveFlare(m_Flare);
     if (flare != nullptr && IsActive() && GetEnabled())
     {
@@ -427,13 +424,13 @@ void Light::SetupFlare()
             position = infinite ? transform->TransformDirection(Vector3f::zAxis)
                                 : transform->GetPosition();
         if (m_FlareHandle == kNoFlare)
-            m_FlareHandle = flares->AddFlare();
-        flares->UpdateFlare(m_FlareHandle, flare, position, infinite, FlareStrength(), m_FinalColor,
-                            GetLayerMask(), kFlareIgnoreLayers);
+            m_FlareHandle = flares.AddFlare();
+        flares.UpdateFlare(m_FlareHandle, flare, position, infinite, FlareStrength(), m_FinalColor,
+                           GetLayerMask(), kFlareIgnoreLayers);
     }
     else if (m_FlareHandle != kNoFlare)
     {
-        flares->DeleteFlare(m_FlareHandle);
+        flares.DeleteFlare(m_FlareHandle);
         m_FlareHandle = kNoFlare;
     }
 }
