@@ -25,6 +25,7 @@ bool CornersMeetPlanes(const float min[3], const float max[3], const float (*pla
             return false;
     return true;
 }
+} // namespace
 
 bool BoxesOverlap(const float min[3], const float max[3], const Box& box)
 {
@@ -41,7 +42,6 @@ bool ContainsPoint(const Box& box, const float point[3])
             return false;
     return true;
 }
-} // namespace
 
 bool BoxMeetsPlanes(const Box& box, const float (*planes)[4], int count)
 {

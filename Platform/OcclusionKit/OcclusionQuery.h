@@ -132,4 +132,8 @@ private:
 
 // Whether the box meets every plane's inner side (a box that touches a plane stays).
 bool BoxMeetsPlanes(const Box& box, const float (*planes)[4], int count);
+// Whether the box from min to max meets the box (touching faces count).
+bool BoxesOverlap(const float min[3], const float max[3], const Box& box);
+// Whether the point lies in the box or on its faces.
+bool ContainsPoint(const Box& box, const float point[3]);
 } // namespace OcclusionKit

@@ -1,5 +1,7 @@
 #include "Tools/DataBuilder/OcclusionBake.h"
 
+#include "Platform/OcclusionKit/OcclusionQuery.h"
+
 #include <algorithm>
 #include <cmath>
 #include <tuple>
@@ -33,18 +35,12 @@ Vector3f Max(const Box& box)
 
 bool BoxesMeet(const Box& a, const Box& b)
 {
-    for (int axis = 0; axis < 3; ++axis)
-        if (a.min[axis] > b.max[axis] || a.max[axis] < b.min[axis])
-            return false;
-    return true;
+    return OcclusionKit::BoxesOverlap(a.min, a.max, b);
 }
 
 bool Contains(const Box& box, const Vector3f& point)
 {
-    for (int axis = 0; axis < 3; ++axis)
-        if (point[axis] < box.min[axis] || point[axis] > box.max[axis])
-            return false;
-    return true;
+    return OcclusionKit::ContainsPoint(box, point.GetPtr());
 }
 
 // Whether the segment from p to q meets the box (touching counts).
