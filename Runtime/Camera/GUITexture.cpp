@@ -134,7 +134,6 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
         return;
     const ShadeForm::FastPropertyName mainTexture("_MainTex");
     material->SetTexture(mainTexture, texture);
-    material->SetPropertiesChanged();
     DynamicVBO& vbo = GetGfxDevice().GetDynamicVBO();
     const int passes = material->GetPassCount();
     for (int pass = 0; pass < passes; ++pass)
