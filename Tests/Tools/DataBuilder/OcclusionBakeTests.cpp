@@ -177,7 +177,9 @@ TEST(OcclusionBakeTest, OnlyWhatNoSampleCanSeeIsHidden)
         ASSERT_FALSE(data.visibility.empty());
         EXPECT_EQ(data.visibility[0], c.roomA);
         if (data.visibility.size() > 1)
+        {
             EXPECT_EQ(data.visibility[1], c.roomB);
+        }
     }
 }
 
