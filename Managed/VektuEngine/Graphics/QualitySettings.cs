@@ -107,22 +107,18 @@ namespace VektuEngine
             set;
         }
 
-        // Device-wide, not part of a level: the mip levels every texture skips; a change uploads every texture again.
-        public static extern int masterTextureLimit
+        // Device-wide, not part of a level: the texture setting of the same name.
+        public static int masterTextureLimit
         {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            get;
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            set;
+            get { return Texture.masterTextureLimit; }
+            set { Texture.masterTextureLimit = value; }
         }
 
-        // Device-wide, not part of a level.
-        public static extern AnisotropicFiltering anisotropicFiltering
+        // Device-wide, not part of a level: the texture setting of the same name.
+        public static AnisotropicFiltering anisotropicFiltering
         {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            get;
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            set;
+            get { return Texture.anisotropicFiltering; }
+            set { Texture.anisotropicFiltering = value; }
         }
 
         // Device-wide: -1 (the driver's choice) to 10.

@@ -1,11 +1,10 @@
 // Native side of VektuEngine.QualitySettings: the script face of the global quality manager. Level
 // changes and the setters go through the manager, which clamps, checks consistency and applies
-// the level's cheap values and, where asked, its expensive ones; the texture limit, anisotropic
-// filtering and queued frames are device-wide and belong to no level. Without a manager or a
-// level (only before the main data is loaded) the getters read zero, false or an empty array and
-// the setters do nothing.
+// the level's cheap values and, where asked, its expensive ones; queued frames are device-wide and
+// belong to no level (the texture limit and anisotropic filtering are the texture's own settings,
+// which the managed class reads through Texture). Without a manager or a level (only before the
+// main data is loaded) the getters read zero, false or an empty array and the setters do nothing.
 #include "Runtime/GfxDevice/GfxDeviceQueuedFrames.h"
-#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
@@ -116,26 +115,6 @@ void QualitySettings_CUSTOM_DecreaseLevel(MonoBoolean applyExpensiveChanges)
     SelectLevel(CurrentIndex() - 1, applyExpensiveChanges != 0);
 }
 
-int QualitySettings_Get_Custom_Prop_masterTextureLimit()
-{
-    return Texture::GetMasterTextureLimit();
-}
-
-void QualitySettings_Set_Custom_Prop_masterTextureLimit(int value)
-{
-    Texture::SetMasterTextureLimit(value, true);
-}
-
-int QualitySettings_Get_Custom_Prop_anisotropicFiltering()
-{
-    return Texture::GetAnisoLimit();
-}
-
-void QualitySettings_Set_Custom_Prop_anisotropicFiltering(int value)
-{
-    Texture::SetAnisoLimit(value);
-}
-
 int QualitySettings_Get_Custom_Prop_maxQueuedFrames()
 {
     return GetGfxDeviceMaxQueuedFrames();
@@ -171,14 +150,6 @@ VEKTU_ENGINE_REGISTRAR(QualitySettings, set_currentLevel,
                        QualitySettings_Set_Custom_Prop_currentLevel)
 VEKTU_ENGINE_REGISTRAR(QualitySettings, IncreaseLevel, QualitySettings_CUSTOM_IncreaseLevel)
 VEKTU_ENGINE_REGISTRAR(QualitySettings, DecreaseLevel, QualitySettings_CUSTOM_DecreaseLevel)
-VEKTU_ENGINE_REGISTRAR(QualitySettings, get_masterTextureLimit,
-                       QualitySettings_Get_Custom_Prop_masterTextureLimit)
-VEKTU_ENGINE_REGISTRAR(QualitySettings, set_masterTextureLimit,
-                       QualitySettings_Set_Custom_Prop_masterTextureLimit)
-VEKTU_ENGINE_REGISTRAR(QualitySettings, get_anisotropicFiltering,
-                       QualitySettings_Get_Custom_Prop_anisotropicFiltering)
-VEKTU_ENGINE_REGISTRAR(QualitySettings, set_anisotropicFiltering,
-                       QualitySettings_Set_Custom_Prop_anisotropicFiltering)
 VEKTU_ENGINE_REGISTRAR(QualitySettings, get_maxQueuedFrames,
                        QualitySettings_Get_Custom_Prop_maxQueuedFrames)
 VEKTU_ENGINE_REGISTRAR(QualitySettings, set_maxQueuedFrames,
@@ -216,16 +187,12 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_QualitySettings_set_vSyncCount,
     Register_VektuEngine_QualitySettings_get_softVegetation,
     Register_VektuEngine_QualitySettings_set_softVegetation,
-    Register_VektuEngine_QualitySettings_get_masterTextureLimit,
-    Register_VektuEngine_QualitySettings_set_masterTextureLimit,
-    Register_VektuEngine_QualitySettings_get_anisotropicFiltering,
-    Register_VektuEngine_QualitySettings_set_anisotropicFiltering,
     Register_VektuEngine_QualitySettings_get_maxQueuedFrames,
     Register_VektuEngine_QualitySettings_set_maxQueuedFrames,
     Register_VektuEngine_QualitySettings_get_desiredColorSpace,
     Register_VektuEngine_QualitySettings_get_activeColorSpace,
 };
-static_assert(std::size(kRegistrars) == 35, "every QualitySettings internal call is registered");
+static_assert(std::size(kRegistrars) == 31, "every QualitySettings internal call is registered");
 } // namespace
 
 VEKTU_BINDING_UNIT(kRegistrars);
