@@ -17,6 +17,16 @@ MonoArray* mono_array_new_3d(size_t length0, size_t length1, size_t length2,
 // otherwise, since copying elements of another size would run past the array.
 bool CheckScriptingArrayElementSize(MonoClass* elementClass, size_t elementSize);
 
+// The elements of a managed array as T, which must have the layout of the managed element type;
+// null for a null or empty array.
+template <class T>
+T* ScriptingArrayElements(MonoArray* array)
+{
+    return mono_array_length_safe(array) != 0
+               ? reinterpret_cast<T*>(mono_array_addr_with_size(array, sizeof(T), 0))
+               : nullptr;
+}
+
 // A managed array of count elements of the class, filled with a byte copy of data (no elements
 // when data is null). T must have the layout of the managed element type; when the sizes differ
 // the array is left zeroed.

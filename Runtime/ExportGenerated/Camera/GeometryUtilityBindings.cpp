@@ -12,11 +12,6 @@ namespace
 {
 const int kFrustumPlaneCount = 6;
 
-Plane* PlaneElements(MonoArray* planes)
-{
-    return reinterpret_cast<Plane*>(mono_array_addr_with_size(planes, sizeof(Plane), 0));
-}
-
 // The managed side always hands over six elements; anything shorter is refused rather than
 // written past.
 void GeometryUtility_CUSTOM_INTERNAL_CALL_Internal_ExtractPlanes(MonoArray* planes,
@@ -24,7 +19,7 @@ void GeometryUtility_CUSTOM_INTERNAL_CALL_Internal_ExtractPlanes(MonoArray* plan
 {
     if (mono_array_length_safe(planes) < static_cast<size_t>(kFrustumPlaneCount))
         RaiseNullException("(null)");
-    ExtractProjectionPlanes(*matrix, PlaneElements(planes));
+    ExtractProjectionPlanes(*matrix, ScriptingArrayElements<Plane>(planes));
 }
 
 // Null or empty: no plane is tested.
@@ -34,7 +29,7 @@ MonoBoolean GeometryUtility_CUSTOM_INTERNAL_CALL_TestPlanesAABB(MonoArray* plane
     const size_t count = mono_array_length_safe(planes);
     if (count == 0)
         return true;
-    return TestPlanesAABB(PlaneElements(planes), static_cast<int>(count), *bounds);
+    return TestPlanesAABB(ScriptingArrayElements<Plane>(planes), static_cast<int>(count), *bounds);
 }
 
 VEKTU_ENGINE_REGISTRAR(GeometryUtility, INTERNAL_CALL_Internal_ExtractPlanes,

@@ -194,9 +194,8 @@ void LightProbes_CUSTOM_INTERNAL_CALL_GetInterpolatedLightProbe(Reference<LightP
     if (mono_array_length_safe(coefficients) != LightProbeCoefficients::kCount)
         RaiseArgumentException("Coefficients array must have 9*3 elements");
     const LightProbes& probes = self.GetReference();
-    probes.GetInterpolatedLightProbe(
-        *position, renderer.GetPtr(),
-        reinterpret_cast<float*>(mono_array_addr_with_size(coefficients, sizeof(float), 0)));
+    probes.GetInterpolatedLightProbe(*position, renderer.GetPtr(),
+                                     ScriptingArrayElements<float>(coefficients));
 }
 
 VEKTU_ENGINE_REGISTRAR(LightProbes, get_positions, LightProbes_Get_Custom_Prop_positions)

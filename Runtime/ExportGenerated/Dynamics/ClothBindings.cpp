@@ -83,8 +83,7 @@ MonoArray* Cloth_Get_Custom_PropVertices(Reference<Cloth> self)
         return array;
     const size_t written = std::min<size_t>(
         vertices.size(), std::max(cloth.GetNumVertices(), cloth.GetNumVerticesFromPhysics()));
-    Vector3f* out =
-        reinterpret_cast<Vector3f*>(mono_array_addr_with_size(array, sizeof(Vector3f), 0));
+    Vector3f* out = ScriptingArrayElements<Vector3f>(array);
     std::copy(vertices.begin(), vertices.begin() + written, out);
     std::fill(out + written, out + vertices.size(), Vector3f::zero);
     return array;
@@ -198,8 +197,7 @@ void SkinnedCloth_Set_Custom_PropCoefficients(Reference<SkinnedCloth> self, Mono
     if (count == 0 ||
         !CheckScriptingArrayElementSize(CoefficientClass(), sizeof(ClothConstrainCoefficients)))
         return;
-    cloth.SetCoefficients(reinterpret_cast<const ClothConstrainCoefficients*>(
-        mono_array_addr_with_size(records, sizeof(ClothConstrainCoefficients), 0)));
+    cloth.SetCoefficients(ScriptingArrayElements<const ClothConstrainCoefficients>(records));
 }
 
 void SkinnedCloth_CUSTOM_SetEnabledFading(Reference<SkinnedCloth> self, MonoBoolean enabled,

@@ -75,7 +75,7 @@ MonoArray* ChannelToScriptingArray(const Mesh& mesh, ShaderChannel channel, Mono
     MonoArray* array = mono_array_new(mono_domain_get(), elementClass, count);
     if (count != 0 && CheckScriptingArrayElementSize(elementClass, sizeof(T)))
         strided_copy(mesh.GetChannelBegin<T>(channel), mesh.GetChannelEnd<T>(channel),
-                     reinterpret_cast<T*>(mono_array_addr_with_size(array, sizeof(T), 0)));
+                     ScriptingArrayElements<T>(array));
     return array;
 }
 
@@ -83,8 +83,7 @@ template <class T>
 const T* ScriptingArrayData(MonoArray* array, uint32_t& count)
 {
     count = static_cast<uint32_t>(mono_array_length_safe(array));
-    return count != 0 ? reinterpret_cast<const T*>(mono_array_addr_with_size(array, sizeof(T), 0))
-                      : nullptr;
+    return ScriptingArrayElements<const T>(array);
 }
 
 const CommonScriptingClasses& Common()
@@ -176,8 +175,7 @@ MonoArray* Mesh_Get_Custom_PropColors(Reference<Mesh> self)
     const size_t count = mesh.HasChannel(kShaderChannelColor) ? mesh.GetVertexCount() : 0;
     MonoArray* array = mono_array_new(mono_domain_get(), colorClass, count);
     if (count != 0 && CheckScriptingArrayElementSize(colorClass, sizeof(ColorRGBAf)))
-        mesh.ExtractColorArrayConverting(
-            reinterpret_cast<ColorRGBAf*>(mono_array_addr_with_size(array, sizeof(ColorRGBAf), 0)));
+        mesh.ExtractColorArrayConverting(ScriptingArrayElements<ColorRGBAf>(array));
     return array;
 }
 

@@ -66,8 +66,7 @@ void Graphics_CUSTOM_Internal_BlitMultiTap(MonoObject* source, MonoObject* desti
         ErrorString("Graphics.BlitMultiTap: material is null");
         return;
     }
-    const Vector2f* taps =
-        reinterpret_cast<const Vector2f*>(mono_array_addr_with_size(offsets, sizeof(Vector2f), 0));
+    const Vector2f* taps = ScriptingArrayElements<const Vector2f>(offsets);
     ImageFilters::BlitMultiTap(Reference<Texture>(source).GetPtr(),
                                Reference<RenderTexture>(destination).GetPtr(), resolved,
                                static_cast<int>(count), taps);

@@ -127,9 +127,8 @@ void Graphics_CUSTOM_Internal_SetRTBuffers(MonoArray* colors, const ScriptingRen
         ErrorString("Invalid color buffer count for SetRenderTarget");
         return;
     }
-    const ScriptingRenderBuffer* elements = reinterpret_cast<const ScriptingRenderBuffer*>(
-        mono_array_addr_with_size(colors, sizeof(ScriptingRenderBuffer), 0));
-    SetRenderBuffers(elements, static_cast<int>(count), *depth, true);
+    SetRenderBuffers(ScriptingArrayElements<const ScriptingRenderBuffer>(colors),
+                     static_cast<int>(count), *depth, true);
 }
 
 // The active render texture's twin with the device's active surface; the screen's buffer has

@@ -43,14 +43,6 @@ Texture2D& Readable(Reference<Texture2D> self)
     return texture;
 }
 
-template <class T>
-T* ArrayElements(MonoArray* array)
-{
-    return mono_array_length_safe(array) != 0
-               ? reinterpret_cast<T*>(mono_array_addr_with_size(array, sizeof(T), 0))
-               : nullptr;
-}
-
 // A mip level as a shift count: beyond 31 every side is 1, below 0 the level is the whole image
 // (the texture reports the level as invalid).
 int LevelSide(int side, int mip)
@@ -231,7 +223,7 @@ void Texture2D_CUSTOM_SetPixels(Reference<Texture2D> self, int x, int y, int wid
     const size_t count = mono_array_length_safe(colors);
     texture.SetPixels(x, y, width, height,
                       static_cast<int>(std::min<size_t>(count, std::numeric_limits<int>::max())),
-                      ArrayElements<ColorRGBAf>(colors), mip);
+                      ScriptingArrayElements<ColorRGBAf>(colors), mip);
 }
 
 // The texture reads nothing for a block it refuses, so a refused block gets no elements.
@@ -248,7 +240,7 @@ MonoArray* Texture2D_CUSTOM_GetPixels(Reference<Texture2D> self, int x, int y, i
         static_cast<int64_t>(y) + height <= LevelSide(texture.GetDataHeight(), mip);
     MonoArray* array = mono_array_new(mono_domain_get(), Common().color,
                                       blockFits ? static_cast<size_t>(count) : 0);
-    texture.GetPixels(x, y, width, height, mip, ArrayElements<ColorRGBAf>(array));
+    texture.GetPixels(x, y, width, height, mip, ScriptingArrayElements<ColorRGBAf>(array));
     return array;
 }
 
@@ -272,7 +264,7 @@ void Texture2D_CUSTOM_SetPixels32(Reference<Texture2D> self, MonoArray* colors, 
             return;
         }
     }
-    texture.SetPixels32(mip, ArrayElements<ColorRGBA32>(colors));
+    texture.SetPixels32(mip, ScriptingArrayElements<ColorRGBA32>(colors));
 }
 
 MonoArray* Texture2D_CUSTOM_GetPixels32(Reference<Texture2D> self, int mip)
@@ -281,7 +273,7 @@ MonoArray* Texture2D_CUSTOM_GetPixels32(Reference<Texture2D> self, int mip)
     const size_t count = static_cast<size_t>(LevelSide(texture.GetDataWidth(), mip)) *
                          static_cast<size_t>(LevelSide(texture.GetDataHeight(), mip));
     MonoArray* array = mono_array_new(mono_domain_get(), Common().color32, count);
-    texture.GetPixels32(mip, ArrayElements<ColorRGBA32>(array));
+    texture.GetPixels32(mip, ScriptingArrayElements<ColorRGBA32>(array));
     return array;
 }
 
@@ -292,7 +284,7 @@ MonoBoolean Texture2D_CUSTOM_LoadImage(Reference<Texture2D> self, MonoArray* dat
     const LoadImageCompression compression = IsDXTTextureFormat(texture.GetTextureFormat())
                                                  ? kLoadImageCompressed
                                                  : kLoadImageUncompressed;
-    return LoadMemoryBufferIntoTexture(texture, ArrayElements<unsigned char>(data),
+    return LoadMemoryBufferIntoTexture(texture, ScriptingArrayElements<unsigned char>(data),
                                        mono_array_length_safe(data), compression, false);
 }
 
@@ -420,7 +412,7 @@ MonoArray* Cubemap_CUSTOM_GetPixels(Reference<Cubemap> self, int face, int mip)
     const size_t side = static_cast<size_t>(LevelSide(cubemap.GetDataWidth(), mip));
     MonoArray* array = mono_array_new(mono_domain_get(), Common().color, side * side);
     cubemap.GetPixels(0, 0, static_cast<int>(side), static_cast<int>(side), mip,
-                      ArrayElements<ColorRGBAf>(array), face);
+                      ScriptingArrayElements<ColorRGBAf>(array), face);
     return array;
 }
 
@@ -431,7 +423,7 @@ void Cubemap_CUSTOM_SetPixels(Reference<Cubemap> self, MonoArray* colors, int fa
     const size_t count = mono_array_length_safe(colors);
     cubemap.SetPixels(0, 0, side, side,
                       static_cast<int>(std::min<size_t>(count, std::numeric_limits<int>::max())),
-                      ArrayElements<ColorRGBAf>(colors), mip, face);
+                      ScriptingArrayElements<ColorRGBAf>(colors), mip, face);
 }
 
 void Cubemap_CUSTOM_Apply(Reference<Cubemap> self, MonoBoolean updateMipmaps)
