@@ -220,22 +220,18 @@ void Renderer_CUSTOM_SetPropertyBlock(Reference<Renderer> self, MonoObject* bloc
         renderer.SetPropertyBlock(*properties);
 }
 
-// One immediate draw with the pass the last Material.SetPass set up; the channels point into
-// that pass's shader, so it must still exist.
+// One immediate draw with the pass the last Material.SetPass set up.
 void Renderer_CUSTOM_Render(Reference<Renderer> self, int subMesh)
 {
-    const Shader* currentShader = s_CurrentShader;
-    if (currentShader == nullptr || s_CurrentChannels == nullptr)
-    {
-        ErrorString("Render requires material.SetPass before!");
+    const ShadeForm::ChannelAssigns* channels = CurrentScriptPassChannels("Render");
+    if (channels == nullptr)
         return;
-    }
     GfxDevice& device = GetGfxDevice();
     const Matrix4x4f view = device.GetViewMatrix();
     const Matrix4x4f world = device.GetWorldMatrix();
     Renderer& renderer = self.GetReference();
     GLSetupMatrixFromTransform(renderer.GetTransform());
-    renderer.Render(subMesh, *s_CurrentChannels);
+    renderer.Render(subMesh, *channels);
     device.SetViewMatrix(view.GetPtr());
     device.SetWorldMatrix(world.GetPtr());
 }

@@ -10,8 +10,6 @@
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/Reference.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 #include <iterator>
 
@@ -55,33 +53,21 @@ void Graphics_CUSTOM_Internal_DrawMeshMatrix(const MonoInternal_DrawMeshMatrixAr
                   receiveShadows);
 }
 
-// The mesh of an immediate draw once the script's last SetPass left a pass to draw with; null,
-// reported, without one. The channels point into that pass's shader, so the shader must still
-// exist. Only then does a null mesh raise.
-Mesh* MeshForImmediateDraw(MonoObject* mesh)
-{
-    const Shader* currentShader = s_CurrentShader;
-    if (currentShader == nullptr || s_CurrentChannels == nullptr)
-    {
-        ErrorString("DrawMesh requires material.SetPass before!");
-        return nullptr;
-    }
-    return &Reference<Mesh>(mesh).GetReference();
-}
-
+// Only with a pass to draw with does a null mesh raise.
 void Graphics_CUSTOM_INTERNAL_CALL_Internal_DrawMeshNow1(MonoObject* mesh, const Vector3f* position,
                                                          const Quaternionf* rotation,
                                                          int materialIndex)
 {
-    if (Mesh* resolved = MeshForImmediateDraw(mesh))
-        DrawUtil::DrawMesh(*s_CurrentChannels, *resolved, *position, *rotation, materialIndex);
+    if (const ShadeForm::ChannelAssigns* channels = CurrentScriptPassChannels("DrawMesh"))
+        DrawUtil::DrawMesh(*channels, Reference<Mesh>(mesh).GetReference(), *position, *rotation,
+                           materialIndex);
 }
 
 void Graphics_CUSTOM_INTERNAL_CALL_Internal_DrawMeshNow2(MonoObject* mesh, const Matrix4x4f* matrix,
                                                          int materialIndex)
 {
-    if (Mesh* resolved = MeshForImmediateDraw(mesh))
-        DrawUtil::DrawMesh(*s_CurrentChannels, *resolved, *matrix, materialIndex);
+    if (const ShadeForm::ChannelAssigns* channels = CurrentScriptPassChannels("DrawMesh"))
+        DrawUtil::DrawMesh(*channels, Reference<Mesh>(mesh).GetReference(), *matrix, materialIndex);
 }
 
 #define VEKTU_GRAPHICS_REGISTRAR(member)                                                           \

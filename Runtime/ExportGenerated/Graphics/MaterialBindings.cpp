@@ -76,6 +76,17 @@ bool SetScriptPass(Vektu::Material& material, int pass)
     return s_CurrentChannels != nullptr;
 }
 
+const ShadeForm::ChannelAssigns* CurrentScriptPassChannels(const char* caller)
+{
+    const Shader* currentShader = s_CurrentShader;
+    if (currentShader == nullptr || s_CurrentChannels == nullptr)
+    {
+        ErrorString(Format("%s requires material.SetPass before!", caller));
+        return nullptr;
+    }
+    return s_CurrentChannels;
+}
+
 MonoMaterialPropertyBlock* MonoMaterialPropertyBlock::Create()
 {
     MonoMaterialPropertyBlock* block = new MonoMaterialPropertyBlock();

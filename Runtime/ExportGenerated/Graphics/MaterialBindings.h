@@ -37,6 +37,10 @@ extern const ShadeForm::ChannelAssigns* s_CurrentChannels;
 // pass. Whether the pass gave a channel assignment.
 bool SetScriptPass(Vektu::Material& material, int pass);
 
+// The channel assignment an immediate draw uses: the current pass's, while its shader still
+// resolves. Null without one, reported as the drawing call `caller` needing a pass first.
+const ShadeForm::ChannelAssigns* CurrentScriptPassChannels(const char* caller);
+
 // The native block of a script's MaterialPropertyBlock. The managed object holds the one
 // reference: renderers and draw calls copy the properties, never keep the block. The managed
 // finalizer releases it on the runtime's finalizer thread, so the count is changed under the
