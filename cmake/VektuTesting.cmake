@@ -9,8 +9,9 @@ set(VEKTU_TEST_ASSEMBLY_DIR ${CMAKE_BINARY_DIR}/tests/Managed)
 # built under the sanitizers; the others link the whole runtime.
 #
 # A folder below Tests/Managed/ that holds .cs files is a managed test folder: its .cs files form
-# one C# test assembly (Tests.Managed.<path>, referencing VektuEngine and the support assembly
-# VektuTesting), and its program runs that assembly's [Test] methods as GoogleTest cases next to
+# one C# test assembly (Tests.Managed.<path>, referencing VektuEngine, the support assembly
+# VektuTesting and, below Tests/Managed/<assembly>/, that assembly of Managed/ with the ones it
+# references), and its program runs that assembly's [Test] methods as GoogleTest cases next to
 # the folder's .cpp files, which may add native tests and the internal calls the C# tests call.
 #
 # Tests/Support holds the shared test main and fixtures and is not a test folder itself, nor is
@@ -112,10 +113,12 @@ function(vektu_add_managed_test_assembly folder target)
     message(FATAL_ERROR "${folder}: a folder below Tests/Managed holds the .cs files of its tests")
   endif()
   string(REPLACE "/" "." assembly ${folder})
+  string(REGEX REPLACE "^Tests/Managed/" "" below_managed ${folder})
+  vektu_assemblies_under_test(tested_assemblies ${below_managed})
   vektu_add_assembly(NAME ${assembly} SOURCES ${managed_sources}
     OUTPUT_DIR ${VEKTU_TEST_ASSEMBLY_DIR}
     REFERENCES System.dll System.Core.dll
-    DEPENDS VektuEngine VektuTesting)
+    DEPENDS VektuEngine VektuTesting ${tested_assemblies})
   target_compile_definitions(${target} PRIVATE VEKTU_TEST_ASSEMBLY="${${assembly}_PATH}")
   add_dependencies(${target} ${assembly})
 endfunction()

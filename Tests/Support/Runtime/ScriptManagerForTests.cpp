@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <unistd.h>
 
 ManagedDataFolderForTests::ManagedDataFolderForTests(const std::vector<std::string>& assemblyPaths)
@@ -54,6 +56,37 @@ namespace
 std::string gLoadConsole;
 } // namespace
 
+std::vector<std::string> ReferencedLibraryAssemblies(MonoImage* image)
+{
+    std::vector<std::string> files;
+    const MonoTableInfo* references = mono_image_get_table_info(image, MONO_TABLE_ASSEMBLYREF);
+    const int count = mono_table_info_get_rows(references);
+    for (int row = 0; row < count; ++row)
+    {
+        uint32_t columns[MONO_ASSEMBLYREF_SIZE];
+        mono_metadata_decode_row(references, row, columns, MONO_ASSEMBLYREF_SIZE);
+        const std::string file =
+            std::string(mono_metadata_string_heap(image, columns[MONO_ASSEMBLYREF_NAME])) + ".dll";
+        if (file != "VektuEngine.dll" && IsFileCreated(GetEngineAssemblyFolder() + "/" + file))
+            files.push_back(file);
+    }
+    return files;
+}
+
+MonoManager* WakeScriptManagerForTests(const std::vector<std::string>& assemblyPaths)
+{
+    static std::vector<std::unique_ptr<ManagedDataFolderForTests>> folders;
+    InitializeObjectModelForTests();
+    folders.push_back(std::make_unique<ManagedDataFolderForTests>(assemblyPaths));
+    ScopedCurrentDirectory current(folders.back()->Path());
+    std::vector<std::string> names;
+    for (const std::string& path : assemblyPaths)
+        names.push_back(GetLastPathNameComponent(path));
+    MonoManager* manager = ProduceScriptManagerForTests(names);
+    manager->AwakeFromLoad(kDidLoadFromDisk);
+    return manager;
+}
+
 MonoManager& LoadScriptManagerForTests()
 {
     static MonoManager* manager = nullptr;
@@ -61,14 +94,13 @@ MonoManager& LoadScriptManagerForTests()
         return *manager;
 
     InitializeObjectModelForTests();
-    const std::string testAssembly = mono_image_get_filename(GetManagedTestAssemblyImage());
-    static ManagedDataFolderForTests folder(
-        {ManagedDataFolderForTests::EngineAssemblyPath(), testAssembly});
-    ScopedCurrentDirectory current(folder.Path());
+    MonoImage* testImage = GetManagedTestAssemblyImage();
+    std::vector<std::string> paths = {ManagedDataFolderForTests::EngineAssemblyPath()};
+    for (const std::string& library : ReferencedLibraryAssemblies(testImage))
+        paths.push_back(GetEngineAssemblyFolder() + "/" + library);
+    paths.push_back(mono_image_get_filename(testImage));
     LogCapture capture;
-    manager =
-        ProduceScriptManagerForTests({"VektuEngine.dll", GetLastPathNameComponent(testAssembly)});
-    manager->AwakeFromLoad(kDidLoadFromDisk);
+    manager = WakeScriptManagerForTests(paths);
     gLoadConsole = capture.Console();
     return *manager;
 }

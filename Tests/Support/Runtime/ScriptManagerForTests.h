@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Mono/MonoIncludes.h"
 #include "Tests/Support/Core/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -41,9 +42,19 @@ private:
 // slot) with the given assembly file names, not yet awake.
 MonoManager* ProduceScriptManagerForTests(const std::vector<std::string>& assemblyNames);
 
+// A script manager made and woken as the player makes its own, over a data folder (kept for the
+// process) of links to the assemblies, loaded in that order by file name, with the object model
+// started first: for programs that are not managed test programs, such as the script benchmarks.
+MonoManager* WakeScriptManagerForTests(const std::vector<std::string>& assemblyPaths);
+
+// The file names of the assemblies of the engine's folder, other than the engine's own, that an
+// assembly references: the libraries a test assembly exercises (the realtime client library).
+std::vector<std::string> ReferencedLibraryAssemblies(MonoImage* image);
+
 // The script manager of a managed test program, made and woken once per process: it loads the
-// engine assembly and the program's test assembly from a data folder of links, with the object
-// model started first. What the load logged and printed is kept.
+// engine assembly, the libraries the program's test assembly references and the test assembly
+// from a data folder of links, with the object model started first. What the load logged and
+// printed is kept.
 MonoManager& LoadScriptManagerForTests();
 const std::string& GetScriptManagerLoadConsole();
 
