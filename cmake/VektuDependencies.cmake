@@ -25,6 +25,8 @@ endif()
 if(VEKTU_BUILD_MANAGED)
   pkg_check_modules(MONO REQUIRED IMPORTED_TARGET mono-2)
   find_program(VEKTU_MCS mcs REQUIRED)
+  # The runtime's own command runs managed programs of the build (the realtime client's fuzzer).
+  find_program(VEKTU_MONO mono REQUIRED)
   # Debian's Boehm build of the runtime ships no pkg-config file of its own: the collector does
   # not move objects, which the engine relies on when it keeps raw pointers into managed data.
   find_library(VEKTU_MONO_BOEHM monoboehm-2.0 REQUIRED)

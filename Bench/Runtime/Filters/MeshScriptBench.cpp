@@ -11,7 +11,6 @@
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Threads/Thread.h"
 #include "Tests/Support/Runtime/MeshForTests.h"
-#include "Tests/Support/Runtime/ObjectModelForTests.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
 #include "Tests/Support/Runtime/ScriptingRuntimeForTests.h"
 
@@ -140,11 +139,7 @@ int main(int argc, char** argv)
     Thread::mainThreadId = Thread::GetCurrentThreadID();
     if (!StartScriptingRuntimeForTests())
         return 1;
-    InitializeObjectModelForTests();
-    ManagedDataFolderForTests folder({ManagedDataFolderForTests::EngineAssemblyPath()});
-    ScopedCurrentDirectory current(folder.Path());
-    MonoManager* manager = ProduceScriptManagerForTests({"VektuEngine.dll"});
-    manager->AwakeFromLoad(kDidLoadFromDisk);
+    WakeScriptManagerForTests({ManagedDataFolderForTests::EngineAssemblyPath()});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,0 +1,184 @@
+using System;
+using System.Diagnostics;
+using System.IO;
+using System.Security.Cryptography;
+using System.Threading;
+using Brindle.Client.Parley;
+
+namespace ParleyFuzz
+{
+    // Feeds mutated inputs to the realtime client's readers for a bounded time: each input goes
+    // to Protocol.Deserialize, DeserializeOperationResponse and DeserializeEventData. A read
+    // may only return or raise ProtocolReadException; any other exception, a read over a second,
+    // a read that allocates more than 128 bytes per input byte plus 64 KiB, or a read that hangs
+    // fails the run and leaves the input in the artifact folder. The allowance per byte is what
+    // faithful reading needs at most: an empty hashtable, two bytes inside a typed array or a
+    // vector, is a runtime object of 184 bytes and its slot; a length or count trusted before
+    // allocating would take far more.
+    //   mono ParleyMessageFuzz.exe --seconds N --artifacts DIR [--corpus DIR] [--seed N]
+    public static class Program
+    {
+        const long AllocationPerByte = 128;
+        const long AllocationAllowance = 64 * 1024;
+        static readonly TimeSpan ReadLimit = TimeSpan.FromSeconds(1);
+        static readonly TimeSpan HangLimit = TimeSpan.FromSeconds(20);
+
+        static string artifacts;
+        // The run's own lines; the readers' lines about unknown codes go nowhere.
+        static TextWriter report;
+        static volatile byte[] current;
+        static long inputsRun;
+
+        public static int Main(string[] arguments)
+        {
+            double seconds = 0;
+            string corpus = null;
+            int seed = Environment.TickCount;
+            for (int i = 0; i + 1 < arguments.Length; i += 2)
+            {
+                switch (arguments[i])
+                {
+                    case "--seconds":
+                        seconds = double.Parse(arguments[i + 1]);
+                        break;
+                    case "--artifacts":
+                        artifacts = arguments[i + 1];
+                        break;
+                    case "--corpus":
+                        corpus = arguments[i + 1];
+                        break;
+                    case "--seed":
+                        seed = int.Parse(arguments[i + 1]);
+                        break;
+                }
+            }
+            if (seconds <= 0 || artifacts == null)
+            {
+                Console.Error.WriteLine("usage: ParleyMessageFuzz.exe --seconds N --artifacts DIR [--corpus DIR] [--seed N]");
+                return 2;
+            }
+            Directory.CreateDirectory(artifacts);
+            report = Console.Out;
+            Console.SetOut(TextWriter.Null);
+            FuzzTypes.Register();
+            var seeds = SeedCorpus.Make();
+            if (corpus != null)
+                WriteCorpus(corpus, seeds);
+            report.WriteLine("ParleyMessageFuzz: seed " + seed + ", " + seeds.Count + " seed inputs, " + seconds + " s");
+
+            new Thread(WatchForHangs) {IsBackground = true}.Start();
+            var mutator = new Mutator(new Random(seed), seeds);
+            var clock = Stopwatch.StartNew();
+            long whole = 0, refused = 0;
+            foreach (byte[] input in seeds)
+                Run(input, ref whole, ref refused);
+            while (clock.Elapsed.TotalSeconds < seconds)
+                Run(mutator.Next(), ref whole, ref refused);
+            report.WriteLine("ParleyMessageFuzz: " + inputsRun + " inputs in " + (int)clock.Elapsed.TotalSeconds +
+                              " s: " + whole + " reads whole, " + refused + " refused with a read error");
+            return 0;
+        }
+
+        static void Run(byte[] input, ref long whole, ref long refused)
+        {
+            current = input;
+            foreach (Reader reader in Readers)
+            {
+                if (Read(input, reader))
+                    ++whole;
+                else
+                    ++refused;
+            }
+            Interlocked.Increment(ref inputsRun);
+        }
+
+        delegate object Reader(byte[] input);
+
+        static readonly Reader[] Readers =
+        {
+            input => Protocol.Deserialize(input),
+            input => Protocol.DeserializeOperationResponse(new BinaryReader(new MemoryStream(input, false))),
+            input => Protocol.DeserializeEventData(new BinaryReader(new MemoryStream(input, false))),
+        };
+
+        // True when the input read whole, false when it was refused with a read error.
+        static bool Read(byte[] input, Reader reader)
+        {
+            long allocatedBefore = GC.GetAllocatedBytesForCurrentThread();
+            var clock = Stopwatch.StartNew();
+            bool readWhole;
+            try
+            {
+                reader(input);
+                readWhole = true;
+            }
+            catch (ProtocolReadException)
+            {
+                readWhole = false;
+            }
+            catch (Exception exception)
+            {
+                Fail(input, "crash", exception.GetType().FullName + " out of a reader: " + exception);
+                return false;
+            }
+            TimeSpan elapsed = clock.Elapsed;
+            long allocated = GC.GetAllocatedBytesForCurrentThread() - allocatedBefore;
+            if (elapsed > ReadLimit)
+                Fail(input, "slow", "a read took " + elapsed.TotalMilliseconds + " ms");
+            long allowed = AllocationPerByte * input.Length + AllocationAllowance;
+            if (allocated > allowed)
+                Fail(input, "memory", "a read allocated " + allocated + " bytes, more than the " + allowed +
+                                          " allowed for " + input.Length + " input bytes");
+            return readWhole;
+        }
+
+        static void WatchForHangs()
+        {
+            long seen = -1;
+            var still = Stopwatch.StartNew();
+            while (true)
+            {
+                Thread.Sleep(250);
+                long now = Interlocked.Read(ref inputsRun);
+                if (now != seen)
+                {
+                    seen = now;
+                    still.Restart();
+                }
+                else if (still.Elapsed > HangLimit)
+                {
+                    Fail(current, "hang", "no read finished in " + HangLimit.TotalSeconds + " s");
+                }
+            }
+        }
+
+        static readonly object failLock = new object();
+
+        static void Fail(byte[] input, string kind, string what)
+        {
+            lock (failLock)
+            {
+                string path = Path.Combine(artifacts, kind + "-" + Name(input));
+                File.WriteAllBytes(path, input);
+                report.WriteLine("ParleyMessageFuzz: " + what);
+                report.WriteLine("ParleyMessageFuzz: the input (" + input.Length + " bytes) is in " + path +
+                                  (input.Length <= 256 ? ": " + SupportClass.ByteArrayToString(input) : ""));
+                report.Flush();
+                Environment.Exit(1);
+            }
+        }
+
+        static string Name(byte[] input)
+        {
+            using (var sha1 = SHA1.Create())
+                return BitConverter.ToString(sha1.ComputeHash(input)).Replace("-", "").ToLowerInvariant();
+        }
+
+        static void WriteCorpus(string folder, System.Collections.Generic.List<byte[]> seeds)
+        {
+            Directory.CreateDirectory(folder);
+            foreach (byte[] seed in seeds)
+                File.WriteAllBytes(Path.Combine(folder, Name(seed)), seed);
+        }
+    }
+}
