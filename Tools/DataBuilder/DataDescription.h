@@ -26,10 +26,13 @@ struct ComponentDescription
 };
 
 // A game object always has a Transform, first among its components; a component entry of class
-// Transform sets that transform's fields.
+// Transform sets that transform's fields. A copy of a prefab names the prefab: it is the prefab's
+// hierarchy under the copy's own name, with the entry's fields and components set over the
+// prefab's and its children added to the prefab's.
 struct GameObjectDescription
 {
     std::string name;
+    std::string prefab;
     std::vector<FieldAssignment> fields;
     std::vector<ComponentDescription> components;
     std::vector<GameObjectDescription> children;
@@ -63,11 +66,32 @@ struct AssetDescription
     int line = 0;
 };
 
-// An assembly of "Managed", by file name, with the script classes ("Namespace.Class") it holds.
+// A script class ("Namespace.Class") of an assembly.
+struct ScriptDescription
+{
+    std::string className;
+    int line = 0;
+
+    bool operator==(const ScriptDescription& other) const
+    {
+        return className == other.className && line == other.line;
+    }
+};
+
+// An assembly of "Managed", by file name, with the script classes it holds.
 struct AssemblyDescription
 {
     std::string fileName;
-    std::vector<std::string> scripts;
+    std::vector<ScriptDescription> scripts;
+    int line = 0;
+};
+
+// An asset or prefab of the description listed in the resource table under a path ("Props/Crate"),
+// for scripts to load by that path.
+struct ResourceDescription
+{
+    std::string path;
+    std::string asset;
     int line = 0;
 };
 
@@ -89,6 +113,9 @@ struct DataDescription
 {
     std::vector<AssemblyDescription> assemblies;
     std::vector<AssetDescription> assets;
+    // A prefab is a game object hierarchy stored as an asset under the root's name.
+    std::vector<GameObjectDescription> prefabs;
+    std::vector<ResourceDescription> resources;
     std::vector<ManagerDescription> managers;
     std::vector<LevelDescription> levels;
     std::vector<BundleDescription> bundles;

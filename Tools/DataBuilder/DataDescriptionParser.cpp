@@ -190,6 +190,10 @@ private:
             description->bundles.push_back(ReadBundle(line));
         else if (IsKeyword(line, "manager"))
             description->managers.push_back(ReadManager(line));
+        else if (IsKeyword(line, "prefab"))
+            description->prefabs.push_back(ReadGameObject(line));
+        else if (IsKeyword(line, "resource"))
+            description->resources.push_back(ReadResource(line));
         else if (IsKeyword(line, "level"))
         {
             LevelDescription level;
@@ -207,8 +211,32 @@ private:
             description->levels.push_back(std::move(level));
         }
         else
-            Error(line.number, "expected \"assembly\", \"asset\", \"manager\", \"level\", "
-                               "\"assetbundle\" or \"levelbundle\"");
+            Error(line.number, "expected \"assembly\", \"asset\", \"prefab\", \"resource\", "
+                               "\"manager\", \"level\", \"assetbundle\" or \"levelbundle\"");
+    }
+
+    // resource "<path>" = @"<asset>"
+    ResourceDescription ReadResource(const Line& line)
+    {
+        ResourceDescription resource;
+        resource.line = line.number;
+        if (!ReadNamedReference(line, &resource.path, &resource.asset))
+            Error(line.number, "a resource is written resource \"path\" = @\"asset\"");
+        NothingNested(line);
+        return resource;
+    }
+
+    // The tokens after the keyword: a name, "=", "@" and the name referred to.
+    static bool ReadNamedReference(const Line& line, std::string* name, std::string* referred)
+    {
+        const std::vector<Token>& tokens = line.tokens;
+        if (tokens.size() != 5 || tokens[1].kind == Token::kPunctuation || tokens[1].text.empty() ||
+            !tokens[2].Is("=") || !tokens[3].Is("@") || tokens[4].kind == Token::kPunctuation ||
+            tokens[4].text.empty())
+            return false;
+        *name = tokens[1].text;
+        *referred = tokens[4].text;
+        return true;
     }
 
     ManagerDescription ReadManager(const Line& line)
@@ -269,10 +297,11 @@ private:
         ReadName(line, "assembly", &assembly.fileName);
         for (const std::unique_ptr<Line>& child : line.children)
         {
-            std::string script;
+            ScriptDescription script;
+            script.line = child->number;
             if (!IsKeyword(*child, "script"))
                 Error(child->number, "an assembly lists its scripts only");
-            else if (ReadName(*child, "script", &script))
+            else if (ReadName(*child, "script", &script.className))
                 assembly.scripts.push_back(script);
             NothingNested(*child);
         }
@@ -283,7 +312,15 @@ private:
     {
         GameObjectDescription gameObject;
         gameObject.line = line.number;
-        ReadName(line, "gameobject", &gameObject.name);
+        const char* keyword = line.tokens[0].text.c_str();
+        if (line.tokens.size() > 2)
+        {
+            if (!ReadNamedReference(line, &gameObject.name, &gameObject.prefab))
+                Error(line.number,
+                      std::string(keyword) + " needs one name, or a name = @\"prefab\"");
+        }
+        else
+            ReadName(line, keyword, &gameObject.name);
         for (const std::unique_ptr<Line>& child : line.children)
         {
             if (IsAssignment(*child))

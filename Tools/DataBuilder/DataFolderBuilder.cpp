@@ -34,17 +34,9 @@
 
 namespace
 {
-const char kEngineAssembly[] = "VektuEngine.dll";
 // Of a shared assets file; the scripts follow it.
 const int64_t kPreloadDataFileID = 1;
 const char kBuiltinResourcesFileName[] = "vektu default resources";
-
-void SplitScriptName(const std::string& script, std::string* nameSpace, std::string* className)
-{
-    const size_t dot = script.rfind('.');
-    *nameSpace = dot == std::string::npos ? std::string() : script.substr(0, dot);
-    *className = dot == std::string::npos ? script : script.substr(dot + 1);
-}
 } // namespace
 
 DataFolderBuilder::DataFolderBuilder(const DataDescription& description,
@@ -100,30 +92,28 @@ Object* DataFolderBuilder::MakeNext(StoredFile& file, int classID)
     return Make(file, classID, file.nextFileID);
 }
 
-// A reference value names an asset or a built-in resource, else a game object of the level by
-// its path or name, which stands for its component of the class the field refers to.
 void DataFolderBuilder::SetField(Object& object, const std::string& path, const FieldValue& value,
-                                 int line)
+                                 int line, int scope)
 {
     std::string error;
     if (value.kind != FieldValue::kReference)
     {
         const StoredFieldEditor::ReferenceResolver resolver =
-            [this](const std::string& name, const std::string& referredClass, std::string* why)
-        { return ResolveReference(name, referredClass, why); };
+            [this, scope](const std::string& name, const StoredFieldEditor::ReferredType& referred,
+                          std::string* why)
+        { return ResolveReference(name, referred, scope, why); };
         if (!StoredFieldEditor::SetField(object, path, value, &error, resolver))
             Error(line, error);
         return;
     }
-    const Object* referred = FindNamed(m_Assets, value.text);
-    if (referred == nullptr)
-        referred = FindNamed(m_BuiltinResources, value.text);
-    if (referred == nullptr)
-        referred = FindLevelGameObject(value.text);
-    if (referred == nullptr)
+    StoredFieldEditor::ReferredType referred;
+    StoredFieldEditor::GetReferredType(object, path, &referred);
+    const char* kind = nullptr;
+    const Object* target = FindReferenced(value.text, referred, scope, &kind);
+    if (target == nullptr)
         Error(line, "no asset, game object of the level or built-in resource is named \"" +
                         value.text + "\"");
-    else if (!StoredFieldEditor::SetReference(object, path, referred, &error))
+    else if (!StoredFieldEditor::SetReference(object, path, target, &error))
         Error(line, error);
 }
 
@@ -135,59 +125,73 @@ Object* DataFolderBuilder::FindNamed(const std::vector<std::pair<std::string, Ob
     return found != objects.end() ? found->second : nullptr;
 }
 
+const Object* DataFolderBuilder::FindReferenced(const std::string& name,
+                                                const StoredFieldEditor::ReferredType& referred,
+                                                int scope, const char** kind) const
+{
+    const std::pair<const char*, const Object*> candidates[] = {
+        {"game object", FindGameObject(name, scope)},
+        {"asset", FindNamed(m_Assets, name)},
+        {"built-in resource", FindNamed(m_BuiltinResources, name)},
+    };
+    for (const auto& [candidateKind, object] : candidates)
+    {
+        if (object != nullptr && StoredFieldEditor::Referable(*object, referred) != nullptr)
+        {
+            *kind = candidateKind;
+            return object;
+        }
+    }
+    for (const auto& [candidateKind, object] : candidates)
+    {
+        if (object != nullptr)
+        {
+            *kind = candidateKind;
+            return object;
+        }
+    }
+    return nullptr;
+}
+
 const Object* DataFolderBuilder::ResolveReference(const std::string& name,
-                                                  const std::string& referredClass,
-                                                  std::string* error) const
+                                                  const StoredFieldEditor::ReferredType& referred,
+                                                  int scope, std::string* error) const
 {
-    const int classID = Object::StringToClassID(referredClass);
-    for (const auto& asset : m_Assets)
+    const char* kind = nullptr;
+    const Object* found = FindReferenced(name, referred, scope, &kind);
+    if (found == nullptr)
     {
-        if (asset.first != name)
-            continue;
-        if (asset.second->IsDerivedFrom(classID))
-            return asset.second;
-        *error = "the asset \"" + name + "\" is a " + asset.second->GetClassName() + ", not a " +
-                 referredClass;
+        *error =
+            "no asset, game object of the level or built-in resource is named \"" + name + "\"";
         return nullptr;
     }
-    if (const Object* found = FindLevelGameObject(name))
-    {
-        const Vektu::GameObject& gameObject = static_cast<const Vektu::GameObject&>(*found);
-        if (gameObject.IsDerivedFrom(classID))
-            return &gameObject;
-        if (Object::IsDerivedFromClassID(classID, ClassID(Component)))
-            if (const Object* component = gameObject.QueryComponentImplementation(classID))
-                return component;
-        *error = "the game object \"" + name + "\" has no " + referredClass;
-        return nullptr;
-    }
-    if (const Object* resource = FindNamed(m_BuiltinResources, name))
-    {
-        if (resource->IsDerivedFrom(classID))
-            return resource;
-        *error = "the built-in resource \"" + name + "\" is a " + resource->GetClassName() +
-                 ", not a " + referredClass;
-        return nullptr;
-    }
-    *error = "no asset, game object of the level or built-in resource is named \"" + name + "\"";
+    if (const Object* standing = StoredFieldEditor::Referable(*found, referred))
+        return standing;
+    if (found->IsDerivedFrom(ClassID(GameObject)) && referred.classID != -1 &&
+        Object::IsDerivedFromClassID(referred.classID, ClassID(Component)))
+        *error = "the " + std::string(kind) + " \"" + name + "\" has no " + referred.className;
+    else
+        *error = "the " + std::string(kind) + " \"" + name + "\" is a " +
+                 StoredFieldEditor::ClassNameOf(*found) + ", not a " + referred.className;
     return nullptr;
 }
 
-const Object* DataFolderBuilder::FindLevelGameObject(const std::string& pathOrName) const
+const Object* DataFolderBuilder::FindGameObject(const std::string& pathOrName, int scope) const
 {
-    for (const LevelGameObject& entry : m_LevelGameObjects)
-        if (entry.path == pathOrName)
+    for (const ScopedGameObject& entry : m_GameObjects)
+        if (entry.scope == scope && entry.path == pathOrName)
             return entry.object;
-    for (const LevelGameObject& entry : m_LevelGameObjects)
-        if (entry.name == pathOrName)
+    for (const ScopedGameObject& entry : m_GameObjects)
+        if (entry.scope == scope && entry.name == pathOrName)
             return entry.object;
     return nullptr;
 }
 
-void DataFolderBuilder::SetFields(Object& object, const std::vector<FieldAssignment>& fields)
+void DataFolderBuilder::SetFields(Object& object, const std::vector<FieldAssignment>& fields,
+                                  int scope)
 {
     for (const FieldAssignment& field : fields)
-        SetField(object, field.path, field.value, field.line);
+        SetField(object, field.path, field.value, field.line, scope);
 }
 
 bool DataFolderBuilder::Build(const std::string& folder, std::vector<std::string>* errors)
@@ -202,9 +206,13 @@ bool DataFolderBuilder::Build(const std::string& folder, std::vector<std::string
     else
     {
         MakeBuiltinResources();
+        MakeGlobalManagers(folder);
+        MakeSharedAssetsFiles();
         MakeScripts();
         MakeAssets();
-        MakeGlobalManagers();
+        MakePrefabs();
+        SetAllAssetFields();
+        SetGlobalManagerFields();
         MakeLevels();
         MakeBundles();
     }
@@ -217,9 +225,7 @@ bool DataFolderBuilder::Build(const std::string& folder, std::vector<std::string
     return WriteFile(m_BuiltinResourcesFile, folder) && WriteBundles(folder);
 }
 
-// --- script assets ---------------------------------------------------------------------------
-
-void DataFolderBuilder::MakeScripts()
+void DataFolderBuilder::MakeSharedAssetsFiles()
 {
     for (size_t level = 0; level < m_Description.levels.size(); ++level)
     {
@@ -228,33 +234,7 @@ void DataFolderBuilder::MakeScripts()
         if (CanMake(ClassID(PreloadData)))
             Make(m_SharedAssetsFiles.back(), ClassID(PreloadData), kPreloadDataFileID);
     }
-    StoredFile& shared = m_SharedAssetsFiles[0];
-    shared.nextFileID = kPreloadDataFileID + 1;
-    for (const AssemblyDescription& assembly : m_Description.assemblies)
-    {
-        if (assembly.fileName == kEngineAssembly)
-            Error(assembly.line, std::string(kEngineAssembly) + " is always loaded first");
-        for (const std::string& script : assembly.scripts)
-        {
-            const bool known =
-                std::any_of(m_Scripts.begin(), m_Scripts.end(),
-                            [&](const auto& entry) { return entry.first == script; });
-            if (known)
-            {
-                Error(assembly.line, "the script " + script + " is listed twice");
-                continue;
-            }
-            std::string nameSpace, className;
-            SplitScriptName(script, &nameSpace, &className);
-            Object* asset = MakeNext(shared, ClassID(MonoScript));
-            SetField(*asset, "m_Name", FieldValue::String(className), assembly.line);
-            SetField(*asset, "m_ClassName", FieldValue::String(className), assembly.line);
-            SetField(*asset, "m_Namespace", FieldValue::String(nameSpace), assembly.line);
-            SetField(*asset, "m_AssemblyName", FieldValue::String(assembly.fileName),
-                     assembly.line);
-            m_Scripts.emplace_back(script, asset);
-        }
-    }
+    m_SharedAssetsFiles[0].nextFileID = kPreloadDataFileID + 1;
 }
 
 // --- assets --------------------------------------------------------------------------------
@@ -262,21 +242,23 @@ void DataFolderBuilder::MakeScripts()
 void DataFolderBuilder::MakeAssets()
 {
     StoredFile& shared = m_SharedAssetsFiles[0];
-    std::vector<const AssetDescription*> made;
     for (const AssetDescription& asset : m_Description.assets)
     {
-        const bool known =
-            std::any_of(m_Assets.begin(), m_Assets.end(),
-                        [&](const auto& entry) { return entry.first == asset.name; });
-        if (Object* object = MakeNamedAsset(shared, asset, known))
+        if (Object* object =
+                MakeNamedAsset(shared, asset, FindNamed(m_Assets, asset.name) != nullptr))
         {
             m_Assets.emplace_back(asset.name, object);
-            made.push_back(&asset);
+            m_AssetDescriptions.push_back(&asset);
         }
     }
-    // Every asset exists before any field is set, so assets may refer to one another.
-    for (size_t i = 0; i < made.size(); ++i)
-        SetAssetFields(*m_Assets[i].second, *made[i]);
+}
+
+// Every asset and prefab exists before any asset's field is set, so that they may refer to one
+// another.
+void DataFolderBuilder::SetAllAssetFields()
+{
+    for (size_t i = 0; i < m_AssetDescriptions.size(); ++i)
+        SetAssetFields(*m_Assets[i].second, *m_AssetDescriptions[i]);
 }
 
 void DataFolderBuilder::SetAssetFields(Object& asset, const AssetDescription& description)
@@ -541,7 +523,7 @@ Object* DataFolderBuilder::MakeNamedAsset(StoredFile& file, const AssetDescripti
 
 // --- global managers -------------------------------------------------------------------------
 
-void DataFolderBuilder::MakeGlobalManagers()
+void DataFolderBuilder::MakeGlobalManagers(const std::string& folder)
 {
     m_LevelFiles.push_back({"mainData", {}, ManagerContext::kGlobalManagerCount + 1});
     StoredFile& mainData = m_LevelFiles[0];
@@ -554,13 +536,29 @@ void DataFolderBuilder::MakeGlobalManagers()
         if (classID == ClassID(BuildSettings))
             m_BuildSettings = manager;
         else if (classID == ClassID(MonoManager))
-            ListAssembliesAndScripts(*manager);
-        else if (classID == ClassID(ScriptMapper))
-            ListShaderNames(*manager);
+            StartScriptManager(*manager, folder);
     }
     // Make and Produce keep the file ordered by slot; the level's objects come after.
     mainData.nextFileID = ManagerContext::kGlobalManagerCount + 1;
+}
 
+void DataFolderBuilder::SetGlobalManagerFields()
+{
+    StoredFile& mainData = m_LevelFiles[0];
+    Object* resourceManager = nullptr;
+    for (const StoredFile::Entry& entry : mainData.objects)
+    {
+        if (entry.object->GetClassID() == ClassID(ScriptMapper))
+            ListShaderNames(*entry.object);
+        else if (entry.object->GetClassID() == ClassID(ResourceManager))
+            resourceManager = entry.object;
+    }
+    if (m_ScriptManager != nullptr)
+        ListScripts(*m_ScriptManager);
+    if (resourceManager != nullptr)
+        MakeResourceTable(*resourceManager);
+    else if (!m_Description.resources.empty())
+        Error(m_Description.resources.front().line, "this build cannot make the resource manager");
     if (m_BuildSettings != nullptr)
     {
         std::vector<FieldValue> names;
@@ -570,17 +568,6 @@ void DataFolderBuilder::MakeGlobalManagers()
         m_BuildSettings->AwakeFromLoad(kDefaultAwakeFromLoad);
     }
     ApplyManagerDescriptions(mainData, m_Description.managers, ClassID(GlobalGameManager));
-}
-
-void DataFolderBuilder::ListAssembliesAndScripts(Object& scriptManager)
-{
-    MonoManager& manager = static_cast<MonoManager&>(scriptManager);
-    manager.GetAssemblyNames().assign(1, kEngineAssembly);
-    for (const AssemblyDescription& assembly : m_Description.assemblies)
-        manager.GetAssemblyNames().push_back(assembly.fileName);
-    for (const auto& script : m_Scripts)
-        manager.GetScriptManager().GetAllScripts().insert(
-            PPtr<MonoScript>(script.second->GetInstanceID()));
 }
 
 void DataFolderBuilder::ApplyManagerDescriptions(const StoredFile& file,
@@ -644,111 +631,6 @@ void DataFolderBuilder::MakeLevelManagers(StoredFile& file, const LevelDescripti
         if (CanMake(classID))
             MakeNext(file, classID);
     ApplyManagerDescriptions(file, level.managers, ClassID(LevelGameManager));
-}
-
-// Component fields are set once the whole level exists, so that they may refer to any of its
-// game objects.
-void DataFolderBuilder::MakeLevelGameObjects(StoredFile& file,
-                                             const std::vector<GameObjectDescription>& gameObjects)
-{
-    m_LevelGameObjects.clear();
-    m_LevelComponents.clear();
-    m_LevelOcclusionObjects.clear();
-    for (const GameObjectDescription& gameObject : gameObjects)
-        MakeGameObject(file, gameObject, nullptr, std::string());
-    for (const auto& pending : m_PendingComponentFields)
-        SetFields(*pending.first, pending.second);
-    m_PendingComponentFields.clear();
-}
-
-void DataFolderBuilder::MakeGameObject(StoredFile& file, const GameObjectDescription& description,
-                                       Object* parentTransform, const std::string& parentPath)
-{
-    Object* gameObject = MakeNext(file, ClassID(GameObject));
-    const std::string path =
-        parentPath.empty() ? description.name : parentPath + "/" + description.name;
-    m_LevelGameObjects.push_back({description.name, path, gameObject});
-    SetField(*gameObject, "m_Name", FieldValue::String(description.name), description.line);
-    // A scene's game objects are active unless the description says otherwise.
-    SetField(*gameObject, "m_IsActive", FieldValue::Word("1"), description.line);
-    SetFields(*gameObject, description.fields);
-
-    Transform* transform = static_cast<Transform*>(MakeNext(file, ClassID(Transform)));
-    bool transformDescribed = false;
-    for (const ComponentDescription& component : description.components)
-    {
-        if (component.className != "Transform")
-            continue;
-        if (transformDescribed || !component.script.empty())
-            Error(component.line, "a game object has one Transform, without a script");
-        transformDescribed = true;
-        SetFields(*transform, component.fields);
-    }
-    LinkComponent(*gameObject, *transform);
-    if (parentTransform != nullptr)
-    {
-        Transform* parent = static_cast<Transform*>(parentTransform);
-        transform->GetParentPtrInternal() = parent;
-        parent->GetChildrenInternal().push_back(transform);
-    }
-
-    for (const ComponentDescription& component : description.components)
-        if (component.className != "Transform")
-            if (Object* made = MakeComponent(file, component))
-                LinkComponent(*gameObject, *made);
-    for (const GameObjectDescription& child : description.children)
-        MakeGameObject(file, child, transform, path);
-}
-
-Object* DataFolderBuilder::MakeComponent(StoredFile& file, const ComponentDescription& description)
-{
-    const int classID = Object::StringToClassID(description.className);
-    if (classID == -1 || !Object::IsDerivedFromClassID(classID, ClassID(Component)))
-    {
-        Error(description.line, description.className + " is not a component class");
-        return nullptr;
-    }
-    if (!CanMake(classID))
-    {
-        Error(description.line, description.className + " cannot be made by this build");
-        return nullptr;
-    }
-    const bool isScript = Object::IsDerivedFromClassID(classID, ClassID(MonoBehaviour));
-    const auto script =
-        std::find_if(m_Scripts.begin(), m_Scripts.end(),
-                     [&](const auto& entry) { return entry.first == description.script; });
-    if (isScript && script == m_Scripts.end())
-    {
-        Error(description.line, description.script.empty()
-                                    ? "a script component needs a script class"
-                                    : "no assembly lists the script " + description.script);
-        return nullptr;
-    }
-    if (!isScript && !description.script.empty())
-    {
-        Error(description.line, description.className + " takes no script");
-        return nullptr;
-    }
-
-    Object* component = MakeNext(file, classID);
-    if (isScript)
-    {
-        std::string error;
-        if (!StoredFieldEditor::SetReference(*component, "m_Script", script->second, &error))
-            Error(description.line, error);
-    }
-    m_PendingComponentFields.emplace_back(component, TakeOcclusionMark(*component, description));
-    m_LevelComponents.emplace_back(component, description.line);
-    return component;
-}
-
-void DataFolderBuilder::LinkComponent(Object& gameObject, Object& component)
-{
-    Vektu::GameObject& owner = static_cast<Vektu::GameObject&>(gameObject);
-    Vektu::Component& added = static_cast<Vektu::Component&>(component);
-    owner.GetComponentContainerInternal().push_back(
-        Vektu::GameObject::ComponentPair(component.GetClassID(), &added));
-    added.GetGameObjectPtrInternal() = &owner;
 }
 
 // --- files -----------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tools/DataBuilder/DataDescription.h"
+#include "Tools/DataBuilder/StoredFieldEditor.h"
 
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@ class Object;
 class SerializedFileWriter;
 class Shader;
 class Texture2D;
+class Transform;
 struct BuiltinMaterialSource;
 struct BuiltinTextureSource;
 namespace Vektu
@@ -24,16 +26,23 @@ class Material;
 // the first level's objects after them; "level%d" for each later level; "sharedassets%d.assets"
 // for every level with the level's (empty) preload list at file ID 1 once that class is in the
 // player, the first one also holding a script asset per script class of the assemblies (file IDs
-// from 2) and then the description's assets; "vektu default resources" with the built-in
+// from 2), then the description's assets and then its prefabs, each a game object hierarchy
+// stored inactive (its copies are active); "vektu default resources" with the built-in
 // primitive meshes and the built-in textures the engine's default materials use, made from the
 // PNG files of the builder's own resource folder. Each level's file begins with the level's scene
 // once that class is in the player: with the level's baked occlusion data when the level has
-// mesh renderers marked "occlusionObject = 1" (see BakeLevelOcclusion), else without. A field given
-// "@name" refers to the asset of that name, which must be of the class the field refers to; inside
-// a list "@name" may also name a game object of the same level (the first of that name), standing
-// for the game object or its component of the class referred to. A name that no asset (or game
-// object) has may be a built-in resource's, as the built-in resource table names it
-// ("@\"Cube.fbx\"", "@\"Default-Particle.psd\""). A mesh asset takes its geometry from the fields
+// mesh renderers marked "occlusionObject = 1" (see BakeLevelOcclusion), else without. The script
+// manager is made first and woken with the folder as the current directory, so that it loads the
+// assemblies of "Managed" as the player does: script assets resolve their classes and script
+// components get their script's instance, whose stored fields the description sets by name. A
+// field given "@name" refers to a game object of the same level or prefab (by path, else by
+// name; inside a copy of a prefab the prefab's own names), standing for the game object or its
+// component of the class referred to, to the asset or prefab of that name, or to a built-in
+// resource as the built-in resource table names it ("@\"Cube.fbx\"", "@\"Default-Particle.psd\""):
+// the first of these that the field can refer to. A copy of a prefab in a level or a prefab is
+// made from the prefab's description, with the copy's own lines over it. The resource manager
+// lists each resource under its path in lower case, with every object it refers to, directly or
+// not, as what it needs. A mesh asset takes its geometry from the fields
 // MeshGeometryDescription reads; a texture asset is made from a PNG file beside the description
 // (ImportTextureImage), and so is a procedural texture's baked image; a shader asset is made from a
 // ShadeForm text file beside it (ImportShaderText), and a material asset's fields other than stored
@@ -45,8 +54,9 @@ class Material;
 // assemblies ("VektuEngine.dll" first) and their scripts. References between objects are stored in
 // their file form, across files through each file's externals. The assemblies must be in the
 // folder's "Managed". Nothing is written unless the whole description can be built; every mistake
-// is reported as "source:line: what". Needs the object model started and a persistent manager that
-// has not opened these file names; every object it makes is destroyed again.
+// is reported as "source:line: what". Needs the object model and the script runtime started and a
+// persistent manager that has not opened these file names; every object it makes is destroyed
+// again.
 class DataFolderBuilder
 {
 public:
@@ -78,17 +88,50 @@ private:
         size_t writerFile = 0;
     };
 
+    // A game object's name and path in one scope of names: a level's (or level bundle's), a
+    // prefab's, or a copy of a prefab's, in which its objects go by the prefab's own names.
+    struct ScopePath
+    {
+        int scope;
+        std::string name;
+        std::string path;
+    };
+    typedef std::vector<ScopePath> ScopePaths;
+
     static bool CanMake(int classID);
     void Error(int line, const std::string& message);
     Object* Make(StoredFile& file, int classID, int64_t fileID);
     Object* MakeNext(StoredFile& file, int classID);
-    void SetFields(Object& object, const std::vector<FieldAssignment>& fields);
-    void SetField(Object& object, const std::string& path, const FieldValue& value, int line);
-    const Object* ResolveReference(const std::string& name, const std::string& referredClass,
+    // References name game objects of the scope given (-1: none).
+    void SetFields(Object& object, const std::vector<FieldAssignment>& fields, int scope = -1);
+    void SetField(Object& object, const std::string& path, const FieldValue& value, int line,
+                  int scope = -1);
+    const Object* ResolveReference(const std::string& name,
+                                   const StoredFieldEditor::ReferredType& referred, int scope,
                                    std::string* error) const;
+    // What a reference to the name stands for in a field of the type: the first game object of
+    // the scope, asset or prefab, or built-in resource of that name that the field can refer to,
+    // else the first of that name; null when nothing has the name. *kind says which it is.
+    const Object* FindReferenced(const std::string& name,
+                                 const StoredFieldEditor::ReferredType& referred, int scope,
+                                 const char** kind) const;
 
+    // Lists the assemblies in the script manager and, when the description has any, wakes it
+    // in the folder; assemblies that do not load are reported.
+    void StartScriptManager(Object& scriptManager, const std::string& folder);
+    // Each level's shared assets file with its preload list.
+    void MakeSharedAssetsFiles();
+    // Script assets resolve their classes; a class the assemblies lack is reported.
     void MakeScripts();
+    void CheckScriptClass(Object& script, const ScriptDescription& description,
+                          const AssemblyDescription& assembly);
     void MakeAssets();
+    void SetAllAssetFields();
+    // Every prefab's objects are made before any of their fields is set, so that prefabs may
+    // refer to each other.
+    void MakePrefabs();
+    // The resource manager's table of the description's resources.
+    void MakeResourceTable(Object& resourceManager);
     // The named asset of the description's class, or null (reported) for a class of no assets,
     // one this build cannot make, or a name taken already.
     Object* MakeNamedAsset(StoredFile& file, const AssetDescription& asset, bool nameTaken);
@@ -131,8 +174,11 @@ private:
     // The image's levels and description as the texture's baked image, and its height and levels
     // as the generated image's.
     void SetBakedImage(Object& texture, const Texture2D& image, int line);
-    void MakeGlobalManagers();
-    void ListAssembliesAndScripts(Object& scriptManager);
+    // Each global manager this build can make, at its slot; the script manager is woken.
+    void MakeGlobalManagers(const std::string& folder);
+    // Their fields, once the scripts, assets and prefabs exist.
+    void SetGlobalManagerFields();
+    void ListScripts(Object& scriptManager);
     void ListShaderNames(Object& scriptMapper);
     // Sets the fields of the described managers of the file, which must derive from the base
     // class given.
@@ -144,11 +190,35 @@ private:
     void MakeLevelManagers(StoredFile& file, const LevelDescription& level);
     void MakeLevelGameObjects(StoredFile& file,
                               const std::vector<GameObjectDescription>& gameObjects);
-    void MakeGameObject(StoredFile& file, const GameObjectDescription& description,
-                        Object* parentTransform, const std::string& parentPath);
-    // The level's game object of that path, or else of that name; null when there is none.
-    const Object* FindLevelGameObject(const std::string& pathOrName) const;
-    Object* MakeComponent(StoredFile& file, const ComponentDescription& description);
+    // Forgets the game objects and components of the level or prefabs made before.
+    void BeginGameObjects();
+    int NewScope() { return m_NextScope++; }
+    // Sets the fields of the components made since BeginGameObjects, each in its own scope.
+    void SetPendingComponentFields();
+    // The paths of a child named so below a game object of the paths given.
+    static ScopePaths ChildPaths(const ScopePaths& parent, const std::string& name);
+    // Makes the game object of the description, with its descendants, below the parent (null at
+    // the top); paths are its own. Answers it, null when it cannot be made.
+    Object* MakeGameObject(StoredFile& file, const GameObjectDescription& description,
+                           Transform* parent, const ScopePaths& paths);
+    // A copy of the prefab the description names, in a scope of its own, with the description's
+    // own fields, components and children over it.
+    Object* MakePrefabCopy(StoredFile& file, const GameObjectDescription& description,
+                           Transform* parent, const ScopePaths& parentPaths);
+    // The description's components on the game object, their fields in the scope given: a
+    // Transform entry sets the transform's, an entry of a class (and script) the game object
+    // has already sets the first such component's, others are added.
+    void AddComponents(StoredFile& file, Object& gameObject,
+                       const std::vector<ComponentDescription>& components, int scope,
+                       bool addToExisting);
+    // A game object's own fields; a prefab's may not set whether it is active.
+    void SetGameObjectFields(Object& gameObject, const std::vector<FieldAssignment>& fields,
+                             int scope);
+    // The game object's first component of the class (and script) the description names.
+    Object* FindComponent(Object& gameObject, const ComponentDescription& description) const;
+    // The game object of that path in the scope, or else of that name; null when there is none.
+    const Object* FindGameObject(const std::string& pathOrName, int scope) const;
+    Object* MakeComponent(StoredFile& file, const ComponentDescription& description, int scope);
     void LinkComponent(Object& gameObject, Object& component);
     // Takes the builder's own "occlusionObject" mark off a component's fields: a mesh renderer
     // marked 1 is a static object of the level's occlusion bake. Answers the stored fields.
@@ -180,24 +250,42 @@ private:
     std::vector<Object*> m_Made;
     // Script class name -> its script asset.
     std::vector<std::pair<std::string, Object*>> m_Scripts;
-    // Asset name -> the asset.
+    // Asset or prefab name -> the asset, or the prefab's root game object.
     std::vector<std::pair<std::string, Object*>> m_Assets;
+    // The descriptions of m_Assets' assets, in the same order; prefabs follow them.
+    std::vector<const AssetDescription*> m_AssetDescriptions;
     // Built-in resource name -> the resource.
     std::vector<std::pair<std::string, Object*>> m_BuiltinResources;
     Object* m_BuildSettings = nullptr;
+    Object* m_ScriptManager = nullptr;
+    // The data folder's assemblies are loaded: script classes can be checked.
+    bool m_ScriptsLoaded = false;
     std::vector<std::unique_ptr<AssetBundleWriter>> m_BundleWriters;
-    // A game object of the level being made: its name and its path from the level's root, the
-    // names of its ancestors and its own joined by "/".
-    struct LevelGameObject
+    // A game object of the level or prefabs being made as one scope names it: its name and its
+    // path from the scope's root, the names of its ancestors and its own joined by "/".
+    struct ScopedGameObject
     {
+        int scope;
         std::string name;
         std::string path;
         Object* object;
     };
-    // The game objects of the level being made, in the order made.
-    std::vector<LevelGameObject> m_LevelGameObjects;
-    // Components whose fields are set once every game object of the level exists.
-    std::vector<std::pair<Object*, std::vector<FieldAssignment>>> m_PendingComponentFields;
+    // The game objects of the level or prefabs being made, in the order made.
+    std::vector<ScopedGameObject> m_GameObjects;
+    int m_NextScope = 0;
+    // Whether the game objects being made are prefabs' (stored inactive).
+    bool m_MakingPrefabs = false;
+    // The prefabs whose copies are being made, outermost first.
+    std::vector<std::string> m_PrefabsBeingCopied;
+    // Components whose fields are set once every game object of the level exists, with the scope
+    // their references name game objects of.
+    struct PendingFields
+    {
+        Object* component;
+        std::vector<FieldAssignment> fields;
+        int scope;
+    };
+    std::vector<PendingFields> m_PendingComponentFields;
     // The components of the level being made with their description lines, in the order made.
     std::vector<std::pair<Object*, int>> m_LevelComponents;
     // The renderers of the level being made that are marked as occlusion objects, in the order

@@ -208,7 +208,7 @@ void DataFolderBuilder::SetSceneField(Object& scene, const char* field, const Fi
                                       const std::vector<const Object*>& named, int line)
 {
     const StoredFieldEditor::ReferenceResolver byIndex =
-        [&named](const std::string& name, const std::string&, std::string*)
+        [&named](const std::string& name, const StoredFieldEditor::ReferredType&, std::string*)
     { return named[std::stoul(name)]; };
     std::string error;
     if (!StoredFieldEditor::SetField(scene, field, value, &error, byIndex))

@@ -195,7 +195,7 @@ void DataFolderBuilder::ListShaderNames(Object& scriptMapper)
             {FieldValue::Reference(std::to_string(i)), FieldValue::String(shaders[i].second)}));
     }
     const StoredFieldEditor::ReferenceResolver byIndex =
-        [&shaders](const std::string& index, const std::string&, std::string*)
+        [&shaders](const std::string& index, const StoredFieldEditor::ReferredType&, std::string*)
     { return shaders[static_cast<size_t>(std::atoi(index.c_str()))].first; };
     std::string error;
     if (!StoredFieldEditor::SetField(scriptMapper, "m_Shaders.m_ObjectToName",
@@ -246,7 +246,8 @@ void DataFolderBuilder::SetMaterialProperty(Vektu::Material& material, const Fie
     if (field.value.kind == FieldValue::kReference)
     {
         std::string error;
-        const Object* texture = ResolveReference(field.value.text, "Texture", &error);
+        const Object* texture = ResolveReference(
+            field.value.text, StoredFieldEditor::ReferredType::OfClass("Texture"), -1, &error);
         if (texture == nullptr)
             Error(field.line, error);
         else

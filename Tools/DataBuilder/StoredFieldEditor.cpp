@@ -2,9 +2,12 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/dynamic_array.h"
+#include "Tools/DataBuilder/ScriptFieldTypes.h"
 
 #include <cerrno>
 #include <cmath>
@@ -23,10 +26,22 @@ bool IsReference(const TypeTree& node)
     return node.m_TypeName.rfind("PPtr<", 0) == 0;
 }
 
-// The class a reference node refers to: "PPtr<Class>".
-std::string ReferredClass(const TypeTree& reference)
+// The type a reference node of the object refers to: "PPtr<Class>", or for a script field
+// "PPtr<$Class>" with the field's declared class.
+StoredFieldEditor::ReferredType ReferredTypeOf(Object& object, const TypeTree& reference)
 {
-    return reference.m_TypeName.substr(5, reference.m_TypeName.size() - 6);
+    StoredFieldEditor::ReferredType referred;
+    referred.className = reference.m_TypeName.substr(5, reference.m_TypeName.size() - 6);
+    if (referred.className.rfind('$', 0) != 0)
+        return StoredFieldEditor::ReferredType::OfClass(referred.className);
+    referred.className.erase(0, 1);
+    MonoClass* declared = ScriptFieldTypes::ClassOfNode(object, reference);
+    if (declared == nullptr)
+        return referred;
+    referred.classID = GetClassIDFromScriptingClass(declared);
+    if (ScriptFieldTypes::IsScriptClass(declared))
+        referred.scriptClass = declared;
+    return referred;
 }
 
 // The memory form of a reference: the instance ID where the file index is stored, then 0.
@@ -141,10 +156,11 @@ bool EncodeBasic(const std::string& type, const std::string& text, std::vector<u
 class RecordRewriter
 {
 public:
-    RecordRewriter(const dynamic_array<unsigned char>& record, const TypeTree& target,
-                   const FieldValue& value, bool reference,
+    RecordRewriter(Object& object, const dynamic_array<unsigned char>& record,
+                   const TypeTree& target, const FieldValue& value, bool reference,
                    const StoredFieldEditor::ReferenceResolver& resolver)
-        : m_Record(record)
+        : m_Object(object)
+        , m_Record(record)
         , m_Target(target)
         , m_Value(value)
         , m_Reference(reference)
@@ -242,12 +258,7 @@ private:
         if (const TypeTree* array = ArrayChild(node))
             return EncodeArray(*array, value);
         if (node.m_Children.empty())
-        {
-            if (value.kind == FieldValue::kWord && EncodeBasic(node.m_TypeName, value.text, *m_Out))
-                return true;
-            return Fail("\"" + node.m_FieldName + "\" (" + node.m_TypeName + ") cannot hold " +
-                        value.Describe());
-        }
+            return EncodeLeaf(node, value);
         if (IsPackedColor(node) && value.kind == FieldValue::kList)
             return EncodePackedColor(node, value);
         if (node.m_Children.size() == 1 && value.kind != FieldValue::kList)
@@ -261,6 +272,31 @@ private:
             if (!Encode(child, value.items[item++]))
                 return false;
         return true;
+    }
+
+    // A number, or for a script field the name of an enum's member or true or false.
+    bool EncodeLeaf(const TypeTree& node, const FieldValue& value)
+    {
+        if (value.kind == FieldValue::kWord && EncodeBasic(node.m_TypeName, value.text, *m_Out))
+            return true;
+        MonoClass* declared = value.kind == FieldValue::kWord
+                                  ? ScriptFieldTypes::ClassOfNode(m_Object, node)
+                                  : nullptr;
+        int64_t member = 0;
+        if (declared != nullptr && mono_class_is_enum(declared))
+        {
+            if (ScriptFieldTypes::EnumMemberValue(declared, value.text, &member))
+                return EncodeBasic(node.m_TypeName, std::to_string(member), *m_Out) ||
+                       Fail("\"" + node.m_FieldName + "\": the member " + value.text +
+                            " does not fit " + node.m_TypeName);
+            return Fail("\"" + node.m_FieldName + "\" (" + mono_class_get_name(declared) +
+                        ") has no member " + value.Describe());
+        }
+        if (declared == mono_get_boolean_class() && declared != nullptr &&
+            (value.text == "true" || value.text == "false"))
+            return EncodeBasic(node.m_TypeName, value.text == "true" ? "1" : "0", *m_Out);
+        return Fail("\"" + node.m_FieldName + "\" (" + node.m_TypeName + ") cannot hold " +
+                    value.Describe());
     }
 
     // A colour of four bytes kept as one 32-bit word, whose bytes lie in r, g, b, a order.
@@ -290,7 +326,7 @@ private:
         if (&node == &m_Target || value.kind != FieldValue::kReference || !m_Resolver)
             return Fail("\"" + node.m_FieldName + "\" is a reference");
         std::string error;
-        const Object* target = m_Resolver(value.text, ReferredClass(node), &error);
+        const Object* target = m_Resolver(value.text, ReferredTypeOf(m_Object, node), &error);
         if (target == nullptr)
             return Fail(error);
         const FieldValue pair = ReferenceValue(target);
@@ -329,6 +365,7 @@ private:
         return true;
     }
 
+    Object& m_Object;
     const dynamic_array<unsigned char>& m_Record;
     const TypeTree& m_Target;
     const FieldValue& m_Value;
@@ -357,7 +394,7 @@ bool EditRecord(Object& object, const std::string& path, const FieldValue& value
     dynamic_array<unsigned char> record(kMemSerializationTemp);
     WriteObjectToVector(object, &record, kEditOptions);
     std::vector<uint8_t> edited;
-    RecordRewriter rewriter(record, *target, value, reference, resolver);
+    RecordRewriter rewriter(object, record, *target, value, reference, resolver);
     if (!rewriter.Rewrite(tree, &edited))
     {
         *error = std::string(object.GetClassName()) + "." + path + ": " + rewriter.GetError();
@@ -395,28 +432,70 @@ bool StoredFieldEditor::SetReference(Object& object, const std::string& path, co
     const TypeTree* field = FindAttributeInTypeTreeNoArrays(tree, path.c_str());
     if (field != nullptr && target != nullptr && IsReference(*field))
     {
-        const std::string referred = ReferredClass(*field);
-        const int referredID = Object::StringToClassID(referred);
-        if (target->IsDerivedFrom(ClassID(GameObject)) && !target->IsDerivedFrom(referredID) &&
-            Object::IsDerivedFromClassID(referredID, ClassID(Component)))
+        const ReferredType referred = ReferredTypeOf(object, *field);
+        const Object* standing = Referable(*target, referred);
+        if (standing == nullptr)
         {
-            const Object* component =
-                static_cast<const Vektu::GameObject*>(target)->QueryComponentImplementation(
-                    referredID);
-            if (component == nullptr)
-            {
-                *error = std::string(object.GetClassName()) + "." + path + ": the game object \"" +
-                         target->GetName() + "\" has no " + referred;
-                return false;
-            }
-            target = component;
-        }
-        if (!target->IsDerivedFrom(referredID))
-        {
-            *error = std::string(object.GetClassName()) + "." + path + " refers to a " + referred +
-                     ", not to a " + target->GetClassName();
+            const std::string where = std::string(object.GetClassName()) + "." + path;
+            const bool forComponent =
+                target->IsDerivedFrom(ClassID(GameObject)) && referred.classID != -1 &&
+                Object::IsDerivedFromClassID(referred.classID, ClassID(Component));
+            *error = forComponent ? where + ": the game object \"" + target->GetName() +
+                                        "\" has no " + referred.className
+                                  : where + " refers to a " + referred.className + ", not to a " +
+                                        ClassNameOf(*target);
             return false;
         }
+        target = standing;
     }
     return EditRecord(object, path, ReferenceValue(target), true, ReferenceResolver(), error);
+}
+
+StoredFieldEditor::ReferredType
+StoredFieldEditor::ReferredType::OfClass(const std::string& className)
+{
+    ReferredType referred;
+    referred.classID = Object::StringToClassID(className);
+    referred.className = className;
+    return referred;
+}
+
+bool StoredFieldEditor::GetReferredType(Object& object, const std::string& path,
+                                        ReferredType* referred)
+{
+    TypeTree tree;
+    GenerateTypeTree(object, &tree, kEditOptions);
+    const TypeTree* field = FindAttributeInTypeTreeNoArrays(tree, path.c_str());
+    if (field == nullptr || !IsReference(*field))
+        return false;
+    *referred = ReferredTypeOf(object, *field);
+    return true;
+}
+
+const Object* StoredFieldEditor::Referable(const Object& target, const ReferredType& referred)
+{
+    if (referred.classID == -1)
+        return nullptr;
+    Object& candidate = const_cast<Object&>(target);
+    if (target.IsDerivedFrom(referred.classID) &&
+        (referred.scriptClass == nullptr ||
+         ScriptFieldTypes::IsScriptComponentOf(candidate, referred.scriptClass)))
+        return &target;
+    if (!target.IsDerivedFrom(ClassID(GameObject)) ||
+        !Object::IsDerivedFromClassID(referred.classID, ClassID(Component)))
+        return nullptr;
+    const Vektu::GameObject& gameObject = static_cast<const Vektu::GameObject&>(target);
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        if (const Object* found = Referable(gameObject.GetComponentAtIndex(i), referred))
+            return found;
+    }
+    return nullptr;
+}
+
+std::string StoredFieldEditor::ClassNameOf(const Object& object)
+{
+    if (MonoClass* scriptClass = GetScriptComponentClass(const_cast<Object&>(object)))
+        return mono_class_get_name(scriptClass);
+    return object.GetClassName();
 }

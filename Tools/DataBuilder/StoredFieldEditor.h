@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Mono/MonoIncludes.h"
 #include "Tools/DataBuilder/FieldValue.h"
 
 #include <functional>
@@ -15,18 +16,42 @@ class Object;
 // fields with dots ("m_LocalPosition.x"); array elements cannot be named, whole arrays can be
 // given as lists, and a record of one field takes that field's value without a list of its own
 // (a colour of four bytes kept as one 32-bit word also takes its four byte values r g b a).
-// Numbers must fit the field's type. A reference field named by the path is set
-// only by SetReference; references inside a list (the elements of an array of references or of
-// records holding them) are reference values that the resolver turns into objects. On failure
-// the object is left as it was and *error says why.
+// Numbers must fit the field's type. A script component's fields are its script's (with the
+// script manager awake): an enum field also takes the name of one of its members, a bool field
+// also true or false. A reference field named by the path is set only by SetReference;
+// references inside a list (the elements of an array of references or of records holding them)
+// are reference values that the resolver turns into objects. On failure the object is left as it
+// was and *error says why.
 class StoredFieldEditor
 {
 public:
-    // The object a reference value names, for a field that refers to objects of the class named
-    // ("Renderer"); null, with *error saying why, when there is none.
-    typedef std::function<const Object*(const std::string& name, const std::string& referredClass,
+    // The objects a reference field may refer to: those of an engine class, and for a script
+    // field declared with a script class only the script components of that class or of one
+    // derived from it.
+    struct ReferredType
+    {
+        int classID = -1;
+        // The class as the field names it, for messages.
+        std::string className;
+        MonoClass* scriptClass = nullptr;
+
+        // The objects of an engine class.
+        static ReferredType OfClass(const std::string& className);
+    };
+
+    // The object a reference value names, for a field that refers to objects of the type; null,
+    // with *error saying why, when there is none.
+    typedef std::function<const Object*(const std::string& name, const ReferredType& referred,
                                         std::string* error)>
         ReferenceResolver;
+
+    // The type the reference field at path refers to; false when there is no such field.
+    static bool GetReferredType(Object& object, const std::string& path, ReferredType* referred);
+    // What stands for target in a field of the type: target itself, or a game object's first
+    // component of the type; null when neither is of it.
+    static const Object* Referable(const Object& target, const ReferredType& referred);
+    // The class of an object as messages name it: a script component by its script class.
+    static std::string ClassNameOf(const Object& object);
 
     static bool SetField(Object& object, const std::string& path, const FieldValue& value,
                          std::string* error,

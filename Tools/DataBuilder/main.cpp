@@ -4,7 +4,9 @@
 #include "Runtime/File/File.h"
 #include "Runtime/File/FileSystem.h"
 #include "Runtime/Misc/ObjectModelInitialization.h"
+#include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Tools/DataBuilder/DataDescriptionParser.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 
@@ -50,6 +52,12 @@ int main(int argc, char** argv)
         return Fail(errors);
 
     StartObjectModel();
+    // The player's script runtime over the folder's assemblies. It is not shut down at exit: its
+    // clean-up waits seconds for its threads, and the builder runs in every build.
+    const std::string managed = AppendPathName(folder, "Managed");
+    const char* arguments[] = {""};
+    if (!InitializeMonoFromMain({managed}, managed, 1, arguments))
+        return Fail({"the script runtime cannot start"});
     auto persistentManager = std::make_unique<PathNamePersistentManager>(0, 2);
     {
         DataFolderBuilder builder(description, source);

@@ -50,7 +50,7 @@ level Next
     ASSERT_EQ(description.assemblies.size(), 1u);
     EXPECT_EQ(description.assemblies[0].fileName, "VektuDemo.dll");
     EXPECT_EQ(description.assemblies[0].scripts,
-              (std::vector<std::string>{"VektuDemo.Mover", "Quitter"}));
+              (std::vector<ScriptDescription>{{"VektuDemo.Mover", 3}, {"Quitter", 4}}));
 
     ASSERT_EQ(description.managers.size(), 2u);
     const ManagerDescription& manager = description.managers[0];
@@ -192,8 +192,8 @@ TEST(DataDescriptionParser, EveryMistakeIsReportedWithItsLine)
     const Case cases[] = {
         {"unknown entry",
          "scene First\n",
-         {"demo:1: expected \"assembly\", \"asset\", \"manager\", \"level\", \"assetbundle\" or "
-          "\"levelbundle\""}},
+         {"demo:1: expected \"assembly\", \"asset\", \"prefab\", \"resource\", \"manager\", "
+          "\"level\", \"assetbundle\" or \"levelbundle\""}},
         {"indented first line",
          "  level First\n",
          {"demo:1: the indentation matches no line above"}},
@@ -211,8 +211,8 @@ TEST(DataDescriptionParser, EveryMistakeIsReportedWithItsLine)
         {"level without name", "level\n", {"demo:1: level needs one name"}},
         {"game object outside a level",
          "gameobject\n",
-         {"demo:1: expected \"assembly\", \"asset\", \"manager\", \"level\", \"assetbundle\" or "
-          "\"levelbundle\""}},
+         {"demo:1: expected \"assembly\", \"asset\", \"prefab\", \"resource\", \"manager\", "
+          "\"level\", \"assetbundle\" or \"levelbundle\""}},
         {"manager entry not a field",
          "manager M\n    gameobject A\n",
          {"demo:2: a manager holds fields only (name = value)"}},
@@ -248,8 +248,8 @@ TEST(DataDescriptionParser, EveryMistakeIsReportedWithItsLine)
          {"demo:2: the main asset needs one name"}},
         {"every mistake",
          "scene\nlevel\nmanager M\n    x\n",
-         {"demo:1: expected \"assembly\", \"asset\", \"manager\", \"level\", \"assetbundle\" or "
-          "\"levelbundle\"",
+         {"demo:1: expected \"assembly\", \"asset\", \"prefab\", \"resource\", \"manager\", "
+          "\"level\", \"assetbundle\" or \"levelbundle\"",
           "demo:2: level needs one name", "demo:4: a manager holds fields only (name = value)"}},
     };
     for (const Case& test : cases)

@@ -69,6 +69,7 @@
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
 #include "Tests/Support/Runtime/ScriptingRuntimeForTests.h"
+#include "Tests/Tools/DataBuilder/DataBuilderFixture.h"
 #include "Tools/DataBuilder/DataDescriptionParser.h"
 
 #include <gtest/gtest.h>
@@ -80,56 +81,8 @@ namespace
 // Each level's file begins with its scene: in the main data file it follows the global managers.
 const int kFirstLevelObject = ManagerContext::kGlobalManagerCount + 2;
 
-// Builds into a data folder of its own with a fresh persistent manager, then reads the files
-// back the way the player does: with the data folder as the current directory. Every stored
-// object read is unloaded after the test.
-class DataFolderBuilderTest : public testing::Test
+class DataFolderBuilderTest : public DataBuilderFixture
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        InitializeObjectModelForTests();
-        ASSERT_TRUE(StartScriptingRuntimeForTests());
-    }
-    void SetUp() override
-    {
-        m_Manager = std::make_unique<PathNamePersistentManager>(0, 2);
-        ASSERT_TRUE(CreateDirectory(m_Folder / "Managed"));
-        WriteTextFile(m_Folder / "Managed/Game.dll", "not an assembly");
-    }
-    void TearDown() override
-    {
-        UnloadStoredObjectsForTests();
-        m_Manager.reset();
-    }
-
-    std::vector<std::string> Build(const std::string& text)
-    {
-        DataDescription description;
-        std::vector<std::string> errors;
-        if (!DataDescriptionParser::Parse(text, "test", &description, &errors))
-            return errors;
-        DataFolderBuilder builder(description, "test");
-        builder.Build(m_Folder.Path(), &errors);
-        return errors;
-    }
-
-    template <class T = Object>
-    T* Load(const std::string& file, int fileID)
-    {
-        return dynamic_pptr_cast<T>(
-            PPtr<Object>(m_Manager->GetInstanceIDFromPathAndFileID(file, fileID))
-                .
-                operator Object*());
-    }
-
-    static std::string NameOf(Transform* transform)
-    {
-        return transform != nullptr ? transform->GetGameObject()->GetName() : "null";
-    }
-
-    TemporaryFolder m_Folder;
-    std::unique_ptr<PathNamePersistentManager> m_Manager;
 };
 
 // An 8 x 4 RGB picture at the path, for a procedural texture's baked image; answers the path.
@@ -145,9 +98,9 @@ std::string WriteBakedPicture(const std::string& path)
 }
 
 const char kTwoLevels[] = R"(
-assembly Game.dll
-    script Demo.Mover
-    script Quitter
+assembly VektuDemo.dll
+    script VektuDemo.Mover
+    script VektuDemo.Quitter
 manager PlayerSettings
     productName = "Built Demo"
 level First
@@ -216,9 +169,11 @@ TEST_F(DataFolderBuilderTest, ScriptManagerListsTheAssembliesAndTheScriptAssetsO
     MonoManager* manager = Load<MonoManager>("mainData", 6);
     ASSERT_NE(manager, nullptr);
     // Waking, it loaded what it lists from "Managed".
-    EXPECT_TRUE(capture.Contains("Loading script assembly \"Managed/Game.dll\" failed!"));
+    EXPECT_FALSE(capture.Contains("failed")) << capture.Console();
     EXPECT_EQ(manager->GetAssemblyNames(),
-              (std::vector<std::string>{"VektuEngine.dll", "Game.dll"}));
+              (std::vector<std::string>{"VektuEngine.dll", "VektuDemo.dll"}));
+    ASSERT_EQ(manager->GetScriptImages().size(), 2u);
+    EXPECT_NE(manager->GetScriptImages()[1], nullptr);
 
     std::set<int> listed;
     for (const PPtr<MonoScript>& script : manager->GetScriptManager().GetAllScripts())
@@ -230,11 +185,12 @@ TEST_F(DataFolderBuilderTest, ScriptManagerListsTheAssembliesAndTheScriptAssetsO
     ASSERT_NE(mover, nullptr);
     EXPECT_EQ(mover->GetName(), std::string("Mover"));
     EXPECT_EQ(mover->GetScriptClassName(), "Mover");
-    EXPECT_EQ(mover->GetNameSpace(), "Demo");
-    EXPECT_EQ(mover->GetAssemblyName(), "Game.dll");
+    EXPECT_EQ(mover->GetNameSpace(), "VektuDemo");
+    EXPECT_EQ(mover->GetAssemblyName(), "VektuDemo.dll");
+    EXPECT_EQ(mover->GetClass(), manager->GetMonoClass("Mover", "VektuDemo"));
     MonoScript* quitter = Load<MonoScript>("sharedassets0.assets", 3);
     ASSERT_NE(quitter, nullptr);
-    EXPECT_EQ(quitter->GetNameSpace(), "");
+    EXPECT_EQ(quitter->GetScriptClassName(), "Quitter");
     const bool preloadDataMade = Object::ClassIDToRTTI(ClassID(PreloadData))->factory != nullptr;
     for (const char* file : {"sharedassets0.assets", "sharedassets1.assets"})
         EXPECT_EQ(m_Manager->GetClassIDFromPathAndFileID(file, 1),
@@ -286,19 +242,19 @@ TEST_F(DataFolderBuilderTest, LevelsStoreTheirGameObjectsInDescriptionOrderWithT
 TEST_F(DataFolderBuilderTest, ScriptComponentsReferToTheirScriptAssetsAcrossFiles)
 {
     ASSERT_EQ(Build(R"(
-assembly Game.dll
-    script Demo.Mover
-    script Quitter
+assembly VektuDemo.dll
+    script VektuDemo.Mover
+    script VektuDemo.Quitter
 level First
     gameobject Mover
-        MonoBehaviour Demo.Mover
+        MonoBehaviour VektuDemo.Mover
 level Second
     gameobject Quitter
-        MonoBehaviour Quitter
+        MonoBehaviour VektuDemo.Quitter
 )"),
               std::vector<std::string>());
     ScopedCurrentDirectory current(m_Folder.Path());
-    // The script classes are not in the stand-in assembly: waking the components warns.
+    // Without the script manager awake the components find no script class and warn.
     LogCapture quiet;
     const int first = kFirstLevelObject;
     struct Case
@@ -327,8 +283,8 @@ level Second
 TEST_F(DataFolderBuilderTest, AssetsFollowTheScriptsOfTheFirstSharedFileAndFieldsReferToThemByName)
 {
     ASSERT_EQ(Build(R"(
-assembly Game.dll
-    script Demo.Mover
+assembly VektuDemo.dll
+    script VektuDemo.Mover
 asset PhysicMaterial "Slippery ice"
     dynamicFriction = 0.05
     bounciness = 0.25
@@ -1399,18 +1355,18 @@ TEST_F(DataFolderBuilderTest, MistakesAreReportedWithTheirLinesAndNothingIsWritt
          {"test:1: the data folder has no Managed/Other.dll"}},
         {"engine assembly",
          "assembly VektuEngine.dll\nlevel L\n",
-         {"test:1: the data folder has no Managed/VektuEngine.dll",
-          "test:1: VektuEngine.dll is always loaded first"}},
+         {"test:1: VektuEngine.dll is always loaded first"}},
         {"script component without script",
          "level L\n    gameobject A\n        MonoBehaviour\n",
          {"test:3: a script component needs a script class"}},
         {"unlisted script",
-         "assembly Game.dll\n    script A\nlevel L\n    gameobject A\n        MonoBehaviour "
-         "B\n",
+         "assembly VektuDemo.dll\n    script VektuDemo.Quitter\nlevel L\n    gameobject A\n"
+         "        MonoBehaviour B\n",
          {"test:5: no assembly lists the script B"}},
         {"script twice",
-         "assembly Game.dll\n    script A\n    script A\nlevel L\n",
-         {"test:1: the script A is listed twice"}},
+         "assembly VektuDemo.dll\n    script VektuDemo.Quitter\n    script VektuDemo.Quitter\n"
+         "level L\n",
+         {"test:1: the script VektuDemo.Quitter is listed twice"}},
         {"asset of no class", "asset Ice Ice\nlevel L\n", {"test:1: Ice is not a class of assets"}},
         {"component as asset",
          "asset Transform T\nlevel L\n",
