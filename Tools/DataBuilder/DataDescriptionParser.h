@@ -10,6 +10,7 @@
 //
 //     assembly VektuDemo.dll
 //         script VektuDemo.Mover
+//         script VektuDemo.Spinner
 //     asset PhysicMaterial "Ice"
 //         dynamicFriction = 0.05
 //     asset Shader "Glow"
@@ -19,6 +20,17 @@
 //         _Color = 1 0.5 0 1
 //         _MainTex = @"Sparks"
 //         _MainTex.scale = 2 2
+//     prefab "Crate"
+//         MeshFilter
+//             m_Mesh = @"Cube.fbx"
+//         MonoBehaviour VektuDemo.Spinner
+//             speed = 3.5
+//             axle = @"Lid"
+//         gameobject "Lid"
+//     prefab "Heavy Crate" = @"Crate"
+//         MonoBehaviour VektuDemo.Spinner
+//             speed = 1
+//     resource "Props/Crate" = @"Crate"
 //     manager PlayerSettings
 //         productName = "Vektu Demo"
 //     manager PhysicsManager
@@ -31,7 +43,14 @@
 //             Transform
 //                 m_LocalPosition = 0 1 0
 //             MonoBehaviour VektuDemo.Mover
+//                 mode = Fast
+//                 route.stops = 3
+//                 route.legs = ["uphill" 3 Run, "down" 0.5 Walk]
+//                 target = @"World/Child"
 //             gameobject "Child"
+//         gameobject "Crate 2" = @"Crate"
+//             Transform
+//                 m_LocalPosition = 4 0 0
 //     assetbundle Depot
 //         asset TextAsset "Readme"
 //             m_Script = "read me"
@@ -43,13 +62,29 @@
 // components (a class name, for a script component followed by the script class) with their fields
 // indented below, and its child game objects. Under a level: its game objects and the fields of
 // its own managers ("manager" and the class, as for the global ones). An asset names its class and
-// its name, with its fields below. Values are numbers or words, quoted strings ("\"" and "\\"
-// escape), several values on a line for a compound field, a bracketed list with commas between the
-// elements, or "@" and an asset's name (a word or a string) for a reference to that asset. In a
-// level a reference may also name one of the level's game objects, by its path from the level's
-// root (the names from the top down joined by "/", as "Body/Hip") or by its name; it then refers
-// to that game object or to its component of the class the field refers to
-// ("m_ConnectedBody = @\"Frame\"" for the frame's rigid body).
+// its name, with its fields below. A prefab is a game object hierarchy stored as an asset under its
+// name, written as a game object is. A game object (or a prefab) given "= @prefab" is a copy of
+// that prefab under its own name: the lines below it set fields of the copy's game object and
+// components (a component entry of a class, and script, that the prefab's game object has sets
+// that component's fields; others are added) and add children. A resource lists an asset or a
+// prefab in the resource table under a path (names joined by "/", the last without an extension),
+// which scripts load it by, in any case.
+//
+// Fields are named by their stored names; a dotted name sets a field of a record or of a script's
+// nested serializable class ("route.stops"). A script component's fields are its script's stored
+// fields by their names in the script. Values are numbers or words, quoted strings ("\"" and "\\"
+// escape), several values on a line for a record (a vector, a colour, a nested class: its fields in
+// their stored order), a bracketed list with commas between the elements (an array or list; an
+// element of several values is a record), or "@" and a name (a word or a string) for a reference.
+// A script's enum field takes its member's name or number, a bool field true, false, 1 or 0.
+// A reference names, in this order, a game object of the same level or prefab by its path from
+// the top (the names from the top down joined by "/", as "Body/Hip"; a prefab's top is the prefab
+// itself) or by its name; an asset or prefab; or a built-in resource by its table name
+// ("Cube.fbx"); the first of them that the field can hold is taken. A game object stands for its
+// component of the class the field refers to ("m_ConnectedBody = @\"Frame\"" for the frame's rigid
+// body, a script field of a script class for that script's component). Inside a copy of a prefab
+// the prefab's own lines name the copy's game objects as the prefab names them, so references
+// inside a copy stay inside it.
 // A level's mesh renderer given "occlusionObject = 1" (the builder's own mark, no stored field) is
 // a static object of the level's occlusion bake, with the level's occlusion areas and portals.
 // Indentation is spaces only. Every mistake is reported as "source:line: what", and the whole text

@@ -9,8 +9,6 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 
-#include <algorithm>
-
 namespace
 {
 const char kEngineAssembly[] = "VektuEngine.dll";

@@ -77,15 +77,15 @@ TEST_F(DataBuilderPrefabTest, PrefabsAreStoredInactiveAfterTheAssetsAndReferToTh
     for (const Case& test : {Case{"Crate", 5, "4"}, Case{"Heavy Crate", 11, "40"}})
     {
         SCOPED_TRACE(test.name);
-        Vektu::GameObject* prefab = Load<Vektu::GameObject>("sharedassets0.assets",
-                                                            test.gameObjectFileID);
+        Vektu::GameObject* prefab =
+            Load<Vektu::GameObject>("sharedassets0.assets", test.gameObjectFileID);
         ASSERT_NE(prefab, nullptr);
         EXPECT_STREQ(prefab->GetName(), test.name);
         EXPECT_FALSE(prefab->IsActive());
         ASSERT_EQ(prefab->GetComponentCount(), 2);
         EXPECT_EQ(ChildNames(*prefab), std::vector<std::string>{"Lid"});
-        Vektu::GameObject* lid = Load<Vektu::GameObject>("sharedassets0.assets",
-                                                         test.gameObjectFileID + 3);
+        Vektu::GameObject* lid =
+            Load<Vektu::GameObject>("sharedassets0.assets", test.gameObjectFileID + 3);
         ASSERT_NE(lid, nullptr);
         EXPECT_FALSE(lid->IsActive());
         const std::map<std::string, std::string> fields =
@@ -97,7 +97,8 @@ TEST_F(DataBuilderPrefabTest, PrefabsAreStoredInactiveAfterTheAssetsAndReferToTh
     }
 }
 
-TEST_F(DataBuilderPrefabTest, ACopyInALevelTakesItsOwnLinesOverThePrefabsAndKeepsItsReferencesInside)
+TEST_F(DataBuilderPrefabTest,
+       ACopyInALevelTakesItsOwnLinesOverThePrefabsAndKeepsItsReferencesInside)
 {
     ASSERT_EQ(Build(kCrates), std::vector<std::string>());
     ASSERT_NE(LoadScriptManager(), nullptr);

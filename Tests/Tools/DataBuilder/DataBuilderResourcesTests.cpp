@@ -50,9 +50,10 @@ TEST_F(DataBuilderResourcesTest, ResourcesAreListedUnderTheirLowerCasePathsWithW
     std::vector<std::pair<std::string, int>> listed;
     for (const auto& [path, object] : resources->GetAll())
         listed.emplace_back(path, object.GetInstanceID());
-    EXPECT_EQ(listed, (std::vector<std::pair<std::string, int>>{{"docs/manual", instanceID(3)},
-                                                               {"weapons/heavy/rifle", instanceID(5)},
-                                                               {"weapons/rifle", instanceID(5)}}));
+    EXPECT_EQ(listed,
+              (std::vector<std::pair<std::string, int>>{{"docs/manual", instanceID(3)},
+                                                        {"weapons/heavy/rifle", instanceID(5)},
+                                                        {"weapons/rifle", instanceID(5)}}));
     // A load by path ignores case; a load by folder keeps the paths below it.
     const ResourceManager::Range range = resources->GetPathRange("Weapons/RIFLE");
     ASSERT_NE(range.first, range.second);

@@ -117,6 +117,49 @@ level Next
     EXPECT_TRUE(description.levels[1].managers.empty());
 }
 
+TEST(DataDescriptionParser, ReadsPrefabsTheirCopiesAndResources)
+{
+    const DataDescription description = ParseGood(R"(
+prefab "Crate"
+    m_Layer = 2
+    MonoBehaviour VektuDemo.Spinner
+        speed = 3.5
+    gameobject Lid
+prefab "Heavy Crate" = @"Crate"
+resource "Props/Crate" = @"Crate"
+level First
+    gameobject "Crate 2" = @Crate
+        Transform
+            m_LocalPosition = 1 0 0
+        gameobject Handle
+)");
+    ASSERT_EQ(description.prefabs.size(), 2u);
+    const GameObjectDescription& crate = description.prefabs[0];
+    EXPECT_EQ(crate.name, "Crate");
+    EXPECT_EQ(crate.prefab, "");
+    EXPECT_EQ(crate.line, 2);
+    ASSERT_EQ(crate.fields.size(), 1u);
+    ASSERT_EQ(crate.components.size(), 1u);
+    EXPECT_EQ(crate.components[0].script, "VektuDemo.Spinner");
+    ASSERT_EQ(crate.children.size(), 1u);
+    EXPECT_EQ(description.prefabs[1].name, "Heavy Crate");
+    EXPECT_EQ(description.prefabs[1].prefab, "Crate");
+
+    ASSERT_EQ(description.resources.size(), 1u);
+    EXPECT_EQ(description.resources[0].path, "Props/Crate");
+    EXPECT_EQ(description.resources[0].asset, "Crate");
+    EXPECT_EQ(description.resources[0].line, 8);
+
+    ASSERT_EQ(description.levels.size(), 1u);
+    ASSERT_EQ(description.levels[0].gameObjects.size(), 1u);
+    const GameObjectDescription& copy = description.levels[0].gameObjects[0];
+    EXPECT_EQ(copy.name, "Crate 2");
+    EXPECT_EQ(copy.prefab, "Crate");
+    ASSERT_EQ(copy.components.size(), 1u);
+    ASSERT_EQ(copy.children.size(), 1u);
+    EXPECT_EQ(copy.children[0].name, "Handle");
+}
+
 TEST(DataDescriptionParser, ReadsAssetBundlesAndLevelBundles)
 {
     const DataDescription description = ParseGood(R"(
@@ -243,6 +286,19 @@ TEST(DataDescriptionParser, EveryMistakeIsReportedWithItsLine)
         {"level bundle entry not a game object",
          "levelbundle Arena\n    asset TextAsset Readme\n",
          {"demo:2: a level bundle holds game objects only"}},
+        {"resource without a reference",
+         "resource \"Props/Crate\" = Crate\n",
+         {"demo:1: a resource is written resource \"path\" = @\"asset\""}},
+        {"resource without a path",
+         "resource = @Crate\n",
+         {"demo:1: a resource is written resource \"path\" = @\"asset\""}},
+        {"resource with lines below",
+         "resource \"Props/Crate\" = @Crate\n    m_Name = x\n",
+         {"demo:2: nothing may be indented below this line"}},
+        {"copy of a prefab without its reference",
+         "level First\n    gameobject A = Crate\n",
+         {"demo:2: gameobject needs one name, or a name = @\"prefab\""}},
+        {"prefab without a name", "prefab\n", {"demo:1: prefab needs one name"}},
         {"main asset without a name",
          "assetbundle Depot\n    main\n",
          {"demo:2: the main asset needs one name"}},

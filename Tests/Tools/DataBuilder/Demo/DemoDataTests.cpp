@@ -66,9 +66,10 @@ void CopyDemoBundleWithout(const TemporaryFolder& bundle, const std::string& lef
 TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithStatusZero)
 {
     // No frame limit: the last level's script asks to quit, and the player ends after that frame,
-    // without the system's termination. Between, the physics level's crate falls onto its
-    // platform, hears that it landed on it, and comes to rest there, while its walker walks
-    // across the platform.
+    // without the system's termination. Between, the physics level's spawner sets down two
+    // copies of the crate prefab it loads from the resources, with the prefab's spinning speed,
+    // and its crate falls onto its platform, hears that it landed on it, and comes to rest there,
+    // while its walker walks across the platform.
     const PlayerRun run = RunPlayerForTests(PlayerFolder(), nullptr);
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_TRUE(PrintedInOrder(
@@ -77,6 +78,7 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
                      "Mover: the main camera is Main Camera, enabled True\n",
                      "Mover: the depot's main asset is Readme\n", "Mover: coroutine started\n",
                      "Mover: Update\n", "Mover: loading the next level after ",
+                     "Spawner: instantiated 2 of \"Crate\" with speed 3.5 from resources\n",
                      "Crate: OnCollisionEnter Platform\n", "Crate: resting at y ",
                      "Quitter: Awake in level Second\n", "Quitter: quitting\n"}));
     // The walker keeps to the platform and walks its 2 m a second, less its first frame, in

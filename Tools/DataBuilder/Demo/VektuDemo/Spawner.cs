@@ -22,7 +22,7 @@ namespace VektuDemo
             float speed = 0.0f;
             for (int i = 0; i < kCopies; ++i)
             {
-                Vector3 position = new Vector3(-3.0f + 6.0f * i, 0.0f, 3.0f);
+                Vector3 position = new Vector3(-2.0f + 4.0f * i, 0.0f, 3.0f);
                 GameObject copy = Instantiate(prefab, position, Quaternion.identity) as GameObject;
                 if (copy == null)
                     continue;
