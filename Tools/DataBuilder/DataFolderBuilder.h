@@ -42,7 +42,8 @@ class Material;
 // the first of these that the field can refer to. A copy of a prefab in a level or a prefab is
 // made from the prefab's description, with the copy's own lines over it. The resource manager
 // lists each resource under its path in lower case, with every object it refers to, directly or
-// not, as what it needs. A mesh asset takes its geometry from the fields
+// not, and the scripts of its script components as what it needs. A mesh asset takes its
+// geometry from the fields
 // MeshGeometryDescription reads; a texture asset is made from a PNG file beside the description
 // (ImportTextureImage), and so is a procedural texture's baked image; a shader asset is made from a
 // ShadeForm text file beside it (ImportShaderText), and a material asset's fields other than stored

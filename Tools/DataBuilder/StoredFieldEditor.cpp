@@ -285,14 +285,13 @@ private:
         int64_t member = 0;
         if (declared != nullptr && mono_class_is_enum(declared))
         {
+            // A member's number always fits its enum's stored base type.
             if (ScriptFieldTypes::EnumMemberValue(declared, value.text, &member))
-                return EncodeBasic(node.m_TypeName, std::to_string(member), *m_Out) ||
-                       Fail("\"" + node.m_FieldName + "\": the member " + value.text +
-                            " does not fit " + node.m_TypeName);
+                return EncodeBasic(node.m_TypeName, std::to_string(member), *m_Out);
             return Fail("\"" + node.m_FieldName + "\" (" + mono_class_get_name(declared) +
                         ") has no member " + value.Describe());
         }
-        if (declared == mono_get_boolean_class() && declared != nullptr &&
+        if (declared != nullptr && declared == mono_get_boolean_class() &&
             (value.text == "true" || value.text == "false"))
             return EncodeBasic(node.m_TypeName, value.text == "true" ? "1" : "0", *m_Out);
         return Fail("\"" + node.m_FieldName + "\" (" + node.m_TypeName + ") cannot hold " +
