@@ -265,19 +265,13 @@ int AnimationCurveTpl<T>::UpperBound(float t) const
 {
     int first = 0;
     int count = GetKeyCount();
+    // Written without a branch on the comparison, which random times would mispredict.
     while (count > 0)
     {
         const int half = count / 2;
-        const int middle = first + half;
-        if (t >= m_Curve[middle].time)
-        {
-            first = middle + 1;
-            count -= half + 1;
-        }
-        else
-        {
-            count = half;
-        }
+        const bool right = t >= m_Curve[first + half].time;
+        first = right ? first + half + 1 : first;
+        count = right ? count - half - 1 : half;
     }
     return first;
 }
@@ -386,15 +380,6 @@ void AnimationCurveTpl<T>::CalculateCacheData(Cache& cache, int lhs, int rhs,
 }
 
 template <class T>
-bool AnimationCurveTpl<T>::EvaluateCached(const Cache& cache, float t, T& output)
-{
-    if (!(cache.time <= t && t < cache.timeEnd))
-        return false;
-    EvaluateCache<T>(cache, t, output);
-    return true;
-}
-
-template <class T>
 void AnimationCurveTpl<T>::SetConstantWindow(Cache& cache, float begin, float end, const T& value)
 {
     cache.time = begin;
@@ -404,11 +389,8 @@ void AnimationCurveTpl<T>::SetConstantWindow(Cache& cache, float begin, float en
 }
 
 template <>
-float AnimationCurveTpl<float>::Evaluate(float t) const
+float AnimationCurveTpl<float>::EvaluateMiss(float t) const
 {
-    float output;
-    if (EvaluateCached(m_Cache, t, output))
-        return output;
     const int count = GetKeyCount();
     if (count == 0)
         return 0.0F;
@@ -432,6 +414,7 @@ float AnimationCurveTpl<float>::Evaluate(float t) const
         SetConstantWindow(m_Cache, t - kPreWindowLength, begin, first.value);
         return first.value;
     }
+    float output;
     int lhs;
     int rhs;
     if (begin <= t && t < end)
@@ -458,11 +441,8 @@ float AnimationCurveTpl<float>::Evaluate(float t) const
 }
 
 template <class T>
-T AnimationCurveTpl<T>::EvaluateClamp(float t) const
+T AnimationCurveTpl<T>::EvaluateClampMiss(float t) const
 {
-    T output;
-    if (EvaluateCached(m_ClampCache, t, output))
-        return output;
     const int count = GetKeyCount();
     if (count == 0)
         return Zero<T>();
@@ -480,6 +460,7 @@ T AnimationCurveTpl<T>::EvaluateClamp(float t) const
         SetConstantWindow(m_ClampCache, t - kPreWindowLength, first.time, first.value);
         return first.value;
     }
+    T output;
     int lhs;
     int rhs;
     FindIndexForSampling(m_ClampCache, t, lhs, rhs);

@@ -187,6 +187,9 @@ private:
     int UpperBound(float t) const;
     // The cache's cubic at t when its window holds t.
     static bool EvaluateCached(const Cache& cache, float t, T& output);
+    // Evaluate and EvaluateClamp past their cache hit, which is inline.
+    T EvaluateMiss(float t) const;
+    T EvaluateClampMiss(float t) const;
     // A window over which the curve holds one value.
     static void SetConstantWindow(Cache& cache, float begin, float end, const T& value);
 
@@ -220,7 +223,7 @@ void AnimationCurveTpl<float>::RemoveKeys(iterator first, iterator last);
 template <>
 void AnimationCurveTpl<float>::Sort();
 template <>
-float AnimationCurveTpl<float>::Evaluate(float t) const;
+float AnimationCurveTpl<float>::EvaluateMiss(float t) const;
 template <>
 float AnimationCurveTpl<float>::WrapTime(float t) const;
 template <>
@@ -266,6 +269,33 @@ inline void EvaluateCache(const typename AnimationCurveTpl<T>::Cache& cache, flo
 {
     const float d = t - cache.time;
     output = ((cache.coeff[0] * d + cache.coeff[1]) * d + cache.coeff[2]) * d + cache.coeff[3];
+}
+
+template <class T>
+inline bool AnimationCurveTpl<T>::EvaluateCached(const Cache& cache, float t, T& output)
+{
+    if (!(cache.time <= t && t < cache.timeEnd))
+        return false;
+    EvaluateCache<T>(cache, t, output);
+    return true;
+}
+
+template <>
+inline float AnimationCurveTpl<float>::Evaluate(float t) const
+{
+    float output;
+    if (EvaluateCached(m_Cache, t, output))
+        return output;
+    return EvaluateMiss(t);
+}
+
+template <class T>
+inline T AnimationCurveTpl<T>::EvaluateClamp(float t) const
+{
+    T output;
+    if (EvaluateCached(m_ClampCache, t, output))
+        return output;
+    return EvaluateClampMiss(t);
 }
 
 // Stepped segments (a +infinity out-slope on the left key or in-slope on the right one) hold the
