@@ -98,9 +98,13 @@ void CleanupMono()
         return;
     RegisterLogPreprocessor(nullptr);
     mono_runtime_set_shutting_down();
-    // Marking the runtime's threads as shutting down, cleaning up its thread pool and suspending
-    // its other threads are no longer separate calls: the root domain's clean-up does them.
-    mono_jit_cleanup(mono_get_root_domain());
+    // Runs the process-exit handlers, waits for the scripts' foreground threads and aborts every
+    // other managed thread, the thread pool's among them: no managed code runs after this. The
+    // root domain's teardown (mono_jit_cleanup) is left to the process exit that follows: it only
+    // frees what the exit frees, and with the Boehm collector the runtime's own finalizer thread,
+    // once joined, stays on the list of threads the teardown waits for, so it always waited two
+    // seconds and then reported "Waiting on threads to park on joinable thread list timed out."
+    mono_thread_manage();
     gRuntimeState = kRuntimeShutDown;
 }
 

@@ -21,7 +21,9 @@
 bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths,
                             const std::string& monoConfigPath, int argc, const char** argv);
 
-// Shuts the runtime down at exit; nothing managed may run afterwards.
+// Shuts the runtime down at exit: the process-exit handlers run, the scripts' foreground threads
+// are waited for and every other managed thread is aborted; nothing managed may run afterwards,
+// and the process is expected to end next.
 void CleanupMono();
 
 // A full collection of the managed heap, all generations. Through the class library's collector

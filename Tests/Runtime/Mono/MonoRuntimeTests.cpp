@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -147,6 +149,36 @@ TEST_F(MonoRuntimeDeathTest, CleanupShutsTheRuntimeDownForGood)
             if (restarted || !log.Contains("cannot start again"))
                 exit(3);
             CleanupMono();
+            exit(0);
+        },
+        testing::ExitedWithCode(0), "cleaned up");
+}
+
+TEST_F(MonoRuntimeDeathTest, CleanupReturnsWithoutWaitingOnTheRuntimesOwnThreads)
+{
+    EXPECT_EXIT(
+        {
+            if (!StartScriptingRuntimeForTests())
+                exit(2);
+            // The runtime reports its wait on standard output, which goes to a file read back here.
+            FILE* report = tmpfile();
+            if (report == nullptr)
+                exit(3);
+            fflush(stdout);
+            dup2(fileno(report), fileno(stdout));
+            CleanupMono();
+            fflush(stdout);
+            rewind(report);
+            std::string output;
+            char chunk[256];
+            for (size_t read; (read = fread(chunk, 1, sizeof(chunk), report)) > 0;)
+                output.append(chunk, read);
+            if (output.find("Waiting on threads to park") != std::string::npos)
+            {
+                fprintf(stderr, "the clean-up waited: %s\n", output.c_str());
+                exit(4);
+            }
+            fprintf(stderr, "cleaned up\n");
             exit(0);
         },
         testing::ExitedWithCode(0), "cleaned up");
