@@ -37,8 +37,10 @@ int EnabledOrientationMask()
 }
 } // namespace
 
-AppController::AppController(int quitAfterFrames)
+AppController::AppController(int quitAfterFrames,
+                             std::vector<shell::ScriptedTouch> scriptedTouches)
     : m_ViewController(std::make_unique<VektuViewController>(*this))
+    , m_TouchScript(std::move(scriptedTouches))
     , m_QuitAfterFrames(quitAfterFrames)
 {
     gAppController = this;
@@ -248,6 +250,7 @@ void AppController::Repaint()
     VektuPlayerLoop();
     HandleOrientationRequest();
     WatchAccelerometer();
+    m_TouchScript.AfterFrame(VektuGetLoadedLevelName(), m_Application->GetInjector());
 
     ++m_RepaintCount;
     if (m_QuitAfterFrames > 0 && m_RepaintCount >= m_QuitAfterFrames)

@@ -7,8 +7,10 @@
 #include "Platform/Shell/ApplicationDelegate.h"
 #include "Platform/Shell/DisplayLink.h"
 #include "Platform/Shell/Touch.h"
+#include "Platform/Shell/TouchScriptPlayer.h"
 
 #include <memory>
+#include <vector>
 
 class VektuViewController;
 
@@ -24,8 +26,10 @@ class AppController : public shell::ApplicationDelegate,
                       public shell::TouchDelegate
 {
 public:
-    // `quitAfterFrames` above 0 terminates the application once that many frames have run.
-    explicit AppController(int quitAfterFrames = 0);
+    // `quitAfterFrames` above 0 terminates the application once that many frames have run; the
+    // scripted touches are fed through the application's injector before the frames they name.
+    explicit AppController(int quitAfterFrames = 0,
+                           std::vector<shell::ScriptedTouch> scriptedTouches = {});
     ~AppController() override;
     AppController(const AppController&) = delete;
     AppController& operator=(const AppController&) = delete;
@@ -87,6 +91,7 @@ private:
     bool m_AccelerometerIsActive = false;
     bool m_DidResignActive = false;
     bool m_GLESContextCreated = false;
+    shell::TouchScriptPlayer m_TouchScript;
     int m_QuitAfterFrames = 0;
     int m_RepaintCount = 0;
 };

@@ -2,6 +2,7 @@
 #include "Libraries/RegisterMonoModules.h"
 #include "Platform/Shell/Application.h"
 #include "Platform/Shell/ShellClock.h"
+#include "Platform/Shell/TouchScript.h"
 #include "PlatformDependent/zIzedoRadiru/Gyroscope.h"
 #include "PlatformDependent/zIzedoRadiru/LibEntryPoint.h"
 
@@ -9,6 +10,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -33,11 +37,28 @@ int QuitAfterFramesFromEnvironment()
     }
     return static_cast<int>(frames);
 }
+
+// VEKTU_TOUCH_SCRIPT: a file of scripted touches for headless runs; unset or empty plays none.
+// False, with the error printed, when the file cannot be read or a line is malformed.
+bool TouchScriptFromEnvironment(std::vector<shell::ScriptedTouch>* touches)
+{
+    const char* path = std::getenv("VEKTU_TOUCH_SCRIPT");
+    if (path == nullptr || *path == '\0')
+        return true;
+    std::string error;
+    if (shell::ReadTouchScript(path, touches, &error))
+        return true;
+    std::fprintf(stderr, "VEKTU_TOUCH_SCRIPT: %s\n", error.c_str());
+    return false;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     VektuParseCommandLine(argc, argv);
+    std::vector<shell::ScriptedTouch> touches;
+    if (!TouchScriptFromEnvironment(&touches))
+        return 1;
     gEnableGyroscope = false;
     RegisterMonoModules();
     std::fprintf(stderr, "-> registered mono modules %p\n",
@@ -45,6 +66,6 @@ int main(int argc, char** argv)
 
     shell::SystemShellClock clock;
     shell::Application application(clock, shell::Application::GetDefaultOptions());
-    AppController controller(QuitAfterFramesFromEnvironment());
+    AppController controller(QuitAfterFramesFromEnvironment(), std::move(touches));
     return application.Run(controller);
 }

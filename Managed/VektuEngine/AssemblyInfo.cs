@@ -3,3 +3,6 @@ using System.Reflection;
 [assembly: AssemblyTitle("VektuEngine")]
 [assembly: AssemblyDescription("The engine's script API.")]
 [assembly: AssemblyVersion("0.0.0.0")]
+
+// The GUI's tests drive the OnGUI frame's internal members directly.
+[assembly: System.Runtime.CompilerServices.InternalsVisibleTo("Tests.Managed.VektuEngine.GUI")]

@@ -13,6 +13,7 @@
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
+#include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerPause.h"
@@ -114,6 +115,11 @@ void VektuFinishRendering()
     // The shell also finishes around surfaces it destroys before the device exists.
     if (GfxDevice* device = GetGfxDevicePtr())
         device->FinishRendering();
+}
+
+std::string VektuGetLoadedLevelName()
+{
+    return PlayerGetLoadedLevelName();
 }
 
 void VektuParseCommandLine(int, char**) {}

@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/ScreenOrientation.h"
 
 #include <cstdint>
+#include <string>
 
 class GfxDevice;
 class VektuViewController;
@@ -36,6 +37,8 @@ void VektuPause(bool pause);
 void VektuCleanup();
 // Waits for the GPU.
 void VektuFinishRendering();
+// The build's name of the level loaded last; empty before the first level.
+std::string VektuGetLoadedLevelName();
 // The player takes no command line.
 void VektuParseCommandLine(int argc, char** argv);
 

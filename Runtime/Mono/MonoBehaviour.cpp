@@ -172,6 +172,7 @@ MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
     , m_LateUpdateNode(this)
     , m_GUINode(this)
     , m_OnRenderObjectNode(this)
+    , m_GUIState(nullptr)
     , m_ScriptType(MonoScript::kScriptTypeNotInitialized)
     , m_DidAwake(false)
     , m_DidStart(false)
@@ -186,6 +187,7 @@ MonoBehaviour::~MonoBehaviour()
     ReleaseMonoInstance();
     StopAllCoroutines();
     UnlockObjectCreation();
+    DeleteGUIState();
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();

@@ -10,7 +10,9 @@
 #include <string>
 
 class Coroutine;
+class GUIState;
 class MonoBehaviour;
+struct InputEvent;
 
 // The script component (class 114): runs one game script. It owns the managed instance of the
 // script's class (its twin) and joins exactly the per-frame lists whose callbacks the script's
@@ -96,6 +98,17 @@ public:
     // still bound after the calls.
     bool WillUnloadScriptableObject();
 
+    // --- the GUI -------------------------------------------------------------------------------
+    // One OnGUI call framed by GUIUtility.BeginGUI and EndGUI (EndGUIFromException when OnGUI
+    // threw), after a pending Start, with a new script event copied from the record. Whether the
+    // script event came back used; false without an instance or an OnGUI method, and when OnGUI
+    // threw anything but the exception that ends a GUI pass (logged against the behaviour).
+    bool DoGUI(InputEvent& event, bool layout, bool layoutAtEnd, bool windows, int skinMode);
+    // The control IDs of this behaviour, made on first use.
+    GUIState& GetGUIState();
+    // The script IDList of the GUI state, made on first use; null without the IDList class.
+    MonoObject* GetGuiIDList();
+
     // --- coroutines ----------------------------------------------------------------------------
     Coroutine* CreateCoroutine(MonoObject* enumerator, MonoMethod* method);
     Coroutine* HandleCoroutineReturnValue(MonoMethod* method, MonoObject* returned);
@@ -131,6 +144,11 @@ private:
     static MonoScript* ResolveScript(PPtr<MonoScript> script);
     bool LogRebuildWarning(MonoScript* script);
     static void LogCallException(MonoObject* exception, int instanceID);
+    // Clears the script IDList's link to the GUI state, releases it and frees the state.
+    void DeleteGUIState();
+    // GUIUtility.EndGUI, or EndGUIFromException after a throw; false when the exception was not
+    // the one that ends a GUI pass.
+    bool EndGUI(MonoObject* exception, bool layoutAtEnd, bool windows, MonoObject* idList);
     ImageFilter MakeImageFilter();
 
     PPtr<MonoScript> m_Script;
@@ -144,6 +162,7 @@ private:
     ListNode<Behaviour> m_LateUpdateNode;
     ListNode<MonoBehaviour> m_GUINode;
     ListNode<MonoBehaviour> m_OnRenderObjectNode;
+    GUIState* m_GUIState;
     int m_ScriptType;
     bool m_DidAwake;
     bool m_DidStart;

@@ -94,6 +94,7 @@ MonoManager::MonoManager(MemLabelId label, ObjectCreationMode mode)
 
 MonoManager::~MonoManager()
 {
+    FreeMonoGuiIDList(&GetGlobalGUIState().inGameWindows);
     gClassIDToClass = nullptr;
     gClassIDToVTable = nullptr;
     RegisterLogPreprocessor(nullptr);
@@ -207,7 +208,7 @@ MonoManager::ReloadResult MonoManager::ReloadAssembly(const dynamic_bitset& mask
         ErrorString("Object::FindAllDerivedObjects (ClassID(MonoBehaviour), NULL) != 0");
     if (ScriptObjectsExist(ClassID(MonoScript)))
         ErrorString("Object::FindAllDerivedObjects (ClassID(MonoScript), NULL) != 0");
-    CreateGuiIDList();
+    CreateInGameWindowsIDList(m_CommonClasses.idList);
 
     printf_console("- Completed reload, in %6.3f seconds\n", SecondsSince(start));
     return failed ? kReloadAssemblyFailed : kReloadSucceeded;

@@ -1,11 +1,14 @@
 #include "Runtime/GUI/MouseSimulation.h"
 
+#include "Runtime/GUI/GUIManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Tests/Support/Runtime/ShellInputForTests.h"
 
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -95,5 +98,123 @@ TEST(MouseSimulation, TheMouseIsTheMeanOfTheFramesTouches)
     EXPECT_EQ(GetTouchCount(), 0u);
     EXPECT_EQ(input.GetMousePosition().x, 20.0f);
     EXPECT_EQ(input.GetMouseDelta().x, 0.0f);
+}
+} // namespace
+
+namespace
+{
+// The GUI events the frame queued, as "<type> <button> (<x>, <y>) <clicks>" lines, then the
+// queue emptied through a dispatch without behaviours.
+std::vector<std::string> TakeQueuedEvents()
+{
+    std::vector<std::string> lines;
+    for (const InputEvent& event : GetGUIManager().GetQueuedEvents())
+    {
+        const char* names[] = {"down", "up", "move", "drag"};
+        char line[96];
+        std::snprintf(line, sizeof(line), "%s %d (%g, %g) %d",
+                      event.type >= 0 && event.type <= 3 ? names[event.type] : "other",
+                      event.button, event.mousePosition.x, event.mousePosition.y,
+                      event.clickCount);
+        lines.push_back(line);
+    }
+    GetGUIManager().SendQueuedEvents();
+    return lines;
+}
+
+class MouseSimulationEvents : public testing::Test
+{
+protected:
+    void SetUp() override { InitGUIManager(); }
+    void TearDown() override { CleanupGUIManager(); }
+};
+
+TEST_F(MouseSimulationEvents, TouchFramesQueueMovesDragsDownsAndUpsInOrder)
+{
+    // View points from the top left on a 320 x 480 screen; GUI pixels are the same here.
+    const struct
+    {
+        const char* name;
+        std::function<void(InputInjector&)> user;
+        std::vector<std::string> events;
+    } frames[] = {
+        {"a finger lands: the pointer jumps there, a drag, then the down",
+         [](InputInjector& user) { user.TouchDown(0, 40, 100); },
+         {"drag 0 (40, 100) 1", "down 0 (40, 100) 1"}},
+        {"it stands still", [](InputInjector&) {}, {}},
+        {"it moves", [](InputInjector& user) { user.TouchMove(0, 50, 90); },
+         {"drag 0 (50, 90) 1"}},
+        {"a second finger: the midpoint, a drag with button 1, then button 1 goes down",
+         [](InputInjector& user) { user.TouchDown(1, 70, 110); },
+         {"drag 1 (60, 100) 1", "down 1 (60, 100) 1"}},
+        {"both lift in one frame: both buttons go up at the last mean",
+         [](InputInjector& user)
+         {
+             user.TouchUp(0, 50, 90);
+             user.TouchUp(1, 70, 110);
+         },
+         {"up 0 (60, 100) 1", "up 1 (60, 100) 1"}},
+        {"nothing left", [](InputInjector&) {}, {}},
+    };
+    ShellInputForTests shell;
+    for (const auto& frame : frames)
+    {
+        frame.user(shell.Inject());
+        shell.Frame();
+        EXPECT_EQ(TakeQueuedEvents(), frame.events) << frame.name;
+    }
+}
+
+TEST_F(MouseSimulationEvents, OnlyAMovementAboveTheThresholdMakesAMoveEvent)
+{
+    const struct
+    {
+        float dx;
+        bool queued;
+    } cases[] = {{0.0F, false}, {0.0009F, false}, {0.001F, false}, {0.0011F, true}, {1.0F, true}};
+    ShellInputForTests shell;
+    InputManager& input = shell.GetInput();
+    for (const auto& c : cases)
+    {
+        input.SetMouseDelta(Vector3f(c.dx, 0.0F, 0.0F));
+        SimulateInputEvents();
+        const std::vector<std::string> events = TakeQueuedEvents();
+        EXPECT_EQ(events.size(), c.queued ? 1u : 0u) << c.dx;
+        if (c.queued)
+            EXPECT_EQ(events[0].substr(0, 6), "move 0") << c.dx;
+    }
+}
+
+TEST_F(MouseSimulationEvents, TheEventIsYFlippedAndCarriesTheHighestTapCount)
+{
+    ShellInputForTests shell;
+    InputManager& input = shell.GetInput();
+    input.SetMousePosition(Vector2f(10.0F, 30.0F));
+    InputEvent event;
+    event.SetCommandName("stale");
+    CaptureEventMousePosition(event);
+    EXPECT_EQ(event.mousePosition.x, 10.0F);
+    EXPECT_EQ(event.mousePosition.y, 450.0F);
+    EXPECT_EQ(event.pressure, 1.0F);
+    EXPECT_EQ(event.clickCount, 1) << "a single tap, never 0";
+    EXPECT_EQ(event.commandName, nullptr);
+    EXPECT_EQ(event.modifiers, 0u);
+
+    // A double tap: the second touch of the same finger reports tap count 2.
+    shell.Inject().TouchDown(0, 10, 10);
+    shell.Frame();
+    shell.Inject().TouchUp(0, 10, 10);
+    shell.Frame();
+    shell.Frame(0.1);
+    TakeQueuedEvents();
+    shell.Inject().TouchDown(0, 10, 10);
+    shell.Frame();
+    const std::vector<std::string> second = TakeQueuedEvents();
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(second.back(), "down 0 (10, 10) 2");
+    shell.Inject().TouchUp(0, 10, 10);
+    shell.Frame();
+    EXPECT_EQ(TakeQueuedEvents(), std::vector<std::string>{"up 0 (10, 10) 1"})
+        << "the tap count of ended touches no longer counts";
 }
 } // namespace

@@ -2,11 +2,13 @@ using VektuEngine;
 
 namespace VektuDemo
 {
-    // The second level's script: logs its callbacks and asks the player to quit in its first
-    // update.
+    // The last level's script: logs its callbacks and asks the player to quit in its 30th update
+    // in the level, which leaves the touch probe beside it time for a scripted tap.
     public class Quitter : MonoBehaviour
     {
-        bool m_AskedToQuit;
+        const int kFramesBeforeQuitting = 30;
+
+        int m_Frames;
 
         void Awake()
         {
@@ -15,9 +17,8 @@ namespace VektuDemo
 
         void Update()
         {
-            if (m_AskedToQuit)
+            if (++m_Frames != kFramesBeforeQuitting)
                 return;
-            m_AskedToQuit = true;
             Debug.Log("Quitter: quitting");
             Application.Quit();
         }

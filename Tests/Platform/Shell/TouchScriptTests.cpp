@@ -1,0 +1,97 @@
+#include "Platform/Shell/TouchScript.h"
+
+#include "Tests/Support/Core/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using shell::ScriptedTouch;
+
+TEST(TouchScriptTest, LinesBecomeTouchesAndCommentsAndBlankLinesAreSkipped)
+{
+    const std::string text = "# a tap and a drag\n"
+                             "\n"
+                             "Second 5 down 0 100 120\n"
+                             "  Second\t6 move 15 -2.5 1e3   # comment after a line\r\n"
+                             "First 2147483647 up 3 0 0";
+    std::vector<ScriptedTouch> touches;
+    std::string error;
+    ASSERT_TRUE(shell::ParseTouchScript(text, "demo.touches", &touches, &error)) << error;
+    ASSERT_EQ(touches.size(), 3u);
+    EXPECT_EQ(touches[0].level, "Second");
+    EXPECT_EQ(touches[0].frame, 5);
+    EXPECT_EQ(touches[0].action, ScriptedTouch::kDown);
+    EXPECT_EQ(touches[0].finger, 0);
+    EXPECT_EQ(touches[0].x, 100.0F);
+    EXPECT_EQ(touches[0].y, 120.0F);
+    EXPECT_EQ(touches[1].action, ScriptedTouch::kMove);
+    EXPECT_EQ(touches[1].finger, 15);
+    EXPECT_EQ(touches[1].x, -2.5F);
+    EXPECT_EQ(touches[1].y, 1000.0F);
+    EXPECT_EQ(touches[2].level, "First");
+    EXPECT_EQ(touches[2].frame, 2147483647);
+    EXPECT_EQ(touches[2].action, ScriptedTouch::kUp);
+    EXPECT_TRUE(error.empty());
+}
+
+TEST(TouchScriptTest, AMalformedLineIsAnErrorNamingTheFileAndLine)
+{
+    const struct
+    {
+        const char* line;
+        const char* reason;
+    } cases[] = {
+        {"Second 5 down 0 100", "expected"},
+        {"Second 5 down 0 100 120 7", "expected"},
+        {"Second 0 down 0 1 1", "the frame \"0\""},
+        {"Second -3 down 0 1 1", "the frame \"-3\""},
+        {"Second 99999999999 down 0 1 1", "the frame \"99999999999\""},
+        {"Second five down 0 1 1", "the frame \"five\""},
+        {"Second 5 tap 0 1 1", "the action \"tap\""},
+        {"Second 5 DOWN 0 1 1", "the action \"DOWN\""},
+        {"Second 5 down 16 1 1", "the finger \"16\""},
+        {"Second 5 down -1 1 1", "the finger \"-1\""},
+        {"Second 5 down 0 nan 1", "the position"},
+        {"Second 5 down 0 1 inf", "the position"},
+        {"Second 5 down 0 1e39 1", "the position"},
+        {"Second 5 down 0 1,5 1", "the position"},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<ScriptedTouch> touches(1);
+        std::string error;
+        const std::string text = std::string("First 1 down 0 1 1\n# fine so far\n") + c.line + "\n";
+        EXPECT_FALSE(shell::ParseTouchScript(text, "bad.touches", &touches, &error)) << c.line;
+        EXPECT_EQ(error.rfind("bad.touches:3: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(touches.size(), 1u) << "nothing of a bad file is used";
+    }
+}
+
+TEST(TouchScriptTest, FilesAreReadWholeAndAnUnreadableOneIsAnError)
+{
+    TemporaryFolder folder;
+    const std::string path = folder / "tap.touches";
+    std::ofstream(path) << "Second 5 down 0 100 120\nSecond 7 up 0 100 120\n";
+    std::vector<ScriptedTouch> touches;
+    std::string error;
+    ASSERT_TRUE(shell::ReadTouchScript(path, &touches, &error)) << error;
+    EXPECT_EQ(touches.size(), 2u);
+
+    const std::string empty = folder / "empty.touches";
+    std::ofstream(empty).flush();
+    EXPECT_TRUE(shell::ReadTouchScript(empty, &touches, &error)) << "an empty file taps nothing";
+    EXPECT_TRUE(touches.empty());
+
+    for (const std::string& unreadable : {folder / "missing.touches", folder.Path()})
+    {
+        EXPECT_FALSE(shell::ReadTouchScript(unreadable, &touches, &error)) << unreadable;
+        EXPECT_EQ(error, unreadable + ": cannot be read");
+    }
+}
+} // namespace

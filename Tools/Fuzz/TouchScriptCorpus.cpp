@@ -1,0 +1,40 @@
+#include <fstream>
+#include <string>
+
+// Writes the seed corpus of the touch script fuzzer into the folder given as the argument: the
+// demo's script, and scripts that reach each field's checks, comments, blank lines, line ends and
+// the limits of the numbers.
+
+namespace
+{
+const char* const kSeeds[] = {
+    "# The demo's tap.\nSecond 5 down 0 100 120\nSecond 7 up 0 100 120\n",
+    "First 1 down 0 10 20\r\nFirst 2 move 0 12.5 -3e2\r\nFirst 3 up 0 12.5 -300 # lifted\r\n",
+    "\n   \n\t# only comments\n#\n",
+    "Level 2147483647 down 15 0 0\nLevel 1 up 0 1e38 -1e38\n",
+    "Level 0 down 0 1 1\n",
+    "Level 1 tap 0 1 1\n",
+    "Level 1 down 16 1 1\n",
+    "Level 1 down 0 nan inf\n",
+    "Level 1 down 0 1\n",
+    "Level 1 down 0 1 1 extra\n",
+    "Level 99999999999 down 0 1 1\n",
+    "Level -1 down -1 0x10 1,5\n",
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+        return 2;
+    int index = 0;
+    for (const char* seed : kSeeds)
+    {
+        std::ofstream file(std::string(argv[1]) + "/seed" + std::to_string(index++),
+                           std::ios::binary);
+        file << seed;
+        if (!file)
+            return 1;
+    }
+    return 0;
+}
