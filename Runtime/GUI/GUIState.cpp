@@ -16,6 +16,9 @@ GUIState::~GUIState()
     FreeMonoGuiIDList(this);
 }
 
+// A new control's entry goes in at the position, not at the end: the controls after it in this
+// pass then still find their own entries further on, and a second new control of the same hint
+// in the same pass cannot find the first one's entry ahead of it.
 int GUIState::CalculateNextFromHintList(int hint)
 {
     for (size_t index = m_Position; index < m_HintList.size(); ++index)
@@ -28,8 +31,8 @@ int GUIState::CalculateNextFromHintList(int hint)
         break;
     }
     const int id = GetGlobalGUIState().nextControlID++;
-    m_HintList.push_back(Contents{hint, id});
-    m_Position = static_cast<uint32_t>(m_HintList.size());
+    m_HintList.insert(m_HintList.begin() + m_Position, Contents{hint, id});
+    ++m_Position;
     return id;
 }
 

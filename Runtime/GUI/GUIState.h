@@ -27,7 +27,7 @@ public:
     ~GUIState();
 
     // The ID of the first entry with this hint from the position on (the position then passes
-    // it), or a fresh one appended at the end.
+    // it), or a fresh one whose entry goes in at the position (the position passes it too).
     int CalculateNextFromHintList(int hint);
     // Moves the position to the first entry from it on whose ID is id; nothing when none.
     void SkipToControlID(int id);

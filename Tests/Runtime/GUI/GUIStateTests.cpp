@@ -47,7 +47,7 @@ TEST(GUIStateTest, PassesReplayTheirIDsFromTheHintList)
 
     state.ResetPosition();
     EXPECT_EQ(state.CalculateNextFromHintList(5), c) << "(5) after (0, 0, 5) finds the third";
-    EXPECT_EQ(state.GetPosition(), 3u);
+    EXPECT_EQ(state.GetPosition(), 4u) << "past the third, behind the new control";
     const int fresh = state.CalculateNextFromHintList(0);
     EXPECT_NE(fresh, a);
     EXPECT_NE(fresh, b) << "no 0 lies ahead of the position any more";

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <initializer_list>
 
 namespace
 {
@@ -20,12 +20,12 @@ InputEvent KeyEventWithName(const char* name)
 
 TEST(InputEventTest, AFreshOrInitialisedRecordIsIgnoreWithEverythingElseZero)
 {
-    InputEvent event = KeyEventWithName("Copy");
-    event.Init();
-    for (const InputEvent* record : {&event, static_cast<const InputEvent*>(nullptr)})
+    InputEvent initialised = KeyEventWithName("Copy");
+    initialised.Init();
+    const InputEvent fresh;
+    for (const InputEvent* record : std::initializer_list<const InputEvent*>{&initialised, &fresh})
     {
-        const InputEvent fresh;
-        const InputEvent& checked = record != nullptr ? *record : fresh;
+        const InputEvent& checked = *record;
         EXPECT_EQ(checked.type, InputEvent::kIgnore);
         EXPECT_EQ(checked.mousePosition, Vector2f(0.0F, 0.0F));
         EXPECT_EQ(checked.delta, Vector2f(0.0F, 0.0F));

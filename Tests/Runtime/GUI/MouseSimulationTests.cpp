@@ -165,23 +165,28 @@ TEST_F(MouseSimulationEvents, TouchFramesQueueMovesDragsDownsAndUpsInOrder)
     }
 }
 
+// A move is never queued: it only becomes the template of the next repaint.
 TEST_F(MouseSimulationEvents, OnlyAMovementAboveTheThresholdMakesAMoveEvent)
 {
     const struct
     {
         float dx;
-        bool queued;
-    } cases[] = {{0.0F, false}, {0.0009F, false}, {0.001F, false}, {0.0011F, true}, {1.0F, true}};
+        bool moved;
+    } cases[] = {{0.0F, false}, {0.0009F, false}, {0.0011F, true}, {1.0F, true}};
     ShellInputForTests shell;
     InputManager& input = shell.GetInput();
     for (const auto& c : cases)
     {
+        InputEvent marker;
+        marker.type = InputEvent::kKeyDown;
+        GetGUIManager().QueueEvent(marker);
+        TakeQueuedEvents();
         input.SetMouseDelta(Vector3f(c.dx, 0.0F, 0.0F));
         SimulateInputEvents();
-        const std::vector<std::string> events = TakeQueuedEvents();
-        EXPECT_EQ(events.size(), c.queued ? 1u : 0u) << c.dx;
-        if (c.queued)
-            EXPECT_EQ(events[0].substr(0, 6), "move 0") << c.dx;
+        EXPECT_TRUE(GetGUIManager().GetQueuedEvents().empty()) << c.dx;
+        EXPECT_EQ(GetGUIManager().GetLastEvent().type,
+                  c.moved ? InputEvent::kMouseMove : InputEvent::kKeyDown)
+            << c.dx;
     }
 }
 

@@ -48,7 +48,9 @@ TEST(TouchScriptPlayerTest, EachFramesTouchesArriveBeforeItCountedFromItsLevelsL
         const std::vector<Touch> touches = shell.Touches();
         ASSERT_EQ(touches.size(), frame.touches) << frame.loadedBefore << " " << frame.frame;
         if (!touches.empty())
+        {
             EXPECT_EQ(touches[0].position.x, frame.x);
+        }
     }
 }
 } // namespace
