@@ -37,8 +37,7 @@ int EnabledOrientationMask()
 }
 } // namespace
 
-AppController::AppController(int quitAfterFrames,
-                             std::vector<shell::ScriptedTouch> scriptedTouches)
+AppController::AppController(int quitAfterFrames, std::vector<shell::ScriptedTouch> scriptedTouches)
     : m_ViewController(std::make_unique<VektuViewController>(*this))
     , m_TouchScript(std::move(scriptedTouches))
     , m_QuitAfterFrames(quitAfterFrames)

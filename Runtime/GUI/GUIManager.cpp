@@ -158,10 +158,11 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool frontToBack)
 
     LayoutPass(event, collected);
     std::stable_sort(m_SortedScripts.begin(), m_SortedScripts.end(),
-                     [](const SortedScript& a, const SortedScript& b) { return a.depth < b.depth; });
+                     [](const SortedScript& a, const SortedScript& b)
+                     { return a.depth < b.depth; });
     const bool keyboardBehaviourSorted =
-        std::any_of(m_SortedScripts.begin(), m_SortedScripts.end(), [this](const SortedScript& s)
-                    { return s.instanceID == m_KeyboardBehaviour; });
+        std::any_of(m_SortedScripts.begin(), m_SortedScripts.end(),
+                    [this](const SortedScript& s) { return s.instanceID == m_KeyboardBehaviour; });
     if (!keyboardBehaviourSorted)
         m_KeyboardBehaviour = m_SortedScripts.empty() ? 0 : m_SortedScripts.front().instanceID;
     event.type = type;

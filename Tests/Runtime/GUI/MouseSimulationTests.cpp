@@ -114,8 +114,7 @@ std::vector<std::string> TakeQueuedEvents()
         char line[96];
         std::snprintf(line, sizeof(line), "%s %d (%g, %g) %d",
                       event.type >= 0 && event.type <= 3 ? names[event.type] : "other",
-                      event.button, event.mousePosition.x, event.mousePosition.y,
-                      event.clickCount);
+                      event.button, event.mousePosition.x, event.mousePosition.y, event.clickCount);
         lines.push_back(line);
     }
     GetGUIManager().SendQueuedEvents();
@@ -142,8 +141,7 @@ TEST_F(MouseSimulationEvents, TouchFramesQueueMovesDragsDownsAndUpsInOrder)
          [](InputInjector& user) { user.TouchDown(0, 40, 100); },
          {"drag 0 (40, 100) 1", "down 0 (40, 100) 1"}},
         {"it stands still", [](InputInjector&) {}, {}},
-        {"it moves", [](InputInjector& user) { user.TouchMove(0, 50, 90); },
-         {"drag 0 (50, 90) 1"}},
+        {"it moves", [](InputInjector& user) { user.TouchMove(0, 50, 90); }, {"drag 0 (50, 90) 1"}},
         {"a second finger: the midpoint, a drag with button 1, then button 1 goes down",
          [](InputInjector& user) { user.TouchDown(1, 70, 110); },
          {"drag 1 (60, 100) 1", "down 1 (60, 100) 1"}},

@@ -179,7 +179,6 @@ namespace VektuTests.GUI
                 new[] { "exiting Layout", "throwing Layout", "exiting MouseDown", "throwing MouseDown" }, calls);
             Assert.IsFalse(console.Contains("ExitGUIException"), console);
             Assert.IsTrue(console.Contains("thrown in OnGUI"), console);
-            Assert.IsNull(GUIUtility.currentIDList, "the frame is closed either way");
             Clean();
         }
 

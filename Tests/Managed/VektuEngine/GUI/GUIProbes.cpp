@@ -90,8 +90,8 @@ MonoString* ReadRecord(MonoObject* scriptEvent)
 {
     const InputEvent& record = GetMonoInputEventRecord(scriptEvent);
     char text[256];
-    std::snprintf(text, sizeof(text), "%d %d %d %s", record.type, record.keyCode,
-                  record.clickCount, record.commandName != nullptr ? record.commandName : "(none)");
+    std::snprintf(text, sizeof(text), "%d %d %d %s", record.type, record.keyCode, record.clickCount,
+                  record.commandName != nullptr ? record.commandName : "(none)");
     return CreateScriptingString(text);
 }
 
