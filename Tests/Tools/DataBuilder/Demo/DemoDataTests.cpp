@@ -10,6 +10,7 @@
 #include "Runtime/Misc/TextAsset.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Tests/Support/Core/PlayerRun.h"
+#include "Tests/Support/Core/ScopedEnvironment.h"
 #include "Tests/Support/Core/TemporaryFolder.h"
 #include "Tests/Support/Core/TemporaryUserDataFolder.h"
 #include "Tests/Support/Runtime/HeadlessGfxDevice.h"
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace
@@ -70,6 +72,8 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
     // copies of the crate prefab it loads from the resources, with the prefab's spinning speed,
     // and its crate falls onto its platform, hears that it landed on it, and comes to rest there,
     // while its walker walks across the platform.
+    // The demo's scripted tap reaches the last level's touch probe as a GUI press and release.
+    ScopedEnvironment touches("VEKTU_TOUCH_SCRIPT", VEKTU_SOURCE_TOUCHES);
     const PlayerRun run = RunPlayerForTests(PlayerFolder(), nullptr);
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_TRUE(PrintedInOrder(
@@ -80,7 +84,9 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
                      "Mover: Update\n", "Mover: loading the next level after ",
                      "Spawner: instantiated 2 of \"Crate\" with speed 3.5 from resources\n",
                      "Crate: OnCollisionEnter Platform\n", "Crate: resting at y ",
-                     "Quitter: Awake in level Second\n", "Quitter: quitting\n"}));
+                     "Quitter: Awake in level Second\n",
+                     "TouchProbe: MouseDown at 100 120 clicks 1\n",
+                     "TouchProbe: MouseUp at 100 120 clicks 1\n", "Quitter: quitting\n"}));
     // The walker keeps to the platform and walks its 2 m a second, less its first frame, in
     // which it lands, and give or take the frame that passes the second.
     const size_t walker = run.output.find("Walker: grounded True, moved ");
@@ -114,6 +120,18 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
     // Level switches, unused-asset collection and clean-up keep the persistent manager's lock
     // order.
     EXPECT_EQ(run.output.find("Lock order violated"), std::string::npos) << run.output;
+}
+
+TEST(DemoDataTest, AMalformedTouchScriptStopsThePlayerBeforeItsFirstFrame)
+{
+    TemporaryFolder folder;
+    const std::string script = folder / "bad.touches";
+    std::ofstream(script) << "# fine\nSecond 5 down 0 100 120\nSecond 7 lift 0 100 120\n";
+    ScopedEnvironment touches("VEKTU_TOUCH_SCRIPT", script);
+    const PlayerRun run = RunPlayerForTests(PlayerFolder(), "3");
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.output.find(script + ":3: the action \"lift\""), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("applicationDidFinishLaunching"), std::string::npos) << run.output;
 }
 
 TEST(DemoDataTest, WithoutMainDataTheDemoFailsStartUpWithStatusOne)
