@@ -77,16 +77,16 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
     const PlayerRun run = RunPlayerForTests(PlayerFolder(), nullptr);
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_TRUE(PrintedInOrder(
-        run.output, {"-> applicationDidFinishLaunching()\n",
-                     "Creating OpenGLES1.x graphics device\n", "Mover: Awake\n", "Mover: Start\n",
-                     "Mover: the main camera is Main Camera, enabled True\n",
-                     "Mover: the depot's main asset is Readme\n", "Mover: coroutine started\n",
-                     "Mover: Update\n", "Mover: loading the next level after ",
-                     "Spawner: instantiated 2 of \"Crate\" with speed 3.5 from resources\n",
-                     "Crate: OnCollisionEnter Platform\n", "Crate: resting at y ",
-                     "Quitter: Awake in level Second\n",
-                     "TouchProbe: MouseDown at 100 120 clicks 1\n",
-                     "TouchProbe: MouseUp at 100 120 clicks 1\n", "Quitter: quitting\n"}));
+        run.output,
+        {"-> applicationDidFinishLaunching()\n", "Creating OpenGLES1.x graphics device\n",
+         "Mover: Awake\n", "Mover: Start\n",
+         "Mover: the main camera is Main Camera, enabled True\n",
+         "Mover: the depot's main asset is Readme\n", "Mover: coroutine started\n",
+         "Mover: Update\n", "Mover: loading the next level after ",
+         "Spawner: instantiated 2 of \"Crate\" with speed 3.5 from resources\n",
+         "Crate: OnCollisionEnter Platform\n", "Crate: resting at y ",
+         "Quitter: Awake in level Second\n", "TouchProbe: MouseDown at 100 120 clicks 1\n",
+         "TouchProbe: MouseUp at 100 120 clicks 1\n", "Quitter: quitting\n"}));
     // The walker keeps to the platform and walks its 2 m a second, less its first frame, in
     // which it lands, and give or take the frame that passes the second.
     const size_t walker = run.output.find("Walker: grounded True, moved ");
