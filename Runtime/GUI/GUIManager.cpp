@@ -228,6 +228,9 @@ void GUIManager::LayoutPass(InputEvent& event, const std::vector<int>& collected
     }
 }
 
+// The windows take the event just before the first behaviour deeper than 0 (or the last one),
+// and the first behaviour visited after them ends their pass; a behaviour destroyed since the
+// layout pass hands that on to the next one visited.
 bool GUIManager::DispatchFrontToBack(InputEvent& event)
 {
     const std::vector<SortedScript> sorted = m_SortedScripts;
@@ -240,11 +243,19 @@ bool GUIManager::DispatchFrontToBack(InputEvent& event)
             break;
         }
     }
+    bool windowsDue = false;
     for (size_t index = 0; index < sorted.size(); ++index)
     {
-        const bool windows = index == windowsBefore;
-        if (windows && BeginWindows(event, 0, 0))
-            return true;
+        if (index == windowsBefore)
+        {
+            if (BeginWindows(event, 0, 0))
+                return true;
+            windowsDue = true;
+        }
+        if (ResolveBehaviour(sorted[index].instanceID) == nullptr)
+            continue;
+        const bool windows = windowsDue;
+        windowsDue = false;
         if (CallGUI(sorted[index], event, windows))
             return true;
     }

@@ -105,6 +105,13 @@ void InitScreenManager()
     gScreenManager = VEKTU_NEW(ScreenManagerIPhone, kMemDefault)();
 }
 
+ScreenManager* ExchangeScreenManager(ScreenManager* screen)
+{
+    ScreenManager* previous = gScreenManager;
+    gScreenManager = screen;
+    return previous;
+}
+
 void ReleaseScreenManager()
 {
     VEKTU_DELETE(gScreenManager, kMemDefault);

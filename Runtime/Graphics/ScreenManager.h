@@ -100,6 +100,10 @@ private:
 
 // Makes the device's screen manager the global one; the engine's start-up calls it once.
 void InitScreenManager();
+// Puts a screen manager (made with VEKTU_NEW, or null) in the global slot and hands back the one
+// it replaces, which the caller then owns: a host or a test stands in a screen the device is not
+// (one whose cursor is locked, say).
+ScreenManager* ExchangeScreenManager(ScreenManager* screen);
 void ReleaseScreenManager();
 ScreenManager& GetScreenManager();
 // Null while no screen manager exists.

@@ -183,6 +183,66 @@ namespace VektuTests.GUI
         }
 
         [Test]
+        public void WhileTheCursorIsLockedEveryEventPointsFarOffScreen()
+        {
+            GUIRecorder recorder = Make("pointer");
+            recorder.onGUI = () =>
+            {
+                Vector2 pointer = Event.current.mousePosition;
+                GUIRecorder.calls.Add(pointer.x + " " + pointer.y);
+            };
+            List<string> locked;
+            GUIProbe.LockCursor(true);
+            try
+            {
+                GUIRecorder.calls.Clear();
+                GUIProbe.Mouse(EventType.MouseDown, 5, 6);
+                GUIProbe.SendQueuedEvents();
+                GUIProbe.Repaint();
+                locked = new List<string>(GUIRecorder.calls);
+            }
+            finally
+            {
+                GUIProbe.LockCursor(false);
+            }
+            string far = "-10000 -10000";
+            Assert.AreSequenceEqual(
+                new[] { "pointer Layout", far, "pointer MouseDown", far, "pointer Layout", far, "pointer Repaint", far },
+                locked, "the press and the repaint made from it");
+            Assert.AreSequenceEqual(new[] { "pointer Layout", "5 6", "pointer MouseUp", "5 6" },
+                                    Dispatch(() => GUIProbe.Mouse(EventType.MouseUp, 5, 6)), "unlocked again");
+            Clean();
+        }
+
+        [Test]
+        public void ThePermissionDialogTakesEveryEventAloneWhileARequestWaits()
+        {
+            // The permission layer finds the dialog's script by class name once the script exists.
+            Object.DestroyImmediate(new GameObject("script").AddComponent<UserAuthorizationDialog>().gameObject);
+            GUIRecorder plain = Make("plain");
+            plain.useGUILayout = false;
+            Make("front", -5);
+            const UserAuthorization notGranted = (UserAuthorization)4;
+            AsyncOperation request = Application.RequestUserAuthorization(notGranted);
+            try
+            {
+                Assert.AreSequenceEqual(new[] { "dialog Layout", "dialog MouseDown" },
+                                        Dispatch(() => GUIProbe.Mouse(EventType.MouseDown)), "a press");
+                GUIRecorder.calls.Clear();
+                GUIProbe.Repaint();
+                Assert.AreSequenceEqual(new[] { "dialog Layout", "dialog Repaint" }, GUIRecorder.calls, "the repaint");
+            }
+            finally
+            {
+                Application.ReplyToUserAuthorizationRequest(false);
+            }
+            Assert.IsTrue(request.isDone, "answered");
+            Assert.AreSequenceEqual(new[] { "plain MouseUp", "front Layout", "front MouseUp" },
+                                    Dispatch(() => GUIProbe.Mouse(EventType.MouseUp)), "the dialog is gone");
+            Clean();
+        }
+
+        [Test]
         public void MouseUseIsStoredOnlyWhileARepaintWalksTheBehaviours()
         {
             GUIRecorder recorder = Make("cover");

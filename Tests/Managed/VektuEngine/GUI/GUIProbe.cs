@@ -24,6 +24,9 @@ namespace VektuTests.GUI
         // The class whose static BeginWindows(int, IDList, int) takes the windows' slot; null for none.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void UseWindows(Type windows);
+        // A screen whose cursor is locked takes the screen manager's slot; false puts the one before back.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void LockCursor(bool locked);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Event NewScriptEvent(int type, float x, float y, int keyCode, string commandName);
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -1,7 +1,11 @@
 // Native sides of VektuTests.GUI.GUIProbe: the GUI manager's queue and passes, the event record
-// of script events, and the windows' slot.
+// of script events, the windows' slot and a screen whose cursor is locked.
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GUI/GUIManager.h"
 #include "Runtime/GUI/InputEvent.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptGUICalls.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
@@ -18,9 +22,14 @@ namespace
 testing::Environment* const kScriptManager =
     testing::AddGlobalTestEnvironment(new ScriptManagerTestEnvironment);
 
+// The GUI manager, and an input manager for the text-field-input flag.
 void Init()
 {
     InitGUIManager();
+    if (GetInputManagerPtr() == nullptr)
+        SetManagerPtrInContext(
+            ManagerContext::kInputManager,
+            Object::Produce(ClassID(InputManager), 0, kMemBaseObject, kCreateOnMainThread));
 }
 
 void QueueEvent(int type, int button, float x, float y, int character, int modifiers)
@@ -71,6 +80,27 @@ void UseWindows(MonoReflectionType* type)
                                  "BeginWindows", 3);
 }
 
+// A screen whose cursor is locked stands in the screen manager's slot while a test needs one.
+class LockedCursorScreen : public ScreenManager
+{
+public:
+    bool GetLockCursor() const override { return true; }
+};
+
+ScreenManager* gUnlockedScreen = nullptr;
+bool gCursorLocked = false;
+
+void LockCursor(MonoBoolean locked)
+{
+    if ((locked != 0) == gCursorLocked)
+        return;
+    gCursorLocked = locked != 0;
+    if (gCursorLocked)
+        gUnlockedScreen = ExchangeScreenManager(VEKTU_NEW(LockedCursorScreen, kMemDefault)());
+    else
+        VEKTU_DELETE(ExchangeScreenManager(gUnlockedScreen), kMemDefault);
+}
+
 // A script event made by the script host from a record with these fields and a command name.
 MonoObject* NewScriptEvent(int type, float x, float y, int keyCode, MonoString* commandName)
 {
@@ -115,6 +145,7 @@ VEKTU_PROBE_REGISTRAR(SetDepth)
 VEKTU_PROBE_REGISTRAR(KeyboardBehaviour)
 VEKTU_PROBE_REGISTRAR(MouseUsed)
 VEKTU_PROBE_REGISTRAR(UseWindows)
+VEKTU_PROBE_REGISTRAR(LockCursor)
 VEKTU_PROBE_REGISTRAR(NewScriptEvent)
 VEKTU_PROBE_REGISTRAR(ReadRecord)
 VEKTU_PROBE_REGISTRAR(BeginConsole)
@@ -130,6 +161,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GUI_GUIProbe_KeyboardBehaviour,
     Register_VektuTests_GUI_GUIProbe_MouseUsed,
     Register_VektuTests_GUI_GUIProbe_UseWindows,
+    Register_VektuTests_GUI_GUIProbe_LockCursor,
     Register_VektuTests_GUI_GUIProbe_NewScriptEvent,
     Register_VektuTests_GUI_GUIProbe_ReadRecord,
     Register_VektuTests_GUI_GUIProbe_BeginConsole,

@@ -30,6 +30,16 @@ namespace VektuTests.GUI
         }
     }
 
+    // Stands in for the permission dialog's script, which the permission layer adds by this class
+    // name while a request waits: notes each call as "dialog <event type>".
+    public class UserAuthorizationDialog : MonoBehaviour
+    {
+        void OnGUI()
+        {
+            GUIRecorder.calls.Add("dialog " + Event.current.type);
+        }
+    }
+
     // The windows' slot as the GUI manager calls it: notes the event it is given.
     public static class TestWindows
     {

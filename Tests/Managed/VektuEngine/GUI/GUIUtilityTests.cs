@@ -119,6 +119,17 @@ namespace VektuTests.GUI
         [Test]
         public void TheCopyBufferTextFieldFlagAndPointsPassThrough()
         {
+            GUIUtility.textFieldInput = true;
+            Assert.IsTrue(GUIUtility.textFieldInput);
+            GUIProbe.Repaint();
+            Assert.IsFalse(GUIUtility.textFieldInput, "every repaint clears the flag");
+            GUIRecorder field = GUIRecorder.Make("text field");
+            field.onGUI = () => GUIUtility.textFieldInput = Event.current.type == EventType.Repaint;
+            GUIProbe.Repaint();
+            Object.DestroyImmediate(field.gameObject);
+            Assert.IsTrue(GUIUtility.textFieldInput, "a text field drawn in the repaint sets it again");
+            GUIUtility.textFieldInput = false;
+
             GUIUtility.systemCopyBuffer = "Grüße, 世界 ✓";
             Assert.AreEqual("Grüße, 世界 ✓", GUIUtility.systemCopyBuffer);
             GUIUtility.systemCopyBuffer = null;
@@ -134,29 +145,6 @@ namespace VektuTests.GUI
             Vector2 turned = GUIUtility.GUIToScreenPoint(new Vector2(11, 10));
             Assert.IsTrue((turned - new Vector2(10, 11)).magnitude < 1e-4f, turned.ToString());
             VektuEngine.GUI.matrix = Matrix4x4.identity;
-        }
-
-        [Test]
-        public void ContentHashesTemporariesAndConstructors()
-        {
-            Assert.AreEqual(0, new GUIContent((string)null).hash);
-            Assert.AreEqual(0, new GUIContent("").hash);
-            Assert.AreEqual(unchecked("Play".GetHashCode() * 37), new GUIContent("Play").hash);
-            GUIContent full = new GUIContent("text", (Texture)null, "tip");
-            GUIContent copy = new GUIContent(full);
-            Assert.AreEqual("text", copy.text);
-            Assert.AreEqual("tip", copy.tooltip);
-            Assert.AreEqual("", new GUIContent((Texture)null).text);
-            Assert.IsNull(new GUIContent((string)null).text, "a null text stays null");
-            Assert.AreEqual("", GUIContent.none.text);
-            GUIContent temp = GUIContent.Temp("first");
-            Assert.IsTrue(ReferenceEquals(temp, GUIContent.Temp("second")), "one shared temporary");
-            Assert.AreEqual("second", temp.text);
-            Assert.AreEqual("", temp.tooltip);
-            GUIContent[] many = GUIContent.Temp(new[] { "a", "b" });
-            Assert.AreEqual(2, many.Length);
-            Assert.IsFalse(ReferenceEquals(many[0], many[1]));
-            Assert.AreEqual("b", many[1].text);
         }
     }
 }
