@@ -237,9 +237,12 @@ TEST_F(MonoManagerTest, CommonClassesReportMissingRequiredEntriesOnly)
     EXPECT_FALSE(logged("Mono Class DetailPrototype couldn't be found"));
     EXPECT_EQ(ClassName(common.controllerColliderHit), "VektuEngine.ControllerColliderHit");
     EXPECT_EQ(ClassName(common.www), "VektuEngine.WWW");
-    EXPECT_TRUE(logged("Mono Class GUIUtility and method Internal_GetKeyboardControl "
-                       "couldn't be found!"));
-    EXPECT_FALSE(logged("method BeginGUI"));
+    // The GUI's required methods are there; the windows' optional ones are not yet.
+    EXPECT_NE(common.internal_GetKeyboardControl, nullptr);
+    EXPECT_NE(common.beginGUI, nullptr);
+    EXPECT_FALSE(logged("Mono Class GUIUtility"));
+    EXPECT_EQ(common.beginWindows, nullptr);
+    EXPECT_FALSE(logged("BeginWindows"));
 }
 
 TEST_F(MonoManagerTest, MissingAssemblyIsReportedAndTheOthersStillLoad)
