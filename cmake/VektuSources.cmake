@@ -27,6 +27,10 @@ set(VEKTU_CORE_FOLDERS
   PlatformDependent/zIzedoRadiru/SystemInfo
 )
 set(VEKTU_RUNTIME_ROOTS Runtime Platform PlatformDependent External Libraries)
+# The audio kit stands on the standard library and SDL2 alone: it is a library of its own
+# (VektuAudioKit) that the runtime links, and its tests, benchmarks and fuzz target build it by
+# itself, its tests under the sanitizers too.
+set(VEKTU_AUDIO_KIT_FOLDER Platform/AudioKit)
 
 function(vektu_glob_sources out_var)
   set(result)
@@ -50,4 +54,14 @@ function(vektu_is_core_path out_var relative_path)
       set(${out_var} TRUE PARENT_SCOPE)
     endif()
   endforeach()
+endfunction()
+
+# True when a path relative to the source root (or to Tests/ or Bench/) lies in the audio kit.
+function(vektu_is_audio_kit_path out_var relative_path)
+  string(FIND "${relative_path}/" "${VEKTU_AUDIO_KIT_FOLDER}/" position)
+  if(position EQUAL 0)
+    set(${out_var} TRUE PARENT_SCOPE)
+  else()
+    set(${out_var} FALSE PARENT_SCOPE)
+  endif()
 endfunction()

@@ -1,0 +1,98 @@
+#include "Platform/AudioKit/SampleFormat.h"
+
+#include "Platform/AudioKit/AudioKit.h"
+
+#include <cmath>
+
+namespace audiokit
+{
+namespace detail
+{
+namespace
+{
+template <int Format>
+void Convert(const uint8_t* source, size_t samples, float* destination)
+{
+    for (size_t i = 0; i < samples; ++i)
+        destination[i] = ReadSample<Format>(source, i);
+}
+} // namespace
+
+int BytesPerSample(int format)
+{
+    switch (format)
+    {
+    case kFormatPCM8:
+        return 1;
+    case kFormatPCM16:
+        return 2;
+    case kFormatPCM24:
+        return 3;
+    case kFormatPCM32:
+    case kFormatPCMFloat:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+void ConvertToFloat(int format, const void* source, size_t samples, float* destination)
+{
+    const uint8_t* bytes = static_cast<const uint8_t*>(source);
+    switch (format)
+    {
+    case kFormatPCM8:
+        Convert<1>(bytes, samples, destination);
+        break;
+    case kFormatPCM16:
+        Convert<2>(bytes, samples, destination);
+        break;
+    case kFormatPCM24:
+        Convert<3>(bytes, samples, destination);
+        break;
+    case kFormatPCM32:
+        Convert<4>(bytes, samples, destination);
+        break;
+    case kFormatPCMFloat:
+        Convert<5>(bytes, samples, destination);
+        SilenceNonFinite(destination, samples);
+        break;
+    default:
+        break;
+    }
+}
+
+void ConvertFromFloat(int format, const float* source, size_t samples, void* destination)
+{
+    for (size_t i = 0; i < samples; ++i)
+    {
+        const float value = std::fmax(-1.0F, std::fmin(1.0F, source[i]));
+        switch (format)
+        {
+        case kFormatPCM8:
+            static_cast<int8_t*>(destination)[i] = static_cast<int8_t>(std::lrint(value * 127.0F));
+            break;
+        case kFormatPCM16:
+            static_cast<int16_t*>(destination)[i] =
+                static_cast<int16_t>(std::lrint(value * 32767.0F));
+            break;
+        case kFormatPCM24:
+        case kFormatPCM32:
+            static_cast<int32_t*>(destination)[i] =
+                static_cast<int32_t>(std::llrint(static_cast<double>(value) * 2147483647.0));
+            break;
+        default:
+            static_cast<float*>(destination)[i] = value;
+            break;
+        }
+    }
+}
+
+void SilenceNonFinite(float* samples, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (!std::isfinite(samples[i]))
+            samples[i] = 0.0F;
+}
+} // namespace detail
+} // namespace audiokit
