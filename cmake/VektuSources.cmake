@@ -36,9 +36,13 @@ function(vektu_glob_sources out_var)
   set(result)
   foreach(entry IN LISTS ARGN)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
-      ${CMAKE_SOURCE_DIR}/${entry}/*.cpp ${CMAKE_SOURCE_DIR}/${entry}/*.c
+      ${CMAKE_SOURCE_DIR}/${entry}/*.cpp ${CMAKE_SOURCE_DIR}/${entry}/*.c)
+    # A file pair named without its extension is that one pair: a recursive glob would also take
+    # every file of the same name in the folders below (Platform/System.cpp would match a
+    # System.cpp of any platform layer).
+    file(GLOB pair CONFIGURE_DEPENDS
       ${CMAKE_SOURCE_DIR}/${entry}.cpp ${CMAKE_SOURCE_DIR}/${entry}.c)
-    list(APPEND result ${found})
+    list(APPEND result ${found} ${pair})
   endforeach()
   set(${out_var} ${result} PARENT_SCOPE)
 endfunction()

@@ -107,34 +107,14 @@ Result Channel::setPaused(bool paused) const
 
 Result Channel::getPaused(bool* paused) const
 {
-    if (Result fault = EnterCall("Channel::getPaused", *this, paused))
-        return fault;
-    if (paused != nullptr)
-        *paused = false;
-    return WithObject(*this,
-                      [&](SystemImpl&, ChannelImpl& channel)
-                      {
-                          if (paused == nullptr)
-                              return kResultInvalidParameter;
-                          *paused = channel.paused;
-                          return kResultOK;
-                      });
+    return GetOfObject("Channel::getPaused", *this, paused,
+                       [&](SystemImpl&, ChannelImpl& channel) { return channel.paused; });
 }
 
 Result Channel::isPlaying(bool* playing) const
 {
-    if (Result fault = EnterCall("Channel::isPlaying", *this, playing))
-        return fault;
-    if (playing != nullptr)
-        *playing = false;
-    return WithObject(*this,
-                      [&](SystemImpl&, ChannelImpl&)
-                      {
-                          if (playing == nullptr)
-                              return kResultInvalidParameter;
-                          *playing = true;
-                          return kResultOK;
-                      });
+    return GetOfObject("Channel::isPlaying", *this, playing,
+                       [&](SystemImpl&, ChannelImpl&) { return true; });
 }
 
 Result Channel::setVolume(float volume) const
@@ -153,18 +133,8 @@ Result Channel::setVolume(float volume) const
 
 Result Channel::getVolume(float* volume) const
 {
-    if (Result fault = EnterCall("Channel::getVolume", *this, volume))
-        return fault;
-    if (volume != nullptr)
-        *volume = 0.0F;
-    return WithObject(*this,
-                      [&](SystemImpl&, ChannelImpl& channel)
-                      {
-                          if (volume == nullptr)
-                              return kResultInvalidParameter;
-                          *volume = channel.volume;
-                          return kResultOK;
-                      });
+    return GetOfObject("Channel::getVolume", *this, volume,
+                       [&](SystemImpl&, ChannelImpl& channel) { return channel.volume; });
 }
 
 Result Channel::setFrequency(float frequency) const
@@ -183,18 +153,8 @@ Result Channel::setFrequency(float frequency) const
 
 Result Channel::getFrequency(float* frequency) const
 {
-    if (Result fault = EnterCall("Channel::getFrequency", *this, frequency))
-        return fault;
-    if (frequency != nullptr)
-        *frequency = 0.0F;
-    return WithObject(*this,
-                      [&](SystemImpl&, ChannelImpl& channel)
-                      {
-                          if (frequency == nullptr)
-                              return kResultInvalidParameter;
-                          *frequency = channel.frequency;
-                          return kResultOK;
-                      });
+    return GetOfObject("Channel::getFrequency", *this, frequency,
+                       [&](SystemImpl&, ChannelImpl& channel) { return channel.frequency; });
 }
 
 Result Channel::setPan(float pan) const
@@ -225,18 +185,8 @@ Result Channel::setMute(bool mute) const
 
 Result Channel::getMute(bool* mute) const
 {
-    if (Result fault = EnterCall("Channel::getMute", *this, mute))
-        return fault;
-    if (mute != nullptr)
-        *mute = false;
-    return WithObject(*this,
-                      [&](SystemImpl&, ChannelImpl& channel)
-                      {
-                          if (mute == nullptr)
-                              return kResultInvalidParameter;
-                          *mute = channel.mute;
-                          return kResultOK;
-                      });
+    return GetOfObject("Channel::getMute", *this, mute,
+                       [&](SystemImpl&, ChannelImpl& channel) { return channel.mute; });
 }
 
 Result Channel::setPriority(int priority) const
@@ -255,18 +205,8 @@ Result Channel::setPriority(int priority) const
 
 Result Channel::getPriority(int* priority) const
 {
-    if (Result fault = EnterCall("Channel::getPriority", *this, priority))
-        return fault;
-    if (priority != nullptr)
-        *priority = 0;
-    return WithObject(*this,
-                      [&](SystemImpl&, ChannelImpl& channel)
-                      {
-                          if (priority == nullptr)
-                              return kResultInvalidParameter;
-                          *priority = channel.priority;
-                          return kResultOK;
-                      });
+    return GetOfObject("Channel::getPriority", *this, priority,
+                       [&](SystemImpl&, ChannelImpl& channel) { return channel.priority; });
 }
 
 Result Channel::setDelay(int delayType, unsigned int high, unsigned int low) const
@@ -439,18 +379,9 @@ Result Channel::setChannelGroup(ChannelGroup group) const
 
 Result Channel::getChannelGroup(ChannelGroup* group) const
 {
-    if (Result fault = EnterCall("Channel::getChannelGroup", *this, group))
-        return fault;
-    if (group != nullptr)
-        *group = ChannelGroup();
-    return WithObject(*this,
-                      [&](SystemImpl& system, ChannelImpl& channel)
-                      {
-                          if (group == nullptr)
-                              return kResultInvalidParameter;
-                          *group = system.HandleOf(*channel.group);
-                          return kResultOK;
-                      });
+    return GetOfObject("Channel::getChannelGroup", *this, group,
+                       [&](SystemImpl& system, ChannelImpl& channel)
+                       { return system.HandleOf(*channel.group); });
 }
 
 Result Channel::set3DAttributes(const Vector3* position, const Vector3* velocity) const

@@ -59,18 +59,8 @@ Result ChannelGroup::setVolume(float volume) const
 
 Result ChannelGroup::getVolume(float* volume) const
 {
-    if (Result fault = EnterCall("ChannelGroup::getVolume", *this, volume))
-        return fault;
-    if (volume != nullptr)
-        *volume = 0.0F;
-    return WithObject(*this,
-                      [&](SystemImpl&, GroupImpl& group)
-                      {
-                          if (volume == nullptr)
-                              return kResultInvalidParameter;
-                          *volume = group.volume;
-                          return kResultOK;
-                      });
+    return GetOfObject("ChannelGroup::getVolume", *this, volume,
+                       [&](SystemImpl&, GroupImpl& group) { return group.volume; });
 }
 
 Result ChannelGroup::addGroup(ChannelGroup child) const
@@ -140,18 +130,9 @@ Result ChannelGroup::getName(char* name, int nameLength) const
 
 Result ChannelGroup::getNumChannels(int* count) const
 {
-    if (Result fault = EnterCall("ChannelGroup::getNumChannels", *this, count))
-        return fault;
-    if (count != nullptr)
-        *count = 0;
-    return WithObject(*this,
-                      [&](SystemImpl&, GroupImpl& group)
-                      {
-                          if (count == nullptr)
-                              return kResultInvalidParameter;
-                          *count = static_cast<int>(group.channels.size());
-                          return kResultOK;
-                      });
+    return GetOfObject("ChannelGroup::getNumChannels", *this, count,
+                       [&](SystemImpl&, GroupImpl& group)
+                       { return static_cast<int>(group.channels.size()); });
 }
 
 Result ChannelGroup::getWaveData(float* values, int count, int channelOffset) const

@@ -107,18 +107,8 @@ Result DSP::setBypass(bool bypass) const
 
 Result DSP::getBypass(bool* bypass) const
 {
-    if (Result fault = EnterCall("DSP::getBypass", *this, bypass))
-        return fault;
-    if (bypass != nullptr)
-        *bypass = false;
-    return WithObject(*this,
-                      [&](SystemImpl&, DSPUnit& effect)
-                      {
-                          if (bypass == nullptr)
-                              return kResultInvalidParameter;
-                          *bypass = effect.bypass;
-                          return kResultOK;
-                      });
+    return GetOfObject("DSP::getBypass", *this, bypass,
+                       [&](SystemImpl&, DSPUnit& effect) { return effect.bypass; });
 }
 
 Result DSP::setParameter(int index, float value) const
@@ -162,18 +152,9 @@ Result DSP::getParameter(int index, float* value, char* valueText, int valueText
 
 Result DSP::getNumParameters(int* count) const
 {
-    if (Result fault = EnterCall("DSP::getNumParameters", *this, count))
-        return fault;
-    if (count != nullptr)
-        *count = 0;
-    return WithObject(*this,
-                      [&](SystemImpl&, DSPUnit& effect)
-                      {
-                          if (count == nullptr)
-                              return kResultInvalidParameter;
-                          *count = static_cast<int>(effect.parameters.size());
-                          return kResultOK;
-                      });
+    return GetOfObject("DSP::getNumParameters", *this, count,
+                       [&](SystemImpl&, DSPUnit& effect)
+                       { return static_cast<int>(effect.parameters.size()); });
 }
 
 Result DSP::setUserData(void* userData) const

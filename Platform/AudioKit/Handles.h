@@ -23,6 +23,15 @@ inline uint32_t MakeObjectIndex(int systemSlot, uint32_t objectSlot)
 {
     return (static_cast<uint32_t>(systemSlot + 1) << kObjectSlotBits) | objectSlot;
 }
+// The handle of an object in the system of a registry slot.
+template <class Handle, class Object>
+Handle MakeObjectHandle(int systemSlot, const Object& object)
+{
+    Handle handle;
+    handle.index = MakeObjectIndex(systemSlot, object.slot);
+    handle.generation = object.generation;
+    return handle;
+}
 inline uint32_t ObjectSlotOf(uint32_t index)
 {
     return index & kObjectSlotMask;

@@ -196,6 +196,7 @@ void Mixer::Mix(float* output, unsigned int frames)
         for (size_t s = 0; s < samples; ++s)
             output[s] += mixed[s];
     }
+    SanitizeSamples(output, samples);
     for (ChannelImpl& channel : m_System.channels)
         if (channel.generation != 0 && channel.ended)
             m_System.FreeChannel(channel);
@@ -226,6 +227,9 @@ const float* Mixer::MixGroup(GroupImpl& group, unsigned int frames, size_t depth
         for (size_t s = 0; s < samples; ++s)
             current[s] += child[s];
     }
+    // Loud voices at large volumes may sum past what a float holds: effects, taps and the parent
+    // are never given more than the sample limit.
+    SanitizeSamples(current, samples);
     int channels = outputChannels;
     for (size_t i = 0; i < group.effects.size(); ++i)
     {
@@ -242,6 +246,7 @@ const float* Mixer::MixGroup(GroupImpl& group, unsigned int frames, size_t depth
     }
     for (size_t s = 0; s < samples; ++s)
         current[s] *= group.volume;
+    SanitizeSamples(current, samples);
     if (group.tap != nullptr)
         group.tap->Write(current, frames);
     return current;
@@ -405,7 +410,7 @@ int Mixer::RunEffect(DSPUnit& effect, float* input, float* output, unsigned int 
     {
         DSPState state = {m_System.HandleOf(effect), reinterpret_cast<void*>(effect.userData)};
         effect.read(&state, input, output, frames, channels, outputChannels);
-        SilenceNonFinite(output, samples);
+        SanitizeSamples(output, samples);
     }
     return outputChannels;
 }

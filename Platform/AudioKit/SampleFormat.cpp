@@ -55,7 +55,7 @@ void ConvertToFloat(int format, const void* source, size_t samples, float* desti
         break;
     case kFormatPCMFloat:
         Convert<5>(bytes, samples, destination);
-        SilenceNonFinite(destination, samples);
+        SanitizeSamples(destination, samples);
         break;
     default:
         break;
@@ -88,11 +88,18 @@ void ConvertFromFloat(int format, const float* source, size_t samples, void* des
     }
 }
 
-void SilenceNonFinite(float* samples, size_t count)
+void SanitizeSamples(float* samples, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
-        if (!std::isfinite(samples[i]))
+    {
+        const float value = samples[i];
+        if (!std::isfinite(value))
             samples[i] = 0.0F;
+        else if (value > kSampleLimit)
+            samples[i] = kSampleLimit;
+        else if (value < -kSampleLimit)
+            samples[i] = -kSampleLimit;
+    }
 }
 } // namespace detail
 } // namespace audiokit

@@ -59,8 +59,11 @@ inline float ReadSample<5>(const uint8_t* data, size_t sample)
 void ConvertToFloat(int format, const void* source, size_t samples, float* destination);
 // Floats clipped to -1 to 1 as PCM samples of a format (PCM24 as 32-bit samples).
 void ConvertFromFloat(int format, const float* source, size_t samples, void* destination);
-// Float samples that are not finite become silence, so that nothing given to the kit can turn
-// the mix into NaN.
-void SilenceNonFinite(float* samples, size_t count);
+// The loudest sample the mix carries, far above full scale: sums of samples held within it stay
+// finite through any number of voices.
+const float kSampleLimit = 1024.0F;
+// Float samples that are not finite become silence and the others are held within kSampleLimit,
+// so that nothing given to the kit or summed by it can turn the mix into NaN or infinity.
+void SanitizeSamples(float* samples, size_t count);
 } // namespace detail
 } // namespace audiokit

@@ -113,8 +113,21 @@ Result ReadUserSample(SystemImpl& system, SoundImpl& sound, SoundReadCallback re
         system.lock.Lock();
     sound.creating = false;
     if (sound.format == kFormatPCMFloat)
-        SilenceNonFinite(reinterpret_cast<float*>(sound.data), sound.dataBytes / sizeof(float));
+        SanitizeSamples(reinterpret_cast<float*>(sound.data), sound.dataBytes / sizeof(float));
     return result;
+}
+
+// The float samples that bytes locked from a part may have touched, sanitized in place.
+void SanitizeLockedPart(SoundImpl& sound, void* part, unsigned int length)
+{
+    if (part == nullptr || length == 0)
+        return;
+    const size_t start = static_cast<size_t>(static_cast<uint8_t*>(part) - sound.data);
+    const size_t first = start / sizeof(float);
+    const size_t end = std::min(sound.dataBytes / sizeof(float),
+                                (start + length + sizeof(float) - 1) / sizeof(float));
+    if (end > first)
+        SanitizeSamples(reinterpret_cast<float*>(sound.data) + first, end - first);
 }
 
 Result CreateRawSound(SystemImpl& system, const void* data, unsigned int mode,
@@ -129,7 +142,7 @@ Result CreateRawSound(SystemImpl& system, const void* data, unsigned int mode,
         return kResultOutOfMemory;
     std::memcpy(bytes, static_cast<const uint8_t*>(data) + info->fileOffset, info->length);
     if (info->format == kFormatPCMFloat)
-        SilenceNonFinite(reinterpret_cast<float*>(bytes), info->length / sizeof(float));
+        SanitizeSamples(reinterpret_cast<float*>(bytes), info->length / sizeof(float));
     SoundImpl* sound = AddSound(system, mode, *info, kSoundTypeRawPCM);
     if (sound == nullptr)
     {
@@ -444,22 +457,24 @@ Result Sound::unlock(void* part1, void* part2, unsigned int length1, unsigned in
     if (Result fault = EnterCall("Sound::unlock", *this, PointerValue{part1}, PointerValue{part2},
                                  length1, length2))
         return fault;
-    return WithObject(*this,
-                      [&](SystemImpl&, SoundImpl& sound)
-                      {
-                          if (!sound.locked || part1 != sound.lockedParts[0] ||
-                              length1 != sound.lockedLengths[0] ||
-                              (part2 != nullptr && (part2 != sound.lockedParts[1] ||
-                                                    length2 != sound.lockedLengths[1])))
-                              return kResultInvalidParameter;
-                          sound.locked = false;
-                          // What was written may be anything: non-finite floats become silence.
-                          if (sound.format == kFormatPCMFloat)
-                              for (int part = 0; part < 2; ++part)
-                                  SilenceNonFinite(static_cast<float*>(sound.lockedParts[part]),
-                                                   sound.lockedLengths[part] / sizeof(float));
-                          return kResultOK;
-                      });
+    return WithObject(
+        *this,
+        [&](SystemImpl&, SoundImpl& sound)
+        {
+            if (!sound.locked || part1 != sound.lockedParts[0] ||
+                length1 != sound.lockedLengths[0] ||
+                (part2 != nullptr &&
+                 (part2 != sound.lockedParts[1] || length2 != sound.lockedLengths[1])))
+                return kResultInvalidParameter;
+            sound.locked = false;
+            // What was written may be anything: every float it touched is
+            // sanitized, whole samples from the one a part starts in to the one it
+            // ends in.
+            if (sound.format == kFormatPCMFloat)
+                for (int part = 0; part < 2; ++part)
+                    SanitizeLockedPart(sound, sound.lockedParts[part], sound.lockedLengths[part]);
+            return kResultOK;
+        });
 }
 
 Result Sound::setUserData(void* userData) const

@@ -22,6 +22,22 @@ Result BeforeInit(SystemImpl& system)
     return system.initialized ? kResultInitialized : kResultOK;
 }
 
+// A setting that holds only before init: unless entering the call faulted (its answer given),
+// the setting is applied under the lock while the system has not started.
+template <class Apply>
+Result SetBeforeInit(Result entered, System handle, Apply&& apply)
+{
+    if (entered != kResultOK)
+        return entered;
+    return WithSystem(handle,
+                      [&](SystemImpl& system)
+                      {
+                          if (Result state = BeforeInit(system))
+                              return state;
+                          return apply(system);
+                      });
+}
+
 Result AfterInit(SystemImpl& system)
 {
     return system.initialized ? kResultOK : kResultUninitialized;
@@ -133,52 +149,28 @@ Result System::update() const
 
 Result System::setOutput(int output) const
 {
-    if (Result fault = EnterCall("System::setOutput", *this, output))
-        return fault;
-    return WithSystem(*this,
-                      [&](SystemImpl& system)
-                      {
-                          if (Result state = BeforeInit(system))
-                              return state;
-                          if (output < kOutputAutodetect || output > kOutputManual)
-                              return kResultInvalidParameter;
-                          system.outputType = output;
-                          delete system.output;
-                          system.output = nullptr;
-                          return kResultOK;
-                      });
+    return SetBeforeInit(EnterCall("System::setOutput", *this, output), *this,
+                         [&](SystemImpl& system)
+                         {
+                             if (output < kOutputAutodetect || output > kOutputManual)
+                                 return kResultInvalidParameter;
+                             system.outputType = output;
+                             delete system.output;
+                             system.output = nullptr;
+                             return kResultOK;
+                         });
 }
 
 Result System::getOutput(int* output) const
 {
-    if (Result fault = EnterCall("System::getOutput", *this, output))
-        return fault;
-    if (output != nullptr)
-        *output = 0;
-    return WithSystem(*this,
-                      [&](SystemImpl& system)
-                      {
-                          if (output == nullptr)
-                              return kResultInvalidParameter;
-                          *output = system.GetOutput().Type();
-                          return kResultOK;
-                      });
+    return GetOfSystem("System::getOutput", *this, output,
+                       [&](SystemImpl& system) { return system.GetOutput().Type(); });
 }
 
 Result System::getNumDrivers(int* count) const
 {
-    if (Result fault = EnterCall("System::getNumDrivers", *this, count))
-        return fault;
-    if (count != nullptr)
-        *count = 0;
-    return WithSystem(*this,
-                      [&](SystemImpl& system)
-                      {
-                          if (count == nullptr)
-                              return kResultInvalidParameter;
-                          *count = system.DriverCount();
-                          return kResultOK;
-                      });
+    return GetOfSystem("System::getNumDrivers", *this, count,
+                       [&](SystemImpl& system) { return system.DriverCount(); });
 }
 
 Result System::getDriverInfo(int id, char* name, int nameLength) const
@@ -198,18 +190,8 @@ Result System::getDriverInfo(int id, char* name, int nameLength) const
 
 Result System::getDriver(int* id) const
 {
-    if (Result fault = EnterCall("System::getDriver", *this, id))
-        return fault;
-    if (id != nullptr)
-        *id = 0;
-    return WithSystem(*this,
-                      [&](SystemImpl& system)
-                      {
-                          if (id == nullptr)
-                              return kResultInvalidParameter;
-                          *id = system.driver;
-                          return kResultOK;
-                      });
+    return GetOfSystem("System::getDriver", *this, id,
+                       [&](SystemImpl& system) { return system.driver; });
 }
 
 Result System::setDriver(int id) const
@@ -256,96 +238,73 @@ Result System::getDriverCaps(int id, unsigned int* caps, int* outputRate, int* s
 
 Result System::setSpeakerMode(int mode) const
 {
-    if (Result fault = EnterCall("System::setSpeakerMode", *this, mode))
-        return fault;
-    return WithSystem(*this,
-                      [&](SystemImpl& system)
-                      {
-                          if (Result state = BeforeInit(system))
-                              return state;
-                          if (mode < kSpeakerModeSoftwareFormat || mode > kSpeakerModeMatrixStereo)
-                              return kResultInvalidParameter;
-                          system.speakerMode = mode;
-                          return kResultOK;
-                      });
+    return SetBeforeInit(EnterCall("System::setSpeakerMode", *this, mode), *this,
+                         [&](SystemImpl& system)
+                         {
+                             if (mode < kSpeakerModeSoftwareFormat ||
+                                 mode > kSpeakerModeMatrixStereo)
+                                 return kResultInvalidParameter;
+                             system.speakerMode = mode;
+                             return kResultOK;
+                         });
 }
 
 Result System::setSoftwareFormat(int rate, int format, int outputChannels, int maxInputChannels,
                                  int resampleMethod) const
 {
-    if (Result fault = EnterCall("System::setSoftwareFormat", *this, rate, format, outputChannels,
-                                 maxInputChannels, resampleMethod))
-        return fault;
-    return WithSystem(*this,
-                      [&](SystemImpl& system)
-                      {
-                          if (Result state = BeforeInit(system))
-                              return state;
-                          if (rate < 8000 || rate > 192000 || BytesPerSample(format) == 0 ||
-                              outputChannels < 0 || outputChannels > kMaximumChannels ||
-                              maxInputChannels < 1 || maxInputChannels > kMaximumChannels ||
-                              resampleMethod != kResampleLinear)
-                              return kResultInvalidParameter;
-                          system.rate = rate;
-                          system.format = format;
-                          system.outputChannelsSetting = outputChannels;
-                          system.maxInputChannels = maxInputChannels;
-                          system.resampleMethod = resampleMethod;
-                          return kResultOK;
-                      });
+    return SetBeforeInit(EnterCall("System::setSoftwareFormat", *this, rate, format, outputChannels,
+                                   maxInputChannels, resampleMethod),
+                         *this,
+                         [&](SystemImpl& system)
+                         {
+                             if (rate < 8000 || rate > 192000 || BytesPerSample(format) == 0 ||
+                                 outputChannels < 0 || outputChannels > kMaximumChannels ||
+                                 maxInputChannels < 1 || maxInputChannels > kMaximumChannels ||
+                                 resampleMethod != kResampleLinear)
+                                 return kResultInvalidParameter;
+                             system.rate = rate;
+                             system.format = format;
+                             system.outputChannelsSetting = outputChannels;
+                             system.maxInputChannels = maxInputChannels;
+                             system.resampleMethod = resampleMethod;
+                             return kResultOK;
+                         });
 }
 
 Result System::setDSPBufferSize(unsigned int length, int count) const
 {
-    if (Result fault = EnterCall("System::setDSPBufferSize", *this, length, count))
-        return fault;
-    return WithSystem(*this,
-                      [&](SystemImpl& system)
-                      {
-                          if (Result state = BeforeInit(system))
-                              return state;
-                          if (length < 64 || length > 8192 || count < 2 || count > 16)
-                              return kResultInvalidParameter;
-                          system.blockLength = length;
-                          system.blockCount = count;
-                          return kResultOK;
-                      });
+    return SetBeforeInit(EnterCall("System::setDSPBufferSize", *this, length, count), *this,
+                         [&](SystemImpl& system)
+                         {
+                             if (length < 64 || length > 8192 || count < 2 || count > 16)
+                                 return kResultInvalidParameter;
+                             system.blockLength = length;
+                             system.blockCount = count;
+                             return kResultOK;
+                         });
 }
 
 Result System::setStreamBufferSize(unsigned int size, unsigned int timeUnit) const
 {
-    if (Result fault = EnterCall("System::setStreamBufferSize", *this, size, timeUnit))
-        return fault;
-    return WithSystem(*this,
-                      [&](SystemImpl& system)
-                      {
-                          if (Result state = BeforeInit(system))
-                              return state;
-                          const bool knownUnit =
-                              timeUnit == kTimeUnitMilliseconds || timeUnit == kTimeUnitPCMFrames ||
-                              timeUnit == kTimeUnitPCMBytes || timeUnit == kTimeUnitRawBytes;
-                          if (size == 0 || !knownUnit)
-                              return kResultInvalidParameter;
-                          system.streamBufferSize = size;
-                          system.streamBufferUnit = timeUnit;
-                          return kResultOK;
-                      });
+    return SetBeforeInit(EnterCall("System::setStreamBufferSize", *this, size, timeUnit), *this,
+                         [&](SystemImpl& system)
+                         {
+                             const bool knownUnit = timeUnit == kTimeUnitMilliseconds ||
+                                                    timeUnit == kTimeUnitPCMFrames ||
+                                                    timeUnit == kTimeUnitPCMBytes ||
+                                                    timeUnit == kTimeUnitRawBytes;
+                             if (size == 0 || !knownUnit)
+                                 return kResultInvalidParameter;
+                             system.streamBufferSize = size;
+                             system.streamBufferUnit = timeUnit;
+                             return kResultOK;
+                         });
 }
 
 Result System::getSpeakerMode(int* mode) const
 {
-    if (Result fault = EnterCall("System::getSpeakerMode", *this, mode))
-        return fault;
-    if (mode != nullptr)
-        *mode = 0;
-    return WithSystem(*this,
-                      [&](SystemImpl& system)
-                      {
-                          if (mode == nullptr)
-                              return kResultInvalidParameter;
-                          *mode = system.speakerMode;
-                          return kResultOK;
-                      });
+    return GetOfSystem("System::getSpeakerMode", *this, mode,
+                       [&](SystemImpl& system) { return system.speakerMode; });
 }
 
 Result System::getSoftwareFormat(int* rate, int* format, int* outputChannels, int* maxInputChannels,

@@ -221,34 +221,22 @@ DSPUnit* SystemImpl::Find(DSP handle)
 
 Channel SystemImpl::HandleOf(const ChannelImpl& channel) const
 {
-    Channel handle;
-    handle.index = MakeObjectIndex(slot, channel.slot);
-    handle.generation = channel.generation;
-    return handle;
+    return MakeObjectHandle<Channel>(slot, channel);
 }
 
 ChannelGroup SystemImpl::HandleOf(const GroupImpl& group) const
 {
-    ChannelGroup handle;
-    handle.index = MakeObjectIndex(slot, group.slot);
-    handle.generation = group.generation;
-    return handle;
+    return MakeObjectHandle<ChannelGroup>(slot, group);
 }
 
 Sound SystemImpl::HandleOf(const SoundImpl& sound) const
 {
-    Sound handle;
-    handle.index = MakeObjectIndex(slot, sound.slot);
-    handle.generation = sound.generation;
-    return handle;
+    return MakeObjectHandle<Sound>(slot, sound);
 }
 
 DSP SystemImpl::HandleOf(const DSPUnit& effect) const
 {
-    DSP handle;
-    handle.index = MakeObjectIndex(slot, effect.slot);
-    handle.generation = effect.generation;
-    return handle;
+    return MakeObjectHandle<DSP>(slot, effect);
 }
 
 Result SystemImpl::TakeChannel(int index, int priority, ChannelImpl** taken)

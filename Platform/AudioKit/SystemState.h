@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/CallRecord.h"
 #include "Platform/AudioKit/ChannelState.h"
 #include "Platform/AudioKit/DSPUnit.h"
 #include "Platform/AudioKit/GroupState.h"
@@ -156,6 +157,43 @@ Result WithSystem(System handle, Function&& function)
         return kResultInvalidHandle;
     MixerLockGuard guard(system->lock);
     return function(*system);
+}
+
+// A getter of one value on an object or on the system: the call is entered, the answer is
+// cleared first so that a failing call leaves nothing stale in it, a null answer pointer is
+// refused, and the value is read under the lock.
+template <class Handle, class Value, class Read>
+Result GetOfObject(const char* name, Handle handle, Value* answer, Read&& read)
+{
+    if (Result fault = EnterCall(name, handle, answer))
+        return fault;
+    if (answer != nullptr)
+        *answer = Value();
+    return WithObject(handle,
+                      [&](SystemImpl& system, auto& object)
+                      {
+                          if (answer == nullptr)
+                              return kResultInvalidParameter;
+                          *answer = read(system, object);
+                          return kResultOK;
+                      });
+}
+
+template <class Value, class Read>
+Result GetOfSystem(const char* name, System handle, Value* answer, Read&& read)
+{
+    if (Result fault = EnterCall(name, handle, answer))
+        return fault;
+    if (answer != nullptr)
+        *answer = Value();
+    return WithSystem(handle,
+                      [&](SystemImpl& system)
+                      {
+                          if (answer == nullptr)
+                              return kResultInvalidParameter;
+                          *answer = read(system);
+                          return kResultOK;
+                      });
 }
 
 } // namespace detail

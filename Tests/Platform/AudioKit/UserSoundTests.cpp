@@ -280,20 +280,63 @@ TEST(AudioKitRawPCMTest, RefusesBadRecordsWithoutAllocating)
     ASSERT_EQ(kResultOK, SetMemoryCallbacks(nullptr));
 }
 
-TEST_F(AudioKitUserSoundTest, NonFiniteFloatsBecomeSilence)
+TEST_F(AudioKitUserSoundTest, FloatsThatAreNotFiniteBecomeSilenceAndLoudOnesAreHeld)
 {
-    const float samples[4] = {0.5F, std::nanf(""), HUGE_VALF, -0.5F};
-    const CreateSoundInfo info = PCMInfo(1, 44100, kFormatPCMFloat, sizeof(samples));
+    const float nan = std::nanf("");
+    const struct
+    {
+        float given;
+        float stored;
+    } cases[] = {
+        {0.5F, 0.5F},       {-0.5F, -0.5F},   {nan, 0.0F},          {HUGE_VALF, 0.0F},
+        {-HUGE_VALF, 0.0F}, {3e38F, 1024.0F}, {-5000.0F, -1024.0F}, {1000.0F, 1000.0F},
+    };
+    std::vector<float> samples;
+    for (const auto& row : cases)
+        samples.push_back(row.given);
+    const CreateSoundInfo info =
+        PCMInfo(1, 44100, kFormatPCMFloat, static_cast<unsigned int>(samples.size() * 4));
     Sound sound;
-    ASSERT_EQ(kResultOK, kit.system.createSound(samples, kModeMemory | kModeRawPCM, &info, &sound));
+    ASSERT_EQ(kResultOK,
+              kit.system.createSound(samples.data(), kModeMemory | kModeRawPCM, &info, &sound));
     void* part = nullptr;
     unsigned int length = 0;
-    ASSERT_EQ(kResultOK, sound.lock(0, sizeof(samples), &part, nullptr, &length, nullptr));
-    const float* stored = static_cast<const float*>(part);
-    EXPECT_EQ(0.5F, stored[0]);
-    EXPECT_EQ(0.0F, stored[1]);
-    EXPECT_EQ(0.0F, stored[2]);
-    static_cast<float*>(part)[3] = std::nanf("");
+    ASSERT_EQ(kResultOK, sound.lock(0, info.length, &part, nullptr, &length, nullptr));
+    float* stored = static_cast<float*>(part);
+    for (size_t i = 0; i < samples.size(); ++i)
+        EXPECT_EQ(cases[i].stored, stored[i]) << i;
     ASSERT_EQ(kResultOK, sound.unlock(part, nullptr, length, 0));
-    EXPECT_EQ(0.0F, stored[3]);
+
+    // A lock that starts and ends inside samples, every byte written 0xFF: the first sample's
+    // top bytes make it NaN, the whole ones between are NaN and the last one's three low bytes
+    // make 1000 into 2047.99.
+    void* inside = nullptr;
+    ASSERT_EQ(kResultOK, sound.lock(2, 29, &inside, nullptr, &length, nullptr));
+    ASSERT_EQ(29u, length);
+    std::memset(inside, 0xFF, length);
+    ASSERT_EQ(kResultOK, sound.unlock(inside, nullptr, length, 0));
+    for (size_t i = 0; i < 7; ++i)
+        EXPECT_EQ(0.0F, stored[i]) << i;
+    EXPECT_EQ(1024.0F, stored[7]);
+}
+
+TEST_F(AudioKitUserSoundTest, LoudVoicesAtHugeVolumesNeverSumPastAFloat)
+{
+    const std::vector<float> loud(2048, 1000.0F);
+    const CreateSoundInfo info = PCMInfo(1, 44100, kFormatPCMFloat, 2048 * 4);
+    for (int voice = 0; voice < 4; ++voice)
+    {
+        Sound sound;
+        ASSERT_EQ(kResultOK,
+                  kit.system.createSound(loud.data(), kModeMemory | kModeRawPCM, &info, &sound));
+        const Channel channel = kit.Play(sound);
+        ASSERT_EQ(kResultOK, channel.setVolume(3e38F));
+    }
+    const std::vector<float> frames = kit.Mix(1024);
+    ASSERT_EQ(2048u, frames.size());
+    for (float sample : frames)
+    {
+        ASSERT_TRUE(std::isfinite(sample));
+        ASSERT_LE(std::fabs(sample), 1024.0F);
+    }
 }
