@@ -42,6 +42,8 @@ endif()
 pkg_check_modules(GLESV1 REQUIRED IMPORTED_TARGET glesv1_cm)
 pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 find_package(SDL2 REQUIRED)
+# Xlib: the window tests read what a window shows back from the X server.
+find_package(X11 REQUIRED)
 add_library(Vektu::GLES INTERFACE IMPORTED)
 target_link_libraries(Vektu::GLES INTERFACE PkgConfig::GLESV1)
 target_compile_definitions(Vektu::GLES INTERFACE GL_GLEXT_PROTOTYPES)

@@ -1,5 +1,6 @@
 #include "Platform/Shell/SDLGLContext.h"
 
+#include "Platform/Shell/FramebufferPixels.h"
 #include "Platform/Shell/GLState.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -26,9 +27,7 @@ std::unique_ptr<SDLGLContext> SDLGLContext::Create(std::shared_ptr<SDLWindowHand
         ReportSDLFailure("The window has no OpenGL ES 1.1 context");
         return nullptr;
     }
-    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
     SDL_GLContext presentContext = SDL_GL_CreateContext(window->Get());
-    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
     if (presentContext == nullptr)
     {
         ReportSDLFailure("The window has no second context to present with");
@@ -59,8 +58,9 @@ SDLGLContext::~SDLGLContext()
 {
     GLContext* previous = GetCurrentContext();
     if (SetCurrentContext(this))
-        DeletePresentObjects();
+        DeletePresentFramebuffer();
     SetCurrentContext(previous == this ? nullptr : previous);
+    // The present context's texture goes with its context.
     SDL_GL_DeleteContext(m_PresentContext);
     SDL_GL_DeleteContext(m_Context);
 }
@@ -70,9 +70,9 @@ bool SDLGLContext::BindToThread(bool current)
     return SDL_GL_MakeCurrent(m_Window->Get(), current ? m_Context : nullptr) == 0;
 }
 
-void SDLGLContext::LayerStorageChanged(GLuint renderbuffer, int width, int height)
+void SDLGLContext::LayerStorageChanged(GLuint renderbuffer, int, int)
 {
-    DeletePresentObjects();
+    DeletePresentFramebuffer();
     if (renderbuffer == 0)
         return;
     const GLint previousFramebuffer = GetGLInteger(GL_FRAMEBUFFER_BINDING_OES);
@@ -81,50 +81,47 @@ void SDLGLContext::LayerStorageChanged(GLuint renderbuffer, int width, int heigh
     glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES,
                                  renderbuffer);
     glBindFramebufferOES(GL_FRAMEBUFFER_OES, static_cast<GLuint>(previousFramebuffer));
-
-    const GLint previousUnit = GetGLInteger(GL_ACTIVE_TEXTURE);
-    glActiveTexture(GL_TEXTURE0);
-    const GLint previousTexture = GetGLInteger(GL_TEXTURE_BINDING_2D);
-    glGenTextures(1, &m_PresentTexture);
-    glBindTexture(GL_TEXTURE_2D, m_PresentTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
-    glActiveTexture(static_cast<GLenum>(previousUnit));
 }
 
 bool SDLGLContext::ShowRenderbuffer(GLuint, int width, int height)
 {
-    if (m_PresentFramebuffer == 0)
+    if (m_PresentFramebuffer == 0 ||
+        !ReadFramebufferPixels(m_PresentFramebuffer, 0, 0, width, height, &m_Pixels))
         return false;
-    CopyLayerToTexture(width, height);
     if (SDL_GL_MakeCurrent(m_Window->Get(), m_PresentContext) != 0)
     {
         BindToThread(true);
         return false;
     }
+    UploadPixelsToTexture(width, height);
     DrawTextureToWindow();
     SDL_GL_SwapWindow(m_Window->Get());
     return BindToThread(true);
 }
 
-void SDLGLContext::CopyLayerToTexture(int width, int height)
+void SDLGLContext::UploadPixelsToTexture(int width, int height)
 {
-    const GLint previousFramebuffer = GetGLInteger(GL_FRAMEBUFFER_BINDING_OES);
-    const GLint previousUnit = GetGLInteger(GL_ACTIVE_TEXTURE);
-    glActiveTexture(GL_TEXTURE0);
-    const GLint previousTexture = GetGLInteger(GL_TEXTURE_BINDING_2D);
-    glBindFramebufferOES(GL_FRAMEBUFFER_OES, m_PresentFramebuffer);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (m_PresentTexture == 0)
+    {
+        glGenTextures(1, &m_PresentTexture);
+        glBindTexture(GL_TEXTURE_2D, m_PresentTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
     glBindTexture(GL_TEXTURE_2D, m_PresentTexture);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
-    glActiveTexture(static_cast<GLenum>(previousUnit));
-    glBindFramebufferOES(GL_FRAMEBUFFER_OES, static_cast<GLuint>(previousFramebuffer));
-    // The presenting context reads the texture next; the copy must have reached it.
-    glFlush();
+    if (width != m_PresentTextureWidth || height != m_PresentTextureHeight)
+    {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     m_Pixels.data());
+        m_PresentTextureWidth = width;
+        m_PresentTextureHeight = height;
+        return;
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    m_Pixels.data());
 }
 
 void SDLGLContext::DrawTextureToWindow()
@@ -139,7 +136,6 @@ void SDLGLContext::DrawTextureToWindow()
     glDisable(GL_BLEND);
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    glBindTexture(GL_TEXTURE_2D, m_PresentTexture);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glVertexPointer(2, GL_FLOAT, 0, kCorners);
@@ -147,14 +143,11 @@ void SDLGLContext::DrawTextureToWindow()
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
-void SDLGLContext::DeletePresentObjects()
+void SDLGLContext::DeletePresentFramebuffer()
 {
     if (m_PresentFramebuffer != 0)
         glDeleteFramebuffersOES(1, &m_PresentFramebuffer);
-    if (m_PresentTexture != 0)
-        glDeleteTextures(1, &m_PresentTexture);
     m_PresentFramebuffer = 0;
-    m_PresentTexture = 0;
 }
 
 void* SDLGLContext::LookUpProcAddress(const char* name)

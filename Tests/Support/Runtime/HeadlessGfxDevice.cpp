@@ -14,9 +14,15 @@ HeadlessGfxDevice* sCurrent = nullptr;
 } // namespace
 
 HeadlessGfxDevice::HeadlessGfxDevice(int width, int height)
+    : HeadlessGfxDevice(m_HeadlessWindow, width, height)
+{
+}
+
+HeadlessGfxDevice::HeadlessGfxDevice(shell::Window& window, int width, int height)
     : m_Width(width)
     , m_Height(height)
-    , m_Window(static_cast<float>(width), static_cast<float>(height))
+    , m_HeadlessWindow(static_cast<float>(width), static_cast<float>(height))
+    , m_Window(window)
     , m_Device(nullptr)
 {
     sOpening = this;

@@ -23,6 +23,9 @@ class HeadlessGfxDevice
 {
 public:
     HeadlessGfxDevice(int width, int height);
+    // The same over another window, whose view has the given size: a desktop window for the tests
+    // of what a window shows.
+    HeadlessGfxDevice(shell::Window& window, int width, int height);
     ~HeadlessGfxDevice();
     HeadlessGfxDevice(const HeadlessGfxDevice&) = delete;
     HeadlessGfxDevice& operator=(const HeadlessGfxDevice&) = delete;
@@ -56,7 +59,8 @@ public:
 private:
     int m_Width;
     int m_Height;
-    shell::HeadlessWindow m_Window;
+    shell::HeadlessWindow m_HeadlessWindow;
+    shell::Window& m_Window;
     std::unique_ptr<shell::GLContext> m_Context;
     shell::GLSurfaceCapabilities m_Capabilities;
     shell::GLSurface m_Surface;
