@@ -25,7 +25,8 @@ DeviceStateGLES::~DeviceStateGLES() = default;
 
 void DeviceStateGLES::Invalidate()
 {
-    sharedFBO = 0;
+    // The shared framebuffer is an object of the context, not a cached value: forgetting its name
+    // here made the next target switch create another one each time, and leaked the last.
     depthFunc = -1;
     depthWrite = -1;
     blending = -1;

@@ -54,10 +54,12 @@ struct DeviceStateGLES
 
     // Forgets every cached value and puts GL into the device's default state: texture units and
     // lights off, front faces clockwise, no client arrays. The dynamic vertex buffer is destroyed
-    // and the matrices, viewport and scissor rectangle reset. The current state objects survive.
+    // and the matrices, viewport and scissor rectangle reset. The current state objects and the
+    // shared framebuffer survive.
     void Invalidate();
 
-    // The framebuffer object every render texture is drawn through; 0 until first needed.
+    // The framebuffer object every render texture is drawn through; 0 until first needed, and
+    // again once deleted or when the device moves to a new context.
     unsigned int sharedFBO;
 
     int depthFunc;

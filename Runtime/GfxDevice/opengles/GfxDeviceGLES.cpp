@@ -79,7 +79,11 @@ GfxDevice* CreateGLESGfxDevice()
     if (sGLESDevice == nullptr)
         sGLESDevice = new GfxDevice();
     else
+    {
+        // A new context: the shared framebuffer went with the old one.
+        sGLESDevice->GetGLESState().sharedFBO = 0;
         sGLESDevice->InvalidateState();
+    }
     return sGLESDevice;
 }
 

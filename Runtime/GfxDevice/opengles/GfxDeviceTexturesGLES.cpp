@@ -49,12 +49,15 @@ RenderSurfaceHandle GfxDevice::CreateRenderDepthSurface(TextureID texture, int w
 void GfxDevice::DestroyRenderSurface(RenderSurfaceHandle& handle)
 {
     DestroyRenderSurfaceGLES(*this, handle);
-    // The invalidation forgets the shared framebuffer: it is deleted while the context still
-    // holds it, unless a render texture is drawn through it now.
+    // Unless a render texture is drawn through it now, the shared framebuffer goes too; the next
+    // render texture makes a new one.
     DeviceStateGLES& state = *m_State;
     if (state.sharedFBO != 0 && GetActiveRenderColorSurfaceGLES() == nullptr &&
         GetActiveRenderDepthSurfaceGLES() == nullptr)
+    {
         glDeleteFramebuffersOES(1, &state.sharedFBO);
+        state.sharedFBO = 0;
+    }
     InvalidateState();
 }
 
@@ -62,7 +65,11 @@ void GfxDevice::SetRenderTargets(int count, const RenderSurfaceHandle* colorHand
                                  RenderSurfaceHandle depthHandle, CubemapFace face)
 {
     RenderSurfaceGLES* color = count > 0 ? Surface(colorHandles[0]) : nullptr;
-    if (SetRenderTargetGLES(*this, color, Surface(depthHandle), face, GetSharedFBO(*m_State)))
+    RenderSurfaceGLES* depth = Surface(depthHandle);
+    // Only a render texture is drawn through the shared framebuffer; the screen needs none.
+    const unsigned int sharedFBO =
+        color != nullptr && depth != nullptr ? GetSharedFBO(*m_State) : m_State->sharedFBO;
+    if (SetRenderTargetGLES(*this, color, depth, face, sharedFBO))
         m_State->currentBlendState = nullptr;
 }
 

@@ -113,6 +113,40 @@ TEST_F(RenderSurfaceTest, DrawingIntoASurfaceGoesThroughTheSharedFramebuffer)
     EXPECT_TRUE(PixelNear(headless.ReadPixel(40, 20), kBlue, 0));
 }
 
+TEST_F(RenderSurfaceTest, FramesOfInvalidationsAndTargetSwitchesMakeNoFramebufferAfterTheFirst)
+{
+    // Each camera's render loop invalidates the state; a camera drawn to the screen needs no
+    // framebuffer of its own.
+    GLCallCounter screenOnly;
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        device().InvalidateState();
+        SetScreen();
+    }
+    EXPECT_EQ(screenOnly.Count("glGenFramebuffersOES"), 0) << screenOnly.Summary();
+    EXPECT_EQ(device().GetGLESState().sharedFBO, 0U);
+
+    const RenderSurfaceHandle color = Color();
+    const RenderSurfaceHandle depth = Depth();
+    const unsigned int shared = device().GetGLESState().sharedFBO;
+    ASSERT_NE(shared, 0U);
+    GLCallCounter frames;
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        device().InvalidateState();
+        SetTarget(color, depth);
+        device().Clear(kGfxClearColor, kRedClear, 1.0F, 0);
+        device().InvalidateState();
+        SetScreen();
+    }
+    EXPECT_EQ(frames.Count("glGenFramebuffersOES"), 0) << frames.Summary();
+    EXPECT_EQ(frames.Count("glDeleteFramebuffersOES"), 0) << frames.Summary();
+    EXPECT_EQ(device().GetGLESState().sharedFBO, shared);
+    SetTarget(color, depth);
+    EXPECT_EQ(shell::GetGLInteger(GL_FRAMEBUFFER_BINDING_OES), static_cast<GLint>(shared));
+    EXPECT_TRUE(PixelNear(BoundPixel(3, 3), kRed, 0));
+}
+
 TEST_F(RenderSurfaceTest, MipLevelsAreRebuiltOnceWhenRenderingIntoTheSurfaceEnds)
 {
     GLCallCounter calls;
