@@ -18,6 +18,18 @@ IMPLEMENT_CLASS(Mesh)
 namespace
 {
 const int kMeshSerializedVersion = 6;
+
+// A range past the vertices, or indices of the sub-mesh outside its range.
+bool VertexRangeIsFaulty(const SubMesh& subMesh, const uint16_t* indices, uint32_t vertexCount)
+{
+    const uint64_t end = uint64_t(subMesh.firstVertex) + subMesh.vertexCount;
+    if (end > vertexCount)
+        return true;
+    for (uint32_t i = 0; i < subMesh.indexCount; ++i)
+        if (indices[i] < subMesh.firstVertex || indices[i] >= end)
+            return true;
+    return false;
+}
 } // namespace
 
 template <class TransferFunction>
@@ -149,6 +161,14 @@ bool Mesh::FindLoadedGeometryFault(const char** fault) const
         *fault = "an index is not below the vertex count";
         return true;
     }
+    // Batching copies a sub-mesh's vertex range and rebases its indices on the range's start.
+    for (size_t i = 0; i < m_SubMeshes.size(); ++i)
+        if (VertexRangeIsFaulty(m_SubMeshes[i], GetSubMeshBuffer16(static_cast<int>(i)),
+                                GetVertexCount()))
+        {
+            *fault = "a sub-mesh's vertex range reaches past the vertices or misses its indices";
+            return true;
+        }
     if (!m_Skin.empty() && m_Skin.size() != GetVertexCount())
     {
         *fault = "its bone influences do not match its vertex count";

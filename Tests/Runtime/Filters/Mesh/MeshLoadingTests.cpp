@@ -17,12 +17,16 @@ namespace
 // indices, four influences, one bind pose, four positions.
 const size_t kFirstByteAt = 12;
 const size_t kIndexCountAt = 16;
+const size_t kFirstVertexAt = 28;
+const size_t kSubMeshVertexCountAt = 32;
 const size_t kCompressionAt = 60;
 const size_t kFirstIndexAt = 68;
 const size_t kSkinAt = 80;
 const size_t kVertexCountAt = 280;
 const size_t kDataSizeAt = 348;
 const size_t kCompressedRecordAt = 400;
+const char kRangeFault[] =
+    "a sub-mesh's vertex range reaches past the vertices or misses its indices";
 
 void MakeFixture(Mesh& mesh)
 {
@@ -105,6 +109,8 @@ TEST_F(MeshLoadingTest, TheFixtureLoadsAsStored)
     MakeFixture(mesh);
     const std::vector<uint8_t> bytes = StoredBytes(mesh);
     ASSERT_EQ(GetInt32(bytes, kIndexCountAt), 3);
+    ASSERT_EQ(GetInt32(bytes, kFirstVertexAt), 0);
+    ASSERT_EQ(GetInt32(bytes, kSubMeshVertexCountAt), 3);
     ASSERT_EQ(GetInt32(bytes, kVertexCountAt), 4);
     ASSERT_EQ(GetInt32(bytes, kDataSizeAt), 48);
     LogCapture log;
@@ -135,6 +141,10 @@ TEST_F(MeshLoadingTest, BrokenUncompressedRecordsAreRefused)
          "a sub-mesh reaches past the index buffer"},
         {"index past the vertices", kFirstIndexAt, 0x00010004,
          "an index is not below the vertex count"},
+        {"sub-mesh vertex range past the vertices", kSubMeshVertexCountAt, 200, kRangeFault},
+        {"sub-mesh vertex range starting above its smallest index", kFirstVertexAt, 1, kRangeFault},
+        {"sub-mesh vertex range ending before its largest index", kSubMeshVertexCountAt, 2,
+         kRangeFault},
         {"more vertices than the data holds", kVertexCountAt, 5,
          "its vertex data is smaller than its layout needs"},
         {"influences for other vertices", kVertexCountAt, 3,

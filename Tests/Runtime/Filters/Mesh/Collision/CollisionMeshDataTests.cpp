@@ -249,35 +249,41 @@ TEST_F(CollisionMeshDataTest, ExtractionWeldsPositionsAndListsEveryNonDegenerate
 }
 
 // A damaged record may understate a strip's stored triangle count, or give a list a count of
-// indices that is no multiple of three. The extraction counts a strip's triangles itself, so it
-// neither loses any nor writes past the room it made, and leaves a list's stray indices out, so
-// the triangles after them stay whole.
+// indices that is no multiple of three (its vertex range widened to hold the stray index, so the
+// load's range check passes it). The extraction counts a strip's triangles itself, so it neither
+// loses any nor writes past the room it made, and leaves a list's stray indices out, so the
+// triangles after them stay whole.
 TEST_F(CollisionMeshDataTest, DamagedSubMeshCountsNeitherLoseNorShiftTriangles)
 {
     std::vector<Vector3f> positions;
     for (int i = 0; i < 8; ++i)
         positions.push_back(Vector3f(float(i / 2), 0, float(i % 2)));
-    // Sub-mesh fields as stored: first byte, index count, strip flag, triangle count.
+    // Sub-mesh fields as stored: first byte, index count, strip flag, triangle count, first
+    // vertex, vertex count.
     const int kIndexCountField = 1;
     const int kTriangleCountField = 3;
+    const int kVertexCountField = 5;
+    const int kStoredFields = 6;
+    struct Edit
+    {
+        int field;
+        uint32_t value;
+    };
     struct Case
     {
         const char* name;
         std::vector<SubMeshIndices> subMeshes;
-        int field;
-        uint32_t value;
+        std::vector<Edit> edits;
         std::vector<uint16_t> triangles;
     };
     const Case cases[] = {
         {"a strip's triangle count understated",
          {{{0, 1, 2, 3, 4, 5, 6, 7}, true}},
-         kTriangleCountField,
-         1,
+         {{kTriangleCountField, 1}},
          {0, 1, 2, 2, 1, 3, 2, 3, 4, 4, 3, 5, 4, 5, 6, 6, 5, 7}},
         {"a list reaching one index into the next sub-mesh",
          {{{0, 1, 2, 2, 1, 3}, false}, {{4, 5, 6}, false}},
-         kIndexCountField,
-         7,
+         {{kIndexCountField, 7}, {kVertexCountField, 5}},
          {0, 1, 2, 2, 1, 3, 4, 5, 6}},
     };
     for (const Case& c : cases)
@@ -286,13 +292,15 @@ TEST_F(CollisionMeshDataTest, DamagedSubMeshCountsNeitherLoseNorShiftTriangles)
         Fill(source, positions, c.subMeshes);
         std::vector<uint8_t> bytes = StoredBytes(source);
         const SubMesh& first = source.GetSubMesh(0);
-        const uint32_t stored[4] = {first.firstByte, first.indexCount, first.isTriStrip,
-                                    first.triangleCount};
+        const uint32_t stored[kStoredFields] = {first.firstByte,   first.indexCount,
+                                                first.isTriStrip,  first.triangleCount,
+                                                first.firstVertex, first.vertexCount};
         uint8_t* record = std::search(bytes.data(), bytes.data() + bytes.size(),
                                       reinterpret_cast<const uint8_t*>(stored),
-                                      reinterpret_cast<const uint8_t*>(stored + 4));
+                                      reinterpret_cast<const uint8_t*>(stored + kStoredFields));
         ASSERT_NE(record, bytes.data() + bytes.size()) << c.name;
-        memcpy(record + 4 * c.field, &c.value, sizeof(c.value));
+        for (const Edit& edit : c.edits)
+            memcpy(record + 4 * edit.field, &edit.value, sizeof(edit.value));
         meshes.push_back(ReadStoredMesh(bytes));
         Mesh& loaded = *meshes.back();
         ASSERT_EQ(loaded.GetVertexCount(), 8u) << c.name << ": the record was refused";
