@@ -3,8 +3,8 @@
 #include "Platform/PhysicsKit/Actor.h"
 #include "Platform/PhysicsKit/Scene.h"
 #include "Platform/PhysicsKit/Shape.h"
+#include "Platform/PhysicsKit/SweepShapes.h"
 
-#include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 
 namespace physicskit
@@ -47,14 +47,13 @@ struct SweepResult : public btCollisionWorld::ClosestConvexResultCallback
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
                              bool normalInWorldSpace) override
     {
-        const btCompoundShape* compound =
-            static_cast<const btCompoundShape*>(result.m_hitCollisionObject->getCollisionShape());
-        const int child =
-            result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
-        if (child < 0 || child >= compound->getNumChildShapes())
+        const Actor* actor =
+            static_cast<const Actor*>(result.m_hitCollisionObject->getUserPointer());
+        if (actor == nullptr)
             return 1.0f;
-        const Shape* other =
-            static_cast<const Shape*>(compound->getChildShape(child)->getUserPointer());
+        // A hit on a triangle mesh names the triangle, not the compound's child.
+        uint32_t triangle = 0;
+        const Shape* other = SweptShapeOf(*actor, result.m_localShapeInfo, &triangle);
         if (other == nullptr || !CollidesWith(*other))
             return 1.0f;
         // Motion away from the surface, or along it, is not stopped.

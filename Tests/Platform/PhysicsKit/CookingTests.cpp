@@ -8,21 +8,6 @@ using namespace physicskit;
 
 namespace
 {
-// Two triangles of a square in the plane y = 0, and its four corners.
-const float kSquare[] = {-10.0f, 0.0f, -10.0f, 10.0f,  0.0f, -10.0f,
-                         10.0f,  0.0f, 10.0f,  -10.0f, 0.0f, 10.0f};
-const uint32_t kSquareTriangles[] = {0, 2, 1, 0, 3, 2};
-
-TriangleMeshDescription Square()
-{
-    TriangleMeshDescription description;
-    description.vertexCount = 4;
-    description.triangleCount = 2;
-    description.points = kSquare;
-    description.triangles = kSquareTriangles;
-    return description;
-}
-
 // The corners of a unit cube and its centre.
 const float kCubeAndCentre[] = {-0.5f, -0.5f, -0.5f, 0.5f,  -0.5f, -0.5f, -0.5f, 0.5f,  -0.5f,
                                 0.5f,  0.5f,  -0.5f, -0.5f, -0.5f, 0.5f,  0.5f,  -0.5f, 0.5f,
@@ -71,8 +56,8 @@ TEST_F(PhysicsKitCooking, ATriangleMeshKeepsItsTrianglesInOrderWithTheFlagsAppli
         uint32_t expected[6];
     };
     const Case cases[] = {
-        {"32-bit indices", 0, kSquareTriangles, 12, {0, 2, 1, 0, 3, 2}},
-        {"flipped", kTriangleMeshFlipNormals, kSquareTriangles, 12, {0, 1, 2, 0, 2, 3}},
+        {"32-bit indices", 0, Square().triangles, 12, {0, 2, 1, 0, 3, 2}},
+        {"flipped", kTriangleMeshFlipNormals, Square().triangles, 12, {0, 1, 2, 0, 2, 3}},
         {"16-bit indices with padding",
          kTriangleMesh16BitIndices,
          shortTriangles,

@@ -194,6 +194,19 @@ void KitTest::Run(int steps)
     }
 }
 
+TriangleMeshDescription Square()
+{
+    static const float kCorners[] = {-10.0f, 0.0f, -10.0f, 10.0f,  0.0f, -10.0f,
+                                     10.0f,  0.0f, 10.0f,  -10.0f, 0.0f, 10.0f};
+    static const uint32_t kTriangles[] = {0, 2, 1, 0, 3, 2};
+    TriangleMeshDescription description;
+    description.vertexCount = 4;
+    description.triangleCount = 2;
+    description.points = kCorners;
+    description.triangles = kTriangles;
+    return description;
+}
+
 Vec3 operator-(const Vec3& a, const Vec3& b)
 {
     return Vec3{a.x - b.x, a.y - b.y, a.z - b.z};

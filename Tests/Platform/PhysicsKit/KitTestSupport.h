@@ -98,6 +98,10 @@ protected:
     physicskit::Scene* scene = nullptr;
 };
 
+// Two triangles of a square in the plane y = 0 over x and z from -10 to 10: the first where
+// x > z, the second where x < z.
+physicskit::TriangleMeshDescription Square();
+
 physicskit::Vec3 operator-(const physicskit::Vec3& a, const physicskit::Vec3& b);
 float Length(const physicskit::Vec3& v);
 // A rotation about y by the angle in radians.

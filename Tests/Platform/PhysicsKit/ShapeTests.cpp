@@ -284,15 +284,8 @@ TEST_F(PhysicsKitShape, ARayMeetsOneShapeAtItsFirstPointWithinTheDistance)
 
 TEST_F(PhysicsKitShape, ARayOnATriangleMeshNamesItsTriangleAndWhereInIt)
 {
-    const float square[] = {-10, 0, -10, 10, 0, -10, 10, 0, 10, -10, 0, 10};
-    const uint32_t triangles[] = {0, 2, 1, 0, 3, 2};
-    TriangleMeshDescription description;
-    description.vertexCount = 4;
-    description.triangleCount = 2;
-    description.points = square;
-    description.triangles = triangles;
     VectorStream stream;
-    ASSERT_TRUE(CookTriangleMesh(description, stream));
+    ASSERT_TRUE(CookTriangleMesh(Square(), stream));
     ShapeDescription shape;
     shape.kind = kShapeTriangleMesh;
     shape.triangleMesh = sdk->CreateTriangleMesh(stream);
@@ -437,4 +430,29 @@ TEST_F(PhysicsKitShape, OnlyADynamicActorTakesAMassFromItsShapes)
     AddGround()->UpdateMassFromShapes(0.0f, 1.0f);
     EXPECT_EQ(sink.errors.size(), 2u);
     EXPECT_FLOAT_EQ(body->GetMass(), 4.0f);
+}
+
+TEST_F(PhysicsKitShape, AFastBodyWithASkeletonStopsOnEveryTriangleOfAMesh)
+{
+    VectorStream cooked;
+    ASSERT_TRUE(CookTriangleMesh(Square(), cooked));
+    ShapeDescription floor;
+    floor.kind = kShapeTriangleMesh;
+    floor.triangleMesh = sdk->CreateTriangleMesh(cooked);
+    ASSERT_NE(floor.triangleMesh, nullptr);
+    AddStatic(floor);
+
+    ASSERT_TRUE(sdk->SetParameter(kParameterContinuousCollision, 1.0f));
+    scene->SetGravity(Vec3{});
+    const Vec3 points[] = {{0, -0.1f, 0}, {-0.1f, 0, 0}, {0, 0, -0.1f},
+                           {0.1f, 0, 0},  {0, 0, 0.1f},  {0, 0.1f, 0}};
+    ShapeDescription bullet = Sphere(0.2f);
+    bullet.skeleton = sdk->CreateCcdSkeleton(Octahedron(points));
+    Actor* overFirst = AddBody(Vec3{5.0f, 5.0f, -5.0f}, bullet);
+    Actor* overSecond = AddBody(Vec3{-5.0f, 5.0f, 5.0f}, bullet);
+    for (Actor* actor : {overFirst, overSecond})
+        actor->SetLinearVelocity(Vec3{0.0f, -400.0f, 0.0f});
+    Run(3);
+    EXPECT_GT(overFirst->GetGlobalPose().position.y, 0.0f);
+    EXPECT_GT(overSecond->GetGlobalPose().position.y, 0.0f) << "the second triangle is no child";
 }
