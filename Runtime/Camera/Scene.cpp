@@ -35,8 +35,10 @@ Scene::~Scene()
     bool droppedLiveRenderers = false;
     while (!m_RendererNodes.empty())
     {
-        // A node removed while held back may belong to a renderer that is gone.
+        // A node removed while held back may belong to a renderer that is gone; it leaves now,
+        // its pending removal dropped above.
         const bool live = !m_RendererNodes[0].removed;
+        m_RendererNodes[0].removed = false;
         BaseRenderer* renderer = RemoveRenderer(0);
         if (renderer != nullptr && live)
         {
@@ -95,10 +97,18 @@ BaseRenderer* Scene::RemoveRenderer(SceneHandle handle)
     }
     SceneNode& node = m_RendererNodes[handle];
     BaseRenderer* renderer = node.renderer;
-    if (m_PreventAddRemove > 0)
+    // A node already leaving waits for its pending removal; removing it again would remove the
+    // node that has moved into its place by then.
+    if (node.removed)
+        return nullptr;
+    // Held back, or with removals pending: an immediate removal would move a pending node (whose
+    // renderer may be gone) and leave its handle in the pending list pointing elsewhere.
+    if (m_PreventAddRemove > 0 || !m_PendingRemovals.empty())
     {
         m_PendingRemovals.push_back(handle);
         node.removed = true;
+        if (m_PreventAddRemove == 0)
+            ApplyPendingRemovals();
         return renderer;
     }
     // An occlusion object keeps its place, so the data's order holds.
@@ -136,7 +146,10 @@ void Scene::ApplyPendingRemovals()
     pending.swap(m_PendingRemovals);
     std::sort(pending.begin(), pending.end());
     for (auto handle = pending.rbegin(); handle != pending.rend(); ++handle)
+    {
+        m_RendererNodes[*handle].removed = false;
         RemoveRenderer(*handle);
+    }
 }
 
 // --- bounds ----------------------------------------------------------------------------------

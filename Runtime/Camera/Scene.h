@@ -87,8 +87,9 @@ public:
     SceneHandle AddRenderer(Renderer& renderer);
     // Appends a node regardless of the hold.
     SceneHandle AddRendererInternal(BaseRenderer* renderer, int layer, const AABB& bounds);
-    // The removed node's renderer, or null with "Invalid SceneHandle" for a handle out of range.
-    // While held back the node is only marked removed and the handle queued.
+    // The removed node's renderer, or null with "Invalid SceneHandle" for a handle out of range,
+    // and null for a node already leaving. While held back the node is only marked removed and
+    // the handle queued; with removals pending, they are applied with this one.
     BaseRenderer* RemoveRenderer(SceneHandle handle);
     // The pending removals, highest handle first so that no removal moves a pending node.
     void ApplyPendingRemovals();

@@ -353,6 +353,9 @@ void Scene::InitializePVS()
 
 void Scene::CleanupPVSNodesAndQuery()
 {
+    // Placing and dropping nodes below moves them: no removal may be pending meanwhile.
+    if (m_PreventAddRemove == 0)
+        ApplyPendingRemovals();
     VEKTU_DELETE(m_OcclusionQuery, kMemPVS);
     m_OcclusionQuery = nullptr;
     m_GateStates.clear();

@@ -181,6 +181,41 @@ TEST_F(SceneTest, PendingRemovalsApplyFromTheHighestHandle)
     EXPECT_EQ(NodeNames(), (Names{"N0", "N1", "N5", "N3"}));
 }
 
+// A node whose removal waits may belong to a renderer that is gone: no other removal may move it
+// (telling its renderer a handle) or leave its pending handle pointing at another node.
+TEST_F(SceneTest, AnImmediateRemovalWhileRemovalsArePendingAppliesThemFirst)
+{
+    std::vector<TestRenderer*> renderers;
+    for (const char* name : {"N0", "N1", "N2", "N3"})
+        renderers.push_back(&MakeRendererInScene(name));
+    Scene& scene = GetTestScene();
+    scene.SetPreventAddRemoveRenderer(true);
+    scene.RemoveRenderer(3);
+    scene.SetPreventAddRemoveRenderer(false);
+    EXPECT_EQ(scene.RemoveRenderer(0), renderers[0]);
+    EXPECT_EQ(renderers[3]->GetSceneHandle(), 3) << "a leaving node is never moved";
+    EXPECT_EQ(NodeNames(), (Names{"N2", "N1"}));
+    EXPECT_EQ(renderers[2]->GetSceneHandle(), 0);
+    LogCapture log;
+    scene.EndCameraRender();
+    EXPECT_EQ(log.Console(), "");
+    EXPECT_EQ(NodeNames(), (Names{"N2", "N1"}));
+}
+
+TEST_F(SceneTest, RemovingAHandleTwiceWhileHeldBackRemovesOneNode)
+{
+    TestRenderer& first = MakeRendererInScene("N0");
+    for (const char* name : {"N1", "N2"})
+        MakeRendererInScene(name);
+    Scene& scene = GetTestScene();
+    scene.SetPreventAddRemoveRenderer(true);
+    EXPECT_EQ(scene.RemoveRenderer(0), &first);
+    EXPECT_EQ(scene.RemoveRenderer(0), nullptr);
+    scene.SetPreventAddRemoveRenderer(false);
+    scene.EndCameraRender();
+    EXPECT_EQ(NodeNames(), (Names{"N2", "N1"}));
+}
+
 // Off-screen cameras run without the bracket: their deferred removals apply after them, before
 // a renderer destroyed meanwhile could be reached. On-screen ones apply them as each ends.
 TEST_F(SceneTest, RemovalsDeferredDuringACameraApplyOnceItsListIsRendered)
