@@ -173,7 +173,8 @@ void Camera::Render(int renderFlags, Shader* replacementShader, const std::strin
     if (!IsValidToRender())
         return;
     const bool explicitShader = replacementShader != nullptr;
-    Shader* shader = explicitShader ? replacementShader : GetReplacementShader();
+    // Held by reference: the render's callbacks may destroy the shader.
+    const PPtr<Shader> heldShader(explicitShader ? replacementShader : GetReplacementShader());
     const std::string& tag = explicitShader ? replacementTag : m_ReplacementTag;
 
     Vektu::Culler::SetLocked(true);
@@ -186,10 +187,10 @@ void Camera::Render(int renderFlags, Shader* replacementShader, const std::strin
     GetRenderManager().SetCurrentCamera(this);
     UpdateDepthTextures();
     Setup(renderFlags | (explicitShader ? 0 : kRenderFlagPrepareImageFilters));
-    DoRender(explicitShader, shader, tag);
+    DoRender(explicitShader, heldShader, tag);
 
     const bool drawsLayers = (renderFlags & kRenderFlagStandalone) != 0 || GetEnabled();
-    if (drawsLayers && shader == nullptr)
+    if (drawsLayers && heldShader.GetInstanceID() == 0)
         DoRenderPostLayers();
     if (drawsLayers && !explicitShader)
         RenderImageFilters(*m_RenderLoop, GetTargetTexture(), false);
@@ -208,9 +209,12 @@ void Camera::DoRender(bool explicitShader, Shader* shader, const std::string& ta
 {
     if (!IsValidToRender())
         return;
+    const PPtr<Shader> heldShader(shader);
     MessageData data;
     if (!explicitShader)
         SendMessageAny(kPreRender, data);
+    // A shader the callback destroyed is gone: the render goes on without it.
+    shader = heldShader;
 
     GfxDevice& device = GetGfxDevice();
     const RenderTexture* active = RenderTexture::GetActive();
@@ -501,9 +505,12 @@ void Camera::StandaloneRender(uint32_t renderFlags, Shader* replacementShader,
         StoreRenderState(state);
     GetRenderManager().SetCurrentCamera(this);
     WindowSizeHasChanged();
+    const PPtr<Shader> heldShader(replacementShader);
     StandaloneCull();
-    Render(static_cast<int>(renderFlags) | kRenderFlagStandalone, replacementShader,
-           replacementTag);
+    // The cull's callbacks may have destroyed the shader it was asked to render with.
+    Shader* shader = heldShader;
+    if (replacementShader == nullptr || shader != nullptr)
+        Render(static_cast<int>(renderFlags) | kRenderFlagStandalone, shader, replacementTag);
     if (restore)
         RestoreRenderState(state);
 }
@@ -530,7 +537,7 @@ class CubemapRenderScope
 public:
     CubemapRenderScope(Camera& camera, RenderTexture* target)
         : m_Camera(camera)
-        , m_Target(camera.GetTargetTexture())
+        , m_PreviousTarget(camera.GetTargetTexture())
     {
         Camera::StoreRenderState(m_State);
         GetRenderManager().SetCurrentCamera(&camera);
@@ -544,7 +551,7 @@ public:
     {
         m_Camera.ResetWorldToCameraMatrix();
         m_Camera.SetTemporarySettings(m_Settings);
-        m_Camera.SetTargetTexture(m_Target);
+        m_Camera.SetTargetTexture(m_PreviousTarget);
         Camera::RestoreRenderState(m_State);
         GetGfxDevice().SetUserBackfaceMode(false);
     }
@@ -554,7 +561,8 @@ public:
 
 private:
     Camera& m_Camera;
-    RenderTexture* m_Target;
+    // By reference: the faces' callbacks may destroy it.
+    PPtr<RenderTexture> m_PreviousTarget;
     CameraRenderOldState m_State;
     CameraTemporarySettings m_Settings;
 };
@@ -569,11 +577,16 @@ bool Camera::StandaloneRenderToCubemap(RenderTexture* target, int faceMask)
     }
     if (!gGraphicsCaps.hasRenderToCubemap)
         return false;
+    const PPtr<RenderTexture> heldTarget(target);
     CubemapRenderScope scope(*this, target);
     for (int face = 0; face < kCubemapFaceCount; ++face)
     {
         if ((faceMask & (1 << face)) == 0)
             continue;
+        // Each face's callbacks may destroy the target.
+        target = heldTarget;
+        if (target == nullptr)
+            return false;
         m_TargetBuffersCubemapFace = face;
         RenderTexture::SetActive(target, static_cast<CubemapFace>(face));
         RenderCubemapFace(face);
@@ -606,6 +619,9 @@ bool Camera::StandaloneRenderToCubemap(Cubemap* cubemap, int faceMask)
         ErrorString("Error while rendering to cubemap - failed to get temporary render texture");
         return false;
     }
+    // Each face's callbacks may destroy the cube map or the temporary texture.
+    const PPtr<Cubemap> heldCubemap(cubemap);
+    const PPtr<RenderTexture> heldTemporary(temporary);
     {
         CubemapRenderScope scope(*this, temporary);
         RenderTexture::SetActive(temporary);
@@ -615,10 +631,18 @@ bool Camera::StandaloneRenderToCubemap(Cubemap* cubemap, int faceMask)
             if ((faceMask & (1 << face)) == 0)
                 continue;
             RenderCubemapFace(face);
+            cubemap = heldCubemap;
+            if (cubemap == nullptr || static_cast<RenderTexture*>(heldTemporary) == nullptr)
+                break;
             cubemap->ReadPixels(face, 0, 0, size, size, 0, 0, flipped, false);
         }
     }
-    pool.ReleaseTempBuffer(temporary);
+    temporary = heldTemporary;
+    if (temporary != nullptr)
+        pool.ReleaseTempBuffer(temporary);
+    cubemap = heldCubemap;
+    if (cubemap == nullptr)
+        return false;
     cubemap->SetStoredColorSpace(1);
     cubemap->UpdateImageData();
     return true;

@@ -445,4 +445,25 @@ TEST_F(CameraRenderTest, ACubemapTextureGetsTheFacesOfItsMaskAndTheCameraStaysAs
         EXPECT_EQ(ColorRGBA32(cubemap->GetPixel(face, 8, 8)), ColorRGBA32(255, 255, 255, 255))
             << "face " << face;
 }
+
+TEST_F(CameraRenderTest, ACubemapDestroyedByAFacesCallbackEndsTheRenderWithoutBeingRead)
+{
+    Cubemap* cubemap = CreateObjectFromCode<Cubemap>();
+    ASSERT_TRUE(cubemap->InitTexture(16, 16, kTextureFormatRGB24));
+    RenderTexture& target = *CreateObjectFromCode<RenderTexture>();
+    camera().SetTargetTexture(&target);
+    RenderMessageProbe& probe = Probe(camera());
+    probe.hook = [&](const char* message)
+    {
+        // The first face's render takes both the cube map and the camera's own target with it.
+        if (std::string(message) != "pre-render" || cubemap == nullptr)
+            return;
+        DestroySingleObject(cubemap);
+        DestroySingleObject(&target);
+        cubemap = nullptr;
+    };
+    EXPECT_FALSE(camera().StandaloneRenderToCubemap(cubemap, 63));
+    EXPECT_EQ(Draws(), (std::vector<std::string>{"pre-cull", "pre-render", "post-render"}));
+    EXPECT_EQ(camera().GetTargetTexture(), nullptr);
+}
 } // namespace
