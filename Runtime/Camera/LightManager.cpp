@@ -9,6 +9,7 @@
 #include "Runtime/Geometry/Sphere.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Math/SortKey.h"
 
 #include <algorithm>
 
@@ -171,7 +172,7 @@ int LightManager::CullLights(const AABB& worldBounds, const AABB& localBounds,
     CulledLight* first = reinterpret_cast<CulledLight*>(scratch.GetData() + start);
     std::sort(first, first + count,
               [](const CulledLight& a, const CulledLight& b)
-              { return a.importance > b.importance; });
+              { return CompareSortKeys(a.importance, b.importance, true) < 0; });
     return count;
 }
 

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Math/SortKey.h"
 #include "Runtime/Shaders/Material.h"
 
 #include <algorithm>
@@ -149,12 +150,14 @@ struct PassOrder
         const RenderObjectData& b = objects[pb.objectIndex];
         if (a.queue != b.queue)
             return a.queue < b.queue;
-        if (transparent && a.sortDistance != b.sortDistance)
-            return a.sortDistance < b.sortDistance;
+        if (transparent)
+            if (const int distance = CompareSortKeys(a.sortDistance, b.sortDistance, false))
+                return distance < 0;
         if (const int grouping = CompareGrouping(a, pa, b, pb))
             return grouping < 0;
-        if (!transparent && a.sortDistance != b.sortDistance)
-            return a.sortDistance > b.sortDistance;
+        if (!transparent)
+            if (const int distance = CompareSortKeys(a.sortDistance, b.sortDistance, true))
+                return distance < 0;
         return pa.objectIndex < pb.objectIndex;
     }
 };

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,21 @@ TEST_F(LightManagerTest, LightsRankByImportanceThenRenderMode)
     // Shadows weigh the sun's 0.1 up to 1.6; the white light one unit away has 1 / 1.25.
     EXPECT_EQ(VertexLights(object), (Names{"dim important", "shadowed sun", "near white", "red",
                                            "far white", "bright unimportant"}));
+}
+
+TEST_F(LightManagerTest, LightsOfNoMeasurableImportanceRankLast)
+{
+    // An object whose bounds are not finite gives every light it attenuates an importance of NaN;
+    // the shadowed suns are not attenuated.
+    const TestObject object(Vector3f(std::numeric_limits<float>::quiet_NaN(), 0.0F, 0.0F));
+    Light& dim = MakeLight("dim shadowed sun", kLightDirectional);
+    dim.SetIntensity(0.1F);
+    dim.SetShadows(1);
+    MakeLight("unmeasurable sun", kLightDirectional);
+    Light& bright = MakeLight("bright shadowed sun", kLightDirectional);
+    bright.SetShadows(1);
+    EXPECT_EQ(VertexLights(object),
+              (Names{"bright shadowed sun", "dim shadowed sun", "unmeasurable sun"}));
 }
 
 TEST_F(LightManagerTest, AnObjectGetsAtMostTheDeviceLightCountAndEight)
