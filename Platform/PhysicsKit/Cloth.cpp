@@ -327,7 +327,7 @@ void Cloth::ApplyState()
         (m_Flags & kClothPressure) != 0 && std::fabs(m_RestVolume) > kSmallestVolume;
     m_Body->m_cfg.kPR = pressure ? m_Pressure * kAmbientPressure * m_RestVolume : 0.0f;
     if (!simulated)
-        m_Body->m_rcontacts.resize(0);
+        m_Body->m_rcontacts.resizeNoInitialize(0);
 }
 
 bool Cloth::Accepts(float value, float low, float high, bool openBelow, const char* what) const

@@ -23,9 +23,9 @@ void HingeJoint::Create()
     description.motor = ToKit(m_Motor);
     description.limit = ToKit(m_Limits);
     description.spring = ToKit(m_Spring);
-    description.flags = (m_UseMotor ? physicskit::kRevoluteMotorEnabled : 0) |
-                        (m_UseLimits ? physicskit::kRevoluteLimitEnabled : 0) |
-                        (m_UseSpring ? physicskit::kRevoluteSpringEnabled : 0);
+    description.flags = (m_UseMotor ? uint32_t(physicskit::kRevoluteMotorEnabled) : 0u) |
+                        (m_UseLimits ? uint32_t(physicskit::kRevoluteLimitEnabled) : 0u) |
+                        (m_UseSpring ? uint32_t(physicskit::kRevoluteSpringEnabled) : 0u);
     CreateKitJoint<physicskit::RevoluteJoint>(description, false);
 }
 

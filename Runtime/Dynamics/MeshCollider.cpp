@@ -117,7 +117,8 @@ void MeshCollider::CreateShape(const KitCollisionMesh& kitMesh, const Rigidbody*
         description.kind = physicskit::kShapeTriangleMesh;
         description.triangleMesh = kitMesh.triangleMesh;
     }
-    description.meshFlags = m_SmoothSphereCollisions ? physicskit::kMeshSmoothSphereCollisions : 0;
+    description.meshFlags =
+        m_SmoothSphereCollisions ? uint32_t(physicskit::kMeshSmoothSphereCollisions) : 0u;
     FinalizeCreate(description, true, ignoreRigidbody);
 }
 

@@ -5,11 +5,22 @@
 #include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 
-#include <cstring>
+namespace
+{
+// Every field but the collider, which each caller stores its own way.
+void CopyHitValues(const RaycastHit& hit, ScriptRaycastHit& out)
+{
+    out.point = hit.point;
+    out.normal = hit.normal;
+    out.faceID = hit.faceID;
+    out.distance = hit.distance;
+    out.uv = hit.uv;
+}
+} // namespace
 
 void ConvertNativeRaycastHitToManaged(const RaycastHit& hit, ScriptRaycastHit& out)
 {
-    memcpy(&out, &hit, offsetof(RaycastHit, collider));
+    CopyHitValues(hit, out);
     out.collider = ObjectToScriptingObjectImpl(hit.collider);
 }
 
@@ -26,7 +37,7 @@ MonoArray* ConvertNativeRaycastHitsToManaged(const std::vector<RaycastHit>& hits
     {
         ScriptRaycastHit* element = reinterpret_cast<ScriptRaycastHit*>(
             mono_array_addr_with_size(array, sizeof(ScriptRaycastHit), i));
-        memcpy(element, &hits[i], offsetof(RaycastHit, collider));
+        CopyHitValues(hits[i], *element);
         mono_gc_wbarrier_generic_store(&element->collider,
                                        ObjectToScriptingObjectImpl(hits[i].collider));
     }

@@ -828,7 +828,7 @@ TEST_F(PhysicsKitSixAxisJoint, DrivenJointsReachTheirTargets)
         const SixAxisDriveDescription drive{kSixAxisDrivePosition, 60.0f, 8.0f, kUnbreakable};
         (c.slerp ? description.slerpDrive : description.twistDrive) = drive;
         description.swingDrive = drive;
-        description.flags = c.slerp ? kSixAxisSlerpDrive : 0;
+        description.flags = c.slerp ? uint32_t(kSixAxisSlerpDrive) : 0u;
         // The target is frame 1's turn in frame 0.
         description.driveOrientation = AxisAngle(c.frameAxis, -c.angle);
         SixAxisJoint* joint = scene->CreateJoint(description);
