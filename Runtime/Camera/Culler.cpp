@@ -61,6 +61,7 @@ void Culler::Cull(const CullingParameters& parameters,
     m_Culling = true;
     m_VisibleNodes = &out;
     m_WillRenderRenderers.resize(0);
+    m_VisibleIDs.resize(0);
 
     Scene* scene = GetScenePtr();
     if (parameters.cullingMask != 0 && scene != nullptr)
@@ -72,13 +73,18 @@ void Culler::Cull(const CullingParameters& parameters,
 
     if (scene != nullptr)
         scene->SetPreventAddRemoveRenderer(true);
-    for (BaseRenderer* renderer : m_WillRenderRenderers)
+    for (const WillRenderEntry& entry : m_WillRenderRenderers)
     {
+        // An earlier message may have destroyed it.
+        if (Object::IDToPointer(entry.instanceID) == nullptr)
+            continue;
         MessageData data;
-        static_cast<Renderer*>(renderer)->SendMessageAny(kOnWillRenderObject, data);
+        static_cast<Renderer*>(entry.renderer)->SendMessageAny(kOnWillRenderObject, data);
     }
     if (scene != nullptr)
         scene->SetPreventAddRemoveRenderer(false);
+    if (!m_WillRenderRenderers.empty())
+        DropDestroyedRenderers(out);
 
     for (VisibleNode& node : out)
     {
@@ -97,12 +103,25 @@ void Culler::Cull(const CullingParameters& parameters,
 bool Culler::IsVisibleCallback(void* userData, const SceneNode& node, const AABB&)
 {
     Culler& culler = *static_cast<Culler*>(userData);
+    // Only renderer components have scene nodes that are not transient draws.
+    const int instanceID =
+        node.intermediate ? 0 : static_cast<Renderer*>(node.renderer)->GetInstanceID();
     if (!node.intermediate && node.wantsWillRender)
-        culler.m_WillRenderRenderers.push_back(node.renderer);
+        culler.m_WillRenderRenderers.push_back(WillRenderEntry{node.renderer, instanceID});
+    culler.m_VisibleIDs.push_back(instanceID);
     VisibleNode& visible = culler.m_VisibleNodes->emplace_back();
     visible.renderer = node.renderer;
     visible.lodFade = LODFadeOf(node);
     return true;
+}
+
+void Culler::DropDestroyedRenderers(std::vector<VisibleNode>& out) const
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < out.size(); ++i)
+        if (m_VisibleIDs[i] == 0 || Object::IDToPointer(m_VisibleIDs[i]) != nullptr)
+            out[kept++] = out[i];
+    out.resize(kept);
 }
 
 void Culler::Flush()

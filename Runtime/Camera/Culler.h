@@ -23,8 +23,9 @@ namespace Vektu
 {
 // Turns one camera's culling parameters into the camera's visible node list through the scene's
 // cull, and sends "OnWillRenderObject" to the renderers that handle it once the list is made
-// (the scene holds adding and removing renderers back meanwhile). Each camera owns one. A cull
-// from inside the same culler's cull is refused. Main thread only.
+// (the scene holds adding and removing renderers back meanwhile); a renderer that a message
+// destroyed gets no message and leaves the list. Each camera owns one. A cull from inside the
+// same culler's cull is refused. Main thread only.
 class Culler
 {
 public:
@@ -52,8 +53,21 @@ public:
     static bool IsVisibleCallback(void* culler, const SceneNode& node, const AABB& bounds);
 
 private:
+    // A renderer to send the will-render message to, with its instance ID, by which an earlier
+    // message's destruction of it is found without reading it.
+    struct WillRenderEntry
+    {
+        BaseRenderer* renderer;
+        int instanceID;
+    };
+
+    // Takes out of the list the renderers that the will-render messages destroyed.
+    void DropDestroyedRenderers(std::vector<VisibleNode>& out) const;
+
     std::vector<VisibleNode>* m_VisibleNodes;
-    std::vector<BaseRenderer*> m_WillRenderRenderers;
+    std::vector<WillRenderEntry> m_WillRenderRenderers;
+    // The instance ID of each listed node's renderer, 0 for a transient draw.
+    std::vector<int> m_VisibleIDs;
     bool m_Culling;
 };
 

@@ -92,6 +92,34 @@ TEST_F(CullerTest, WillRenderFollowsTheWholeCullWithAddingAndRemovingHeldBack)
                                       "First:WillRender", "Second:WillRender"}));
 }
 
+// A script may destroy other renderers from its message: they get no message of their own and
+// leave the list before their transform info would be read, whether they asked for the message
+// or not; the transient draws stay.
+TEST_F(CullerTest, RenderersDestroyedByAWillRenderMessageAreNeitherMessagedNorListed)
+{
+    TestRenderer& first = MakeRendererInScene("First");
+    TestRenderer& second = MakeRendererInScene("Second");
+    TestRenderer& quiet = MakeRendererInScene("Quiet");
+    MakeRendererInScene("Last");
+    Matrix4x4f origin;
+    origin.SetIdentity();
+    cameraDraws.push_back(new IntermediateRenderer(origin, nullptr, BoxAt(0.0F, 0.0F, 0.0F),
+                                                   PPtr<Vektu::Material>(), 0, true, true, 0));
+    WantWillRender(first).hook = [&](WillRenderProbe&)
+    {
+        Destroy(*second.GetGameObject());
+        Destroy(*quiet.GetGameObject());
+    };
+    WantWillRender(second);
+    Cull(view);
+
+    EXPECT_EQ(NamesOf(visible), (Names{"First", "Last", "transient"}));
+    EXPECT_EQ(RendererCalls(),
+              (Names{"First:Visible", "Second:Visible", "Quiet:Visible", "Last:Visible",
+                     "First:WillRender", "Second:Invisible", "Quiet:Invisible"}));
+    ClearIntermediateRendererList(cameraDraws, 0);
+}
+
 TEST_F(CullerTest, ARendererMovedByItsScriptIsListedAtItsNewPlace)
 {
     TestRenderer& mover = MakeRendererInScene("Mover");
