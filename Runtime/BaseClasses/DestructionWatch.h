@@ -10,17 +10,10 @@ public:
     class Guard
     {
     public:
-        explicit Guard(DestructionWatch& watch)
-            : m_Watch(watch)
-            , m_Outer(watch.m_Guards)
-        {
-            watch.m_Guards = this;
-        }
-        ~Guard()
-        {
-            if (!m_Destroyed)
-                m_Watch.m_Guards = m_Outer;
-        }
+        // Out of line: a guard on the stack linked into an object's watch is what the compiler's
+        // dangling-pointer check sees when it inlines this, though the guard unlinks itself.
+        explicit Guard(DestructionWatch& watch);
+        ~Guard();
         Guard(const Guard&) = delete;
         Guard& operator=(const Guard&) = delete;
 

@@ -156,8 +156,6 @@ public:
             world.removeCollisionObject(object.get());
     }
 
-    btCollisionWorld world;
-
 private:
     void Add(btCollisionShape* shape, const btVector3& position)
     {
@@ -170,6 +168,12 @@ private:
     btDefaultCollisionConfiguration m_Configuration;
     btCollisionDispatcher m_Dispatcher;
     btDbvtBroadphase m_Broadphase;
+
+public:
+    // Made after the parts it is given, and gone before them.
+    btCollisionWorld world;
+
+private:
     btBoxShape m_Box;
     Ground m_Ground;
     std::unique_ptr<btTriangleIndexVertexArray> m_Arrays;

@@ -76,9 +76,13 @@ TEST_F(ClothBaseTest, SettersClampWithTheirMessagesAndPassTheValueToTheKit)
             EXPECT_TRUE(errors.Errors().empty()) << c.name;
         EXPECT_EQ(c.stored(cloth), c.expected) << c.name;
         if (c.kit != nullptr)
+        {
             EXPECT_EQ(c.kit(*cloth.GetKitCloth()), c.expected) << c.name;
+        }
         if (c.flag != 0)
+        {
             EXPECT_EQ((cloth.GetKitCloth()->GetFlags() & c.flag) != 0, c.flagSet) << c.name;
+        }
         EXPECT_EQ(cloth.GetKitCloth()->GetThickness() == cloth.GetThickness(), true) << c.name;
     }
 }

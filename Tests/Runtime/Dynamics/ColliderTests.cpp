@@ -344,8 +344,10 @@ TEST_F(ColliderBaseTest, StoredRecordsHoldTheBaseFieldsThenEachKindsOwn)
             const Field& field = expected[index++];
             EXPECT_EQ(child.m_FieldName, field.name) << c.className;
             if (index > 1)
+            {
                 EXPECT_EQ(child.m_MetaFlags & ~(kMetaAlignAfter | kMetaChildAligns), field.flags)
                     << c.className << " " << field.name;
+            }
         }
     }
 }

@@ -121,7 +121,9 @@ TEST_F(JointComponentTest, TheFramesComeFromAnchorAndAxisUnscaledAgainstEachBody
         const Vector3f normal = FromKit(kit.localNormal[0]);
         EXPECT_NEAR(Dot(normal, FromKit(kit.localAxis[0])), 0.0F, 1e-5F);
         if (c.axis.z > 0.5F)
+        {
             EXPECT_TRUE(VectorNear(normal, Vector3f(-1, 0, 0)));
+        }
     }
 }
 

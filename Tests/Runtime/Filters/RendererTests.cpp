@@ -294,8 +294,10 @@ TEST_F(RendererTest, OnlyEnabledActiveRenderersWithContentJoinTheScene)
         EXPECT_EQ(renderer.IsInScene(), c.inScene);
         EXPECT_EQ(renderer.ShouldBeInScene(), c.inScene);
         if (c.inScene)
+        {
             EXPECT_EQ(GetTestScene().GetRendererNode(renderer.GetSceneHandle()).renderer,
                       static_cast<BaseRenderer*>(&renderer));
+        }
     }
 }
 

@@ -75,7 +75,9 @@ TEST_F(Texture3DTest, SlicesArePowersOfTwo)
         EXPECT_EQ(volume.InitTexture(c.width, c.height, kTextureFormatAlpha8, 0, c.depth), c.made);
         EXPECT_EQ(log.Contains("Texture has non-power of two size"), !c.made) << log.Console();
         if (c.made)
+        {
             EXPECT_EQ(volume.GetImageCount(), c.depth);
+        }
     }
 }
 

@@ -308,7 +308,9 @@ TEST_F(ThreadedLoadingTest, AnObjectAskedForBeforeItsLevelLoadsStaysOneObject)
         const std::string level = Write(label, writer);
         const int assetID = IDOf(level, 2);
         if (inMemory)
+        {
             ASSERT_NE(Load(assetID), nullptr);
+        }
 
         LocalIdentifierInFileType fileIDs[] = {1, 2, 3};
         int ids[3] = {};

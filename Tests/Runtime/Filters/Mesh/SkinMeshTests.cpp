@@ -173,7 +173,9 @@ TEST(SkinMeshTest, ThePathIsChosenByTheLayoutAndTheBoneCount)
         EXPECT_EQ(FindSkinningKernel(job.info), c.kernel);
         EXPECT_EQ(SkinMeshOptimizedMobile(job.info), c.fast);
         if (c.kernel == nullptr)
+        {
             EXPECT_EQ(job.destination, std::vector<uint8_t>(job.destination.size(), 0xCD));
+        }
     }
 }
 
