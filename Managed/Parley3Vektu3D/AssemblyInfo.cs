@@ -4,5 +4,8 @@ using System.Runtime.CompilerServices;
 [assembly: AssemblyTitle("Parley3Vektu3D")]
 [assembly: AssemblyDescription("The Parley realtime client library.")]
 [assembly: AssemblyVersion("0.0.0.0")]
-// The library's tests reach its seams.
+// The library's tests, its fuzzer and its peer benchmark reach its seams: they hand a peer a
+// transport of their own.
 [assembly: InternalsVisibleTo("Tests.Managed.Parley3Vektu3D")]
+[assembly: InternalsVisibleTo("ParleyMessageFuzz")]
+[assembly: InternalsVisibleTo("Bench.Managed.Parley3Vektu3D.PeerScriptBench")]

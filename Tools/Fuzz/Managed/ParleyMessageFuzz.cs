@@ -8,10 +8,12 @@ using Brindle.Client.Parley;
 namespace ParleyFuzz
 {
     // Feeds mutated inputs to the realtime client's readers for a bounded time: each input goes
-    // to Protocol.Deserialize, DeserializeOperationResponse and DeserializeEventData. A read
-    // may only return or raise ProtocolReadException; any other exception, a read over a second,
-    // a read that allocates more than 128 bytes per input byte plus 64 KiB, or a read that hangs
-    // fails the run and leaves the input in the artifact folder. The allowance per byte is what
+    // to Protocol.Deserialize, DeserializeOperationResponse and DeserializeEventData, and as a
+    // whole message to a peer's delivery. A read may only return or raise ProtocolReadException,
+    // the delivery only return; any other exception, a read or delivery over a second, a read
+    // that allocates more than 128 bytes per input byte plus 64 KiB (a delivery may derive a key,
+    // whose arithmetic allocates as it must), or a read that hangs fails the run and leaves the
+    // input in the artifact folder. The allowance per byte is what
     // faithful reading needs at most: an empty hashtable, two bytes inside a typed array or a
     // vector, is a runtime object of 184 bytes and its slot; a length or count trusted before
     // allocating would take far more.
@@ -28,6 +30,7 @@ namespace ParleyFuzz
         static TextWriter report;
         static volatile byte[] current;
         static long inputsRun;
+        static FuzzPeer peer;
 
         public static int Main(string[] arguments)
         {
@@ -61,7 +64,8 @@ namespace ParleyFuzz
             report = Console.Out;
             Console.SetOut(TextWriter.Null);
             FuzzTypes.Register();
-            var seeds = SeedCorpus.Make();
+            peer = new FuzzPeer();
+            var seeds = SeedCorpus.Make(peer);
             if (corpus != null)
                 WriteCorpus(corpus, seeds);
             report.WriteLine("ParleyMessageFuzz: seed " + seed + ", " + seeds.Count + " seed inputs, " + seconds + " s");
@@ -84,11 +88,12 @@ namespace ParleyFuzz
             current = input;
             foreach (Reader reader in Readers)
             {
-                if (Read(input, reader))
+                if (Read(input, reader, true))
                     ++whole;
                 else
                     ++refused;
             }
+            Read(input, DeliverToPeer, false);
             Interlocked.Increment(ref inputsRun);
         }
 
@@ -101,8 +106,22 @@ namespace ParleyFuzz
             input => Protocol.DeserializeEventData(new BinaryReader(new MemoryStream(input, false))),
         };
 
+        // A read error escaping the delivery is a crash like any other exception.
+        static object DeliverToPeer(byte[] message)
+        {
+            try
+            {
+                peer.Deliver(message);
+            }
+            catch (ProtocolReadException exception)
+            {
+                throw new InvalidOperationException("A read error escaped the delivery", exception);
+            }
+            return null;
+        }
+
         // True when the input read whole, false when it was refused with a read error.
-        static bool Read(byte[] input, Reader reader)
+        static bool Read(byte[] input, Reader reader, bool limitAllocation)
         {
             long allocatedBefore = GC.GetAllocatedBytesForCurrentThread();
             var clock = Stopwatch.StartNew();
@@ -126,7 +145,7 @@ namespace ParleyFuzz
             if (elapsed > ReadLimit)
                 Fail(input, "slow", "a read took " + elapsed.TotalMilliseconds + " ms");
             long allowed = AllocationPerByte * input.Length + AllocationAllowance;
-            if (allocated > allowed)
+            if (limitAllocation && allocated > allowed)
                 Fail(input, "memory", "a read allocated " + allocated + " bytes, more than the " + allowed +
                                           " allowed for " + input.Length + " input bytes");
             return readWhole;

@@ -8,11 +8,11 @@ using Brindle.Client.Parley;
 namespace ParleyFuzz
 {
     // The seeds: every type code and both kind sets written by the library's own writers, the
-    // three message records as the readers take them, the wire forms of the protocol's examples,
-    // and nesting around the limit.
+    // three message records as the readers take them and as whole messages to the peer, the wire
+    // forms of the protocol's examples, and nesting around the limit.
     public static class SeedCorpus
     {
-        public static List<byte[]> Make()
+        public static List<byte[]> Make(FuzzPeer peer)
         {
             var seeds = new List<byte[]>();
             foreach (object value in Values())
@@ -23,10 +23,14 @@ namespace ParleyFuzz
                                   sink, new List<Hashtable> {new Hashtable {{"k", new[] {"a", "b"}}, {1, new[] {7}}}}, true)));
             seeds.Add(Written(sink => Protocol.serializeVector(
                                   sink, new List<List<byte[]>> {new List<byte[]> {new byte[] {1}}}, true)));
-            foreach (EventData eventData in Events())
-                seeds.Add(Written(sink => Protocol.SerializeEventData(sink, eventData, false)));
-            foreach (OperationResponse response in Responses())
-                seeds.Add(Written(sink => Protocol.SerializeOperationResponse(sink, response, false)));
+            List<byte[]> events =
+                Events().Select(eventData => Written(sink => Protocol.SerializeEventData(sink, eventData, false))).ToList();
+            List<byte[]> responses = Responses().Concat(KeyAnswers(peer.ServerPublicKey))
+                                         .Select(response => Written(sink => Protocol.SerializeOperationResponse(sink, response, false)))
+                                         .ToList();
+            seeds.AddRange(events);
+            seeds.AddRange(responses);
+            seeds.AddRange(peer.Messages(responses, events));
             seeds.Add(Protocol.SerializeOperationRequest(null, 253));
             seeds.Add(Protocol.SerializeOperationRequest(new Dictionary<byte, object> {{1, new byte[] {1, 2, 3}}}, 0));
             seeds.Add(SupportClass.SerializeData(new Hashtable {{(byte)1, "one"}}));
@@ -106,6 +110,13 @@ namespace ParleyFuzz
                     {254, 2},
                 },
             };
+        }
+
+        // The key exchange's answers: the server's key, and a key of the wrong type.
+        static IEnumerable<OperationResponse> KeyAnswers(byte[] serverKey)
+        {
+            yield return new OperationResponse {OperationCode = 0, Parameters = new Dictionary<byte, object> {{1, serverKey}}};
+            yield return new OperationResponse {OperationCode = 0, Parameters = new Dictionary<byte, object> {{1, "key"}}};
         }
 
         static IEnumerable<OperationResponse> Responses()
