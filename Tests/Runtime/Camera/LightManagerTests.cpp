@@ -244,12 +244,13 @@ TEST_F(LightManagerTest, LightsRankByImportanceThenRenderMode)
 TEST_F(LightManagerTest, LightsOfNoMeasurableImportanceRankLast)
 {
     // An object whose bounds are not finite gives every light it attenuates an importance of NaN;
-    // the shadowed suns are not attenuated.
+    // the shadowed suns are not attenuated. The unmeasurable one comes first, where a key that is
+    // equal to every other leaves it in a small sort.
     const TestObject object(Vector3f(std::numeric_limits<float>::quiet_NaN(), 0.0F, 0.0F));
+    MakeLight("unmeasurable sun", kLightDirectional);
     Light& dim = MakeLight("dim shadowed sun", kLightDirectional);
     dim.SetIntensity(0.1F);
     dim.SetShadows(1);
-    MakeLight("unmeasurable sun", kLightDirectional);
     Light& bright = MakeLight("bright shadowed sun", kLightDirectional);
     bright.SetShadows(1);
     EXPECT_EQ(VertexLights(object),

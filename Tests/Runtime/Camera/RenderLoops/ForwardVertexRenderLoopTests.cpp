@@ -134,14 +134,15 @@ TEST_F(ForwardVertexRenderLoopTest, OpaqueAndTransparentObjectsDrawInTheirOrders
          "Geometry",
          {{"near batch 2", 1, 0, 2}, {"far batch 1", 8, 0, 1}, {"mid batch 2", 4, 0, 2}},
          {"far batch 1", "near batch 2", "mid batch 2"}},
-        // A renderer whose bounds are not finite has no distance: it draws last either way.
+        // A renderer whose bounds are not finite has no distance: it draws last either way. Listed
+        // first, where a key that is equal to every other leaves it in a small sort.
         {"opaque: no distance last",
          "Geometry",
-         {{"mid", 4, 0, 0}, {"nowhere", kNoDistance, 0, 0}, {"near", 1, 0, 0}},
+         {{"nowhere", kNoDistance, 0, 0}, {"mid", 4, 0, 0}, {"near", 1, 0, 0}},
          {"near", "mid", "nowhere"}},
         {"transparent: no distance last",
          "Transparent",
-         {{"near", 1, 0, 0}, {"nowhere", kNoDistance, 0, 0}, {"far", 8, 0, 0}},
+         {{"nowhere", kNoDistance, 0, 0}, {"near", 1, 0, 0}, {"far", 8, 0, 0}},
          {"far", "near", "nowhere"}},
     };
     for (const OrderCase& c : cases)
