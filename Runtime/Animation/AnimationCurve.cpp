@@ -207,6 +207,20 @@ void AnimationCurveTpl<T>::SetPostInfinity(int wrapMode)
     InvalidateCache();
 }
 
+template <class T>
+void AnimationCurveTpl<T>::SetInternalPreInfinity(int code)
+{
+    m_PreInfinity = code;
+    InvalidateCache();
+}
+
+template <class T>
+void AnimationCurveTpl<T>::SetInternalPostInfinity(int code)
+{
+    m_PostInfinity = code;
+    InvalidateCache();
+}
+
 template <>
 int AnimationCurveTpl<float>::GetPreInfinity() const
 {

@@ -145,6 +145,11 @@ public:
     // float: the script wrap modes of the stored codes.
     int GetPreInfinity() const;
     int GetPostInfinity() const;
+    // The internal wrap codes as held and stored, unconverted; setting one invalidates the caches.
+    int GetInternalPreInfinity() const { return m_PreInfinity; }
+    int GetInternalPostInfinity() const { return m_PostInfinity; }
+    void SetInternalPreInfinity(int code);
+    void SetInternalPostInfinity(int code);
 
     // Inserts the key at its place and answers its index; a key whose time is taken or NaN is
     // refused with -1. The caches are invalidated either way.

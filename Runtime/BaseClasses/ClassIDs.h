@@ -47,7 +47,7 @@
     CLASS(64, MeshCollider, Collider, false, Built)                                                \
     CLASS(65, BoxCollider, Collider, false, Built)                                                 \
     CLASS(71, AnimationManager, GlobalGameManager, false, Pending)                                 \
-    CLASS(74, AnimationClip, NamedObject, false, Pending)                                          \
+    CLASS(74, AnimationClip, NamedObject, false, Built)                                            \
     CLASS(75, ConstantForce, Behaviour, false, Built)                                              \
     CLASS(76, WorldParticleCollider, Component, false, Pending)                                    \
     CLASS(78, TagManager, GlobalGameManager, false, Built)                                         \

@@ -287,9 +287,10 @@ TEST_F(RegisterAllClassesTest, ProduceMakesTheBuiltClasses)
         {ClassID(ScriptMapper), true},    {ClassID(PlayerSettings), true},
         {ClassID(BuildSettings), true},   {ClassID(Shader), true},
         {ClassID(CGProgram), true},       {ClassID(MeshFilter), true},
-        {ClassID(MeshRenderer), true},    {ClassID(AnimationClip), false},
-        {ClassID(Behaviour), false},      {ClassID(NamedObject), false},
-        {ClassID(GameManager), false},    {ClassID(Object), false},
+        {ClassID(MeshRenderer), true},    {ClassID(AnimationClip), true},
+        {ClassID(TerrainData), false},    {ClassID(Behaviour), false},
+        {ClassID(NamedObject), false},    {ClassID(GameManager), false},
+        {ClassID(Object), false},
     };
     for (const Built& entry : cases)
     {
