@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -274,6 +275,8 @@ void DataFolderBuilder::SetAssetFields(Object& asset, const AssetDescription& de
         SetProceduralTextureFields(asset, fields);
     else if (asset.GetClassID() == ClassID(Mesh))
         SetMeshFields(static_cast<Mesh&>(asset), fields);
+    else if (AnimationClip* clip = dynamic_pptr_cast<AnimationClip>(&asset))
+        SetClipFields(*clip, fields);
     else
         SetFields(asset, fields);
 }

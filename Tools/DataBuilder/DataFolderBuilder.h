@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Tools/DataBuilder/DataDescription.h"
 #include "Tools/DataBuilder/StoredFieldEditor.h"
 
@@ -7,8 +8,10 @@
 #include <string>
 #include <vector>
 
+class AnimationClip;
 class AssetBundleWriter;
 class Mesh;
+class MonoScript;
 class Object;
 class SerializedFileWriter;
 class Shader;
@@ -45,19 +48,20 @@ class Material;
 // not, and the scripts of its script components as what it needs. A mesh asset takes its
 // geometry from the fields
 // MeshGeometryDescription reads; a texture asset is made from a PNG file beside the description
-// (ImportTextureImage), and so is a procedural texture's baked image; a shader asset is made from a
-// ShadeForm text file beside it (ImportShaderText), and a material asset's fields other than stored
-// ones ("m_...") are saved properties by name (SetMaterialProperty). The built-in resources also
-// hold the engine's own shaders, from text files of the builder's resource folder, and its default
-// materials. The shader-name map of "mainData" lists every shader under the name its text declares.
-// Each bundle is written into "Raw" as "<name>.bundle" (compressed) and "<name>.raw.bundle"
-// (uncompressed, read in place). The build settings list the levels, the script manager the
-// assemblies ("VektuEngine.dll" first) and their scripts. References between objects are stored in
-// their file form, across files through each file's externals. The assemblies must be in the
-// folder's "Managed". Nothing is written unless the whole description can be built; every mistake
-// is reported as "source:line: what". Needs the object model and the script runtime started and a
-// persistent manager that has not opened these file names; every object it makes is destroyed
-// again.
+// (ImportTextureImage), and so is a procedural texture's baked image; an animation clip asset
+// takes its curves, events and generated curves from the fields AnimationClipDescription reads; a
+// shader asset is made from a ShadeForm text file beside it (ImportShaderText), and a material
+// asset's fields other than stored ones ("m_...") are saved properties by name
+// (SetMaterialProperty). The built-in resources also hold the engine's own shaders, from text files
+// of the builder's resource folder, and its default materials. The shader-name map of "mainData"
+// lists every shader under the name its text declares. Each bundle is written into "Raw" as
+// "<name>.bundle" (compressed) and "<name>.raw.bundle" (uncompressed, read in place). The build
+// settings list the levels, the script manager the assemblies ("VektuEngine.dll" first) and their
+// scripts. References between objects are stored in their file form, across files through each
+// file's externals. The assemblies must be in the folder's "Managed". Nothing is written unless the
+// whole description can be built; every mistake is reported as "source:line: what". Needs the
+// object model and the script runtime started and a persistent manager that has not opened these
+// file names; every object it makes is destroyed again.
 class DataFolderBuilder
 {
 public:
@@ -139,6 +143,14 @@ private:
     // Sets an asset's fields: a mesh's geometry fields through the mesh's editing.
     void SetAssetFields(Object& asset, const AssetDescription& description);
     void SetMeshFields(Mesh& mesh, const std::vector<FieldAssignment>& fields);
+    // A clip's curves, events and generator through its operations (AnimationClipDescription),
+    // its stored fields by name.
+    void SetClipFields(AnimationClip& clip, const std::vector<FieldAssignment>& fields);
+    // The class ID (and script) of a float curve's class, which must be a component class the
+    // build makes, or a script of the assemblies, with the attribute as an animatable field, or
+    // "Material" for the renderer's material.
+    bool ResolveCurveClass(const std::string& className, const std::string& attribute, int* classID,
+                           PPtr<MonoScript>* script, std::string* error);
     // Stores the text of the ShadeForm file a shader asset names as "source" (beside the
     // description) in it; answers the asset's other fields.
     std::vector<FieldAssignment> ImportShaderText(Shader& shader, const AssetDescription& asset);

@@ -28,4 +28,7 @@ struct FieldValue
 
     // The value as the description writes it, for messages.
     std::string Describe() const;
+    // Appends every number of the value, lists flattened; false when an item is not a finite
+    // number.
+    bool CollectNumbers(std::vector<double>* numbers) const;
 };

@@ -3,9 +3,7 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Utilities/Word.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -13,27 +11,6 @@ namespace
 const char* const kGeometryFields[] = {"vertices",    "normals",    "colors", "uv",
                                        "uv2",         "triangles",  "strip",  "bindposes",
                                        "boneWeights", "compression"};
-
-// Every number of a value, brackets and lines flattened.
-bool CollectNumbers(const FieldValue& value, std::vector<double>* numbers)
-{
-    if (value.kind == FieldValue::kList)
-    {
-        for (const FieldValue& item : value.items)
-            if (!CollectNumbers(item, numbers))
-                return false;
-        return true;
-    }
-    if (value.kind != FieldValue::kWord || value.text.empty())
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    const double number = std::strtod(value.text.c_str(), &end);
-    if (*end != '\0' || errno != 0 || !std::isfinite(number))
-        return false;
-    numbers->push_back(number);
-    return true;
-}
 
 class GeometryReader
 {
@@ -74,7 +51,7 @@ private:
     bool Numbers(const FieldAssignment& field, size_t group, bool perVertex,
                  std::vector<double>* numbers)
     {
-        if (!CollectNumbers(field.value, numbers))
+        if (!field.value.CollectNumbers(numbers))
         {
             Error(field, "expects numbers, not " + field.value.Describe());
             return false;
