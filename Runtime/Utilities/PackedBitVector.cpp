@@ -86,10 +86,13 @@ const float& ItemOfChunk(const float* data, int chunk, int chunkStride, int item
 }
 
 // (float)maxCode × t truncated; at 32 bits the product can round up to 2^32, which stays the
-// largest code instead of wrapping.
+// largest code instead of wrapping. A NaN (a quaternion component that is not a number) is code 0,
+// as a float that is not a number after scaling is.
 uint32_t QuantizeUnit(float maxCode, float t, uint32_t largestCode)
 {
     const float scaled = maxCode * t;
+    if (std::isnan(scaled))
+        return 0;
     if (scaled >= 4294967296.0F)
         return largestCode;
     return static_cast<uint32_t>(scaled);

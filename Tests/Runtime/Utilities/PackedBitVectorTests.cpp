@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 #include <vector>
 
 namespace
@@ -166,6 +167,17 @@ TEST(PackedQuatVectorTest, TheIdentityPacksIntoTheDocumentedBits)
     packed.UnpackQuats(&out);
     EXPECT_NEAR(out.x, 0.0F, 2e-3F);
     EXPECT_NEAR(out.w, 1.0F, 1e-5F);
+}
+
+// A component that is not a number (a decoded word whose kept components square to more than 1
+// leaves the dropped one NaN) packs as code 0 instead of converting out of range.
+TEST(PackedQuatVectorTest, AComponentThatIsNotANumberPacksAsCodeZero)
+{
+    const Quaternionf withNaN(0, std::numeric_limits<float>::quiet_NaN(), 0, 1);
+    PackedQuatVector packed;
+    packed.PackQuats(&withNaN, 1);
+    const uint32_t expected = 3u | (0u << 2) | (255u << 3) | (0u << 12) | (511u << 22);
+    EXPECT_EQ(Word(packed.GetData()), expected);
 }
 
 TEST(PackedQuatVectorTest, QuaternionsRoundTripWithinTheirCodes)
