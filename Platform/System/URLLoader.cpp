@@ -41,6 +41,11 @@ bool IsHeaderValue(const std::string& text)
     return text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
 }
 
+bool IsNamed(const std::string& name, const char* expected)
+{
+    return strcasecmp(name.c_str(), expected) == 0;
+}
+
 bool StartsWithNoCase(const char* text, size_t length, const char* prefix)
 {
     const size_t prefixLength = strlen(prefix);
@@ -191,10 +196,16 @@ void Loader::ConfigureBody(Connection& connection, const URLRequest& request)
                                     "a value may hold a line break or a NUL byte.";
             return;
         }
-        hasExpect = hasExpect || strcasecmp(header.first.c_str(), "Expect") == 0;
+        // The loader frames and addresses the request itself: a length other than the body's
+        // would let the rest of the body pass for another request.
+        if (IsNamed(header.first, "Transfer-Encoding") || IsNamed(header.first, "Host"))
+            continue;
+        const std::string value = IsNamed(header.first, "Content-Length")
+                                      ? std::to_string(request.body.size())
+                                      : header.second;
+        hasExpect = hasExpect || IsNamed(header.first, "Expect");
         // "Name;" is how the library sends a header with an empty value.
-        const std::string line =
-            header.second.empty() ? header.first + ";" : header.first + ": " + header.second;
+        const std::string line = value.empty() ? header.first + ";" : header.first + ": " + value;
         connection.headers = curl_slist_append(connection.headers, line.c_str());
     }
     // No waiting for a "100 Continue" that simple servers never send.

@@ -18,7 +18,9 @@ const int kURLLoaderMaxRedirects = 20;
 struct URLRequest
 {
     std::string url;
-    // A POST sends the body and the headers, in the order given; a GET sends neither.
+    // A POST sends the body and the headers, in the order given; a GET sends neither. The
+    // loader frames and addresses the request itself: "Content-Length" goes out with the body's
+    // own length, "Transfer-Encoding" and "Host" are never sent as given.
     bool post = false;
     std::vector<unsigned char> body;
     std::vector<std::pair<std::string, std::string>> headers;

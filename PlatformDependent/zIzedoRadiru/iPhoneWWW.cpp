@@ -2,6 +2,8 @@
 
 #include "PlatformDependent/CommonWebPlugin/VektuWebStream.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 #include <strings.h>
 
@@ -20,6 +22,17 @@ void SetHeader(platform::URLRequest& request, const std::string& name, const std
             return;
         }
     request.headers.emplace_back(name, value);
+}
+
+// The headers that frame and address the request belong to the download: a script's length
+// shorter than the body would let the rest of the body be read as a request of its own on a
+// kept-alive connection.
+bool IsFramingHeader(const std::string& name)
+{
+    for (const char* framing : {"Content-Length", "Transfer-Encoding", "Host"})
+        if (strcasecmp(name.c_str(), framing) == 0)
+            return true;
+    return false;
 }
 } // namespace
 
@@ -54,7 +67,16 @@ void iPhoneWWW::DoInit(const char* url, const void* postData, int postLength,
         request.body.assign(body, body + postLength);
         SetHeader(request, "Content-Length", std::to_string(postLength));
         for (const std::pair<const std::string, std::string>& header : headers)
+        {
+            if (IsFramingHeader(header.first))
+            {
+                WarningString(Format("WWW: the request header \"%s\" is the download's own; the "
+                                     "value given is ignored",
+                                     header.first.c_str()));
+                continue;
+            }
             SetHeader(request, header.first, header.second);
+        }
     }
     m_Delegate->connection = platform::URLLoader::Start(request, m_Delegate.get());
 }

@@ -157,6 +157,26 @@ TEST_F(URLLoaderTest, APostSendsItsBodyAndItsHeadersInTheOrderGiven)
     EXPECT_EQ(echo.substr(echo.find("\r\n\r\n") + 4), "a=1&b=2");
 }
 
+// A shorter length would leave the rest of the body on the kept-alive connection, where the server
+// reads it as a request of its own.
+TEST_F(URLLoaderTest, TheBodysOwnLengthFramesAPostWhateverTheHeadersSay)
+{
+    const std::string body =
+        "ab" + std::string("GET /count?path=/echo HTTP/1.1\r\nHost: h\r\n\r\n");
+    const std::string echo = Echo(Post(http.URL("/echo"), body,
+                                       {{"Content-Length", "2"},
+                                        {"Transfer-Encoding", "chunked"},
+                                        {"Host", "elsewhere.example"},
+                                        {"X-Kept", "1"}}));
+    EXPECT_NE(echo.find("\r\nContent-Length: " + std::to_string(body.size()) + "\r\nX-Kept: 1\r\n"),
+              std::string::npos)
+        << echo;
+    EXPECT_EQ(echo.find("Transfer-Encoding"), std::string::npos) << echo;
+    EXPECT_EQ(echo.find("elsewhere.example"), std::string::npos) << echo;
+    EXPECT_EQ(echo.substr(echo.find("\r\n\r\n") + 4), body);
+    EXPECT_EQ(http.server.GetRequestCount("/count"), 0);
+}
+
 TEST_F(URLLoaderTest, AHeaderWithAnEmptyValueIsSentEmpty)
 {
     const std::string echo = Echo(Post(http.URL("/echo"), "x", {{"X-Empty", ""}}));

@@ -103,13 +103,39 @@ TEST_F(iPhoneWWWTest, APostSendsContentLengthFirstThenTheHeadersInKeyOrder)
 TEST_F(iPhoneWWWTest, AHeaderNamedAgainInAnyCaseReplacesTheValueInPlace)
 {
     const std::string body = "abc";
-    Download download(http.URL("/echo"), &body,
-                      {{"content-length", "3"}, {"X-A", "1"}, {"x-a", "2"}});
+    Download download(http.URL("/echo"), &body, {{"X-A", "1"}, {"X-B", "b"}, {"x-a", "2"}});
     ASSERT_TRUE(download.RunToEnd());
     const std::string echo = download.Data();
-    EXPECT_NE(echo.find("\r\nContent-Length: 3\r\nX-A: 2\r\n"), std::string::npos) << echo;
-    EXPECT_EQ(echo.find("content-length"), std::string::npos) << echo;
+    EXPECT_NE(echo.find("\r\nContent-Length: 3\r\nX-A: 2\r\nX-B: b\r\n"), std::string::npos)
+        << echo;
     EXPECT_EQ(echo.find("x-a"), std::string::npos) << echo;
+}
+
+// A script's shorter length would let the rest of the body be read as another request on the
+// kept-alive connection; the body's own length always goes out.
+TEST_F(iPhoneWWWTest, AScriptsFramingHeadersAreRefusedWithAWarning)
+{
+    const std::string body =
+        "ab" + std::string("GET /count?path=/echo HTTP/1.1\r\nHost: h\r\n\r\n");
+    LogCapture log;
+    Download download(http.URL("/echo"), &body,
+                      {{"content-length", "2"},
+                       {"Host", "elsewhere.example"},
+                       {"Transfer-Encoding", "chunked"},
+                       {"X-Kept", "1"}});
+    ASSERT_TRUE(download.RunToEnd());
+    const std::string echo = download.Data();
+    EXPECT_NE(echo.find("\r\nContent-Length: " + std::to_string(body.size()) + "\r\nX-Kept: 1\r\n"),
+              std::string::npos)
+        << echo;
+    EXPECT_EQ(echo.find("elsewhere.example"), std::string::npos) << echo;
+    EXPECT_EQ(echo.find("chunked"), std::string::npos) << echo;
+    EXPECT_EQ(echo.substr(echo.find("\r\n\r\n") + 4), body);
+    EXPECT_EQ(http.server.GetRequestCount("/count"), 0);
+    for (const char* name : {"content-length", "Host", "Transfer-Encoding"})
+        EXPECT_TRUE(log.Contains(std::string("WWW: the request header \"") + name +
+                                 "\" is the download's own"))
+            << name;
 }
 
 TEST_F(iPhoneWWWTest, APostWithoutDataOrOfLengthZeroGoesOutAsAGetWithoutTheHeaders)
