@@ -17,6 +17,8 @@ const uint32_t kInitialCapacity = 2;
 // Sizes are read as int.
 const size_t kMaxDownloadSize = static_cast<size_t>(std::numeric_limits<int>::max());
 const char kOutOfMemory[] = "WWW: out of memory";
+// The error of a download whose own error text could not be copied; never freed.
+char gUncopiedError[] = "WWW: out of memory";
 } // namespace
 
 ConnectionDelegate::ConnectionDelegate(iPhoneWWW* download)
@@ -31,7 +33,7 @@ ConnectionDelegate::ConnectionDelegate(iPhoneWWW* download)
 ConnectionDelegate::~ConnectionDelegate()
 {
     free(data);
-    free(error);
+    FreeError();
 }
 
 std::string ConnectionDelegate::ParseUserAndPassword(const std::string& url)
@@ -108,6 +110,16 @@ void ConnectionDelegate::DidFailWithError(const std::string& description)
 
 void ConnectionDelegate::SetError(const std::string& description)
 {
-    free(error);
+    FreeError();
     error = strdup(description.c_str());
+    // Without memory for its text the download still ends in an error, never as a success.
+    if (error == nullptr)
+        error = gUncopiedError;
+}
+
+void ConnectionDelegate::FreeError()
+{
+    if (error != gUncopiedError)
+        free(error);
+    error = nullptr;
 }

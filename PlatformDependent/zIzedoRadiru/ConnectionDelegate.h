@@ -33,6 +33,8 @@ public:
     void DidReceiveData(const void* bytes, size_t length) override;
     void DidFinishLoading() override;
     void DidFailWithError(const std::string& description) override;
+    // Keeps a copy of the text as the error; when the copy cannot be made, "WWW: out of memory".
+    void SetError(const std::string& description);
 
     bool finished = false;
     bool uploadFinished = false;
@@ -53,5 +55,5 @@ public:
 
 private:
     bool Grow(size_t length);
-    void SetError(const std::string& description);
+    void FreeError();
 };

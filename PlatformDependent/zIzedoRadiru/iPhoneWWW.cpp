@@ -97,6 +97,10 @@ void iPhoneWWW::Cancel()
         return;
     m_Delegate->aborted = true;
     platform::URLLoader::Cancel(m_Delegate->connection);
+    // Nothing arrives after the cancel: the download is done here, so that a coroutine waiting
+    // on it resumes.
+    if (m_Delegate->error == nullptr)
+        m_Delegate->SetError(kCancelledError);
 }
 
 bool iPhoneWWW::IsDone()

@@ -34,6 +34,9 @@ public:
         kTypeCached = 2,
     };
 
+    // The error of a download cancelled before its end.
+    static constexpr const char* kCancelledError = "cancelled";
+
     // A new platform download with no reference yet. A POST length of -1 (or no data, or a length
     // of 0) makes a GET. The policy flag is passed as true by every caller and not used here.
     static WWW* Create(const char* url, const void* postData, int postLength,

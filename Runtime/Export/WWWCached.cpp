@@ -266,5 +266,6 @@ void WWWCached::Cancel()
             if (AssetBundle* bundle = BundleOf(*m_CacheLoad))
                 UnloadAssetBundle(*bundle, true);
     }
-    m_Done = true;
+    if (!m_Done)
+        Fail(kCancelledError);
 }

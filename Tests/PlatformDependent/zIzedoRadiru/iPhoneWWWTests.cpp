@@ -5,6 +5,7 @@
 #include "PlatformDependent/CommonWebPlugin/VektuWebStream.h"
 #include "Tests/Support/Core/LogCapture.h"
 #include "Tests/Support/Core/LoopbackHttp.h"
+#include "Tests/Support/Runtime/ScopedAddressSpaceLimit.h"
 #include "Tools/LoopbackHttpServer/StandardEndpoints.h"
 #include "Tools/StreamContainerWriter/SampleContent.h"
 #include "Tools/StreamContainerWriter/StreamContainerWriter.h"
@@ -323,7 +324,9 @@ TEST_F(iPhoneWWWTest, FailuresEndDoneWithAnErrorText)
     }
 }
 
-TEST_F(iPhoneWWWTest, CancelStopsARunningDownloadWithoutAnotherEvent)
+// Nothing arrives after the cancel, so the download is done at once, with its error: whatever
+// waits on it is not left waiting for ever.
+TEST_F(iPhoneWWWTest, CancelStopsARunningDownloadWithoutAnotherEventAndEndsItCancelled)
 {
     http.AddFixture("slow.bin", std::string(5000, 's'));
     Download download(http.URL("/drip/slow.bin?chunk=100&pause=5"));
@@ -331,10 +334,32 @@ TEST_F(iPhoneWWWTest, CancelStopsARunningDownloadWithoutAnotherEvent)
     download.www->Cancel();
     const int size = download.www->GetSize();
     EXPECT_EQ(URLLoader::GetConnectionCount(), 0u);
+    EXPECT_TRUE(download.www->IsDone());
+    ASSERT_NE(download.www->GetError(), nullptr);
+    EXPECT_STREQ(download.www->GetError(), "cancelled");
     PumpURLLoaderUntil([] { return false; }, 0.05);
     EXPECT_EQ(download.www->GetSize(), size);
-    EXPECT_FALSE(download.www->IsDone());
-    EXPECT_EQ(download.www->GetError(), nullptr);
+    download.www->Cancel();
+    EXPECT_STREQ(download.www->GetError(), "cancelled");
+}
+
+TEST_F(iPhoneWWWTest, AnErrorTextThatCannotBeCopiedStillEndsTheDownloadInAnError)
+{
+    Download download(http.URL("/stall"));
+    URLLoader::Pump();
+    ConnectionDelegate& record = download.Record();
+    // Made before the cap: only the delegate's own copy of it has no room.
+    const std::string longText(size_t(64) << 20, 'e');
+    {
+        ScopedAddressSpaceLimit limit(size_t(16) << 20);
+        record.DidFailWithError(longText);
+    }
+    EXPECT_TRUE(download.www->IsDone());
+    ASSERT_NE(download.www->GetError(), nullptr);
+    EXPECT_STREQ(download.www->GetError(), "WWW: out of memory");
+    record.DidFailWithError("a later failure");
+    EXPECT_STREQ(download.www->GetError(), "a later failure");
+    URLLoader::Cancel(record.connection);
 }
 
 TEST_F(iPhoneWWWTest, CancelAfterTheLastByteChangesNothing)

@@ -217,6 +217,8 @@ TEST_F(WWWCached, CancelWhileTheCacheLoadRunsUnloadsItsBundle)
     ASSERT_NE(www.Cached().GetCacheLoad(), nullptr);
     www->Cancel();
     EXPECT_TRUE(www->IsDone());
+    ASSERT_NE(www->GetError(), nullptr) << "a cancelled download is no success";
+    EXPECT_STREQ(www->GetError(), "cancelled");
     EXPECT_TRUE(www.Cached().GetCacheLoad()->DidSucceed());
     EXPECT_FALSE(m_Manager->IsStreamLoaded(kBundleFile));
     std::vector<Object*> bundles;

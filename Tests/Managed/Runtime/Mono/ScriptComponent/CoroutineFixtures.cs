@@ -56,6 +56,22 @@ namespace VektuTests.ScriptComponent
             Events.Add("download.1");
         }
 
+        WWW m_Disposed;
+
+        IEnumerator WaitsForADisposedDownload(string url)
+        {
+            Events.Add("disposed.0");
+            m_Disposed = new WWW(url);
+            yield return m_Disposed;
+            Events.Add("disposed.1");
+        }
+
+        IEnumerator DisposesTheDownload()
+        {
+            m_Disposed.Dispose();
+            yield break;
+        }
+
         IEnumerator Inner()
         {
             Events.Add("inner.0");

@@ -235,6 +235,26 @@ TEST_F(CoroutineTest, AYieldedDownloadResumesOnceWhenDoneAndStopAllCancelsTheWai
     }
 }
 
+// A cancelled download ends with its error, so that what waits on it does not wait for ever.
+TEST_F(CoroutineTest, ADownloadDisposedWhileYieldedResumesTheCoroutine)
+{
+    LoopbackHttp http;
+    MonoBehaviour& host = Host();
+    MonoString* url = MonoStringNew(http.URL("/stall"));
+    EXPECT_NE(host.StartCoroutine("WaitsForADisposedDownload", reinterpret_cast<MonoObject*>(url)),
+              nullptr);
+    EXPECT_EQ(Events(), "disposed.0");
+    Frame();
+    EXPECT_EQ(Events(), "FixedUpdate Update LateUpdate");
+    host.StartCoroutine("DisposesTheDownload", nullptr);
+    EXPECT_EQ(platform::URLLoader::GetConnectionCount(), 0u);
+    Frame();
+    EXPECT_EQ(Events(), "FixedUpdate Update disposed.1 LateUpdate");
+    EXPECT_TRUE(host.GetActiveCoroutines().empty());
+    EXPECT_TRUE(GetDelayedCallManager().GetCallbacks().empty());
+    DestroyObjectHighLevel(host.GetGameObject(), true);
+}
+
 TEST_F(CoroutineTest, AnInactiveBehaviourStartsNoCoroutine)
 {
     MonoBehaviour& host = Host();
