@@ -614,6 +614,14 @@ bool Camera::StandaloneRenderToCubemap(Cubemap* cubemap, int faceMask)
     RenderBufferManager& pool = GetRenderBufferManager();
     RenderTexture* temporary = pool.GetTempBuffer(size, size, kDepthFormat24, kRTFormatARGB32,
                                                   false, false, kRTReadWriteDefault);
+    // The pool makes its textures' surfaces on first use, and a texture wider than the device's
+    // limit is made smaller or not at all: the faces must be drawn at the cube map's own size.
+    if (temporary != nullptr &&
+        ((!temporary->IsCreated() && !temporary->Create()) || temporary->GetDataWidth() != size))
+    {
+        pool.ReleaseTempBuffer(temporary);
+        temporary = nullptr;
+    }
     if (temporary == nullptr)
     {
         ErrorString("Error while rendering to cubemap - failed to get temporary render texture");

@@ -417,6 +417,33 @@ TEST_F(CameraRenderTest, CubemapTexturesOfOtherFormatsAreRefused)
     EXPECT_TRUE(Draws().empty());
 }
 
+TEST_F(CameraRenderTest, ACubemapWiderThanTheDevicesRenderTexturesIsRefusedUndrawn)
+{
+    Cubemap* cubemap = CreateObjectFromCode<Cubemap>();
+    Keep(*cubemap);
+    ASSERT_TRUE(cubemap->InitTexture(16, 16, kTextureFormatRGB24));
+    const int saved = gGraphicsCaps.maxRenderTextureSize;
+    struct Case
+    {
+        const char* name;
+        int maximum;
+    };
+    for (const Case& c : {Case{"made smaller", 8}, Case{"not made at all", 2}})
+    {
+        SCOPED_TRACE(c.name);
+        gGraphicsCaps.maxRenderTextureSize = c.maximum;
+        LogCapture log;
+        const bool rendered = camera().StandaloneRenderToCubemap(cubemap, 63);
+        gGraphicsCaps.maxRenderTextureSize = saved;
+        EXPECT_FALSE(rendered);
+        EXPECT_TRUE(log.Contains(
+            "Error while rendering to cubemap - failed to get temporary render texture"))
+            << log.Console();
+        EXPECT_TRUE(Draws().empty());
+        EXPECT_EQ(RenderTexture::GetActive(), nullptr);
+    }
+}
+
 TEST_F(CameraRenderTest, ACubemapTextureGetsTheFacesOfItsMaskAndTheCameraStaysAsItWas)
 {
     Cubemap* cubemap = CreateObjectFromCode<Cubemap>();
