@@ -22,6 +22,8 @@ IMPLEMENT_OBJECT_SERIALIZE(Rigidbody)
 namespace
 {
 const float kDefaultAngularDrag = 0.05F;
+const float kDefaultMass = 1.0F;
+const char kMassNotFinite[] = "A rigidbody's mass must be a finite number";
 // A sweep of unlimited distance goes this far.
 const float kLongestSweep = 1000000.0F;
 // The transform-changed bit of a change made by an animation that animates physics.
@@ -66,7 +68,7 @@ Rigidbody::Rigidbody(MemLabelId label, ObjectCreationMode mode)
     : Component(label, mode)
     , m_SortedNode(this)
     , m_Actor(nullptr)
-    , m_Mass(1.0F)
+    , m_Mass(kDefaultMass)
     , m_Drag(0.0F)
     , m_AngularDrag(kDefaultAngularDrag)
     , m_ActiveScene(false)
@@ -108,6 +110,11 @@ Transform& Rigidbody::GetTransform() const
 
 void Rigidbody::SanitizeStoredValues()
 {
+    if (!std::isfinite(m_Mass))
+    {
+        ErrorStringObjectID(kMassNotFinite, GetInstanceID());
+        m_Mass = kDefaultMass;
+    }
     if (!IsStoredMass(m_Mass))
         m_Mass = kMinimumMass;
     m_Drag = StoredDrag(m_Drag, 0.0F);
@@ -124,7 +131,7 @@ void Rigidbody::Reset()
     Super::Reset();
     if (m_Actor != nullptr)
     {
-        SetMass(1.0F);
+        SetMass(kDefaultMass);
         SetAngularDrag(kDefaultAngularDrag);
         SetDrag(0.0F);
         SetConstraints(0);
@@ -134,7 +141,7 @@ void Rigidbody::Reset()
     }
     else
     {
-        m_Mass = 1.0F;
+        m_Mass = kDefaultMass;
         m_Constraints = 0;
         m_IsKinematic = false;
         m_AngularDrag = kDefaultAngularDrag;
@@ -395,9 +402,9 @@ void Rigidbody::TransformChanged(int mask)
 
 void Rigidbody::SetMass(float mass)
 {
-    if (std::isnan(mass))
+    if (!std::isfinite(mass))
     {
-        ErrorStringObjectID("A rigidbody's mass must be a number", GetInstanceID());
+        ErrorStringObjectID(kMassNotFinite, GetInstanceID());
         return;
     }
     m_Mass = IsStoredMass(mass) ? mass : kMinimumMass;

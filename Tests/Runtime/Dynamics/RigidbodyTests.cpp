@@ -165,8 +165,14 @@ TEST_F(RigidbodyComponentTest, MassAndDragTheKitCannotTakeNeverReachIt)
     ErrorRecorder errors;
     body.SetMass(-3.0F);
     EXPECT_FLOAT_EQ(body.GetMass(), Rigidbody::kMinimumMass);
-    body.SetMass(kNaN);
-    EXPECT_FLOAT_EQ(body.GetMass(), Rigidbody::kMinimumMass);
+    body.SetMass(2.5F);
+    for (float notFinite : {kNaN, kInfinity, -kInfinity})
+    {
+        body.SetMass(notFinite);
+        EXPECT_FLOAT_EQ(body.GetMass(), 2.5F) << notFinite << ": the previous mass stays";
+    }
+    EXPECT_EQ(errors.ObjectIDOf("A rigidbody's mass must be a finite number"),
+              body.GetInstanceID());
     body.SetDrag(-1.0F);
     EXPECT_FLOAT_EQ(body.GetDrag(), 0.0F);
     body.SetAngularDrag(kInfinity);
@@ -174,7 +180,7 @@ TEST_F(RigidbodyComponentTest, MassAndDragTheKitCannotTakeNeverReachIt)
     body.SetSolverIterationCount(-4);
     EXPECT_EQ(body.GetSolverIterationCount(), 1);
     EXPECT_TRUE(body.GetActor()->IsDynamic());
-    EXPECT_EQ(errors.Errors().size(), 2u) << "the two values that are not finite";
+    EXPECT_EQ(errors.Errors().size(), 4u) << "the four values that are not finite";
 }
 
 TEST_F(RigidbodyComponentTest, MassDistributionIsImplicitUntilSetAndFollowsTheSolidShapes)
@@ -431,13 +437,20 @@ TEST_F(RigidbodyComponentTest, TheStoredRecordRoundTripsAndBadValuesFallBack)
         const char* name;
         size_t offset;
         uint32_t bits;
+        float mass;
+        bool refused;
     };
     uint32_t nan;
     std::memcpy(&nan, &kNaN, 4);
     const Case cases[] = {
-        {"a negative mass", 0, 0xBF800000u},        {"a mass of no number", 0, nan},
-        {"a negative drag", 4, 0xBF800000u},        {"an angular drag of no number", 8, nan},
-        {"stray constraint bits", 16, 0xFFFFFFFFu},
+        {"a negative mass", 0, 0xBF800000u, Rigidbody::kMinimumMass, false},
+        // Not finite: refused with the setter's message, and a body as made instead.
+        {"a mass of no number", 0, nan, 1.0F, true},
+        {"an infinite mass", 0, 0x7F800000u, 1.0F, true},
+        {"a mass of minus infinity", 0, 0xFF800000u, 1.0F, true},
+        {"a negative drag", 4, 0xBF800000u, 12345.0F, false},
+        {"an angular drag of no number", 8, nan, 12345.0F, false},
+        {"stray constraint bits", 16, 0xFFFFFFFFu, 12345.0F, false},
     };
     for (const Case& c : cases)
     {
@@ -446,11 +459,13 @@ TEST_F(RigidbodyComponentTest, TheStoredRecordRoundTripsAndBadValuesFallBack)
         bad[head + 14] = 7;
         Rigidbody& loaded = MakeBody(Vector3f::zero, false);
         Vektu::GameObject* gameObject = loaded.GetGameObject();
+        ErrorRecorder errors;
         ReadObject(loaded, bad);
         loaded.GetGameObjectPtrInternal() = gameObject;
         loaded.AwakeFromLoad(kDefaultAwakeFromLoad);
-        EXPECT_GE(loaded.GetMass(), Rigidbody::kMinimumMass) << c.name;
-        EXPECT_TRUE(std::isfinite(loaded.GetMass())) << c.name;
+        EXPECT_FLOAT_EQ(loaded.GetMass(), c.mass) << c.name;
+        EXPECT_EQ(errors.ObjectIDOf("A rigidbody's mass must be a finite number") != -1, c.refused)
+            << c.name;
         EXPECT_GE(loaded.GetDrag(), 0.0F) << c.name;
         EXPECT_TRUE(std::isfinite(loaded.GetAngularDrag())) << c.name;
         EXPECT_EQ(loaded.GetConstraints() & ~Rigidbody::kConstraintMask, 0) << c.name;
