@@ -95,9 +95,11 @@ void Collider::OnLayerChanged(void* receiver, int, MessageData&)
     ColliderOf(receiver).SetupLayer();
 }
 
+// A rigid body's activation recreates the colliders below it: only those that are active and
+// enabled get a shape.
 void Collider::OnForceRecreate(void* receiver, int, MessageData&)
 {
-    ColliderOf(receiver).Create(nullptr);
+    ColliderOf(receiver).RecreateCollider(nullptr);
 }
 
 void Collider::OnTransformChanged(void* receiver, int, MessageData& data)

@@ -1,3 +1,5 @@
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/InterpolationInfo.h"
 #include "Runtime/Dynamics/KitConversions.h"
 #include "Runtime/Dynamics/SphereCollider.h"
@@ -84,6 +86,30 @@ TEST_F(RigidbodyComponentTest, DeactivatingMovesTheBodyWithItsStateAndActivating
     EXPECT_EQ(childBox.GetRigidbody(), &body) << "the child's collider joins the body again";
     EXPECT_EQ(body.GetActor()->GetShapeCount(), 2);
     EXPECT_TRUE(VectorNear(body.GetPosition(), Vector3f(0.0F, 10.0F, 0.0F)));
+}
+
+TEST_F(RigidbodyComponentTest, ActivatingTheBodyMakesShapesOnlyForEnabledColliders)
+{
+    Rigidbody& body = MakeBody(Vector3f(0.0F, 10.0F, 0.0F));
+    BoxCollider& box = *MakeChild(*body.GetGameObject(), Vector3f(2.0F, 0.0F, 0.0F), "BoxCollider")
+                            .QueryComponentT<BoxCollider>();
+    CharacterController& controller =
+        *MakeChild(*body.GetGameObject(), Vector3f(-2.0F, 0.0F, 0.0F), "CharacterController")
+             .QueryComponentT<CharacterController>();
+    ASSERT_NE(controller.GetKitController(), nullptr);
+    box.SetEnabled(false);
+    controller.SetEnabled(false);
+    ASSERT_EQ(controller.GetKitController(), nullptr);
+    const int shapes = body.GetActor()->GetShapeCount();
+
+    body.GetGameObject()->Deactivate(kDeactivateNormal);
+    body.GetGameObject()->Activate();
+    EXPECT_EQ(box.GetShape(), nullptr);
+    EXPECT_EQ(controller.GetKitController(), nullptr);
+    EXPECT_EQ(controller.GetShape(), nullptr);
+    EXPECT_EQ(body.GetActor()->GetShapeCount(), shapes);
+    box.SetEnabled(true);
+    EXPECT_EQ(box.GetRigidbody(), &body) << "enabled again, it joins the body";
 }
 
 TEST_F(RigidbodyComponentTest, ABodyFallsAboutFiveMetresInASecondAndRestsAsleepOnTheFloor)
