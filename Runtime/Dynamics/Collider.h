@@ -84,7 +84,7 @@ public:
     void SetMaterial(PPtr<PhysicMaterial> material);
     // The material's kit index; 0 (the scene's default) without a material or with one the kit
     // does not hold.
-    int GetMaterialIndex() const;
+    virtual int GetMaterialIndex() const;
     bool GetIsTrigger() const { return m_IsTrigger; }
     void SetIsTrigger(bool trigger);
 

@@ -108,9 +108,11 @@ void WheelCollider::AwakeFromLoad(AwakeFromLoadMode mode)
         SetMass(m_Mass);
     }
     Super::AwakeFromLoad(mode);
-    // The base hands a shape it kept the collider's material, which a wheel has none of.
-    if (m_Shape != nullptr)
-        m_Shape->SetMaterialIndex(kFrictionlessMaterialIndex);
+}
+
+int WheelCollider::GetMaterialIndex() const
+{
+    return kFrictionlessMaterialIndex;
 }
 
 // --- shape ---------------------------------------------------------------------------------

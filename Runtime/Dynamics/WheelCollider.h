@@ -69,6 +69,9 @@ public:
     // With a shape, hands every stored setting to it again, then creates it when due; a shape
     // that was there keeps the friction-free material.
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    // Always the friction-free material: the tire model does the wheel's friction, whatever
+    // material a script gives the collider.
+    int GetMaterialIndex() const override;
     void Reset() override;
     // Fits the game object's local bounds when it has any.
     void SmartReset() override;

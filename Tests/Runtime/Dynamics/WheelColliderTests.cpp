@@ -269,6 +269,20 @@ TEST_F(WheelColliderTest, AwakeFromLoadPushesTheStoredSettingsAndKeepsTheFrictio
     EXPECT_EQ(wheel.GetShape()->GetMaterialIndex(), 2);
 }
 
+// The tire model is the wheel's friction: a material given by a script changes nothing.
+TEST_F(WheelColliderTest, AMaterialGivenToTheWheelLeavesItsShapeFrictionFree)
+{
+    WheelCollider& wheel = MakeWheelOnBody();
+    PhysicMaterial* material = MakeMaterial("Grippy");
+    ASSERT_NE(material->GetMaterialIndex(), 2);
+    wheel.SetMaterial(material);
+    EXPECT_EQ(wheel.GetMaterial(), PPtr<PhysicMaterial>(material));
+    EXPECT_EQ(wheel.GetShape()->GetMaterialIndex(), 2);
+    wheel.ReCreate();
+    EXPECT_EQ(wheel.GetShape()->GetMaterialIndex(), 2);
+    DestroySingleObject(material);
+}
+
 // A box body of a ton on four wheels, the front ones at +z, on the ground.
 class VehicleTest : public WheelColliderTest
 {
