@@ -229,7 +229,8 @@ int Shader::GetMaximumShaderLOD() const
 
 void Shader::SetMaximumShaderLOD(int lod)
 {
-    if (m_Shader == nullptr || lod == m_Shader->GetMaximumShaderLOD())
+    // An unsupported shader runs the one default shader that every unsupported shader shares.
+    if (!IsSupported() || m_Shader == nullptr || lod == m_Shader->GetMaximumShaderLOD())
         return;
     m_Shader->SetMaximumShaderLOD(lod);
     RequeueMaterialUsers();

@@ -74,7 +74,8 @@ public:
     // Links the material's node into the user list (leaving any list it was in).
     void AddMaterialUser(MaterialUserNode& node);
     int GetMaximumShaderLOD() const;
-    // Re-selects the sub-shaders and re-queues the users that follow the shader's queue.
+    // Re-selects the sub-shaders and re-queues the users that follow the shader's queue; an
+    // unsupported shader keeps the shared default shader as it is.
     void SetMaximumShaderLOD(int lod);
     static int GetGlobalMaximumShaderLOD();
     // The same for every parsed shader in existence.

@@ -113,6 +113,20 @@ TEST_F(ShaderTest, LevelOfDetailReselectsAndRequeuesMaterialsWithoutCustomQueue)
     Shader::SetGLobalMaximumShaderLOD(globalLOD);
 }
 
+// Every unsupported shader runs the one default shader: a level of detail set through one of
+// them must not reach the others.
+TEST_F(ShaderTest, ALevelOfDetailSetOnAnUnsupportedShaderLeavesTheSharedDefaultAsItIs)
+{
+    Shader& unsupported = Track(CreateObjectFromCode<Shader>());
+    ASSERT_FALSE(unsupported.SetScript("garbage"));
+    const ShadeForm::IntShader* shared = Shader::GetDefaultShadeFormShader();
+    ASSERT_EQ(unsupported.GetShadeFormShader(), shared);
+    const int before = shared->GetMaximumShaderLOD();
+    unsupported.SetMaximumShaderLOD(before == 50 ? 60 : 50);
+    EXPECT_EQ(shared->GetMaximumShaderLOD(), before);
+    EXPECT_EQ(unsupported.GetMaximumShaderLOD(), before);
+}
+
 // What a renderer's property block may override: every name a pass reads from a sheet, once,
 // in pass order; the device's built-in names are never read from a sheet.
 TEST_F(ShaderTest, EachSubShaderListsThePropertiesItsPassesRead)
