@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 class Texture;
 namespace ShadeForm
@@ -84,6 +85,14 @@ public:
     void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(2);
+        // The remapping transfer visits map elements as copies, which a remap would leave
+        // unchanged: the texture slots are visited in place, the names holding no reference.
+        if constexpr (TransferFunction::IsRemapPPtrTransfer())
+        {
+            for (std::pair<const ShadeForm::FastPropertyName, VektuTexEnv>& slot : m_TexEnvs)
+                transfer.Transfer(slot.second, "second");
+            return;
+        }
         transfer.Transfer(m_TexEnvs, "m_TexEnvs");
         transfer.Transfer(m_Floats, "m_Floats");
         transfer.Transfer(m_Colors, "m_Colors");

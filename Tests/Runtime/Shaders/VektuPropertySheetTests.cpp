@@ -1,6 +1,7 @@
 #include "External/shadeform/Library/intshader.h"
 #include "External/shadeform/Library/properties.h"
 #include "External/shadeform/Library/texenv.h"
+#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 #include "Runtime/Shaders/VektuPropertySheet.h"
 #include "Tests/Runtime/Serialize/SerializeTestSupport.h"
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
@@ -52,6 +53,40 @@ TEST_F(VektuPropertySheetTest, StoredFormNamesEachPropertyByItsTextWithTheTextur
     EXPECT_EQ(slot[0].first, "m_Texture");
     EXPECT_EQ(slot[1], (std::pair<std::string, std::string>{"m_Scale", "Vector2f"}));
     EXPECT_EQ(slot[2], (std::pair<std::string, std::string>{"m_Offset", "Vector2f"}));
+}
+
+// A clone's saved textures must point at the cloned textures, as its other references do.
+TEST_F(VektuPropertySheetTest, ARemapWithWriteBackRewritesTheSavedTextures)
+{
+    class Table : public GenerateIDFunctor
+    {
+    public:
+        int32_t GenerateInstanceID(int32_t oldInstanceID, TransferMetaFlags) override
+        {
+            seen.push_back(oldInstanceID);
+            return oldInstanceID == 0 ? 0 : oldInstanceID + 100;
+        }
+        std::vector<int32_t> seen;
+    };
+    VektuPropertySheet sheet;
+    sheet.m_TexEnvs[FastPropertyName("_MainTex")].m_Texture.SetInstanceID(6);
+    sheet.m_TexEnvs[FastPropertyName("_Detail")].m_Texture.SetInstanceID(8);
+    sheet.m_TexEnvs[FastPropertyName("_Empty")];
+    for (bool writeBack : {false, true})
+    {
+        SCOPED_TRACE(writeBack ? "written back" : "only visited");
+        Table table;
+        RemapPPtrTransfer remap(0, writeBack);
+        remap.SetGenerateIDFunctor(&table);
+        remap.Transfer(sheet, "m_SavedProperties");
+        EXPECT_EQ(table.seen.size(), 3U);
+        const int offset = writeBack ? 100 : 0;
+        EXPECT_EQ(sheet.m_TexEnvs[FastPropertyName("_MainTex")].m_Texture.GetInstanceID(),
+                  6 + offset);
+        EXPECT_EQ(sheet.m_TexEnvs[FastPropertyName("_Detail")].m_Texture.GetInstanceID(),
+                  8 + offset);
+        EXPECT_EQ(sheet.m_TexEnvs[FastPropertyName("_Empty")].m_Texture.GetInstanceID(), 0);
+    }
 }
 
 TEST_F(VektuPropertySheetTest, ReadingKeepsTheFirstOfARepeatedNameAndDropsRunTimeOnlyPlacement)
