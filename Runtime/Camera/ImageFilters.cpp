@@ -340,10 +340,10 @@ void ImageFilters::SetCurrentRenderTarget(RenderTexture* texture, uint32_t flags
     RenderTexture::FindAndSetSRGBWrite(texture);
 }
 
+// Without the copy shader nothing is drawn, but the destination is still made the target.
 void ImageFilters::Blit(Texture* source, RenderTexture* destination)
 {
-    if (Vektu::Material* copy = s_CopyMaterial.Get())
-        Blit(source, destination, copy, -1, true);
+    Blit(source, destination, s_CopyMaterial.Get(), -1, true);
 }
 
 void ImageFilters::Blit(Texture* source, RenderTexture* destination, Vektu::Material* material,

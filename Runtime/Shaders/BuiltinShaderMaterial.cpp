@@ -19,6 +19,7 @@ Vektu::Material* BuiltinShaderMaterial::Get()
         m_ReportedMissing = true;
         return nullptr;
     }
+    m_ReportedMissing = false;
     if (material != nullptr)
         DestroySingleObject(material);
     material = Vektu::Material::CreateMaterial(*shader, Object::kHideAndDontSave);

@@ -8,8 +8,8 @@ class Material;
 }
 
 // A material made on first use from one shader of the built-in resources, and made again should
-// that shader be loaded anew. Without the shader the message is reported once and every use gets
-// null.
+// that shader be loaded anew. Without the shader the message is reported once (once more should
+// the shader come and go again) and every use gets null.
 class BuiltinShaderMaterial
 {
 public:

@@ -141,6 +141,12 @@ TEST_F(BlitTest, WithoutTheBuiltinCopyShaderTheCopyIsReportedOnceAndDrawsNothing
 {
     RenderTexture& source = MakeColumns({kBlue, kRed});
     RenderTexture& target = MakeRenderTexture(2, 1);
+    {
+        // The shader there once, whatever earlier tests of the program left reported.
+        BuiltinShadersForTests builtins;
+        builtins.Add("Internal-BlitCopy.shader", kTestCopyShader);
+        ImageFilters::Blit(&source, &target);
+    }
     Fill(target, kGreen);
     RenderTexture::SetActive(nullptr);
     LogCapture log;
@@ -152,6 +158,7 @@ TEST_F(BlitTest, WithoutTheBuiltinCopyShaderTheCopyIsReportedOnceAndDrawsNothing
     for (const LogCapture::Message& message : log.Messages())
         reports += message.text.find("Internal-BlitCopy.shader") != std::string::npos ? 1 : 0;
     EXPECT_EQ(reports, 1) << log.Console();
+    EXPECT_EQ(RenderTexture::GetActive(), &target) << "the destination is the target all the same";
     EXPECT_EQ(Row(target), (std::vector<ColorRGBA32>{kGreen, kGreen}));
 }
 
