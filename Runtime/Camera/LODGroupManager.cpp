@@ -111,7 +111,11 @@ const uint8_t* LODGroupManager::CalculateLODMasks(const CullingParameters& param
     const float fudge = CalculateLODFudge(parameters);
     for (int index = 1; index < GetLODGroupCount(); ++index)
     {
-        if (parameters.isOrthographic)
+        // A bias of 0, which the quality settings allow, would put every group infinitely far
+        // away and draw nothing: it draws the coarsest level instead.
+        if (!(m_LODBias > 0.0F))
+            SelectCoarsestLevel(index);
+        else if (parameters.isOrthographic)
             CalculateOrthoLODMask(index, fudge);
         else
             CalculatePerspectiveLODMask(index, parameters.lodPosition, fudge);
@@ -152,6 +156,13 @@ void LODGroupManager::CalculateOrthoLODMask(int index, float fudge)
             return;
         }
     }
+}
+
+void LODGroupManager::SelectCoarsestLevel(int index)
+{
+    const int last = m_SelectionData[index].lodCount - 1;
+    m_LODMasks[index] = last >= m_MaximumLODLevel ? static_cast<uint8_t>(1U << last) : 0;
+    m_LODFades[index] = last >= m_MaximumLODLevel ? 1.0F : 0.0F;
 }
 
 // Inside the fade band before the level's end the next level is drawn too.

@@ -61,7 +61,8 @@ public:
     uint8_t GetLODMask(int index) const { return m_LODMasks[index]; }
     float GetLODFadeOfGroup(int index) const { return m_LODFades[index]; }
 
-    // Larger values keep the detailed levels longer.
+    // Larger values keep the detailed levels longer; 0 or less draws every group's coarsest
+    // level.
     float GetLODBias() const { return m_LODBias; }
     void SetLODBias(float bias) { m_LODBias = bias; }
     // Levels below it are never drawn.
@@ -72,6 +73,7 @@ private:
     float CalculateLODFudge(const CullingParameters& parameters) const;
     void CalculatePerspectiveLODMask(int index, const Vector3f& position, float fudge);
     void CalculateOrthoLODMask(int index, float fudge);
+    void SelectCoarsestLevel(int index);
     // `remaining`: how far before the level's end the group is.
     void SelectLevel(int index, int level, float remaining);
 

@@ -72,6 +72,11 @@ TEST_F(LODGroupManagerTest, LevelsEndAtTheWorldSizeOverTheirHeight)
         {"bias 2, 2 units", PerspectiveAt(2.0F), 2.0F, 0, 1},
         {"bias 2, 19 units", PerspectiveAt(19.0F), 2.0F, 0, 4},
         {"bias 0.5, 1 unit", PerspectiveAt(1.0F), 0.5F, 0, 2},
+        // A bias of 0, which the quality settings allow, draws the coarsest level at any distance.
+        {"bias 0, 1 unit", PerspectiveAt(1.0F), 0.0F, 0, 4},
+        {"bias 0, 11 units", PerspectiveAt(11.0F), 0.0F, 0, 4},
+        {"bias 0, maximum level 3", PerspectiveAt(1.0F), 0.0F, 3, 0},
+        {"orthographic, bias 0", Orthographic(6.0F), 0.0F, 0, 4},
         // Levels below the maximum level are never drawn.
         {"maximum level 1, 1 unit", PerspectiveAt(1.0F), 1.0F, 1, 2},
         {"maximum level 2, 1 unit", PerspectiveAt(1.0F), 1.0F, 2, 4},
