@@ -1,8 +1,8 @@
 // Native side of VektuEngine.Graphics' render buffers: the render target assembled from a
 // script's colour and depth buffers, and the buffers that are active. A script's buffer is never
-// trusted as it is: its handle reaches the device only while it is the live surface of a render
-// texture, so that a buffer kept past its texture's Release or destruction, or made up, is
-// refused instead of being drawn into.
+// trusted as it is: its handle reaches the device only while it is the live surface of its own
+// render texture, so that a buffer kept past its texture's Release or destruction, or made up,
+// is refused instead of being drawn into.
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -15,7 +15,6 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -29,16 +28,22 @@ RenderSurfaceHandle LiveSurface(const RenderTexture& texture, bool depth)
     return depth ? texture.GetDepthSurfaceHandle() : texture.GetColorSurfaceHandle();
 }
 
-// The depth buffer reported while one texture's colour and another's depth are active names the
-// colour's texture, so the buffer's own texture is not the only possible owner of its surface.
-bool IsLiveSurfaceOfARenderTexture(RenderSurfaceHandle handle, bool depth)
+// The render texture whose live colour (depth) surface the handle is; the active texture is
+// asked first, as it owns the surface in all but a mixed target.
+RenderTexture* FindOwnerOfSurface(RenderSurfaceHandle handle, bool depth)
 {
+    RenderTexture* active = RenderTexture::GetActive();
+    if (active != nullptr && LiveSurface(*active, depth) == handle)
+        return active;
     std::vector<Object*> textures;
     Object::FindObjectsOfType(ClassID(RenderTexture), &textures, false);
-    return std::any_of(
-        textures.begin(), textures.end(),
-        [&](const Object* texture)
-        { return LiveSurface(*static_cast<const RenderTexture*>(texture), depth) == handle; });
+    for (Object* object : textures)
+    {
+        RenderTexture* texture = static_cast<RenderTexture*>(object);
+        if (LiveSurface(*texture, depth) == handle)
+            return texture;
+    }
+    return active;
 }
 
 // The render texture of a buffer (null for the screen) and its surface, once the surface is known
@@ -49,18 +54,15 @@ struct ResolvedBuffer
     RenderSurfaceHandle surface;
 };
 
-// False for a surface that is not a live colour (depth) surface of a render texture, and for a
-// surface whose buffer names no live texture. A null surface is the device's screen, and safe.
+// False for a surface that is not the live colour (depth) surface of the buffer's own render
+// texture. A null surface is the device's screen, and safe.
 bool ResolveBuffer(const ScriptingRenderBuffer& buffer, bool depth, ResolvedBuffer* resolved)
 {
     resolved->texture = Reference<RenderTexture>(buffer.renderTexture).GetPtr();
     resolved->surface = buffer.buffer;
     if (!buffer.buffer.IsValid())
         return true;
-    if (resolved->texture == nullptr)
-        return false;
-    return LiveSurface(*resolved->texture, depth) == buffer.buffer ||
-           IsLiveSurfaceOfARenderTexture(buffer.buffer, depth);
+    return resolved->texture != nullptr && LiveSurface(*resolved->texture, depth) == buffer.buffer;
 }
 
 // Every colour buffer and the depth buffer are checked before anything changes; the screen
@@ -131,18 +133,18 @@ void Graphics_CUSTOM_Internal_SetRTBuffers(MonoArray* colors, const ScriptingRen
                      static_cast<int>(count), *depth, true);
 }
 
-// The active render texture's twin with the device's active surface; the screen's buffer has
-// neither.
+// The device's active surface with the twin of the render texture that owns it, so that the
+// buffer passes back as it is; the screen's buffer has neither.
 void GetActiveBuffer(bool depth, ScriptingRenderBuffer* buffer)
 {
-    RenderTexture* active = RenderTexture::GetActive();
-    buffer->renderTexture = ObjectToScriptingObjectImpl(active);
+    buffer->renderTexture = nullptr;
     buffer->buffer = RenderSurfaceHandle();
-    if (active == nullptr)
+    if (RenderTexture::GetActive() == nullptr)
         return;
     const GfxDevice& device = GetGfxDevice();
     buffer->buffer =
         depth ? device.GetActiveRenderDepthSurface() : device.GetActiveRenderColorSurface(0);
+    buffer->renderTexture = ObjectToScriptingObjectImpl(FindOwnerOfSurface(buffer->buffer, depth));
 }
 
 void Graphics_CUSTOM_GetActiveColorBuffer(ScriptingRenderBuffer* buffer)

@@ -161,7 +161,8 @@ namespace VektuTests.Graphics
                 c.set();
                 RenderBuffer savedColor = VektuEngine.Graphics.activeColorBuffer;
                 RenderBuffer savedDepth = VektuEngine.Graphics.activeDepthBuffer;
-                Assert.AreEqual(c.texture, TextureOf(savedDepth), c.name + ": the depth names the active texture");
+                Assert.AreEqual(c.texture, TextureOf(savedColor), c.name + ": the colour names the active texture");
+                Assert.AreEqual(first, TextureOf(savedDepth), c.name + ": the depth names its own texture");
                 foreach (RenderTexture elsewhere in new[] { null, first, second })
                 {
                     string what = c.name + " after " + (elsewhere == null ? "the screen" : elsewhere.width + " wide");
@@ -231,9 +232,9 @@ namespace VektuTests.Graphics
             GLProbe.SetActiveRenderTexture(null);
         }
 
-        // A buffer's handle reaches the device only while it is a live surface of the right kind;
-        // a buffer kept past Release or destruction would otherwise be drawn into after its
-        // surface is gone.
+        // A buffer's handle reaches the device only while it is a live surface of the right kind
+        // of its own texture; a buffer kept past Release or destruction would otherwise be drawn
+        // into after its surface is gone.
         [Test]
         public void BuffersNamingNoLiveSurfaceAreRefusedWithTheTargetKept()
         {
@@ -261,6 +262,8 @@ namespace VektuTests.Graphics
                 new { name = "a colour buffer as the depth", set = (Action)(() => VektuEngine.Graphics.SetRenderTarget(liveColor, liveColor)), message = depth },
                 new { name = "a made-up handle", set = (Action)(() => VektuEngine.Graphics.SetRenderTarget(RenderTargetProbe.Forged(live, new IntPtr(64)), liveDepth)), message = "the color buffer " + color },
                 new { name = "a screen buffer with a handle", set = (Action)(() => VektuEngine.Graphics.SetRenderTarget(RenderTargetProbe.Forged(null, Handle(liveColor)), new RenderBuffer())), message = "the color buffer " + color },
+                new { name = "a colour surface of another texture", set = (Action)(() => VektuEngine.Graphics.SetRenderTarget(RenderTargetProbe.Forged(previous, Handle(liveColor)), liveDepth)), message = "the color buffer " + color },
+                new { name = "a depth surface of another texture", set = (Action)(() => VektuEngine.Graphics.SetRenderTarget(liveColor, RenderTargetProbe.Forged(live, Handle(previous.depthBuffer)))), message = depth },
             };
             foreach (var c in cases)
             {
