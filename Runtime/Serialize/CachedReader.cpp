@@ -18,12 +18,14 @@ CachedReader::~CachedReader()
     UnlockBlock();
 }
 
-void CachedReader::InitRead(CacheReaderBase& source, size_t position, size_t size)
+void CachedReader::InitRead(CacheReaderBase& source, size_t position, size_t size,
+                            size_t paddingOrigin)
 {
     UnlockBlock();
     m_Source = &source;
     m_BlockSize = source.GetCacheSize();
     m_MinPosition = position;
+    m_PaddingOrigin = paddingOrigin;
     m_MaxPosition = size > SIZE_MAX - position ? SIZE_MAX : position + size;
     m_OutOfBounds = false;
     m_ActiveImage = nullptr;

@@ -21,8 +21,10 @@ public:
     CachedReader(const CachedReader&) = delete;
     CachedReader& operator=(const CachedReader&) = delete;
 
-    // Reads the object at [position, position + size) of the source, which is not owned.
-    void InitRead(CacheReaderBase& source, size_t position, size_t size);
+    // Reads the object at [position, position + size) of the source, which is not owned. Padding
+    // counts from paddingOrigin, where the serialized file the object belongs to starts in the
+    // source (a file inside a container may start anywhere).
+    void InitRead(CacheReaderBase& source, size_t position, size_t size, size_t paddingOrigin = 0);
     void InitResourceImages(const ResourceImageGroup& images);
 
     void Read(void* data, size_t size)
@@ -52,11 +54,9 @@ public:
         return static_cast<size_t>(m_Position - m_BlockStart) +
                static_cast<size_t>(m_BlockIndex) * m_BlockSize;
     }
-    // Rounds the position up to a multiple of 4 (every block size is one).
-    void Align4Read()
-    {
-        m_Position = m_BlockStart + ((m_Position - m_BlockStart + 3) & ~static_cast<ptrdiff_t>(3));
-    }
+    // Rounds the position up to a multiple of 4 from the padding origin. The position may pass
+    // the locked block's end; the next read then goes the slow way, which checks it.
+    void Align4Read() { m_Position += (4 - ((GetPosition() - m_PaddingOrigin) & 3)) & 3; }
     // Unlocks the source and answers the absolute end position.
     size_t End();
 
@@ -97,6 +97,7 @@ private:
     int m_BlockIndex = -1;
     size_t m_BlockSize = 0;
     size_t m_MinPosition = 0;
+    size_t m_PaddingOrigin = 0;
     size_t m_MaxPosition = 0;
     bool m_OutOfBounds = false;
     ResourceImage* m_ActiveImage = nullptr;

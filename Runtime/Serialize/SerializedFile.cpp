@@ -129,7 +129,7 @@ void SerializedFile::ReadObjectData(const ObjectInfo& info, int flags, Object& o
     StreamedBinaryRead<false> transfer(flags);
     CachedReader& reader = transfer.GetCachedReader();
     const size_t start = m_ReadOffset + static_cast<size_t>(info.byteStart);
-    reader.InitRead(*m_ReadFile, start, static_cast<size_t>(info.byteSize));
+    reader.InitRead(*m_ReadFile, start, static_cast<size_t>(info.byteSize), m_ReadOffset);
     reader.InitResourceImages(m_ResourceImages);
     object.VirtualRedirectTransfer(transfer);
     const size_t end = reader.End();

@@ -5,20 +5,20 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace
-{
-void AppendBigEndian(std::vector<uint8_t>& bytes, uint32_t value)
+void AppendBigEndian32(std::vector<uint8_t>& bytes, uint32_t value)
 {
     for (int shift = 24; shift >= 0; shift -= 8)
         bytes.push_back(static_cast<uint8_t>(value >> shift));
 }
 
-void AppendString(std::vector<uint8_t>& bytes, const std::string& text)
+void AppendTerminatedText(std::vector<uint8_t>& bytes, const std::string& text)
 {
     bytes.insert(bytes.end(), text.begin(), text.end());
     bytes.push_back(0);
 }
 
+namespace
+{
 size_t AlignUp(size_t value, size_t alignment)
 {
     return (value + alignment - 1) / alignment * alignment;
@@ -70,13 +70,13 @@ StreamContainerWriter::WriteDirectory(const std::vector<uint32_t>& offsets) cons
     { return index < values.size() && values[index] ? *values[index] : truth; };
 
     std::vector<uint8_t> directory;
-    AppendBigEndian(directory, static_cast<uint32_t>(m_Files.size()));
+    AppendBigEndian32(directory, static_cast<uint32_t>(m_Files.size()));
     for (size_t index : order)
     {
-        AppendString(directory, m_Files[index].name);
-        AppendBigEndian(directory, stored(m_Damage.storedOffsets, index, offsets[index]));
-        AppendBigEndian(directory, stored(m_Damage.storedSizes, index,
-                                          static_cast<uint32_t>(m_Files[index].data.size())));
+        AppendTerminatedText(directory, m_Files[index].name);
+        AppendBigEndian32(directory, stored(m_Damage.storedOffsets, index, offsets[index]));
+        AppendBigEndian32(directory, stored(m_Damage.storedSizes, index,
+                                            static_cast<uint32_t>(m_Files[index].data.size())));
     }
     return directory;
 }
@@ -134,23 +134,23 @@ std::vector<uint8_t> StreamContainerWriter::WriteHeader(const std::string& signa
     const uint32_t levelsBeforeLoadable = m_Damage.levelsBeforeLoadable.value_or(
         m_LevelsBeforeLoadable.value_or(levels.empty() ? 0 : 1));
     std::vector<uint8_t> header;
-    AppendString(header, signature);
-    AppendBigEndian(header, m_Version);
-    AppendString(header, m_FirstText);
-    AppendString(header, m_SecondText);
-    AppendBigEndian(header, m_UninterpretedValue);
-    AppendBigEndian(header, m_Damage.headerSize.value_or(container.headerSize));
-    AppendBigEndian(header, levelsBeforeLoadable);
-    AppendBigEndian(header, static_cast<uint32_t>(levels.size()));
+    AppendTerminatedText(header, signature);
+    AppendBigEndian32(header, m_Version);
+    AppendTerminatedText(header, m_FirstText);
+    AppendTerminatedText(header, m_SecondText);
+    AppendBigEndian32(header, m_UninterpretedValue);
+    AppendBigEndian32(header, m_Damage.headerSize.value_or(container.headerSize));
+    AppendBigEndian32(header, levelsBeforeLoadable);
+    AppendBigEndian32(header, static_cast<uint32_t>(levels.size()));
     for (const Level& level : levels)
     {
-        AppendBigEndian(header, level.storedEnd);
-        AppendBigEndian(header, level.decodedEnd);
+        AppendBigEndian32(header, level.storedEnd);
+        AppendBigEndian32(header, level.decodedEnd);
     }
     if (m_Version >= 2)
-        AppendBigEndian(header, completeSize);
+        AppendBigEndian32(header, completeSize);
     if (m_Version >= 3)
-        AppendBigEndian(header, m_Damage.directorySize.value_or(container.directorySize));
+        AppendBigEndian32(header, m_Damage.directorySize.value_or(container.directorySize));
     header.resize(container.headerSize, 0);
     return header;
 }

@@ -21,6 +21,10 @@
 // Damage makes hostile containers: lying fields, a broken LZMA stream, a directory out of order
 // or overlapping, a cut. Tooling for tests, benchmarks, the fuzz corpus and the data builder:
 // the player never links it.
+// The container's field encodings: a 32-bit big-endian integer, a NUL-terminated text.
+void AppendBigEndian32(std::vector<uint8_t>& bytes, uint32_t value);
+void AppendTerminatedText(std::vector<uint8_t>& bytes, const std::string& text);
+
 class StreamContainerWriter
 {
 public:

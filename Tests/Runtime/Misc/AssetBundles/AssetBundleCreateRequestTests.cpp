@@ -4,6 +4,11 @@
 #include "Runtime/Threads/Thread.h"
 #include "Tests/Runtime/Misc/AssetBundles/AssetBundleTestSupport.h"
 #include "Tests/Support/Core/LogCapture.h"
+#include "Tools/StreamContainerWriter/StreamContainerWriter.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -18,6 +23,45 @@ bool RunUntilDone(::AssetBundleCreateRequest& request)
         Thread::Sleep(0.005);
     }
     return request.IsDone();
+}
+
+// A plain container laid out field after field with nothing aligned: the payload starts where the
+// header's last field ends, and the files follow the directory `gap` bytes after it, one after
+// the other.
+std::vector<uint8_t> UnpaddedContainer(const std::vector<std::string>& names,
+                                       const std::vector<std::vector<uint8_t>>& files, uint32_t gap)
+{
+    uint32_t directorySize = 4;
+    for (const std::string& name : names)
+        directorySize += static_cast<uint32_t>(name.size() + 1 + 8);
+    std::vector<uint8_t> payload;
+    AppendBigEndian32(payload, static_cast<uint32_t>(files.size()));
+    uint32_t offset = directorySize + gap;
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        AppendTerminatedText(payload, names[i]);
+        AppendBigEndian32(payload, offset);
+        AppendBigEndian32(payload, static_cast<uint32_t>(files[i].size()));
+        offset += static_cast<uint32_t>(files[i].size());
+    }
+    payload.resize(directorySize + gap, 0xEE);
+    for (const std::vector<uint8_t>& file : files)
+        payload.insert(payload.end(), file.begin(), file.end());
+
+    // Signature, version, the two texts, four words, one level record, two more words.
+    const uint32_t headerSize = 9 + 4 + 6 + 8 + 4 * 4 + 8 + 8;
+    const uint32_t payloadSize = static_cast<uint32_t>(payload.size());
+    std::vector<uint8_t> bytes;
+    AppendTerminatedText(bytes, "VektuRaw");
+    AppendBigEndian32(bytes, 3);
+    AppendTerminatedText(bytes, "1.0.0");
+    AppendTerminatedText(bytes, "3.5.2f2");
+    for (uint32_t field : {0u, headerSize, 1u, 1u, payloadSize, payloadSize,
+                           headerSize + payloadSize, directorySize})
+        AppendBigEndian32(bytes, field);
+    EXPECT_EQ(bytes.size(), headerSize);
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    return bytes;
 }
 
 TEST_F(AssetBundleCreateRequest, BytesInMemoryBecomeABundleThroughTheLoadingQueue)
@@ -45,6 +89,43 @@ TEST_F(AssetBundleCreateRequest, BytesInMemoryBecomeABundleThroughTheLoadingQueu
         request->Release();
         EXPECT_EQ(TextOf(LoadMainObjectFromAssetBundle(*bundle)), TestBundleContents::kReadmeText);
         UnloadAssetBundle(*bundle, true);
+    }
+}
+
+TEST_F(AssetBundleCreateRequest, AContainerWithNothingPaddedIsReadAtAnyOffset)
+{
+    // The writer's objects go before the bundle's are loaded.
+    std::vector<std::vector<uint8_t>> files;
+    std::vector<std::string> names;
+    {
+        AssetBundleWriter writer(AssetBundleWriter::kAssets, "depot");
+        AddStandardContents(writer);
+        files = writer.WriteFiles();
+        names = writer.GetFileNames();
+    }
+    ASSERT_FALSE(files.empty());
+    // The header ends at byte 59. The gaps put the files at each remainder of 4 in the payload,
+    // where a container in memory is read, and in the container, where a file is read.
+    for (uint32_t gap = 0; gap < 4; ++gap)
+    {
+        SCOPED_TRACE(gap);
+        const std::vector<uint8_t> bytes = UnpaddedContainer(names, files, gap);
+        LogCapture capture;
+        auto* request = VEKTU_NEW(::AssetBundleCreateRequest,
+                                  kMemDefault)(bytes.data(), static_cast<int>(bytes.size()));
+        ASSERT_TRUE(RunUntilDone(*request));
+        AssetBundle* bundle = request->GetAssetBundle();
+        request->Release();
+        ASSERT_NE(bundle, nullptr) << capture.Console();
+        EXPECT_EQ(TextOf(bundle->m_MainAsset.asset), TestBundleContents::kReadmeText);
+        UnloadAssetBundle(*bundle, true);
+
+        // The same container read from a file, in place at its files' offsets.
+        AssetBundle* fromFile = ::ExtractAssetBundle(WriteFile("unpadded.bundle", bytes));
+        ASSERT_NE(fromFile, nullptr) << capture.Console();
+        EXPECT_EQ(TextOf(fromFile->m_MainAsset.asset), TestBundleContents::kReadmeText);
+        UnloadAssetBundle(*fromFile, true);
+        EXPECT_EQ(capture.Console(), "");
     }
 }
 

@@ -133,6 +133,14 @@ AssetBundleTest::AssetBundleBytes(const std::string& name, bool compressed,
                                   int64_t bundlePathID)
 {
     AssetBundleWriter writer(AssetBundleWriter::kAssets, name, bundlePathID);
+    AddStandardContents(writer);
+    if (adjust)
+        adjust(writer);
+    return writer.Write(compressed);
+}
+
+void AssetBundleTest::AddStandardContents(AssetBundleWriter& writer)
+{
     TextAsset* readme = MakeText(writer, 0, "Readme", TestBundleContents::kReadmeText);
     TextAsset* label = MakeText(writer, 0, "Crate Label", "fragile");
     Vektu::GameObject* crate = MakeGameObject(writer, 0, "Crate");
@@ -141,9 +149,6 @@ AssetBundleTest::AssetBundleBytes(const std::string& name, bool compressed,
     writer.AddAsset("Readme", *readme);
     writer.AddAsset("Crate", *crate, {&crate->GetComponentT<Transform>(), label});
     writer.SetMainAsset(*readme);
-    if (adjust)
-        adjust(writer);
-    return writer.Write(compressed);
 }
 
 std::vector<uint8_t> AssetBundleTest::LevelBundleBytes(const std::string& level, bool compressed)

@@ -44,6 +44,8 @@ protected:
     AssetBundleBytes(const std::string& name, bool compressed,
                      const std::function<void(AssetBundleWriter&)>& adjust = nullptr,
                      int64_t bundlePathID = 1);
+    // Fills the writer with the standard bundle's objects.
+    void AddStandardContents(AssetBundleWriter& writer);
     // A level bundle of the level: a game object "Spawn" in its level file and a text asset in
     // its shared assets file.
     std::vector<uint8_t> LevelBundleBytes(const std::string& level, bool compressed);
