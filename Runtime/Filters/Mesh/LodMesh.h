@@ -190,6 +190,8 @@ public:
                             const StreamInfo* streams = nullptr);
     // Only adds channels (at the current count); a mask that removes some changes nothing.
     uint32_t FormatVertices(uint32_t channels);
+    // Drops the channel and its data from the layout; the mesh's users are told.
+    void RemoveChannel(ShaderChannel channel);
     void InitChannelsToDefault(uint32_t first, uint32_t count, uint32_t channels);
     void SetChannelsDirty(uint32_t vertexChannelsChanged, bool indicesChanged);
     void ClearSkinCache();
@@ -197,6 +199,7 @@ public:
     // --- vertex attributes --------------------------------------------------------------------
     // Refused (with an error, nothing changed) while an index reaches past the new count.
     bool SetVertices(const Vector3f* data, uint32_t count);
+    // Null or a count of 0 removes the channel.
     void SetNormals(const Vector3f* data, uint32_t count);
     void SetTangents(const Vector4f* data, uint32_t count);
     void SetUv(int uvIndex, const Vector2f* data, uint32_t count);

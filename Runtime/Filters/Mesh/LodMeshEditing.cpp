@@ -61,6 +61,15 @@ uint32_t Mesh::FormatVertices(uint32_t channels)
     return added;
 }
 
+void Mesh::RemoveChannel(ShaderChannel channel)
+{
+    if (!HasChannel(channel))
+        return;
+    WaitOnRenderThreadUse();
+    ResizeVertices(GetVertexCount(), GetAvailableChannels() & ~ChannelBit(channel));
+    NotifyObjectUsers(kDidModifyMesh);
+}
+
 void Mesh::InitChannelsToDefault(uint32_t first, uint32_t count, uint32_t channels)
 {
     const uint32_t end = first + count;
@@ -181,7 +190,7 @@ bool Mesh::SetChannelData(ShaderChannel channel, const Source* data, uint32_t co
     const uint32_t bit = ChannelBit(channel);
     if (data == nullptr || count == 0)
     {
-        FormatVertices(GetAvailableChannels() & ~bit);
+        RemoveChannel(channel);
         SetChannelsDirty(bit, false);
         return false;
     }

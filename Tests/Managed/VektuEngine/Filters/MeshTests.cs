@@ -31,15 +31,14 @@ namespace VektuTests.Filters
         }
 
         // A channel of the mesh by name: how to write an array of n elements (null for n < 0), how
-        // many elements the mesh reports and its first element as text, and whether a null or
-        // empty array drops it (the vertex channels keep their layout; the skin records go).
+        // many elements the mesh reports and its first element as text. A null or empty array
+        // drops any of them.
         class Channel
         {
             public string name;
             public Action<Mesh, int> write;
             public Func<Mesh, int> count;
             public Func<Mesh, string> first;
-            public bool emptyDrops;
         }
 
         static readonly Channel[] Channels = {
@@ -60,8 +59,7 @@ namespace VektuTests.Filters
                           count = m => m.colors.Length, first = m => m.colors[0].ToString() },
             new Channel { name = "boneWeights",
                           write = (m, n) => m.boneWeights = n < 0 ? null : Fill(n, i => new BoneWeight { weight0 = 1 }),
-                          count = m => m.boneWeights.Length, first = m => m.boneWeights[0].weight0.ToString(),
-                          emptyDrops = true },
+                          count = m => m.boneWeights.Length, first = m => m.boneWeights[0].weight0.ToString() },
         };
 
         static T[] Fill<T>(int count, Func<int, T> element)
@@ -73,7 +71,7 @@ namespace VektuTests.Filters
         }
 
         [Test]
-        public void ChannelsOfAnotherLengthAreRefusedByNameAndEmptyArraysDropOnlyTheSkin()
+        public void ChannelsOfAnotherLengthAreRefusedByNameAndEmptyArraysDropThem()
         {
             foreach (Channel channel in Channels)
             {
@@ -98,9 +96,7 @@ namespace VektuTests.Filters
                         channel.write(mesh, 3);
                         channel.write(mesh, empty);
                         string what = channel.name + (empty < 0 ? " after null" : " after an empty array");
-                        Assert.AreEqual(channel.emptyDrops ? 0 : 3, channel.count(mesh), what);
-                        if (!channel.emptyDrops)
-                            Assert.AreEqual(kept, channel.first(mesh), what + ": the data stays");
+                        Assert.AreEqual(0, channel.count(mesh), what);
                     }
                     Assert.AreEqual(3, mesh.vertexCount, channel.name + ": the vertices stay");
                 }

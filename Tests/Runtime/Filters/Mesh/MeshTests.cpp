@@ -127,11 +127,74 @@ TEST_F(MeshTest, AttributeSettersRefuseArraysOfAnotherLength)
         EXPECT_EQ(mesh.GetAvailableChannels(),
                   uint32_t(kShaderChannelsVertex | kShaderChannelsNormal));
     }
-    // An empty array keeps the channel and its data.
-    mesh.SetNormals(nullptr, 0);
-    std::vector<Vector3f> kept(4);
-    mesh.ExtractNormalArray(kept.data());
-    EXPECT_EQ(kept[2], Vector3f(0, 0, 1));
+}
+
+TEST_F(MeshTest, NoDataOrACountOfZeroRemovesTheChannel)
+{
+    struct Case
+    {
+        const char* name;
+        ShaderChannel channel;
+        void (*clear)(Mesh&, bool null);
+    };
+    const Case cases[] = {
+        {"normals", kShaderChannelNormal,
+         [](Mesh& m, bool null) { m.SetNormals(null ? nullptr : &Vector3f::zero, 0); }},
+        {"tangents", kShaderChannelTangent,
+         [](Mesh& m, bool null)
+         {
+             const Vector4f one(0, 0, 0, 1);
+             m.SetTangents(null ? nullptr : &one, 0);
+         }},
+        {"uv", kShaderChannelTexCoord0,
+         [](Mesh& m, bool null)
+         {
+             const Vector2f one(0, 0);
+             m.SetUv(0, null ? nullptr : &one, 0);
+         }},
+        {"uv2", kShaderChannelTexCoord1,
+         [](Mesh& m, bool null)
+         {
+             const Vector2f one(0, 0);
+             m.SetUv(1, null ? nullptr : &one, 0);
+         }},
+        {"colors", kShaderChannelColor,
+         [](Mesh& m, bool null)
+         {
+             const ColorRGBAf one(1, 1, 1, 1);
+             m.SetColorsConverting(null ? nullptr : &one, 0);
+         }},
+    };
+    for (const Case& c : cases)
+        for (bool null : {true, false})
+        {
+            SCOPED_TRACE(std::string(c.name) + (null ? ", null" : ", count 0"));
+            Mesh& mesh = Make();
+            MakeQuad(mesh, 0, 0, 1, 1);
+            const std::vector<Vector3f> normals(4, Vector3f(0, 0, 1));
+            const std::vector<Vector4f> tangents(4, Vector4f(1, 0, 0, 1));
+            const std::vector<Vector2f> uv(4, Vector2f(0.5F, 0.5F));
+            const std::vector<ColorRGBAf> colors(4, ColorRGBAf(1, 0, 0, 1));
+            mesh.SetNormals(normals.data(), 4);
+            mesh.SetTangents(tangents.data(), 4);
+            mesh.SetUv(0, uv.data(), 4);
+            mesh.SetUv(1, uv.data(), 4);
+            mesh.SetColorsConverting(colors.data(), 4);
+            const uint32_t before = mesh.GetAvailableChannels();
+            c.clear(mesh, null);
+            EXPECT_FALSE(mesh.HasChannel(c.channel));
+            EXPECT_EQ(mesh.GetAvailableChannels(), before & ~(1u << c.channel));
+            EXPECT_EQ(mesh.GetVertexCount(), 4u);
+            std::vector<Vector3f> positions(4);
+            mesh.ExtractVertexArray(positions.data());
+            EXPECT_EQ(positions[2], Vector3f(1, 0, 0)) << "the other channels keep their data";
+            if (c.channel != kShaderChannelNormal)
+            {
+                std::vector<Vector3f> kept(4);
+                mesh.ExtractNormalArray(kept.data());
+                EXPECT_EQ(kept[2], Vector3f(0, 0, 1));
+            }
+        }
 }
 
 TEST_F(MeshTest, ShrinkingVerticesUnderTheTrianglesIsRefused)
