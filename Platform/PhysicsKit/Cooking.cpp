@@ -5,12 +5,16 @@
 
 #include <LinearMath/btConvexHullComputer.h>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 
 namespace physicskit
 {
 namespace
 {
+// A hull whose volume is below this share of its bounds' diagonal cubed counts as flat.
+const double kFlatHullRatio = 1e-6;
+
 std::atomic<bool> gCookingInitialized{false};
 std::atomic<MessageSink*> gCookingMessages{nullptr};
 
@@ -64,6 +68,44 @@ uint32_t ReadIndex(const char* triangle, int corner, bool sixteenBits)
     uint32_t index;
     memcpy(&index, triangle + corner * sizeof(index), sizeof(index));
     return index;
+}
+
+// Six times the hull's volume: the faces fanned from one corner, each face's corners in order.
+double HullVolume6(const btConvexHullComputer& hull)
+{
+    const btVector3& origin = hull.vertices[0];
+    double volume = 0.0;
+    for (int f = 0; f < hull.faces.size(); ++f)
+    {
+        const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[f]];
+        const btVector3 a = hull.vertices[first->getSourceVertex()] - origin;
+        btVector3 b = hull.vertices[first->getTargetVertex()] - origin;
+        for (const btConvexHullComputer::Edge* edge = first->getNextEdgeOfFace(); edge != first;
+             edge = edge->getNextEdgeOfFace())
+        {
+            const btVector3 c = hull.vertices[edge->getTargetVertex()] - origin;
+            volume += static_cast<double>(a.dot(b.cross(c)));
+            b = c;
+        }
+    }
+    return std::fabs(volume);
+}
+
+// Points in one plane (or on a line) make no solid: the kit could give it neither a volume nor
+// an inertia. Flat is measured against the size of the points' bounds.
+bool SpansAVolume(const btConvexHullComputer& hull)
+{
+    if (hull.vertices.size() < 4 || hull.faces.size() < 4)
+        return false;
+    btVector3 low = hull.vertices[0];
+    btVector3 high = hull.vertices[0];
+    for (int i = 1; i < hull.vertices.size(); ++i)
+    {
+        low.setMin(hull.vertices[i]);
+        high.setMax(hull.vertices[i]);
+    }
+    const double extent = static_cast<double>((high - low).length());
+    return HullVolume6(hull) > kFlatHullRatio * extent * extent * extent;
 }
 
 bool ReadTriangles(const TriangleMeshDescription& description, CookedTriangleMesh* mesh)
@@ -148,8 +190,8 @@ bool CookConvexMesh(const ConvexMeshDescription& description, ByteStream& stream
     btConvexHullComputer hull;
     hull.compute(&points.vertices[0].x, static_cast<int>(sizeof(Vec3)),
                  static_cast<int>(points.vertices.size()), 0.0f, 0.0f);
-    if (hull.vertices.size() < 3 || hull.faces.size() == 0)
-        return Refuse(what, "its points span no area");
+    if (!SpansAVolume(hull))
+        return Refuse(what, "its points span no volume");
     CookedConvexMesh corners;
     corners.vertices.resize(static_cast<size_t>(hull.vertices.size()));
     for (int i = 0; i < hull.vertices.size(); ++i)

@@ -80,7 +80,8 @@ bool IsCookingInitialized();
 // is not initialised or the description is refused; the stream may then hold a partial record.
 bool CookTriangleMesh(const TriangleMeshDescription& description, ByteStream& stream);
 // Computes the convex hull of the points and writes its corners. False, with a report, when
-// cooking is not initialised, the description is refused or the points span no area.
+// cooking is not initialised, the description is refused or the points span no volume (they
+// lie in one plane).
 bool CookConvexMesh(const ConvexMeshDescription& description, ByteStream& stream);
 // Checks the description (16-bit indices, at least one triangle, at most kMaxClothVertices finite
 // points, indices below the vertex count) and writes the mesh with its tearable flag. False, with

@@ -133,6 +133,10 @@ TEST_F(PhysicsKitCooking, DescriptionsThatCannotBeCookedAreRefused)
 TEST_F(PhysicsKitCooking, AConvexMeshIsTheHullOfItsPoints)
 {
     const float square[] = {0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 0, 1, 0.5f, 0, 0.5f};
+    // The same square leaning, and a slab thin but solid.
+    const float tilted[] = {0, 0, 0, 1, 1, 0, 1, 1, 1, 0, 0, 1, 0.5f, 0.5f, 0.5f};
+    const float slab[] = {0, 0,     0, 1, 0,     0, 1, 0,     1, 0, 0,     1,
+                          0, 0.01f, 0, 1, 0.01f, 0, 1, 0.01f, 1, 0, 0.01f, 1};
     const float line[] = {0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3};
     struct Case
     {
@@ -143,7 +147,9 @@ TEST_F(PhysicsKitCooking, AConvexMeshIsTheHullOfItsPoints)
     };
     const Case cases[] = {
         {"a cube with its centre", kCubeAndCentre, 9, 8},
-        {"a flat square with its centre", square, 5, 4},
+        {"a flat square with its centre", square, 5, 0},
+        {"a leaning flat square", tilted, 5, 0},
+        {"a thin slab", slab, 8, 8},
         {"points on a line", line, 4, 0},
     };
     for (const Case& c : cases)
@@ -157,7 +163,7 @@ TEST_F(PhysicsKitCooking, AConvexMeshIsTheHullOfItsPoints)
         EXPECT_EQ(cooked, c.corners > 0) << c.name;
         if (!cooked)
         {
-            EXPECT_TRUE(sink.HasError(kErrorInvalidParameter, "span no area")) << c.name;
+            EXPECT_TRUE(sink.HasError(kErrorInvalidParameter, "span no volume")) << c.name;
             continue;
         }
         ConvexMesh* mesh = sdk->CreateConvexMesh(stream);
