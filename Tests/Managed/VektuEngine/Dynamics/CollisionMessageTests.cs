@@ -170,6 +170,29 @@ namespace VektuTests.Dynamics
             }
         }
 
+        // Touching lasts while the pair rests: a body put to sleep on the ground still makes both
+        // sides hear it in every step.
+        [Test]
+        public void ABodyAsleepOnTheGroundIsStillHeardTouchingEveryStep()
+        {
+            Run(() => {
+                Ground(typeof(StayListener));
+                GameObject faller = Faller(typeof(StayListener));
+                StepUntilLogged();
+                faller.rigidbody.Sleep();
+                DynamicsProbe.FixedSteps(1);
+                Assert.IsTrue(faller.rigidbody.IsSleeping(), "the faller sleeps");
+                PhysicsMessageLog.Clear();
+                DynamicsProbe.FixedSteps(3);
+                Assert.IsTrue(faller.rigidbody.IsSleeping(), "the faller sleeps on");
+                int stays = 0;
+                foreach (string entry in PhysicsMessageLog.log)
+                    if (entry.Contains(" stay "))
+                        ++stays;
+                Assert.AreEqual(6, stays, string.Join(", ", PhysicsMessageLog.log.ToArray()));
+            });
+        }
+
         [Test]
         public void EachSideReceivesTheOtherPartyItsRelativeVelocityAndContactsTurnedTowardsItself()
         {
