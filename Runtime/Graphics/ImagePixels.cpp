@@ -73,17 +73,27 @@ void WriteTexel(int format, uint8_t* p, const ColorRGBAf& color)
     }
 }
 
+} // namespace
+
+int64_t GetDXTBlockOffset(int width, int format, int x, int y)
+{
+    const int64_t blockBytes = format == kTextureFormatDXT1 ? 8 : 16;
+    // Blocks per row count a partial block at the right edge.
+    const int64_t blocksPerRow = (static_cast<int64_t>(width) + 3) / 4;
+    return (x / 4 + static_cast<int64_t>(y / 4) * blocksPerRow) * blockBytes;
+}
+
+namespace
+{
 // The DXT block holding texel (x, y) decoded into 16 RGBA32 texels. There is no software DXT
 // decoder: the texels stay zero (transparent black) unless the decoder writes them.
 void DecodeDXTBlock(const uint8_t* pixels, int width, int format, int x, int y, uint32_t out[16])
 {
     const int blockBytes = format == kTextureFormatDXT1 ? 8 : 16;
-    // Blocks per row count a partial block at the right edge.
-    const int64_t blocksPerRow = (static_cast<int64_t>(width) + 3) / 4;
-    const int64_t block = x / 4 + static_cast<int64_t>(y / 4) * blocksPerRow;
     std::memset(out, 0, 16 * sizeof(uint32_t));
     uint32_t packed[4];
-    std::memcpy(packed, pixels + block * blockBytes, static_cast<size_t>(blockBytes));
+    std::memcpy(packed, pixels + GetDXTBlockOffset(width, format, x, y),
+                static_cast<size_t>(blockBytes));
     DecompressNativeTextureFormat(format, 4, 4, packed, 4, 4, out);
 }
 

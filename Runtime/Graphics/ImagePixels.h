@@ -18,6 +18,10 @@ class ImageReference;
 int TextureWrap(int coordinate, int size, int wrapMode);
 int RepeatInt(int coordinate, int size);
 
+// The byte offset of the DXT block that holds texel (x, y) in a level of that width: blocks of
+// 4 x 4 texels row by row, a partial block at the right edge counted as a whole one.
+int64_t GetDXTBlockOffset(int width, int format, int x, int y);
+
 // One texel; coordinates outside the image are wrapped.
 ColorRGBA32 GetImagePixel(const uint8_t* pixels, int width, int height, int format, int wrapMode,
                           int x, int y);

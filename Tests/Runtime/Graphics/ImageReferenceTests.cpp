@@ -316,6 +316,32 @@ TEST(ImageReferenceTest, BlockWritesCheckTheColoursAndTheRectangleFirst)
     EXPECT_EQ(PixelAt(image, 1, 1), (Bytes{0, 0, 0}));
 }
 
+// A level whose width is no multiple of 4 still has a whole block for its right edge: counting
+// blocks per row as width / 4 (at least one) would move every later row one block back.
+TEST(ImageReferenceTest, DXTBlocksRunRowByRowWithThePartialBlockAtTheRightEdgeCounted)
+{
+    struct Case
+    {
+        const char* name;
+        int width;
+        int format;
+        int x;
+        int y;
+        int64_t offset;
+    };
+    const Case cases[] = {
+        {"the first block", 6, kTextureFormatDXT1, 3, 3, 0},
+        {"the partial block of the first row", 6, kTextureFormatDXT1, 5, 0, 8},
+        {"the first block of the second row", 6, kTextureFormatDXT1, 0, 4, 16},
+        {"the last block of a 6 x 8 level", 6, kTextureFormatDXT1, 5, 7, 24},
+        {"16-byte blocks", 6, kTextureFormatDXT5, 5, 7, 48},
+        {"a level narrower than a block", 2, kTextureFormatDXT5, 1, 5, 16},
+        {"a whole number of blocks", 8, kTextureFormatDXT1, 4, 4, 24},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetDXTBlockOffset(c.width, c.format, c.x, c.y), c.offset) << c.name;
+}
+
 TEST(ImageReferenceTest, BilinearReadsHaveNoHalfTexelOffset)
 {
     Image image(2, 2, kTextureFormatRGBA32);
