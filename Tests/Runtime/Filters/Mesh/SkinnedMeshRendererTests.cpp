@@ -21,6 +21,7 @@
 #include "Runtime/Shaders/VBO.h"
 #include "Tests/Runtime/BaseClasses/ObjectTransfers.h"
 #include "Tests/Support/Core/LogCapture.h"
+#include "Tests/Support/Runtime/GLCallCounter.h"
 #include "Tests/Support/Runtime/HeadlessGfxDevice.h"
 #include "Tests/Support/Runtime/MeshForTests.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
@@ -743,6 +744,26 @@ TEST_F(SkinnedMeshRendererTest, ADeletedMeshOrRendererIsLetGo)
     SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kUpdateNonCloth);
     DestroyObjectHighLevel(other.renderer);
     SkinnedMeshRenderer::UploadSkinnedClothes();
+}
+
+// The cloth pass's renderers wait for the upload after the clothing step; one destroyed in between
+// is dropped from them, so the upload maps no buffer of it (the freed renderer's would be read).
+TEST_F(SkinnedMeshRendererTest, ARendererDestroyedBeforeTheClothUploadIsLeftOut)
+{
+    Rig rig = MakeRig("r");
+    Vektu::SkinnedCloth* cloth = CreateObjectFromCode<Vektu::SkinnedCloth>();
+    rig.renderer->SetAttachedCloth(cloth);
+    SeeInCull(*rig.renderer);
+    Draw(*rig.renderer);
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kUpdateCloth);
+    ASSERT_NE(rig.renderer->GetSkinBuffer(), nullptr);
+    rig.renderer->SetAttachedCloth(nullptr);
+    DestroyObjectHighLevel(rig.renderer);
+
+    GLCallCounter calls;
+    SkinnedMeshRenderer::UploadSkinnedClothes();
+    EXPECT_EQ(calls.Count("glBindBuffer"), 0) << calls.Summary();
+    DestroySingleObject(cloth);
 }
 
 // --- pixels ----------------------------------------------------------------------------------
