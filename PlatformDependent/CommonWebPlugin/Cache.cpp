@@ -15,6 +15,8 @@
 namespace
 {
 const char kIndexThreadName[] = "VektuCacheIndex";
+const double kHeldWalkPollSeconds = 0.001;
+std::atomic<bool> gIndexWalksHeld{false};
 
 std::string GenerateHash(const std::string& text)
 {
@@ -198,6 +200,8 @@ void Cache::WalkCacheFolder()
     std::set<std::string> entries;
     if (!folder.empty())
         GetFolderContentsAtPath(folder, entries);
+    while (gIndexWalksHeld.load() && !IsReady() && !m_IndexThread.IsQuitSignaled())
+        Thread::Sleep(kHeldWalkPollSeconds);
     for (const std::string& entry : entries)
     {
         if (IsReady() || m_IndexThread.IsQuitSignaled())
@@ -208,6 +212,11 @@ void Cache::WalkCacheFolder()
     Mutex::AutoLock lock(m_IndexLock);
     WriteCacheInfoFile(false);
     m_Ready.store(true, std::memory_order_release);
+}
+
+void Cache::HoldIndexWalksForTesting(bool hold)
+{
+    gIndexWalksHeld.store(hold);
 }
 
 void Cache::StopIndexThread()

@@ -84,6 +84,10 @@ public:
     // A copy of the index, oldest first.
     std::vector<CachedFile> GetCachedFiles() const;
 
+    // Tests only: while held, every index walk waits before its first bundle folder until it is
+    // released or stopped, so that a test knows the index is not ready.
+    static void HoldIndexWalksForTesting(bool hold);
+
 private:
     static void* ReadCacheIndexThreaded(void* cache);
     void WalkCacheFolder();

@@ -4,7 +4,6 @@
 #include "PlatformDependent/CommonWebPlugin/VektuWebStream.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Export/WWWCached.h"
-#include "Runtime/File/FileSystem.h"
 #include "Runtime/Misc/AssetBundleUtility.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Threads/Thread.h"
@@ -164,25 +163,23 @@ TEST_F(WWWCached, ACacheThatCannotBeWrittenDownloadsAgainWithoutCaching)
 
 TEST_F(WWWCached, AMissBeforeTheIndexIsReadyDownloadsWithoutCaching)
 {
-    // Enough bundle folders that the index is still being read at the miss.
-    const std::string shared = m_Library.Path() + "/vektu/VektuCache/Shared";
-    for (int i = 0; i < 300; ++i)
-        ASSERT_TRUE(CreateDirectoryRecursive(shared + "/old" + std::to_string(i)));
+    // The index walk waits until released, so the miss surely comes before the index is ready.
+    Cache::HoldIndexWalksForTesting(true);
+    Cache& cache = GetCachingManager().GetCurrentCache();
+    cache.ReadCacheIndex(cache.GetName(), true);
     Handle www(VEKTU_NEW(::WWWCached, kMemDefault)(URL().c_str(), kVersion));
-    // Frames without network waits, so the miss comes as soon as the cache load is done.
-    while (!www->IsDone() && www.Cached().GetDownload() == nullptr)
-    {
-        GetPreloadManager().UpdatePreloading();
-        Thread::Sleep(0.0005);
-    }
-    // Ready never turns false again: still not ready, it was not ready at the miss.
-    if (GetCachingManager().GetIsReady())
-        GTEST_SKIP() << "the index was read before the miss";
+    // Asking whether it is done moves it on from the missed cache load to the download.
+    const bool missed =
+        RunFramesUntil([&] { return !www->IsDone() && www.Cached().GetDownload() != nullptr; });
+    const bool readyAtTheMiss = GetCachingManager().GetIsReady();
+    Cache::HoldIndexWalksForTesting(false);
+    ASSERT_TRUE(missed);
+    EXPECT_FALSE(readyAtTheMiss);
     EXPECT_FALSE(www.Cached().GetDownload()->IsCached());
     AssetBundle* bundle = Fetch(www);
     ASSERT_NE(bundle, nullptr);
     EXPECT_EQ(bundle->m_CachedFiles, nullptr);
-    Caching();
+    EXPECT_TRUE(Caching().GetIsReady());
 }
 
 TEST_F(WWWCached, AFailedDownloadKeepsItsErrorAndIsDoneOnTheNextCall)
@@ -207,6 +204,8 @@ TEST_F(WWWCached, AFailedDownloadKeepsItsErrorAndIsDoneOnTheNextCall)
 
 TEST_F(WWWCached, CancelWhileTheCacheLoadRunsUnloadsItsBundle)
 {
+    // The index ready first, or the first download is not cached and the second misses.
+    Caching();
     {
         Handle first(VEKTU_NEW(::WWWCached, kMemDefault)(URL().c_str(), kVersion));
         AssetBundle* bundle = Fetch(first);
