@@ -150,9 +150,10 @@ TEST_F(MessageTest, HandlerWithTheWrongParameterIsReportedAndNotDispatched)
     MessageHandler handler;
     handler.InitializeMessageIdentifiers();
     handler.Initialize(forwarders);
-    EXPECT_TRUE(log.Contains("The message: OnTriggerEnter in the class with classID: 7 uses a "
-                             "parameter type that is different from the message's parameter "
-                             "type: 1 != 56."));
+    EXPECT_TRUE(log.Contains("The message: OnTriggerEnter in the class with classID: " +
+                             std::to_string(ClassID(TestListener)) +
+                             " uses a parameter type that is different from the message's "
+                             "parameter type: 1 != 56."));
     EXPECT_FALSE(handler.HasMessageCallback(ClassID(TestListener), kEnterTrigger.messageID));
     EXPECT_FALSE(handler.HasMessageCallback(ClassID(DerivedTestListener), kEnterTrigger.messageID));
     EXPECT_TRUE(handler.HasMessageCallback(ClassID(DerivedTestListener), kLayerChanged.messageID));

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Tests/Support/Runtime/TestClassIDs.h"
 
 #include <functional>
 #include <string>
@@ -10,9 +11,6 @@
 // Components of this test program, under class IDs that no class of the player uses. They write
 // every callback into one shared log ("label:Event") and may run a hook from inside it, which is
 // how the tests change the game object while it walks its components.
-constexpr int ClassID_TestListener = 7;
-constexpr int ClassID_DerivedTestListener = 10;
-constexpr int ClassID_ScriptLikeComponent = 14;
 
 std::vector<std::string>& TestEvents();
 

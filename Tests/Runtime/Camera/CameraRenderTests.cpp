@@ -18,6 +18,7 @@
 
 #include "External/shadeform/Library/properties.h"
 #include "External/shadeform/Library/shadeform.h"
+#include "Tests/Support/Runtime/TestClassIDs.h"
 
 #include <GLES/gl.h>
 #include <cmath>
@@ -25,7 +26,6 @@
 
 // Notes the pre-render and post-render messages of its game object in Draws(), with whether the
 // pixel at the centre of the surface was cleared to the camera's black yet.
-constexpr int ClassID_RenderMessageProbe = 16;
 
 class RenderMessageProbe : public Vektu::Component
 {

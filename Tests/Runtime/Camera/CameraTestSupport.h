@@ -5,6 +5,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Tests/Support/Runtime/HeadlessGfxDevice.h"
+#include "Tests/Support/Runtime/TestClassIDs.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -18,7 +19,6 @@ const float kTolerance = 1e-4F;
 
 // A component that notes, at each pre-cull message of its game object, the game object's name
 // and then runs its hook. Registered under a class ID that no class of the player uses.
-constexpr int ClassID_PreCullProbe = 7;
 
 class PreCullProbe : public Vektu::Component
 {

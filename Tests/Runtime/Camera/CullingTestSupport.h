@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/CullingParameters.h"
 #include "Tests/Runtime/Camera/SceneTestSupport.h"
+#include "Tests/Support/Runtime/TestClassIDs.h"
 
 #include <functional>
 #include <string>
@@ -15,7 +16,6 @@ CullingParameters BoxView(const Vector3f& min, const Vector3f& max);
 
 // A component that handles "OnWillRenderObject": it notes "<game object>:WillRender" among the
 // renderer calls and runs its hook. Registered under a class ID that no class of the player uses.
-constexpr int ClassID_WillRenderProbe = 14;
 
 class WillRenderProbe : public Vektu::Component
 {

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Camera/Camera.h"
+#include "Tests/Support/Runtime/TestClassIDs.h"
 
 #include <functional>
 #include <string>
@@ -23,7 +24,6 @@ std::vector<std::string> FilterRunNames();
 
 // A component whose image filter notes its calls and then runs its hook. Registered under a class
 // ID that no class of the player uses.
-constexpr int ClassID_ImageFilterProbe = 19;
 
 class ImageFilterProbe : public Vektu::Component
 {

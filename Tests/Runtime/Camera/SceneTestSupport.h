@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Filters/Renderer.h"
+#include "Tests/Support/Runtime/TestClassIDs.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 // its transform info, and it notes its became-visible and became-invisible calls as
 // "<game object>:Visible" and "<game object>:Invisible", running its hook after each. Registered
 // under a class ID that no class of the player uses.
-constexpr int ClassID_TestRenderer = 10;
 
 class TestRenderer : public Renderer
 {

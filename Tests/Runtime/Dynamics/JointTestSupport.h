@@ -5,10 +5,10 @@
 #include "Runtime/Dynamics/SpringJoint.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Tests/Runtime/Dynamics/RigidbodyTestSupport.h"
+#include "Tests/Support/Runtime/TestClassIDs.h"
 
 // A renderer whose local bounds are what the test gives, for the bounds a new joint reads.
 // Registered under a class ID no class of the player uses.
-constexpr int ClassID_BoundsRenderer = 14;
 
 class BoundsRenderer : public Renderer
 {

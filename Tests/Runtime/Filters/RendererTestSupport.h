@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Filters/Renderer.h"
+#include "Tests/Support/Runtime/TestClassIDs.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 // its updates ("<game object>:Update"), its draws ("<game object>:Render <subset>") and the
 // visibility messages its game object receives ("<game object>:OnBecameVisible",
 // "<game object>:OnBecameInvisible"). Registered under a class ID no class of the player uses.
-constexpr int ClassID_BoxRenderer = 10;
 
 class BoxRenderer : public Renderer
 {

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Tests/Support/Runtime/TestClassIDs.h"
 
 #include <string>
 #include <vector>
@@ -11,7 +12,6 @@
 // A behaviour of this test program (under a class ID no class of the player uses) with stored
 // references of the kinds scripts and joints hold, and a stored label. Every awake is logged in
 // CloneProbeAwakes() with what the behaviour saw at that moment.
-constexpr int ClassID_CloneProbe = 14;
 
 class CloneProbe : public Behaviour
 {

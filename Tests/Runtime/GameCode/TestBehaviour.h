@@ -2,6 +2,7 @@
 
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Utilities/LinkedList.h"
+#include "Tests/Support/Runtime/TestClassIDs.h"
 
 #include <functional>
 #include <string>
@@ -10,7 +11,6 @@
 // A behaviour of this test program (under a class ID no class of the player uses) that joins the
 // update, fixed-update and late-update managers with its execution order, writes every call into
 // one shared log ("label:Update") and runs its hook from inside Update.
-constexpr int ClassID_TestBehaviour = 16;
 
 std::vector<std::string>& BehaviourEvents();
 

@@ -7,6 +7,7 @@
 #include "Tests/Support/Core/LogCapture.h"
 #include "Tests/Support/Runtime/GLCallCounter.h"
 #include "Tests/Support/Runtime/PVRTCBlocks.h"
+#include "Tests/Support/Runtime/TestClassIDs.h"
 
 #include <chrono>
 #include <cstring>
@@ -42,7 +43,6 @@ void FillRGBA32(Texture2D& texture, int image, ColorRGBA32 (*colour)(int x, int 
 
 // A texture that, while it uploads, tries to queue another one from a loading thread, and records
 // whether that could happen before its own upload ended.
-constexpr int ClassID_UploadProbeTexture = 22;
 
 class UploadProbeTexture : public Texture2D
 {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Runtime/Graphics/Texture.h"
+#include "Tests/Support/Runtime/TestClassIDs.h"
 
 // A texture of this test program, under a class ID no class of the player uses: a 2D (or other
 // dimension) texture of a given size whose mip flag the test sets and that counts its reloads.
-constexpr int ClassID_TestTexture = 10;
 
 class TestTexture : public Texture
 {

@@ -239,10 +239,16 @@ TEST_F(TextureBaseTest, AnisoModeReappliesEveryLoadedTexture)
 {
     TestTexture& first = MakeTexture();
     TestTexture& second = MakeTexture();
+    // From another mode, whatever the tests before left; every texture still loaded (these two
+    // and those of other tests) is applied again.
+    const int saved = Texture::GetAnisoLimit();
+    Texture::SetAnisoLimit(1);
+    std::vector<Object*> loaded;
+    Object::FindObjectsOfType(ClassID(Texture), &loaded, false);
     {
         GLCallCounter calls;
         Texture::SetAnisoLimit(2);
-        EXPECT_EQ(calls.Count("glBindTexture"), 2) << calls.Summary();
+        EXPECT_EQ(calls.Count("glBindTexture"), static_cast<int>(loaded.size())) << calls.Summary();
     }
     {
         GLCallCounter calls;
@@ -251,6 +257,7 @@ TEST_F(TextureBaseTest, AnisoModeReappliesEveryLoadedTexture)
     }
     EXPECT_EQ(first.GetSettings().GetEffectiveAniso(), 9);
     EXPECT_EQ(second.GetSettings().GetEffectiveAniso(), 9);
+    Texture::SetAnisoLimit(saved);
 }
 
 TEST_F(TextureBaseTest, AnisotropyReachesTheDeviceOnlyWithItsExtension)

@@ -2,13 +2,13 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Tests/Support/Runtime/TestClassIDs.h"
 
 #include <string>
 #include <vector>
 
 // A component that records every "OnTransformChanged" mask its game object receives. Registered
 // under a class ID that no class of the player uses.
-constexpr int ClassID_TransformListener = 7;
 
 class TransformListener : public Vektu::Component
 {

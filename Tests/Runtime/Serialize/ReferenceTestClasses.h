@@ -7,14 +7,13 @@
 #include "Runtime/BaseClasses/PPtr.h"
 
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
+#include "Tests/Support/Runtime/TestClassIDs.h"
 
 #include <gtest/gtest.h>
 #include <map>
 #include <vector>
 
 // Test classes of this program, under class IDs that no class of the player uses.
-constexpr int ClassID_ReferenceHolder = 7;
-constexpr int ClassID_ReferencingComponent = 10;
 
 // A named asset whose fields hold object references of every kind, with the flags a class would
 // give them.

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Serialize/CachedReader.h"
 #include "Runtime/Utilities/dynamic_array.h"
+#include "Tests/Support/Runtime/TestClassIDs.h"
 
 #include <functional>
 #include <string>
@@ -13,9 +14,6 @@
 
 // Stored classes of this test program, under class IDs that neither the player nor the other
 // test classes of this program use.
-constexpr int ClassID_StoredTestObject = 16;
-constexpr int ClassID_ImagedTestObject = 19;
-constexpr int ClassID_StoredTestComponent = 14;
 
 // What the stored objects of the test program were told, in order: "<name>:Awake<mode>" and
 // "<name>:AwakeThreaded". Guarded: the loading thread records too.

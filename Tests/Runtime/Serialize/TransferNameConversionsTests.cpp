@@ -17,20 +17,25 @@ std::vector<std::string> NewTypeNames(const char* oldTypeName)
 
 TEST(TransferNameConversions, FieldRenamesAreKeptPerClassAndNewName)
 {
+    // Classes of no other test or engine class, so that what the program registered before does
+    // not count.
     const size_t before = gAllowNameConversion.size();
-    RegisterAllowNameConversion("Camera", "is ortho graphic", "orthographic");
-    RegisterAllowNameConversion("Projector", "m_IsOrthoGraphic", "m_Orthographic");
+    RegisterAllowNameConversion("RenamedFieldsProbe", "is ortho graphic", "orthographic");
+    RegisterAllowNameConversion("OtherRenamedFieldsProbe", "m_IsOrthoGraphic", "m_Orthographic");
+    EXPECT_EQ(gAllowNameConversion.size(), before + 2);
     // The same rename again, from another copy of the strings, changes nothing.
-    const std::string className = "Camera";
+    const std::string className = "RenamedFieldsProbe";
     const std::string oldName = "is ortho graphic";
     const std::string newName = "orthographic";
     RegisterAllowNameConversion(className.c_str(), oldName.c_str(), newName.c_str());
     EXPECT_EQ(gAllowNameConversion.size(), before + 2);
-    const auto found = gAllowNameConversion.find(std::make_pair("Camera", "orthographic"));
+    const auto found =
+        gAllowNameConversion.find(std::make_pair("RenamedFieldsProbe", "orthographic"));
     ASSERT_NE(found, gAllowNameConversion.end());
     ASSERT_EQ(found->second.size(), 1u);
     EXPECT_STREQ(*found->second.begin(), "is ortho graphic");
-    EXPECT_EQ(gAllowNameConversion.count(std::make_pair("Camera", "m_Orthographic")), 0u);
+    EXPECT_EQ(gAllowNameConversion.count(std::make_pair("RenamedFieldsProbe", "m_Orthographic")),
+              0u);
 }
 
 TEST(TransferNameConversions, TypeRenamesKeepEveryNewNameInRegistrationOrder)

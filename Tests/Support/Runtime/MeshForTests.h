@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Utilities/LinkedList.h"
+#include "Tests/Support/Runtime/TestClassIDs.h"
 
 #include <string>
 #include <vector>
@@ -10,7 +11,6 @@
 // A user of a mesh as filters and renderers are: linked into the mesh's object users, it notes
 // each mesh message it gets ("OnDidModifyMesh", ...) and runs its hook. Registered under a class
 // ID that no class of the player uses.
-constexpr int ClassID_MeshUserForTests = 7;
 
 class MeshUserForTests : public Vektu::Component
 {

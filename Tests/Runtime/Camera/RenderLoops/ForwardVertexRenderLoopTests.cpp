@@ -294,7 +294,9 @@ TEST_F(ForwardVertexRenderLoopTest, MeshRenderersOfEqualStateShareOneSetUpAndOne
     for (MeshRenderer* renderer : quads)
         renderer->SetCustomProperties(nullptr);
 
-    // Drawn nearest first: all of equal state, one set-up and one dynamic batch.
+    // Drawn nearest first: all of equal state, one set-up and one dynamic batch (the statistics
+    // counted from this frame on, as the player loop resets them at each frame).
+    device().ResetFrameStats();
     const Frame equal = RenderLevelCounted();
     EXPECT_EQ(equal.draws, 1);
     EXPECT_EQ(device().GetFrameStats().GetDrawStats().batches, 1);

@@ -5,13 +5,13 @@
 #include "Tests/Runtime/GfxDevice/Batching/BatchingTestSupport.h"
 #include "Tests/Support/Runtime/MeshForTests.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
+#include "Tests/Support/Runtime/TestClassIDs.h"
 
 #include <gtest/gtest.h>
 #include <string>
 
 // A renderer of the tests that notes each draw as "<name> <subset> at <x>" with the x of the
 // device's world matrix at the time. Registered under a class ID no class of the player uses.
-constexpr int ClassID_DrawNotingRenderer = 10;
 
 class DrawNotingRenderer : public Renderer
 {

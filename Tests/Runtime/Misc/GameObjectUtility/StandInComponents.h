@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Tests/Support/Runtime/TestClassIDs.h"
 
 #include <functional>
 #include <string>
@@ -46,7 +47,6 @@ protected:
 
 // A component that logs its callbacks under its label, runs its hook from inside them, and
 // handles "OnApplicationPause". Registered under a class ID no class of the player uses.
-constexpr int ClassID_HookComponent = 7;
 
 class HookComponent : public Vektu::Component
 {

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Tests/Support/Core/TemporaryFolder.h"
+#include "Tests/Support/Runtime/TestClassIDs.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,6 @@
 #include <vector>
 
 // Stored classes of this test program, under class IDs the player does not use.
-constexpr int ClassID_LinkedAsset = 14;
-constexpr int ClassID_AssetUser = 22;
-constexpr int ClassID_TestLevelManager = 24;
 
 // An asset with a name and strong references to other objects; it counts its awake calls by
 // name, so a test sees how often each asset was loaded.
