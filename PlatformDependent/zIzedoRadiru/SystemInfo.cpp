@@ -95,13 +95,13 @@ struct MachineGeneration
     int generation;
 };
 const MachineGeneration kMachineGenerations[] = {
-    {"iPhone1,1", iphone::kDeviceIPhone},      {"iPhone1,2", iphone::kDeviceIPhone3G},
-    {"iPhone2,1", iphone::kDeviceIPhone3GS},   {"iPod1,1", iphone::kDeviceIPodTouch1Gen},
-    {"iPod2,1", iphone::kDeviceIPodTouch2Gen}, {"iPod3,1", iphone::kDeviceIPodTouch3Gen},
-    {"iPad1,1", iphone::kDeviceIPad1Gen},      {"iPhone3,1", iphone::kDeviceIPhone4},
-    {"iPhone3,2", iphone::kDeviceIPhone4},     {"iPod4,1", iphone::kDeviceIPodTouch4Gen},
-    {"iPad2,1", iphone::kDeviceIPad2Gen},      {"iPad2,2", iphone::kDeviceIPad2Gen},
-    {"iPad2,3", iphone::kDeviceIPad2Gen},      {"iPhone4,1", iphone::kDeviceIPhone4S},
+    {"iPhone1,1", iphone::kDeviceIPhone1_1}, {"iPhone1,2", iphone::kDeviceIPhone1_2},
+    {"iPhone2,1", iphone::kDeviceIPhone2_1}, {"iPod1,1", iphone::kDeviceIPod1_1},
+    {"iPod2,1", iphone::kDeviceIPod2_1},     {"iPod3,1", iphone::kDeviceIPod3_1},
+    {"iPad1,1", iphone::kDeviceIPad1_1},     {"iPhone3,1", iphone::kDeviceIPhone3},
+    {"iPhone3,2", iphone::kDeviceIPhone3},   {"iPod4,1", iphone::kDeviceIPod4_1},
+    {"iPad2,1", iphone::kDeviceIPad2},       {"iPad2,2", iphone::kDeviceIPad2},
+    {"iPad2,3", iphone::kDeviceIPad2},       {"iPhone4,1", iphone::kDeviceIPhone4_1},
 };
 const char kIPad3Prefix[] = "iPad3,";
 
@@ -171,8 +171,8 @@ int InternetReachabilityFromFlags(uint32_t flags)
                             (flags & platform::kReachabilityIsWWAN) != 0);
     if (!reachable)
         return kNotReachable;
-    return (flags & platform::kReachabilityIsWWAN) != 0 ? kReachableViaCarrierDataNetwork
-                                                        : kReachableViaLocalAreaNetwork;
+    return (flags & platform::kReachabilityIsWWAN) != 0 ? kReachableOverCarrierNetwork
+                                                        : kReachableOverOtherNetwork;
 }
 
 int GetInternetReachability()
@@ -336,7 +336,7 @@ int DeviceGenerationFromMachineName(const std::string& machineName)
     for (const MachineGeneration& entry : kMachineGenerations)
         if (machineName == entry.machine)
             return entry.generation;
-    return StartsWith(machineName, kIPad3Prefix) ? kDeviceIPad3Gen : kDeviceUnknown;
+    return StartsWith(machineName, kIPad3Prefix) ? kDeviceIPad3 : kDeviceUnknown;
 }
 
 int GetDeviceGeneration()

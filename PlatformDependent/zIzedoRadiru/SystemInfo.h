@@ -19,8 +19,8 @@ double GetTimeSinceStartup();
 enum InternetReachability
 {
     kNotReachable = 0,
-    kReachableViaCarrierDataNetwork = 1,
-    kReachableViaLocalAreaNetwork = 2,
+    kReachableOverCarrierNetwork = 1,
+    kReachableOverOtherNetwork = 2,
 };
 // Asked of the system on every call.
 int GetInternetReachability();
@@ -84,18 +84,18 @@ int GetProcessorCount();
 enum DeviceGeneration
 {
     kDeviceUnknown = 0,
-    kDeviceIPhone = 1,
-    kDeviceIPhone3G = 2,
-    kDeviceIPhone3GS = 3,
-    kDeviceIPodTouch1Gen = 4,
-    kDeviceIPodTouch2Gen = 5,
-    kDeviceIPodTouch3Gen = 6,
-    kDeviceIPad1Gen = 7,
-    kDeviceIPhone4 = 8,
-    kDeviceIPodTouch4Gen = 9,
-    kDeviceIPad2Gen = 10,
-    kDeviceIPhone4S = 11,
-    kDeviceIPad3Gen = 12,
+    kDeviceIPhone1_1 = 1,
+    kDeviceIPhone1_2 = 2,
+    kDeviceIPhone2_1 = 3,
+    kDeviceIPod1_1 = 4,
+    kDeviceIPod2_1 = 5,
+    kDeviceIPod3_1 = 6,
+    kDeviceIPad1_1 = 7,
+    kDeviceIPhone3 = 8,
+    kDeviceIPod4_1 = 9,
+    kDeviceIPad2 = 10,
+    kDeviceIPhone4_1 = 11,
+    kDeviceIPad3 = 12,
 };
 // Detected once from the machine name (here the hardware name of uname, which names no phone, so
 // a desktop is kDeviceUnknown).

@@ -20,7 +20,7 @@ IMPLEMENT_OBJECT_SERIALIZE(GameObject)
 namespace
 {
 const uint32_t kLayerCount = 32;
-const int kHideFlagsOfForeignComponent = Object::kHideAndDontSave;
+const int kHideFlagsOfForeignComponent = Object::kInternalObject;
 
 MessageHandler gMessageHandler;
 

@@ -66,12 +66,12 @@ public:
     // The hide flags scripts read and write (four bits).
     enum HideFlags
     {
-        kHideInHierarchy = 1,
-        kHideInInspector = 2,
+        kHidden = 1,
+        kSettingsHidden = 2,
         // Survives level loads and roots the unused-asset collection.
-        kDontSave = 4,
-        kNotEditable = 8,
-        kHideAndDontSave = kHideInHierarchy | kDontSave | kNotEditable,
+        kNotSaved = 4,
+        kReadOnly = 8,
+        kInternalObject = kHidden | kNotSaved | kReadOnly,
         kHideFlagsMask = 0xF,
     };
 

@@ -55,7 +55,7 @@ FlareManager& FlareManager::Get()
     if (GetFlareMaterial() == nullptr)
         if (Shader* shader = GetBuiltinResource<Shader>("Internal-Flare.shader"))
             gFlareMaterial =
-                Vektu::Material::CreateMaterial(*shader, Object::kHideAndDontSave)->GetInstanceID();
+                Vektu::Material::CreateMaterial(*shader, Object::kInternalObject)->GetInstanceID();
     return manager;
 }
 

@@ -76,7 +76,7 @@ void HaloManager::AwakeFromLoad(AwakeFromLoadMode mode)
         return;
     if (Shader* shader = GetBuiltinResource<Shader>("Internal-Halo.shader"))
         gHaloMaterial =
-            Vektu::Material::CreateMaterial(*shader, Object::kHideAndDontSave)->GetInstanceID();
+            Vektu::Material::CreateMaterial(*shader, Object::kInternalObject)->GetInstanceID();
 }
 
 Vektu::Material* HaloManager::GetHaloMaterial()

@@ -444,7 +444,7 @@ void Renderer::InitStaticObjects()
     if (gIdentityTransform != nullptr)
         return;
     gIdentityTransform = CreateObjectFromCode<Transform>();
-    gIdentityTransform->SetHideFlags(Object::kHideAndDontSave);
+    gIdentityTransform->SetHideFlags(Object::kInternalObject);
 }
 
 void Renderer::CleanupStaticObjects()

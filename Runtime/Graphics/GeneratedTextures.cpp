@@ -131,7 +131,7 @@ template <class T>
 T* MakeHidden()
 {
     T* texture = CreateObjectFromCode<T>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
-    texture->SetHideFlags(Object::kHideAndDontSave);
+    texture->SetHideFlags(Object::kInternalObject);
     return texture;
 }
 

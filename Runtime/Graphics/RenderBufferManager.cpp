@@ -113,7 +113,7 @@ RenderTexture* RenderBufferManager::MakeTexture(int width, int height, int depth
     RenderTexture* texture = static_cast<RenderTexture*>(
         Object::Produce(ClassID(RenderTexture), 0, kMemBaseObject, kCreateOnMainThread));
     texture->Reset();
-    texture->SetHideFlags(Object::kDontSave);
+    texture->SetHideFlags(Object::kNotSaved);
     texture->SetName(("TempBuffer " + std::to_string(m_CreatedCount)).c_str());
     texture->SetWidth(width);
     texture->SetHeight(height);

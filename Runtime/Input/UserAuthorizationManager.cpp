@@ -102,7 +102,7 @@ Vektu::Component* UserAuthorizationManager::GetAuthorizationDialog()
     Vektu::GameObject* dialog = m_AuthorizationDialog;
     if (dialog == nullptr)
     {
-        dialog = &CreateGameObjectWithHideFlags("", true, Object::kHideInHierarchy, "Transform",
+        dialog = &CreateGameObjectWithHideFlags("", true, Object::kHidden, "Transform",
                                                 "UserAuthorizationDialog", nullptr);
         m_AuthorizationDialog = PPtr<Vektu::GameObject>(dialog);
     }

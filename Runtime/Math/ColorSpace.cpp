@@ -5,7 +5,7 @@
 
 namespace
 {
-std::atomic<ColorSpace> gActiveColorSpace{kUninitializedColorSpace};
+std::atomic<ColorSpace> gActiveColorSpace{kUnsetColorSpace};
 
 // The single-precision value nearest 1/2.4.
 const float kInverseGamma = 1.0F / 2.4F;

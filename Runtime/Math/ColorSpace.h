@@ -7,13 +7,13 @@
 // kLinearColorSpace as linear and every other value as gamma.
 enum ColorSpace
 {
-    kUninitializedColorSpace = -1,
+    kUnsetColorSpace = -1,
     kGammaColorSpace = 0,
     kLinearColorSpace = 1,
 };
 
 void SetActiveColorSpace(ColorSpace space);
-// kUninitializedColorSpace until graphics start-up sets it.
+// kUnsetColorSpace until graphics start-up sets it.
 ColorSpace GetActiveColorSpace();
 
 // sRGB decoding.

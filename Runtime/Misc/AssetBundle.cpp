@@ -10,7 +10,7 @@ IMPLEMENT_OBJECT_SERIALIZE(AssetBundle)
 AssetBundle::AssetBundle(MemLabelId label, ObjectCreationMode mode)
     : NamedObject(label, mode)
 {
-    SetHideFlags(kDontSave);
+    SetHideFlags(kNotSaved);
 }
 
 AssetBundle::~AssetBundle()

@@ -43,34 +43,34 @@ std::vector<int> ListAllObjects()
     return instanceIDs;
 }
 
-bool IsDontSave(const Object& object)
+bool IsNotSaved(const Object& object)
 {
-    return (object.GetHideFlags() & Object::kDontSave) != 0;
+    return (object.GetHideFlags() & Object::kNotSaved) != 0;
 }
 
-// Destroys every game object that is not persistent and, unless `includeDontSave`, not marked
+// Destroys every game object that is not persistent and, unless `includeNotSaved`, not marked
 // not-saved, through the destruction scripts see (components and children go with it).
-void DestroySceneGameObjects(bool includeDontSave)
+void DestroySceneGameObjects(bool includeNotSaved)
 {
     for (int instanceID : ListAllObjects())
     {
         Object* object = Object::IDToPointer(instanceID);
         if (object == nullptr || !object->IsDerivedFrom(ClassID(GameObject)) ||
-            object->IsPersistent() || (!includeDontSave && IsDontSave(*object)))
+            object->IsPersistent() || (!includeNotSaved && IsNotSaved(*object)))
             continue;
         DestroyObjectHighLevel(object, false);
     }
 }
 
 // Deletes, without messages, every object but the game managers and, unless
-// `includeDontSave`, those marked not-saved. The object-creation lock is held.
-void DeleteObjectsButManagers(bool includeDontSave)
+// `includeNotSaved`, those marked not-saved. The object-creation lock is held.
+void DeleteObjectsButManagers(bool includeNotSaved)
 {
     for (int instanceID : ListAllObjects())
     {
         Object* object = Object::IDToPointerNoThreadCheck(instanceID);
         if (object == nullptr || object->IsDerivedFrom(ClassID(GameManager)) ||
-            (!includeDontSave && IsDontSave(*object)))
+            (!includeNotSaved && IsNotSaved(*object)))
             continue;
         delete_object_internal(object);
     }

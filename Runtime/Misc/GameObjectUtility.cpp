@@ -290,7 +290,7 @@ Component* AddComponent(GameObject& gameObject, int classID, MonoScript* script,
         return Refuse(error, Format("Can't add component '%s' to %s because such a component is "
                                     "already added to the game object!",
                                     className, gameObject.GetName()));
-    if ((gameObject.GetHideFlags() & Object::kNotEditable) != 0 && gameObject.IsPersistent())
+    if ((gameObject.GetHideFlags() & Object::kReadOnly) != 0 && gameObject.IsPersistent())
         return Refuse(error, Format("Can't add component '%s' to %s because the game object is a "
                                     "generated prefab and can only be modified through an "
                                     "AssetPostprocessor.",

@@ -41,7 +41,7 @@ std::vector<Object*> AllLiveObjects()
 
 bool IsRoot(const Object& object)
 {
-    const bool notSaved = (object.GetHideFlags() & Object::kDontSave) != 0;
+    const bool notSaved = (object.GetHideFlags() & Object::kNotSaved) != 0;
     if (object.GetClassID() == ClassID(GameObject))
         return !object.IsPersistent() || notSaved;
     return object.GetClassID() == ClassID(AssetBundle) || notSaved;
@@ -202,7 +202,7 @@ void UnloadUnused(const std::vector<int>& instanceIDs, int classID)
         Object* object = Object::IDToPointerNoThreadCheck(id);
         if (object == nullptr || !object->IsDerivedFrom(classID) ||
             HasGarbageMark(*object, GarbageCollector::kReachable) ||
-            (object->GetHideFlags() & Object::kDontSave) != 0)
+            (object->GetHideFlags() & Object::kNotSaved) != 0)
             continue;
         delete_object_internal(object);
     }

@@ -57,9 +57,9 @@ void LevelLoading::LoadLevel(int index, const std::string& levelPath,
         Object* object = Object::IDToPointer(id);
         if (object == nullptr)
             continue;
-        if ((object->GetHideFlags() & Object::kDontSave) == 0)
+        if ((object->GetHideFlags() & Object::kNotSaved) == 0)
         {
-            object->SetHideFlags(object->GetHideFlags() | Object::kDontSave);
+            object->SetHideFlags(object->GetHideFlags() | Object::kNotSaved);
             markedHere.push_back(id);
         }
         if (object->GetClassID() == ClassID(GameObject))
@@ -77,7 +77,7 @@ void LevelLoading::LoadLevel(int index, const std::string& levelPath,
     DestroyWorld(false);
     for (int id : markedHere)
         if (Object* object = Object::IDToPointer(id))
-            object->SetHideFlags(object->GetHideFlags() & ~Object::kDontSave);
+            object->SetHideFlags(object->GetHideFlags() & ~Object::kNotSaved);
 
     m_LoadedLevel = index;
     CompletePreloadManagerLoadLevel(levelPath, levelManagers);

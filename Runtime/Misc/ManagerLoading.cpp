@@ -267,7 +267,7 @@ void CollectSceneGameObjects(std::vector<int>& instanceIDs)
     std::vector<Object*> gameObjects;
     Object::FindObjectsOfType(ClassID(GameObject), &gameObjects, false);
     for (Object* gameObject : gameObjects)
-        if (!gameObject->IsPersistent() && (gameObject->GetHideFlags() & Object::kDontSave) == 0)
+        if (!gameObject->IsPersistent() && (gameObject->GetHideFlags() & Object::kNotSaved) == 0)
             instanceIDs.push_back(gameObject->GetInstanceID());
 }
 

@@ -109,7 +109,7 @@ bool KeptBySceneSearch(Object& object)
 
 bool KeptByFind(Object& object, FindMode mode)
 {
-    if ((object.GetHideFlags() & Object::kDontSave) != 0)
+    if ((object.GetHideFlags() & Object::kNotSaved) != 0)
         return mode == kFindAnything;
     return mode != kFindActiveSceneObjects || KeptBySceneSearch(object);
 }

@@ -29,7 +29,7 @@ public:
             if (object == nullptr)
                 continue;
             const bool hidden =
-                (object->GetHideFlags() & Object::kHideAndDontSave) == Object::kHideAndDontSave;
+                (object->GetHideFlags() & Object::kInternalObject) == Object::kInternalObject;
             if (!hidden || found == nullptr)
                 found = object;
         }

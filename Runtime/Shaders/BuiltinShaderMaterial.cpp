@@ -22,7 +22,7 @@ Vektu::Material* BuiltinShaderMaterial::Get()
     m_ReportedMissing = false;
     if (material != nullptr)
         DestroySingleObject(material);
-    material = Vektu::Material::CreateMaterial(*shader, Object::kHideAndDontSave);
+    material = Vektu::Material::CreateMaterial(*shader, Object::kInternalObject);
     m_Material = material;
     return material;
 }

@@ -275,12 +275,12 @@ namespace VektuEngine
 
         public void SendMessageUpwards(string methodName, object value)
         {
-            SendMessageUpwards(methodName, value, SendMessageOptions.RequireReceiver);
+            SendMessageUpwards(methodName, value, SendMessageOptions.ReceiverExpected);
         }
 
         public void SendMessageUpwards(string methodName)
         {
-            SendMessageUpwards(methodName, null, SendMessageOptions.RequireReceiver);
+            SendMessageUpwards(methodName, null, SendMessageOptions.ReceiverExpected);
         }
 
         public void SendMessageUpwards(string methodName, SendMessageOptions options)
@@ -294,12 +294,12 @@ namespace VektuEngine
 
         public void SendMessage(string methodName, object value)
         {
-            SendMessage(methodName, value, SendMessageOptions.RequireReceiver);
+            SendMessage(methodName, value, SendMessageOptions.ReceiverExpected);
         }
 
         public void SendMessage(string methodName)
         {
-            SendMessage(methodName, null, SendMessageOptions.RequireReceiver);
+            SendMessage(methodName, null, SendMessageOptions.ReceiverExpected);
         }
 
         public void SendMessage(string methodName, SendMessageOptions options)
@@ -313,12 +313,12 @@ namespace VektuEngine
 
         public void BroadcastMessage(string methodName, object parameter)
         {
-            BroadcastMessage(methodName, parameter, SendMessageOptions.RequireReceiver);
+            BroadcastMessage(methodName, parameter, SendMessageOptions.ReceiverExpected);
         }
 
         public void BroadcastMessage(string methodName)
         {
-            BroadcastMessage(methodName, null, SendMessageOptions.RequireReceiver);
+            BroadcastMessage(methodName, null, SendMessageOptions.ReceiverExpected);
         }
 
         public void BroadcastMessage(string methodName, SendMessageOptions options)

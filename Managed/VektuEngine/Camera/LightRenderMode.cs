@@ -3,7 +3,7 @@ namespace VektuEngine
     // How a light ranks among the lights of an object.
     public enum LightRenderMode
     {
-        Auto = 0,
+        Automatic = 0,
         Important = 1,
         NotImportant = 2,
     }

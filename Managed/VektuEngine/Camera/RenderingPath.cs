@@ -3,9 +3,9 @@ namespace VektuEngine
     // How a camera lights what it draws, by the codes the engine stores.
     public enum RenderingPath
     {
-        UsePlayerSettings = -1,
+        UsePlayerSetting = -1,
         VertexLit = 0,
         Forward = 1,
-        DeferredLighting = 2,
+        PrePassLighting = 2,
     }
 }

@@ -3,7 +3,7 @@ namespace VektuEngine
     // The colour space the engine renders in.
     public enum ColorSpace
     {
-        Uninitialized = -1,
+        Unset = -1,
         Gamma = 0,
         Linear = 1,
     }

@@ -1,9 +1,9 @@
 namespace VektuEngine
 {
-    // How the shadow range is fitted around the view.
+    // How the shadow range is laid around the view: fitted to it, or a sphere.
     public enum ShadowProjection
     {
-        CloseFit = 0,
-        StableFit = 1,
+        FittedRange = 0,
+        SphericalRange = 1,
     }
 }

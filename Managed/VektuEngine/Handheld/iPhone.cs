@@ -2,22 +2,23 @@ using System.Runtime.CompilerServices;
 
 namespace VektuEngine
 {
-    // The models the player tells apart; Unknown on any other machine.
+    // The models the player tells apart, named after their machine names (the family where
+    // several machines share one); Unknown on any other machine.
     public enum iPhoneGeneration
     {
         Unknown = 0,
-        iPhone = 1,
-        iPhone3G = 2,
-        iPhone3GS = 3,
-        iPodTouch1Gen = 4,
-        iPodTouch2Gen = 5,
-        iPodTouch3Gen = 6,
-        iPad1Gen = 7,
-        iPhone4 = 8,
-        iPodTouch4Gen = 9,
-        iPad2Gen = 10,
-        iPhone4S = 11,
-        iPad3Gen = 12,
+        iPhone1_1 = 1,
+        iPhone1_2 = 2,
+        iPhone2_1 = 3,
+        iPod1_1 = 4,
+        iPod2_1 = 5,
+        iPod3_1 = 6,
+        iPad1_1 = 7,
+        iPhone3 = 8,
+        iPod4_1 = 9,
+        iPad2 = 10,
+        iPhone4_1 = 11,
+        iPad3 = 12,
     }
 
     // The device's generation and the backup marks of files.

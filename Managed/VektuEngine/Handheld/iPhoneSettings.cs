@@ -5,7 +5,7 @@ namespace VektuEngine
     // The screen orientations; the screen manager's numbers.
     public enum iPhoneScreenOrientation
     {
-        Unknown = 0,
+        None = 0,
         Portrait = 1,
         PortraitUpsideDown = 2,
         LandscapeLeft = 3,

@@ -3,7 +3,7 @@ namespace VektuEngine
     // How the device is held; the system's numbers.
     public enum DeviceOrientation
     {
-        Unknown = 0,
+        NotDetermined = 0,
         Portrait = 1,
         PortraitUpsideDown = 2,
         LandscapeLeft = 3,

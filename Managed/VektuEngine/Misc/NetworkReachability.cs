@@ -4,7 +4,7 @@ namespace VektuEngine
     public enum NetworkReachability
     {
         NotReachable = 0,
-        ReachableViaCarrierDataNetwork = 1,
-        ReachableViaLocalAreaNetwork = 2,
+        ReachableOverCarrierNetwork = 1,
+        ReachableOverOtherNetwork = 2,
     }
 }

@@ -1,19 +1,12 @@
 namespace VektuEngine
 {
-    // The platform the player runs on; this player answers IPhonePlayer.
+    // The platform the player runs on; this player answers PhonePlayer. Only the platforms a
+    // script may meet have names; another number reads as its digits.
     public enum RuntimePlatform
     {
-        OSXEditor = 0,
-        OSXPlayer = 1,
-        WindowsPlayer = 2,
-        OSXWebPlayer = 3,
-        OSXDashboardPlayer = 4,
-        WindowsWebPlayer = 5,
-        WiiPlayer = 6,
-        WindowsEditor = 7,
-        IPhonePlayer = 8,
-        PS3 = 9,
-        XBOX360 = 10,
-        Android = 11,
+        DesktopPlayer = 2,
+        WebPagePlayer = 5,
+        PhonePlayer = 8,
+        HandheldPlayer = 11,
     }
 }

@@ -25,8 +25,8 @@
 
 namespace
 {
-// RuntimePlatform.IPhonePlayer.
-const int kPlatformIPhonePlayer = 8;
+// RuntimePlatform.PhonePlayer.
+const int kPlatformPhonePlayer = 8;
 
 void SetShouldQuit(bool quit)
 {
@@ -118,7 +118,7 @@ MonoBoolean Application_Get_Custom_PropIsWebPlayer()
 
 int Application_Get_Custom_PropPlatform()
 {
-    return kPlatformIPhonePlayer;
+    return kPlatformPhonePlayer;
 }
 
 float Application_CUSTOM_GetStreamProgressForLevelByName(MonoString*)

@@ -159,7 +159,7 @@ Mesh* MeshRenderer::GetMeshUsedForRendering()
     if (m_ScaledMesh == nullptr)
     {
         m_ScaledMesh = CreateObjectFromCode<Mesh>();
-        m_ScaledMesh->SetHideFlags(kHideAndDontSave);
+        m_ScaledMesh->SetHideFlags(kInternalObject);
     }
     m_MeshWasModified = false;
     m_ScaledMeshMatrix = scaleOnly;

@@ -97,12 +97,12 @@ TEST(SystemInfo, ReachabilityFollowsTheFlags)
     };
     const Case cases[] = {
         {"no network", 0, kNotReachable},
-        {"local network", kReachabilityReachable, kReachableViaLocalAreaNetwork},
+        {"local network", kReachabilityReachable, kReachableOverOtherNetwork},
         {"carrier network", kReachabilityReachable | kReachabilityIsWWAN,
-         kReachableViaCarrierDataNetwork},
+         kReachableOverCarrierNetwork},
         {"carrier that must dial",
          kReachabilityReachable | kReachabilityConnectionRequired | kReachabilityIsWWAN,
-         kReachableViaCarrierDataNetwork},
+         kReachableOverCarrierNetwork},
         {"connection required off the carrier",
          kReachabilityReachable | kReachabilityConnectionRequired, kNotReachable},
         {"carrier bit without reachability", kReachabilityIsWWAN, kNotReachable},
@@ -110,7 +110,7 @@ TEST(SystemInfo, ReachabilityFollowsTheFlags)
     for (const Case& c : cases)
         EXPECT_EQ(InternetReachabilityFromFlags(c.flags), c.reachability) << c.name;
     const int now = GetInternetReachability();
-    EXPECT_TRUE(now >= kNotReachable && now <= kReachableViaLocalAreaNetwork);
+    EXPECT_TRUE(now >= kNotReachable && now <= kReachableOverOtherNetwork);
 }
 
 TEST(SystemInfo, DeviceIdentityIsTheSystemsAndStaysTheSame)

@@ -94,9 +94,9 @@ TEST_F(GameObjectTest, AddedComponentIsAwokenByTheActivationStateThenAnnounced)
 TEST_F(GameObjectTest, AddingAComponentGivesItTheHideFlags)
 {
     GameObject* gameObject = Make("Hidden", false);
-    gameObject->SetHideFlags(Object::kDontSave);
+    gameObject->SetHideFlags(Object::kNotSaved);
     TestListener* listener = AddListener(*gameObject, "hidden");
-    EXPECT_EQ(listener->GetHideFlags(), Object::kDontSave);
+    EXPECT_EQ(listener->GetHideFlags(), Object::kNotSaved);
     gameObject->SetHideFlags(0x13);
     EXPECT_EQ(gameObject->GetHideFlags(), 0x3);
     EXPECT_EQ(listener->GetHideFlags(), 0x3);
@@ -536,7 +536,7 @@ TEST_F(GameObjectTest, ResetAndCopyClearing)
     EXPECT_FALSE(gameObject->IsStaticBatchable());
 
     TestListener* listener = static_cast<TestListener*>(gameObject->GetComponentPtrAtIndex(0));
-    gameObject->SetHideFlags(Object::kDontSave);
+    gameObject->SetHideFlags(Object::kNotSaved);
     gameObject->ClearPropertiesForCopySerialized();
     EXPECT_EQ(gameObject->GetComponentCount(), 0);
     EXPECT_EQ(gameObject->GetHideFlags(), 0);

@@ -472,7 +472,7 @@ TEST_F(RendererTest, AStaticallyBatchedRendererDrawsInItsRootsSpaceOrTheIdentity
     renderer.SetSubsetIndex(0, 0);
     EXPECT_TRUE(renderer.GetLocalToWorldMatrix().IsIdentity());
     EXPECT_EQ(&renderer.GetTransform(), Renderer::GetIdentityTransform());
-    EXPECT_EQ(Renderer::GetIdentityTransform()->GetHideFlags(), Object::kHideAndDontSave);
+    EXPECT_EQ(Renderer::GetIdentityTransform()->GetHideFlags(), Object::kInternalObject);
 
     Vektu::GameObject& root = MakeGameObject("root", nullptr);
     root.GetComponentT<Transform>().SetPosition(Vector3f(0, 3, 0));

@@ -266,8 +266,8 @@ TEST_F(CloneObjectTest, ReferencesIntoTheCopyNameTheCopiesAndReferencesOutOfItKe
 
 TEST_F(CloneObjectTest, EveryCopyIsActiveVisibleAndRegisteredWhateverTheSourceWas)
 {
-    GameObject& root = CreateGameObjectWithHideFlags("Hidden", false, Object::kHideInHierarchy,
-                                                     "Transform", nullptr);
+    GameObject& root =
+        CreateGameObjectWithHideFlags("Hidden", false, Object::kHidden, "Transform", nullptr);
     m_Owned.push_back(root.GetInstanceID());
     CloneProbe& rootProbe = AddProbe(root, "r");
     GameObject& child = MakeGameObject("Child", &root);

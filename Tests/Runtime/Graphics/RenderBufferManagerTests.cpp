@@ -57,7 +57,7 @@ protected:
 
 private:
     Vektu::GameObject* m_CameraObject = nullptr;
-    ColorSpace m_ColorSpace = kUninitializedColorSpace;
+    ColorSpace m_ColorSpace = kUnsetColorSpace;
 };
 } // namespace
 

@@ -59,13 +59,13 @@ class ActiveColorSpace : public ::testing::Test
 protected:
     void SetUp() override { m_Saved = GetActiveColorSpace(); }
     void TearDown() override { SetActiveColorSpace(m_Saved); }
-    ColorSpace m_Saved = kUninitializedColorSpace;
+    ColorSpace m_Saved = kUnsetColorSpace;
 };
 
 TEST_F(ActiveColorSpace, ConvertsOnlyWhenLinearIsActive)
 {
     const ColorRGBAf color(0.5F, 0.25F, 0.75F, 0.5F);
-    for (ColorSpace space : {kUninitializedColorSpace, kGammaColorSpace})
+    for (ColorSpace space : {kUnsetColorSpace, kGammaColorSpace})
     {
         SetActiveColorSpace(space);
         EXPECT_EQ(GetActiveColorSpace(), space);

@@ -43,7 +43,7 @@ std::string InitializeAndCleanUpEngine()
     Vektu::GameObject& scene = CreateGameObject("Scene", "Transform", nullptr);
     Vektu::GameObject& child = CreateGameObject("Child", "Transform", nullptr);
     child.GetComponentT<Transform>().SetParent(&scene.GetComponentT<Transform>());
-    CreateGameObjectWithHideFlags("Kept", true, Object::kDontSave, "Transform", nullptr);
+    CreateGameObjectWithHideFlags("Kept", true, Object::kNotSaved, "Transform", nullptr);
 
     CleanupAllObjects(false);
 

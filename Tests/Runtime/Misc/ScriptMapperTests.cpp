@@ -105,7 +105,7 @@ TEST_F(ScriptMapperTest, OldNameWithoutItsCurrentShaderFindsNothing)
 
 TEST_F(ScriptMapperTest, InternalShadersGiveWayToOrdinaryOnes)
 {
-    const int internal = Object::kHideAndDontSave;
+    const int internal = Object::kInternalObject;
     struct Case
     {
         const char* what;
@@ -117,7 +117,7 @@ TEST_F(ScriptMapperTest, InternalShadersGiveWayToOrdinaryOnes)
                           {"internal, then ordinary", internal, 0, 1},
                           {"two ordinary", 0, 0, 1},
                           {"two internal", internal, internal, 0},
-                          {"partly hidden counts as ordinary", 0, Object::kDontSave, 1}};
+                          {"partly hidden counts as ordinary", 0, Object::kNotSaved, 1}};
     for (const Case& c : cases)
     {
         const std::string name = std::string("Shared/") + c.what;

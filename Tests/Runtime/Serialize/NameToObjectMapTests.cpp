@@ -53,11 +53,11 @@ TEST_F(NameToObjectMapTest, HiddenAndUnsavedObjectsLoseToOthersWhateverTheOrder)
         int expected;
     };
     const FindCase cases[] = {
-        {"hidden first", Object::kHideAndDontSave, 0, 1},
-        {"hidden second", 0, Object::kHideAndDontSave, 0},
+        {"hidden first", Object::kInternalObject, 0, 1},
+        {"hidden second", 0, Object::kInternalObject, 0},
         {"both visible: the later", 0, 0, 1},
-        {"both hidden: the first", Object::kHideAndDontSave, Object::kHideAndDontSave, 0},
-        {"only part of the hide flags", Object::kHideInHierarchy, 0, 1},
+        {"both hidden: the first", Object::kInternalObject, Object::kInternalObject, 0},
+        {"only part of the hide flags", Object::kHidden, 0, 1},
     };
     for (const FindCase& row : cases)
     {

@@ -208,9 +208,9 @@ TEST_F(ObjectTransferTest, CopySerializedSharesTheReferencesAndWakesTheCopy)
     source->strong = PPtr<Object>(target);
     source->list = {PPtr<Object>(source)};
     source->number = 3;
-    source->SetHideFlags(Object::kHideAndDontSave);
+    source->SetHideFlags(Object::kInternalObject);
     ReferenceHolder* copy = Make<ReferenceHolder>();
-    copy->SetHideFlags(Object::kHideInInspector);
+    copy->SetHideFlags(Object::kSettingsHidden);
 
     CopySerialized(*source, *copy);
     EXPECT_STREQ(copy->GetName(), "source");
@@ -218,7 +218,7 @@ TEST_F(ObjectTransferTest, CopySerializedSharesTheReferencesAndWakesTheCopy)
     EXPECT_EQ(copy->list, source->list);
     EXPECT_EQ(copy->number, 3);
     EXPECT_EQ(copy->GetHideFlags(), 0);
-    EXPECT_EQ(source->GetHideFlags(), Object::kHideAndDontSave);
+    EXPECT_EQ(source->GetHideFlags(), Object::kInternalObject);
     EXPECT_EQ(copy->awakeModes.back(), kInstantiateOrCreateFromCodeAwakeFromLoad);
 }
 

@@ -67,5 +67,5 @@ protected:
     }
 
 private:
-    ColorSpace m_ColorSpace = kUninitializedColorSpace;
+    ColorSpace m_ColorSpace = kUnsetColorSpace;
 };

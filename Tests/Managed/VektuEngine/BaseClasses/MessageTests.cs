@@ -55,7 +55,7 @@ namespace VektuTests.BaseClasses
             MessageCase[] cases = {
                 new MessageCase("send", g => g.SendMessage("Hit", 3), "Middle:Hit 3"),
                 new MessageCase("send without a value", g => g.SendMessage("Ping"), "Middle:Ping"),
-                new MessageCase("send with options", g => g.SendMessage("Ping", SendMessageOptions.DontRequireReceiver),
+                new MessageCase("send with options", g => g.SendMessage("Ping", SendMessageOptions.ReceiverOptional),
                                 "Middle:Ping"),
                 new MessageCase("upwards", g => g.SendMessageUpwards("Hit", 1), "Middle:Hit 1", "Root:Hit 1"),
                 new MessageCase("broadcast", g => g.BroadcastMessage("Ping"), "Middle:Ping", "Leaf:Ping"),

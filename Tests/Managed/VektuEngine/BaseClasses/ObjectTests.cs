@@ -33,7 +33,7 @@ namespace VektuTests.BaseClasses
             BaseClassProbe.ThrowsEmptyNullReference(() => gone.name = "again", "name set");
             BaseClassProbe.ThrowsEmptyNullReference(() => { HideFlags flags = gone.hideFlags; },
                                                     "hideFlags get");
-            BaseClassProbe.ThrowsEmptyNullReference(() => gone.hideFlags = HideFlags.DontSave,
+            BaseClassProbe.ThrowsEmptyNullReference(() => gone.hideFlags = HideFlags.NotSaved,
                                                     "hideFlags set");
 
             var alsoGone = new GameObject("Also gone");

@@ -106,7 +106,7 @@ namespace VektuTests.Cameras
             }
 
             Assert.AreEqual(ColorSpace.Gamma, LightmapSettings.bakedColorSpace, "a new level's");
-            foreach (ColorSpace space in new[] { ColorSpace.Linear, ColorSpace.Uninitialized, (ColorSpace)9 })
+            foreach (ColorSpace space in new[] { ColorSpace.Linear, ColorSpace.Unset, (ColorSpace)9 })
             {
                 LightmapSettings.bakedColorSpace = space;
                 Assert.AreEqual(space, LightmapSettings.bakedColorSpace);

@@ -95,8 +95,8 @@ namespace VektuTests.Graphics
         {
             var cases = new[] {
                 new { name = "pixelLightCount negative kept", set = (Action)(() => QualitySettings.pixelLightCount = -2), read = (Func<object>)(() => QualitySettings.pixelLightCount), expected = (object)(-2) },
-                new { name = "shadowProjection 7", set = (Action)(() => QualitySettings.shadowProjection = (ShadowProjection)7), read = (Func<object>)(() => QualitySettings.shadowProjection), expected = (object)ShadowProjection.StableFit },
-                new { name = "shadowProjection -1", set = (Action)(() => QualitySettings.shadowProjection = (ShadowProjection)(-1)), read = (Func<object>)(() => QualitySettings.shadowProjection), expected = (object)ShadowProjection.CloseFit },
+                new { name = "shadowProjection 7", set = (Action)(() => QualitySettings.shadowProjection = (ShadowProjection)7), read = (Func<object>)(() => QualitySettings.shadowProjection), expected = (object)ShadowProjection.SphericalRange },
+                new { name = "shadowProjection -1", set = (Action)(() => QualitySettings.shadowProjection = (ShadowProjection)(-1)), read = (Func<object>)(() => QualitySettings.shadowProjection), expected = (object)ShadowProjection.FittedRange },
                 new { name = "shadowCascades 3", set = (Action)(() => QualitySettings.shadowCascades = 3), read = (Func<object>)(() => QualitySettings.shadowCascades), expected = (object)2 },
                 new { name = "shadowCascades 0", set = (Action)(() => QualitySettings.shadowCascades = 0), read = (Func<object>)(() => QualitySettings.shadowCascades), expected = (object)1 },
                 new { name = "shadowCascades 9", set = (Action)(() => QualitySettings.shadowCascades = 9), read = (Func<object>)(() => QualitySettings.shadowCascades), expected = (object)4 },
@@ -180,15 +180,15 @@ namespace VektuTests.Graphics
             }
 
             QualitySettings.masterTextureLimit = 2;
-            QualitySettings.anisotropicFiltering = AnisotropicFiltering.Disable;
+            QualitySettings.anisotropicFiltering = AnisotropicFiltering.Off;
             Assert.AreEqual(2, QualitySettings.masterTextureLimit);
-            Assert.AreEqual(AnisotropicFiltering.Disable, QualitySettings.anisotropicFiltering);
+            Assert.AreEqual(AnisotropicFiltering.Off, QualitySettings.anisotropicFiltering);
             QualitySettings.shadowDistance = 12;
             Assert.AreEqual(2, QualitySettings.masterTextureLimit, "a setter that applies nothing");
 
             QualitySettings.SetQualityLevel(4, false);
             Assert.AreEqual(0, QualitySettings.masterTextureLimit, "from the level");
-            Assert.AreEqual(AnisotropicFiltering.ForceEnable, QualitySettings.anisotropicFiltering, "from the level");
+            Assert.AreEqual(AnisotropicFiltering.ForAllTextures, QualitySettings.anisotropicFiltering, "from the level");
             Assert.AreEqual(10, QualitySettings.maxQueuedFrames, "no level holds it");
         }
 
@@ -209,7 +209,7 @@ namespace VektuTests.Graphics
             foreach (Type type in new[] { typeof(QualityLevel), typeof(ShadowProjection), typeof(BlendWeights),
                                           typeof(AnisotropicFiltering), typeof(ColorSpace) })
                 Assert.AreEqual(typeof(int), Enum.GetUnderlyingType(type), type.Name);
-            Assert.AreEqual(-1, (int)ColorSpace.Uninitialized);
+            Assert.AreEqual(-1, (int)ColorSpace.Unset);
             Assert.AreEqual(4, (int)BlendWeights.FourBones);
             Assert.AreEqual(5, (int)QualityLevel.Fantastic);
         }

@@ -102,9 +102,9 @@ namespace VektuTests.Graphics
                 Texture.masterTextureLimit = 0;
             }
 
-            foreach (AnisotropicFiltering mode in new[] { AnisotropicFiltering.Disable,
-                                                          AnisotropicFiltering.ForceEnable,
-                                                          AnisotropicFiltering.Enable })
+            foreach (AnisotropicFiltering mode in new[] { AnisotropicFiltering.Off,
+                                                          AnisotropicFiltering.ForAllTextures,
+                                                          AnisotropicFiltering.PerTexture })
             {
                 Texture.anisotropicFiltering = mode;
                 Assert.AreEqual(mode, Texture.anisotropicFiltering);

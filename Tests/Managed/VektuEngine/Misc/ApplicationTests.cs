@@ -60,7 +60,11 @@ namespace VektuTests.Misc
             Assert.IsFalse(Application.isEditor);
             Assert.IsTrue(Application.isPlayer);
             Assert.IsFalse(Application.isWebPlayer);
-            Assert.AreEqual(RuntimePlatform.IPhonePlayer, Application.platform);
+            Assert.AreEqual(RuntimePlatform.PhonePlayer, Application.platform);
+            Assert.AreEqual("PhonePlayer", Application.platform.ToString());
+            Assert.AreEqual("DesktopPlayer WebPagePlayer HandheldPlayer 0 3",
+                            string.Join(" ", new[] {(RuntimePlatform)2, (RuntimePlatform)5, (RuntimePlatform)11,
+                                                    (RuntimePlatform)0, (RuntimePlatform)3}));
             Assert.AreEqual("3.5.2f2", Application.vektuVersion);
             Assert.IsFalse(Application.webSecurityEnabled);
             Assert.AreEqual("", Application.webSecurityHostUrl);

@@ -187,7 +187,7 @@ TEST_F(MeshRendererTest, ANonUniformScaleDrawsAStretchedCopyWithAMatrixFreeOfSca
     ASSERT_NE(copy, nullptr);
     ASSERT_NE(copy, &quad);
     EXPECT_EQ(copy, renderer.GetScaledMesh());
-    EXPECT_EQ(copy->GetHideFlags(), Object::kHideAndDontSave);
+    EXPECT_EQ(copy->GetHideFlags(), Object::kInternalObject);
     EXPECT_EQ(Positions(*copy, 1), (std::vector<float>{0, 8, 0, 8}));
     EXPECT_EQ(Positions(*copy, 0), Positions(quad, 0));
     EXPECT_EQ(renderer.GetMeshUsedForRendering(), copy) << "kept while nothing changed";

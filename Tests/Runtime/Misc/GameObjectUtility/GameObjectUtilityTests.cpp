@@ -93,7 +93,7 @@ TEST_F(GameObjectUtilityTest, AddRules)
     ASSERT_NE(AddComponent(gameObject, ClassID(BoxCollider), nullptr, nullptr), nullptr);
     ASSERT_NE(AddComponent(gameObject, ClassID(AudioSource), nullptr, nullptr), nullptr);
     GameObject& prefab = Make("Prefab");
-    prefab.SetHideFlags(Object::kNotEditable);
+    prefab.SetHideFlags(Object::kReadOnly);
     prefab.SetIsPersistent(true);
 
     struct Case
@@ -191,11 +191,11 @@ TEST_F(GameObjectUtilityTest, CreationAddsTheNamedComponentsToAnActiveGameObject
     // Behaviours awake on an active game object and register at once.
     EXPECT_TRUE(static_cast<Behaviour&>(gameObject.GetComponentAtIndex(2)).IsAddedToManager());
 
-    GameObject& hidden = CreateGameObjectWithHideFlags("Hidden", false, Object::kHideInHierarchy,
-                                                       "AudioSource", nullptr);
+    GameObject& hidden =
+        CreateGameObjectWithHideFlags("Hidden", false, Object::kHidden, "AudioSource", nullptr);
     m_GameObjectIDs.push_back(hidden.GetInstanceID());
     EXPECT_FALSE(hidden.IsActive());
-    EXPECT_EQ(hidden.GetComponentAtIndex(1).GetHideFlags(), Object::kHideInHierarchy);
+    EXPECT_EQ(hidden.GetComponentAtIndex(1).GetHideFlags(), Object::kHidden);
     EXPECT_FALSE(static_cast<Behaviour&>(hidden.GetComponentAtIndex(1)).IsAddedToManager());
 }
 

@@ -54,7 +54,7 @@ TEST_F(AssetBundleTest, NamesAreFoundInAnyCaseWithEveryAssetOfTheName)
     EXPECT_EQ(assets, (std::vector<int>{IDOf(file, 1), IDOf(file, 2)}));
     AssetBundle::Range none = bundle->GetPathRange("ceiling");
     EXPECT_TRUE(none.first == none.second);
-    EXPECT_EQ(bundle->GetHideFlags(), Object::kDontSave);
+    EXPECT_EQ(bundle->GetHideFlags(), Object::kNotSaved);
 }
 
 TEST_F(AssetBundleTest, ABackgroundLoadReadsTheAssetsPreloadRange)

@@ -99,7 +99,7 @@ TEST_F(GarbageCollectSharedAssetsTest, NotSavedObjectsKeepWhatTheyReach)
     const Case cases[] = {
         {"scene object", false, 0, true},
         {"prefab", true, 0, false},
-        {"prefab marked not-saved", true, Object::kDontSave, true},
+        {"prefab marked not-saved", true, Object::kNotSaved, true},
     };
     for (const Case& test : cases)
     {
@@ -124,7 +124,7 @@ TEST_F(GarbageCollectSharedAssetsTest, NotSavedObjectsKeepWhatTheyReach)
 TEST_F(GarbageCollectSharedAssetsTest, AnUnusedNotSavedAssetIsSparedAndManagersAreRoots)
 {
     LoadMaterialAndTexture();
-    Object::IDToPointer(textureID)->SetHideFlags(Object::kDontSave);
+    Object::IDToPointer(textureID)->SetHideFlags(Object::kNotSaved);
     EXPECT_EQ(Collect(), 1);
     EXPECT_TRUE(IsLoaded(textureID));
     for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)

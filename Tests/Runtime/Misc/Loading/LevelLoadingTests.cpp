@@ -90,7 +90,7 @@ TEST_F(LevelLoadingTest, ASwitchReplacesTheSceneAndKeepsTheSurvivorsAsTheyWere)
     GameObject& sleeper = CreateGameObject("sleeper", "Transform", nullptr);
     sleeper.Deactivate(kDeactivateNormal);
     GameObject& marked = CreateGameObject("marked", "Transform", nullptr);
-    marked.SetHideFlags(Object::kDontSave);
+    marked.SetHideFlags(Object::kNotSaved);
     for (GameObject* object : {&survivor, &sleeper, &marked})
         DontDestroyOnLoad(*object);
 
@@ -110,7 +110,7 @@ TEST_F(LevelLoadingTest, ASwitchReplacesTheSceneAndKeepsTheSurvivorsAsTheyWere)
     EXPECT_FALSE(sleeper.IsActive());
     EXPECT_EQ(survivor.GetHideFlags(), 0);
     EXPECT_EQ(sleeper.GetHideFlags(), 0);
-    EXPECT_EQ(marked.GetHideFlags(), Object::kDontSave);
+    EXPECT_EQ(marked.GetHideFlags(), Object::kNotSaved);
     EXPECT_EQ(PlayerGetLoadedLevel(), 1);
 
     EXPECT_EQ(operation->GetPreloadList(), std::vector<int>{IDOf(extra, 1)});

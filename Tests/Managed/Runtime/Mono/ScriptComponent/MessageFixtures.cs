@@ -36,7 +36,7 @@ namespace VektuTests.ScriptComponent
     {
         void SendUp() { SendMessageUpwards("Ping"); }
         void SendDown() { BroadcastMessage("Ping"); }
-        void SendHere() { SendMessage("Ping", SendMessageOptions.DontRequireReceiver); }
+        void SendHere() { SendMessage("Ping", SendMessageOptions.ReceiverOptional); }
     }
 
     public class InvokesInUpdate : MonoBehaviour
