@@ -24,6 +24,9 @@ set(VEKTU_CORE_FOLDERS
   Platform/PixelBlit
   # The occlusion kit: memory only.
   Platform/OcclusionKit
+  # The networking kit's bit stream and addresses: the standard library, the core and the socket
+  # calls of the system.
+  Platform/NetKit
   PlatformDependent/zIzedoRadiru/SystemInfo
 )
 set(VEKTU_RUNTIME_ROOTS Runtime Platform PlatformDependent External Libraries)
