@@ -62,7 +62,7 @@
     CLASS(94, ScriptMapper, GlobalGameManager, false, Built)                                       \
     CLASS(96, TrailRenderer, Renderer, false, Built)                                               \
     CLASS(98, DelayedCallManager, GlobalGameManager, false, Built)                                 \
-    CLASS(102, TextMesh, Component, false, Pending)                                                \
+    CLASS(102, TextMesh, Component, false, Built)                                                  \
     CLASS(104, RenderSettings, LevelGameManager, false, Built)                                     \
     CLASS(108, Light, Behaviour, false, Built)                                                     \
     CLASS(109, CGProgram, TextAsset, false, Built)                                                 \
@@ -80,7 +80,7 @@
     CLASS(125, HaloLayer, Behaviour, false, Built)                                                 \
     CLASS(126, NavMeshLayers, GlobalGameManager, false, Pending)                                   \
     CLASS(127, HaloManager, LevelGameManager, false, Built)                                        \
-    CLASS(128, Font, NamedObject, false, Pending)                                                  \
+    CLASS(128, Font, NamedObject, false, Built)                                                    \
     CLASS(129, PlayerSettings, GlobalGameManager, false, Built)                                    \
     CLASS(130, NamedObject, EditorExtension, true, Built)                                          \
     CLASS(131, GUITexture, GUIElement, false, Pending)                                             \
