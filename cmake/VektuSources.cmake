@@ -24,11 +24,12 @@ set(VEKTU_CORE_FOLDERS
   Platform/PixelBlit
   # The occlusion kit: memory only.
   Platform/OcclusionKit
-  # The networking kit's bit stream and addresses, and the engine's view IDs over it: the
-  # standard library, the core and the socket calls of the system.
+  # The networking kit's bit stream and addresses, and the engine's view IDs and state packer over
+  # it: the standard library, the core and the socket calls of the system.
   Platform/NetKit
   Runtime/Network/NetworkViewID
   Runtime/Network/NetworkViewIDAllocator
+  Runtime/Network/BitStreamPacker
   PlatformDependent/zIzedoRadiru/SystemInfo
 )
 set(VEKTU_RUNTIME_ROOTS Runtime Platform PlatformDependent External Libraries)
