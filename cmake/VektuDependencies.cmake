@@ -13,6 +13,8 @@ pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 # The simulation beneath the physics kit layer (Platform/PhysicsKit). Only that layer's sources see
 # its headers: everything else reaches physics through the layer's own interface.
+# The audio kit's decoders (Platform/AudioKit): Ogg Vorbis, MPEG audio, WAV and AIFF.
+pkg_check_modules(AUDIO_DECODERS REQUIRED IMPORTED_TARGET vorbisfile libmpg123 sndfile)
 pkg_check_modules(BULLET REQUIRED bullet)
 set(VEKTU_BULLET_COMPILE_OPTIONS ${BULLET_CFLAGS_OTHER})
 foreach(folder IN LISTS BULLET_INCLUDE_DIRS)

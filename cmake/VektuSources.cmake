@@ -33,9 +33,9 @@ set(VEKTU_CORE_FOLDERS
   PlatformDependent/zIzedoRadiru/SystemInfo
 )
 set(VEKTU_RUNTIME_ROOTS Runtime Platform PlatformDependent External Libraries)
-# The audio kit stands on the standard library and SDL2 alone: it is a library of its own
-# (VektuAudioKit) that the runtime links, and its tests, benchmarks and fuzz target build it by
-# itself, its tests under the sanitizers too.
+# The audio kit stands on the standard library, SDL2 and its decoding libraries alone: it is a
+# library of its own (VektuAudioKit) that the runtime links, and its tests, benchmarks and fuzz
+# targets build it by itself, its tests under the sanitizers too.
 set(VEKTU_AUDIO_KIT_FOLDER Platform/AudioKit)
 
 function(vektu_glob_sources out_var)

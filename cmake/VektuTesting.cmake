@@ -50,7 +50,9 @@ function(vektu_add_test_folders)
     add_executable(${target} ${sources})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     if(is_audio_kit)
-      target_link_libraries(${target} PRIVATE VektuTestSupportCore VektuAudioKit)
+      # Their encoded fixtures are written, and read for reference, with libsndfile.
+      target_link_libraries(${target} PRIVATE VektuTestSupportCore VektuAudioKit
+                            PkgConfig::AUDIO_DECODERS)
     elseif(is_core)
       target_link_libraries(${target} PRIVATE VektuTestSupportCore)
     else()

@@ -3,7 +3,8 @@
 // The audio kit: the one header through which the engine reaches sound. A software mixer with
 // channels, channel groups, effect units, a 64-bit mixing clock, 3D positioning and read
 // callbacks, heard through SDL2 audio, a real-time output that drops what it mixes, or a manual
-// output that a test advances. The kit stands on the standard library and SDL2 alone.
+// output that a test advances. The kit stands on the standard library, SDL2, libsndfile,
+// vorbisfile and libmpg123 alone.
 //
 // Every kit object is a handle (an index and a generation): a default handle is null, and a
 // handle whose object was released, stopped, ended or stolen, or whose system was closed, is
@@ -42,6 +43,7 @@ enum Result : int
     kResultWrongMode = 104,
     kResultMixerHeld = 105,
     kResultInUse = 106,
+    kResultFileNotFound = 107,
 };
 
 // The one-line text of a result, ending in a full stop and a blank.
@@ -85,10 +87,23 @@ enum SampleFormat : int
     kFormatPCMFloat = 5,
 };
 
+// Container types. The device codecs, the hardware decoder and the tracker types are known but
+// not read (kResultFormat).
 enum SoundType : int
 {
     kSoundTypeUnknown = 0,
+    kSoundTypeAIFF = 2,
+    kSoundTypeDeviceADPCM = 9,
+    kSoundTypeTrackerModuleIT = 10,
+    kSoundTypeTrackerModule = 12,
+    kSoundTypeMPEG = 13,
+    kSoundTypeOggVorbis = 14,
     kSoundTypeRawPCM = 16,
+    kSoundTypeTrackerModuleS3M = 17,
+    kSoundTypeWAV = 20,
+    kSoundTypeTrackerModuleXM = 21,
+    kSoundTypeDeviceCodec = 22,
+    kSoundTypeHardwareDecoder = 24,
 };
 
 // Speaker modes and the channel count each is mixed for. 0 takes the software format's output

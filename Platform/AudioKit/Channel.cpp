@@ -255,10 +255,10 @@ Result Channel::setMode(unsigned int mode) const
                               channel.mode = (channel.mode & ~kMode2D) | kMode3D;
                           else if ((mode & kMode2D) != 0)
                               channel.mode = (channel.mode & ~kMode3D) | kMode2D;
-                          if (channel.sound != nullptr && channel.sound->stream != nullptr)
+                          if (StreamBuffer* stream = channel.PlayedStream())
                           {
                               std::lock_guard<std::mutex> guard(system.streamMutex);
-                              channel.sound->stream->SetLoop((channel.mode & kModeLoop) != 0);
+                              stream->SetLoop((channel.mode & kModeLoop) != 0);
                           }
                           return kResultOK;
                       });
@@ -294,8 +294,8 @@ Result Channel::setPosition(unsigned int position, unsigned int timeUnit) const
                           if (sound != nullptr && sound->lengthFrames != 0 &&
                               frame >= sound->lengthFrames)
                               return kResultInvalidParameter;
-                          if (sound != nullptr && sound->stream != nullptr)
-                              SeekStream(system, *sound->stream, frame);
+                          if (StreamBuffer* stream = channel.PlayedStream())
+                              SeekStream(system, *stream, frame);
                           channel.frame = static_cast<int64_t>(frame);
                           channel.fraction = 0;
                           return kResultOK;

@@ -11,6 +11,7 @@ namespace detail
 struct SoundImpl;
 struct DSPUnit;
 struct GroupImpl;
+struct StreamBuffer;
 class SignalTap;
 
 // One of a system's channels. A generation of 0 marks it free; each start gives it a new one.
@@ -19,6 +20,8 @@ struct ChannelImpl
     uint32_t generation = 0;
     uint32_t slot = 0;
     SoundImpl* sound = nullptr;
+    // A compressed sample's decoder, the channel's own.
+    StreamBuffer* stream = nullptr;
     DSPUnit* dsp = nullptr;
     GroupImpl* group = nullptr;
     // Start order, for stealing the oldest.
@@ -54,6 +57,9 @@ struct ChannelImpl
 
     uintptr_t userData = 0;
     SignalTap* tap = nullptr;
+
+    // What the channel plays from, when it streams: its own decoder or its sound's stream.
+    StreamBuffer* PlayedStream() const;
 };
 } // namespace detail
 } // namespace audiokit

@@ -34,6 +34,8 @@ const char* ErrorString(Result result)
         return "The call cannot be made while this thread holds the mixer. ";
     case kResultInUse:
         return "The audio kit's memory is in use. ";
+    case kResultFileNotFound:
+        return "The sound's file could not be opened. ";
     }
     return "An unknown audio kit error. ";
 }

@@ -267,7 +267,7 @@ void Mixer::MixChannel(ChannelImpl& channel, float* buffer, unsigned int frames)
     }
     if (channel.dsp != nullptr)
         MixGenerator(channel, buffer, first, frames);
-    else if (channel.sound != nullptr && channel.sound->stream != nullptr)
+    else if (channel.PlayedStream() != nullptr)
         MixStream(channel, buffer, first, frames);
     else if (channel.sound != nullptr)
         MixSample(channel, buffer, first, frames);
@@ -323,7 +323,7 @@ void Mixer::MixSample(ChannelImpl& channel, float* buffer, unsigned int first, u
 void Mixer::MixStream(ChannelImpl& channel, float* buffer, unsigned int first, unsigned int frames)
 {
     SoundImpl& sound = *channel.sound;
-    StreamBuffer& stream = *sound.stream;
+    StreamBuffer& stream = *channel.PlayedStream();
     ChannelMix mix;
     ComputeChannelMix(m_System, channel, sound.channels, &mix);
     const int64_t step = std::clamp<int64_t>(StepOf(channel, mix.pitch), 0, kMaximumStreamStep);

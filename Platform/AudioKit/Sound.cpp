@@ -1,8 +1,10 @@
 #include "Platform/AudioKit/AudioKit.h"
 
 #include "Platform/AudioKit/CallRecord.h"
+#include "Platform/AudioKit/EncodedSound.h"
 #include "Platform/AudioKit/Panning.h"
 #include "Platform/AudioKit/SampleFormat.h"
+#include "Platform/AudioKit/SoundCreation.h"
 #include "Platform/AudioKit/SoundSources.h"
 #include "Platform/AudioKit/StreamBuffer.h"
 #include "Platform/AudioKit/StreamReader.h"
@@ -34,59 +36,6 @@ Result CheckPCMRecord(const CreateSoundInfo* info, bool lengthRequired)
         static_cast<uint32_t>(info->channels * BytesPerSample(info->format));
     if ((lengthRequired && info->length == 0) || info->length % frameBytes != 0)
         return kResultInvalidParameter;
-    return kResultOK;
-}
-
-SoundImpl* AddSound(SystemImpl& system, unsigned int mode, const CreateSoundInfo& info, int type)
-{
-    SoundImpl* sound = new SoundImpl();
-    if (sound == nullptr)
-        return nullptr;
-    if (!system.sounds.Add(sound, &sound->slot, &sound->generation))
-    {
-        delete sound;
-        return nullptr;
-    }
-    sound->mode = mode;
-    sound->type = type;
-    sound->format = info.format;
-    sound->channels = info.channels;
-    sound->frequency = static_cast<float>(info.defaultFrequency);
-    sound->lengthFrames = info.length / static_cast<uint32_t>(sound->FrameBytes());
-    sound->userData = reinterpret_cast<uintptr_t>(info.userData);
-    return sound;
-}
-
-// Gives the sound a stream buffer over the source (taken in every case) and has the stream thread
-// read it ahead.
-Result AttachStream(SystemImpl& system, SoundImpl& sound, SoundSource* source,
-                    uint32_t decodeBufferSize)
-{
-    StreamBuffer* stream = new StreamBuffer();
-    if (stream == nullptr)
-    {
-        delete source;
-        return kResultOutOfMemory;
-    }
-    stream->source = source;
-    if (source == nullptr)
-    {
-        delete stream;
-        return kResultOutOfMemory;
-    }
-    const uint32_t channels = static_cast<uint32_t>(sound.channels);
-    const uint32_t wanted = decodeBufferSize != 0 ? decodeBufferSize : system.blockLength;
-    stream->channels = sound.channels;
-    stream->format = sound.format;
-    stream->frameBytes = sound.FrameBytes();
-    stream->lengthFrames = sound.lengthFrames;
-    stream->loop = (sound.mode & kModeLoop) != 0;
-    stream->framesPerRead = std::max<uint32_t>(1, std::min(wanted, kMaximumReadSamples / channels));
-    stream->capacity = std::max(system.blockLength * 4, stream->framesPerRead * 2);
-    stream->ring.assign(static_cast<size_t>(stream->capacity) * channels, 0.0F);
-    sound.stream = stream;
-    std::lock_guard<std::mutex> guard(system.streamMutex);
-    system.reader->Add(stream);
     return kResultOK;
 }
 
@@ -217,6 +166,66 @@ void PlayStream(SystemImpl& system, SoundImpl& sound, ChannelImpl& channel)
 }
 } // namespace
 
+SoundImpl* detail::AddSound(SystemImpl& system, unsigned int mode, const CreateSoundInfo& info,
+                            int type)
+{
+    SoundImpl* sound = new SoundImpl();
+    if (sound == nullptr)
+        return nullptr;
+    if (!system.sounds.Add(sound, &sound->slot, &sound->generation))
+    {
+        delete sound;
+        return nullptr;
+    }
+    sound->mode = mode;
+    sound->type = type;
+    sound->format = info.format;
+    sound->channels = info.channels;
+    sound->frequency = static_cast<float>(info.defaultFrequency);
+    sound->lengthFrames = info.length / static_cast<uint32_t>(sound->FrameBytes());
+    sound->userData = reinterpret_cast<uintptr_t>(info.userData);
+    return sound;
+}
+
+StreamBuffer* detail::MakeStreamBuffer(SystemImpl& system, const SoundImpl& sound,
+                                       SoundSource* source, uint32_t decodeBufferSize)
+{
+    StreamBuffer* stream = source != nullptr ? new StreamBuffer() : nullptr;
+    if (stream == nullptr)
+    {
+        delete source;
+        return nullptr;
+    }
+    stream->source = source;
+    const uint32_t channels = static_cast<uint32_t>(sound.channels);
+    const uint32_t wanted = decodeBufferSize != 0 ? decodeBufferSize : system.blockLength;
+    stream->channels = sound.channels;
+    stream->format = sound.format;
+    stream->frameBytes = sound.FrameBytes();
+    stream->lengthFrames = sound.lengthFrames;
+    stream->loop = (sound.mode & kModeLoop) != 0;
+    stream->framesPerRead = std::max<uint32_t>(1, std::min(wanted, kMaximumReadSamples / channels));
+    stream->capacity = std::max(system.blockLength * 4, stream->framesPerRead * 2);
+    stream->ring.assign(static_cast<size_t>(stream->capacity) * channels, 0.0F);
+    return stream;
+}
+
+void detail::ReadAhead(SystemImpl& system, StreamBuffer* stream)
+{
+    std::lock_guard<std::mutex> guard(system.streamMutex);
+    system.reader->Add(stream);
+}
+
+Result detail::AttachStream(SystemImpl& system, SoundImpl& sound, SoundSource* source,
+                            uint32_t decodeBufferSize)
+{
+    sound.stream = MakeStreamBuffer(system, sound, source, decodeBufferSize);
+    if (sound.stream == nullptr)
+        return kResultOutOfMemory;
+    ReadAhead(system, sound.stream);
+    return kResultOK;
+}
+
 int SoundImpl::FrameBytes() const
 {
     return channels * BytesPerSample(format);
@@ -244,6 +253,8 @@ Result System::createSound(const void* nameOrData, unsigned int mode, const Crea
                           else if ((mode & (kModeRawPCM | kModeMemory)) ==
                                    (kModeRawPCM | kModeMemory))
                               result = CreateRawSound(system, nameOrData, mode, info, &made);
+                          else
+                              result = CreateEncodedSound(system, nameOrData, mode, info, &made);
                           if (result != kResultOK)
                           {
                               if (made != nullptr)
@@ -281,6 +292,12 @@ Result System::playSound(int channelIndex, Sound sound, bool paused, Channel* ch
                           taken->mode = played->mode & (kKeptModeBits | kModeEngineRolloff);
                           if (played->stream != nullptr)
                               PlayStream(system, *played, *taken);
+                          if (played->encoded != nullptr)
+                              if (Result started = StartCompressedChannel(system, *played, *taken))
+                              {
+                                  system.FreeChannel(*taken);
+                                  return started;
+                              }
                           if (channel != nullptr)
                               *channel = system.HandleOf(*taken);
                           return kResultOK;
@@ -425,7 +442,7 @@ Result Sound::lock(unsigned int offset, unsigned int length, void** part1, void*
         *this,
         [&](SystemImpl&, SoundImpl& sound)
         {
-            if (sound.stream != nullptr)
+            if (sound.stream != nullptr || sound.encoded != nullptr)
                 return kResultWrongMode;
             if (sound.creating)
                 return kResultNotReady;

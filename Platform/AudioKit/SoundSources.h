@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/AudioKit/Decoder.h"
 #include "Platform/AudioKit/StreamBuffer.h"
 
 namespace audiokit
@@ -12,7 +13,7 @@ class UserSoundSource : public SoundSource
 public:
     UserSoundSource(Sound sound, SoundReadCallback read, SoundSetPositionCallback setPosition,
                     int frameBytes);
-    Result Read(void* buffer, unsigned int frames) override;
+    Result Read(void* buffer, unsigned int frames, unsigned int* read) override;
     Result Seek(uint64_t frame) override;
 
 private:
@@ -28,7 +29,7 @@ class MemorySoundSource : public SoundSource
 public:
     MemorySoundSource(uint8_t* bytes, uint64_t frames, int frameBytes);
     ~MemorySoundSource() override;
-    Result Read(void* buffer, unsigned int frames) override;
+    Result Read(void* buffer, unsigned int frames, unsigned int* read) override;
     Result Seek(uint64_t frame) override;
 
 private:
@@ -36,6 +37,28 @@ private:
     uint64_t m_Frames;
     int m_FrameBytes;
     uint64_t m_Position = 0;
+};
+
+// Encoded bytes decoded as they play: a step waits until its share of bytes has arrived (the
+// reserve ahead of the decoder, or the end), so that the decoder never runs dry in the middle of
+// a frame; a stream that outruns its bytes reads nothing yet. Owns the decoder, its input and,
+// when told, the bytes.
+class DecoderSoundSource : public SoundSource
+{
+public:
+    DecoderSoundSource(ByteSource* bytes, bool ownsBytes, DecoderInput* input, Decoder* decoder,
+                       uint32_t reserve);
+    ~DecoderSoundSource() override;
+    Result Read(void* buffer, unsigned int frames, unsigned int* read) override;
+    Result Seek(uint64_t frame) override;
+    void Cancel() override;
+
+private:
+    ByteSource* m_Bytes;
+    bool m_OwnsBytes;
+    DecoderInput* m_Input;
+    Decoder* m_Decoder;
+    uint32_t m_Reserve;
 };
 } // namespace detail
 } // namespace audiokit

@@ -10,6 +10,7 @@ namespace detail
 {
 struct ChannelImpl;
 struct StreamBuffer;
+class MemoryByteSource;
 
 // A sound: a sample (its frames in memory, in its own format) or a stream (read ahead through a
 // stream buffer, one channel at a time).
@@ -32,6 +33,8 @@ struct SoundImpl : public KitObject
 
     StreamBuffer* stream = nullptr;
     ChannelImpl* streamChannel = nullptr;
+    // A compressed sample's encoded bytes, decoded by every channel that plays it.
+    MemoryByteSource* encoded = nullptr;
     // Whether the stream was played since it was made, so that the next play starts it over.
     bool streamPlayed = false;
 

@@ -14,9 +14,12 @@ class SoundSource : public KitObject
 {
 public:
     virtual ~SoundSource() = default;
-    // Fills the buffer with frames; kResultNotReady when nothing can be read yet.
-    virtual Result Read(void* buffer, unsigned int frames) = 0;
+    // Fills the buffer with frames: kResultOK with all of them, kResultEndOfFile with the *read
+    // frames before the end, kResultNotReady with none when nothing can be read yet.
+    virtual Result Read(void* buffer, unsigned int frames, unsigned int* read) = 0;
     virtual Result Seek(uint64_t frame) = 0;
+    // Ends any wait of a read in progress: the sound is going.
+    virtual void Cancel() {}
 };
 
 // The frames a stream has read ahead, as floats, and where its source stands. Guarded by the

@@ -33,6 +33,16 @@ void AppendFrames(StreamBuffer& stream, const uint8_t* chunk, uint32_t frames)
     }
     stream.sourceFrame += frames;
 }
+
+// The source reached its end: a looping stream that gave frames goes on from its start without a
+// gap; any other, and one whose source failed, ends once its frames are played.
+void EndSource(StreamBuffer& stream, bool failed)
+{
+    const bool again = stream.loop && !failed && stream.sourceFrame > 0;
+    stream.seekPending = again;
+    stream.seekFrame = 0;
+    stream.sourceEnded = !again;
+}
 } // namespace
 
 StreamReader::StreamReader(SystemImpl& system)
@@ -127,9 +137,7 @@ bool StreamReader::Step(std::unique_lock<std::mutex>& guard, size_t index)
         return false;
     if (stream.lengthFrames != 0 && stream.sourceFrame >= stream.lengthFrames)
     {
-        stream.seekPending = stream.loop;
-        stream.seekFrame = 0;
-        stream.sourceEnded = !stream.loop;
+        EndSource(stream, false);
         return true;
     }
     uint64_t frames = std::min<uint64_t>(stream.capacity - stream.count, stream.framesPerRead);
@@ -139,20 +147,19 @@ bool StreamReader::Step(std::unique_lock<std::mutex>& guard, size_t index)
         return false;
     stream.readInProgress = true;
     guard.unlock();
-    result = stream.source->Read(m_Chunk.data(), static_cast<unsigned int>(frames));
+    unsigned int read = 0;
+    result = stream.source->Read(m_Chunk.data(), static_cast<unsigned int>(frames), &read);
     guard.lock();
     stream.readInProgress = false;
     m_System.streamChanged.notify_all();
-    bool progressed = true;
     if (stream.dying || epoch != stream.epoch)
-        progressed = !stream.dying;
-    else if (result == kResultNotReady)
-        progressed = false;
-    else if (result != kResultOK)
-        stream.sourceEnded = true;
-    else
-        AppendFrames(stream, m_Chunk.data(), static_cast<uint32_t>(frames));
-    return progressed;
+        return !stream.dying;
+    if (result == kResultNotReady)
+        return false;
+    AppendFrames(stream, m_Chunk.data(), std::min<uint32_t>(read, static_cast<uint32_t>(frames)));
+    if (result != kResultOK)
+        EndSource(stream, result != kResultEndOfFile);
+    return true;
 }
 } // namespace detail
 } // namespace audiokit

@@ -1,5 +1,6 @@
 #include "Platform/AudioKit/SystemState.h"
 
+#include "Platform/AudioKit/ByteSource.h"
 #include "Platform/AudioKit/FakeDrivers.h"
 #include "Platform/AudioKit/Mixer.h"
 #include "Platform/AudioKit/SignalTap.h"
@@ -273,8 +274,17 @@ Result SystemImpl::TakeChannel(int index, int priority, ChannelImpl** taken)
     return kResultOK;
 }
 
+StreamBuffer* ChannelImpl::PlayedStream() const
+{
+    if (stream != nullptr)
+        return stream;
+    return sound != nullptr ? sound->stream : nullptr;
+}
+
 void SystemImpl::FreeChannel(ChannelImpl& channel, bool waitForRead)
 {
+    if (channel.stream != nullptr)
+        ReleaseStream(channel.stream);
     if (channel.group != nullptr)
         Erase(channel.group->channels, &channel);
     StreamBuffer* stream = nullptr;
@@ -348,6 +358,7 @@ void SystemImpl::ReleaseSound(SoundImpl& sound)
         {
             std::lock_guard<std::mutex> guard(streamMutex);
             sound.stream->dying = true;
+            sound.stream->source->Cancel();
             reader->Remove(sound.stream);
         }
         WaitForStreamRead(*sound.stream);
@@ -384,6 +395,19 @@ void SystemImpl::WaitForStreamRead(StreamBuffer& stream)
         lock.Lock();
 }
 
+void SystemImpl::ReleaseStream(StreamBuffer* stream)
+{
+    std::unique_lock<std::mutex> guard(streamMutex);
+    stream->dying = true;
+    stream->source->Cancel();
+    reader->Remove(stream);
+    // A compressed sample's decoder reads memory: the wait is short, and the mixer may be holding
+    // on through it.
+    streamChanged.wait(guard, [&] { return !stream->readInProgress; });
+    guard.unlock();
+    delete stream;
+}
+
 void SystemImpl::Delete(GroupImpl* group)
 {
     if (mixing)
@@ -400,6 +424,7 @@ void SystemImpl::Delete(SoundImpl* sound)
         return;
     }
     delete sound->stream;
+    delete sound->encoded;
     KitFree(sound->data);
     delete sound;
 }

@@ -132,6 +132,8 @@ struct SystemImpl final : public KitObject, public BlockSource
     // Waits until the stream thread is not reading the buffer, letting go of the lock meanwhile
     // when this thread holds it once.
     void WaitForStreamRead(StreamBuffer& stream);
+    // Stops the stream thread reading a channel's own stream and frees it.
+    void ReleaseStream(StreamBuffer* stream);
 };
 
 // Runs the function with the system's lock held on the object the handle names; a null or stale

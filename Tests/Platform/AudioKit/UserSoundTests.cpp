@@ -271,8 +271,7 @@ TEST(AudioKitRawPCMTest, RefusesBadRecordsWithoutAllocating)
             kit.system.createSound(bytes.data(), kModeMemory | kModeRawPCM, &wrongSize, &sound));
         EXPECT_EQ(kResultInvalidParameter,
                   kit.system.createSound(nullptr, kModeMemory | kModeRawPCM, nullptr, &sound));
-        // Encoded data waits for the decoders.
-        EXPECT_EQ(kResultFormat,
+        EXPECT_EQ(kResultInvalidParameter,
                   kit.system.createSound(bytes.data(), kModeMemory, &wrongSize, &sound));
         EXPECT_EQ(allocations, memory.allocations);
     }
