@@ -1,3 +1,4 @@
+#include "Bench/Support/BenchmarkMain.h"
 #include "External/Stripkit/VektuRadixSorter.h"
 
 #include <benchmark/benchmark.h>
@@ -64,9 +65,9 @@ void BM_StdSort(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_RadixSort<RandomKeys>)->Name("BM_RadixSort_Random")->Arg(1024)->Arg(65536);
-BENCHMARK(BM_StdSort<RandomKeys>)->Name("BM_StdSort_Random")->Arg(1024)->Arg(65536);
-BENCHMARK(BM_RadixSort<SortedKeys>)->Name("BM_RadixSort_Sorted")->Arg(65536);
-BENCHMARK(BM_StdSort<SortedKeys>)->Name("BM_StdSort_Sorted")->Arg(65536);
+BENCHMARK(BM_RadixSort<RandomKeys>)->Name("BM_SortRandomKeys_Radix")->Arg(1024)->Arg(65536);
+BENCHMARK(BM_StdSort<RandomKeys>)->Name("BM_SortRandomKeys_StdSort")->Arg(1024)->Arg(65536);
+BENCHMARK(BM_RadixSort<SortedKeys>)->Name("BM_SortSortedKeys_Radix")->Arg(65536);
+BENCHMARK(BM_StdSort<SortedKeys>)->Name("BM_SortSortedKeys_StdSort")->Arg(65536);
 
-BENCHMARK_MAIN();
+VEKTU_BENCHMARK_MAIN()

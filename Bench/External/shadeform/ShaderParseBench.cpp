@@ -1,3 +1,4 @@
+#include "Bench/Support/BenchmarkMain.h"
 #include "External/shadeform/Library/SFParserData.h"
 #include "External/shadeform/Library/shadererrors.h"
 #include "External/shadeform/Library/shaderparser.h"
@@ -106,7 +107,7 @@ void BM_ScanWordsAndLines(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_ParseShader);
-BENCHMARK(BM_ScanWordsAndLines);
+BENCHMARK(BM_ParseShader)->Name("BM_ShaderText_Parse");
+BENCHMARK(BM_ScanWordsAndLines)->Name("BM_ShaderText_ScanWordsAndLines");
 
-BENCHMARK_MAIN();
+VEKTU_BENCHMARK_MAIN()

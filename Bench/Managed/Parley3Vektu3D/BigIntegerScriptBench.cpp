@@ -5,6 +5,7 @@
 // - BM_ModPow768_OpenSSL: libcrypto's BN_mod_exp on the same numbers.
 // Both sides compute the same power, which the program checks before measuring.
 
+#include "Bench/Support/BenchmarkMain.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Threads/Thread.h"
@@ -116,6 +117,7 @@ BENCHMARK(BM_ModPow768_OpenSSL)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    SendEngineLogToStandardError();
     Thread::mainThreadId = Thread::GetCurrentThreadID();
     if (!StartScriptingRuntimeForTests())
         return 1;
@@ -127,8 +129,5 @@ int main(int argc, char** argv)
     Invoke(BenchMethod("SetExponent", 1), arguments);
     if (ManagedPower() != OpenSslPower().Compute())
         return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv) ? 0 : 1;
 }

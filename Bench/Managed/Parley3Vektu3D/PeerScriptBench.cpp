@@ -5,6 +5,7 @@
 // - BM_DispatchEvents_Protocol: Protocol's event reader on the same 64 payloads.
 // The peer core adds its bookkeeping (action queue, header, statistics), not copies.
 
+#include "Bench/Support/BenchmarkMain.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -63,6 +64,7 @@ BENCHMARK(BM_DispatchEvents_Protocol)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    SendEngineLogToStandardError();
     Thread::mainThreadId = Thread::GetCurrentThreadID();
     if (!StartScriptingRuntimeForTests())
         return 1;
@@ -70,8 +72,5 @@ int main(int argc, char** argv)
                                GetEngineAssemblyFolder() + "/Parley3Vektu3D.dll", kBenchAssembly});
     if (BenchClass() == nullptr)
         return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv) ? 0 : 1;
 }

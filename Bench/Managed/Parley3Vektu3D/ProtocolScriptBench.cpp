@@ -8,6 +8,7 @@
 //   event and hashtable.
 // Each iteration is one managed call running a batch of events, so the call's cost is shared.
 
+#include "Bench/Support/BenchmarkMain.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -78,6 +79,7 @@ BENCHMARK(BM_EventParse_BinaryReader)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    SendEngineLogToStandardError();
     Thread::mainThreadId = Thread::GetCurrentThreadID();
     if (!StartScriptingRuntimeForTests())
         return 1;
@@ -85,8 +87,5 @@ int main(int argc, char** argv)
                                GetEngineAssemblyFolder() + "/Parley3Vektu3D.dll", kBenchAssembly});
     if (BenchClass() == nullptr)
         return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv) ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 // edge links, faces, solver iterations, margin and collisions, the held row pinned. Each
 // iteration is one step; the kit's cloth is kept awake so that both step every time.
 #include "Bench/Platform/PhysicsKit/KitBenchSupport.h"
+#include "Bench/Support/BenchmarkMain.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
 
 #include <BulletSoftBody/btSoftBodyHelpers.h>
@@ -178,4 +179,4 @@ void BM_ClothHangingFromAnEdge_Bullet(benchmark::State& state)
 BENCHMARK(BM_ClothHangingFromAnEdge_Bullet)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-BENCHMARK_MAIN();
+VEKTU_BENCHMARK_MAIN()

@@ -7,6 +7,7 @@
 // same content; the ratio of a pair is the price of the kit's slides, filters, step rules and
 // reports.
 #include "Bench/Platform/PhysicsKit/KitBenchSupport.h"
+#include "Bench/Support/BenchmarkMain.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
 
 #include <benchmark/benchmark.h>
@@ -393,4 +394,4 @@ BENCHMARK(BM_ControllerSteps_Kit);
 BENCHMARK(BM_ControllerSteps_Bullet);
 BENCHMARK(BM_ControllerWalls_Kit);
 BENCHMARK(BM_ControllerWalls_Bullet);
-BENCHMARK_MAIN();
+VEKTU_BENCHMARK_MAIN()

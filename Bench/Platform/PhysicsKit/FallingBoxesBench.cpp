@@ -4,6 +4,7 @@
 // step. Each iteration is one whole drop of a fresh world: the boxes fall, land, settle and
 // fall asleep, so the ratio is the price of the kit's bodies over the simulation's own.
 #include "Bench/Platform/PhysicsKit/KitBenchSupport.h"
+#include "Bench/Support/BenchmarkMain.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
 
 #include <benchmark/benchmark.h>
@@ -124,4 +125,4 @@ void BM_StepFallingBoxes_Bullet(benchmark::State& state)
 
 BENCHMARK(BM_StepFallingBoxes_Kit)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepFallingBoxes_Bullet)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+VEKTU_BENCHMARK_MAIN()

@@ -4,6 +4,7 @@
 // by group; the raw world holds every shape as its own collision object. Each pair runs the same
 // rays or spheres, so the ratio of a pair is the price of the kit's layer.
 #include "Bench/Platform/PhysicsKit/KitBenchSupport.h"
+#include "Bench/Support/BenchmarkMain.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
 
 #include <benchmark/benchmark.h>
@@ -327,4 +328,4 @@ BENCHMARK(BM_RaycastAll_Kit);
 BENCHMARK(BM_RaycastAll_Bullet);
 BENCHMARK(BM_OverlapSphere_Kit);
 BENCHMARK(BM_OverlapSphere_Bullet);
-BENCHMARK_MAIN();
+VEKTU_BENCHMARK_MAIN()

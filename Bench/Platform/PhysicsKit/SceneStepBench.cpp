@@ -5,6 +5,7 @@
 // reporting pair adds, on the kit's side, contact reports of every pair touching at every step,
 // and on Bullet's a plain walk over its manifolds.
 #include "Bench/Platform/PhysicsKit/KitBenchSupport.h"
+#include "Bench/Support/BenchmarkMain.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
 
 #include <cstdlib>
@@ -189,8 +190,8 @@ void BM_StepPileReporting_Bullet(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(KitStep)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
-BENCHMARK(RawBulletStep)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(KitStep)->Name("BM_StepPile_Kit")->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RawBulletStep)->Name("BM_StepPile_Bullet")->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepPileReporting_Kit)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepPileReporting_Bullet)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+VEKTU_BENCHMARK_MAIN()

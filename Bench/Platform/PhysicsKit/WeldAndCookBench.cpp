@@ -2,6 +2,7 @@
 // positions welded, its 16-bit triangles cooked into a stream and the kit mesh made from the
 // stream), beside the same Bullet tree built straight from the mesh's raw arrays: the ratio is
 // the price of welding and of the cooked stream between the two.
+#include "Bench/Support/BenchmarkMain.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Dynamics/ErrorStream.h"
 #include "Runtime/Dynamics/KitAllocator.h"
@@ -107,4 +108,4 @@ void BM_WeldAndCook_Bullet(benchmark::State& state)
 
 BENCHMARK(BM_WeldAndCook_Kit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WeldAndCook_Bullet)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+VEKTU_BENCHMARK_MAIN()

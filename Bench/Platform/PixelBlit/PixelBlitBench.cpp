@@ -5,6 +5,7 @@
 //   pixelblit::ScaleBilinear and through a loop that averages each 2x2 block with rounding.
 // Items are destination pixels.
 
+#include "Bench/Support/BenchmarkMain.h"
 #include "Platform/PixelBlit/PixelBlit.h"
 
 #include <benchmark/benchmark.h>
@@ -117,4 +118,4 @@ void BM_BlitScale_PlainLoop(benchmark::State& state)
 BENCHMARK(BM_BlitScale_PlainLoop);
 } // namespace
 
-BENCHMARK_MAIN();
+VEKTU_BENCHMARK_MAIN()

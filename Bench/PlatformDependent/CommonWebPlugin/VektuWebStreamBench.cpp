@@ -6,6 +6,7 @@
 // in each iteration too; the memcpy copies into memory that is already there. The CPU column is
 // the whole process's, the feeder's and the decompression thread's together, which a loaded
 // machine disturbs less than the real time.
+#include "Bench/Support/BenchmarkMain.h"
 #include "PlatformDependent/CommonWebPlugin/FileStream.h"
 #include "PlatformDependent/CommonWebPlugin/VektuWebStream.h"
 #include "Tools/StreamContainerWriter/LzmaClassicCoder.h"
@@ -136,18 +137,25 @@ void BM_VektuWebStreamPlain(benchmark::State& state)
 }
 
 BENCHMARK(BM_RawLzmaDecodeToBuf)
+    ->Name("BM_DecodeCompressedContainer_RawLzma")
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK(BM_VektuWebStreamCompressed)
+    ->Name("BM_DecodeCompressedContainer_WebStream")
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
-BENCHMARK(BM_Memcpy64MiB)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Memcpy64MiB)
+    ->Name("BM_DecodePlainContainer_Memcpy")
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(BM_VektuWebStreamPlain)
+    ->Name("BM_DecodePlainContainer_WebStream")
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 } // namespace
 
-BENCHMARK_MAIN();
+VEKTU_BENCHMARK_MAIN()

@@ -11,6 +11,7 @@
 //   both through iPhoneWWW: the container check must not rescan a long text at every chunk. The
 //   text's "x_binary" counter is its time over the binary download's (goal: at most 1.1).
 
+#include "Bench/Support/BenchmarkMain.h"
 #include "Platform/System/URLLoader.h"
 #include "PlatformDependent/CommonWebPlugin/VektuWebStream.h"
 #include "Runtime/Export/WWW.h"
@@ -192,14 +193,30 @@ void iPhoneWWWText8MiB(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(RawTransfer64MiB)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(RawTransfer64MiBIntoAWarmBuffer)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(iPhoneWWW64MiB)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(iPhoneWWWBinary8MiB)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(iPhoneWWWText8MiB)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(RawTransfer64MiB)
+    ->Name("BM_Download64MiB_RawTransfer")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(RawTransfer64MiBIntoAWarmBuffer)
+    ->Name("BM_Download64MiB_RawTransferIntoAWarmBuffer")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(iPhoneWWW64MiB)
+    ->Name("BM_Download64MiB_WWW")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(iPhoneWWWBinary8MiB)
+    ->Name("BM_Download8MiB_Binary")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(iPhoneWWWText8MiB)
+    ->Name("BM_Download8MiB_Text")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    SendEngineLogToStandardError();
     // Loopback only, whatever proxy the machine has.
     setenv("no_proxy", "127.0.0.1", 1);
     setenv("NO_PROXY", "127.0.0.1", 1);
@@ -207,8 +224,5 @@ int main(int argc, char** argv)
     for (const char* kind : {"binary", "text"})
         DownloadAsThePlayerDoes(BytesURL(kind[0] == 't' ? kTextSize : kLargeSize, kind));
     DownloadAsThePlayerDoes(BytesURL(kTextSize, "binary"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv) ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 // operator new and a temporary label, with the same sizes in the same run. The argument is the
 // number of blocks alive at once.
 
+#include "Bench/Support/BenchmarkMain.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Allocator/MemoryManager.h"
 
@@ -67,9 +68,9 @@ void TemporaryLabel(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(SystemMalloc)->Arg(64)->Arg(1024)->Arg(16384);
-BENCHMARK(LabelledAllocator)->Arg(64)->Arg(1024)->Arg(16384);
-BENCHMARK(GlobalNewDelete)->Arg(64)->Arg(1024)->Arg(16384);
-BENCHMARK(TemporaryLabel)->Arg(64)->Arg(1024);
+BENCHMARK(SystemMalloc)->Name("BM_AllocateFree_Malloc")->Arg(64)->Arg(1024)->Arg(16384);
+BENCHMARK(LabelledAllocator)->Name("BM_AllocateFree_Labelled")->Arg(64)->Arg(1024)->Arg(16384);
+BENCHMARK(GlobalNewDelete)->Name("BM_AllocateFree_GlobalNew")->Arg(64)->Arg(1024)->Arg(16384);
+BENCHMARK(TemporaryLabel)->Name("BM_AllocateFreeLastInFirstOut_TemporaryLabel")->Arg(64)->Arg(1024);
 
-BENCHMARK_MAIN();
+VEKTU_BENCHMARK_MAIN()

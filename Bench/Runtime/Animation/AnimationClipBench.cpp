@@ -8,6 +8,7 @@
 //   stored bytes.
 // Both read into a clip kept over the iterations, whose curves each read replaces.
 
+#include "Bench/Support/BenchmarkMain.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Misc/ObjectModelInitialization.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
@@ -165,4 +166,4 @@ BENCHMARK(BM_ReadClip30Bones_Memcpy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecompressClip30Bones_Clip)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecompressClip30Bones_Memcpy)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+VEKTU_BENCHMARK_MAIN()

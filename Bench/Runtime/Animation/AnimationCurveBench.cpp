@@ -1,3 +1,4 @@
+#include "Bench/Support/BenchmarkMain.h"
 #include "Runtime/Animation/AnimationCurve.h"
 
 #include <benchmark/benchmark.h>
@@ -201,4 +202,4 @@ BENCHMARK(BM_CurveRandomTimes_Plain);
 BENCHMARK(BM_CurveWithoutCache_Curve);
 BENCHMARK(BM_CurveWithoutCache_Plain);
 
-BENCHMARK_MAIN();
+VEKTU_BENCHMARK_MAIN()

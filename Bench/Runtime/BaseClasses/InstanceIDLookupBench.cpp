@@ -2,6 +2,7 @@
 // open-addressing table behind Object::IDToPointer) beside std::unordered_map holding the same
 // keys, in the same run and in the same shuffled order of lookups.
 
+#include "Bench/Support/BenchmarkMain.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
@@ -70,4 +71,4 @@ void UnorderedMapLookup(benchmark::State& state)
 BENCHMARK(DenseHashMapLookup);
 BENCHMARK(UnorderedMapLookup);
 
-BENCHMARK_MAIN();
+VEKTU_BENCHMARK_MAIN()

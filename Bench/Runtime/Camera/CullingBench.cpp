@@ -1,9 +1,10 @@
 // Culling 10,000 renderers on a grid: the scene's cull through a camera's culler (frustum, node
 // tests, the culler's callback and the copy of each visible renderer's transform info) beside a
 // plain loop of IntersectAABBPlaneBounds over the same bounds collecting indices, in the same run,
-// the view seeing about a fifth of them. OcclusionCull is the same scene culled with a generated
+// the view seeing about a fifth of them. BM_OcclusionCull is the same scene culled with a generated
 // occlusion level of 400 rooms joined by doors, the camera in one room.
 
+#include "Bench/Support/BenchmarkMain.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Culler.h"
@@ -174,8 +175,8 @@ void OcclusionCull(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(SceneCull);
-BENCHMARK(RawFrustumCull);
-BENCHMARK(OcclusionCull);
+BENCHMARK(SceneCull)->Name("BM_FrustumCull10000_Scene");
+BENCHMARK(RawFrustumCull)->Name("BM_FrustumCull10000_PlainLoop");
+BENCHMARK(OcclusionCull)->Name("BM_OcclusionCull");
 
-BENCHMARK_MAIN();
+VEKTU_BENCHMARK_MAIN()

@@ -2,17 +2,21 @@
 // 1000 mesh renderers of one small mesh (a quad of four vertices with normals and texture
 // coordinates, six indices), 8 vertex-lit textured materials, 4 point lights and ambient light,
 // in the same run:
-// - BM_CameraFrame: the camera's cull and render: the scene culled, the clear, the vertex-lit
-//   render loop (the lists built and sorted, each object's lights found, each run of equal state
-//   set up once) and the batch renderer, which merges a run of equal state into dynamic batches.
-// - BM_RawGLFrame: the same frame as direct GL calls: the clear, then per material (in the loop's
-//   order) its colour and texture, and per renderer (nearest first) the lights it was given, in
-//   its order, its matrix and a draw from client memory: a draw per renderer, as without
-//   batching.
+// - BM_CameraFrame_Camera: the camera's cull and render: the scene culled, the clear, the
+//   vertex-lit render loop (the lists built and sorted, each object's lights found, each run of
+//   equal state set up once) and the batch renderer, which merges a run of equal state into one
+//   dynamic batch.
+// - BM_CameraFrame_RawGL: the same frame as direct GL calls: the clear, then per material (in the
+//   loop's order) its colour and texture, and per run of renderers (nearest first) that the loop
+//   gives the same lights, those lights and one draw from client memory of the run's quads,
+//   transformed into world space in the frame as the batching does: the same draws with the same
+//   vertex counts in the same order.
 // Each frame ends with glFinish, so the driver's work counts on both sides alike. Items are
-// renderers. Before timing, one frame of each is drawn and their pixels compared.
+// renderers. Before timing, one frame of each is drawn: their pixels must agree and they must
+// issue the same draws of the same lengths.
 
 #include "Bench/Runtime/GfxDevice/HeadlessBenchDevice.h"
+#include "Bench/Support/BenchmarkMain.h"
 #include "External/shadeform/Library/shadeform.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -27,6 +31,7 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/MeshFilter.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
@@ -174,20 +179,30 @@ struct LitLevel
 };
 
 // The level's frame as direct GL calls, in the order the render loop draws it, with the lights
-// each renderer gets from the light manager (found once, outside the timing).
+// each renderer gets from the light manager (found once, outside the timing), batched as the
+// batch renderer batches a run of equal state.
 struct RawFrame
 {
-    struct DrawCall
+    // A run of renderers drawn with the same lights: one draw.
+    struct Batch
     {
-        Matrix4x4f modelView;
         std::vector<int> lights;
+        std::vector<Matrix4x4f> worldMatrices;
     };
 
     struct MaterialDraws
     {
         ColorRGBAf color;
         GLuint texture = 0;
-        std::vector<DrawCall> draws;
+        std::vector<Batch> batches;
+    };
+
+    // The batch's vertices as the batching writes them: position, normal, texture coordinate.
+    struct BatchVertex
+    {
+        Vector3f position;
+        Vector3f normal;
+        Vector2f uv;
     };
 
     explicit RawFrame(LitLevel& level)
@@ -214,6 +229,7 @@ struct RawFrame
         lightManager.BeginRendering(noShadows);
         DumbMemoryBlock block;
         DumbMemoryBlock scratch;
+        size_t largestBatch = 0;
         for (int m : order)
         {
             std::vector<MeshRenderer*> ofMaterial;
@@ -235,18 +251,22 @@ struct RawFrame
                 block.SetUsedSize(0);
                 const VertexLightsRecord* found =
                     lightManager.FindVertexLightsForObject(node, false, block, scratch);
-                DrawCall draw;
-                draw.modelView = view;
-                draw.modelView *= node.transformInfo.worldMatrix;
+                std::vector<int> lights;
                 for (int l = 0; l < found->count; ++l)
-                    draw.lights.push_back(static_cast<int>(
+                    lights.push_back(static_cast<int>(
                         std::find(level.lights.begin(), level.lights.end(), found->GetLights()[l]) -
                         level.lights.begin()));
-                draws.draws.push_back(draw);
+                // Lights end a run of equal state, as the loop's state comparison does.
+                if (draws.batches.empty() || draws.batches.back().lights != lights)
+                    draws.batches.push_back(Batch{lights, {}});
+                draws.batches.back().worldMatrices.push_back(node.transformInfo.worldMatrix);
+                largestBatch = std::max(largestBatch, draws.batches.back().worldMatrices.size());
             }
             materialDraws.push_back(draws);
         }
         lightManager.EndRendering();
+        batchVertices.resize(largestBatch * 4);
+        batchIndices.resize(largestBatch * 6);
     }
 
     static GLuint MakeTexture(int material)
@@ -316,7 +336,6 @@ struct RawFrame
 
     void SetLights(const std::vector<int>& lights) const
     {
-        glLoadMatrixf(view.GetPtr());
         for (size_t i = 0; i < lights.size(); ++i)
         {
             const GfxVertexLight& light = lightData[lights[i]];
@@ -333,30 +352,70 @@ struct RawFrame
             glDisable(GL_LIGHT0 + static_cast<GLenum>(i));
     }
 
-    void DrawFrame() const
+    int BatchCount() const
+    {
+        int count = 0;
+        for (const MaterialDraws& material : materialDraws)
+            count += static_cast<int>(material.batches.size());
+        return count;
+    }
+
+    int VertexCount() const
+    {
+        int count = 0;
+        for (const MaterialDraws& material : materialDraws)
+            for (const Batch& batch : material.batches)
+                count += static_cast<int>(batch.worldMatrices.size()) * 4;
+        return count;
+    }
+
+    // The batch's quads in world space and their indices, rebased, as the batching writes them.
+    int WriteBatch(const Batch& batch)
+    {
+        BatchVertex* vertex = batchVertices.data();
+        uint16_t* index = batchIndices.data();
+        uint16_t base = 0;
+        for (const Matrix4x4f& world : batch.worldMatrices)
+        {
+            for (int corner = 0; corner < 4; ++corner, ++vertex)
+            {
+                vertex->position = world.MultiplyPoint3(kQuadCorners[corner]);
+                vertex->normal = world.MultiplyVector3(kQuadNormals[corner]);
+                vertex->uv = kQuadUVs[corner];
+            }
+            for (uint16_t corner : kQuadIndices)
+                *index++ = static_cast<uint16_t>(base + corner);
+            base = static_cast<uint16_t>(base + 4);
+        }
+        return static_cast<int>(index - batchIndices.data());
+    }
+
+    void DrawFrame()
     {
         glClearColor(0.0F, 0.0F, 0.0F, 1.0F);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glLightModelfv(GL_LIGHT_MODEL_AMBIENT, kDeviceAmbient);
+        // Lights shine from where the view puts them, batches are already in world space.
+        glLoadMatrixf(view.GetPtr());
         const std::vector<int>* current = nullptr;
+        const GLsizei stride = sizeof(BatchVertex);
         for (const MaterialDraws& material : materialDraws)
         {
             glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, material.color.GetPtr());
             glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, material.color.GetPtr());
             glBindTexture(GL_TEXTURE_2D, material.texture);
-            for (const DrawCall& draw : material.draws)
+            for (const Batch& batch : material.batches)
             {
-                // Lights are set where the list changes, as the loop's state comparison does.
-                if (current == nullptr || *current != draw.lights)
+                if (current == nullptr || *current != batch.lights)
                 {
-                    SetLights(draw.lights);
-                    current = &draw.lights;
+                    SetLights(batch.lights);
+                    current = &batch.lights;
                 }
-                glLoadMatrixf(draw.modelView.GetPtr());
-                glVertexPointer(3, GL_FLOAT, 0, kQuadCorners);
-                glNormalPointer(GL_FLOAT, 0, kQuadNormals);
-                glTexCoordPointer(2, GL_FLOAT, 0, kQuadUVs);
-                glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, kQuadIndices);
+                const int indexCount = WriteBatch(batch);
+                glVertexPointer(3, GL_FLOAT, stride, &batchVertices[0].position);
+                glNormalPointer(GL_FLOAT, stride, &batchVertices[0].normal);
+                glTexCoordPointer(2, GL_FLOAT, stride, &batchVertices[0].uv);
+                glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, batchIndices.data());
             }
         }
     }
@@ -365,6 +424,8 @@ struct RawFrame
     Matrix4x4f projection;
     std::vector<GfxVertexLight> lightData;
     std::vector<MaterialDraws> materialDraws;
+    std::vector<BatchVertex> batchVertices;
+    std::vector<uint16_t> batchIndices;
 };
 
 LitLevel* GetLevel(benchmark::State& state)
@@ -397,13 +458,25 @@ std::vector<uint8_t> ReadFrame()
     return pixels;
 }
 
-// Both frames once: they must draw something and the same picture (a step of rounding apart).
-bool SamePictures(LitLevel& level, std::string* problem)
+// The draws of one camera frame, as the device counts them.
+GfxDeviceStats::DrawStats CountCameraFrameDraws(LitLevel& level)
 {
+    GfxDevice& device = GetGfxDevice();
+    device.ResetFrameStats();
     DrawCameraFrame(level);
     glFinish();
+    const GfxDeviceStats::DrawStats draws = device.GetFrameStats().GetDrawStats();
+    device.ResetFrameStats();
+    return draws;
+}
+
+// Both frames once: they must issue as many draws of as many vertices, draw something and the
+// same picture (a step of rounding apart).
+bool SameFrames(LitLevel& level, std::string* problem)
+{
+    const GfxDeviceStats::DrawStats cameraDraws = CountCameraFrameDraws(level);
     const std::vector<uint8_t> camera = ReadFrame();
-    const RawFrame& raw = GetRawFrame(level);
+    RawFrame& raw = GetRawFrame(level);
     raw.Begin();
     raw.DrawFrame();
     glFinish();
@@ -423,25 +496,35 @@ bool SamePictures(LitLevel& level, std::string* problem)
         if (difference > 0)
             ++differing;
     }
-    char text[160];
-    std::snprintf(text, sizeof(text), "%d of %d pixels drawn, %d differ, by at most %d", lit,
-                  kSide * kSide, differing, largest);
+    char text[240];
+    std::snprintf(text, sizeof(text),
+                  "%d of %d pixels drawn, %d differ, by at most %d; draws %d and %d, vertices %d "
+                  "and %d",
+                  lit, kSide * kSide, differing, largest, cameraDraws.calls, raw.BatchCount(),
+                  cameraDraws.vertices, raw.VertexCount());
     *problem = text;
-    return lit > kSide * kSide / 8 && largest <= 2;
+    return lit > kSide * kSide / 8 && largest <= 2 && cameraDraws.calls == raw.BatchCount() &&
+           cameraDraws.vertices == raw.VertexCount();
+}
+
+// False, with the benchmark skipped, when the two frames do not do the same work.
+bool CheckSameFrames(benchmark::State& state, LitLevel& level)
+{
+    std::string comparison;
+    if (!SameFrames(level, &comparison))
+    {
+        state.SkipWithError(("the camera and raw GL frames differ: " + comparison).c_str());
+        return false;
+    }
+    state.SetLabel(comparison);
+    return true;
 }
 
 void CameraFrame(benchmark::State& state)
 {
     LitLevel* level = GetLevel(state);
-    if (level == nullptr)
+    if (level == nullptr || !CheckSameFrames(state, *level))
         return;
-    std::string comparison;
-    if (!SamePictures(*level, &comparison))
-    {
-        state.SkipWithError(("the camera and raw GL frames differ: " + comparison).c_str());
-        return;
-    }
-    state.SetLabel(comparison);
     for (auto _ : state)
     {
         DrawCameraFrame(*level);
@@ -453,9 +536,9 @@ void CameraFrame(benchmark::State& state)
 void RawGLFrame(benchmark::State& state)
 {
     LitLevel* level = GetLevel(state);
-    if (level == nullptr)
+    if (level == nullptr || !CheckSameFrames(state, *level))
         return;
-    const RawFrame& raw = GetRawFrame(*level);
+    RawFrame& raw = GetRawFrame(*level);
     raw.Begin();
     for (auto _ : state)
     {
@@ -467,7 +550,7 @@ void RawGLFrame(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(CameraFrame)->Name("BM_CameraFrame");
-BENCHMARK(RawGLFrame)->Name("BM_RawGLFrame");
+BENCHMARK(CameraFrame)->Name("BM_CameraFrame_Camera");
+BENCHMARK(RawGLFrame)->Name("BM_CameraFrame_RawGL");
 
-BENCHMARK_MAIN();
+VEKTU_BENCHMARK_MAIN()

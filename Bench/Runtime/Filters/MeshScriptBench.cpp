@@ -5,6 +5,7 @@
 //   arrays' elements, as the bindings hand them over.
 // The ratio of the two is the cost of crossing into the engine from a script.
 
+#include "Bench/Support/BenchmarkMain.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
@@ -130,18 +131,16 @@ void BM_NativeSetters(benchmark::State& state)
     DestroySingleObject(mesh);
 }
 
-BENCHMARK(BM_ScriptSetters)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_NativeSetters)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScriptSetters)->Name("BM_MeshSetters_Script")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NativeSetters)->Name("BM_MeshSetters_Native")->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)
 {
+    SendEngineLogToStandardError();
     Thread::mainThreadId = Thread::GetCurrentThreadID();
     if (!StartScriptingRuntimeForTests())
         return 1;
     WakeScriptManagerForTests({ManagedDataFolderForTests::EngineAssemblyPath()});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv) ? 0 : 1;
 }

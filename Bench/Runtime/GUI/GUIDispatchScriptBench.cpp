@@ -7,6 +7,7 @@
 //   runtime, with a current event set once.
 // The ratio of the two is the cost of the dispatch and of the OnGUI frame.
 
+#include "Bench/Support/BenchmarkMain.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GUI/GUIManager.h"
 #include "Runtime/GUI/InputEvent.h"
@@ -139,13 +140,11 @@ BENCHMARK(BM_GUIDispatch_DirectInvoke)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    SendEngineLogToStandardError();
     Thread::mainThreadId = Thread::GetCurrentThreadID();
     if (!StartScriptingRuntimeForTests())
         return 1;
     WakeScriptManagerForTests(
         {ManagedDataFolderForTests::EngineAssemblyPath(), VEKTU_BENCH_ASSEMBLY});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv) ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 // meshes.
 
 #include "Bench/Runtime/GfxDevice/HeadlessBenchDevice.h"
+#include "Bench/Support/BenchmarkMain.h"
 #include "External/shadeform/Library/intchannels.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Shaders/VBO.h"
@@ -106,7 +107,7 @@ void RawGL(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(Batched)->Name("BM_DynamicBatching_100Meshes/Batched");
-BENCHMARK(RawGL)->Name("BM_DynamicBatching_100Meshes/RawGL");
+BENCHMARK(Batched)->Name("BM_DynamicBatching100Meshes_Batched");
+BENCHMARK(RawGL)->Name("BM_DynamicBatching100Meshes_RawGL");
 
-BENCHMARK_MAIN();
+VEKTU_BENCHMARK_MAIN()

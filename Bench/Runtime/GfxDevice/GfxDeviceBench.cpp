@@ -5,19 +5,23 @@
 //   are draws.
 // - BM_DeviceStates_*: setting the same blend, depth and raster states 10,000 times, and the raw
 //   GL calls of one such setting 10,000 times. Items are settings.
-// - BM_FixedFunctionPass_*: 1,000 draws of the cube, each after applying one lit, fogged pass
-//   with two texture stages (its state block and its texture combiners) inside the render loop,
-//   beside the raw GL calls of one full application of that pass before each draw; both sides
-//   draw through the device's vertex buffer, so the difference is the pass. Items are draws.
+// - BM_FixedFunctionPass_*: frames of 1,000 draws of the cube, each after applying one lit,
+//   fogged pass with two texture stages (its state block and its texture combiners) inside the
+//   render loop, from the state the device's invalidation leaves, beside the raw GL calls that
+//   the device sends for such a frame, in its order. The device's cache makes the first
+//   application send the pass and later ones only what it cannot know (the material colours
+//   lighting leaves unknown); both sides check once that they send the same calls, so the
+//   difference is the device's own work. Items are draws.
 // - BM_ApplyPass_*: the same pass written as shader text, converted into a runtime shader and
 //   applied through Pass::ApplyPass before each of 1,000 draws with the same property sheet,
-//   beside the same raw GL calls. Items are draws.
+//   beside the raw GL calls the device sends for it. Items are draws.
 // - BM_UploadTexture2D_*: a 512x512 RGBA32 texture with its ten mip levels through
 //   GfxDevice::UploadTexture2D, and the raw glTexImage2D calls of the same levels. Items are
 //   uploads.
 // Each frame ends with glFinish, so the driver's work counts on both sides alike.
 
 #include "Bench/Runtime/GfxDevice/HeadlessBenchDevice.h"
+#include "Bench/Support/BenchmarkMain.h"
 #include "External/shadeform/Library/intchannels.h"
 #include "External/shadeform/Library/intshader.h"
 #include "External/shadeform/Library/properties.h"
@@ -33,13 +37,17 @@
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Shaders/VBO.h"
+#include "Tests/Support/Runtime/GLCallCounter.h"
 
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -265,6 +273,202 @@ struct PassTextures
     GLuint names[2];
 };
 
+// The pass's colours.
+const GLfloat kRed[4] = {1.0F, 0.0F, 0.0F, 1.0F};
+const GLfloat kGrey[4] = {0.2F, 0.2F, 0.2F, 1.0F};
+const GLfloat kBlack[4] = {0.0F, 0.0F, 0.0F, 1.0F};
+const GLfloat kFogColor[4] = {0.5F, 0.5F, 0.5F, 1.0F};
+
+// One texture stage's raw calls as the device sends them for a stage it has not set yet: the
+// unit, its texture, the mip bias and both combiner words in full.
+void ApplyRawStage(int unit, GLuint texture, GLint colorFunction, GLint colorSource0,
+                   GLint colorSource1, float scale)
+{
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexEnvf(GL_TEXTURE_FILTER_CONTROL_EXT, GL_TEXTURE_LOD_BIAS_EXT, 0.0F);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, colorFunction);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_RGB, colorSource0);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_RGB, colorSource1);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
+    glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, scale);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_MODULATE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_ALPHA, GL_TEXTURE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_ALPHA, GL_PREVIOUS);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
+    glTexEnvf(GL_TEXTURE_ENV, GL_ALPHA_SCALE, 1.0F);
+}
+
+// The GL calls of one frame, in order.
+template <class Frame>
+std::vector<const char*> FrameCalls(Frame frame)
+{
+    GLCallCounter counter;
+    frame();
+    return counter.Calls();
+}
+
+std::string CallSummary(const std::vector<const char*>& calls)
+{
+    std::map<std::string, int> counts;
+    for (const char* call : calls)
+        ++counts[call];
+    std::string summary;
+    for (const auto& [name, count] : counts)
+        summary += (summary.empty() ? "" : ", ") + name + " x" + std::to_string(count);
+    return summary;
+}
+
+// The frames of a pass pair: kPassDraws draws, each after the pass is applied through the device
+// inside the render loop or by the raw GL calls that the device sends for it.
+class PassFrames
+{
+public:
+    PassFrames(GfxDevice& device, float fogDensity, const std::function<void()>& applyThroughDevice)
+        : m_Device(device)
+        , m_FogDensity(fogDensity)
+        , m_ApplyThroughDevice(applyThroughDevice)
+        , m_Buffer(device)
+    {
+        glGenBuffers(1, &m_RawBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, m_RawBuffer);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(m_Buffer.cube.vertices), m_Buffer.cube.vertices,
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    ~PassFrames()
+    {
+        glDeleteBuffers(1, &m_RawBuffer);
+        m_Device.DeleteVBO(m_Buffer.vbo);
+    }
+
+    const PassTextures& Textures() const { return m_Textures; }
+
+    // From the state the device's invalidation leaves, so that each frame sets the whole pass once.
+    void DeviceFrame()
+    {
+        m_Device.InvalidateState();
+        StartRenderLoop();
+        for (int draw = 0; draw < kPassDraws; ++draw)
+        {
+            m_ApplyThroughDevice();
+            m_Buffer.Draw();
+        }
+        EndRenderLoop();
+        glFinish();
+        m_Device.ResetFrameStats();
+    }
+
+    // What the device sends, in its order, from the state its invalidation leaves: the whole
+    // pass, the vertex arrays and the texture matrices before the frame's first draw; later
+    // applications find their state set but send the material's ambient and diffuse colours
+    // again (lighting without colour tracking leaves them unknown to the device's cache), and
+    // each draw sets its vertex input again.
+    void RawFrame()
+    {
+        m_Device.InvalidateState();
+        ApplyRawPass();
+        glActiveTexture(GL_TEXTURE0);
+        glBindBuffer(GL_ARRAY_BUFFER, m_RawBuffer);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, sizeof(CubeVertex), nullptr);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(CubeVertex), reinterpret_cast<const void*>(12));
+        glClientActiveTexture(GL_TEXTURE0);
+        glClientActiveTexture(GL_TEXTURE1);
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glActiveTexture(GL_TEXTURE1);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, m_Buffer.cube.indices);
+        for (int draw = 1; draw < kPassDraws; ++draw)
+        {
+            glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, kGrey);
+            glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, kRed);
+            if (draw == 1)
+                glActiveTexture(GL_TEXTURE0);
+            glBindBuffer(GL_ARRAY_BUFFER, m_RawBuffer);
+            glVertexPointer(3, GL_FLOAT, sizeof(CubeVertex), nullptr);
+            glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(CubeVertex),
+                           reinterpret_cast<const void*>(12));
+            glClientActiveTexture(GL_TEXTURE0);
+            glClientActiveTexture(GL_TEXTURE1);
+            glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, m_Buffer.cube.indices);
+        }
+        glFinish();
+    }
+
+    // Whether both frames send the same GL calls in the same order; otherwise the benchmark is
+    // skipped with both lists. One frame of each first, in which the driver compiles its programs.
+    bool SendTheSameCalls(benchmark::State& state)
+    {
+        DeviceFrame();
+        RawFrame();
+        const std::vector<const char*> device = FrameCalls([&] { DeviceFrame(); });
+        const std::vector<const char*> raw = FrameCalls([&] { RawFrame(); });
+        m_Device.InvalidateState();
+        if (device == raw)
+            return true;
+        state.SkipWithError(("the raw frame sends other GL calls than the device: device " +
+                             CallSummary(device) + "; raw " + CallSummary(raw))
+                                .c_str());
+        return false;
+    }
+
+private:
+    void ApplyRawPass()
+    {
+        glFogx(GL_FOG_MODE, GL_LINEAR);
+        glEnable(GL_FOG);
+        glFogf(GL_FOG_START, 0.0F);
+        glFogf(GL_FOG_END, 10.0F);
+        // The device's invalidation leaves it a density of 0, which it does not send again.
+        if (m_FogDensity != 0.0F)
+            glFogf(GL_FOG_DENSITY, m_FogDensity);
+        glFogfv(GL_FOG_COLOR, kFogColor);
+        glEnable(GL_LIGHTING);
+        glDisable(GL_COLOR_MATERIAL);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, kGrey);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, kRed);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, kBlack);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, kBlack);
+        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 64.0F);
+        glColor4f(1.0F, 1.0F, 1.0F, 1.0F);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDisable(GL_BLEND);
+        glDisable(GL_ALPHA_TEST);
+        ApplyRawStage(0, m_Textures.names[0], GL_MODULATE, GL_TEXTURE, GL_PRIMARY_COLOR, 2.0F);
+        ApplyRawStage(1, m_Textures.names[1], GL_ADD, GL_PREVIOUS, GL_TEXTURE, 1.0F);
+    }
+
+    GfxDevice& m_Device;
+    float m_FogDensity;
+    std::function<void()> m_ApplyThroughDevice;
+    PassTextures m_Textures;
+    CubeBuffer m_Buffer;
+    // The cube's vertices in a buffer of the raw frame's own.
+    GLuint m_RawBuffer = 0;
+};
+
+// One side of a pass pair: a frame of the device or of raw GL.
+using PassFrame = void (PassFrames::*)();
+
+// Times the side's frames, after checking that both sides send the same calls.
+void MeasureFrames(benchmark::State& state, PassFrames& frames, PassFrame frame)
+{
+    if (!frames.SendTheSameCalls(state))
+        return;
+    (frames.*frame)();
+    for (auto _ : state)
+        (frames.*frame)();
+    state.SetItemsProcessed(state.iterations() * kPassDraws);
+}
+
 // The pass: texture times primary colour doubled, then the second texture added; lit with a red
 // diffuse material, linear fog, opaque with a less-equal depth test and back faces culled.
 struct FixedFunctionPass
@@ -306,27 +510,33 @@ struct FixedFunctionPass
     TextureCombinersGLES* combiners = nullptr;
 };
 
-// Times frames of kPassDraws draws inside the render loop, after one frame in which the driver
-// compiles its programs for the pass's state.
-template <class DrawOnce>
-void MeasureDeviceFrames(benchmark::State& state, GfxDevice& device, DrawOnce drawOnce)
+// The device with two texture units and the shader library, for the pass pairs.
+class PassDeviceScope
 {
-    StartRenderLoop();
-    const auto frame = [&]
+public:
+    explicit PassDeviceScope(GfxDevice& device)
+        : m_Device(device)
+        , m_SavedUnits(gGraphicsCaps.maxTexUnits)
     {
-        for (int draw = 0; draw < kPassDraws; ++draw)
-            drawOnce();
-        glFinish();
-        device.ResetFrameStats();
-    };
-    frame();
-    for (auto _ : state)
-        frame();
-    EndRenderLoop();
-    state.SetItemsProcessed(state.iterations() * kPassDraws);
-}
+        ShadeForm::InitShadeForm();
+        gGraphicsCaps.maxTexUnits = 2;
+        device.InvalidateState();
+    }
+    ~PassDeviceScope()
+    {
+        gGraphicsCaps.maxTexUnits = m_SavedUnits;
+        m_Device.InvalidateState();
+        ShadeForm::CleanupShadeForm();
+    }
 
-void BM_FixedFunctionPass_Device(benchmark::State& state)
+private:
+    GfxDevice& m_Device;
+    int m_SavedUnits;
+};
+
+// Runs a fixed-function pass pair's side with the pass made through the device's state block
+// and texture combiners.
+void RunFixedFunctionPass(benchmark::State& state, PassFrame frame)
 {
     HeadlessDevice& headless = GetHeadlessDevice();
     if (headless.device == nullptr)
@@ -335,118 +545,34 @@ void BM_FixedFunctionPass_Device(benchmark::State& state)
         return;
     }
     GfxDevice& device = *headless.device;
-    ShadeForm::InitShadeForm();
-    const int savedUnits = gGraphicsCaps.maxTexUnits;
+    const PassDeviceScope scope(device);
+    FixedFunctionPass* pass = nullptr;
     {
-        gGraphicsCaps.maxTexUnits = 2;
-        device.InvalidateState();
-        PassTextures textures;
-        FixedFunctionPass pass(device, textures);
-        CubeBuffer buffer(device);
-        MeasureDeviceFrames(state, device,
-                            [&]
-                            {
-                                pass.state.ApplyShaderState(pass.sheet);
-                                device.SetTextureCombiners(pass.combiners, pass.sheet);
-                                buffer.Draw();
-                            });
-        device.DeleteTextureCombiners(pass.combiners);
-        pass.sheet->Release();
-        device.DeleteVBO(buffer.vbo);
-        gGraphicsCaps.maxTexUnits = savedUnits;
-        device.InvalidateState();
+        PassFrames frames(device, 1.0F,
+                          [&]
+                          {
+                              pass->state.ApplyShaderState(pass->sheet);
+                              device.SetTextureCombiners(pass->combiners, pass->sheet);
+                          });
+        FixedFunctionPass made(device, frames.Textures());
+        pass = &made;
+        MeasureFrames(state, frames, frame);
+        device.DeleteTextureCombiners(made.combiners);
+        made.sheet->Release();
     }
-    ShadeForm::CleanupShadeForm();
+}
+
+void BM_FixedFunctionPass_Device(benchmark::State& state)
+{
+    RunFixedFunctionPass(state, &PassFrames::DeviceFrame);
 }
 BENCHMARK(BM_FixedFunctionPass_Device)->Unit(benchmark::kMicrosecond);
 
-// One texture stage's raw calls: the unit, its texture, and both combiner words in full.
-void ApplyRawStage(int unit, GLuint texture, GLint colorFunction, GLint colorSource0,
-                   GLint colorSource1, float scale)
-{
-    glActiveTexture(GL_TEXTURE0 + unit);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, colorFunction);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_RGB, colorSource0);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_RGB, colorSource1);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
-    glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, scale);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_MODULATE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_ALPHA, GL_TEXTURE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_ALPHA, GL_PREVIOUS);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
-    glTexEnvf(GL_TEXTURE_ENV, GL_ALPHA_SCALE, 1.0F);
-}
-
 void BM_FixedFunctionPass_RawGL(benchmark::State& state)
 {
-    if (GetHeadlessDevice().device == nullptr)
-    {
-        state.SkipWithError("no headless GL device");
-        return;
-    }
-    GfxDevice& device = *GetHeadlessDevice().device;
-    const int savedUnits = gGraphicsCaps.maxTexUnits;
-    gGraphicsCaps.maxTexUnits = 2;
-    device.InvalidateState();
-    PassTextures textures;
-    CubeBuffer buffer(device);
-    const GLfloat red[4] = {1.0F, 0.0F, 0.0F, 1.0F};
-    const GLfloat grey[4] = {0.2F, 0.2F, 0.2F, 1.0F};
-    const GLfloat black[4] = {0.0F, 0.0F, 0.0F, 1.0F};
-    const GLfloat fogColor[4] = {0.5F, 0.5F, 0.5F, 1.0F};
-    const auto frame = [&]
-    {
-        for (int draw = 0; draw < kPassDraws; ++draw)
-        {
-            glFogx(GL_FOG_MODE, GL_LINEAR);
-            glEnable(GL_FOG);
-            glFogf(GL_FOG_START, 0.0F);
-            glFogf(GL_FOG_END, 10.0F);
-            glFogf(GL_FOG_DENSITY, 1.0F);
-            glFogfv(GL_FOG_COLOR, fogColor);
-            glEnable(GL_LIGHTING);
-            glDisable(GL_COLOR_MATERIAL);
-            glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, grey);
-            glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, red);
-            glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
-            glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, black);
-            glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 64.0F);
-            glColor4f(1.0F, 1.0F, 1.0F, 1.0F);
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            glDisable(GL_BLEND);
-            glDisable(GL_ALPHA_TEST);
-            glDepthFunc(GL_LEQUAL);
-            glEnable(GL_DEPTH_TEST);
-            glDepthMask(GL_TRUE);
-            glCullFace(GL_BACK);
-            glEnable(GL_CULL_FACE);
-            glPolygonOffset(0.0F, 0.0F);
-            glDisable(GL_POLYGON_OFFSET_FILL);
-            ApplyRawStage(0, textures.names[0], GL_MODULATE, GL_TEXTURE, GL_PRIMARY_COLOR, 2.0F);
-            ApplyRawStage(1, textures.names[1], GL_ADD, GL_PREVIOUS, GL_TEXTURE, 1.0F);
-            glActiveTexture(GL_TEXTURE0);
-            glMatrixMode(GL_MODELVIEW);
-            buffer.Draw();
-        }
-        glFinish();
-    };
-    frame();
-    for (auto _ : state)
-        frame();
-    state.SetItemsProcessed(state.iterations() * kPassDraws);
-    device.DeleteVBO(buffer.vbo);
-    gGraphicsCaps.maxTexUnits = savedUnits;
-    device.InvalidateState();
+    RunFixedFunctionPass(state, &PassFrames::RawFrame);
 }
 BENCHMARK(BM_FixedFunctionPass_RawGL)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FixedFunctionPass_RawGL)->Name("BM_ApplyPass_RawGL")->Unit(benchmark::kMicrosecond);
 
 // The fixed-function pass above as shader text.
 const char kPassShaderText[] = R"(Shader "Bench/Lit Two Textures" {
@@ -462,7 +588,9 @@ const char kPassShaderText[] = R"(Shader "Bench/Lit Two Textures" {
     }
 })";
 
-void BM_ApplyPass_Device(benchmark::State& state)
+// Runs a shader pass pair's side with the pass converted from shader text and applied through
+// Pass::ApplyPass with one property sheet.
+void RunShaderPass(benchmark::State& state, PassFrame frame)
 {
     HeadlessDevice& headless = GetHeadlessDevice();
     if (headless.device == nullptr)
@@ -471,44 +599,46 @@ void BM_ApplyPass_Device(benchmark::State& state)
         return;
     }
     GfxDevice& device = *headless.device;
-    ShadeForm::InitShadeForm();
-    const int savedUnits = gGraphicsCaps.maxTexUnits;
-    gGraphicsCaps.maxTexUnits = 2;
-    device.InvalidateState();
+    const PassDeviceScope scope(device);
     ShaderErrors errors;
     ShadeForm::ParserShader* parsed = nullptr;
     ShadeForm::IntShader* shader = ShadeForm::ParseShader(
         kPassShaderText, sizeof(kPassShaderText) - 1, &parsed, errors, kGfxRendererOpenGLES);
     delete parsed;
     if (shader == nullptr)
-        state.SkipWithError("the pass does not convert");
-    else
     {
-        shader->PostLoad();
-        PassTextures textures;
-        ShadeForm::PropertySheet* sheet = shader->MakeProperties();
+        state.SkipWithError("the pass does not convert");
+        return;
+    }
+    shader->PostLoad();
+    ShadeForm::PropertySheet* sheet = shader->MakeProperties();
+    ShadeForm::Pass& pass = *shader->GetSubShader(0).GetPass(0);
+    {
+        // The shader text leaves the fog density at 0.
+        PassFrames frames(device, 0.0F, [&] { pass.ApplyPass(sheet); });
         const char* names[2] = {"_MainTex", "_DetailTex"};
         for (int stage = 0; stage < 2; ++stage)
             sheet->GetOrCreateTextureProperty(ShadeForm::FastPropertyName(names[stage]))
-                .texEnv->OverrideTextureInfo(static_cast<TextureID>(textures.names[stage]), 1.0F,
-                                             1.0F);
-        ShadeForm::Pass& pass = *shader->GetSubShader(0).GetPass(0);
-        CubeBuffer buffer(device);
-        MeasureDeviceFrames(state, device,
-                            [&]
-                            {
-                                pass.ApplyPass(sheet);
-                                buffer.Draw();
-                            });
-        sheet->Release();
-        device.DeleteVBO(buffer.vbo);
-        delete shader;
+                .texEnv->OverrideTextureInfo(static_cast<TextureID>(frames.Textures().names[stage]),
+                                             1.0F, 1.0F);
+        MeasureFrames(state, frames, frame);
     }
-    gGraphicsCaps.maxTexUnits = savedUnits;
-    device.InvalidateState();
-    ShadeForm::CleanupShadeForm();
+    sheet->Release();
+    delete shader;
+}
+
+void BM_ApplyPass_Device(benchmark::State& state)
+{
+    RunShaderPass(state, &PassFrames::DeviceFrame);
 }
 BENCHMARK(BM_ApplyPass_Device)->Unit(benchmark::kMicrosecond);
+
+void BM_ApplyPass_RawGL(benchmark::State& state)
+{
+    RunShaderPass(state, &PassFrames::RawFrame);
+}
+BENCHMARK(BM_ApplyPass_RawGL)->Unit(benchmark::kMicrosecond);
+
 // The mip chain of a 512x512 RGBA32 texture, largest level first.
 std::vector<uint8_t> UploadChain()
 {
@@ -575,4 +705,4 @@ BENCHMARK(BM_UploadTexture2D_RawGL)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VEKTU_BENCHMARK_MAIN()

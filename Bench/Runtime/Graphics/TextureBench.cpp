@@ -7,6 +7,7 @@
 // Items are images; each upload ends with glFinish, so the driver's work counts on both sides.
 
 #include "Bench/Runtime/GfxDevice/HeadlessBenchDevice.h"
+#include "Bench/Support/BenchmarkMain.h"
 #include "External/shadeform/Library/shadeform.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Graphics/ImageConversion.h"
@@ -198,4 +199,4 @@ void BM_UploadNPOT_PowerOfTwo1024x1024(benchmark::State& state)
 BENCHMARK(BM_UploadNPOT_PowerOfTwo1024x1024)->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();
+VEKTU_BENCHMARK_MAIN()

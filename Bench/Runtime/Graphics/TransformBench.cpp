@@ -3,6 +3,7 @@
 // and moving 10,000 independent transforms. Items are transforms, so the time per item is the
 // time per transform.
 
+#include "Bench/Support/BenchmarkMain.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Graphics/Transform.h"
@@ -125,4 +126,4 @@ void MoveIndependentTransforms(benchmark::State& state)
 BENCHMARK(MoveRootThenReadWorldPositions)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MoveRootThenReadWorldMatrices)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MoveIndependentTransforms)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+VEKTU_BENCHMARK_MAIN()

@@ -1,3 +1,4 @@
+#include "Bench/Support/BenchmarkMain.h"
 #include "Runtime/Graphics/TriStripper.h"
 #include "Tests/Support/Core/GridMesh.h"
 
@@ -27,4 +28,4 @@ void BM_Stripify_Grid100x100(benchmark::State& state)
 
 BENCHMARK(BM_Stripify_Grid100x100)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+VEKTU_BENCHMARK_MAIN()

@@ -1,3 +1,4 @@
+#include "Bench/Support/BenchmarkMain.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/MatrixKernels.h"
 
@@ -96,20 +97,20 @@ void TransformPoints3x4Kernel(const Matrix4x4f& m, const Vector3f* in, Vector3f*
 } // namespace
 
 BENCHMARK(MultiplyMatrixArray<MultiplyMatrixArray4x4_VFP>)
-    ->Name("MultiplyMatrixArray/Kernel")
+    ->Name("BM_MultiplyMatrixArray_Kernel")
     ->Arg(64)
     ->Arg(1024);
 BENCHMARK(MultiplyMatrixArray<ScalarMultiplyArray>)
-    ->Name("MultiplyMatrixArray/ScalarLoop")
+    ->Name("BM_MultiplyMatrixArray_ScalarLoop")
     ->Arg(64)
     ->Arg(1024);
 BENCHMARK(TransformPointArray<TransformPoints3x4Kernel>)
-    ->Name("TransformPoints3x4/Kernel")
+    ->Name("BM_TransformPoints3x4_Kernel")
     ->Arg(256)
     ->Arg(4096);
 BENCHMARK(TransformPointArray<ScalarTransformPoints>)
-    ->Name("TransformPoints3x4/ScalarLoop")
+    ->Name("BM_TransformPoints3x4_ScalarLoop")
     ->Arg(256)
     ->Arg(4096);
 
-BENCHMARK_MAIN();
+VEKTU_BENCHMARK_MAIN()

@@ -1,3 +1,4 @@
+#include "Bench/Support/BenchmarkMain.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/Threads/Thread.h"
@@ -35,18 +36,16 @@ void BM_RuntimeUtf8Conversion(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_MonoStringToCpp)->Arg(16)->Arg(256)->Arg(257);
-BENCHMARK(BM_RuntimeUtf8Conversion)->Arg(16)->Arg(256)->Arg(257);
+BENCHMARK(BM_MonoStringToCpp)->Name("BM_StringToUtf8_Engine")->Arg(16)->Arg(256)->Arg(257);
+BENCHMARK(BM_RuntimeUtf8Conversion)->Name("BM_StringToUtf8_Runtime")->Arg(16)->Arg(256)->Arg(257);
 } // namespace
 
 int main(int argc, char** argv)
 {
+    SendEngineLogToStandardError();
     Thread::mainThreadId = Thread::GetCurrentThreadID();
     // Only the class library is needed: no assembly folder.
     if (!InitializeMonoFromMain({}, "", 0, nullptr))
         return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv) ? 0 : 1;
 }

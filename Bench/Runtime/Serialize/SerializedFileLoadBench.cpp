@@ -5,6 +5,7 @@
 // each read, which is what the loaded arrays cost in page faults. The files are written with the
 // serialized-file writer into a temporary folder and read from the page cache.
 
+#include "Bench/Support/BenchmarkMain.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -197,10 +198,20 @@ void PlainReadLargeArraysIntoNewMemory(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(LoadSmallObjects)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainReadSmallObjects)->Unit(benchmark::kMillisecond);
-BENCHMARK(LoadLargeArrays)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainReadLargeArrays)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainReadLargeArraysIntoNewMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadSmallObjects)
+    ->Name("BM_LoadSmallObjects_PersistentManager")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainReadSmallObjects)
+    ->Name("BM_LoadSmallObjects_PlainRead")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadLargeArrays)
+    ->Name("BM_LoadLargeArrays_PersistentManager")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainReadLargeArrays)
+    ->Name("BM_LoadLargeArrays_PlainRead")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainReadLargeArraysIntoNewMemory)
+    ->Name("BM_LoadLargeArrays_PlainReadIntoNewMemory")
+    ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+VEKTU_BENCHMARK_MAIN()

@@ -1,6 +1,7 @@
 // Reading 64 MiB through StreamedBinaryRead over a CachedReader, beside a plain memcpy of the
 // same bytes in the same run: float arrays (one copy per array) and small mixed records (field
 // by field). The source is a serialized file held in memory as 102400-byte blocks.
+#include "Bench/Support/BenchmarkMain.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
@@ -167,10 +168,14 @@ void BM_ReadMixedRecords(benchmark::State& state)
     ReadFile<MixedRecords>(state, MixedRecordsFile());
 }
 
-BENCHMARK(BM_MemcpyFloatArrays)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadFloatArrays)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MemcpyMixedRecords)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadMixedRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyFloatArrays)->Name("BM_ReadFloatArrays_Memcpy")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFloatArrays)
+    ->Name("BM_ReadFloatArrays_StreamedBinaryRead")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyMixedRecords)->Name("BM_ReadMixedRecords_Memcpy")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadMixedRecords)
+    ->Name("BM_ReadMixedRecords_StreamedBinaryRead")
+    ->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();
+VEKTU_BENCHMARK_MAIN()

@@ -5,6 +5,7 @@
 // evenly over as many plain threads, started for each round, shows what the processors give
 // at the time of the run (other programs share them).
 
+#include "Bench/Support/BenchmarkMain.h"
 #include "PlatformDependent/zIzedoRadiru/SystemInfo.h"
 #include "Runtime/Threads/JobScheduler.h"
 
@@ -105,4 +106,4 @@ BENCHMARK(ParallelLoopOnPlainThreads)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+VEKTU_BENCHMARK_MAIN()

@@ -9,6 +9,7 @@
 // Each fill ends with glFinish, so the driver's work counts on both sides alike.
 
 #include "Bench/Runtime/GfxDevice/HeadlessBenchDevice.h"
+#include "Bench/Support/BenchmarkMain.h"
 #include "Runtime/Filters/Mesh/CompressedMesh.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Misc/ObjectModelInitialization.h"
@@ -173,4 +174,4 @@ BENCHMARK(BM_FillMeshVBO_RawBufferData)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecompressMesh_Mesh)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecompressMesh_Memcpy)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+VEKTU_BENCHMARK_MAIN()

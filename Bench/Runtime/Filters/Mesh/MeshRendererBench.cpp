@@ -10,6 +10,7 @@
 // renderers.
 
 #include "Bench/Runtime/GfxDevice/HeadlessBenchDevice.h"
+#include "Bench/Support/BenchmarkMain.h"
 #include "External/shadeform/Library/shadeform.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -135,4 +136,4 @@ void RawGL(benchmark::State& state)
 BENCHMARK(Device)->Name("BM_RenderMultiple_Device");
 BENCHMARK(RawGL)->Name("BM_RenderMultiple_RawGL");
 
-BENCHMARK_MAIN();
+VEKTU_BENCHMARK_MAIN()

@@ -1,3 +1,4 @@
+#include "Bench/Support/BenchmarkMain.h"
 #include "Runtime/Filters/Mesh/MeshSkinning.h"
 #include "Tests/Support/Core/KernelTestData.h"
 #include "Tests/Support/Core/VertexKernelReference.h"
@@ -105,14 +106,14 @@ void PlainLoop(benchmark::State& state, int bones)
 }
 } // namespace
 
-BENCHMARK_CAPTURE(Fast, 1Bone, 1)->Name("BM_DeformSkinnedMesh_1Bone/Fast");
-BENCHMARK_CAPTURE(Generic, 1Bone, 1)->Name("BM_DeformSkinnedMesh_1Bone/Generic");
-BENCHMARK_CAPTURE(PlainLoop, 1Bone, 1)->Name("BM_DeformSkinnedMesh_1Bone/PlainLoop");
-BENCHMARK_CAPTURE(Fast, 2Bones, 2)->Name("BM_DeformSkinnedMesh_2Bones/Fast");
-BENCHMARK_CAPTURE(Generic, 2Bones, 2)->Name("BM_DeformSkinnedMesh_2Bones/Generic");
-BENCHMARK_CAPTURE(PlainLoop, 2Bones, 2)->Name("BM_DeformSkinnedMesh_2Bones/PlainLoop");
-BENCHMARK_CAPTURE(Fast, 4Bones, 4)->Name("BM_DeformSkinnedMesh_4Bones/Fast");
-BENCHMARK_CAPTURE(Generic, 4Bones, 4)->Name("BM_DeformSkinnedMesh_4Bones/Generic");
-BENCHMARK_CAPTURE(PlainLoop, 4Bones, 4)->Name("BM_DeformSkinnedMesh_4Bones/PlainLoop");
+BENCHMARK_CAPTURE(Fast, 1Bone, 1)->Name("BM_DeformSkinnedMesh1Bone_Fast");
+BENCHMARK_CAPTURE(Generic, 1Bone, 1)->Name("BM_DeformSkinnedMesh1Bone_Generic");
+BENCHMARK_CAPTURE(PlainLoop, 1Bone, 1)->Name("BM_DeformSkinnedMesh1Bone_PlainLoop");
+BENCHMARK_CAPTURE(Fast, 2Bones, 2)->Name("BM_DeformSkinnedMesh2Bones_Fast");
+BENCHMARK_CAPTURE(Generic, 2Bones, 2)->Name("BM_DeformSkinnedMesh2Bones_Generic");
+BENCHMARK_CAPTURE(PlainLoop, 2Bones, 2)->Name("BM_DeformSkinnedMesh2Bones_PlainLoop");
+BENCHMARK_CAPTURE(Fast, 4Bones, 4)->Name("BM_DeformSkinnedMesh4Bones_Fast");
+BENCHMARK_CAPTURE(Generic, 4Bones, 4)->Name("BM_DeformSkinnedMesh4Bones_Generic");
+BENCHMARK_CAPTURE(PlainLoop, 4Bones, 4)->Name("BM_DeformSkinnedMesh4Bones_PlainLoop");
 
-BENCHMARK_MAIN();
+VEKTU_BENCHMARK_MAIN()

@@ -1,3 +1,4 @@
+#include "Bench/Support/BenchmarkMain.h"
 #include "Runtime/Filters/Mesh/MeshSkinningVFP.h"
 #include "Runtime/Filters/Mesh/TransformVertexVFP.h"
 #include "Tests/Support/Core/KernelTestData.h"
@@ -155,23 +156,23 @@ const TransformLayout kXYZNT = {true, true, 2};
 } // namespace
 
 BENCHMARK_CAPTURE(SkinKernel, 1Bone, kOneBone, s_SkinVertices_VFP)
-    ->Name("BM_SkinVertices_1Bone/Kernel");
-BENCHMARK_CAPTURE(SkinReference, 1Bone, kOneBone)->Name("BM_SkinVertices_1Bone/Reference");
+    ->Name("BM_SkinVertices1Bone_Kernel");
+BENCHMARK_CAPTURE(SkinReference, 1Bone, kOneBone)->Name("BM_SkinVertices1Bone_Reference");
 BENCHMARK_CAPTURE(SkinKernel, 2Bones, kTwoBones, s_SkinVertices2Bones_VFP)
-    ->Name("BM_SkinVertices_2Bones/Kernel");
-BENCHMARK_CAPTURE(SkinReference, 2Bones, kTwoBones)->Name("BM_SkinVertices_2Bones/Reference");
+    ->Name("BM_SkinVertices2Bones_Kernel");
+BENCHMARK_CAPTURE(SkinReference, 2Bones, kTwoBones)->Name("BM_SkinVertices2Bones_Reference");
 BENCHMARK_CAPTURE(SkinKernel, 4Bones, kFourBones, s_SkinVertices4Bones_VFP)
-    ->Name("BM_SkinVertices_4Bones/Kernel");
-BENCHMARK_CAPTURE(SkinReference, 4Bones, kFourBones)->Name("BM_SkinVertices_4Bones/Reference");
+    ->Name("BM_SkinVertices4Bones_Kernel");
+BENCHMARK_CAPTURE(SkinReference, 4Bones, kFourBones)->Name("BM_SkinVertices4Bones_Reference");
 BENCHMARK_CAPTURE(SkinKernel, 4BonesTangents, kFourBonesTangents, s_SkinVertices4Bones_Tangents_VFP)
-    ->Name("BM_SkinVertices_4BonesTangents/Kernel");
+    ->Name("BM_SkinVertices4BonesTangents_Kernel");
 BENCHMARK_CAPTURE(SkinReference, 4BonesTangents, kFourBonesTangents)
-    ->Name("BM_SkinVertices_4BonesTangents/Reference");
-BENCHMARK_CAPTURE(TransformKernel, XYZ, kXYZ)->Name("BM_TransformVertices_XYZ/Kernel");
-BENCHMARK_CAPTURE(TransformReference, XYZ, kXYZ)->Name("BM_TransformVertices_XYZ/Reference");
-BENCHMARK_CAPTURE(TransformKernel, XYZN, kXYZN)->Name("BM_TransformVertices_XYZN/Kernel");
-BENCHMARK_CAPTURE(TransformReference, XYZN, kXYZN)->Name("BM_TransformVertices_XYZN/Reference");
-BENCHMARK_CAPTURE(TransformKernel, XYZNT, kXYZNT)->Name("BM_TransformVertices_XYZNT/Kernel");
-BENCHMARK_CAPTURE(TransformReference, XYZNT, kXYZNT)->Name("BM_TransformVertices_XYZNT/Reference");
+    ->Name("BM_SkinVertices4BonesTangents_Reference");
+BENCHMARK_CAPTURE(TransformKernel, XYZ, kXYZ)->Name("BM_TransformVerticesXYZ_Kernel");
+BENCHMARK_CAPTURE(TransformReference, XYZ, kXYZ)->Name("BM_TransformVerticesXYZ_Reference");
+BENCHMARK_CAPTURE(TransformKernel, XYZN, kXYZN)->Name("BM_TransformVerticesXYZN_Kernel");
+BENCHMARK_CAPTURE(TransformReference, XYZN, kXYZN)->Name("BM_TransformVerticesXYZN_Reference");
+BENCHMARK_CAPTURE(TransformKernel, XYZNT, kXYZNT)->Name("BM_TransformVerticesXYZNT_Kernel");
+BENCHMARK_CAPTURE(TransformReference, XYZNT, kXYZNT)->Name("BM_TransformVerticesXYZNT_Reference");
 
-BENCHMARK_MAIN();
+VEKTU_BENCHMARK_MAIN()
