@@ -1,7 +1,8 @@
 // Culling 10,000 renderers on a grid: the scene's cull through a camera's culler (frustum, node
 // tests, the culler's callback and the copy of each visible renderer's transform info) beside a
-// plain loop of IntersectAABBPlaneBounds over the same bounds collecting indices, in the same run,
-// the view seeing about a fifth of them. BM_OcclusionCull is the same scene culled with a generated
+// plain loop of IntersectAABBPlaneBounds over the same bounds that makes the same list (a visible
+// node with the renderer's transform info for each renderer inside), in the same run, the view
+// seeing about a fifth of them. BM_OcclusionCull is the same scene culled with a generated
 // occlusion level of 400 rooms joined by doors, the camera in one room.
 
 #include "Bench/Support/BenchmarkMain.h"
@@ -138,21 +139,27 @@ void SceneCull(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * grid.bounds.size()));
 }
 
+// What the camera gets from a cull: a visible node with its renderer's transform info for each
+// renderer inside the frustum, so that both sides deliver the same list.
 void RawFrustumCull(benchmark::State& state)
 {
     GridScene& grid = GetGridScene();
-    std::vector<int> indices;
-    indices.reserve(grid.bounds.size());
+    std::vector<VisibleNode> visible;
+    visible.reserve(grid.bounds.size());
     for (auto _ : state)
     {
-        indices.clear();
+        visible.clear();
         for (size_t i = 0; i < grid.bounds.size(); ++i)
             if (IntersectAABBPlaneBounds(grid.bounds[i], grid.view.cullingPlanes,
                                          grid.view.cullingPlaneCount))
-                indices.push_back(static_cast<int>(i));
-        benchmark::DoNotOptimize(indices.data());
+            {
+                VisibleNode& node = visible.emplace_back();
+                node.renderer = grid.renderers[i];
+                node.transformInfo = grid.renderers[i]->GetTransformInfo();
+            }
+        benchmark::DoNotOptimize(visible.data());
     }
-    state.counters["visible"] = static_cast<double>(indices.size());
+    state.counters["visible"] = static_cast<double>(visible.size());
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * grid.bounds.size()));
 }
 
