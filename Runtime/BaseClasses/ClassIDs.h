@@ -66,7 +66,7 @@
     CLASS(104, RenderSettings, LevelGameManager, false, Built)                                     \
     CLASS(108, Light, Behaviour, false, Built)                                                     \
     CLASS(109, CGProgram, TextAsset, false, Built)                                                 \
-    CLASS(111, Animation, Behaviour, false, Pending)                                               \
+    CLASS(111, Animation, Behaviour, false, Built)                                                 \
     CLASS(114, MonoBehaviour, Behaviour, false, Built)                                             \
     CLASS(115, MonoScript, TextAsset, false, Built)                                                \
     CLASS(116, MonoManager, GlobalGameManager, false, Built)                                       \

@@ -1,4 +1,5 @@
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
 
 #include "Runtime/Animation/CompressedAnimationCurve.h"
 #include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
@@ -40,14 +41,6 @@ void RecordNotification(AnimationClip* clip, AnimationClip::AnimationStateList& 
     gNotifications.push_back({clip, !states.empty()});
 }
 
-bool LoggedError(const LogCapture& log, const std::string& text)
-{
-    for (const LogCapture::Message& message : log.Messages())
-        if (message.text.find(text) != std::string::npos && message.logType == LogType_Error)
-            return true;
-    return false;
-}
-
 class AnimationClipTest : public ClipTest
 {
 protected:
@@ -59,7 +52,7 @@ protected:
     void TearDown() override
     {
         ClipTest::TearDown();
-        AnimationClip::SetDidModifyClipCallback(nullptr);
+        AnimationState::InitializeClass();
     }
 };
 

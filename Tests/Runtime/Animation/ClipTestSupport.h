@@ -4,6 +4,7 @@
 #include "Runtime/Serialize/SerializationMetaFlags.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/Animation/CurveTestSupport.h"
+#include "Tests/Support/Core/LogCapture.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 
 #include <algorithm>
@@ -11,6 +12,15 @@
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+// Whether the capture holds an error containing the text.
+inline bool LoggedError(const LogCapture& log, const std::string& text)
+{
+    for (const LogCapture::Message& message : log.Messages())
+        if (message.text.find(text) != std::string::npos && message.logType == LogType_Error)
+            return true;
+    return false;
+}
 
 // Clips made by a test, destroyed when it ends.
 class ClipTest : public ::testing::Test

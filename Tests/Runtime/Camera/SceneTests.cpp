@@ -352,9 +352,14 @@ TEST_F(SceneTest, AddingDuringTheBecameVisibleCallsIsRefused)
 
 TEST_F(SceneTest, EachCameraBeginSetsInvisibleTheAnimationsNoCullSawSinceThePrevious)
 {
-    Animation seen;
-    Animation unseen;
-    Animation gone;
+    auto produce = []
+    {
+        return static_cast<Animation*>(
+            Object::Produce(ClassID(Animation), 0, kMemBaseObject, kCreateOnMainThread));
+    };
+    Animation& seen = *produce();
+    Animation& unseen = *produce();
+    Animation& gone = *produce();
     Scene& scene = GetTestScene();
     for (Animation* animation : {&seen, &unseen, &gone})
     {
@@ -381,6 +386,8 @@ TEST_F(SceneTest, EachCameraBeginSetsInvisibleTheAnimationsNoCullSawSinceThePrev
     seen.GetSceneEntry().wasVisibleThisPass = true;
     scene.AddAnimation(seen);
     EXPECT_FALSE(seen.GetSceneEntry().wasVisibleThisPass);
+    for (Animation* animation : {&seen, &unseen, &gone})
+        DestroySingleObject(animation);
 }
 
 TEST_F(SceneTest, DestroyingTheSceneDropsItsRenderersWithOneError)
