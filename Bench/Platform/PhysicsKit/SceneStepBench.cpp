@@ -1,9 +1,9 @@
 // One fixed step of piles of resting boxes through the physics kit, beside the same world made
-// and stepped with Bullet directly: the ratio is the price of the kit's per-shape filtering and
-// contact materials (every actor a compound, the contact hook, the refresh before each solve,
-// two friction directions). No body falls asleep, so every step does the whole work. The
-// reporting pair adds, on the kit's side, contact reports of every pair touching at every step,
-// and on Bullet's a plain walk over its manifolds.
+// and stepped with Bullet directly with the kit's solver settings: the ratio is the price of the
+// kit's per-shape filtering and contact materials (every actor a compound, the contact hook, the
+// refresh before each solve, two friction directions). No body falls asleep, so every step does the
+// whole work. The reporting pair adds, on the kit's side, contact reports of every pair touching at
+// every step, and on Bullet's a plain walk over its manifolds.
 #include "Bench/Platform/PhysicsKit/KitBenchSupport.h"
 #include "Bench/Support/BenchmarkMain.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
@@ -20,6 +20,10 @@ namespace
 const float kStep = 0.02f;
 const int kColumns = 10;
 const int kSettlingSteps = 100;
+// The kit's solver: a body's default iteration count, two friction directions a contact and the
+// directions its contact materials set kept.
+const int kSolverIterations = 4;
+const int kSolverMode = SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_ENABLE_FRICTION_DIRECTION_CACHING;
 
 // Boxes in columns of the height, standing on a ground box.
 template <class AddBox>
@@ -119,6 +123,8 @@ public:
         , m_World(&m_Dispatcher, &m_Broadphase, &m_Solver, &m_Configuration)
     {
         m_World.setGravity(btVector3(0, -9.81f, 0));
+        m_World.getSolverInfo().m_numIterations = kSolverIterations;
+        m_World.getSolverInfo().m_solverMode |= kSolverMode;
         m_Shapes.emplace_back(new btBoxShape(btVector3(100, 0.5f, 100)));
         m_Bodies.emplace_back(new btRigidBody(0, nullptr, m_Shapes.back().get()));
         m_Bodies.back()->setWorldTransform(
