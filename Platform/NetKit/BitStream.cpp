@@ -8,44 +8,6 @@
 
 namespace NetKit
 {
-namespace
-{
-uint64_t LoadBigEndian64(const uint8_t* bytes)
-{
-    uint64_t value;
-    std::memcpy(&value, bytes, sizeof(value));
-    if constexpr (std::endian::native == std::endian::little)
-        value = __builtin_bswap64(value);
-    return value;
-}
-
-void StoreBigEndian64(uint8_t* bytes, uint64_t value)
-{
-    if constexpr (std::endian::native == std::endian::little)
-        value = __builtin_bswap64(value);
-    std::memcpy(bytes, &value, sizeof(value));
-}
-
-// bitCount (1 to 32) bits from a bit offset of bytes of which readableBytes may be touched.
-uint32_t LoadBits(const uint8_t* data, uint32_t readableBytes, uint32_t bitOffset,
-                  uint32_t bitCount)
-{
-    const uint32_t byteIndex = bitOffset >> 3;
-    uint64_t window = 0;
-    if (readableBytes - byteIndex >= 8)
-        window = LoadBigEndian64(data + byteIndex);
-    else
-        for (uint32_t i = 0; byteIndex + i < readableBytes; ++i)
-            window |= static_cast<uint64_t>(data[byteIndex + i]) << (56 - 8 * i);
-    return static_cast<uint32_t>((window << (bitOffset & 7)) >> (64 - bitCount));
-}
-
-uint32_t LowBitMask(uint32_t bitCount)
-{
-    return bitCount >= 32 ? 0xFFFFFFFFU : (1U << bitCount) - 1;
-}
-} // namespace
-
 BitStream::BitStream()
     : m_External(nullptr)
     , m_ExternalSize(0)
@@ -121,41 +83,12 @@ bool BitStream::MakeRoom(uint32_t bitCount)
     return true;
 }
 
-void BitStream::StoreValue(uint32_t value, uint32_t bitCount)
-{
-    uint8_t* at = m_Buffer.data() + (m_BitsUsed >> 3);
-    const uint32_t offset = m_BitsUsed & 7;
-    // The bits already written in the first byte stay; everything after the value becomes 0.
-    uint64_t window = static_cast<uint64_t>(at[0] & (0xFF00U >> offset)) << 56;
-    window |= static_cast<uint64_t>(value & LowBitMask(bitCount)) << (64 - offset - bitCount);
-    StoreBigEndian64(at, window);
-    m_BitsUsed += bitCount;
-}
-
-void BitStream::WriteValue(uint32_t value, uint32_t bitCount)
-{
-    if (MakeRoom(bitCount))
-        StoreValue(value, bitCount);
-}
-
-uint32_t BitStream::ReadValue(uint32_t bitCount)
-{
-    const uint32_t value = LoadBits(GetData(), ReadableBytes(), m_ReadOffset, bitCount);
-    m_ReadOffset += bitCount;
-    return value;
-}
-
 void BitStream::Write(uint64_t value)
 {
     if (!MakeRoom(64))
         return;
     StoreValue(static_cast<uint32_t>(value >> 32), 32);
     StoreValue(static_cast<uint32_t>(value), 32);
-}
-
-void BitStream::Write(float value)
-{
-    WriteValue(std::bit_cast<uint32_t>(value), 32);
 }
 
 void BitStream::Write(const SystemAddress& address)
@@ -169,63 +102,12 @@ void BitStream::Write(const SystemAddress& address)
     StoreValue(address.port, 16);
 }
 
-bool BitStream::Read(bool& value)
-{
-    if (GetNumberOfUnreadBits() < 1)
-        return false;
-    value = ReadValue(1) != 0;
-    return true;
-}
-
-template <typename Integer>
-bool BitStream::ReadInteger(Integer& value)
-{
-    const uint32_t bitCount = sizeof(Integer) * 8;
-    if (GetNumberOfUnreadBits() < bitCount)
-        return false;
-    value = static_cast<Integer>(ReadValue(bitCount));
-    return true;
-}
-
-bool BitStream::Read(uint8_t& value)
-{
-    return ReadInteger(value);
-}
-
-bool BitStream::Read(int16_t& value)
-{
-    return ReadInteger(value);
-}
-
-bool BitStream::Read(uint16_t& value)
-{
-    return ReadInteger(value);
-}
-
-bool BitStream::Read(int32_t& value)
-{
-    return ReadInteger(value);
-}
-
-bool BitStream::Read(uint32_t& value)
-{
-    return ReadInteger(value);
-}
-
 bool BitStream::Read(uint64_t& value)
 {
     if (GetNumberOfUnreadBits() < 64)
         return false;
     const uint64_t high = ReadValue(32);
     value = (high << 32) | ReadValue(32);
-    return true;
-}
-
-bool BitStream::Read(float& value)
-{
-    if (GetNumberOfUnreadBits() < 32)
-        return false;
-    value = std::bit_cast<float>(ReadValue(32));
     return true;
 }
 
@@ -272,7 +154,9 @@ void BitStream::WriteBits(const uint8_t* bytes, uint32_t bitCount, bool rightAli
 
 bool BitStream::ReadBits(uint8_t* bytes, uint32_t bitCount, bool rightAligned)
 {
-    if (bitCount > GetNumberOfUnreadBits() || (bytes == nullptr && bitCount > 0))
+    if (bitCount == 0)
+        return true;
+    if (bitCount > GetNumberOfUnreadBits() || bytes == nullptr)
         return false;
     const uint32_t wholeBytes = bitCount / 8;
     const uint32_t lastBits = bitCount % 8;

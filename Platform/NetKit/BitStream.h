@@ -2,7 +2,9 @@
 
 #include "Platform/NetKit/SystemAddress.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace NetKit
@@ -48,21 +50,33 @@ public:
     void Write(int32_t value) { WriteValue(static_cast<uint32_t>(value), 32); }
     void Write(uint32_t value) { WriteValue(value, 32); }
     void Write(uint64_t value);
-    void Write(float value);
+    void Write(float value) { WriteValue(std::bit_cast<uint32_t>(value), 32); }
     // The 48-bit form: the address bytes in network order, each inverted, then the port.
     void Write(const SystemAddress& address);
     // A pointer would otherwise be written as a bool.
     template <typename T>
     void Write(T*) = delete;
 
-    bool Read(bool& value);
-    bool Read(uint8_t& value);
-    bool Read(int16_t& value);
-    bool Read(uint16_t& value);
-    bool Read(int32_t& value);
-    bool Read(uint32_t& value);
+    bool Read(bool& value)
+    {
+        if (GetNumberOfUnreadBits() < 1)
+            return false;
+        value = ReadValue(1) != 0;
+        return true;
+    }
+    bool Read(uint8_t& value) { return ReadInteger(value); }
+    bool Read(int16_t& value) { return ReadInteger(value); }
+    bool Read(uint16_t& value) { return ReadInteger(value); }
+    bool Read(int32_t& value) { return ReadInteger(value); }
+    bool Read(uint32_t& value) { return ReadInteger(value); }
     bool Read(uint64_t& value);
-    bool Read(float& value);
+    bool Read(float& value)
+    {
+        if (GetNumberOfUnreadBits() < 32)
+            return false;
+        value = std::bit_cast<float>(ReadValue(32));
+        return true;
+    }
     bool Read(SystemAddress& address);
 
     // bitCount bits of a byte array: its whole bytes first, then the bitCount mod 8 low bits of
@@ -84,14 +98,68 @@ private:
     {
         return m_External != nullptr ? m_ExternalSize : static_cast<uint32_t>(m_Buffer.size());
     }
+    // Whether 32 more bits fit in the storage as it is, the common case of a write.
+    bool HasRoomForWord() const
+    {
+        return m_External == nullptr && (m_BitsUsed >> 3) + 13 <= m_Buffer.size() &&
+               m_BitsUsed <= kMaxBits - 32;
+    }
     // The low bitCount (1 to 32) bits of value; room must have been made.
-    void StoreValue(uint32_t value, uint32_t bitCount);
-    void WriteValue(uint32_t value, uint32_t bitCount);
+    void StoreValue(uint32_t value, uint32_t bitCount)
+    {
+        uint8_t* at = m_Buffer.data() + (m_BitsUsed >> 3);
+        const uint32_t offset = m_BitsUsed & 7;
+        // The bits already written in the first byte stay; everything after the value becomes 0.
+        uint64_t window = static_cast<uint64_t>(at[0] & (0xFF00U >> offset)) << 56;
+        window |= static_cast<uint64_t>(value & LowBitMask(bitCount)) << (64 - offset - bitCount);
+        if constexpr (std::endian::native == std::endian::little)
+            window = __builtin_bswap64(window);
+        std::memcpy(at, &window, sizeof(window));
+        m_BitsUsed += bitCount;
+    }
+    void WriteValue(uint32_t value, uint32_t bitCount)
+    {
+        if (HasRoomForWord() || MakeRoom(bitCount))
+            StoreValue(value, bitCount);
+    }
+    // bitCount (1 to 32) bits from a bit offset of bytes of which readableBytes may be touched.
+    static uint32_t LoadBits(const uint8_t* data, uint32_t readableBytes, uint32_t bitOffset,
+                             uint32_t bitCount)
+    {
+        const uint32_t byteIndex = bitOffset >> 3;
+        uint64_t window = 0;
+        if (readableBytes - byteIndex >= 8)
+        {
+            std::memcpy(&window, data + byteIndex, sizeof(window));
+            if constexpr (std::endian::native == std::endian::little)
+                window = __builtin_bswap64(window);
+        }
+        else
+            for (uint32_t i = 0; byteIndex + i < readableBytes; ++i)
+                window |= static_cast<uint64_t>(data[byteIndex + i]) << (56 - 8 * i);
+        return static_cast<uint32_t>((window << (bitOffset & 7)) >> (64 - bitCount));
+    }
     // bitCount (1 to 32) bits at the read position; they must be there.
-    uint32_t ReadValue(uint32_t bitCount);
+    uint32_t ReadValue(uint32_t bitCount)
+    {
+        const uint32_t value = LoadBits(GetData(), ReadableBytes(), m_ReadOffset, bitCount);
+        m_ReadOffset += bitCount;
+        return value;
+    }
+    static uint32_t LowBitMask(uint32_t bitCount)
+    {
+        return bitCount >= 32 ? 0xFFFFFFFFU : (1U << bitCount) - 1;
+    }
     // A whole number of up to 32 bits.
     template <typename Integer>
-    bool ReadInteger(Integer& value);
+    bool ReadInteger(Integer& value)
+    {
+        const uint32_t bitCount = sizeof(Integer) * 8;
+        if (GetNumberOfUnreadBits() < bitCount)
+            return false;
+        value = static_cast<Integer>(ReadValue(bitCount));
+        return true;
+    }
     // Copies bits from a bit offset of a byte array that holds them.
     void StoreBitsFrom(const uint8_t* data, uint32_t readableBytes, uint32_t bitOffset,
                        uint32_t bitCount);

@@ -89,8 +89,9 @@ void BitstreamPacker::Init(NetKit::BitStream& stream, StateRecord* newState,
     m_IsDifferent = false;
     m_IsReading = reading;
     m_NoErrors = true;
+    // Emptied, not freed: the caller reserves the storage a steady state needs.
     if (m_NewState != nullptr)
-        m_NewState->clear();
+        m_NewState->resize_uninitialized(0);
 }
 
 template <typename T>
@@ -130,15 +131,19 @@ void BitstreamPacker::ReadPackState(std::string& value)
 
 void BitstreamPacker::AppendToNewState(const void* bytes, size_t count)
 {
-    const uint8_t* begin = static_cast<const uint8_t*>(bytes);
-    m_NewState->insert(m_NewState->end(), begin, begin + count);
+    const size_t at = m_NewState->size();
+    m_NewState->resize_uninitialized(at + count, true);
+    std::memcpy(m_NewState->data() + at, bytes, count);
 }
 
 template <typename T>
 void BitstreamPacker::WritePackState(const T& value)
 {
     static_assert(std::is_trivially_copyable_v<T>);
-    AppendToNewState(&value, sizeof(T));
+    // A copy of a known size, which compiles to a store.
+    const size_t at = m_NewState->size();
+    m_NewState->resize_uninitialized(at + sizeof(T), true);
+    std::memcpy(m_NewState->data() + at, &value, sizeof(T));
 }
 
 void BitstreamPacker::WritePackState(bool value)

@@ -4,14 +4,14 @@
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Network/NetworkViewID.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 // The values of one state of a view in call order, each in its natural width and this device's
 // byte order (a string or byte run as a 32-bit length and its bytes). It never leaves the device.
-typedef std::vector<uint8_t> StateRecord;
+typedef dynamic_array<uint8_t> StateRecord;
 
 // Writes or reads one sequence of typed values over a bit stream: the same calls describe a
 // state in both directions, and the mode decides whether each value goes from the variable to

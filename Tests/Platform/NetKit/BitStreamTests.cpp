@@ -326,6 +326,12 @@ TEST(BitStreamTest, PositionsStayWithinTheWrittenBits)
     bool first = false;
     EXPECT_TRUE(stream.Read(first) && first);
 
+    // Reading nothing succeeds, even from a stream that never held a byte.
+    BitStream empty;
+    uint8_t none = 0;
+    EXPECT_TRUE(empty.ReadBits(&none, 0));
+    EXPECT_TRUE(empty.ReadBytes(&none, 0));
+
     stream.Reset();
     EXPECT_EQ(0U, stream.GetNumberOfBitsUsed());
     EXPECT_EQ(0U, stream.GetReadOffset());

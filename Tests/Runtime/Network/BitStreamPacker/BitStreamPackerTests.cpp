@@ -17,11 +17,21 @@ Bytes Written(const NetKit::BitStream& stream)
     return Bytes(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
 }
 
+Bytes Of(const StateRecord& record)
+{
+    return Bytes(record.begin(), record.end());
+}
+
+void AppendToRecord(StateRecord& record, const void* bytes, size_t count)
+{
+    const uint8_t* first = static_cast<const uint8_t*>(bytes);
+    record.insert(record.end(), first, first + count);
+}
+
 template <typename T>
 void AppendToRecord(StateRecord& record, const T& value)
 {
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&value);
-    record.insert(record.end(), bytes, bytes + sizeof(T));
+    AppendToRecord(record, &value, sizeof(T));
 }
 
 NetworkViewID Allocated(uint32_t id)
@@ -135,7 +145,7 @@ TEST(BitstreamPackerTest, BothEndsBuildTheSameRecordsFromDeltas)
         received.Serialize(reader);
         EXPECT_TRUE(reader.NoErrors()) << round;
         EXPECT_EQ(0U, stream.GetNumberOfUnreadBits()) << round;
-        EXPECT_EQ(senderNew, receiverNew) << round;
+        EXPECT_EQ(Of(senderNew), Of(receiverNew)) << round;
         // The drift below maxDelta stays unsent: the receiver keeps the value it was sent.
         State expected = sent;
         expected.position.y = -2.0F;
@@ -161,7 +171,7 @@ TEST(BitstreamPackerTest, AnUnchangedStateIsOneZeroBitPerValue)
     // The bool is its own bit; every other value, component by component, one flag bit.
     EXPECT_EQ(1U + 4 + 3 + 4 + 2, stream.GetNumberOfBitsUsed());
     EXPECT_EQ((Bytes{0x80, 0x00}), Written(stream));
-    EXPECT_EQ(first, second);
+    EXPECT_EQ(Of(first), Of(second));
 }
 
 TEST(BitstreamPackerTest, AVectorWithinMaxDeltaOfTheRecordKeepsTheRecordedValue)
@@ -178,7 +188,7 @@ TEST(BitstreamPackerTest, AVectorWithinMaxDeltaOfTheRecordKeepsTheRecordedValue)
     EXPECT_EQ(3U, stream.GetNumberOfBitsUsed());
     EXPECT_EQ((Bytes{0x00}), Written(stream));
     EXPECT_FALSE(packer.IsDifferent());
-    EXPECT_EQ(last, record);
+    EXPECT_EQ(Of(last), Of(record));
 }
 
 TEST(BitstreamPackerTest, AFloatIsSentWhenItIsAtLeastMaxDeltaFromTheLastValue)
@@ -263,7 +273,7 @@ TEST(BitstreamPackerTest, ARecordedStringWhoseBytesAreMissingReadsEmptyAndEndsTh
 {
     StateRecord last;
     AppendToRecord(last, uint32_t(100));
-    last.insert(last.end(), {'a', 'b', 'c'});
+    AppendToRecord(last, "abc", 3);
     NetKit::BitStream stream;
     stream.Write(false);
     stream.Write(false);
@@ -309,7 +319,7 @@ TEST(BitstreamPackerTest, ABoolIsAlwaysItsOneBit)
         EXPECT_EQ(c.different, writer.IsDifferent()) << c.name;
         if (c.delta)
         {
-            EXPECT_EQ(Bytes{uint8_t(c.value ? 1 : 0)}, record) << c.name;
+            EXPECT_EQ(Bytes{uint8_t(c.value ? 1 : 0)}, Of(record)) << c.name;
         }
 
         StateRecord readRecord;
@@ -318,7 +328,7 @@ TEST(BitstreamPackerTest, ABoolIsAlwaysItsOneBit)
         bool read = !c.value;
         reader.Serialize(read);
         EXPECT_EQ(c.value, read) << c.name;
-        EXPECT_EQ(record, readRecord) << c.name;
+        EXPECT_EQ(Of(record), Of(readRecord)) << c.name;
     }
 }
 
@@ -336,7 +346,7 @@ TEST(BitstreamPackerTest, StringsRoundTripPlainAndAsDeltas)
 
     StateRecord last;
     AppendToRecord(last, uint32_t(5));
-    last.insert(last.end(), text.begin(), text.end());
+    AppendToRecord(last, text.data(), text.size());
     for (const std::string& value : {std::string("hello"), std::string("world!")})
     {
         NetKit::BitStream delta;
@@ -354,7 +364,7 @@ TEST(BitstreamPackerTest, StringsRoundTripPlainAndAsDeltas)
         std::string received;
         reader.Serialize(received);
         EXPECT_EQ(value, received);
-        EXPECT_EQ(record, readRecord);
+        EXPECT_EQ(Of(record), Of(readRecord));
         EXPECT_EQ(4 + value.size(), record.size());
     }
 }
@@ -379,7 +389,7 @@ TEST(BitstreamPackerTest, AFailedReadLeavesItsVariableAndClearsNoErrors)
         EXPECT_FALSE(reader.NoErrors()) << delta;
         if (delta)
         {
-            EXPECT_EQ((Bytes{99, 0, 0, 0}), record);
+            EXPECT_EQ((Bytes{99, 0, 0, 0}), Of(record));
         }
 
         // The sequence goes on from where the failed read left the stream: the byte's bits, or
@@ -479,7 +489,7 @@ TEST(BitstreamPackerTest, AByteBufferGoesRawInEveryModeAndStaysOutOfTheRecords)
     EXPECT_TRUE(writer.IsDifferent());
     EXPECT_EQ(25U, stream.GetNumberOfBitsUsed());
     EXPECT_EQ((Bytes{0xD5, 0xE6, 0xF7, 0x80}), Written(stream));
-    EXPECT_EQ(Bytes{1}, record);
+    EXPECT_EQ(Bytes{1}, Of(record));
 
     BitstreamPacker reader(stream, true);
     uint8_t read[3] = {};
