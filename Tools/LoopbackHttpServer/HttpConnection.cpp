@@ -11,11 +11,11 @@
 namespace
 {
 const size_t kMaxHeadSize = 64 * 1024;
-const long long kMaxBodySize = 256LL * 1024 * 1024;
 const size_t kReadSize = 64 * 1024;
 
 bool ParseContentLength(const HttpRequest& request, long long* length)
 {
+    // Fifteen digits stay far below the range of the number.
     *length = 0;
     const std::string* value = request.FindHeader("Content-Length");
     if (value == nullptr)
@@ -24,13 +24,15 @@ bool ParseContentLength(const HttpRequest& request, long long* length)
         value->find_first_not_of("0123456789") != std::string::npos)
         return false;
     *length = std::atoll(value->c_str());
-    return *length <= kMaxBodySize;
+    return true;
 }
 } // namespace
 
-HttpConnection::HttpConnection(int socket, SSL_CTX* tls, const std::atomic<bool>& stopping)
+HttpConnection::HttpConnection(int socket, SSL_CTX* tls, const std::atomic<bool>& stopping,
+                               long long maxBodySize)
     : m_Socket(socket)
     , m_Stopping(stopping)
+    , m_MaxBodySize(maxBodySize)
 {
     if (tls != nullptr)
     {
@@ -70,8 +72,9 @@ bool HttpConnection::Fill()
     return true;
 }
 
-bool HttpConnection::ReadRequest(HttpRequest* request)
+bool HttpConnection::ReadRequest(HttpRequest* request, bool* bodyTooLarge)
 {
+    *bodyTooLarge = false;
     size_t headEnd;
     while ((headEnd = m_Pending.find("\r\n\r\n")) == std::string::npos)
         if (m_Pending.size() > kMaxHeadSize || !Fill())
@@ -81,6 +84,11 @@ bool HttpConnection::ReadRequest(HttpRequest* request)
     long long length;
     if (!ParseHttpRequestHead(head, request) || !ParseContentLength(*request, &length))
         return false;
+    if (length > m_MaxBodySize)
+    {
+        *bodyTooLarge = true;
+        return false;
+    }
     while (m_Pending.size() < static_cast<size_t>(length))
         if (!Fill())
             return false;

@@ -16,7 +16,8 @@ class HttpConnection
 {
 public:
     // Takes the accepted socket; with a TLS context the connection speaks TLS after Handshake.
-    HttpConnection(int socket, SSL_CTX* tls, const std::atomic<bool>& stopping);
+    HttpConnection(int socket, SSL_CTX* tls, const std::atomic<bool>& stopping,
+                   long long maxBodySize);
     ~HttpConnection();
     HttpConnection(const HttpConnection&) = delete;
     HttpConnection& operator=(const HttpConnection&) = delete;
@@ -24,8 +25,9 @@ public:
     // False when the TLS handshake fails (a client that does not trust the certificate).
     bool Handshake();
     // The next request with its body. False at the end of the connection or on a request that
-    // cannot be read (a malformed head, or a head or body beyond the limits).
-    bool ReadRequest(HttpRequest* request);
+    // cannot be read (a malformed head, or a head or body beyond the limits); a body declared
+    // longer than the limit also sets `bodyTooLarge` and leaves the request's head read.
+    bool ReadRequest(HttpRequest* request, bool* bodyTooLarge);
     // False when the peer has gone.
     bool Write(const void* bytes, size_t length);
     bool Write(const std::string& text) { return Write(text.data(), text.size()); }
@@ -41,5 +43,6 @@ private:
     int m_Socket;
     SSL* m_Tls = nullptr;
     const std::atomic<bool>& m_Stopping;
+    long long m_MaxBodySize;
     std::string m_Pending;
 };

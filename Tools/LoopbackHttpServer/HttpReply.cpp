@@ -56,6 +56,10 @@ const char* HttpReasonPhrase(int status)
         return "Unauthorized";
     case 404:
         return "Not Found";
+    case 413:
+        return "Payload Too Large";
+    case 503:
+        return "Service Unavailable";
     case 500:
         return "Internal Server Error";
     default:

@@ -19,6 +19,9 @@ struct HttpRequest
     // The request line and the header lines exactly as received, up to the blank line.
     std::string head;
     std::string body;
+    // The client's IPv4 address and port.
+    std::string peerAddress;
+    int peerPort = 0;
 
     // The value of the first header of that name, any case; null when there is none.
     const std::string* FindHeader(const std::string& name) const;

@@ -57,9 +57,10 @@ bool LoopbackHttpServer::Listen()
         return false;
     sockaddr_in address = {};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(m_Options.port));
     socklen_t length = sizeof(address);
-    if (bind(m_Listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+    if (inet_pton(AF_INET, m_Options.address.c_str(), &address.sin_addr) != 1 ||
+        bind(m_Listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
         listen(m_Listener, 64) != 0 ||
         getsockname(m_Listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
     {
@@ -73,7 +74,8 @@ bool LoopbackHttpServer::Listen()
 
 std::string LoopbackHttpServer::GetBaseURL() const
 {
-    return std::string(m_Options.tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_Port);
+    return std::string(m_Options.tls ? "https" : "http") + "://" + m_Options.address + ":" +
+           std::to_string(m_Port);
 }
 
 void LoopbackHttpServer::Handle(const std::string& prefix, Handler handler)
@@ -99,7 +101,10 @@ void LoopbackHttpServer::AcceptLoop()
 {
     while (!m_Stopping.load())
     {
-        const int client = accept4(m_Listener, nullptr, nullptr, SOCK_CLOEXEC);
+        sockaddr_in peer = {};
+        socklen_t peerLength = sizeof(peer);
+        const int client =
+            accept4(m_Listener, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
         if (client < 0)
         {
             if (m_Stopping.load())
@@ -111,8 +116,13 @@ void LoopbackHttpServer::AcceptLoop()
         JoinFinishedSessions();
         std::lock_guard<std::mutex> lock(m_Mutex);
         Session& session = m_Sessions.emplace_back();
+        char peerText[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &peer.sin_addr, peerText, sizeof(peerText));
+        session.peerAddress = peerText;
+        session.peerPort = ntohs(peer.sin_port);
         session.connection = std::make_shared<HttpConnection>(
-            client, m_Certificate ? m_Certificate->GetContext() : nullptr, m_Stopping);
+            client, m_Certificate ? m_Certificate->GetContext() : nullptr, m_Stopping,
+            m_Options.maxBodySize);
         if (m_Stopping.load())
             session.connection->Shutdown();
         session.thread = std::thread([this, &session] { Serve(&session); });
@@ -123,15 +133,23 @@ void LoopbackHttpServer::Serve(Session* session)
 {
     HttpConnection& connection = *session->connection;
     HttpRequest request;
+    bool bodyTooLarge = false;
     if (connection.Handshake())
     {
-        while (connection.ReadRequest(&request))
+        request.peerAddress = session->peerAddress;
+        request.peerPort = session->peerPort;
+        while (connection.ReadRequest(&request, &bodyTooLarge))
         {
             Record(request);
             HttpReply reply(connection);
             Dispatch(request, reply);
             if (reply.ClosesConnection() || AsksToClose(request))
                 break;
+        }
+        if (bodyTooLarge && m_Options.onBodyTooLarge)
+        {
+            m_Options.onBodyTooLarge(request);
+            HttpReply(connection).Send(413, "", {{"Connection", "close"}});
         }
     }
     connection.Shutdown();
@@ -142,7 +160,8 @@ void LoopbackHttpServer::Record(const HttpRequest& request)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     ++m_RequestCounts[request.path];
-    m_Requests.push_back(request);
+    if (m_Options.recordRequests)
+        m_Requests.push_back(request);
 }
 
 void LoopbackHttpServer::Dispatch(const HttpRequest& request, HttpReply& reply)

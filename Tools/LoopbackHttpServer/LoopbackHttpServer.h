@@ -30,6 +30,15 @@ struct LoopbackHttpServerOptions
     std::string password = "secret";
     // Whether the standard endpoints are there; without them only the added ones answer.
     bool standardEndpoints = true;
+    // The address and port to listen on; 0 takes a free port.
+    std::string address = "127.0.0.1";
+    int port = 0;
+    // A request declaring a longer body ends its connection unread; with `onBodyTooLarge` set
+    // it is first told to that callback (on the connection's thread) and answered 413.
+    long long maxBodySize = 256LL * 1024 * 1024;
+    std::function<void(const HttpRequest&)> onBodyTooLarge;
+    // Whether every request is kept for GetRequests (a long-lived server turns this off).
+    bool recordRequests = true;
 };
 
 // An HTTP/1.1 server for tests on 127.0.0.1 and an ephemeral port, in the test's own process:
@@ -52,7 +61,7 @@ public:
     // False when the socket could not be bound or the TLS context not made.
     bool IsRunning() const { return m_Port != 0; }
     int GetPort() const { return m_Port; }
-    // "http://127.0.0.1:PORT" or "https://...", without a trailing slash.
+    // "http://ADDRESS:PORT" or "https://...", without a trailing slash.
     std::string GetBaseURL() const;
     // The base URL joined with a path that begins with '/'.
     std::string URL(const std::string& path) const { return GetBaseURL() + path; }
@@ -71,6 +80,8 @@ private:
     {
         std::thread thread;
         std::shared_ptr<HttpConnection> connection;
+        std::string peerAddress;
+        int peerPort = 0;
         std::atomic<bool> finished{false};
     };
 
