@@ -68,7 +68,7 @@ void UnorderedMapLookup(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(DenseHashMapLookup);
-BENCHMARK(UnorderedMapLookup);
+BENCHMARK(DenseHashMapLookup)->Name("BM_InstanceIDLookup_Table");
+BENCHMARK(UnorderedMapLookup)->Name("BM_InstanceIDLookup_UnorderedMap");
 
 VEKTU_BENCHMARK_MAIN()
