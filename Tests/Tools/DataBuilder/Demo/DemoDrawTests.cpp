@@ -26,6 +26,7 @@
 #include "Tests/Support/Runtime/HeadlessGfxDevice.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
+#include "Tests/Tools/DataBuilder/Demo/DemoLevelLoading.h"
 
 #include <gtest/gtest.h>
 
@@ -36,21 +37,6 @@
 
 namespace
 {
-std::string DemoDataFolder()
-{
-    return std::filesystem::absolute(GetBuildFolderForTests() + "/bin/Data");
-}
-
-Vektu::GameObject* FindGameObject(const char* name)
-{
-    std::vector<Object*> gameObjects;
-    Object::FindObjectsOfType(ClassID(GameObject), &gameObjects, false);
-    for (Object* object : gameObjects)
-        if (std::string(static_cast<Vektu::GameObject*>(object)->GetName()) == name)
-            return static_cast<Vektu::GameObject*>(object);
-    return nullptr;
-}
-
 // The first level as the player loads it: the main data's scene objects read on the loading
 // thread and integrated on the main one, with the built-in resources and the shader-name map
 // of the build, on a 128 x 96 headless device.
@@ -65,41 +51,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_Headless.IsOpen());
-        ShadeForm::InitShadeForm();
-        m_Manager = std::make_unique<PathNamePersistentManager>(0, 2);
-        m_Manager->SetPathRemap(PersistentManager::kBuiltinResourcesPath,
-                                DemoDataFolder() + "/vektu default resources");
-        m_Current = std::make_unique<ScopedCurrentDirectory>(DemoDataFolder());
-        GetBuiltinResourceManager().InitializeResources();
-        Object* mapper = PPtr<Object>(m_Manager->GetInstanceIDFromPathAndFileID(
-            "mainData", ManagerContext::kScriptMapper + 1));
-        ASSERT_NE(dynamic_pptr_cast<ScriptMapper>(mapper), nullptr);
-        SetManagerPtrInContext(ManagerContext::kScriptMapper, mapper);
-        // A script manager of the demo's assemblies that is never woken: the level's scripts
-        // find no class and are not run here.
-        m_ScriptManager = ProduceScriptManagerForTests({"VektuEngine.dll", "VektuDemo.dll"});
-        SetManagerPtrInContext(ManagerContext::kMonoManager, m_ScriptManager);
-
-        AsyncOperation* operation = PreloadLevelOperation::LoadLevel(
-            "mainData", "sharedassets0.assets", 0, PreloadLevelOperation::kLoadMainData, true);
-        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
-        operation->Release();
+        m_Loading.Open();
     }
 
-    void TearDown() override
-    {
-        DestroyWorld(true);
-        SetManagerPtrInContext(ManagerContext::kScriptMapper, nullptr);
-        SetManagerPtrInContext(ManagerContext::kMonoManager, nullptr);
-        if (m_ScriptManager != nullptr)
-            DestroySingleObject(m_ScriptManager);
-        UnloadStoredObjectsForTests();
-        Shader::CleanupDefaultShader();
-        m_Current.reset();
-        m_Manager.reset();
-        GetBuiltinResourceManager().InitializeResources();
-        ShadeForm::CleanupShadeForm();
-    }
+    void TearDown() override { m_Loading.Close(); }
 
     // Looking at the pyramid from four units in front of it and two above, turned down by 20
     // degrees; 40 degrees of view.
@@ -138,14 +93,12 @@ protected:
     }
 
     HeadlessGfxDevice m_Headless{kWidth, kHeight};
-    std::unique_ptr<PathNamePersistentManager> m_Manager;
-    std::unique_ptr<ScopedCurrentDirectory> m_Current;
-    MonoManager* m_ScriptManager = nullptr;
+    DemoLevelLoading m_Loading;
 };
 
 TEST_F(DemoDrawTest, TheCheckerPyramidDrawsItsTintedCheckerOverTheClearColour)
 {
-    Vektu::GameObject* pyramid = FindGameObject("Checker Pyramid");
+    Vektu::GameObject* pyramid = FindLoadedGameObject("Checker Pyramid");
     ASSERT_NE(pyramid, nullptr);
     MeshRenderer* renderer = pyramid->QueryComponentT<MeshRenderer>();
     ASSERT_NE(renderer, nullptr);
