@@ -53,6 +53,13 @@ public:
     void Write(float value) { WriteValue(std::bit_cast<uint32_t>(value), 32); }
     // The 48-bit form: the address bytes in network order, each inverted, then the port.
     void Write(const SystemAddress& address);
+    // The low bitCount (1 to 57) bits of a number, most significant first: several values, a
+    // flag and a number say, in one write.
+    void WriteValue(uint64_t value, uint32_t bitCount)
+    {
+        if (HasRoomForWindow() || MakeRoom(bitCount))
+            StoreValue(value, bitCount);
+    }
     // A pointer would otherwise be written as a bool.
     template <typename T>
     void Write(T*) = delete;
@@ -98,29 +105,24 @@ private:
     {
         return m_External != nullptr ? m_ExternalSize : static_cast<uint32_t>(m_Buffer.size());
     }
-    // Whether 32 more bits fit in the storage as it is, the common case of a write.
-    bool HasRoomForWord() const
+    // Whether 57 more bits fit in the storage as it is, the common case of a write.
+    bool HasRoomForWindow() const
     {
-        return m_External == nullptr && (m_BitsUsed >> 3) + 13 <= m_Buffer.size() &&
-               m_BitsUsed <= kMaxBits - 32;
+        return m_External == nullptr && (m_BitsUsed >> 3) + 17 <= m_Buffer.size() &&
+               m_BitsUsed <= kMaxBits - 64;
     }
-    // The low bitCount (1 to 32) bits of value; room must have been made.
-    void StoreValue(uint32_t value, uint32_t bitCount)
+    // The low bitCount (1 to 57) bits of value; room must have been made.
+    void StoreValue(uint64_t value, uint32_t bitCount)
     {
         uint8_t* at = m_Buffer.data() + (m_BitsUsed >> 3);
         const uint32_t offset = m_BitsUsed & 7;
         // The bits already written in the first byte stay; everything after the value becomes 0.
         uint64_t window = static_cast<uint64_t>(at[0] & (0xFF00U >> offset)) << 56;
-        window |= static_cast<uint64_t>(value & LowBitMask(bitCount)) << (64 - offset - bitCount);
+        window |= (value & ((uint64_t(1) << bitCount) - 1)) << (64 - offset - bitCount);
         if constexpr (std::endian::native == std::endian::little)
             window = __builtin_bswap64(window);
         std::memcpy(at, &window, sizeof(window));
         m_BitsUsed += bitCount;
-    }
-    void WriteValue(uint32_t value, uint32_t bitCount)
-    {
-        if (HasRoomForWord() || MakeRoom(bitCount))
-            StoreValue(value, bitCount);
     }
     // bitCount (1 to 32) bits from a bit offset of bytes of which readableBytes may be touched.
     static uint32_t LoadBits(const uint8_t* data, uint32_t readableBytes, uint32_t bitOffset,
@@ -145,10 +147,6 @@ private:
         const uint32_t value = LoadBits(GetData(), ReadableBytes(), m_ReadOffset, bitCount);
         m_ReadOffset += bitCount;
         return value;
-    }
-    static uint32_t LowBitMask(uint32_t bitCount)
-    {
-        return bitCount >= 32 ? 0xFFFFFFFFU : (1U << bitCount) - 1;
     }
     // A whole number of up to 32 bits.
     template <typename Integer>

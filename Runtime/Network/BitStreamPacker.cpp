@@ -4,6 +4,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -38,6 +39,34 @@ void WriteToStream(NetKit::BitStream& stream, const NetworkViewID& value)
 void WriteToStream(NetKit::BitStream& stream, const std::string& value)
 {
     NetKit::EncodeString(value, BitstreamPacker::kMaxStringChars, stream);
+}
+
+// The flag bit 1 and the value after it, in one write where they fit one.
+void WriteChangedToStream(NetKit::BitStream& stream, uint8_t value)
+{
+    stream.WriteValue((uint64_t(1) << 8) | value, 9);
+}
+
+void WriteChangedToStream(NetKit::BitStream& stream, int16_t value)
+{
+    stream.WriteValue((uint64_t(1) << 16) | static_cast<uint16_t>(value), 17);
+}
+
+void WriteChangedToStream(NetKit::BitStream& stream, uint32_t value)
+{
+    stream.WriteValue((uint64_t(1) << 32) | value, 33);
+}
+
+void WriteChangedToStream(NetKit::BitStream& stream, float value)
+{
+    WriteChangedToStream(stream, std::bit_cast<uint32_t>(value));
+}
+
+template <typename T>
+void WriteChangedToStream(NetKit::BitStream& stream, const T& value)
+{
+    stream.Write(true);
+    WriteToStream(stream, value);
 }
 
 template <typename T>
@@ -177,9 +206,10 @@ void BitstreamPacker::SerializeFlagged(T& value, Differs differs)
     if (!m_IsReading)
     {
         const bool changed = differs(value, last);
-        m_Stream->Write(changed);
         if (changed)
-            WriteToStream(*m_Stream, value);
+            WriteChangedToStream(*m_Stream, value);
+        else
+            m_Stream->Write(false);
         m_IsDifferent |= changed;
         WritePackState(changed ? value : last);
         return;

@@ -84,6 +84,34 @@ TEST(BitStreamTest, EachKindHasItsWireForm)
     }
 }
 
+TEST(BitStreamTest, ANumberOfUpTo57BitsIsItsBitsFromTheMostSignificant)
+{
+    const struct
+    {
+        uint64_t value;
+        uint32_t bits;
+    } cases[] = {{1, 1},
+                 {0x1A5, 9},
+                 {0x1DEADBEEFULL, 33},
+                 {0x1F0E1D2C3B4A59ULL, 57},
+                 {0xFFFFFFFFFFFFFFFFULL, 57}};
+    for (const auto& c : cases)
+        for (uint32_t offset = 0; offset < 8; ++offset)
+        {
+            BitStream whole;
+            BitStream bitByBit;
+            WriteLeadingBits(whole, offset);
+            WriteLeadingBits(bitByBit, offset);
+            whole.WriteValue(c.value, c.bits);
+            whole.Write(true);
+            for (uint32_t bit = c.bits; bit-- > 0;)
+                bitByBit.Write(((c.value >> bit) & 1) != 0);
+            bitByBit.Write(true);
+            EXPECT_EQ(Written(bitByBit), Written(whole)) << c.bits << " bits at " << offset;
+            EXPECT_EQ(bitByBit.GetNumberOfBitsUsed(), whole.GetNumberOfBitsUsed());
+        }
+}
+
 TEST(BitStreamTest, EveryKindRoundTripsAtEveryBitOffset)
 {
     for (uint32_t offset = 0; offset < 8; ++offset)
