@@ -9,6 +9,7 @@
 #include "Runtime/File/File.h"
 #include "Runtime/File/FileSystem.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageConversion.h"
 #include "Runtime/Graphics/ProceduralTexture.h"
@@ -271,6 +272,8 @@ void DataFolderBuilder::SetAssetFields(Object& asset, const AssetDescription& de
         SetFields(asset, ImportShaderText(*shader, description));
     else if (Vektu::Material* material = dynamic_pptr_cast<Vektu::Material>(&asset))
         SetMaterialFields(*material, fields);
+    else if (Font* font = dynamic_pptr_cast<Font>(&asset))
+        SetFontFields(*font, description);
     else if (asset.GetClassID() == ClassID(ProceduralTexture))
         SetProceduralTextureFields(asset, fields);
     else if (asset.GetClassID() == ClassID(Mesh))
@@ -332,7 +335,8 @@ void DataFolderBuilder::MakeBuiltinResources()
     {
         const BuiltinTextureSource* texture =
             resource.classID == ClassID(Texture2D) ? FindBuiltinTexture(resource.name) : nullptr;
-        const bool shading = IsBuiltinShadingResource(resource.classID, resource.name);
+        const bool shading = IsBuiltinShadingResource(resource.classID, resource.name) ||
+                             IsBuiltinFontResource(resource.classID, resource.name);
         if (resource.classID != ClassID(Mesh) && texture == nullptr && !shading)
             continue;
         Object* object = Make(m_BuiltinResourcesFile, resource.classID, resource.fileID);
@@ -345,6 +349,7 @@ void DataFolderBuilder::MakeBuiltinResources()
             m_Errors->push_back(std::string(resource.name) + ": no built-in mesh of that name");
     }
     MakeBuiltinShadingResources();
+    MakeBuiltinFont();
     std::sort(m_BuiltinResourcesFile.objects.begin(), m_BuiltinResourcesFile.objects.end(),
               [](const StoredFile::Entry& a, const StoredFile::Entry& b)
               { return a.fileID < b.fileID; });
@@ -377,19 +382,20 @@ bool DataFolderBuilder::DecodePNGFile(Texture2D& texture, const std::string& pat
     return true;
 }
 
-namespace
-{
-const char kImageField[] = "image";
-const char kMipMapsField[] = "mipmaps";
-const char kFormatField[] = "m_TextureFormat";
-
-const FieldAssignment* FindField(const std::vector<FieldAssignment>& fields, const char* path)
+const FieldAssignment* DataFolderBuilder::FindField(const std::vector<FieldAssignment>& fields,
+                                                    const char* path)
 {
     for (const FieldAssignment& field : fields)
         if (field.path == path)
             return &field;
     return nullptr;
 }
+
+namespace
+{
+const char kImageField[] = "image";
+const char kMipMapsField[] = "mipmaps";
+const char kFormatField[] = "m_TextureFormat";
 
 // The texture's ARGB32 pixels converted into another uncompressed format.
 void ConvertTexture(Texture2D& texture, int format)

@@ -10,6 +10,7 @@
 
 class AnimationClip;
 class AssetBundleWriter;
+class Font;
 class Mesh;
 class MonoScript;
 class Object;
@@ -176,6 +177,22 @@ private:
     static bool DecodePNGFile(Texture2D& texture, const std::string& path, bool mipMaps);
     static Object* FindNamed(const std::vector<std::pair<std::string, Object*>>& objects,
                              const std::string& name);
+    static const FieldAssignment* FindField(const std::vector<FieldAssignment>& fields,
+                                            const char* path);
+    // The built-in font "Arial.ttf" with its texture and material, baked from DejaVu Sans.
+    static bool IsBuiltinFontResource(int classID, const char* name);
+    Object* FindBuiltinResource(int classID, const std::string& name) const;
+    void MakeBuiltinFont();
+    // The font shader's material of a baked font's texture.
+    void MakeFontMaterial(Vektu::Material& material, Texture2D& texture, const std::string& name);
+    // A font asset's "source", "size" and "characters" bake a TrueType face into it (with a
+    // texture and a material of its name beside it); its other fields are stored ones.
+    void SetFontFields(Font& font, const AssetDescription& description);
+    bool BakeFontFace(Font& font, const AssetDescription& description,
+                      const FieldAssignment* source, const FieldAssignment* size,
+                      const FieldAssignment* characters);
+    // The shared assets file that holds the object; null for any other.
+    StoredFile* FileOf(const Object& object);
     // Decodes the PNG file a texture asset names as "image" (beside the description) into it,
     // with mips when "mipmaps" is 1, in the uncompressed format "m_TextureFormat" gives (ARGB32
     // when none); answers the asset's other fields.

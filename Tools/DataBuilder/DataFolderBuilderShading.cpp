@@ -54,6 +54,7 @@ const BuiltinShaderSource kBuiltinShaders[] = {
     {"Internal-Halo.shader", "Internal-Halo.shadeform"},
     {"Internal-Flare.shader", "Internal-Flare.shadeform"},
     {"Internal-GUITexture.shader", "Internal-GUITexture.shadeform"},
+    {"Font.shader", "Font.shadeform"},
 };
 
 const BuiltinMaterialSource kBuiltinMaterials[] = {

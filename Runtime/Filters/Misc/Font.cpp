@@ -588,7 +588,11 @@ void ApplyToMeshes()
 Font* GetBuiltinFont()
 {
     static PPtr<Font> builtin;
-    if (builtin.IsNull())
-        builtin = GetBuiltinResource<Font>("Arial.ttf");
-    return builtin;
+    Font* font = builtin;
+    if (font == nullptr)
+    {
+        font = GetBuiltinResource<Font>("Arial.ttf");
+        builtin = font;
+    }
+    return font;
 }

@@ -193,7 +193,8 @@ private:
 // Rebuilds the mesh of every loaded text mesh, as after a font changed.
 void ApplyToMeshes();
 
-// The built-in "Arial.ttf", looked up once and remembered; null without built-in resources.
+// The built-in "Arial.ttf", looked up once and remembered while it lives; null without built-in
+// resources.
 Font* GetBuiltinFont();
 
 template <class TransferFunction>

@@ -433,6 +433,7 @@ TEST_F(DataFolderBuilderTest, TheShaderNameMapListsTheBuiltinAndSharedShadersByT
         {"Hidden/Internal Halo", builtins, 105},
         {"Hidden/Internal Flare", builtins, 102},
         {"Hidden/Internal-GUITexture", builtins, 9002},
+        {"Text/Glyphs", builtins, 10101},
         {"Test/Checker", "sharedassets0.assets", 2},
     };
     for (const Case& test : cases)

@@ -9,7 +9,11 @@
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -222,5 +226,83 @@ TEST_F(BuiltinShadersTest, DefaultMaterialsResolveWithTheirShadersAndTextures)
     EXPECT_STREQ(copy->GetName(), "Default-Diffuse (Instance)");
     EXPECT_EQ(copy->GetShader(), diffuse->GetShader());
     DestroySingleObject(copy);
+}
+} // namespace
+
+namespace
+{
+using BuiltinFontTest = BuiltinShadersTest;
+
+// The brightest red of a rectangle of pixels, x0 to x1 and y0 to y1 inclusive.
+uint8_t Brightest(RenderTexture* target, int x0, int y0, int x1, int y1)
+{
+    uint8_t brightest = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            brightest = std::max(brightest, ReadRenderTexturePixel(target, x, y).r);
+    return brightest;
+}
+
+TEST_F(BuiltinFontTest, TheBuiltinFontDrawsItsGlyphsWhereTheTextMeshPutsThem)
+{
+    LogCapture log;
+    Font* font = GetBuiltinFont();
+    ASSERT_NE(font, nullptr);
+    EXPECT_STREQ(font->GetName(), "Arial");
+    EXPECT_TRUE(font->HasCharacter('A'));
+    EXPECT_FALSE(font->HasCharacter(0x4E00));
+    Vektu::Material* material = font->GetMaterial();
+    ASSERT_NE(material, nullptr);
+
+    // A character size of 10 draws the table font's pixels at one unit each.
+    TextMesh* text = CreateObjectFromCode<TextMesh>();
+    text->SetCharacterSize(10.0F);
+    text->SetText("Hi");
+    Mesh& mesh = text->GetMesh();
+    ASSERT_EQ(mesh.GetVertexCount(), 8U);
+    RenderTexture* target = CreateObjectFromCode<RenderTexture>();
+    target->SetWidth(32);
+    target->SetHeight(32);
+    RenderTexture::SetActive(target);
+    const float black[4] = {0.0F, 0.0F, 0.0F, 1.0F};
+    GetGfxDevice().Clear(kGfxClearAll, black, 1.0F, 0);
+    LoadPixelMatrix(Rectf(0.0F, 0.0F, 32.0F, 32.0F), GetGfxDevice(), true, false);
+    const Vector3f origin(4.0F, 28.0F, 0.0F);
+    Matrix4x4f world;
+    world.SetTranslate(origin);
+    GetGfxDevice().SetWorldMatrix(world.GetPtr());
+    const ShadeForm::ChannelAssigns* channels = material->SetPass(0);
+    ASSERT_NE(channels, nullptr);
+    DrawUtil::DrawMeshRaw(*channels, mesh, 0);
+    RenderTexture::SetActive(nullptr);
+
+    // Each glyph's quad, in pixels: the lowest and highest corner.
+    StrideIterator<Vector3f> corner = mesh.GetChannelBegin<Vector3f>(kShaderChannelVertex);
+    Vector3f low[2];
+    Vector3f high[2];
+    for (int glyph = 0; glyph < 2; ++glyph)
+    {
+        low[glyph] = high[glyph] = *corner + origin;
+        for (int i = 0; i < 4; ++i, ++corner)
+        {
+            low[glyph] = min(low[glyph], *corner + origin);
+            high[glyph] = max(high[glyph], *corner + origin);
+        }
+        EXPECT_GT(Brightest(target, static_cast<int>(low[glyph].x), static_cast<int>(low[glyph].y),
+                            static_cast<int>(high[glyph].x) - 1,
+                            static_cast<int>(high[glyph].y) - 1),
+                  200)
+            << "glyph " << glyph;
+    }
+    // The clear colour between the letters and around them.
+    ASSERT_LT(high[0].x + 1.0F, low[1].x) << "H and i stand apart";
+    EXPECT_EQ(Brightest(target, static_cast<int>(high[0].x) + 1, static_cast<int>(low[0].y),
+                        static_cast<int>(low[1].x) - 1, static_cast<int>(high[0].y) - 1),
+              0);
+    EXPECT_EQ(Brightest(target, 0, 0, 31, static_cast<int>(low[0].y) - 2), 0);
+    EXPECT_EQ(Brightest(target, static_cast<int>(high[1].x) + 1, 0, 31, 31), 0);
+    EXPECT_FALSE(log.Contains("rror")) << log.Console();
+    DestroySingleObject(text);
+    DestroySingleObject(target);
 }
 } // namespace

@@ -77,16 +77,18 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
     const PlayerRun run = RunPlayerForTests(PlayerFolder(), nullptr);
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_TRUE(PrintedInOrder(
-        run.output,
-        {"-> applicationDidFinishLaunching()\n", "Creating OpenGLES1.x graphics device\n",
-         "Mover: Awake\n", "Mover: Start\n",
-         "Mover: the main camera is Main Camera, enabled True\n",
-         "Mover: the depot's main asset is Readme\n", "Mover: coroutine started\n",
-         "Mover: Update\n", "Mover: loading the next level after ",
-         "Spawner: instantiated 2 of \"Crate\" with speed 3.5 from resources\n",
-         "Crate: OnCollisionEnter Platform\n", "Crate: resting at y ",
-         "Quitter: Awake in level Second\n", "TouchProbe: MouseDown at 100 120 clicks 1\n",
-         "TouchProbe: MouseUp at 100 120 clicks 1\n", "Quitter: quitting\n"}));
+        run.output, {"-> applicationDidFinishLaunching()\n",
+                     "Creating OpenGLES1.x graphics device\n", "Mover: Awake\n", "Mover: Start\n",
+                     "Mover: the main camera is Main Camera, enabled True\n",
+                     "Mover: the depot's main asset is Readme\n", "Mover: coroutine started\n",
+                     "Mover: Update\n", "Mover: loading the next level after ",
+                     "Spawner: instantiated 2 of \"Crate\" with speed 3.5 from resources\n",
+                     "Crate: OnCollisionEnter Platform\n", "Crate: resting at y ",
+                     "Quitter: Awake in level Second\n",
+                     "Titler: \"Vektu Demo\" in font \"Arial\" is 4.90 x 0.95 m; has A True, has "
+                     "U+4E00 False\n",
+                     "TouchProbe: MouseDown at 100 120 clicks 1\n",
+                     "TouchProbe: MouseUp at 100 120 clicks 1\n", "Quitter: quitting\n"}));
     // The walker keeps to the platform and walks its 2 m a second, less its first frame, in
     // which it lands, and give or take the frame that passes the second.
     const size_t walker = run.output.find("Walker: grounded True, moved ");
@@ -172,7 +174,7 @@ TEST(DemoDataTest, TheDemoTextureIsReadBackWithItsMipsAndSettings)
     {
         PathNamePersistentManager manager(0, 2);
         ScopedCurrentDirectory current(DemoDataFolder());
-        for (int fileID = 1; fileID < 16 && checker == nullptr; ++fileID)
+        for (int fileID = 1; fileID < 64 && checker == nullptr; ++fileID)
         {
             Texture2D* texture = dynamic_pptr_cast<Texture2D>(
                 PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("sharedassets0.assets", fileID))
