@@ -191,7 +191,18 @@ void ParleyUdpTestClient::SendCommand(ParleyCommand command)
         command.reliableSequence = ++channel.outgoingReliable;
     if (command.IsReliable())
         m_Sent.push_back({command, std::chrono::steady_clock::now()});
-    m_Socket.Send(ParleyCommandCodec::BuildDatagram(Header(), {command}));
+    SendDatagram(ParleyCommandCodec::BuildDatagram(Header(), {command}));
+}
+
+bool ParleyUdpTestClient::Lost(double probability)
+{
+    return probability > 0 && std::uniform_real_distribution<double>(0, 1)(m_Random) < probability;
+}
+
+void ParleyUdpTestClient::SendDatagram(const ParleyBytes& datagram)
+{
+    if (!Lost(m_OutgoingLoss))
+        m_Socket.Send(datagram);
 }
 
 void ParleyUdpTestClient::SendMessage(const ParleyBytes& message, bool reliable,
@@ -253,7 +264,7 @@ void ParleyUdpTestClient::Resend()
         if (now - sent.at < std::chrono::milliseconds(kResendMilliseconds))
             continue;
         sent.at = now;
-        m_Socket.Send(ParleyCommandCodec::BuildDatagram(Header(), {sent.command}));
+        SendDatagram(ParleyCommandCodec::BuildDatagram(Header(), {sent.command}));
     }
 }
 
@@ -342,7 +353,7 @@ void ParleyUdpTestClient::Handle(const ParleyDatagramHeader& header,
         }
     }
     if (!acknowledgements.empty())
-        m_Socket.Send(ParleyCommandCodec::BuildDatagram(Header(), acknowledgements));
+        SendDatagram(ParleyCommandCodec::BuildDatagram(Header(), acknowledgements));
 }
 
 void ParleyUdpTestClient::DeliverReady(Channel& channel)

@@ -75,8 +75,9 @@ public:
     // Runs the protocol for a while and returns everything delivered meanwhile.
     std::vector<ParleyReceived> Drain(int milliseconds);
 
-    // Received datagrams the client drops on purpose.
+    // Received datagrams, and datagrams about to be sent, that the client drops on purpose.
     void SetIncomingLoss(double loss) { m_IncomingLoss = loss; }
+    void SetOutgoingLoss(double loss) { m_OutgoingLoss = loss; }
     // Stops answering: no acknowledgements, no resends.
     void SetSilent(bool silent) { m_Silent = silent; }
     std::optional<uint8_t> DisconnectReason() const { return m_DisconnectReason; }
@@ -104,6 +105,8 @@ private:
     void Handle(const ParleyDatagramHeader& header, std::vector<ParleyCommand>& commands);
     void DeliverReady(Channel& channel);
     void Resend();
+    void SendDatagram(const ParleyBytes& datagram);
+    bool Lost(double probability);
     int32_t Now() const;
 
     ParleyUdpSocket m_Socket;
@@ -114,6 +117,7 @@ private:
     bool m_Verified = false;
     bool m_Silent = false;
     double m_IncomingLoss = 0;
+    double m_OutgoingLoss = 0;
     std::mt19937 m_Random;
     std::optional<uint8_t> m_DisconnectReason;
     std::map<uint8_t, Channel> m_Channels;
