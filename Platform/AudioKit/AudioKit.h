@@ -25,6 +25,7 @@ class Sound;
 class Channel;
 class ChannelGroup;
 class DSP;
+class Reverb;
 
 enum Result : int
 {
@@ -142,6 +143,70 @@ enum DriverCaps : unsigned int
     kCapsPCM24 = 0x20,
     kCapsPCM32 = 0x40,
     kCapsPCMFloat = 0x80,
+};
+
+// The kit's own effects (System::createDSPByType) and their parameter indices.
+enum DSPType : int
+{
+    kDSPTypeLowPass = 3,
+    kDSPTypeHighPass = 5,
+    kDSPTypeEcho = 6,
+    kDSPTypeDistortion = 8,
+    kDSPTypeChorus = 12,
+    kDSPTypeRoomReverb = 17,
+};
+
+// Low- and high-pass: two-pole filters.
+enum FilterParameter : int
+{
+    kFilterCutoff = 0,    // Hz, 10 to 22,000 (at most just below half the output rate)
+    kFilterResonance = 1, // 1 to 10: the filter's Q over that of a flat (Butterworth) one
+};
+
+enum EchoParameter : int
+{
+    kEchoDelay = 0, // ms, 10 to 5,000
+    // Gain of each repeat over the one before, the first over the input.
+    kEchoDecayRatio = 1,
+    kEchoMaxChannels = 2, // 0 to 16, kept only
+    kEchoDryMix = 3,
+    kEchoWetMix = 4,
+};
+
+enum DistortionParameter : int
+{
+    kDistortionLevel = 0,
+};
+
+enum ChorusParameter : int
+{
+    kChorusDryMix = 0,
+    kChorusWetMix1 = 1,
+    kChorusWetMix2 = 2,
+    kChorusWetMix3 = 3,
+    kChorusDelay = 4, // ms, 0.1 to 100
+    kChorusRate = 5,  // Hz, 0 to 20
+    kChorusDepth = 6,
+    kChorusFeedback = 7,
+};
+
+// Levels in millibels (hundredths of a decibel), times in seconds.
+enum RoomReverbParameter : int
+{
+    kReverbDryLevel = 0,         // -10,000 to 0
+    kReverbRoom = 1,             // -10,000 to 0
+    kReverbRoomHF = 2,           // -10,000 to 0
+    kReverbDecayTime = 3,        // 0.1 to 20
+    kReverbDecayHFRatio = 4,     // 0.1 to 2
+    kReverbReflectionsLevel = 5, // -10,000 to 1,000
+    kReverbReflectionsDelay = 6, // 0 to 0.3
+    kReverbLevel = 7,            // -10,000 to 2,000
+    kReverbDelay = 8,            // 0 to 0.1
+    kReverbDiffusion = 9,        // percent
+    kReverbDensity = 10,         // percent
+    kReverbHFReference = 11,     // Hz, 20 to 20,000
+    kReverbRoomLF = 12,          // -10,000 to 0
+    kReverbLFReference = 13,     // Hz, 20 to 1,000
 };
 
 enum ResampleMethod : int
@@ -265,6 +330,34 @@ struct DSPDescription
     void* userData;
 };
 
+// A 3D reverb's character: 80 bytes, levels in millibels, times in seconds. The kit's reverb reads
+// room, room HF, room LF, decay time, decay HF ratio, reflections, reflections delay, reverb,
+// reverb delay, HF and LF reference, diffusion and density; the other fields are kept only.
+struct ReverbProperties
+{
+    int instance;
+    int environment;
+    float environmentDiffusion;
+    int room;
+    int roomHF;
+    int roomLF;
+    float decayTime;
+    float decayHFRatio;
+    float decayLFRatio;
+    int reflections;
+    float reflectionsDelay;
+    int reverb;
+    float reverbDelay;
+    float modulationTime;
+    float modulationDepth;
+    float hfReference;
+    float lfReference;
+    float diffusion;
+    float density;
+    unsigned int flags;
+};
+static_assert(sizeof(ReverbProperties) == 80, "the reverb record is 80 bytes");
+
 // Makes a system, not yet started (System::init starts it).
 Result CreateSystem(System* system);
 
@@ -323,6 +416,14 @@ public:
     Result createSound(const void* nameOrData, unsigned int mode, const CreateSoundInfo* info,
                        Sound* sound) const;
     Result createDSP(const DSPDescription* description, DSP* dsp) const;
+    // One of the kit's own effects (DSPType), its parameters at their defaults; an unknown type
+    // answers kResultInvalidParameter.
+    Result createDSPByType(int type, DSP* dsp) const;
+    // A 3D reverb, active, at the origin with no extent, with a generic room's properties. Every
+    // 3D channel feeds the one reverb on the output at the listener's weight among the active
+    // reverbs (1 within a reverb's minimum distance, 0 beyond its maximum, linear between), and
+    // the strongest's properties shape it.
+    Result createReverb(Reverb* reverb) const;
     // channelIndex -1 takes a free channel, stealing the least important when none is free (the
     // largest priority value, the oldest first) if the new one is at least as important.
     Result playSound(int channelIndex, Sound sound, bool paused, Channel* channel) const;
@@ -357,6 +458,9 @@ public:
     Result unlock(void* part1, void* part2, unsigned int length1, unsigned int length2) const;
     Result setUserData(void* userData) const;
     Result getUserData(void** userData) const;
+    // Bytes the kit holds for the sound: a sample's frames, a compressed sample's encoded bytes,
+    // a stream's read-ahead frames and the encoded bytes it keeps.
+    Result getMemoryUsed(unsigned int* bytes) const;
 };
 
 class Channel
@@ -459,6 +563,25 @@ public:
     Result getUserData(void** userData) const;
 };
 
+class Reverb
+{
+public:
+    uint32_t index = 0;
+    uint32_t generation = 0;
+
+    bool isNull() const { return generation == 0; }
+
+    Result release() const;
+    Result setActive(bool active) const;
+    Result getActive(bool* active) const;
+    // Distances of at least 0, the maximum at least the minimum.
+    Result set3DAttributes(const Vector3* position, float minDistance, float maxDistance) const;
+    Result get3DAttributes(Vector3* position, float* minDistance, float* maxDistance) const;
+    // Values out of the reverb's ranges are held within them.
+    Result setProperties(const ReverbProperties* properties) const;
+    Result getProperties(ReverbProperties* properties) const;
+};
+
 // The state an effect's read callback gets: its own unit and the description's user data.
 struct DSPState
 {
@@ -483,6 +606,10 @@ inline bool operator==(const ChannelGroup& a, const ChannelGroup& b)
     return a.index == b.index && a.generation == b.generation;
 }
 inline bool operator==(const DSP& a, const DSP& b)
+{
+    return a.index == b.index && a.generation == b.generation;
+}
+inline bool operator==(const Reverb& a, const Reverb& b)
 {
     return a.index == b.index && a.generation == b.generation;
 }

@@ -26,6 +26,8 @@ public:
     virtual uint64_t Size() const = 0;
     // Whether the bytes from position up to position + size (or the end) are there now.
     virtual Result Ensure(uint64_t position, uint32_t size);
+    // Bytes of the kit's the source holds.
+    virtual size_t MemoryUsed() const { return 0; }
 };
 
 // Bytes in memory: referred to, or owned (freed with the source).
@@ -36,6 +38,7 @@ public:
     ~MemoryByteSource() override;
     Result ReadAt(uint64_t position, void* buffer, uint32_t size, uint32_t* read) override;
     uint64_t Size() const override { return m_Size; }
+    size_t MemoryUsed() const override { return m_Owned ? static_cast<size_t>(m_Size) : 0; }
     const uint8_t* Bytes() const { return m_Bytes; }
 
 private:
@@ -86,6 +89,7 @@ public:
     Result ReadAt(uint64_t position, void* buffer, uint32_t size, uint32_t* read) override;
     uint64_t Size() const override;
     Result Ensure(uint64_t position, uint32_t size) override;
+    size_t MemoryUsed() const override { return m_Received.capacity(); }
     // Reads on until the end: kResultNotReady when bytes are still to come.
     Result ReceiveAll();
 

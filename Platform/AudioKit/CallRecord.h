@@ -78,6 +78,10 @@ inline void AppendArgument(std::string& text, DSP value)
 {
     AppendGeneration(text, value.generation);
 }
+inline void AppendArgument(std::string& text, Reverb value)
+{
+    AppendGeneration(text, value.generation);
+}
 
 // Entered by every public call with its name, the object it is called on (when any) and its
 // arguments; a non-zero answer is the fault to return at once.

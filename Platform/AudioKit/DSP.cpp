@@ -69,6 +69,35 @@ Result System::createDSP(const DSPDescription* description, DSP* dsp) const
         });
 }
 
+Result System::createDSPByType(int type, DSP* dsp) const
+{
+    if (Result fault = EnterCall("System::createDSPByType", *this, type, dsp))
+        return fault;
+    const EffectType* described = FindEffectType(type);
+    if (described == nullptr)
+    {
+        if (dsp != nullptr)
+            *dsp = DSP();
+        return kResultInvalidParameter;
+    }
+    DSPDescription description = {};
+    std::snprintf(description.name, sizeof(description.name), "%s", described->name);
+    description.parameterCount = described->parameterCount;
+    description.parameters = described->parameters;
+    if (Result made = createDSP(&description, dsp))
+        return made;
+    return WithObject(*dsp,
+                      [&](SystemImpl& system, DSPUnit& effect)
+                      {
+                          effect.builtin = CreateBuiltinEffect(type);
+                          if (effect.builtin != nullptr)
+                              return kResultOK;
+                          system.ReleaseEffect(effect);
+                          *dsp = DSP();
+                          return kResultOutOfMemory;
+                      });
+}
+
 Result DSP::release() const
 {
     if (Result fault = EnterCall("DSP::release", *this))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/BuiltinEffect.h"
 #include "Platform/AudioKit/KitMemory.h"
 
 #include <cstdint>
@@ -12,9 +13,12 @@ namespace detail
 struct ChannelImpl;
 struct GroupImpl;
 
-// An effect unit: in at most one place, a group's chain or a channel that plays it.
+// An effect unit: in at most one place, a group's chain or a channel that plays it. A custom
+// unit runs its read callback, one of the kit's own types its built-in processing.
 struct DSPUnit : public KitObject
 {
+    ~DSPUnit() { delete builtin; }
+
     struct Parameter
     {
         float minimum;
@@ -28,6 +32,7 @@ struct DSPUnit : public KitObject
     // 0 follows the input.
     int channels = 0;
     DSPReadCallback read = nullptr;
+    BuiltinEffect* builtin = nullptr;
     uintptr_t userData = 0;
     KitVector<Parameter> parameters;
     bool bypass = false;

@@ -17,6 +17,7 @@ namespace
 {
 const int64_t kUnitStep = int64_t(1) << 32;
 const float kFractionScale = 1.0F / 4294967296.0F;
+const size_t kMaximumBuiltinParameters = 16;
 // A sample is read at most 256 frames per output frame, a stream at most 4.
 const int64_t kMaximumSampleStep = kUnitStep * 256;
 const int64_t kMaximumStreamStep = kUnitStep * 4;
@@ -165,6 +166,8 @@ void Mixer::Prepare()
     const size_t block = static_cast<size_t>(m_System.blockLength) * kMaximumChannels;
     m_Source.assign(block * 4 + kMaximumChannels * 2, 0.0F);
     m_Silence.assign(block, 0.0F);
+    m_ChannelFrames.assign(block, 0.0F);
+    m_Reverb.Prepare(block);
     m_Levels.clear();
     EnsureDepth(1);
 }
@@ -186,6 +189,7 @@ void Mixer::Mix(float* output, unsigned int frames)
     const size_t samples = static_cast<size_t>(frames) * static_cast<size_t>(channels);
     std::memset(output, 0, samples * sizeof(float));
     m_System.mixing = true;
+    m_Reverb.Begin(m_System);
     // Effects and callbacks may change the tree while it is mixed: walk it by index, so that a
     // change costs at most a glitch in this block, never a dangling element.
     for (size_t i = 0; i < m_System.roots.size(); ++i)
@@ -196,6 +200,7 @@ void Mixer::Mix(float* output, unsigned int frames)
         for (size_t s = 0; s < samples; ++s)
             output[s] += mixed[s];
     }
+    m_Reverb.Finish(output, frames, channels, m_System.rate);
     SanitizeSamples(output, samples);
     for (ChannelImpl& channel : m_System.channels)
         if (channel.generation != 0 && channel.ended)
@@ -216,8 +221,18 @@ const float* Mixer::MixGroup(GroupImpl& group, unsigned int frames, size_t depth
     for (size_t i = 0; i < group.channels.size(); ++i)
     {
         ChannelImpl& channel = *group.channels[i];
-        if (channel.generation != 0 && !channel.ended)
+        if (channel.generation == 0 || channel.ended)
+            continue;
+        if (!m_Reverb.Sending() || (channel.mode & kMode3D) == 0)
+        {
             MixChannel(channel, current, frames);
+            continue;
+        }
+        std::memset(m_ChannelFrames.data(), 0, samples * sizeof(float));
+        MixChannel(channel, m_ChannelFrames.data(), frames);
+        for (size_t s = 0; s < samples; ++s)
+            current[s] += m_ChannelFrames[s];
+        m_Reverb.Add(m_ChannelFrames.data(), samples);
     }
     for (size_t i = 0; i < group.children.size(); ++i)
     {
@@ -406,7 +421,16 @@ int Mixer::RunEffect(DSPUnit& effect, float* input, float* output, unsigned int 
         std::memcpy(output, input, samples * sizeof(float));
     else
         std::memset(output, 0, samples * sizeof(float));
-    if (effect.read != nullptr)
+    if (effect.builtin != nullptr && outputChannels == channels)
+    {
+        float parameters[kMaximumBuiltinParameters];
+        const size_t count = std::min(effect.parameters.size(), kMaximumBuiltinParameters);
+        for (size_t i = 0; i < count; ++i)
+            parameters[i] = effect.parameters[i].value;
+        effect.builtin->Run(input, output, frames, channels, m_System.rate, parameters);
+        SanitizeSamples(output, samples);
+    }
+    else if (effect.read != nullptr)
     {
         DSPState state = {m_System.HandleOf(effect), reinterpret_cast<void*>(effect.userData)};
         effect.read(&state, input, output, frames, channels, outputChannels);

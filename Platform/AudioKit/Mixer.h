@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/AudioKit/KitMemory.h"
+#include "Platform/AudioKit/ReverbSend.h"
 #include "Platform/AudioKit/Spatial.h"
 
 namespace audiokit
@@ -47,6 +48,9 @@ private:
     KitVector<Level> m_Levels;
     KitVector<float> m_Source;
     KitVector<float> m_Silence;
+    // A 3D channel's own frames, while the reverb takes them.
+    KitVector<float> m_ChannelFrames;
+    ReverbSend m_Reverb;
 };
 } // namespace detail
 } // namespace audiokit

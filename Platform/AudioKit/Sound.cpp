@@ -1,5 +1,6 @@
 #include "Platform/AudioKit/AudioKit.h"
 
+#include "Platform/AudioKit/ByteSource.h"
 #include "Platform/AudioKit/CallRecord.h"
 #include "Platform/AudioKit/EncodedSound.h"
 #include "Platform/AudioKit/Panning.h"
@@ -520,5 +521,20 @@ Result Sound::getUserData(void** userData) const
                           *userData = reinterpret_cast<void*>(sound.userData);
                           return kResultOK;
                       });
+}
+Result Sound::getMemoryUsed(unsigned int* bytes) const
+{
+    return GetOfObject("Sound::getMemoryUsed", *this, bytes,
+                       [&](SystemImpl&, SoundImpl& sound)
+                       {
+                           size_t used = sizeof(SoundImpl) + sound.dataBytes;
+                           if (sound.encoded != nullptr)
+                               used += sound.encoded->MemoryUsed();
+                           if (sound.stream != nullptr)
+                               used += sizeof(StreamBuffer) +
+                                       sound.stream->ring.capacity() * sizeof(float) +
+                                       sound.stream->source->MemoryUsed();
+                           return static_cast<unsigned int>(std::min<size_t>(used, UINT32_MAX));
+                       });
 }
 } // namespace audiokit

@@ -110,6 +110,11 @@ Result DecoderSoundSource::Seek(uint64_t frame)
     return m_Decoder->Seek(frame);
 }
 
+size_t DecoderSoundSource::MemoryUsed() const
+{
+    return m_OwnsBytes ? m_Bytes->MemoryUsed() : 0;
+}
+
 void DecoderSoundSource::Cancel()
 {
     m_Input->Cancel();

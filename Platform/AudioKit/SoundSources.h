@@ -52,6 +52,7 @@ public:
     Result Read(void* buffer, unsigned int frames, unsigned int* read) override;
     Result Seek(uint64_t frame) override;
     void Cancel() override;
+    size_t MemoryUsed() const override;
 
 private:
     ByteSource* m_Bytes;

@@ -20,6 +20,8 @@ public:
     virtual Result Seek(uint64_t frame) = 0;
     // Ends any wait of a read in progress: the sound is going.
     virtual void Cancel() {}
+    // Bytes the source holds of the kit's beyond itself.
+    virtual size_t MemoryUsed() const { return 0; }
 };
 
 // The frames a stream has read ahead, as floats, and where its source stands. Guarded by the

@@ -156,6 +156,7 @@ void SystemImpl::Close()
             FreeChannel(channel);
     sounds.ForEach([this](SoundImpl* sound) { ReleaseSound(*sound); });
     effects.ForEach([this](DSPUnit* effect) { ReleaseEffect(*effect); });
+    reverbs.ForEach([this](ReverbImpl* reverb) { ReleaseReverb(*reverb); });
     groups.ForEach(
         [this](GroupImpl* group)
         {
@@ -168,6 +169,7 @@ void SystemImpl::Close()
     groups.Clear();
     sounds.Clear();
     effects.Clear();
+    reverbs.Clear();
     roots.clear();
     channels.clear();
     delete mixer;
@@ -213,6 +215,22 @@ GroupImpl* SystemImpl::Find(ChannelGroup handle)
 SoundImpl* SystemImpl::Find(Sound handle)
 {
     return sounds.Find(ObjectSlotOf(handle.index), handle.generation);
+}
+
+ReverbImpl* SystemImpl::Find(Reverb handle)
+{
+    return reverbs.Find(ObjectSlotOf(handle.index), handle.generation);
+}
+
+Reverb SystemImpl::HandleOf(const ReverbImpl& reverb) const
+{
+    return MakeObjectHandle<Reverb>(slot, reverb);
+}
+
+void SystemImpl::ReleaseReverb(ReverbImpl& reverb)
+{
+    reverbs.Remove(reverb.slot);
+    delete &reverb;
 }
 
 DSPUnit* SystemImpl::Find(DSP handle)

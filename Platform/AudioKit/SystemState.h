@@ -9,6 +9,7 @@
 #include "Platform/AudioKit/KitMemory.h"
 #include "Platform/AudioKit/MixerLock.h"
 #include "Platform/AudioKit/Output.h"
+#include "Platform/AudioKit/ReverbState.h"
 #include "Platform/AudioKit/SoundState.h"
 
 #include <condition_variable>
@@ -74,6 +75,7 @@ struct SystemImpl final : public KitObject, public BlockSource
     SlotTable<GroupImpl> groups;
     SlotTable<SoundImpl> sounds;
     SlotTable<DSPUnit> effects;
+    SlotTable<ReverbImpl> reverbs;
     GroupImpl* master = nullptr;
     // The groups without a parent, mixed into the output: the master group first.
     KitVector<GroupImpl*> roots;
@@ -105,10 +107,12 @@ struct SystemImpl final : public KitObject, public BlockSource
     GroupImpl* Find(ChannelGroup handle);
     SoundImpl* Find(Sound handle);
     DSPUnit* Find(DSP handle);
+    ReverbImpl* Find(Reverb handle);
     Channel HandleOf(const ChannelImpl& channel) const;
     ChannelGroup HandleOf(const GroupImpl& group) const;
     Sound HandleOf(const SoundImpl& sound) const;
     DSP HandleOf(const DSPUnit& effect) const;
+    Reverb HandleOf(const ReverbImpl& reverb) const;
 
     // A channel for a new sound of that priority, in the master group, stopped or stolen from
     // what it played.
@@ -120,6 +124,7 @@ struct SystemImpl final : public KitObject, public BlockSource
     void ReleaseGroup(GroupImpl& group);
     void ReleaseSound(SoundImpl& sound);
     void ReleaseEffect(DSPUnit& effect);
+    void ReleaseReverb(ReverbImpl& reverb);
     // Room in the mixer for the group tree as it now stands.
     void PrepareMixerDepth();
     // Frees the object at once, or after the block when the mixer is running (a callback may

@@ -382,3 +382,60 @@ TEST_F(AudioKitStreamTest, CompressedSamplesPlayOnManyChannelsAStreamOnOne)
     EXPECT_EQ(kResultOK, stream.release());
 }
 } // namespace
+
+namespace
+{
+TEST_F(AudioKitStreamTest, MemoryUseCountsWhatEachModeKeeps)
+{
+    const EncodedFile ogg = WriteStereoTone(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100);
+    const Sound sample = Create(ogg, kModeSample);
+    const Sound compressed = Create(ogg, kModeCompressedSample);
+    const Sound stream = Create(ogg, kModeStream);
+    unsigned int sampleBytes = 0;
+    unsigned int compressedBytes = 0;
+    unsigned int streamBytes = 0;
+    EXPECT_EQ(kResultOK, sample.getMemoryUsed(&sampleBytes));
+    EXPECT_EQ(kResultOK, compressed.getMemoryUsed(&compressedBytes));
+    EXPECT_EQ(kResultOK, stream.getMemoryUsed(&streamBytes));
+    EXPECT_LE(44100u * 4, sampleBytes);
+    EXPECT_LE(ogg.bytes.size(), compressedBytes);
+    EXPECT_GT(ogg.bytes.size() + 4096, compressedBytes);
+    // The stream refers to the bytes given: it keeps its read-ahead frames only.
+    EXPECT_LE(1024u * 4 * 2 * 4, streamBytes);
+    EXPECT_GT(sampleBytes, streamBytes);
+    for (Sound sound : {sample, compressed, stream})
+        EXPECT_EQ(kResultOK, sound.release());
+    EXPECT_EQ(kResultInvalidHandle, sample.getMemoryUsed(&sampleBytes));
+    EXPECT_EQ(0u, sampleBytes);
+}
+
+TEST(AudioKitStreamBufferTest, AStreamWaitsForItsBufferSizeAheadOfItsDecoder)
+{
+    System system;
+    ASSERT_EQ(kResultOK, CreateSystem(&system));
+    ASSERT_EQ(kResultOK, system.setOutput(kOutputManual));
+    ASSERT_EQ(kResultOK, system.setStreamBufferSize(64000, kTimeUnitRawBytes));
+    ASSERT_EQ(kResultOK, system.init(8, 0, nullptr));
+    const EncodedFile wav = WriteEncoded(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, Ramp(40000));
+    Download download;
+    download.bytes = wav.bytes;
+    download.announced = static_cast<uint32_t>(wav.bytes.size());
+    download.Arrive(60000);
+    const CreateSoundInfo info = DownloadInfo(kSoundTypeWAV);
+    Sound sound;
+    ASSERT_EQ(kResultOK, system.createSound(reinterpret_cast<const char*>(&download),
+                                            kModeStream | kMode2D, &info, &sound));
+    Channel channel;
+    ASSERT_EQ(kResultOK, system.playSound(-1, sound, false, &channel));
+    std::vector<float> mixed;
+    ASSERT_EQ(kResultOK, testhooks::MixManualOutput(system, 2048));
+    ASSERT_EQ(kResultOK, testhooks::GetManualOutput(system, &mixed));
+    EXPECT_TRUE(AudibleFrames(ToSamples(mixed)).empty());
+    ASSERT_EQ(kResultOK, testhooks::ClearManualOutput(system));
+    download.Arrive(64000 + 44);
+    ASSERT_EQ(kResultOK, testhooks::MixManualOutput(system, 2048));
+    ASSERT_EQ(kResultOK, testhooks::GetManualOutput(system, &mixed));
+    EXPECT_EQ(2048u * 2, AudibleFrames(ToSamples(mixed)).size());
+    EXPECT_EQ(kResultOK, system.release());
+}
+} // namespace
