@@ -116,13 +116,17 @@ void BM_DrawVBO_Device(benchmark::State& state)
     ShadeForm::ChannelAssigns channels;
     channels.Bind(kShaderChannelVertex, kVertexCompVertex);
     channels.Bind(kShaderChannelColor, kVertexCompColor);
-    for (auto _ : state)
+    const auto frame = [&]
     {
         for (int draw = 0; draw < kDrawsPerFrame; ++draw)
             vbo->Draw(channels, 0, 36, kPrimitiveTriangles, 12, 0, 24, 0, 0);
         glFinish();
         headless.device->ResetFrameStats();
-    }
+    };
+    // Untimed, as on the raw side: the driver compiles its programs for the state in the first.
+    frame();
+    for (auto _ : state)
+        frame();
     state.SetItemsProcessed(state.iterations() * kDrawsPerFrame);
     headless.device->DeleteVBO(vbo);
     headless.device->InvalidateState();
@@ -144,7 +148,7 @@ void BM_DrawVBO_RawGL(benchmark::State& state)
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     const GLsizei stride = sizeof(CubeVertex);
-    for (auto _ : state)
+    const auto frame = [&]
     {
         for (int draw = 0; draw < kDrawsPerFrame; ++draw)
         {
@@ -154,7 +158,10 @@ void BM_DrawVBO_RawGL(benchmark::State& state)
             glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, cube.indices);
         }
         glFinish();
-    }
+    };
+    frame();
+    for (auto _ : state)
+        frame();
     state.SetItemsProcessed(state.iterations() * kDrawsPerFrame);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
