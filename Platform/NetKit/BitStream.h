@@ -54,10 +54,10 @@ public:
     // The 48-bit form: the address bytes in network order, each inverted, then the port.
     void Write(const SystemAddress& address);
     // The low bitCount (1 to 57) bits of a number, most significant first: several values, a
-    // flag and a number say, in one write.
+    // flag and a number say, in one write. Another count writes nothing.
     void WriteValue(uint64_t value, uint32_t bitCount)
     {
-        if (HasRoomForWindow() || MakeRoom(bitCount))
+        if (bitCount - 1 < 57 && (HasRoomForWindow() || MakeRoom(bitCount)))
             StoreValue(value, bitCount);
     }
     // A pointer would otherwise be written as a bool.

@@ -10,7 +10,8 @@
 #include <string>
 
 // The values of one state of a view in call order, each in its natural width and this device's
-// byte order (a string or byte run as a 32-bit length and its bytes). It never leaves the device.
+// byte order: a bool as a byte, a view ID as its three words, a string as a 32-bit length and its
+// bytes. It never leaves the device.
 typedef dynamic_array<uint8_t> StateRecord;
 
 // Writes or reads one sequence of typed values over a bit stream: the same calls describe a

@@ -110,6 +110,10 @@ TEST(BitStreamTest, ANumberOfUpTo57BitsIsItsBitsFromTheMostSignificant)
             EXPECT_EQ(Written(bitByBit), Written(whole)) << c.bits << " bits at " << offset;
             EXPECT_EQ(bitByBit.GetNumberOfBitsUsed(), whole.GetNumberOfBitsUsed());
         }
+    BitStream stream;
+    stream.WriteValue(1, 0);
+    stream.WriteValue(1, 58);
+    EXPECT_EQ(0U, stream.GetNumberOfBitsUsed());
 }
 
 TEST(BitStreamTest, EveryKindRoundTripsAtEveryBitOffset)
