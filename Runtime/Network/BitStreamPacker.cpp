@@ -158,7 +158,7 @@ void BitstreamPacker::ReadPackState(std::string& value)
     m_ReadPos += static_cast<int>(length);
 }
 
-void BitstreamPacker::AppendToNewState(const void* bytes, size_t count)
+__attribute__((noinline)) void BitstreamPacker::AppendToNewState(const void* bytes, size_t count)
 {
     const size_t at = m_NewState->size();
     m_NewState->resize_uninitialized(at + count, true);
@@ -169,9 +169,14 @@ template <typename T>
 void BitstreamPacker::WritePackState(const T& value)
 {
     static_assert(std::is_trivially_copyable_v<T>);
-    // A copy of a known size, which compiles to a store.
+    // Within the capacity a copy of a known size, which compiles to a store.
     const size_t at = m_NewState->size();
-    m_NewState->resize_uninitialized(at + sizeof(T), true);
+    if (at + sizeof(T) > m_NewState->capacity())
+    {
+        AppendToNewState(&value, sizeof(T));
+        return;
+    }
+    m_NewState->resize_uninitialized(at + sizeof(T));
     std::memcpy(m_NewState->data() + at, &value, sizeof(T));
 }
 
