@@ -88,7 +88,8 @@ public:
 
     // bitCount bits of a byte array: its whole bytes first, then the bitCount mod 8 low bits of
     // the next byte (right-aligned) or its high bits (not right-aligned). Reading gives the last
-    // byte back the same way, its other bits 0.
+    // byte back the same way, its other bits 0. The bytes written must not lie in this stream,
+    // whose storage may move as it grows; Write(const BitStream&, ...) appends a stream to itself.
     void WriteBits(const uint8_t* bytes, uint32_t bitCount, bool rightAligned = true);
     bool ReadBits(uint8_t* bytes, uint32_t bitCount, bool rightAligned = true);
     void WriteBytes(const void* bytes, uint32_t byteCount);
