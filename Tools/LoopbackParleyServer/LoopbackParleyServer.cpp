@@ -374,22 +374,62 @@ void LoopbackParleyServer::AcceptTcp(Endpoint& endpoint)
             return;
         const int noDelay = 1;
         setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof(noDelay));
-        const std::string address = AddressText(from);
-        const int port = ntohs(from.sin_port);
-        auto connection = std::make_unique<ParleyTcpConnection>(
-            m_NextConnectionId, endpoint.role, client, address, port,
-            [this](ParleyConnection& c, const ParleyBytes& message,
-                   const ParleyRequestContext& context) { OnMessage(c, message, context); },
-            [this, address, port](const std::string& reason)
-            { Drop("frame", address, port, reason); },
-            [this] { return Now(); });
-        if (!AdmitConnection(endpoint, std::move(connection)))
-        {
-            Drop("frame", address, port, "the role serves 64 connections");
-            continue;
-        }
-        ++m_NextConnectionId;
+        if (AddTcpConnection(endpoint, client, AddressText(from), ntohs(from.sin_port)) == nullptr)
+            close(client);
     }
+}
+
+ParleyTcpConnection* LoopbackParleyServer::AddTcpConnection(Endpoint& endpoint, int socket,
+                                                            const std::string& address, int port)
+{
+    auto connection = std::make_unique<ParleyTcpConnection>(
+        m_NextConnectionId, endpoint.role, address, port,
+        [this](ParleyConnection& c, const ParleyBytes& message, const ParleyRequestContext& context)
+        { OnMessage(c, message, context); },
+        [this, address, port](const std::string& reason) { Drop("frame", address, port, reason); },
+        [this] { return Now(); });
+    ParleyTcpConnection* tcp = connection.get();
+    if (!AdmitConnection(endpoint, std::move(connection)))
+    {
+        Drop("frame", address, port, "the role serves 64 connections");
+        return nullptr;
+    }
+    tcp->AdoptSocket(socket);
+    ++m_NextConnectionId;
+    return tcp;
+}
+
+void LoopbackParleyServer::Inject(ParleyRole role, ParleyTransport transport, int clientPort,
+                                  const ParleyBytes& bytes)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    Endpoint& endpoint = EndpointOf(role);
+    if (endpoint.stopped)
+        return;
+    if (transport == ParleyTransport::Udp)
+    {
+        sockaddr_in from = {};
+        from.sin_family = AF_INET;
+        from.sin_port = htons(static_cast<uint16_t>(clientPort));
+        from.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ReceiveDatagram(endpoint, bytes.data(), bytes.size(), from);
+    }
+    else if (transport == ParleyTransport::Tcp)
+    {
+        ParleyTcpConnection* tcp = nullptr;
+        for (auto& [id, connection] : endpoint.connections)
+        {
+            auto* candidate = dynamic_cast<ParleyTcpConnection*>(connection.get());
+            if (candidate != nullptr && !candidate->HasEnded() && candidate->Port() == clientPort)
+                tcp = candidate;
+        }
+        if (tcp == nullptr)
+            tcp = AddTcpConnection(endpoint, -1, "127.0.0.1", clientPort);
+        if (tcp != nullptr)
+            tcp->Consume(bytes.data(), bytes.size());
+    }
+    FlushAll();
+    Reap();
 }
 
 void LoopbackParleyServer::ReadTcp(ParleyTcpConnection& connection)

@@ -99,6 +99,11 @@ public:
     void RefuseApplication(const std::string& applicationId);
     // Fragments of UDP messages no larger than this (0: as the MTU allows).
     void SetFragmentSizeLimit(int bytes);
+    // Bytes as if a client at 127.0.0.1:clientPort sent them (one datagram over UDP, the next bytes
+    // of its stream over TCP), handled on the caller's thread by the same path as the sockets'
+    // input; for the fuzz targets.
+    void Inject(ParleyRole role, ParleyTransport transport, int clientPort,
+                const ParleyBytes& bytes);
     // Closes the role's sockets and ends its connections; the other role goes on.
     void StopRole(ParleyRole role);
     void Stop();
@@ -125,6 +130,8 @@ private:
     ParleyUdpConnection* Connect(Endpoint& endpoint, const ParleyDatagramHeader& header,
                                  const ParleyCommand& connect, const sockaddr_in& from);
     void AcceptTcp(Endpoint& endpoint);
+    ParleyTcpConnection* AddTcpConnection(Endpoint& endpoint, int socket,
+                                          const std::string& address, int port);
     void ReadTcp(ParleyTcpConnection& connection);
     bool AdmitConnection(Endpoint& endpoint, std::unique_ptr<ParleyConnection> connection);
     void OnMessage(ParleyConnection& connection, const ParleyBytes& message,

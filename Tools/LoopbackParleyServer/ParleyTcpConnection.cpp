@@ -13,11 +13,9 @@ namespace
 const size_t kMaxOutgoingBytes = 16 * 1024 * 1024;
 } // namespace
 
-ParleyTcpConnection::ParleyTcpConnection(int id, ParleyRole role, int socket, std::string address,
-                                         int port, MessageSink messages, DropSink drops,
-                                         Clock clock)
+ParleyTcpConnection::ParleyTcpConnection(int id, ParleyRole role, std::string address, int port,
+                                         MessageSink messages, DropSink drops, Clock clock)
     : ParleyConnection(id, role, ParleyTransport::Tcp, std::move(address), port)
-    , m_Socket(socket)
     , m_Messages(std::move(messages))
     , m_Drops(std::move(drops))
     , m_Clock(std::move(clock))

@@ -17,11 +17,13 @@ public:
     typedef std::function<void(const std::string& reason)> DropSink;
     typedef std::function<int32_t()> Clock;
 
-    ParleyTcpConnection(int id, ParleyRole role, int socket, std::string address, int port,
+    ParleyTcpConnection(int id, ParleyRole role, std::string address, int port,
                         MessageSink messages, DropSink drops, Clock clock);
     ~ParleyTcpConnection() override;
 
     int Socket() const { return m_Socket; }
+    // The accepted socket, owned from now on; -1 for a connection fed only through Consume.
+    void AdoptSocket(int socket) { m_Socket = socket; }
     bool WantsToWrite() const { return !m_Outgoing.empty(); }
     // Reads what the socket has; ends the connection on a closed or failed socket.
     void ReadAvailable();
@@ -40,7 +42,7 @@ private:
     bool HandleFrame();
     void Write(const ParleyBytes& bytes);
 
-    int m_Socket;
+    int m_Socket = -1;
     MessageSink m_Messages;
     DropSink m_Drops;
     Clock m_Clock;

@@ -1,6 +1,12 @@
 #include "Tools/LoopbackParleyServer/ParleyValue.h"
 
-bool ParleyValue::operator==(const ParleyValue& other) const = default;
+bool ParleyValue::operator==(const ParleyValue& other) const
+{
+    return code == other.code && integer == other.integer && real == other.real &&
+           text == other.text && strings == other.strings && integers == other.integers &&
+           bytes == other.bytes && items == other.items && keyCode == other.keyCode &&
+           valueCode == other.valueCode && returnCode == other.returnCode;
+}
 
 ParleyValue ParleyValue::Byte(uint8_t value)
 {
