@@ -31,6 +31,8 @@ set(VEKTU_CORE_FOLDERS
   Runtime/Network/NetworkViewIDAllocator
   Runtime/Network/BitStreamPacker
   PlatformDependent/zIzedoRadiru/SystemInfo
+  # The instance-ID table: memory only; its lock-free lookups are tested under the sanitizers.
+  Runtime/BaseClasses/InstanceIdToObjectPtrHashMap
 )
 set(VEKTU_RUNTIME_ROOTS Runtime Platform PlatformDependent External Libraries)
 # The audio kit stands on the standard library, SDL2 and its decoding libraries alone: it is a
