@@ -429,6 +429,21 @@ public:
     Result playSound(int channelIndex, Sound sound, bool paused, Channel* channel) const;
     Result playDSP(int channelIndex, DSP dsp, bool paused, Channel* channel) const;
 
+    // Recording drivers: SDL2's capture devices. Names to 255 bytes; caps are DriverCaps bits,
+    // with the frequencies a driver records at.
+    Result getRecordNumDrivers(int* count) const;
+    Result getRecordDriverInfo(int id, char* name, int nameLength) const;
+    Result getRecordDriverCaps(int id, unsigned int* caps, int* minFrequency,
+                               int* maxFrequency) const;
+    // Records the driver into a user sample, mono, resampled to the sound's frequency and written
+    // in its format from its start; at its end it goes on from the start when looping, else
+    // stops. A driver records into one sound at a time: starting again restarts it.
+    Result recordStart(int id, Sound sound, bool loop) const;
+    Result recordStop(int id) const;
+    Result isRecording(int id, bool* recording) const;
+    // The frame the recording writes next.
+    Result getRecordPosition(int id, unsigned int* position) const;
+
     // The count of output frames mixed since init.
     Result getDSPClock(unsigned int* high, unsigned int* low) const;
     // Holds the mixer until unlockDSP (recursively, on the calling thread).

@@ -37,6 +37,22 @@ void SetFakeDrivers(const std::vector<FakeDriver>& drivers);
 // Back to the outputs' own drivers.
 void ClearFakeDrivers();
 
+// A recording driver of the test's: its name (duplicates allowed), capability bits and frequency
+// range; recording from it captures a sine of the frequency and amplitude at its highest
+// frequency, in step with the mixing clock.
+struct FakeRecordDriver
+{
+    std::string name;
+    unsigned int caps;
+    int minFrequency;
+    int maxFrequency;
+    double sineFrequency;
+    float amplitude;
+};
+// Replaces the recording drivers (SDL2's capture devices) for every system.
+void SetFakeRecordDrivers(const std::vector<FakeRecordDriver>& drivers);
+void ClearFakeRecordDrivers();
+
 struct RecordedCall
 {
     // "Class::method", as "System::init".

@@ -3,6 +3,7 @@
 #include "Platform/AudioKit/ByteSource.h"
 #include "Platform/AudioKit/FakeDrivers.h"
 #include "Platform/AudioKit/Mixer.h"
+#include "Platform/AudioKit/Recording.h"
 #include "Platform/AudioKit/SignalTap.h"
 #include "Platform/AudioKit/StreamBuffer.h"
 #include "Platform/AudioKit/StreamReader.h"
@@ -157,6 +158,8 @@ void SystemImpl::Close()
     sounds.ForEach([this](SoundImpl* sound) { ReleaseSound(*sound); });
     effects.ForEach([this](DSPUnit* effect) { ReleaseEffect(*effect); });
     reverbs.ForEach([this](ReverbImpl* reverb) { ReleaseReverb(*reverb); });
+    while (!recordings.empty())
+        StopRecording(recordings.back());
     groups.ForEach(
         [this](GroupImpl* group)
         {
@@ -192,6 +195,8 @@ void SystemImpl::Render(float* frames, unsigned int count)
             return;
         }
         mixer->Mix(frames, count);
+        for (Recording* recording : recordings)
+            recording->Advance(count, rate);
         clock += count;
     }
     if (wav != nullptr)
@@ -225,6 +230,20 @@ ReverbImpl* SystemImpl::Find(Reverb handle)
 Reverb SystemImpl::HandleOf(const ReverbImpl& reverb) const
 {
     return MakeObjectHandle<Reverb>(slot, reverb);
+}
+
+Recording* SystemImpl::FindRecording(int id) const
+{
+    for (Recording* recording : recordings)
+        if (recording->Id() == id)
+            return recording;
+    return nullptr;
+}
+
+void SystemImpl::StopRecording(Recording* recording)
+{
+    Erase(recordings, recording);
+    delete recording;
 }
 
 void SystemImpl::ReleaseReverb(ReverbImpl& reverb)
@@ -366,6 +385,9 @@ void SystemImpl::ReleaseGroup(GroupImpl& group)
 
 void SystemImpl::ReleaseSound(SoundImpl& sound)
 {
+    for (size_t i = recordings.size(); i-- > 0;)
+        if (recordings[i]->Sound() == &sound)
+            StopRecording(recordings[i]);
     for (ChannelImpl& channel : channels)
         if (channel.generation != 0 && channel.sound == &sound)
             FreeChannel(channel);

@@ -23,6 +23,7 @@ class Mixer;
 class StreamReader;
 class WavFileWriter;
 class SignalTap;
+class Recording;
 struct StreamBuffer;
 
 struct Listener
@@ -76,6 +77,7 @@ struct SystemImpl final : public KitObject, public BlockSource
     SlotTable<SoundImpl> sounds;
     SlotTable<DSPUnit> effects;
     SlotTable<ReverbImpl> reverbs;
+    KitVector<Recording*> recordings;
     GroupImpl* master = nullptr;
     // The groups without a parent, mixed into the output: the master group first.
     KitVector<GroupImpl*> roots;
@@ -125,6 +127,9 @@ struct SystemImpl final : public KitObject, public BlockSource
     void ReleaseSound(SoundImpl& sound);
     void ReleaseEffect(DSPUnit& effect);
     void ReleaseReverb(ReverbImpl& reverb);
+    // The recording of a driver (null when it records nothing), and its end.
+    Recording* FindRecording(int id) const;
+    void StopRecording(Recording* recording);
     // Room in the mixer for the group tree as it now stands.
     void PrepareMixerDepth();
     // Frees the object at once, or after the block when the mixer is running (a callback may

@@ -4,8 +4,11 @@
 // - BM_Mix32Voices3D_Kit: the kit on its manual output, the voices' gains worked out by the kit
 //   each block.
 // - BM_Mix32Voices3D_PlainLoop: a loop summing the same samples with gains worked out once.
-// Items are output frames; the counters "frames" and "rms" of the two must agree (the mix's root
-// mean square within 2%).
+// - BM_Mix32VoicesLowPass_Kit and BM_Mix32VoicesLowPass_PlainLoop: the same voices through a
+//   low-pass filter at 5 kHz on the master group, the plain loop running the same two-pole filter
+//   over its mix.
+// Items are output frames; the counters "frames" and "rms" of each pair must agree (the mix's root
+// mean square within 2%, within 5% through the filter).
 
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/AudioKitTestHooks.h"
@@ -66,7 +69,9 @@ double RootMeanSquare(const std::vector<float>& frames)
     return frames.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(frames.size()));
 }
 
-void BM_Mix32Voices3D_Kit(benchmark::State& state)
+const float kCutoff = 5000.0F;
+
+void MixVoicesWithKit(benchmark::State& state, bool lowPass)
 {
     const std::vector<Voice> voices = MakeVoices();
     audiokit::testhooks::SetDefaultOutput(audiokit::kOutputManual);
@@ -77,6 +82,15 @@ void BM_Mix32Voices3D_Kit(benchmark::State& state)
     {
         state.SkipWithError("the kit did not start");
         return;
+    }
+    audiokit::DSP filter;
+    if (lowPass)
+    {
+        audiokit::ChannelGroup master;
+        system.getMasterChannelGroup(&master);
+        system.createDSPByType(audiokit::kDSPTypeLowPass, &filter);
+        filter.setParameter(audiokit::kFilterCutoff, kCutoff);
+        master.addDSP(filter);
     }
     std::vector<audiokit::Sound> sounds;
     for (const Voice& voice : voices)
@@ -115,9 +129,55 @@ void BM_Mix32Voices3D_Kit(benchmark::State& state)
         sound.release();
     system.release();
 }
+
+void BM_Mix32Voices3D_Kit(benchmark::State& state)
+{
+    MixVoicesWithKit(state, false);
+}
 BENCHMARK(BM_Mix32Voices3D_Kit)->Unit(benchmark::kMillisecond);
 
-void BM_Mix32Voices3D_PlainLoop(benchmark::State& state)
+void BM_Mix32VoicesLowPass_Kit(benchmark::State& state)
+{
+    MixVoicesWithKit(state, true);
+}
+BENCHMARK(BM_Mix32VoicesLowPass_Kit)->Unit(benchmark::kMillisecond);
+
+// A two-pole low-pass (a flat one, Q of one over the square root of two) over stereo frames.
+class PlainLowPass
+{
+public:
+    explicit PlainLowPass(float cutoff)
+    {
+        const double omega = 2.0 * 3.14159265358979 * cutoff / kRate;
+        const double alpha = std::sin(omega) / (2.0 * 0.70710678118654752);
+        const double cosine = std::cos(omega);
+        const double a0 = 1.0 + alpha;
+        m_B0 = (1.0 - cosine) / 2.0 / a0;
+        m_B1 = (1.0 - cosine) / a0;
+        m_B2 = m_B0;
+        m_A1 = -2.0 * cosine / a0;
+        m_A2 = (1.0 - alpha) / a0;
+    }
+
+    void Run(std::vector<float>& frames)
+    {
+        for (size_t i = 0; i < frames.size(); ++i)
+        {
+            double* state = m_State[i % 2];
+            const double x = frames[i];
+            const double y = m_B0 * x + state[0];
+            state[0] = m_B1 * x - m_A1 * y + state[1];
+            state[1] = m_B2 * x - m_A2 * y;
+            frames[i] = static_cast<float>(y);
+        }
+    }
+
+private:
+    double m_B0, m_B1, m_B2, m_A1, m_A2;
+    double m_State[2][2] = {};
+};
+
+void MixVoicesInPlainLoop(benchmark::State& state, bool lowPass)
 {
     const std::vector<Voice> voices = MakeVoices();
     std::vector<float> left(kVoices);
@@ -131,6 +191,7 @@ void BM_Mix32Voices3D_PlainLoop(benchmark::State& state)
         right[v] = Attenuation(distance) * std::sin(angle);
     }
     std::vector<float> mixed(kFrames * 2);
+    PlainLowPass filter(kCutoff);
     for (auto _ : state)
     {
         std::fill(mixed.begin(), mixed.end(), 0.0F);
@@ -147,6 +208,8 @@ void BM_Mix32Voices3D_PlainLoop(benchmark::State& state)
                     position = 0;
             }
         }
+        if (lowPass)
+            filter.Run(mixed);
         benchmark::DoNotOptimize(mixed.data());
         benchmark::ClobberMemory();
     }
@@ -154,7 +217,18 @@ void BM_Mix32Voices3D_PlainLoop(benchmark::State& state)
     state.counters["rms"] = RootMeanSquare(mixed);
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
+
+void BM_Mix32Voices3D_PlainLoop(benchmark::State& state)
+{
+    MixVoicesInPlainLoop(state, false);
+}
 BENCHMARK(BM_Mix32Voices3D_PlainLoop)->Unit(benchmark::kMillisecond);
+
+void BM_Mix32VoicesLowPass_PlainLoop(benchmark::State& state)
+{
+    MixVoicesInPlainLoop(state, true);
+}
+BENCHMARK(BM_Mix32VoicesLowPass_PlainLoop)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();
