@@ -985,4 +985,91 @@ TEST_F(LoopbackParleyServerTest, SilentClientsAreEndedAfterTenSeconds)
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(9));
     EXPECT_TRUE(server.GetRoomNames().empty());
 }
+
+TEST_F(LoopbackParleyServerTest, UnreliableCommandsWaitForTheReliableOneTheyFollow)
+{
+    auto client = Connected(ParleyRole::Game);
+    // After the init, channel 0 has delivered reliable 1; an unreliable command that follows
+    // reliable 2 waits for it, and an older unreliable number than the last delivered is dropped.
+    auto command = [&](uint8_t type, int32_t reliable, int32_t unreliable, int32_t marker)
+    {
+        ParleyCommand c;
+        c.type = type;
+        c.channel = 0;
+        c.flags = type == kParleyCommandReliable ? kParleyReliableFlag : 0;
+        c.reliableSequence = reliable;
+        c.unreliableSequence = unreliable;
+        c.payload = BuildRequestMessage(
+            Request(ParleyOperation::Echo, Parameters({{1, ParleyValue::Integer(marker)}})),
+            nullptr);
+        return c;
+    };
+    ParleyUdpSocket& socket = client->Socket();
+    socket.Send(ParleyCommandCodec::BuildDatagram(client->Header(),
+                                                  {command(kParleyCommandUnreliable, 2, 2, 20)}));
+    socket.Send(ParleyCommandCodec::BuildDatagram(client->Header(),
+                                                  {command(kParleyCommandUnreliable, 1, 1, 10)}));
+    socket.Send(ParleyCommandCodec::BuildDatagram(client->Header(),
+                                                  {command(kParleyCommandReliable, 2, 0, 2)}));
+    socket.Send(ParleyCommandCodec::BuildDatagram(client->Header(),
+                                                  {command(kParleyCommandUnreliable, 2, 1, 11)}));
+    std::vector<int32_t> order;
+    for (const ParleyReceived& received : client->Drain(400))
+    {
+        if (received.type == kParleyMessageOperationResponse)
+            order.push_back(received.response.parameters.FindInteger(1).value_or(-1));
+    }
+    EXPECT_EQ(order, (std::vector<int32_t>{10, 2, 20}));
+}
+
+TEST_F(LoopbackParleyServerTest, WaitingCommandsAndCachedEventsAreBounded)
+{
+    auto client = Connected(ParleyRole::Game);
+    // Reliable commands behind a gap wait, up to 4096 on a channel; the next is neither kept nor
+    // acknowledged, so the client sends it again later.
+    ParleyCommand waiting;
+    waiting.type = kParleyCommandReliable;
+    waiting.channel = 1;
+    waiting.flags = kParleyReliableFlag;
+    waiting.payload = BuildRequestMessage(Request(ParleyOperation::Echo), nullptr);
+    int32_t sequence = 2;
+    while (sequence <= 2 + kParleyMaxWaitingCommands)
+    {
+        std::vector<ParleyCommand> batch;
+        for (int i = 0; i < 60 && sequence <= 2 + kParleyMaxWaitingCommands; ++i)
+        {
+            waiting.reliableSequence = sequence++;
+            batch.push_back(waiting);
+        }
+        client->Socket().Send(ParleyCommandCodec::BuildDatagram(client->Header(), batch));
+        if (sequence % 600 < 60)
+            client->Drain(5);
+    }
+    client->Drain(300);
+    EXPECT_TRUE(HasLine(server, "more than 4096 waiting commands on channel 1"));
+    client->SendRequest(Request(ParleyOperation::Echo));
+    EXPECT_TRUE(client->WaitResponse(ParleyOperation::Echo).has_value());
+
+    // A room caches 10000 events; one more is refused with its return code and not relayed.
+    ParleyTcpTestClient sender(server.GetPort(ParleyRole::Game));
+    sender.SendMessage(ParleyMessageCodec::BuildInit("vektu-test"));
+    sender.SendMessage(BuildRequestMessage(
+        Request(ParleyOperation::Join,
+                Parameters({{ParleyParameter::GameId, ParleyValue::String("Full cache")}})),
+        nullptr));
+    ASSERT_EQ(sender.WaitResponse(ParleyOperation::Join)->returnCode, 0);
+    ParleyParameters cached;
+    cached.Set(ParleyParameter::Code, ParleyValue::Byte(5));
+    cached.Set(ParleyParameter::Cache, ParleyValue::Byte(kParleyCacheAdd));
+    const ParleyBytes frame = ParleyFrameCodec::BuildData(
+        BuildRequestMessage(Request(ParleyOperation::RaiseEvent, cached), nullptr), 0, true);
+    ParleyBytes frames;
+    for (int i = 0; i <= kParleyMaxCachedEvents; ++i)
+        frames.insert(frames.end(), frame.begin(), frame.end());
+    sender.SendBytes(frames);
+    const auto refused = sender.WaitResponse(ParleyOperation::RaiseEvent, 10000);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->returnCode, ParleyReturnCode::EventCacheFull);
+    EXPECT_EQ(server.GetCounters().eventsRaised, kParleyMaxCachedEvents);
+}
 } // namespace
