@@ -64,14 +64,14 @@ AnimationState::AnimationState()
     , m_SavedTime(0.0F)
     , m_SavedWeight(0.0F)
     , m_Range(0.0F, 0.0F)
+    , m_WrapMode(kWrapDefault)
+    , m_Flags(0)
+    , m_CloneAndCursor(kCursorSeek)
     , m_Clip(nullptr)
     , m_ClipNode(this)
     , m_EventIndex(-1)
     , m_DirtyMask(0)
-    , m_WrapMode(kWrapDefault)
     , m_BlendMode(kBlend)
-    , m_Flags(0)
-    , m_CloneAndCursor(kCursorSeek)
 {
 }
 
@@ -305,7 +305,12 @@ bool AnimationState::UpdateAnimationState(double now, Vektu::Component& owner)
         const double previousTime = m_Time;
         m_Time += step;
         if (!HasFlag(kHasEvents))
-            AdvanceAndWrap(previousTime, step, nullptr);
+        {
+            // Without events no handler can have set the time.
+            float w = m_WrappedTime + step;
+            Advance(previousTime, w, nullptr);
+            m_WrappedTime = w;
+        }
         else
         {
             EventWalk walk(owner);

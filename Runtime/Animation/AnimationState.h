@@ -216,6 +216,10 @@ private:
     float m_SavedTime;
     float m_SavedWeight;
     Range m_Range;
+    // Beside the other fields every update reads.
+    int m_WrapMode;
+    unsigned char m_Flags;
+    unsigned char m_CloneAndCursor;
     AnimationClip* m_Clip;
     ListNode<AnimationState> m_ClipNode;
     std::string m_Name;
@@ -223,10 +227,7 @@ private:
     MixingTransforms m_MixingTransforms;
     int m_EventIndex;
     int m_DirtyMask;
-    int m_WrapMode;
     int m_BlendMode;
-    unsigned char m_Flags;
-    unsigned char m_CloneAndCursor;
 };
 
 // t wrapped into the range by the wrap mode; default and unknown modes leave it as it is. A

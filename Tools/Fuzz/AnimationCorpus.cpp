@@ -1,3 +1,4 @@
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Misc/ObjectModelInitialization.h"
 #include "Tools/DataBuilder/AnimationClipDescription.h"
@@ -17,7 +18,8 @@
 // demo's clips as its description gives them (Tools/DataBuilder/Demo/Demo.vdata), and a clip with
 // every kind of curve (rotations of the object and at a path, one with a stepped key, position,
 // scale, float curves of a component, a script and a material) and events, each stored plain and
-// compressed, and an empty clip.
+// compressed, an empty clip, and a file of the demo's clips with an animation component that
+// lists three clips, plays automatically and loops.
 
 namespace
 {
@@ -125,6 +127,25 @@ bool AddDemoClips(std::vector<AnimationClip*>* clips)
     return made && !clips->empty();
 }
 
+bool WriteAnimationSeed(const std::string& folder, const std::vector<AnimationClip*>& clips)
+{
+    Animation* animation = static_cast<Animation*>(
+        Object::Produce(ClassID(Animation), 0, kMemBaseObject, kCreateOnMainThread));
+    Animation::Animations entries;
+    for (size_t i = 0; i < 3; ++i)
+        entries.push_back(clips[i % clips.size()]);
+    animation->SetClips(entries);
+    animation->SetClip(clips.front());
+    animation->SetWrapMode(kWrapLoop);
+    SerializedFileWriter writer;
+    int64_t pathID = 1;
+    for (AnimationClip* clip : clips)
+        writer.AddObject(pathID++, ClassID(AnimationClip), *clip);
+    writer.AddObject(pathID, ClassID(Animation), *animation);
+    DestroySingleObject(animation);
+    return writer.WriteToFile(folder + "/Dancer");
+}
+
 bool WriteSeed(const std::string& folder, AnimationClip& clip, bool compressed)
 {
     clip.SetCompressed(compressed);
@@ -148,6 +169,7 @@ int main(int argc, char** argv)
     clips.push_back(NewClip("Every Kind"));
     MakeEveryKind(*clips.back());
     clips.push_back(NewClip("Empty"));
+    written = WriteAnimationSeed(argv[1], clips) && written;
     for (AnimationClip* clip : clips)
     {
         for (bool compressed : {false, true})

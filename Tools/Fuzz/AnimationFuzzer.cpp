@@ -1,5 +1,10 @@
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/SerializationMetaFlags.h"
@@ -10,13 +15,16 @@
 #include "Tools/Fuzz/FuzzInputBlocks.h"
 #include "Tools/Fuzz/FuzzObjectModel.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // One input is the bytes of one serialized file. Every animation clip of a file that opens is read
@@ -25,9 +33,16 @@
 // the way the animation states use a clip: its range, every curve evaluated at and beyond its
 // ends, copies (which must keep every key exactly), cuts by frames with and without a loop frame
 // (the whole-clip markers among them), continuity, and a write of its stored form, which read
-// back must give the same curves with the same key counts. Nothing may read or write outside a
-// curve's keys or a packed vector, or hang. The clip's code is built here, instrumented; the rest
-// of the engine comes from the player's build as one shared library.
+// back must give the same curves with the same key counts. Every animation component of the file
+// is read through the component's own read transfer and attached to a game object with the
+// file's clips in place of its references (which need the persistent manager to resolve): entry
+// i the file's clip i modulo their count, every third entry null, the default clip the file's
+// last. It is woken in play mode, then its states are played, cross-faded, blended, queued,
+// stopped, rewound and advanced through a few updates with their queued plays, and a clip is
+// added under a state's name and removed. Nothing may read or write outside a curve's keys, a
+// packed vector or a state, or hang. The clip's, the states' and the component's code is built
+// here, instrumented; the rest of the engine comes from the player's build as one shared
+// library.
 
 namespace
 {
@@ -209,32 +224,148 @@ void Exercise(AnimationClip& clip)
     WriteFileForm(clip);
 }
 
-void ReadClips(CacheReaderBase& source, const SerializedFileMetadata& metadata)
+std::vector<AnimationClip*> ReadClips(CacheReaderBase& source,
+                                      const SerializedFileMetadata& metadata)
 {
+    std::vector<AnimationClip*> clips;
     for (const SerializedObjectMap::value_type& entry : metadata.GetObjects())
     {
         if (entry.second.classID != ClassID(AnimationClip))
             continue;
-        AnimationClip* clip = NewClip();
-        StreamedBinaryRead<false> transfer(kTransferFileForm);
-        CachedReader& reader = transfer.GetCachedReader();
-        reader.InitRead(source, static_cast<size_t>(entry.second.byteStart),
-                        static_cast<size_t>(entry.second.byteSize));
-        clip->VirtualRedirectTransfer(transfer);
-        reader.End();
+        AnimationClip* clip = static_cast<AnimationClip*>(ReadStoredObject(source, entry));
         Exercise(*clip);
-        DestroySingleObject(clip);
+        clips.push_back(clip);
     }
+    return clips;
+}
+
+const size_t kMostClipEntries = 16;
+
+void AttachClips(Animation& animation, const std::vector<AnimationClip*>& clips)
+{
+    Animation::Animations entries = animation.GetClips();
+    entries.resize(std::min(entries.size(), kMostClipEntries));
+    for (size_t i = 0; i < entries.size(); ++i)
+        entries[i] = clips.empty() || i % 3 == 2 ? PPtr<AnimationClip>()
+                                                 : PPtr<AnimationClip>(clips[i % clips.size()]);
+    animation.SetClips(entries);
+    animation.SetClip(clips.empty() ? PPtr<AnimationClip>() : PPtr<AnimationClip>(clips.back()));
+}
+
+void Advance(Animation& animation, double now)
+{
+    // A copy: nothing here deletes states, but the walk must not depend on it.
+    const Animation::AnimationStates states = animation.GetAnimationStates();
+    for (AnimationState* state : states)
+        if (state->GetEnabled())
+            state->UpdateAnimationState(now, animation);
+    bool needsSample = false;
+    animation.UpdateQueuedAnimations(needsSample);
+}
+
+void Play(Animation& animation, const std::vector<AnimationClip*>& clips)
+{
+    const double steps[] = {0.0, 0.016, 0.25, 1.0, 7.5, 0.5, 100.0};
+    double now = 0.0;
+    int index = 0;
+    for (double step : steps)
+    {
+        const Animation::AnimationStates& states = animation.GetAnimationStates();
+        if (!states.empty())
+        {
+            const std::string name = states[static_cast<size_t>(index) % states.size()]->GetName();
+            switch (index++ % 6)
+            {
+            case 0:
+                animation.Play(name, Animation::kStopSameLayer);
+                break;
+            case 1:
+                animation.CrossFade(name, 0.3F, Animation::kStopAll);
+                break;
+            case 2:
+                animation.QueueCrossFade(name, 0.2F, Animation::kCompleteOthers, 0);
+                break;
+            case 3:
+                animation.Blend(name, 0.5F, 0.1F);
+                break;
+            case 4:
+                animation.Play(name, Animation::kQueuedPlay);
+                break;
+            default:
+                animation.Stop(name);
+                break;
+            }
+            if (AnimationState* state = animation.GetState(name))
+                state->SetSpeed(index % 2 == 0 ? -1.5F : 2.0F);
+        }
+        now += step;
+        Advance(animation, now);
+    }
+    animation.Rewind();
+    animation.Stop();
+    Advance(animation, now + 1.0);
+    if (!clips.empty() && !animation.GetAnimationStates().empty())
+    {
+        const std::string name = animation.GetAnimationStates().front()->GetName();
+        animation.AddClip(*clips.front(), name);
+        animation.Play(name, Animation::kStopAll);
+        Advance(animation, now + 2.0);
+        // A clip added under another name is a copy, a run-time object of its own.
+        AnimationState* added = animation.GetState(name);
+        AnimationClip* copy = added != nullptr ? added->GetClip() : nullptr;
+        animation.RemoveClip(name);
+        if (copy != nullptr && std::find(clips.begin(), clips.end(), copy) == clips.end())
+            DestroySingleObject(copy);
+    }
+}
+
+void ReadAnimations(CacheReaderBase& source, const SerializedFileMetadata& metadata,
+                    const std::vector<AnimationClip*>& clips)
+{
+    for (const SerializedObjectMap::value_type& entry : metadata.GetObjects())
+    {
+        if (entry.second.classID != ClassID(Animation))
+            continue;
+        Animation* animation = static_cast<Animation*>(ReadStoredObject(source, entry));
+        AttachClips(*animation, clips);
+        Vektu::GameObject& gameObject = CreateGameObject("Dancer", "Transform", nullptr);
+        // Woken as an active object's new component, in play mode.
+        gameObject.AddComponent(animation);
+        Play(*animation, clips);
+        DestroyObjectHighLevel(&gameObject, true);
+    }
+}
+// The managers that states and game objects reach: time, notifications and delayed calls.
+void StartManagers()
+{
+    static const bool started = []
+    {
+        for (const auto& [slot, classID] :
+             {std::pair<int, int>{ManagerContext::kNotificationManager,
+                                  ClassID(NotificationManager)},
+              {ManagerContext::kTimeManager, ClassID(TimeManager)},
+              {ManagerContext::kDelayedCallManager, ClassID(DelayedCallManager)}})
+            SetManagerPtrInContext(
+                slot, Object::Produce(classID, 0, kMemBaseObject, kCreateOnMainThread));
+        return true;
+    }();
+    (void)started;
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     StartQuietObjectModel();
+    StartManagers();
     FuzzInputBlocks blocks(data, size, kBlockSize);
     MemoryCacherReadBlocks& source = blocks.GetSource();
     SerializedFileMetadata metadata;
     if (metadata.ReadHeader(source, 0, 0) && metadata.GetEndianess() == 0)
-        ReadClips(source, metadata);
+    {
+        const std::vector<AnimationClip*> clips = ReadClips(source, metadata);
+        ReadAnimations(source, metadata, clips);
+        for (AnimationClip* clip : clips)
+            DestroySingleObject(clip);
+    }
     return 0;
 }

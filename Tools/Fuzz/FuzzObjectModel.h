@@ -1,6 +1,10 @@
 #pragma once
 
 #include "Runtime/Misc/ObjectModelInitialization.h"
+#include "Runtime/Serialize/CacheReaderBase.h"
+#include "Runtime/Serialize/SerializationMetaFlags.h"
+#include "Runtime/Serialize/SerializedFileMetadata.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <cstdio>
@@ -25,4 +29,21 @@ void StartQuietObjectModel(RegisterTargetClasses registerTargetClasses)
 inline void StartQuietObjectModel()
 {
     StartQuietObjectModel([] {});
+}
+
+// A new object of the entry's class read from its stored bytes through its own read transfer in
+// file form; null for a class that cannot be produced.
+inline Object* ReadStoredObject(CacheReaderBase& source,
+                                const SerializedObjectMap::value_type& entry)
+{
+    Object* object = Object::Produce(entry.second.classID, 0, kMemBaseObject, kCreateOnMainThread);
+    if (object == nullptr)
+        return nullptr;
+    StreamedBinaryRead<false> transfer(kTransferFileForm);
+    CachedReader& reader = transfer.GetCachedReader();
+    reader.InitRead(source, static_cast<size_t>(entry.second.byteStart),
+                    static_cast<size_t>(entry.second.byteSize));
+    object->VirtualRedirectTransfer(transfer);
+    reader.End();
+    return object;
 }

@@ -142,25 +142,13 @@ void CheckReadRecord(Object& object)
     }
 }
 
-Object* ReadObject(CacheReaderBase& source, const SerializedObjectMap::value_type& entry)
-{
-    Object* object = Object::Produce(entry.second.classID, 0, kMemBaseObject, kCreateOnMainThread);
-    StreamedBinaryRead<false> transfer(kTransferFileForm);
-    CachedReader& reader = transfer.GetCachedReader();
-    reader.InitRead(source, static_cast<size_t>(entry.second.byteStart),
-                    static_cast<size_t>(entry.second.byteSize));
-    object->VirtualRedirectTransfer(transfer);
-    reader.End();
-    return object;
-}
-
 void ReadTextures(CacheReaderBase& source, const SerializedFileMetadata& metadata)
 {
     for (const SerializedObjectMap::value_type& entry : metadata.GetObjects())
     {
         if (IsRenderOrProceduralClass(entry.second.classID))
         {
-            Object* object = ReadObject(source, entry);
+            Object* object = ReadStoredObject(source, entry);
             CheckReadRecord(*object);
             WriteStoredForm(*object);
             DestroySingleObject(object);
@@ -168,7 +156,7 @@ void ReadTextures(CacheReaderBase& source, const SerializedFileMetadata& metadat
         }
         if (!IsTextureClass(entry.second.classID))
             continue;
-        Texture2D* texture = static_cast<Texture2D*>(ReadObject(source, entry));
+        Texture2D* texture = static_cast<Texture2D*>(ReadStoredObject(source, entry));
         Exercise(*texture);
         DestroySingleObject(texture);
     }
