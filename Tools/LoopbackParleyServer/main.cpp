@@ -8,7 +8,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace
@@ -81,8 +80,10 @@ int main(int argc, char** argv)
     LoopbackParleyServer server(arguments.options);
     if (!server.IsRunning())
     {
-        fprintf(stderr, "vektu-parley-server: cannot listen on %s: %s\n",
-                arguments.options.address.c_str(), strerror(errno));
+        fprintf(stderr,
+                "vektu-parley-server: cannot listen on %s (an address of this machine, "
+                "with free ports)\n",
+                arguments.options.address.c_str());
         return 1;
     }
     printf("vektu-parley-server: master %s, game %s, http %s:%d, lifetime %d s\n",

@@ -81,15 +81,21 @@ protected:
         return value ? static_cast<int32_t>(value->integer) : -1;
     }
 
-    // The events of a code a client got within the time, by their content values.
+    // The events of a code a client got within the time, by their content values; with a count,
+    // only until that many came.
     static std::vector<int32_t> ValuesOf(ParleyUdpTestClient& client, uint8_t code,
-                                         int milliseconds)
+                                         int milliseconds, size_t count = 0)
     {
         std::vector<int32_t> values;
-        for (const ParleyReceived& received : client.Drain(milliseconds))
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (std::chrono::steady_clock::now() < deadline && (count == 0 || values.size() < count))
         {
-            if (received.type == kParleyMessageEvent && received.event.code == code)
-                values.push_back(ValueOf(received.event));
+            for (const ParleyReceived& received : client.Drain(count == 0 ? milliseconds : 50))
+            {
+                if (received.type == kParleyMessageEvent && received.event.code == code)
+                    values.push_back(ValueOf(received.event));
+            }
         }
         return values;
     }
@@ -574,7 +580,10 @@ TEST_F(LoopbackParleyServerTest, LossDuplicationAndReorderingLoseNothingAndRepea
     ASSERT_EQ(Join(*receiver, "Lossy"), 2);
     for (int i = 0; i < 40; ++i)
         Raise(*sender, 120, i);
-    std::vector<int32_t> values = ValuesOf(*receiver, 120, 4000);
+    std::vector<int32_t> values = ValuesOf(*receiver, 120, 20000, 40);
+    // Late copies of what came would show here.
+    const std::vector<int32_t> more = ValuesOf(*receiver, 120, 500);
+    values.insert(values.end(), more.begin(), more.end());
     std::vector<int32_t> expected(40);
     for (int i = 0; i < 40; ++i)
         expected[i] = i;
