@@ -84,6 +84,7 @@ void Animation::InitializeClass()
 void Animation::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    SetupCulling();
     if (m_PlayAutomatically && (mode & kPlayAwakeModes) != 0 && IsActive() && IsWorldPlaying())
         Play(kStopAll);
 }
@@ -147,6 +148,8 @@ void Animation::BuildAnimationStates()
     for (const PPtr<AnimationClip>& reference : m_Animations)
         if (AnimationClip* clip = reference)
             NewState(clip->GetName(), *clip);
+    if (m_CullingType == kCullByRenderers)
+        RecomputeContainedRenderers();
     m_DirtyMask |= AnimationState::kRebuildBindings;
     AddToManager();
 }

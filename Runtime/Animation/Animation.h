@@ -201,9 +201,13 @@ private:
     void ReportWrongState(const AnimationState& state) const;
     // The times left to the ends of the non-looping enabled states, of all layers and of one.
     void GetQueueTimes(int layer, float& allTime, float& layerTime) const;
-    // Seams of the binding and of culling.
+    // Seams of the binding and of culling by visibility: dropping the bound curves, the clips'
+    // bounds, the renderers culling type 1 watches, and the scene's culling list and renderers
+    // set up again for the culling type on waking.
     void CleanupBoundCurves() {}
     void RecalculateBounds() {}
+    void RecomputeContainedRenderers() {}
+    void SetupCulling() {}
 
     PPtr<AnimationClip> m_Animation;
     Animations m_Animations;
