@@ -166,6 +166,7 @@ bool CallbackByteSource::ReceiveUpTo(uint64_t end)
                   ? std::min<unsigned int>(got, static_cast<unsigned int>(piece))
                   : 0;
         m_Received.resize(before + got);
+        m_Held.store(m_Received.capacity(), std::memory_order_relaxed);
         const bool complete = m_Announced != kUnknownByteSize && m_Received.size() >= m_Announced;
         if (complete ||
             (result == kResultEndOfFile && got == 0 && m_Announced == kUnknownByteSize) ||

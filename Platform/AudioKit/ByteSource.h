@@ -89,7 +89,7 @@ public:
     Result ReadAt(uint64_t position, void* buffer, uint32_t size, uint32_t* read) override;
     uint64_t Size() const override;
     Result Ensure(uint64_t position, uint32_t size) override;
-    size_t MemoryUsed() const override { return m_Received.capacity(); }
+    size_t MemoryUsed() const override { return m_Held.load(std::memory_order_relaxed); }
     // Reads on until the end: kResultNotReady when bytes are still to come.
     Result ReceiveAll();
 
@@ -105,6 +105,8 @@ private:
     void* m_UserData;
     uint64_t m_Announced;
     KitVector<uint8_t> m_Received;
+    // The received bytes' block, for other threads to ask about while the stream thread reads.
+    std::atomic<size_t> m_Held{0};
     bool m_Ended = false;
 };
 } // namespace detail

@@ -2,8 +2,6 @@
 
 #include "Platform/AudioKit/MpegFrameSync.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <sys/types.h>
@@ -114,7 +112,7 @@ Result MpegDecoder::OpenHandle(unsigned int mode)
     size_t rateCount = 0;
     mpg123_rates(&rates, &rateCount);
     for (size_t i = 0; i < rateCount; ++i)
-        mpg123_format(m_Handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+        mpg123_format(m_Handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
     if (!m_Input.Seek(0, SEEK_SET) ||
         mpg123_replace_reader_handle(m_Handle, ReadBytes, SeekTo, nullptr) != MPG123_OK ||
         mpg123_open_handle(m_Handle, &m_Input) != MPG123_OK)
@@ -155,25 +153,22 @@ Result MpegDecoder::Open(DecoderInput& input, unsigned int mode, Decoder** decod
 
 void MpegDecoder::Decode(int16_t* samples, uint32_t frames, uint32_t* decoded)
 {
-    const size_t channels = static_cast<size_t>(m_Format.channels);
-    const size_t wanted = static_cast<size_t>(frames) * channels;
-    if (m_Floats.size() < wanted)
-        m_Floats.resize(wanted);
+    const size_t frameBytes = static_cast<size_t>(m_Format.channels) * sizeof(int16_t);
+    const size_t wanted = static_cast<size_t>(frames) * frameBytes;
     size_t done = 0;
     while (done < wanted && !m_Ended)
     {
         size_t read = 0;
-        const int result =
-            mpg123_read(m_Handle, reinterpret_cast<unsigned char*>(m_Floats.data() + done),
-                        (wanted - done) * sizeof(float), &read);
-        done += read / sizeof(float);
+        const int result = mpg123_read(m_Handle, reinterpret_cast<unsigned char*>(samples) + done,
+                                       wanted - done, &read);
+        done += read;
         if (result == MPG123_NEW_FORMAT)
         {
             long rate = 0;
-            int channelCount = 0;
+            int channels = 0;
             int encoding = 0;
-            mpg123_getformat(m_Handle, &rate, &channelCount, &encoding);
-            m_Ended = rate != m_Format.rate || channelCount != m_Format.channels;
+            mpg123_getformat(m_Handle, &rate, &channels, &encoding);
+            m_Ended = rate != m_Format.rate || channels != m_Format.channels;
             continue;
         }
         if (result != MPG123_OK)
@@ -181,13 +176,7 @@ void MpegDecoder::Decode(int16_t* samples, uint32_t frames, uint32_t* decoded)
         if (read == 0)
             break;
     }
-    // The library's own 16-bit synthesis wraps where a frame overshoots full scale; its floats
-    // are clipped here instead.
-    done -= done % channels;
-    for (size_t i = 0; i < done; ++i)
-        samples[i] = static_cast<int16_t>(
-            std::lrint(std::clamp(m_Floats[i] * 32768.0F, -32768.0F, 32767.0F)));
-    *decoded = static_cast<uint32_t>(done / channels);
+    *decoded = static_cast<uint32_t>(done / frameBytes);
 }
 
 Result MpegDecoder::Seek(uint64_t frame)

@@ -26,7 +26,6 @@ private:
     DecoderInput& m_Input;
     mpg123_handle* m_Handle = nullptr;
     bool m_Ended = false;
-    KitVector<float> m_Floats;
 };
 
 // Whether MPEG frames start the bytes (after their tags); kResultNotReady when too few have

@@ -61,6 +61,42 @@ TEST(AudioKitReverbTest, TheSendFollowsTheListenerBetweenMinimumAndMaximum)
     EXPECT_EQ(0.0, ReverbTailOf(Scene{1.0F, true, false, kMode2D}));
 }
 
+TEST(AudioKitReverbTest, TheStrongestActiveReverbShapesTheSound)
+{
+    // A near reverb that is silent and a farther one that rings: the near one, the stronger,
+    // silences the send; once it is inactive the farther one is heard.
+    for (bool nearActive : {true, false})
+    {
+        ManualKit kit;
+        Reverb silent;
+        Reverb ringing;
+        ASSERT_EQ(kResultOK, kit.system.createReverb(&silent));
+        ASSERT_EQ(kResultOK, kit.system.createReverb(&ringing));
+        ReverbProperties properties = {};
+        ASSERT_EQ(kResultOK, silent.getProperties(&properties));
+        properties.room = -10000;
+        ASSERT_EQ(kResultOK, silent.setProperties(&properties));
+        const Vector3 near = {0.0F, 0.0F, 0.0F};
+        const Vector3 far = {3.0F, 0.0F, 0.0F};
+        ASSERT_EQ(kResultOK, silent.set3DAttributes(&near, 1.0F, 10.0F));
+        ASSERT_EQ(kResultOK, ringing.set3DAttributes(&far, 1.0F, 10.0F));
+        ASSERT_EQ(kResultOK, silent.setActive(nearActive));
+        const Channel channel =
+            kit.Play(kit.PCM16(std::vector<int16_t>(1, 16384), 1, 44100, kMode3D), true);
+        EXPECT_EQ(kResultOK, channel.set3DAttributes(&near, nullptr));
+        EXPECT_EQ(kResultOK, channel.setPaused(false));
+        const double tail = TailRMS(kit.Mix(22050), 16);
+        if (nearActive)
+        {
+            EXPECT_EQ(0.0, tail);
+        }
+        else
+        {
+            EXPECT_LT(1e-5, tail);
+        }
+    }
+}
+
 TEST(AudioKitReverbTest, PropertiesAreHeldWithinTheirRanges)
 {
     ManualKit kit;
