@@ -126,7 +126,7 @@ Result DecodeSample(Decoder& decoder, SoundImpl& sound)
 }
 
 SoundImpl* AddDecodedSound(SystemImpl& system, unsigned int mode, const CreateSoundInfo* info,
-                           const DecodedFormat& format)
+                           const DecodedFormat& format, const ByteSource& bytes)
 {
     CreateSoundInfo record = {};
     record.format = kFormatPCM16;
@@ -134,8 +134,10 @@ SoundImpl* AddDecodedSound(SystemImpl& system, unsigned int mode, const CreateSo
     record.defaultFrequency = format.rate;
     record.userData = info != nullptr ? info->userData : nullptr;
     SoundImpl* sound = AddSound(system, mode, record, format.type);
-    if (sound != nullptr)
-        sound->lengthFrames = format.lengthFrames;
+    if (sound == nullptr)
+        return nullptr;
+    sound->lengthFrames = format.lengthFrames;
+    sound->encodedBytes = bytes.Size() != kUnknownByteSize ? bytes.Size() : 0;
     return sound;
 }
 
@@ -166,7 +168,7 @@ Result CreateSample(SystemImpl& system, ByteSource& bytes, unsigned int mode,
                                      &input, &decoder);
     if (result == kResultOK)
     {
-        *made = AddDecodedSound(system, mode, info, decoder->Format());
+        *made = AddDecodedSound(system, mode, info, decoder->Format(), bytes);
         result = *made == nullptr ? kResultOutOfMemory : DecodeSample(*decoder, **made);
     }
     delete decoder;
@@ -186,7 +188,7 @@ Result CreateCompressedSample(SystemImpl& system, ByteSource& bytes, unsigned in
     Result result = OpenWholeDecoder(*kept, type, mode, &input, &decoder);
     if (result == kResultOK)
     {
-        *made = AddDecodedSound(system, mode, info, decoder->Format());
+        *made = AddDecodedSound(system, mode, info, decoder->Format(), *kept);
         if (*made == nullptr)
             result = kResultOutOfMemory;
         else
@@ -216,7 +218,7 @@ Result CreateStream(SystemImpl& system, ByteSource* bytes, bool arriving, unsign
     const Result result =
         OpenDecoder(*input, info != nullptr ? info->suggestedSoundType : 0, mode, &decoder);
     if (result == kResultOK)
-        *made = AddDecodedSound(system, mode, info, decoder->Format());
+        *made = AddDecodedSound(system, mode, info, decoder->Format(), *bytes);
     if (result != kResultOK || *made == nullptr)
     {
         delete decoder;

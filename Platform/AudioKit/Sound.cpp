@@ -376,8 +376,12 @@ Result Sound::getLength(unsigned int* length, unsigned int timeUnit) const
                 value = static_cast<double>(sound.lengthFrames);
                 break;
             case kTimeUnitPCMBytes:
-            case kTimeUnitRawBytes:
                 value = static_cast<double>(sound.lengthFrames) * sound.FrameBytes();
+                break;
+            case kTimeUnitRawBytes:
+                value = sound.encodedBytes != 0
+                            ? static_cast<double>(sound.encodedBytes)
+                            : static_cast<double>(sound.lengthFrames) * sound.FrameBytes();
                 break;
             default:
                 return kResultInvalidParameter;

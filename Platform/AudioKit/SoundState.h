@@ -26,6 +26,8 @@ struct SoundImpl : public KitObject
     int priority = 128;
     // Frames of the sound; 0 for an endless stream.
     uint64_t lengthFrames = 0;
+    // The encoded bytes it was made of (0: PCM, or bytes of no known size).
+    uint64_t encodedBytes = 0;
     uintptr_t userData = 0;
 
     uint8_t* data = nullptr;

@@ -113,6 +113,14 @@ TEST_F(AudioKitDecoderTest, EveryTypeAndModeHasTheWrittenLengthLayoutAndSamples)
             unsigned int frames = 0;
             EXPECT_EQ(kResultOK, sound.getLength(&frames, kTimeUnitPCMFrames));
             EXPECT_EQ(static_cast<unsigned int>(kToneFrames), frames);
+            unsigned int bytes = 0;
+            EXPECT_EQ(kResultOK, sound.getLength(&bytes, kTimeUnitPCMBytes));
+            EXPECT_EQ(static_cast<unsigned int>(kToneFrames) * 4, bytes);
+            EXPECT_EQ(kResultOK, sound.getLength(&bytes, kTimeUnitRawBytes));
+            EXPECT_EQ(file.bytes.size(), bytes);
+            unsigned int milliseconds = 0;
+            EXPECT_EQ(kResultOK, sound.getLength(&milliseconds, kTimeUnitMilliseconds));
+            EXPECT_EQ(kToneFrames * 1000 / 44100, static_cast<int>(milliseconds));
             int type = 0;
             int sampleFormat = 0;
             int channels = 0;
