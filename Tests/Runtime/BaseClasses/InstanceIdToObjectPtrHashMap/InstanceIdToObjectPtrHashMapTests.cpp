@@ -109,33 +109,44 @@ struct ReaderTally
 // that was in the table before the lookup began.
 TEST(InstanceIdToObjectPtrHashMap, GrowthOnAnotherThreadKeepsEveryEntryVisibleToLookups)
 {
-    const int kEntries = 200000;
-    InstanceIdToObjectPtrHashMap table(16);
-    std::atomic<int> entered{0};
-    std::thread loader(
-        [&]
-        {
-            for (int i = 1; i <= kEntries; ++i)
-            {
-                table.Insert(-2 * i, FakeObject(-2 * i));
-                entered.store(i, std::memory_order_release);
-            }
-        });
+    // Many fresh tables: a replaced array is freed soonest after the small early growths.
+    const int kTables = 200;
+    const int kEntries = 1000;
     ReaderTally tally;
     std::mt19937 random(11);
-    for (int seen = 0; seen < kEntries;)
+    for (int round = 0; round < kTables; ++round)
     {
-        seen = entered.load(std::memory_order_acquire);
-        if (seen == 0)
-            continue;
-        const int earlier = 1 + static_cast<int>(random() % static_cast<unsigned>(seen));
-        tally.Check(table, -2 * seen, FakeObject(-2 * seen));
-        tally.Check(table, -2 * earlier, FakeObject(-2 * earlier));
-        tally.Check(table, 2 * earlier + 1, nullptr);
+        InstanceIdToObjectPtrHashMap table(16);
+        std::atomic<bool> looking{false};
+        std::atomic<int> entered{0};
+        std::thread loader(
+            [&]
+            {
+                while (!looking.load(std::memory_order_acquire))
+                {
+                }
+                for (int i = 1; i <= kEntries; ++i)
+                {
+                    table.Insert(-2 * i, FakeObject(-2 * i));
+                    entered.store(i, std::memory_order_release);
+                }
+            });
+        looking.store(true, std::memory_order_release);
+        for (int seen = 0; seen < kEntries;)
+        {
+            seen = entered.load(std::memory_order_acquire);
+            // Odd IDs are never entered.
+            tally.Check(table, 2 * seen + 1, nullptr);
+            if (seen == 0)
+                continue;
+            const int earlier = 1 + static_cast<int>(random() % static_cast<unsigned>(seen));
+            tally.Check(table, -2 * seen, FakeObject(-2 * seen));
+            tally.Check(table, -2 * earlier, FakeObject(-2 * earlier));
+        }
+        loader.join();
+        ASSERT_EQ(table.size(), size_t{kEntries});
     }
-    loader.join();
     EXPECT_EQ(tally.wrongResults, 0) << "of " << tally.lookups << ", first " << tally.firstWrongID;
-    EXPECT_EQ(table.size(), size_t{kEntries});
 }
 
 // Removal shifts the rest of a probe run back, moving entries that stay past the slot a lookup
