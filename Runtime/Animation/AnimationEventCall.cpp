@@ -49,9 +49,11 @@ MonoObject* ObjectArgument(const AnimationEvent& event, MonoClass* parameterClas
     return twin != nullptr ? mono_object_isinst(twin, parameterClass) : nullptr;
 }
 
-// The argument of a one-parameter handler. Value arguments point into the event; object
-// arguments are kept in *object for the call. False for a parameter no event can give.
-bool EventArgument(AnimationEvent& event, MonoType* parameter, MonoObject*& object, void*& argument)
+// The argument of a one-parameter handler. Value arguments point into the event, an enum's into
+// enumStorage (the int widened, so that an enum of any size reads its low bytes); object
+// arguments are kept in object for the call. False for a parameter no event can give.
+bool EventArgument(AnimationEvent& event, MonoType* parameter, MonoObject*& object,
+                   int64_t& enumStorage, void*& argument)
 {
     const CommonScriptingClasses& classes = GetMonoManager().GetCommonClasses();
     MonoClass* parameterClass = mono_class_from_mono_type(parameter);
@@ -70,7 +72,8 @@ bool EventArgument(AnimationEvent& event, MonoType* parameter, MonoObject*& obje
     case MONO_TYPE_VALUETYPE:
         if (!mono_class_is_enum(parameterClass))
             return false;
-        argument = &event.intParameter;
+        enumStorage = event.intParameter;
+        argument = &enumStorage;
         return true;
     case MONO_TYPE_CLASS:
         if (parameterClass == classes.animationEvent && parameterClass != nullptr)
@@ -118,7 +121,8 @@ void CallHandler(MonoBehaviour& behaviour, MonoMethod* method, AnimationEvent& e
         parameterCount == 1 ? mono_signature_get_params(signature, &iterator) : nullptr;
     MonoObject* object = nullptr;
     void* argument = nullptr;
-    if (parameter == nullptr || !EventArgument(event, parameter, object, argument))
+    int64_t enumStorage = 0;
+    if (parameter == nullptr || !EventArgument(event, parameter, object, enumStorage, argument))
     {
         ReportUnsupportedSignature(event, behaviour);
         return;
