@@ -16,6 +16,9 @@ pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 # The audio kit's decoders (Platform/AudioKit): Ogg Vorbis, MPEG audio, WAV and AIFF.
 pkg_check_modules(AUDIO_DECODERS REQUIRED IMPORTED_TARGET vorbisfile libmpg123 sndfile)
 pkg_check_modules(BULLET REQUIRED bullet)
+# Connections of the networking kit's peer (Platform/NetKit/Peer.cpp, the only file that includes
+# its header).
+pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
 set(VEKTU_BULLET_COMPILE_OPTIONS ${BULLET_CFLAGS_OTHER})
 foreach(folder IN LISTS BULLET_INCLUDE_DIRS)
   list(APPEND VEKTU_BULLET_COMPILE_OPTIONS -isystem ${folder})

@@ -24,8 +24,9 @@ set(VEKTU_CORE_FOLDERS
   Platform/PixelBlit
   # The occlusion kit: memory only.
   Platform/OcclusionKit
-  # The networking kit's bit stream and addresses, and the engine's view IDs and state packer over
-  # it: the standard library, the core and the socket calls of the system.
+  # The networking kit's bit stream, addresses and wire messages, and the engine's view IDs and
+  # state packer over it: the standard library, the core and the socket calls of the system. The
+  # kit's peer over ENet is not core (VEKTU_CORE_EXCEPTIONS).
   Platform/NetKit
   Runtime/Network/NetworkViewID
   Runtime/Network/NetworkViewIDAllocator
@@ -33,6 +34,11 @@ set(VEKTU_CORE_FOLDERS
   PlatformDependent/zIzedoRadiru/SystemInfo
   # The instance-ID table: memory only; its lock-free lookups are tested under the sanitizers.
   Runtime/BaseClasses/InstanceIdToObjectPtrHashMap
+)
+# File pairs or folders inside core folders that belong to the runtime: they link libraries that
+# the core does not.
+set(VEKTU_CORE_EXCEPTIONS
+  Platform/NetKit/Peer
 )
 set(VEKTU_RUNTIME_ROOTS Runtime Platform PlatformDependent External Libraries)
 # The audio kit stands on the standard library, SDL2 and its decoding libraries alone: it is a
@@ -55,17 +61,43 @@ function(vektu_glob_sources out_var)
   set(${out_var} ${result} PARENT_SCOPE)
 endfunction()
 
-# True when a path relative to the source root lies in one of the core entries: a folder, or a
-# file pair named without its extension.
-function(vektu_is_core_path out_var relative_path)
+# The core's sources: its folders but for their exceptions.
+function(vektu_glob_core_sources out_var)
+  vektu_glob_sources(found ${VEKTU_CORE_FOLDERS})
+  set(result)
+  foreach(source IN LISTS found)
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
+    vektu_is_core_path(is_core ${relative})
+    if(is_core)
+      list(APPEND result ${source})
+    endif()
+  endforeach()
+  set(${out_var} ${result} PARENT_SCOPE)
+endfunction()
+
+# True when a path relative to the source root lies in one of the entries: a folder, or a file
+# pair named without its extension.
+function(vektu_path_in_entries out_var relative_path)
   set(${out_var} FALSE PARENT_SCOPE)
-  foreach(entry IN LISTS VEKTU_CORE_FOLDERS)
+  foreach(entry IN LISTS ARGN)
     string(FIND "${relative_path}/" "${entry}/" folder_position)
     string(FIND "${relative_path}" "${entry}." file_position)
     if(folder_position EQUAL 0 OR file_position EQUAL 0)
       set(${out_var} TRUE PARENT_SCOPE)
     endif()
   endforeach()
+endfunction()
+
+# True when a path relative to the source root (or to Tests/ or Bench/) lies in the core: in one
+# of its entries and in none of their exceptions.
+function(vektu_is_core_path out_var relative_path)
+  vektu_path_in_entries(in_core ${relative_path} ${VEKTU_CORE_FOLDERS})
+  vektu_path_in_entries(excepted ${relative_path} ${VEKTU_CORE_EXCEPTIONS})
+  if(in_core AND NOT excepted)
+    set(${out_var} TRUE PARENT_SCOPE)
+  else()
+    set(${out_var} FALSE PARENT_SCOPE)
+  endif()
 endfunction()
 
 # True when a path relative to the source root (or to Tests/ or Bench/) lies in the audio kit.
