@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/Fuzz/FuzzInputBlocks.h"
+#include "Tools/Fuzz/FuzzStoredObject.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -59,14 +60,7 @@ void ReadMeshes(CacheReaderBase& source, const SerializedFileMetadata& metadata)
     {
         if (entry.second.classID != ClassID(Mesh))
             continue;
-        Mesh* mesh = static_cast<Mesh*>(
-            Object::Produce(ClassID(Mesh), 0, kMemBaseObject, kCreateOnMainThread));
-        StreamedBinaryRead<false> transfer(kTransferFileForm);
-        CachedReader& reader = transfer.GetCachedReader();
-        reader.InitRead(source, static_cast<size_t>(entry.second.byteStart),
-                        static_cast<size_t>(entry.second.byteSize));
-        mesh->VirtualRedirectTransfer(transfer);
-        reader.End();
+        Mesh* mesh = ReadStoredObject<Mesh>(source, entry);
         Exercise(*mesh);
         DestroySingleObject(mesh);
     }

@@ -49,6 +49,25 @@ void TextMeshGenerator::SetFont(Font* font)
 {
     m_Font = font != nullptr ? font : GetBuiltinFont();
     m_HasKerning = m_Font != nullptr && !m_Font->GetKerningValues().empty();
+    ForgetCachedGlyphs();
+}
+
+void TextMeshGenerator::SetFontSize(int size)
+{
+    m_FontSize = size;
+    ForgetCachedGlyphs();
+}
+
+void TextMeshGenerator::SetFontStyle(unsigned int style)
+{
+    m_FontStyle = style;
+    ForgetCachedGlyphs();
+}
+
+void TextMeshGenerator::ForgetCachedGlyphs()
+{
+    std::fill(std::begin(m_GlyphCached), std::end(m_GlyphCached), false);
+    std::fill(std::begin(m_KerningRangeCached), std::end(m_KerningRangeCached), false);
 }
 
 void TextMeshGenerator::SetText(const std::string& text)
@@ -60,8 +79,7 @@ void TextMeshGenerator::SetText(const std::string& text)
         WarningString("A text mesh holds at most 16383 characters; the text is cut after them.");
         m_Text.resize(kMaxCodeUnits);
     }
-    m_LineLengths.reserve(static_cast<size_t>(std::count(m_Text.begin(), m_Text.end(), kNewline)) +
-                          1);
+    m_Lines.reserve(static_cast<size_t>(std::count(m_Text.begin(), m_Text.end(), kNewline)) + 1);
 }
 
 void TextMeshGenerator::NormalizeRequest()
@@ -73,8 +91,8 @@ void TextMeshGenerator::NormalizeRequest()
     if (m_FontSize == 0 && m_FontStyle == 0)
         return;
     m_Font->FindCharacterInfo(0, m_FontSize, m_FontStyle);
-    m_FontSize = 0;
-    m_FontStyle = 0;
+    SetFontSize(0);
+    SetFontStyle(0);
 }
 
 void TextMeshGenerator::GenerateCachedFont()
@@ -119,16 +137,47 @@ void TextMeshGenerator::LookUp(unsigned int character, Glyph& glyph) const
     glyph.advance = info->width * m_Font->GetKerningFactor();
 }
 
-float TextMeshGenerator::Advance(unsigned int character) const
+const TextMeshGenerator::Glyph& TextMeshGenerator::CacheGlyph(UTF16 character) const
 {
-    return m_Font->GetCharacterWidth(character, m_FontSize, m_FontStyle);
+    if (character >= kCachedCharacters)
+    {
+        LookUp(character, m_UncachedGlyph);
+        return m_UncachedGlyph;
+    }
+    LookUp(character, m_Glyphs[character]);
+    m_GlyphCached[character] = true;
+    return m_Glyphs[character];
 }
 
-float TextMeshGenerator::KerningBefore(int index) const
+// The pairs are sorted by left character, then right: one left character's pairs lie together.
+const TextMeshGenerator::KerningRange& TextMeshGenerator::CacheKerningRange(UTF16 left) const
 {
-    if (!m_HasKerning || index == 0)
-        return 0.0F;
-    return m_Font->GetKerning(m_Text[index - 1], m_Text[index]) * m_Scale;
+    const auto& pairs = m_Font->GetKerningValues().get_vector();
+    const auto byKey = [](const Font::KerningValues::value_type& pair, const Font::KerningKey& key)
+    { return Font::KerningCompare()(pair.first, key); };
+    const auto begin =
+        std::lower_bound(pairs.begin(), pairs.end(), Font::KerningKey(left, 0), byKey);
+    const auto end = std::lower_bound(begin, pairs.end(),
+                                      Font::KerningKey(static_cast<uint16_t>(left + 1), 0), byKey);
+    m_KerningRanges[left] = {static_cast<uint32_t>(begin - pairs.begin()),
+                             static_cast<uint32_t>(end - pairs.begin())};
+    m_KerningRangeCached[left] = true;
+    return m_KerningRanges[left];
+}
+
+float TextMeshGenerator::KerningOfWideLeft(UTF16 left, UTF16 right) const
+{
+    return m_Font->GetKerning(left, right) * m_Scale;
+}
+
+float TextMeshGenerator::SearchKerning(const KerningRange& range, UTF16 right) const
+{
+    const auto& pairs = m_Font->GetKerningValues().get_vector();
+    const auto end = pairs.begin() + range.end;
+    const auto found = std::lower_bound(pairs.begin() + range.begin, end, right,
+                                        [](const Font::KerningValues::value_type& pair, UTF16 key)
+                                        { return pair.first.second < key; });
+    return found != end && found->first.second == right ? found->second * m_Scale : 0.0F;
 }
 
 // Measured as Generate places the glyphs of a line that starts at 0: tabs to the next stop,
@@ -141,7 +190,7 @@ float TextMeshGenerator::CalculateLineLength(int start, int& next) const
         next = start + 1;
         return 0.0F;
     }
-    const float spaceAdvance = Advance(kSpace) * m_Scale;
+    const float spaceAdvance = GlyphOf(kSpace).advance * m_Scale;
     float pen = 0.0F;
     float lineLength = 0.0F;
     int i = start;
@@ -154,7 +203,8 @@ float TextMeshGenerator::CalculateLineLength(int start, int& next) const
             pen = CalculateTabPosition(pen);
         else
         {
-            pen += KerningBefore(i) + Advance(c) * m_Scale;
+            pen += KerningBefore(i);
+            pen += GlyphOf(c).advance * m_Scale;
             lineLength = pen;
         }
     }
@@ -162,25 +212,14 @@ float TextMeshGenerator::CalculateLineLength(int start, int& next) const
     return lineLength;
 }
 
-bool TextMeshGenerator::NeedsLineLengths() const
-{
-    return m_Alignment == 1 || m_Alignment == 2 || AnchorColumn(m_Anchor) != 0;
-}
-
 TextMeshGenerator::Block TextMeshGenerator::MeasureBlock(bool measureLines)
 {
     Block block{0, 0.0F, 0.0F, 0.0F, 0.0F};
-    m_LineLengths.clear();
     const int length = GetTextLength();
     if (measureLines)
     {
-        for (int start = 0; start < length;)
-        {
-            const float lineLength = CalculateLineLength(start, start);
-            m_LineLengths.push_back(lineLength);
-            block.width = std::max(block.width, lineLength);
-        }
-        block.lineCount = static_cast<int>(m_LineLengths.size());
+        for (int start = 0; start < length; ++block.lineCount)
+            block.width = std::max(block.width, CalculateLineLength(start, start));
     }
     else if (length > 0)
         block.lineCount = static_cast<int>(std::count(m_Text.begin(), m_Text.end(), kNewline)) +
@@ -212,6 +251,8 @@ void TextMeshGenerator::CalculateBoundingBox(AABB& bounds)
     bounds = BoundsOf(MeasureBlock(true));
 }
 
+// Lines are placed from x 0 in one pass, which measures them; then, once the widest is known,
+// each line is moved to its anchor and alignment.
 void TextMeshGenerator::Generate(Vertex* vertices, uint16_t* indices, int& vertexCount,
                                  int& indexCount, AABB& bounds)
 {
@@ -223,15 +264,33 @@ void TextMeshGenerator::Generate(Vertex* vertices, uint16_t* indices, int& verte
         bounds = AABB(Vector3f(0.0F, 0.0F, m_OffsetZ), Vector3f(0.0F, 0.0F, 0.0F));
         return;
     }
-    const bool measured = NeedsLineLengths();
-    Block block = MeasureBlock(measured);
+    Block block = MeasureBlock(false);
     const bool rounding = m_PixelCorrect && !m_Font->IsGridFont();
+    if (rounding)
+        PlaceLines<true>(vertices, indices, vertexCount, indexCount, block.y0);
+    else
+        PlaceLines<false>(vertices, indices, vertexCount, indexCount, block.y0);
+    for (const Line& line : m_Lines)
+        block.width = std::max(block.width, line.length);
+    static const float kColumnFactor[3] = {0.0F, -0.5F, -1.0F};
+    block.x0 = block.width * kColumnFactor[AnchorColumn(m_Anchor)];
+    MoveLines(vertices, block, rounding);
+    bounds = BoundsOf(block);
+}
+
+template <bool kRounding>
+void TextMeshGenerator::PlaceLines(Vertex* vertices, uint16_t* indices, int& vertexCount,
+                                   int& indexCount, float y0)
+{
     const float lineHeight = CalculateLineHeight();
-    const float spaceAdvance = Advance(kSpace) * m_Scale;
+    const float spaceAdvance = GlyphOf(kSpace).advance * m_Scale;
     const float z = m_OffsetZ;
-    const auto put = [rounding, z](Vertex& vertex, float x, float y) {
-        vertex.position =
-            rounding ? Vector3f(RoundToPixel(x), RoundToPixel(y), z) : Vector3f(x, y, z);
+    const auto put = [z](Vertex& vertex, float x, float y)
+    {
+        if constexpr (kRounding)
+            vertex.position = Vector3f(RoundToPixel(x), RoundToPixel(y), z);
+        else
+            vertex.position = Vector3f(x, y, z);
     };
     const auto putBlank = [&put](Vertex* quad, float x, float y)
     {
@@ -242,28 +301,15 @@ void TextMeshGenerator::Generate(Vertex* vertices, uint16_t* indices, int& verte
         }
     };
 
-    float penX = block.x0;
-    float penY = block.y0;
-    float lineStartX = block.x0;
-    float widest = 0.0F;
-    bool atLineStart = true;
-    size_t line = 0;
-    Glyph glyph;
+    m_Lines.clear();
+    int lineStart = 0;
+    float penX = 0.0F;
+    float penY = y0;
+    float lineLength = 0.0F;
     const int length = GetTextLength();
     for (int i = 0; i < length; ++i)
     {
         const UTF16 c = m_Text[i];
-        if (atLineStart)
-        {
-            if (measured && line < m_LineLengths.size())
-            {
-                const float free = block.width - m_LineLengths[line];
-                penX += m_Alignment == 1 ? free * 0.5F : m_Alignment == 2 ? free : 0.0F;
-            }
-            ++line;
-            lineStartX = penX;
-            atLineStart = false;
-        }
         Vertex* quad = vertices + vertexCount;
         vertexCount += 4;
         if (c == kSpace)
@@ -274,19 +320,21 @@ void TextMeshGenerator::Generate(Vertex* vertices, uint16_t* indices, int& verte
         }
         if (c == kTab)
         {
-            penX = lineStartX + CalculateTabPosition(penX - lineStartX);
+            penX = CalculateTabPosition(penX);
             putBlank(quad, penX, penY);
             continue;
         }
         if (c == kNewline)
         {
+            m_Lines.push_back(Line{lineStart, i, lineLength});
+            lineStart = i + 1;
+            lineLength = 0.0F;
             penY -= lineHeight;
-            penX = block.x0;
+            penX = 0.0F;
             putBlank(quad, penX, penY);
-            atLineStart = true;
             continue;
         }
-        LookUp(c, glyph);
+        const Glyph& glyph = GlyphOf(c);
         penX += KerningBefore(i);
         const float left = penX + glyph.vert.x * m_Scale;
         const float right = left + glyph.vert.width * m_Scale;
@@ -313,11 +361,39 @@ void TextMeshGenerator::Generate(Vertex* vertices, uint16_t* indices, int& verte
         triangles[5] = base;
         indexCount += 6;
         penX += glyph.advance * m_Scale;
-        if (rounding)
+        if constexpr (kRounding)
             penX = RoundToPixel(penX);
-        widest = std::max(widest, penX - lineStartX);
+        lineLength = penX;
     }
-    if (!measured)
-        block.width = widest;
-    bounds = BoundsOf(block);
+    if (length > 0 && m_Text[length - 1] != kNewline)
+        m_Lines.push_back(Line{lineStart, length, lineLength});
+}
+
+// A line's code units move by the anchor's x and the line's alignment; a newline's slots, which
+// lie at the start of the next line, by the anchor's x alone.
+void TextMeshGenerator::MoveLines(Vertex* vertices, const Block& block, bool rounding) const
+{
+    const bool aligned = m_Alignment == 1 || m_Alignment == 2;
+    if (block.x0 == 0.0F && !aligned)
+        return;
+    const auto move = [vertices, rounding](int firstUnit, int endUnit, float offset)
+    {
+        Vertex* const end = vertices + 4 * endUnit;
+        for (Vertex* vertex = vertices + 4 * firstUnit; vertex != end; ++vertex)
+        {
+            const float x = vertex->position.x + offset;
+            vertex->position.x = rounding ? RoundToPixel(x) : x;
+        }
+    };
+    const int length = GetTextLength();
+    for (const Line& line : m_Lines)
+    {
+        const float free = block.width - line.length;
+        move(line.start, line.end,
+             block.x0 + (m_Alignment == 1   ? free * 0.5F
+                         : m_Alignment == 2 ? free
+                                            : 0.0F));
+        if (line.end < length)
+            move(line.end, line.end + 1, block.x0);
+    }
 }

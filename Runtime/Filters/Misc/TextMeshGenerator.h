@@ -52,8 +52,8 @@ public:
     // In output units; a size of 0 or below places no tab stops, so tabs move nothing.
     void SetTabSize(float size) { m_TabSize = size; }
     void SetPixelCorrect(bool pixelCorrect) { m_PixelCorrect = pixelCorrect; }
-    void SetFontSize(int size) { m_FontSize = size; }
-    void SetFontStyle(unsigned int style) { m_FontStyle = style; }
+    void SetFontSize(int size);
+    void SetFontStyle(unsigned int style);
 
     // Brings the text's glyphs into a dynamic font's cache.
     void GenerateCachedFont();
@@ -70,6 +70,7 @@ public:
                   AABB& bounds);
 
 private:
+    // What the layout needs of a glyph, unscaled.
     struct Glyph
     {
         Rectf vert;
@@ -77,6 +78,13 @@ private:
         float advance;
         bool flipped;
     };
+    // The kerning pairs of one left character below 256: a range of the font's sorted pairs.
+    struct KerningRange
+    {
+        uint32_t begin;
+        uint32_t end;
+    };
+    static constexpr int kCachedCharacters = 256;
     struct Block
     {
         int lineCount;
@@ -87,19 +95,53 @@ private:
     };
 
     void LookUp(unsigned int character, Glyph& glyph) const;
-    float Advance(unsigned int character) const;
-    float KerningBefore(int index) const;
-    // Sizes the block; the line lengths are measured only when the layout needs them before
-    // placing (any alignment or anchor column but left).
+    // The glyph of a code unit, looked up once per generator for the first 256.
+    const Glyph& GlyphOf(UTF16 character) const
+    {
+        if (character < kCachedCharacters && m_GlyphCached[character])
+            return m_Glyphs[character];
+        return CacheGlyph(character);
+    }
+    const Glyph& CacheGlyph(UTF16 character) const;
+    // The kerning offset before code unit `index`, scaled.
+    float KerningBefore(int index) const
+    {
+        if (!m_HasKerning || index == 0)
+            return 0.0F;
+        const UTF16 left = m_Text[index - 1];
+        if (left >= kCachedCharacters)
+            return KerningOfWideLeft(left, m_Text[index]);
+        // Most characters begin no pair: their range is empty and nothing is searched.
+        const KerningRange& range =
+            m_KerningRangeCached[left] ? m_KerningRanges[left] : CacheKerningRange(left);
+        return range.begin == range.end ? 0.0F : SearchKerning(range, m_Text[index]);
+    }
+    const KerningRange& CacheKerningRange(UTF16 left) const;
+    float SearchKerning(const KerningRange& range, UTF16 right) const;
+    float KerningOfWideLeft(UTF16 left, UTF16 right) const;
+    // Forgets the cached glyphs and kerning ranges, after the font, size or style changed.
+    void ForgetCachedGlyphs();
+    // Sizes the block; without measuring the lines its width and x are 0.
     Block MeasureBlock(bool measureLines);
-    bool NeedsLineLengths() const;
+    // Writes every code unit's quad with its line starting at x 0, and notes each line.
+    template <bool kRounding>
+    void PlaceLines(Vertex* vertices, uint16_t* indices, int& vertexCount, int& indexCount,
+                    float y0);
+    void MoveLines(Vertex* vertices, const Block& block, bool rounding) const;
     AABB BoundsOf(const Block& block) const;
     // The size and style of the lookups: the font's own unless it is dynamic (reported once).
     void NormalizeRequest();
 
     Font* m_Font;
     std::vector<UTF16> m_Text;
-    std::vector<float> m_LineLengths;
+    // A line of the last Generate: its code units (its newline at end, if any) and length.
+    struct Line
+    {
+        int start;
+        int end;
+        float length;
+    };
+    std::vector<Line> m_Lines;
     float m_OffsetZ;
     int16_t m_Alignment;
     int16_t m_Anchor;
@@ -110,4 +152,10 @@ private:
     int m_FontSize;
     unsigned int m_FontStyle;
     bool m_HasKerning;
+
+    mutable Glyph m_Glyphs[kCachedCharacters];
+    mutable bool m_GlyphCached[kCachedCharacters];
+    mutable Glyph m_UncachedGlyph;
+    mutable KerningRange m_KerningRanges[kCachedCharacters];
+    mutable bool m_KerningRangeCached[kCachedCharacters];
 };

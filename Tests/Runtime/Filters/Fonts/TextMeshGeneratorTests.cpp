@@ -113,6 +113,7 @@ TEST_F(TextMeshGeneratorTest, AnchorsPlaceTheBlock)
         const Vector3f min(c.min.x, c.min.y, 0.5F);
         EXPECT_EQ(layout.bounds.GetMin(), min) << c.anchor;
         EXPECT_EQ(layout.Corner(5).x, min.x) << "the second line starts at the block's left";
+        EXPECT_EQ(layout.Corner(4), Vector3f(min.x, layout.Corner(5).y, 0.5F)) << "and its newline";
         AABB measured;
         generator.CalculateBoundingBox(measured);
         EXPECT_EQ(measured.GetMin(), layout.bounds.GetMin()) << c.anchor;
