@@ -20,6 +20,7 @@
 namespace
 {
 const int kServiceMilliseconds = 5;
+const int kDatagramsPerWake = 256;
 
 std::string AddressText(const sockaddr_in& address)
 {
@@ -224,7 +225,9 @@ void LoopbackParleyServer::Loop()
 void LoopbackParleyServer::ReadDatagrams(Endpoint& endpoint)
 {
     uint8_t buffer[65536];
-    for (;;)
+    // A bounded batch per wake-up, so that a flood of datagrams never holds off the resends and
+    // timeouts of the service pass.
+    for (int read = 0; read < kDatagramsPerWake; ++read)
     {
         sockaddr_in from = {};
         socklen_t length = sizeof(from);

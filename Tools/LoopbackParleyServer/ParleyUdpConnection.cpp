@@ -322,7 +322,7 @@ void ParleyUdpConnection::Flush(int32_t now)
     for (ParleyCommand& command : m_Outgoing)
     {
         if (command.IsReliable())
-            m_Sent.push_back({command, now, now, timeout});
+            m_Sent.push_back({command, now, now, timeout, 1});
         commands.push_back(std::move(command));
     }
     m_Outgoing.clear();
@@ -373,10 +373,16 @@ void ParleyUdpConnection::Service(int32_t now)
             continue;
         if (now - sent.firstSentAt > kParleySilenceMilliseconds)
         {
-            End("a command left unacknowledged for 10 s");
+            // The client may still be there: it is told rather than left to find out.
+            SendDisconnect(kParleyDisconnectPlain);
+            End("command " + std::to_string(sent.command.reliableSequence) + " on channel " +
+                std::to_string(sent.command.channel) + " left unacknowledged for 10 s, sent " +
+                std::to_string(sent.sendCount) + " times, last heard " +
+                std::to_string(now - m_LastHeard) + " ms ago");
             return;
         }
         sent.sentAt = now;
+        ++sent.sendCount;
         sent.timeout = std::min(sent.timeout * 2, kLongestResendTimeout);
         resends.push_back(sent.command);
     }
@@ -395,6 +401,14 @@ void ParleyUdpConnection::Disconnect(uint8_t reason)
 {
     if (HasEnded())
         return;
+    SendDisconnect(reason);
+    End("disconnected by the server with reason " + std::to_string(reason));
+}
+
+void ParleyUdpConnection::SendDisconnect(uint8_t reason)
+{
+    if (IsSilenced())
+        return;
     ParleyCommand disconnect;
     disconnect.type = kParleyCommandDisconnect;
     disconnect.channel = kParleyControlChannel;
@@ -405,7 +419,5 @@ void ParleyUdpConnection::Disconnect(uint8_t reason)
     header.sentTime = m_Now;
     header.challenge = m_Challenge;
     // Straight out, past the link's delays: the connection is gone before they would end.
-    if (!IsSilenced())
-        m_RawSender(ParleyCommandCodec::BuildDatagram(header, {disconnect}));
-    End("disconnected by the server with reason " + std::to_string(reason));
+    m_RawSender(ParleyCommandCodec::BuildDatagram(header, {disconnect}));
 }

@@ -81,6 +81,7 @@ private:
         int32_t sentAt = 0;
         int32_t firstSentAt = 0;
         int32_t timeout = 0;
+        int sendCount = 0;
     };
 
     bool KnowsChannel(uint8_t channel) const;
@@ -92,6 +93,7 @@ private:
     void Acknowledged(const ParleyCommand& acknowledgement, int32_t now);
     void QueueReliable(ParleyCommand command);
     void SendDatagram(const std::vector<ParleyCommand>& commands, int32_t now);
+    void SendDisconnect(uint8_t reason);
 
     int16_t m_PeerId;
     int32_t m_Challenge;

@@ -77,7 +77,7 @@ void Play(int port, int index, int seconds, std::atomic<int>& joined, SoakPlayer
     while (joined.load() < kClients)
         Collect(client, player, 20);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end)
+    while (std::chrono::steady_clock::now() < end && !client.DisconnectReason())
     {
         ParleyOperationRequest raise;
         raise.code = ParleyOperation::RaiseEvent;
@@ -90,6 +90,8 @@ void Play(int port, int index, int seconds, std::atomic<int>& joined, SoakPlayer
     }
     // Resends of the last events settle.
     Collect(client, player, 4000);
+    if (client.DisconnectReason())
+        player.failed = true;
 }
 
 TEST(LoopbackParleySoakTest, SixteenClientsAtFivePercentLossLoseNothing)
