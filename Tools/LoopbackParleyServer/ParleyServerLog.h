@@ -5,7 +5,9 @@
 #include <vector>
 
 // The server's lines about input it refused: "vektu-parley-server: dropped <what> from
-// <address>:<port>: <reason>" on standard error, the most recent ones also kept for tests.
+// <address>:<port>: <reason>" on standard error, the most recent ones also kept for tests. At
+// most 100 a second reach standard error, so that a flood of bad input cannot flood the log;
+// the count of those left out comes before the next line printed.
 class ParleyServerLog
 {
 public:
@@ -18,4 +20,7 @@ private:
     mutable std::mutex m_Mutex;
     std::vector<std::string> m_Lines;
     int m_Count = 0;
+    long long m_Second = 0;
+    int m_PrintedThisSecond = 0;
+    int m_Unprinted = 0;
 };
