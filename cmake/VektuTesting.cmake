@@ -1,4 +1,9 @@
-include(GoogleTest)
+# A test program that hangs fails the run after this long (the sanitizers run several times slower)
+# and names itself; every case of a program runs in that one process.
+set(VEKTU_TEST_PROGRAM_TIME_LIMIT 300)
+if(VEKTU_SANITIZE)
+  set(VEKTU_TEST_PROGRAM_TIME_LIMIT 900)
+endif()
 
 # Managed test assemblies and their support assembly are written here, beside the test programs.
 set(VEKTU_TEST_ASSEMBLY_DIR ${CMAKE_BINARY_DIR}/tests/Managed)
@@ -13,6 +18,11 @@ set(VEKTU_TEST_ASSEMBLY_DIR ${CMAKE_BINARY_DIR}/tests/Managed)
 # VektuTesting and, below Tests/Managed/<assembly>/, that assembly of Managed/ with the ones it
 # references), and its program runs that assembly's [Test] methods as GoogleTest cases next to
 # the folder's .cpp files, which may add native tests and the internal calls the C# tests call.
+#
+# Each program is one CTest entry, named after its target: GoogleTest runs all of the program's
+# cases in that one process (a managed program starts the script runtime once) and reports each
+# failed case by name, so "ctest -R Tests_Runtime_Threads" runs one program and its
+# --gtest_filter one suite or case.
 #
 # Tests/Support holds the shared test main and fixtures and is not a test folder itself, nor is
 # Tests/Managed/Support, the C# support assembly.
@@ -92,10 +102,9 @@ function(vektu_add_test_folders)
     if(is_managed)
       vektu_add_managed_test_assembly(${folder} ${target})
     endif()
-    gtest_discover_tests(${target}
-      DISCOVERY_MODE PRE_TEST
-      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-      PROPERTIES ENVIRONMENT "VEKTU_SOURCE_DIR=${CMAKE_SOURCE_DIR};VEKTU_BUILD_DIR=${CMAKE_BINARY_DIR}")
+    add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_tests_properties(${target} PROPERTIES TIMEOUT ${VEKTU_TEST_PROGRAM_TIME_LIMIT}
+      ENVIRONMENT "VEKTU_SOURCE_DIR=${CMAKE_SOURCE_DIR};VEKTU_BUILD_DIR=${CMAKE_BINARY_DIR}")
   endforeach()
 endfunction()
 

@@ -105,18 +105,30 @@ UnloadLists SortLiveObjects()
     return lists;
 }
 
-void RebuildScriptBehaviours(const std::vector<int>& instanceIDs)
+// Script behaviours whose managed instance was lost: those without a game object go, and the
+// instance IDs of the others are left to reload once the object-creation lock is released.
+std::vector<int> DeleteLostScriptBehavioursWithoutGameObject(const std::vector<int>& instanceIDs)
 {
+    std::vector<int> reload;
     for (int id : instanceIDs)
     {
         Object* object = PPtr<Object>(id);
         if (object == nullptr)
             continue;
         if (HasGameObject(*object))
-            GetPersistentManager()->ReloadFromDisk(object);
+            reload.push_back(id);
         else
             delete_object_internal(object);
     }
+    return reload;
+}
+
+// Reloading takes the persistent manager's mutex, which comes before the object-creation lock.
+void ReloadLostScriptBehaviours(const std::vector<int>& instanceIDs)
+{
+    for (int id : instanceIDs)
+        if (Object* object = PPtr<Object>(id))
+            GetPersistentManager()->ReloadFromDisk(object);
 }
 } // namespace
 
@@ -250,13 +262,14 @@ void GarbageCollectSharedAssets(bool includeManagedReferences)
         if (object != nullptr && WillUnloadScriptableObject(*object))
             delete_object_internal(object);
     }
-    RebuildScriptBehaviours(lists.rebuild);
+    const std::vector<int> reload = DeleteLostScriptBehavioursWithoutGameObject(lists.rebuild);
     UnloadUnused(lists.unload, ClassID(Object));
-
-    const int countAfter = Object::FindAllDerivedObjects(ClassID(Object), nullptr, false);
     UnlockObjectCreation();
+
     // After the object-creation lock: the persistent manager's mutex comes first in the lock
     // order.
+    ReloadLostScriptBehaviours(reload);
+    const int countAfter = Object::FindAllDerivedObjects(ClassID(Object), nullptr, false);
     if (PersistentManager* persistentManager = GetPersistentManager())
         persistentManager->UnloadNonDirtyStreams();
 

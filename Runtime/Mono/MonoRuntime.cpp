@@ -7,6 +7,7 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 extern "C"
 {
@@ -67,6 +68,10 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths,
     for (size_t i = 0; i < monoPaths.size(); ++i)
         printf_console("Mono path[%d] = '%s'\n", static_cast<int>(i), monoPaths[i].c_str());
 
+    // Under the runtime's default hybrid suspend, a collection that starts inside one of the
+    // engine's internal calls finds the calling thread in a state it cannot leave and aborts the
+    // process; preemptive suspend stops every thread wherever it is, as the engine expects.
+    setenv("MONO_THREADS_SUSPEND", "preemptive", 1);
     // The installed runtime's own folders: its class libraries, and the configuration that maps
     // the native libraries those class libraries call.
     mono_set_dirs(nullptr, nullptr);

@@ -133,7 +133,9 @@ TEST(PixelBlitTest, CopyToPlacesTheSourceAndClipsItOnEverySide)
             }
         EXPECT_EQ(written, c.written) << c.name;
         if (c.firstX >= 0)
+        {
             EXPECT_EQ(destination.Pixel(c.firstX, c.firstY)[0], 10) << c.name;
+        }
         EXPECT_EQ(destination.bytes.back(), 0) << c.name;
     }
 }

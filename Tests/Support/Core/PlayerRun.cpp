@@ -13,12 +13,6 @@ namespace
 const int kPlayerRunTimeLimitSeconds = 120;
 } // namespace
 
-std::string GetBuildFolderForTests()
-{
-    const char* folder = std::getenv("VEKTU_BUILD_DIR");
-    return folder != nullptr ? folder : "..";
-}
-
 PlayerRun RunPlayerForTests(const std::string& bundleFolder, const char* quitAfterFrames)
 {
     ScopedEnvironment headless("VEKTU_HEADLESS", "1");

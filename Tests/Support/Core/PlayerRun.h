@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Tests/Support/Core/TestFolders.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,8 +14,6 @@ struct PlayerRun
     int exitStatus = -1;
 };
 
-// The build folder of the test run ("VEKTU_BUILD_DIR", else the tests' parent folder).
-std::string GetBuildFolderForTests();
 // Runs build/bin/vektu-player headless on the bundle folder (the folder that holds "Data"), with
 // the frame limit when given (null: none), and waits for it to end; a run that takes longer than
 // two minutes is stopped and ends with status 124.

@@ -1,6 +1,7 @@
 // The main of every managed test program: one script runtime for the process, then the managed
 // tests of the program's assembly as GoogleTest cases next to its native ones.
 #include "Runtime/Threads/Thread.h"
+#include "Tests/Support/Core/CrashReport.h"
 #include "Tests/Support/Runtime/ManagedTestHarness.h"
 #include "Tests/Support/Runtime/ScriptingRuntimeForTests.h"
 
@@ -12,6 +13,11 @@ int main(int argc, char** argv)
 {
     Thread::mainThreadId = Thread::GetCurrentThreadID();
     ::testing::InitGoogleTest(&argc, argv);
+    // Before the runtime starts: its own handlers, which turn a fault in script code into an
+    // exception, come after the report's and pass it what is not theirs.
+    InstallCrashReport(argv[0]);
+    mono_set_signal_chaining(true);
+    mono_set_crash_chaining(true);
     if (!StartScriptingRuntimeForTests())
     {
         fprintf(stderr, "The script runtime did not start:\n%s",

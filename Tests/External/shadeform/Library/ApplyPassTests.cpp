@@ -4,6 +4,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Tests/External/shadeform/Library/RuntimeShaderTestSupport.h"
 #include "Tests/Runtime/GfxDevice/opengles/FixedFunctionTestSupport.h"
+#include "Tests/Support/Core/TestFolders.h"
 #include "Tests/Support/Runtime/GLCallCounter.h"
 
 #include <GLES/gl.h>
@@ -51,9 +52,7 @@ protected:
     // One of the texts of Runtime/Shaders/BuiltinShaders, loaded.
     IntShader& LoadProjectShader(const char* file)
     {
-        const char* source = std::getenv("VEKTU_SOURCE_DIR");
-        EXPECT_NE(source, nullptr);
-        std::ifstream in(std::filesystem::path(source != nullptr ? source : ".") /
+        std::ifstream in(std::filesystem::path(GetSourceFolderForTests()) /
                              "Runtime/Shaders/BuiltinShaders" / file,
                          std::ios::binary);
         std::ostringstream text;

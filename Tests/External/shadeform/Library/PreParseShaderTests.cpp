@@ -1,6 +1,7 @@
 #include "External/shadeform/Library/shadertags.h"
 #include "Runtime/Utilities/Word.h"
 #include "Tests/External/shadeform/Library/ShaderParseTestSupport.h"
+#include "Tests/Support/Core/TestFolders.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -77,8 +78,7 @@ TEST_F(PreParseShaderTest, APassThatSetsNothingHasTheDefaultState)
 
 TEST_F(PreParseShaderTest, TheProjectsShaderTextsParseWithoutErrors)
 {
-    const char* source = std::getenv("VEKTU_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
+    const std::string source = GetSourceFolderForTests();
     const std::filesystem::path folder =
         std::filesystem::path(source) / "Runtime/Shaders/BuiltinShaders";
     int count = 0;
@@ -99,8 +99,7 @@ TEST_F(PreParseShaderTest, TheProjectsShaderTextsParseWithoutErrors)
 
 TEST_F(PreParseShaderTest, TheAdditiveParticleShaderIsStatedInFull)
 {
-    const char* source = std::getenv("VEKTU_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
+    const std::string source = GetSourceFolderForTests();
     parsed = Parse(ReadFile(std::filesystem::path(source) /
                             "Runtime/Shaders/BuiltinShaders/AdditiveParticle.shadeform"));
     ASSERT_NE(parsed, nullptr) << OnlyError();

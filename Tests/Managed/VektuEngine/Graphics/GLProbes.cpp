@@ -22,6 +22,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Misc/PlayerSettingsTestSupport.h"
+#include "Tests/Support/Core/TestFolders.h"
 #include "Tests/Support/Runtime/BuiltinShadersForTests.h"
 #include "Tests/Support/Runtime/GLCallCounter.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
@@ -118,15 +119,13 @@ MonoBoolean UseBuiltinShaders()
     static BuiltinShadersForTests* builtins = nullptr;
     if (builtins != nullptr)
         return true;
-    const char* sourceFolder = std::getenv("VEKTU_SOURCE_DIR");
-    if (sourceFolder == nullptr)
-        return false;
+    const std::string sourceFolder = GetSourceFolderForTests();
     builtins = new BuiltinShadersForTests();
     bool read = true;
     for (const char* name : {"Internal-GUITexture", "Internal-BlitCopy"})
     {
-        std::ifstream file(std::string(sourceFolder) + "/Tools/DataBuilder/BuiltinResources/" +
-                           name + ".shadeform");
+        std::ifstream file(sourceFolder + "/Tools/DataBuilder/BuiltinResources/" + name +
+                           ".shadeform");
         std::stringstream text;
         text << file.rdbuf();
         read = read && !text.str().empty();

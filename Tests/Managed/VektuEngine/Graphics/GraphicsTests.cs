@@ -22,7 +22,7 @@ namespace VektuTests.Graphics
         public GraphicsTests()
         {
             Assert.IsTrue(GLProbe.NewLevel(), "no headless GL device");
-            Assert.IsTrue(GLProbe.UseBuiltinShaders(), "the built-in shader files under VEKTU_SOURCE_DIR");
+            Assert.IsTrue(GLProbe.UseBuiltinShaders(), "the built-in shader files of the source tree");
         }
 
         // GUI pixels over the screen, cleared black.

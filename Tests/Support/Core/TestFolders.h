@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+// The source tree and the build folder the test programs were built from. ctest's environment
+// ("VEKTU_SOURCE_DIR", "VEKTU_BUILD_DIR") wins; a program started by hand, from any folder,
+// falls back to the folders it was compiled for.
+std::string GetSourceFolderForTests();
+std::string GetBuildFolderForTests();
