@@ -210,6 +210,11 @@ MonoScript* MonoBehaviour::GetScript() const
     return m_Script;
 }
 
+bool MonoBehaviour::UsesScript(const MonoScript& script) const
+{
+    return m_Script.GetInstanceID() == script.GetInstanceID();
+}
+
 void MonoBehaviour::SetScript(MonoScript* script, MonoObject* instance)
 {
     if (PPtr<MonoScript>(script) == m_Script)
@@ -791,7 +796,9 @@ void ReleaseScriptComponentsOfScript(MonoScript& script)
     for (Object* object : behaviours)
     {
         MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(object);
-        if (behaviour->GetScript() == &script)
+        // Resolving each behaviour's script would load the unloaded ones from disk, which takes
+        // the persistent manager's mutex under the object-creation lock that deletion holds.
+        if (behaviour->UsesScript(script))
             behaviour->SetInstanceNULLAndCreateBackup();
     }
 }

@@ -55,6 +55,8 @@ public:
     // --- script and instance -------------------------------------------------------------------
     void SetScript(MonoScript* script, MonoObject* instance = nullptr);
     MonoScript* GetScript() const;
+    // Whether the behaviour names the script, without loading the script it names.
+    bool UsesScript(const MonoScript& script) const;
     void RebuildMonoInstance(MonoObject* instance);
     void ReleaseMonoInstance();
     // Cancels the behaviour's delayed calls and releases the instance; no field data is kept.
