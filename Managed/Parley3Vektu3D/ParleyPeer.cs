@@ -11,6 +11,8 @@ namespace Brindle.Client.Parley
     {
         // Smaller transfer units are raised to this.
         const int MinimumTransferUnit = 520;
+        // The connect command carries the unit in 16 signed bits.
+        const int MaximumTransferUnitLimit = short.MaxValue;
 
         internal readonly PeerBase peerBase;
 
@@ -44,6 +46,7 @@ namespace Brindle.Client.Parley
             switch (protocolType)
             {
                 case ConnectionProtocol.Udp:
+                    return new EnetPeer(listener);
                 case ConnectionProtocol.Tcp:
                 case ConnectionProtocol.Http:
                     return new UnavailableTransport(listener);
@@ -89,7 +92,7 @@ namespace Brindle.Client.Parley
             set
             {
                 RequireDisconnected("MaximumTransferUnit");
-                peerBase.MaximumTransferUnit = Math.Max(value, MinimumTransferUnit);
+                peerBase.MaximumTransferUnit = Math.Min(Math.Max(value, MinimumTransferUnit), MaximumTransferUnitLimit);
             }
         }
 

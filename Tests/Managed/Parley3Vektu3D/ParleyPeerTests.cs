@@ -59,7 +59,9 @@ namespace ParleyTests
             peer.MaximumTransferUnit = 100;
             Assert.AreEqual(520, peer.MaximumTransferUnit, "raised to the smallest unit");
             peer.MaximumTransferUnit = 1500;
-            Assert.AreEqual(1500, peer.MaximumTransferUnit, "no upper bound");
+            Assert.AreEqual(1500, peer.MaximumTransferUnit);
+            peer.MaximumTransferUnit = 70000;
+            Assert.AreEqual(32767, peer.MaximumTransferUnit, "lowered to what the connect command carries");
             peer.MaximumTransferUnit = 1200;
             Assert.Throws<ArgumentOutOfRangeException>(() => peer.ChannelCount = 0, "no channels, even disconnected");
             Assert.AreEqual((byte)2, peer.ChannelCount);
@@ -154,7 +156,7 @@ namespace ParleyTests
         [Test]
         public void TransportsNotYetBuiltNeverConnectAndRefuseOperations()
         {
-            foreach (ConnectionProtocol protocol in new[] {ConnectionProtocol.Udp, ConnectionProtocol.Tcp, ConnectionProtocol.Http})
+            foreach (ConnectionProtocol protocol in new[] {ConnectionProtocol.Tcp, ConnectionProtocol.Http})
             {
                 var calls = new RecordingListener();
                 var unavailable = new ParleyPeer(calls, protocol);
