@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -127,6 +128,8 @@ struct PeerState
     uint32_t timeoutMs = kDefaultTimeoutMs;
     uint64_t pingToken = RandomNumber();
     std::atomic<int64_t> clockOffsetForTests{0};
+    // When a caller of Receive last serviced the host, on the kit's clock.
+    std::atomic<uint64_t> lastCallerService{0};
     SystemAddress boundAddress;
 };
 
@@ -492,22 +495,47 @@ void ServiceHost(Peer& peer, PeerState& state)
 }
 
 // The peer's thread: services the host, then sleeps until a datagram arrives or the sleep time
-// has passed.
+// has passed. While a caller of Receive services the host itself, or holds the peer, it leaves
+// the host to the caller for one sleep rather than contend with it.
 void ServiceLoop(Peer* peer, PeerState* state)
 {
     t_ServicedState = state;
     while (!state->quit.load())
     {
-        ENetSocket socket;
+        const bool callerServices =
+            NetKit::GetTime() - state->lastCallerService.load() <= state->sleepMs;
+        std::unique_lock lock(state->mutex, std::defer_lock);
+        if (callerServices || !lock.try_lock())
         {
-            std::lock_guard lock(state->mutex);
-            ServiceHost(*peer, *state);
-            socket = state->host->socket;
+            std::this_thread::sleep_for(std::chrono::milliseconds(state->sleepMs));
+            continue;
         }
+        ServiceHost(*peer, *state);
+        const ENetSocket socket = state->host->socket;
+        lock.unlock();
         enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
         enet_socket_wait(socket, &condition, state->sleepMs);
     }
     t_ServicedState = nullptr;
+}
+
+// With nothing waiting, the caller services the host itself rather than wait for the peer's
+// thread to wake: a caller polling for an answer gets it as soon as it arrives.
+Packet* TakeOrServiceWaitingPacket(Peer& peer, PeerState& state)
+{
+    if (Packet* packet = TakeWaitingPacket(state))
+        return packet;
+    {
+        std::lock_guard lock(state.mutex);
+        if (state.host == nullptr)
+            return nullptr;
+        state.lastCallerService = NetKit::GetTime();
+        PeerState* serviced = t_ServicedState;
+        t_ServicedState = &state;
+        ServiceHost(peer, state);
+        t_ServicedState = serviced;
+    }
+    return TakeWaitingPacket(state);
 }
 
 bool SendDatagram(ENetHost* host, const ENetAddress& address, const BitStream& datagram)
@@ -803,11 +831,12 @@ Packet* Peer::NextPacket(bool runRPCs)
     std::vector<Plugin*> plugins;
     {
         std::lock_guard lock(m_State->mutex);
-        plugins = m_State->plugins;
+        if (!m_State->plugins.empty())
+            plugins = m_State->plugins;
     }
     for (Plugin* plugin : plugins)
         plugin->Update(*this);
-    while (Packet* packet = TakeWaitingPacket(*m_State))
+    while (Packet* packet = TakeOrServiceWaitingPacket(*this, *m_State))
     {
         if (std::any_of(plugins.begin(), plugins.end(),
                         [&](Plugin* plugin) { return plugin->OnReceive(*this, *packet); }))
