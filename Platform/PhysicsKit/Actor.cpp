@@ -999,11 +999,4 @@ void Actor::BeforeSubstep(float substep)
         if (Wheel* wheel = shape->GetWheel())
             wheel->Grip(substep);
 }
-
-void Actor::ForgetGround(const Shape& ground)
-{
-    for (Shape* shape : m_Shapes)
-        if (Wheel* wheel = shape->GetWheel())
-            wheel->ForgetGround(ground);
-}
 } // namespace physicskit

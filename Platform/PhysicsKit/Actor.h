@@ -179,8 +179,6 @@ public:
     // velocities the contacts of the sub-step judge sliding by, taken before its forces act;
     // then the wheels of an awake body.
     void BeforeSubstep(float substep);
-    // Wheels standing on the shape, which goes away, stand on nothing.
-    void ForgetGround(const Shape& ground);
     const Vec3& GetStepLinearVelocity() const { return m_StepLinearVelocity; }
     const Vec3& GetStepAngularVelocity() const { return m_StepAngularVelocity; }
     // A shape's geometry replaced by another, or moved within the actor (poses in the actor's

@@ -12,6 +12,7 @@
 #include "Platform/PhysicsKit/Shape.h"
 #include "Platform/PhysicsKit/SimulationWorld.h"
 #include "Platform/PhysicsKit/SixAxisJoint.h"
+#include "Platform/PhysicsKit/Wheel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,17 +54,25 @@ Scene::Scene(Sdk& sdk)
     , m_Materials(nullptr)
     , m_MaterialSlots(0)
     , m_MaterialCapacity(0)
+    , m_TearingDown(false)
 {
 }
 
+// The actors go last to first, each without a search, and their shapes forget nothing: the
+// trackers, the wheels and the cloth collision go with the scene.
 Scene::~Scene()
 {
     while (!m_Joints.empty())
         ReleaseJoint(*m_Joints.back());
     while (!m_Cloths.empty())
         ReleaseCloth(*m_Cloths.back());
+    m_TearingDown = true;
     while (!m_Actors.empty())
-        ReleaseActor(*m_Actors.back());
+    {
+        Actor* actor = m_Actors.back();
+        m_Actors.pop_back();
+        delete actor;
+    }
     for (int index = 0; index < m_MaterialSlots; ++index)
         delete m_Materials[index];
     kitmemory::Free(m_Materials);
@@ -517,20 +526,41 @@ void Scene::ReleaseCloth(Cloth& cloth)
 
 void Scene::ForgetShape(Shape& shape)
 {
+    if (m_TearingDown)
+        return;
     m_Filter.ForgetShape(shape);
     m_Triggers.ForgetShape(shape);
     m_Contacts.ForgetShape(shape);
-    for (Actor* actor : m_Actors)
-        actor->ForgetGround(shape);
+    for (Wheel* wheel : m_Wheels)
+        wheel->ForgetGround(shape);
+    m_Sdk.CountForgetVisits(m_Wheels.size());
     for (Cloth* cloth : m_Cloths)
         cloth->DetachFromShape(shape);
     ForgetGeometry(shape.GetGeometry());
 }
 
+void Scene::AddWheel(Wheel& wheel)
+{
+    m_Wheels.push_back(&wheel);
+}
+
+void Scene::RemoveWheel(Wheel& wheel)
+{
+    if (m_TearingDown)
+        return;
+    std::vector<Wheel*, KitStlAllocator<Wheel*>>::iterator found =
+        std::find(m_Wheels.begin(), m_Wheels.end(), &wheel);
+    if (found != m_Wheels.end())
+        m_Wheels.erase(found);
+}
+
+// The cache's bucket walk costs the same for an empty cache, which a scene without cloth keeps.
 void Scene::ForgetGeometry(const btCollisionShape& geometry)
 {
-    m_World->world.getWorldInfo().m_sparsesdf.RemoveReferences(
-        const_cast<btCollisionShape*>(&geometry));
+    btSparseSdf<3>& distances = m_World->world.getWorldInfo().m_sparsesdf;
+    if (distances.ncells == 0)
+        return;
+    distances.RemoveReferences(const_cast<btCollisionShape*>(&geometry));
 }
 
 // --- what the scene holds ------------------------------------------------------------------

@@ -26,6 +26,7 @@ class RevoluteJoint;
 class SixAxisJoint;
 class Sdk;
 class Shape;
+class Wheel;
 struct ActorDescription;
 struct ClothDescription;
 struct DistanceJointDescription;
@@ -195,9 +196,14 @@ public:
     // Drops the contacts the simulation keeps between the two actors (all when null) and wakes
     // their bodies, so that a changed filter holds at once.
     void DropContacts(const Actor* actor1, const Actor* actor2);
-    // The shape goes away: its pair flags, overlaps and contacts, the cloth particles it holds and
-    // what cloth collision knows of its geometry are forgotten.
+    // The shape goes away: its pair flags, overlaps and contacts, the wheels standing on it, the
+    // cloth particles it holds and what cloth collision knows of its geometry are forgotten. Not
+    // while the whole scene goes, which forgets everything at once.
     void ForgetShape(Shape& shape);
+    // The wheels of the scene's shapes, so that a released shape is forgotten by the wheels alone
+    // rather than by every actor.
+    void AddWheel(Wheel& wheel);
+    void RemoveWheel(Wheel& wheel);
     // Cloth collision keeps distances to each geometry it met, which a geometry put in another's
     // place must not inherit.
     void ForgetGeometry(const btCollisionShape& geometry);
@@ -248,6 +254,9 @@ private:
     std::vector<Actor*, KitStlAllocator<Actor*>> m_Actors;
     std::vector<Cloth*, KitStlAllocator<Cloth*>> m_Cloths;
     std::vector<Joint*, KitStlAllocator<Joint*>> m_Joints;
+    std::vector<Wheel*, KitStlAllocator<Wheel*>> m_Wheels;
+    // Set while the scene releases all it holds, when nothing released needs forgetting.
+    bool m_TearingDown;
     // The joints broken during the step with the loads that broke them, until its reports.
     struct JointBreak
     {

@@ -101,6 +101,11 @@ public:
 
     MessageSink& GetMessages() const { return m_Messages; }
 
+    // The wheels and actors looked at to forget released shapes, over the SDK's life; tests bound
+    // the work of a release with it.
+    void CountForgetVisits(size_t visits) { m_ForgetVisits += visits; }
+    size_t GetForgetVisits() const { return m_ForgetVisits; }
+
 private:
     static constexpr int kParameterSlots = 128;
 
@@ -118,5 +123,6 @@ private:
     std::vector<ConvexMesh*, KitStlAllocator<ConvexMesh*>> m_ConvexMeshes;
     std::vector<CcdSkeleton*, KitStlAllocator<CcdSkeleton*>> m_CcdSkeletons;
     std::vector<ClothMesh*, KitStlAllocator<ClothMesh*>> m_ClothMeshes;
+    size_t m_ForgetVisits = 0;
 };
 } // namespace physicskit

@@ -199,11 +199,15 @@ Shape::Shape(Actor& actor, const ShapeDescription& description, btCollisionShape
         m_TriangleMesh->AddReference();
     if (m_Skeleton != nullptr)
         m_Skeleton->AddReference();
+    if (m_Wheel != nullptr)
+        m_Actor.GetScene().AddWheel(*m_Wheel);
 }
 
 Shape::~Shape()
 {
     m_Actor.GetScene().ForgetShape(*this);
+    if (m_Wheel != nullptr)
+        m_Actor.GetScene().RemoveWheel(*m_Wheel);
     delete m_Wheel;
     delete m_Geometry;
     if (m_ConvexMesh != nullptr)

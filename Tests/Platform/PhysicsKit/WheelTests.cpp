@@ -342,6 +342,34 @@ TEST_F(PhysicsKitWheel, AWheelStandsOnNothingOnceItsGroundIsReleased)
         EXPECT_EQ(wheel->GetContact(nullptr), nullptr);
 }
 
+// A released shape is forgotten by the scene's wheels, not by every actor, and a released scene
+// forgets none of its shapes one by one: unloading a large level stays linear.
+TEST_F(PhysicsKitWheel, ReleasingShapesVisitsOnlyTheWheelsAndReleasingTheSceneVisitsNothing)
+{
+    AddCar(Vec3{0.0f, kRestHeight, 0.0f});
+    for (int i = 0; i < 500; ++i)
+        ASSERT_NE(AddSphere(Vec3{static_cast<float>(i % 20) * 2.0f - 20.0f, 5.0f,
+                                 static_cast<float>(i / 20) * 2.0f + 5.0f},
+                            0.5f),
+                  nullptr);
+    Run(1);
+    ASSERT_NE(wheels[0]->GetContact(nullptr), nullptr);
+
+    size_t visits = sdk->GetForgetVisits();
+    car->ReleaseShape(wheels[0]->GetShape());
+    EXPECT_EQ(sdk->GetForgetVisits() - visits, 4u);
+    visits = sdk->GetForgetVisits();
+    scene->ReleaseActor(*ground);
+    EXPECT_EQ(sdk->GetForgetVisits() - visits, 3u);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(wheels[i]->GetContact(nullptr), nullptr);
+
+    visits = sdk->GetForgetVisits();
+    sdk->ReleaseScene(*scene);
+    scene = nullptr;
+    EXPECT_EQ(sdk->GetForgetVisits(), visits);
+}
+
 TEST_F(PhysicsKitWheel, ADynamicGroundIsPushedDownByTheWheelsOnIt)
 {
     Actor* plank = AddBox(Vec3{0.0f, 0.1f, 0.0f}, Vec3{3.0f, 0.1f, 3.0f});
