@@ -17,7 +17,7 @@ namespace Brindle.Client.Parley
 
         static readonly byte[] messageHeader = {0xF3, 0x02};
 
-        Dictionary<byte, EnetChannel> channels = new Dictionary<byte, EnetChannel>();
+        internal Dictionary<byte, EnetChannel> channels = new Dictionary<byte, EnetChannel>();
         // Read by the send pass in the map's order: the control channel first, then 0, 1, ...
         EnetChannel[] channelArray = new EnetChannel[0];
         List<NCommand> sentReliableCommands = new List<NCommand>();
@@ -421,9 +421,12 @@ namespace Brindle.Client.Parley
             return false;
         }
 
+        // A command resent in this pass has left the sent list but is still unacknowledged: a
+        // reliable command waiting in any queue rules out the ping as well.
         void QueuePingIfDue()
         {
             if (peerConnectionState != PeerConnectionState.Connected || SentReliableCommandCount != 0 ||
+                SumOverChannels(c => c.outgoingReliableCommandsList.Count) != 0 ||
                 TimePingInterval <= 0 || currentTime - timeOfLastAck <= TimePingInterval ||
                 udpBufferIndex + NCommand.HeaderLength >= udpBuffer.Length)
                 return;

@@ -79,17 +79,20 @@ namespace Brindle.Client.Parley
             ReportDebug(DebugLevel.Error, "Dropped malformed datagram: " + reason);
         }
 
+        // The acknowledgement is queued before the command reaches the game thread, so that it
+        // leaves with the first send pass after the command took effect.
         void TakeReceivedCommand(NCommand command, int sentTime)
         {
+            if (command.IsReliable)
+            {
+                queueOutgoingAcknowledgement(NCommand.CreateAck(this, command, sentTime));
+                if (TrafficStatsEnabled)
+                    TrafficStatsOutgoing.CountControlCommand(NCommand.AcknowledgementLength);
+            }
             if (command.commandType == NCommand.CT_ACK)
                 executeCommand(command);
             else
                 EnqueueActionForDispatch(() => executeCommand(command));
-            if (!command.IsReliable)
-                return;
-            queueOutgoingAcknowledgement(NCommand.CreateAck(this, command, sentTime));
-            if (TrafficStatsEnabled)
-                TrafficStatsOutgoing.CountControlCommand(NCommand.AcknowledgementLength);
         }
 
         internal bool executeCommand(NCommand command)
@@ -345,8 +348,10 @@ namespace Brindle.Client.Parley
                     return true;
                 }
                 channel.incomingReliableCommandsList.Insert(0, first);
-                chosen = AssembleFragments(channel, first);
-                return true;
+                bool dropped;
+                chosen = AssembleFragments(channel, first, out dropped);
+                if (!dropped)
+                    return true;
             }
             return false;
         }
@@ -369,10 +374,12 @@ namespace Brindle.Client.Parley
         // The whole message once every piece is stored; null while one is missing. A set whose
         // pieces disagree with the first or do not cover the message is dropped whole, so the
         // channel goes on after it.
-        NCommand AssembleFragments(EnetChannel channel, NCommand first)
+        NCommand AssembleFragments(EnetChannel channel, NCommand first, out bool dropped)
         {
+            dropped = true;
             if (first.startSequenceNumber != first.reliableSequenceNumber)
                 return DropFragments(channel, first, first.reliableSequenceNumber, "its first fragment is gone");
+            dropped = false;
             int last = first.startSequenceNumber + first.fragmentCount - 1;
             if (first.fragmentsRemaining > 0)
                 return null;
@@ -383,13 +390,15 @@ namespace Brindle.Client.Parley
                 NCommand piece = channel.FetchReliableSequenceNumber(first.startSequenceNumber + index);
                 if (piece == null)
                     return null;
-                if (piece.commandType != NCommand.CT_SENDFRAGMENT || piece.fragmentCount != first.fragmentCount ||
-                    piece.totalLength != first.totalLength || piece.fragmentOffset != covered)
+                dropped = piece.commandType != NCommand.CT_SENDFRAGMENT || piece.fragmentCount != first.fragmentCount ||
+                          piece.totalLength != first.totalLength || piece.fragmentOffset != covered;
+                if (dropped)
                     return DropFragments(channel, first, last, "its fragments disagree");
                 covered += piece.Payload.Length;
                 pieces[index] = piece;
             }
-            if (covered != first.totalLength)
+            dropped = covered != first.totalLength;
+            if (dropped)
                 return DropFragments(channel, first, last, "its fragments do not cover it");
             var message = new byte[first.totalLength];
             foreach (NCommand piece in pieces)
