@@ -3,8 +3,12 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/NotificationManager.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/TransferFunctions/TransferNameConversions.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -61,6 +65,9 @@ Animation::Animation(MemLabelId label, ObjectCreationMode mode)
     , m_DirtyMask(0)
     , m_EventWalkDepth(0)
     , m_VisibleBounds(false)
+    , m_TransformChangeMask(0)
+    , m_ActiveStates()
+    , m_ActiveStateCount(0)
 {
     m_SceneEntry.SetData(this);
 }
@@ -181,6 +188,139 @@ void Animation::EndEventWalk()
     released.swap(m_ReleasedStates);
     for (AnimationState* state : released)
         delete state;
+}
+
+// --- binding ---------------------------------------------------------------------------------
+
+namespace
+{
+void StopObservingTargets(Animation& animation)
+{
+    if (NotificationManager* notifications = GetNotificationManagerPtr())
+        notifications->RemoveObserver(kDestroyedComponentNotification, &animation);
+}
+
+void InsertClipCurves(AnimationClip& clip, CurveIDLookup& lookup, int& count)
+{
+    for (AnimationClip::QuaternionCurve& curve : clip.GetRotationCurves())
+    {
+        CurveID id(curve.path.c_str(), 4, nullptr, "m_LocalRotation", curve.hash);
+        curve.hash = id.hash;
+        InsertCurveIDIntoLookup(id, lookup, count);
+    }
+    for (AnimationClip::Vector3Curve& curve : clip.GetPositionCurves())
+    {
+        CurveID id(curve.path.c_str(), 4, nullptr, "m_LocalPosition", curve.hash);
+        curve.hash = id.hash;
+        InsertCurveIDIntoLookup(id, lookup, count);
+    }
+    for (AnimationClip::Vector3Curve& curve : clip.GetScaleCurves())
+    {
+        CurveID id(curve.path.c_str(), 4, nullptr, "m_LocalScale", curve.hash);
+        curve.hash = id.hash;
+        InsertCurveIDIntoLookup(id, lookup, count);
+    }
+    for (AnimationClip::FloatCurve& curve : clip.GetFloatCurves())
+    {
+        CurveID id(curve.path.c_str(), curve.classID, curve.script, curve.attribute.c_str(),
+                   curve.hash);
+        curve.hash = id.hash;
+        InsertCurveIDIntoLookup(id, lookup, count);
+    }
+}
+
+// The state's entry for the curve, unless the curve has fewer than two keys, is not bound, or
+// moves a transform the state does not mix.
+template <class Curve>
+void AssignBoundCurve(const CurveIDLookup& lookup, const CurveID& id, Curve& curve,
+                      const BoundCurves& bound, AnimationState& state)
+{
+    if (curve.GetKeyCount() < 2)
+        return;
+    auto found = lookup.find(id);
+    if (found == lookup.end())
+        return;
+    const BoundCurve& target = bound[found->second];
+    if (IsTransformBinding(target.bindType) &&
+        !state.ShouldMixTransform(*static_cast<Transform*>(target.targetObject)))
+        return;
+    state.GetCurves()[found->second] = &curve;
+}
+
+void AssignClipCurves(AnimationClip& clip, const CurveIDLookup& lookup, const BoundCurves& bound,
+                      AnimationState& state)
+{
+    for (AnimationClip::QuaternionCurve& curve : clip.GetRotationCurves())
+        AssignBoundCurve(lookup,
+                         CurveID(curve.path.c_str(), 4, nullptr, "m_LocalRotation", curve.hash),
+                         curve.curve, bound, state);
+    for (AnimationClip::Vector3Curve& curve : clip.GetPositionCurves())
+        AssignBoundCurve(lookup,
+                         CurveID(curve.path.c_str(), 4, nullptr, "m_LocalPosition", curve.hash),
+                         curve.curve, bound, state);
+    for (AnimationClip::Vector3Curve& curve : clip.GetScaleCurves())
+        AssignBoundCurve(lookup,
+                         CurveID(curve.path.c_str(), 4, nullptr, "m_LocalScale", curve.hash),
+                         curve.curve, bound, state);
+    for (AnimationClip::FloatCurve& curve : clip.GetFloatCurves())
+        AssignBoundCurve(lookup,
+                         CurveID(curve.path.c_str(), curve.classID, curve.script,
+                                 curve.attribute.c_str(), curve.hash),
+                         curve.curve, bound, state);
+}
+} // namespace
+
+void Animation::RebuildStateForEverything()
+{
+    CurveIDLookup lookup;
+    int count = 0;
+    if (!m_BoundCurves.empty())
+        StopObservingTargets(*this);
+    Transform* root =
+        GetGameObject() != nullptr ? GetGameObject()->QueryComponentT<Transform>() : nullptr;
+    if (root == nullptr)
+    {
+        m_BoundCurves.clear();
+        m_BoundMaterials.clear();
+        m_CachedTransformRoots.clear();
+        m_TransformChangeMask = 0;
+    }
+    else
+    {
+        for (AnimationState* state : m_States)
+            if (state->GetClip() != nullptr)
+                InsertClipCurves(*state->GetClip(), lookup, count);
+        GetAnimationBinder().BindCurves(lookup, *root, m_BoundCurves, m_BoundMaterials,
+                                        m_CachedTransformRoots, m_TransformChangeMask);
+        if (NotificationManager* notifications = GetNotificationManagerPtr())
+            for (const BoundCurve& bound : m_BoundCurves)
+                notifications->AddObserver(kDestroyedComponentNotification,
+                                           DidDestroyObjectNotification, this, *bound.targetObject);
+        for (AnimationState* state : m_States)
+        {
+            state->CleanupCurves();
+            state->AllocateCurves(static_cast<int>(m_BoundCurves.size()));
+            if (state->GetClip() != nullptr)
+                AssignClipCurves(*state->GetClip(), lookup, m_BoundCurves, *state);
+        }
+    }
+    m_ActiveStateCount = 0;
+    m_DirtyMask &= ~AnimationState::kRebuildBindings;
+}
+
+void Animation::CleanupBoundCurves()
+{
+    if (m_BoundCurves.empty())
+        return;
+    StopObservingTargets(*this);
+    m_BoundCurves.clear();
+    m_BoundMaterials.clear();
+    m_DirtyMask |= AnimationState::kRebuildBindings;
+}
+
+void Animation::DidDestroyObjectNotification(Object*, void* component)
+{
+    static_cast<Animation*>(component)->CleanupBoundCurves();
 }
 
 // --- playing ---------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Allocator/STLAllocator.h"
+#include "Runtime/Animation/AnimationBinder.h"
 #include "Runtime/BaseClasses/DestructionWatch.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Serialize/SerializationMetaFlags.h"
 #include "Runtime/Utilities/LinkedList.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,8 @@ public:
         kQueuedPlay = 1,
         kStopAll = 4,
     };
+    // The most states the optimised blend tracks by mask.
+    static const int kMaxActiveStates = 32;
     enum QueueMode
     {
         kCompleteOthers = 0,
@@ -179,6 +183,17 @@ public:
     void CheckRendererVisibleState();
     void RemoveContainedRenderer(Renderer* renderer);
 
+    // --- binding -------------------------------------------------------------------------------
+    // Binds every state's clip curves into one table, lazily at the next sample.
+    void RebuildStateForEverything();
+    // Drops the bindings; the next sample binds again.
+    void CleanupBoundCurves();
+    static void DidDestroyObjectNotification(Object* destroyed, void* component);
+    const BoundCurves& GetBoundCurves() const { return m_BoundCurves; }
+    const BoundMaterials& GetBoundMaterials() const { return m_BoundMaterials; }
+    const TransformRoots& GetCachedTransformRoots() const { return m_CachedTransformRoots; }
+    int GetTransformChangeMask() const { return m_TransformChangeMask; }
+
 protected:
     // The animation manager's update lists: not built yet.
     void AddToManager() override {}
@@ -201,10 +216,9 @@ private:
     void ReportWrongState(const AnimationState& state) const;
     // The times left to the ends of the non-looping enabled states, of all layers and of one.
     void GetQueueTimes(int layer, float& allTime, float& layerTime) const;
-    // Seams of the binding and of culling by visibility: dropping the bound curves, the clips'
+    // Seams of culling by visibility: the clips'
     // bounds, the renderers culling type 1 watches, and the scene's culling list and renderers
     // set up again for the culling type on waking.
-    void CleanupBoundCurves() {}
     void RecalculateBounds() {}
     void RecomputeContainedRenderers() {}
     void SetupCulling() {}
@@ -225,6 +239,15 @@ private:
     bool m_VisibleBounds;
     AnimationSceneEntry m_SceneEntry;
     DestructionWatch m_DestructionWatch;
+
+    BoundCurves m_BoundCurves;
+    BoundMaterials m_BoundMaterials;
+    TransformRoots m_CachedTransformRoots;
+    int m_TransformChangeMask;
+    // The blend-mask cache: the states that blend, in list order.
+    AnimationState* m_ActiveStates[kMaxActiveStates];
+    int m_ActiveStateCount;
+    std::set<int> m_SyncedLayers;
 };
 
 template <class TransferFunction>

@@ -56,6 +56,15 @@ public:
     const Vector3f& GetLocalPosition() const { return m_LocalPosition; }
     const Quaternionf& GetLocalRotation() const { return m_LocalRotation; }
     const Vector3f& GetLocalScale() const { return m_LocalScale; }
+    // The stored values themselves, for writers of many transforms (the animation) that send
+    // one transform-changed message per written subtree afterwards.
+    Quaternionf* GetLocalRotationPtr() { return &m_LocalRotation; }
+    Vector3f* GetLocalPositionPtr() { return &m_LocalPosition; }
+    Vector3f* GetLocalScalePtr() { return &m_LocalScale; }
+    // Marks a pass over the hierarchy leaves on transforms (the animation's animated flag);
+    // never stored, copied or sent.
+    int GetTemporaryFlags() const { return m_TemporaryFlags; }
+    void SetTemporaryFlags(int flags) { m_TemporaryFlags = static_cast<uint8_t>(flags); }
     void SetLocalPosition(const Vector3f& position);
     // Stored as given, not normalised.
     void SetLocalRotation(const Quaternionf& rotation);
@@ -191,6 +200,7 @@ private:
     uint8_t m_CachedWorldType;
     bool m_CacheValid;
     uint8_t m_LocalScaleType;
+    uint8_t m_TemporaryFlags = 0;
     TransformComList m_Children;
     ImmediatePtr<Transform> m_Father;
 };
