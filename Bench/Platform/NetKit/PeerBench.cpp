@@ -20,6 +20,7 @@ namespace
 {
 const uint32_t kPayloadBytes = 32;
 
+bool g_Called = false;
 bool g_Answered = false;
 
 NetKit::BitStream& Payload()
@@ -33,6 +34,7 @@ NetKit::BitStream& Payload()
 
 void Answer(NetKit::RPCParameters* call)
 {
+    g_Called = true;
     const uint64_t now = call->recipient->GetTime();
     call->recipient->RPC("Answer", &Payload(), NetKit::kHighPriority, NetKit::kReliableOrdered, 0,
                          call->sender, false, &now);
@@ -43,16 +45,13 @@ void Answered(NetKit::RPCParameters* call)
     g_Answered = call->numberOfBitsOfData == kPayloadBytes * 8;
 }
 
-// Takes both peers' packets until the caller is answered; anything but a call is dropped.
-void AwaitAnswer(NetKit::Peer& caller, NetKit::Peer& callee)
+// Takes a peer's packets, as the raw side services one host, until its function has run; any
+// other packet is dropped.
+void AwaitCall(NetKit::Peer& peer, const bool& called)
 {
-    while (!g_Answered)
-    {
-        if (NetKit::Packet* packet = callee.Receive())
-            callee.DeallocatePacket(packet);
-        if (NetKit::Packet* packet = caller.Receive())
-            caller.DeallocatePacket(packet);
-    }
+    while (!called)
+        if (NetKit::Packet* packet = peer.Receive())
+            peer.DeallocatePacket(packet);
 }
 
 // Waits for one packet of a number on a peer, taking the others.
@@ -90,11 +89,13 @@ void BM_RPCRoundTrip_Kit(benchmark::State& state)
     }
     for (auto _ : state)
     {
+        g_Called = false;
         g_Answered = false;
         const uint64_t now = caller.GetTime();
         caller.RPC("Call", &Payload(), NetKit::kHighPriority, NetKit::kReliableOrdered, 0,
                    calleeAddress, false, &now);
-        AwaitAnswer(caller, callee);
+        AwaitCall(callee, g_Called);
+        AwaitCall(caller, g_Answered);
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -238,6 +238,23 @@ TEST_F(PeerTest, SendRefusesBadChannelsOversizedPacketsAndUnknownTargets)
     EXPECT_EQ(1024U * 1024U, packet->length);
 }
 
+TEST_F(PeerTest, AConnectionWhosePacketsPileUpPastFourMebibytesIsCut)
+{
+    ConnectFirstClient();
+    const std::vector<uint8_t> large(1024 * 1024, 200);
+    LogCapture log;
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(client.Send(large.data(), static_cast<uint32_t>(large.size()), kHighPriority,
+                                kReliableOrdered, 0, serverAddress, false));
+    // The server's owner takes nothing until the client has been cut off.
+    EXPECT_EQ(kMessageDisconnectionNotice, NumberOf(WaitForPacket(client, 20000)));
+    std::vector<uint8_t> numbers;
+    while (PacketPtr packet = WaitForPacket(server, 200))
+        numbers.push_back(NumberOf(packet));
+    EXPECT_EQ((std::vector<uint8_t>{200, 200, 200, 200, kMessageConnectionLost}), numbers);
+    EXPECT_TRUE(log.Contains("Closed the connection"));
+}
+
 TEST_F(PeerTest, APingOfTheServerGetsAPongFromItsPort)
 {
     Peer pinger;

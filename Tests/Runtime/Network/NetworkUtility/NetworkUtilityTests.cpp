@@ -115,6 +115,20 @@ TEST(NetworkUtilityTest, GetLocalIPGivesADottedAddress)
     EXPECT_NE("0.0.0.0", local);
 }
 
+// With standard input closed the probe socket gets descriptor 0, which is as good as any.
+TEST(NetworkUtilityTest, GetLocalIPTakesASocketOnDescriptorZero)
+{
+    ScopedEnvironment addresses("VEKTU_NET_ADDRESSES", "10.9.8.7");
+    const int savedInput = dup(0);
+    ASSERT_GE(savedInput, 0);
+    close(0);
+    const std::string local = GetLocalIP();
+    dup2(savedInput, 0);
+    close(savedInput);
+    EXPECT_TRUE(IsDotted(local)) << local;
+    EXPECT_NE("0.0.0.0", local);
+}
+
 std::string RefuseEveryHost(const char*)
 {
     return std::string();
