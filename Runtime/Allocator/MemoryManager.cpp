@@ -146,6 +146,23 @@ void* MemoryManager::AllocateSlowly(size_t size, int align, MemLabelId label, in
                                 line);
 }
 
+void* MemoryManager::AllocateOnManager(size_t size, int align, MemLabelId label, int options,
+                                       const char* file, int line)
+{
+    if (MemoryManager* manager = ms_Instance.load(std::memory_order_acquire);
+        __builtin_expect(manager != nullptr, 1))
+        return manager->Allocate(size, align, label, options, file, line);
+    return AllocateSlowly(size, align, label, options, file, line);
+}
+
+void MemoryManager::DeallocateOnManager(void* ptr, MemLabelId label)
+{
+    if (MemoryManager* manager = ms_Instance.load(std::memory_order_acquire);
+        __builtin_expect(manager != nullptr, 1))
+        return manager->Deallocate(ptr, label);
+    DeallocateSlowly(ptr, label);
+}
+
 void MemoryManager::Deallocate(void* ptr, MemLabelId label)
 {
     if (static_cast<unsigned>(label) < kMemLabelCount)
@@ -304,7 +321,7 @@ void MemoryManager::LowLevelFree(void* ptr)
 __attribute__((flatten)) void* malloc_internal(size_t size, int align, MemLabelId label,
                                                int options, const char* file, int line)
 {
-    return GetMemoryManager().Allocate(size, align, label, options, file, line);
+    return MemoryManager::AllocateOnManager(size, align, label, options, file, line);
 }
 
 void* realloc_internal(void* ptr, size_t size, int align, MemLabelId label, int options,
@@ -315,7 +332,7 @@ void* realloc_internal(void* ptr, size_t size, int align, MemLabelId label, int 
 
 __attribute__((flatten)) void free_alloc_internal(void* ptr, MemLabelId label)
 {
-    GetMemoryManager().Deallocate(ptr, label);
+    MemoryManager::DeallocateOnManager(ptr, label);
 }
 
 ProfilerString FormatString(const char* format, ...)

@@ -49,6 +49,13 @@ public:
     // claims goes to the system heap.
     __attribute__((visibility("hidden"))) void Deallocate(void* ptr, MemLabelId label);
     __attribute__((noinline)) void Deallocate(void* ptr);
+    // Allocate and Deallocate on the one manager, which the paths off the common ones make on
+    // the first call: the common paths call nothing, so they need no stack frame.
+    __attribute__((visibility("hidden"))) static void*
+    AllocateOnManager(size_t size, int align, MemLabelId label, int options, const char* file,
+                      int line);
+    __attribute__((visibility("hidden"))) static void DeallocateOnManager(void* ptr,
+                                                                          MemLabelId label);
 
     // The global operator new and delete: Allocate and Deallocate under kMemNewDelete, whose
     // allocator never changes and needs no instance, so that the common paths call the system
