@@ -170,6 +170,21 @@ TEST_F(PeerTest, ATimestampedRPCArrivesInTheServersClockAndRunsItsFunction)
     EXPECT_EQ(packet->systemAddress, g_EchoCalls[0].sender);
 }
 
+TEST_F(PeerTest, OccasionalPingsBringTheClocksBackInStepAfterAJump)
+{
+    server.SetOccasionalPing(true);
+    ConnectFirstClient();
+    client.SetClockOffsetForTests(600000);
+    // Past the interval of the clock pings, which the peers' threads answer.
+    Sleep(5600);
+    const uint64_t sent = client.GetTime();
+    SendEcho("Echo", 1, &sent);
+    PacketPtr packet = WaitForPacket(server);
+    ASSERT_EQ(kMessageTimestamp, NumberOf(packet));
+    EXPECT_NEAR(static_cast<double>(server.GetTime()),
+                static_cast<double>(ReadBigEndian64(packet->data + 1)), 1000.0);
+}
+
 TEST_F(PeerTest, AnUnregisteredNameGetsAnErrorTextAndCallsNothing)
 {
     ConnectFirstClient();
