@@ -58,7 +58,7 @@
     CLASS(87, MeshParticleEmitter, ParticleEmitter, false, Pending)                                \
     CLASS(88, ParticleEmitter, Component, true, Pending)                                           \
     CLASS(89, Cubemap, Texture2D, false, Built)                                                    \
-    CLASS(92, GUILayer, Behaviour, false, Pending)                                                 \
+    CLASS(92, GUILayer, Behaviour, false, Built)                                                   \
     CLASS(94, ScriptMapper, GlobalGameManager, false, Built)                                       \
     CLASS(96, TrailRenderer, Renderer, false, Built)                                               \
     CLASS(98, DelayedCallManager, GlobalGameManager, false, Built)                                 \
@@ -83,9 +83,9 @@
     CLASS(128, Font, NamedObject, false, Built)                                                    \
     CLASS(129, PlayerSettings, GlobalGameManager, false, Built)                                    \
     CLASS(130, NamedObject, EditorExtension, true, Built)                                          \
-    CLASS(131, GUITexture, GUIElement, false, Pending)                                             \
-    CLASS(132, GUIText, GUIElement, false, Pending)                                                \
-    CLASS(133, GUIElement, Behaviour, true, Pending)                                               \
+    CLASS(131, GUITexture, GUIElement, false, Built)                                               \
+    CLASS(132, GUIText, GUIElement, false, Built)                                                  \
+    CLASS(133, GUIElement, Behaviour, true, Built)                                                 \
     CLASS(134, PhysicMaterial, NamedObject, false, Built)                                          \
     CLASS(135, SphereCollider, Collider, false, Built)                                             \
     CLASS(136, CapsuleCollider, Collider, false, Built)                                            \

@@ -101,6 +101,8 @@ public:
     void LerpProperties(Material& start, Material& end, float t);
     // Null until first used.
     const ShadeForm::PropertySheet* GetProperties() const { return m_Properties; }
+    // The runtime sheet, built on first use, for callers that bind values without the setters.
+    ShadeForm::PropertySheet& GetWritableProperties() { return EnsureBuilt(); }
     const VektuPropertySheet& GetSavedProperties() const { return m_SavedProperties; }
     VektuPropertySheet& GetWritableSavedProperties() { return m_SavedProperties; }
     int GetOwner() const { return m_Owner; }
