@@ -183,6 +183,18 @@ public:
     void CheckRendererVisibleState();
     void RemoveContainedRenderer(Renderer* renderer);
 
+    // --- sampling ------------------------------------------------------------------------------
+    // Advances the states to time (firing their events), starts queued plays and writes the
+    // blended pose when anything is seen.
+    void UpdateAnimation(double time);
+    // Writes the states' pose at their current times; no time passes and no event fires.
+    void Sample();
+    // Runs the enabled states of the layer at one normalised time and speed from now on.
+    void SyncLayer(int layer) { m_SyncedLayers.insert(layer); }
+    void SyncLayerTime(int layer);
+    // Higher layers first; within a layer, names in descending order.
+    void SortAnimationStates();
+
     // --- binding -------------------------------------------------------------------------------
     // Binds every state's clip curves into one table, lazily at the next sample.
     void RebuildStateForEverything();
@@ -216,6 +228,18 @@ private:
     void ReportWrongState(const AnimationState& state) const;
     // The times left to the ends of the non-looping enabled states, of all layers and of one.
     void GetQueueTimes(int layer, float& allTime, float& layerTime) const;
+    void UpdateAnimationInternal(double time);
+    // Walks the states, advancing the enabled ones; fills stopped and says whether any shows.
+    // False when an event handler destroyed the component.
+    bool AdvanceStates(double time, AnimationStates& stopped, bool& needsSample);
+    void SampleInternal();
+    // Collects the blending states into the mask cache; false when more than the cache holds.
+    bool RebuildBoundStateMask();
+    void BlendGeneric();
+    void BlendOptimized();
+    void BlendAdditive();
+    void SendTransformChangedToCachedTransform();
+
     // Seams of culling by visibility: the clips'
     // bounds, the renderers culling type 1 watches, and the scene's culling list and renderers
     // set up again for the culling type on waking.

@@ -64,6 +64,7 @@ protected:
         curve.path = path;
         curve.curve = MakeCurve<Quaternionf>({Key(0.0F, from), Key(length, to)});
         clip.GetRotationCurves().push_back(curve);
+        clip.ClipWasModified();
     }
     static void AddPosition(AnimationClip& clip, const char* path, const Vector3f& from,
                             const Vector3f& to, float length = 1.0F)
@@ -72,6 +73,7 @@ protected:
         curve.path = path;
         curve.curve = MakeCurve<Vector3f>({Key(0.0F, from), Key(length, to)});
         clip.GetPositionCurves().push_back(curve);
+        clip.ClipWasModified();
     }
     static void AddScale(AnimationClip& clip, const char* path, const Vector3f& from,
                          const Vector3f& to, float length = 1.0F)
@@ -80,6 +82,7 @@ protected:
         curve.path = path;
         curve.curve = MakeCurve<Vector3f>({Key(0.0F, from), Key(length, to)});
         clip.GetScaleCurves().push_back(curve);
+        clip.ClipWasModified();
     }
     static void AddFloat(AnimationClip& clip, const char* path, int classID, const char* attribute,
                          std::initializer_list<KeyframeTpl<float>> keys)
@@ -90,6 +93,7 @@ protected:
         curve.attribute = attribute;
         curve.curve = MakeCurve(keys);
         clip.GetFloatCurves().push_back(curve);
+        clip.ClipWasModified();
     }
     // The clip added to the animation under its own name, with its state.
     AnimationState& AddState(AnimationClip& clip)
