@@ -47,8 +47,9 @@ enum Result : int
     kResultFileNotFound = 107,
 };
 
-// The one-line text of a result, ending in a full stop and a blank.
-const char* ErrorString(Result result);
+// The one-line text of a result, ending in a full stop and a blank. The name is parenthesised so
+// that the engine's logging macro of the same name leaves it alone.
+const char*(ErrorString)(Result result);
 
 // Mode bits of sounds and channels.
 enum Mode : unsigned int

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Mono/MonoIncludes.h"
 
 #include <string>
+#include <vector>
 
 class WWW;
 
@@ -14,7 +16,35 @@ class AudioClip
 public:
     // The audio kit's sound type for the lower-case extension; 0 when it has none.
     static int GetFormatFromExtension(const std::string& extension);
+
+    // Releases the clip's sounds on the closing kit.
+    void Cleanup();
+    // Makes the clip's sound again on the restarted kit.
+    void Reload();
+    // The clip takes the sound (a recording's).
+    void InitWSound(audiokit::Sound sound);
+
+    // The kit's file callbacks over a download, and the read callback of movie audio; until the
+    // clips land they answer kResultNotReady.
+    static audiokit::Result WWWOpen(const char* name, int unicode, unsigned int* fileSize,
+                                    void** handle, void** userData);
+    static audiokit::Result WWWClose(void* handle, void* userData);
+    static audiokit::Result WWWRead(void* handle, void* buffer, unsigned int size,
+                                    unsigned int* bytesRead, void* userData);
+    static audiokit::Result WWWSeek(void* handle, unsigned int position, void* userData);
+    static audiokit::Result pcmread(audiokit::Sound sound, void* data, unsigned int length);
+
+    // The channel count and frequency of the clip's movie audio.
+    int GetChannelCount() const { return m_Channels; }
+    int GetFrequency() const { return m_Frequency; }
+
+private:
+    int m_Channels = 1;
+    int m_Frequency = 22050;
 };
+
+// Every loaded clip, in the object model's order.
+std::vector<AudioClip*> FindLoadedAudioClips();
 
 // The twin of a new clip (3D flag, streamed or not, the kit's sound type, 0 to detect it) that
 // reads from the download while it arrives; without read access the clip is not readable. Null

@@ -16,7 +16,7 @@
     CLASS(6, GlobalGameManager, GameManager, true, Built)                                          \
     CLASS(8, Behaviour, Component, true, Built)                                                    \
     CLASS(9, GameManager, Object, true, Built)                                                     \
-    CLASS(11, AudioManager, GlobalGameManager, false, Pending)                                     \
+    CLASS(11, AudioManager, GlobalGameManager, false, Built)                                       \
     CLASS(12, ParticleAnimator, Component, false, Pending)                                         \
     CLASS(13, InputManager, GlobalGameManager, false, Built)                                       \
     CLASS(15, EllipsoidParticleEmitter, ParticleEmitter, false, Pending)                           \

@@ -203,6 +203,11 @@ void MonoBehaviour::InitializeClass()
     RegisterAllowNameConversion("GUISkin", "customStyles", "m_CustomStyles");
 }
 
+audiokit::DSP MonoBehaviour::GetOrCreateDSP()
+{
+    return {};
+}
+
 // --- script and instance -------------------------------------------------------------------------
 
 MonoScript* MonoBehaviour::GetScript() const

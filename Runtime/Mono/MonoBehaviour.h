@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/BaseClasses/DestructionWatch.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -51,6 +52,10 @@ public:
     // Registers the all-messages handler of class 114.
     static void InitializeClass();
     static void CleanupClass() {}
+
+    // The audio kit's effect of the script's audio filter, made on first use; null until script
+    // filters land.
+    audiokit::DSP GetOrCreateDSP();
 
     // --- script and instance -------------------------------------------------------------------
     void SetScript(MonoScript* script, MonoObject* instance = nullptr);

@@ -5,16 +5,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
 // Writes the seed corpus of the serialized-file fuzzer into the folder given as the argument:
 // one file per format version, byte order and path ID width, each with a few records and
 // externals, and the shapes of damaged files that once got through: time values that would hang
-// the fixed-step loop, a data offset inside the header, and an object stored shorter than its
-// fields that crosses a block edge with another object behind it; and a file of shader and
-// material records as bundles bring them, one material repeating a property name and one whose
-// texture slot count runs past its data.
+// the fixed-step loop, audio settings the audio kit refuses, a data offset inside the header,
+// and an object stored shorter than its fields that crosses a block edge with another object
+// behind it; and a file of shader and material records as bundles bring them, one material
+// repeating a property name and one whose texture slot count runs past its data.
 
 namespace
 {
@@ -67,6 +68,35 @@ SerializedFileWriter StoredTimeValuesFile()
     entry.classID = 5;
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(values);
     entry.data.assign(bytes, bytes + sizeof(values));
+    writer.AddEntry(entry);
+    return writer;
+}
+
+// A main data file's audio manager (file ID 4, class 11) storing a NaN volume, an infinite
+// roll-off scale, a speaker mode of 99 and a negative DSP buffer.
+SerializedFileWriter StoredAudioSettingsFile()
+{
+    SerializedFileWriter writer;
+    struct StoredAudioSettings
+    {
+        float volume;
+        float rolloffScale;
+        float speedOfSound;
+        float dopplerFactor;
+        int32_t speakerMode;
+        int32_t dspBufferSize;
+    };
+    const StoredAudioSettings settings = {std::numeric_limits<float>::quiet_NaN(),
+                                          std::numeric_limits<float>::infinity(),
+                                          347.0F,
+                                          1.0F,
+                                          99,
+                                          -512};
+    SerializedFileWriter::ObjectEntry entry;
+    entry.pathID = 4;
+    entry.classID = 11;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&settings);
+    entry.data.assign(bytes, bytes + sizeof(settings));
     writer.AddEntry(entry);
     return writer;
 }
@@ -179,6 +209,7 @@ int main(int argc, char** argv)
     const std::vector<uint8_t> offsetInHeader = DataOffsetInsideTheHeader();
     const bool damaged =
         StoredTimeValuesFile().WriteToFile(folder + "/time-values") &&
+        StoredAudioSettingsFile().WriteToFile(folder + "/audio-settings") &&
         WriteBytesToFile(offsetInHeader.data(), offsetInHeader.size(), folder + "/data-offset-0") &&
         ShortObjectAcrossABlockEdge().WriteToFile(folder + "/short-object") &&
         ShadersAndMaterials().WriteToFile(folder + "/shaders-and-materials");

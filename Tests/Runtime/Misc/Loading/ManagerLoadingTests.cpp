@@ -61,7 +61,7 @@ TEST_F(ManagerLoadingTest, LoadingManagersFillsEverySlotItCanAndReportsWhatItCan
     ASSERT_NE(build, nullptr);
     EXPECT_STREQ(build->GetName(), "BuildSettings");
     // Classes whose code is not in the player leave their slots empty.
-    EXPECT_EQ(GetManagerPtrFromContext(ManagerContext::kAudioManager), nullptr);
+    EXPECT_EQ(GetManagerPtrFromContext(ManagerContext::kAnimationManager), nullptr);
     EXPECT_EQ(GetManagerPtrFromContext(ManagerContext::kNavMeshSettings), nullptr);
 
     DestroySingleObject(chosen == time ? secondTime : time);
@@ -78,7 +78,7 @@ TEST_F(ManagerLoadingTest, RebuildingTheContextNamesMissingAndDuplicateGlobalMan
     const std::string problems = ResetManagerContextFromLoaded();
     EXPECT_NE(problems.find(" Too many instances of TimeManager"), std::string::npos) << problems;
     EXPECT_NE(problems.find(" Missing PlayerSettings"), std::string::npos) << problems;
-    EXPECT_EQ(problems.find("AudioManager"), std::string::npos) << problems;
+    EXPECT_EQ(problems.find("AnimationManager"), std::string::npos) << problems;
     EXPECT_EQ(problems.find("HaloManager"), std::string::npos) << problems;
     EXPECT_EQ(GetManagerPtrFromContext(ManagerContext::kTimeManager), nullptr);
 
