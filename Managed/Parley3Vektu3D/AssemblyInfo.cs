@@ -8,4 +8,6 @@ using System.Runtime.CompilerServices;
 // transport of their own.
 [assembly: InternalsVisibleTo("Tests.Managed.Parley3Vektu3D")]
 [assembly: InternalsVisibleTo("ParleyMessageFuzz")]
+[assembly: InternalsVisibleTo("ParleyDatagramFuzz")]
 [assembly: InternalsVisibleTo("Bench.Managed.Parley3Vektu3D.PeerScriptBench")]
+[assembly: InternalsVisibleTo("Bench.Managed.Parley3Vektu3D.EnetPeerScriptBench")]

@@ -1,5 +1,6 @@
 using System;
 using System.IO;
+using System.Linq;
 
 namespace Brindle.Client.Parley
 {
@@ -203,7 +204,8 @@ namespace Brindle.Client.Parley
         bool IsValidFragment(NCommand fragment)
         {
             int length = fragment.Payload.Length;
-            bool valid = fragment.fragmentCount >= 1 && fragment.fragmentNumber >= 0 &&
+            bool valid = fragment.fragmentCount >= 1 && fragment.fragmentCount <= ReliableWindow &&
+                         fragment.fragmentNumber >= 0 &&
                          fragment.fragmentNumber < fragment.fragmentCount && fragment.totalLength > 0 &&
                          fragment.totalLength <= MaximumMessageLength && fragment.fragmentOffset >= 0 &&
                          fragment.fragmentOffset < fragment.totalLength &&
@@ -225,14 +227,11 @@ namespace Brindle.Client.Parley
             EnetChannel channel = channels[fragment.commandChannelID];
             if (fragment.reliableSequenceNumber == fragment.startSequenceNumber)
             {
-                --fragment.fragmentsRemaining;
+                // The pieces stored before it: the stored list is bounded, the claimed count is not.
                 int last = fragment.startSequenceNumber + fragment.fragmentCount - 1;
-                for (int number = fragment.startSequenceNumber + 1; number <= last && fragment.fragmentsRemaining > 0;
-                     ++number)
-                {
-                    if (channel.ContainsReliableSequenceNumber(number))
-                        --fragment.fragmentsRemaining;
-                }
+                fragment.fragmentsRemaining -= channel.incomingReliableCommandsList.Count(
+                    command => command.reliableSequenceNumber >= fragment.startSequenceNumber &&
+                               command.reliableSequenceNumber <= last);
                 return true;
             }
             NCommand first = channel.FetchReliableSequenceNumber(fragment.startSequenceNumber);

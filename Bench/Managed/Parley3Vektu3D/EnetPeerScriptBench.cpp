@@ -1,0 +1,156 @@
+// One echo operation with a 64-byte array, sent, answered and dispatched, over loopback
+// (EnetPeerScriptBench.cs):
+// - BM_LoopbackRoundTrip_EnetPeer: a connected UDP transport against the realtime server in this
+//   process, which answers as the request arrives.
+// - BM_LoopbackRoundTrip_UdpClient: a plain socket sending the same message bytes to a plain echo
+//   socket of this program and receiving them back.
+// The transport adds its commands, acknowledgements, sequencing and the hand-over from its
+// receive thread to the game thread.
+
+#include "Bench/Support/BenchmarkMain.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Tests/Support/Runtime/ScriptManagerForTests.h"
+#include "Tests/Support/Runtime/ScriptingRuntimeForTests.h"
+#include "Tools/LoopbackParleyServer/LoopbackParleyServer.h"
+
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <thread>
+
+namespace
+{
+const int32_t kRoundTripsPerCall = 20;
+const char kBenchAssembly[] = VEKTU_BENCH_ASSEMBLY;
+
+MonoClass* BenchClass()
+{
+    static MonoClass* klass = GetMonoManager().GetMonoClassWithAssemblyName(
+        "EnetPeerBench", "ParleyBench", GetLastPathNameComponent(kBenchAssembly));
+    return klass;
+}
+
+// A UDP socket on 127.0.0.1 that sends every datagram back to its sender until stopped.
+class EchoSocket
+{
+public:
+    EchoSocket()
+    {
+        m_Socket = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (m_Socket < 0 || bind(m_Socket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            getsockname(m_Socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            std::abort();
+        m_Port = ntohs(address.sin_port);
+        m_Thread = std::thread([this] { Serve(); });
+    }
+    ~EchoSocket()
+    {
+        m_Stop = true;
+        m_Thread.join();
+        close(m_Socket);
+    }
+    EchoSocket(const EchoSocket&) = delete;
+    EchoSocket& operator=(const EchoSocket&) = delete;
+
+    int GetPort() const { return m_Port; }
+
+private:
+    void Serve()
+    {
+        uint8_t buffer[65536];
+        pollfd wait = {m_Socket, POLLIN, 0};
+        while (!m_Stop)
+        {
+            if (poll(&wait, 1, 100) <= 0)
+                continue;
+            sockaddr_in from = {};
+            socklen_t length = sizeof(from);
+            const ssize_t received = recvfrom(m_Socket, buffer, sizeof(buffer), 0,
+                                              reinterpret_cast<sockaddr*>(&from), &length);
+            if (received > 0)
+                sendto(m_Socket, buffer, static_cast<size_t>(received), 0,
+                       reinterpret_cast<sockaddr*>(&from), length);
+        }
+    }
+
+    int m_Socket = -1;
+    int m_Port = 0;
+    std::atomic<bool> m_Stop{false};
+    std::thread m_Thread;
+};
+
+void RunRoundTrips(benchmark::State& state, const char* methodName)
+{
+    MonoMethod* method = mono_class_get_method_from_name(BenchClass(), methodName, 1);
+    if (method == nullptr)
+        std::abort();
+    int32_t count = kRoundTripsPerCall;
+    void* arguments[1] = {&count};
+    for (auto _ : state)
+    {
+        MonoObject* exception = nullptr;
+        MonoObject* result = mono_runtime_invoke(method, nullptr, arguments, &exception);
+        if (exception != nullptr || result == nullptr)
+            std::abort();
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations() * kRoundTripsPerCall);
+}
+
+void BM_LoopbackRoundTrip_EnetPeer(benchmark::State& state)
+{
+    RunRoundTrips(state, "RoundTripsThroughPeer");
+}
+
+void BM_LoopbackRoundTrip_UdpClient(benchmark::State& state)
+{
+    RunRoundTrips(state, "RoundTripsThroughSocket");
+}
+
+BENCHMARK(BM_LoopbackRoundTrip_EnetPeer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoopbackRoundTrip_UdpClient)->Unit(benchmark::kMicrosecond);
+
+bool SetUp(const LoopbackParleyServer& server, const EchoSocket& echo)
+{
+    MonoMethod* setup = mono_class_get_method_from_name(BenchClass(), "Setup", 2);
+    if (setup == nullptr)
+        return false;
+    int32_t port = echo.GetPort();
+    void* arguments[2] = {MonoStringNew(server.GetAddress(ParleyRole::Game)), &port};
+    MonoObject* exception = nullptr;
+    MonoObject* result = mono_runtime_invoke(setup, nullptr, arguments, &exception);
+    return exception == nullptr && result != nullptr &&
+           *static_cast<MonoBoolean*>(mono_object_unbox(result));
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SendEngineLogToStandardError();
+    Thread::mainThreadId = Thread::GetCurrentThreadID();
+    if (!StartScriptingRuntimeForTests())
+        return 1;
+    WakeScriptManagerForTests({ManagedDataFolderForTests::EngineAssemblyPath(),
+                               GetEngineAssemblyFolder() + "/Parley3Vektu3D.dll", kBenchAssembly});
+    if (BenchClass() == nullptr)
+        return 1;
+    LoopbackParleyServer server;
+    EchoSocket echo;
+    if (!server.IsRunning() || !SetUp(server, echo))
+        return 1;
+    return RunBenchmarks(argc, argv) ? 0 : 1;
+}
