@@ -152,5 +152,44 @@ namespace ParleyTests
                 }
             }
         }
+
+        [Test]
+        public void QueuesWarnAtMultiplesOfTheWarningSize()
+        {
+            using (var server = new ScriptedUdpServer())
+            {
+                server.Connect();
+                server.Listener.Calls.Clear();
+                server.Peer.WarningSize = 3;
+                for (int i = 0; i < 7; ++i)
+                {
+                    server.Peer.CreateAndEnqueueCommand(NCommand.CT_SENDRELIABLE, new byte[1], 0);
+                    server.Peer.CreateAndEnqueueCommand(NCommand.CT_SENDUNRELIABLE, new byte[1], 1);
+                    server.Peer.queueOutgoingAcknowledgement(NCommand.CreateAck(server.Peer, server.Reliable(0, i + 1, new byte[0]), 0));
+                }
+                server.Peer.SendOutgoingCommands();
+                string[] atThree = {"status 1027", "status 1029", "status 1031"};
+                string[] sent = {"status 1037", "status 1037"};
+                Assert.AreSequenceEqual(atThree.Concat(atThree).Concat(sent).ToList(), server.Listener.Statuses,
+                                        "at lengths 3 and 6 of each queue, and of the sent list");
+            }
+        }
+
+        [Test]
+        public void ASlowServerTimeAnswerAsksAgain()
+        {
+            using (var server = new ScriptedUdpServer())
+            {
+                server.Connect();
+                server.Now = 1000;
+                server.Send(server.Ack(EnetPeer.ControlChannel, 2, 0));
+                ScriptedUdpServer.WaitFor(() => server.Peer.QueuedOutgoingCommands == 1, "a new request");
+                Assert.IsFalse(server.Peer.serverTimeOffsetIsAvailable);
+                server.Peer.SendOutgoingCommands();
+                Assert.AreEqual("12@255", Types(server.Receive()));
+                server.Send(server.Ack(EnetPeer.ControlChannel, 3, 1000 - server.Peer.RoundTripTime));
+                ScriptedUdpServer.WaitFor(() => server.Peer.serverTimeOffsetIsAvailable, "the offset");
+            }
+        }
     }
 }
