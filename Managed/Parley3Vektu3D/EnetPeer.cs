@@ -48,6 +48,7 @@ namespace Brindle.Client.Parley
             rt = new NConnect(this, serverAddress);
             if (!rt.StartConnection())
             {
+                rt.StopConnection();
                 rt = null;
                 return false;
             }
