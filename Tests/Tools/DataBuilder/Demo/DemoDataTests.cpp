@@ -73,6 +73,8 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
     // and its crate falls onto its platform, hears that it landed on it, and comes to rest there,
     // while its walker walks across the platform.
     // The demo's scripted tap reaches the last level's touch probe as a GUI press and release.
+    // Its GUI layer takes in the badge and the hint, whose screen rectangles the layer's hit test
+    // and the hint's rectangle give in pixels of the 320 x 480 view.
     ScopedEnvironment touches("VEKTU_TOUCH_SCRIPT", VEKTU_SOURCE_TOUCHES);
     const PlayerRun run = RunPlayerForTests(PlayerFolder(), nullptr);
     EXPECT_EQ(run.exitStatus, 0);
@@ -87,6 +89,7 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
                      "Quitter: Awake in level Second\n",
                      "Titler: \"Vektu Demo\" in font \"Arial\" is 4.90 x 0.95 m; has A True, has "
                      "U+4E00 False\n",
+                     "HudProbe: hit \"Badge\" at 272 48; hint rect 124 24 72 19\n",
                      "TouchProbe: MouseDown at 100 120 clicks 1\n",
                      "TouchProbe: MouseUp at 100 120 clicks 1\n", "Quitter: quitting\n"}));
     // The walker keeps to the platform and walks its 2 m a second, less its first frame, in
