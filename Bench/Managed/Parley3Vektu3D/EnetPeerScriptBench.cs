@@ -43,8 +43,13 @@ namespace ParleyBench
                 int before = listener.Responses;
                 peer.OpCustom(EchoOperation, echoParameters, true);
                 peer.SendOutgoingCommands();
+                // Waiting yields, as the plain socket's blocking receive does, so that the spin
+                // does not hold the action queue's lock against the receive thread.
                 while (listener.Responses == before)
-                    peer.DispatchIncomingCommands();
+                {
+                    if (!peer.DispatchIncomingCommands())
+                        System.Threading.Thread.Yield();
+                }
             }
             return listener.Responses;
         }
