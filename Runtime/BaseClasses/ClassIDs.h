@@ -17,9 +17,9 @@
     CLASS(8, Behaviour, Component, true, Built)                                                    \
     CLASS(9, GameManager, Object, true, Built)                                                     \
     CLASS(11, AudioManager, GlobalGameManager, false, Built)                                       \
-    CLASS(12, ParticleAnimator, Component, false, Pending)                                         \
+    CLASS(12, ParticleAnimator, Component, false, Built)                                           \
     CLASS(13, InputManager, GlobalGameManager, false, Built)                                       \
-    CLASS(15, EllipsoidParticleEmitter, ParticleEmitter, false, Pending)                           \
+    CLASS(15, EllipsoidParticleEmitter, ParticleEmitter, false, Built)                             \
     CLASS(17, Pipeline, Component, false, Built)                                                   \
     CLASS(18, EditorExtension, Object, false, Built)                                               \
     CLASS(20, Camera, Behaviour, false, Built)                                                     \
@@ -55,8 +55,8 @@
     CLASS(82, AudioSource, AudioBehaviour, false, Pending)                                         \
     CLASS(83, AudioClip, NamedObject, false, Pending)                                              \
     CLASS(84, RenderTexture, Texture, false, Built)                                                \
-    CLASS(87, MeshParticleEmitter, ParticleEmitter, false, Pending)                                \
-    CLASS(88, ParticleEmitter, Component, true, Pending)                                           \
+    CLASS(87, MeshParticleEmitter, ParticleEmitter, false, Built)                                  \
+    CLASS(88, ParticleEmitter, Component, true, Built)                                             \
     CLASS(89, Cubemap, Texture2D, false, Built)                                                    \
     CLASS(92, GUILayer, Behaviour, false, Built)                                                   \
     CLASS(94, ScriptMapper, GlobalGameManager, false, Built)                                       \

@@ -5,6 +5,9 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/File/FileSystem.h"
+#include "Runtime/Filters/Particles/EllipsoidParticleEmitter.h"
+#include "Runtime/Filters/Particles/MeshParticleEmitter.h"
+#include "Runtime/Filters/Particles/ParticleAnimator.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -39,6 +42,18 @@ void LevelLoading::DontDestroyOnLoad(Object& object)
 {
     m_DontDestroyOnLoadSet.insert(object.GetInstanceID());
 }
+
+namespace
+{
+// Every level starts the particle effects from the same random sequences.
+void ReseedLevelGenerators()
+{
+    gParticleAnimRand.SetSeed(2);
+    gEllipsoidEmitterRand.SetSeed(3);
+    gMeshEmitterRand.SetSeed(4);
+    gEmitterRand.SetSeed(5);
+}
+} // namespace
 
 void LevelLoading::ResetLoadLevel(int level)
 {
@@ -90,6 +105,7 @@ void LevelLoading::LoadLevel(int index, const std::string& levelPath,
     }
     PostprocessScene();
     SendMessageToEveryone(kLevelWasLoaded, MessageData(index, ClassID(int)));
+    ReseedLevelGenerators();
     if (GetManagerPtrFromContext(ManagerContext::kTimeManager) != nullptr)
         GetTimeManager().DidFinishLoadingLevel();
 }

@@ -85,9 +85,9 @@ TEST_F(ObjectTest, ProduceRefusesAbstractUnknownAndNotYetBuiltClasses)
     EXPECT_EQ(Object::Produce(-3, 0, kMemBaseObject, kCreateOnMainThread), nullptr);
     EXPECT_TRUE(log.Messages().empty());
 
-    EXPECT_EQ(Object::Produce(ClassID(ParticleAnimator), 0, kMemBaseObject, kCreateOnMainThread),
+    EXPECT_EQ(Object::Produce(ClassID(AnimationManager), 0, kMemBaseObject, kCreateOnMainThread),
               nullptr);
-    EXPECT_TRUE(log.Contains("Can't produce an object of class ParticleAnimator (class ID 12): its "
+    EXPECT_TRUE(log.Contains("Can't produce an object of class AnimationManager (class ID 71): its "
                              "code is not part of this player yet."));
 }
 
