@@ -2,6 +2,7 @@
 
 #include "Platform/OcclusionKit/OcclusionData.h"
 #include "PlatformDependent/CommonWebPlugin/VektuWebStream.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
@@ -61,6 +62,8 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Tests/Runtime/BaseClasses/ObjectTransfers.h"
+#include "Tests/Runtime/Serialize/SerializeTestSupport.h"
 #include "Tests/Support/Core/LogCapture.h"
 #include "Tests/Support/Core/TemporaryFolder.h"
 #include "Tests/Support/Runtime/GLCallCounter.h"
@@ -72,6 +75,7 @@
 #include "Tests/Tools/DataBuilder/DataBuilderFixture.h"
 #include "Tools/DataBuilder/DataDescriptionParser.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -316,6 +320,32 @@ level First
     const physicskit::Material& kitDefault = *GetDynamicsScene()->GetMaterialFromIndex(0);
     EXPECT_FLOAT_EQ(kitDefault.GetDynamicFriction(), 0.05F);
     EXPECT_FLOAT_EQ(kitDefault.GetRestitution(), 0.25F);
+}
+
+TEST_F(DataFolderBuilderTest, TheAudioManagersSettingsAreWrittenByTheirStoredNames)
+{
+    ASSERT_EQ(Build(R"(
+manager AudioManager
+    m_Volume = 0.5
+    "Rolloff Scale" = 2
+    m_SpeedOfSound = 340
+    "Doppler Factor" = 0
+    "Default Speaker Mode" = 1
+    m_DSPBufferSize = 512
+level First
+)"),
+              std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+    AudioManager* audio = Load<AudioManager>("mainData", ManagerContext::kAudioManager + 1);
+    ASSERT_NE(audio, nullptr);
+    EXPECT_FLOAT_EQ(audio->GetRolloffScale(), 2.0F);
+    EXPECT_EQ(audio->GetSpeakerMode(), 1);
+    const std::vector<uint8_t> stored = ToVector(WriteObject(*audio));
+    const float volume = 0.5F;
+    const int32_t dspBuffer = 512;
+    ASSERT_EQ(stored.size(), 24u);
+    EXPECT_EQ(0, std::memcmp(stored.data(), &volume, 4));
+    EXPECT_EQ(0, std::memcmp(stored.data() + 20, &dspBuffer, 4));
 }
 
 // The built-in resources are referred to by their table names, through the path the player's
@@ -1342,6 +1372,9 @@ TEST_F(DataFolderBuilderTest, MistakesAreReportedWithTheirLinesAndNothingIsWritt
         {"unknown manager",
          "manager InputManagers\nlevel L\n",
          {"test:1: InputManagers is not a global manager that this build can make"}},
+        {"unknown audio manager field",
+         "manager AudioManager\n    m_Pitch = 1\nlevel L\n",
+         {"test:2: AudioManager has no stored field \"m_Pitch\""}},
         {"global manager in a level",
          "level L\n    manager TimeManager\n",
          {"test:2: TimeManager is not a level manager that this build can make"}},
