@@ -1,6 +1,9 @@
 #include "Tests/Runtime/Audio/AudioManagerFixture.h"
 
 #include "Runtime/Audio/AudioScriptBufferManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Tests/Support/Core/LogCapture.h"
 
 #include <algorithm>
@@ -425,5 +428,17 @@ TEST_F(AudioManagerTest, StoredFieldsAreDescribedInStoredOrder)
         (std::vector<std::string>{"m_Volume", "Rolloff Scale", "m_SpeedOfSound", "Doppler Factor",
                                   "Default Speaker Mode", "m_DSPBufferSize"}),
         fields);
+}
+TEST_F(AudioManagerTest, ABodyOnTheObjectOrAnAncestorMakesUpdatesFixed)
+{
+    Vektu::GameObject& root = CreateGameObject("Root", "Transform", nullptr);
+    Vektu::GameObject& body = CreateGameObject("Body", "Transform", "Rigidbody", nullptr);
+    Vektu::GameObject& child = CreateGameObject("Child", "Transform", nullptr);
+    child.QueryComponentT<Transform>()->SetParent(body.QueryComponentT<Transform>());
+    body.QueryComponentT<Transform>()->SetParent(root.QueryComponentT<Transform>());
+    EXPECT_EQ(2, AudioManager::GetAutomaticUpdateMode(&root));
+    EXPECT_EQ(1, AudioManager::GetAutomaticUpdateMode(&body));
+    EXPECT_EQ(1, AudioManager::GetAutomaticUpdateMode(&child));
+    DestroyObjectHighLevel(&root);
 }
 } // namespace
