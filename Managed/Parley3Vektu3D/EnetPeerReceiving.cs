@@ -248,8 +248,10 @@ namespace Brindle.Client.Parley
                 ReportDebug(DebugLevel.Error, "Dropped a command for unknown channel " + command.commandChannelID + ".");
                 return false;
             }
-            ReportDebug(DebugLevel.All, "Storing " + command + "; channel delivered up to " +
-                                            channel.incomingReliableSequenceNumber + ".");
+            // The verbose texts of every received command are built only when they are wanted.
+            if (DebugOut >= DebugLevel.All)
+                ReportDebug(DebugLevel.All, "Storing " + command + "; channel delivered up to " +
+                                                channel.incomingReliableSequenceNumber + ".");
             if (command.commandFlags == NCommand.FlagReliable)
                 return StoreReliable(channel, command);
             if (command.commandFlags == 0)
@@ -285,9 +287,10 @@ namespace Brindle.Client.Parley
 
         bool StoreUnreliable(EnetChannel channel, NCommand command)
         {
-            ReportDebug(DebugLevel.All, "Channel at " + channel.incomingReliableSequenceNumber + "/" +
-                                            channel.incomingUnreliableSequenceNumber + ", command at " +
-                                            command.reliableSequenceNumber + "/" + command.unreliableSequenceNumber + ".");
+            if (DebugOut >= DebugLevel.All)
+                ReportDebug(DebugLevel.All, "Channel at " + channel.incomingReliableSequenceNumber + "/" +
+                                                channel.incomingUnreliableSequenceNumber + ", command at " +
+                                                command.reliableSequenceNumber + "/" + command.unreliableSequenceNumber + ".");
             if (command.reliableSequenceNumber < channel.incomingReliableSequenceNumber ||
                 command.unreliableSequenceNumber <= channel.incomingUnreliableSequenceNumber)
             {
