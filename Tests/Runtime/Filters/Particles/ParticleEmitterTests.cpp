@@ -4,6 +4,7 @@
 #include "Tests/Runtime/Filters/Particles/ParticleTestSupport.h"
 #include "Tests/Runtime/Serialize/SerializeTestSupport.h"
 #include "Tests/Support/Core/LogCapture.h"
+#include "Tests/Support/Runtime/TestClassIDs.h"
 
 #include <cmath>
 #include <limits>
@@ -303,5 +304,50 @@ TEST_F(ParticleEmitterTest, StoredFieldsKeepTheirNamesAndOrder)
                                                "m_Ellipsoid",
                                                "m_MinEmitterRange"}));
     EXPECT_EQ(tree.m_Version, 2);
+}
+} // namespace
+
+// An emitter whose emission destroys the game object it is given, as a script reacting to the
+// particles might.
+class DestroyingEmitter : public EllipsoidParticleEmitter
+{
+    REGISTER_DERIVED_CLASS(DestroyingEmitter, EllipsoidParticleEmitter)
+
+public:
+    using EllipsoidParticleEmitter::EllipsoidParticleEmitter;
+    ~DestroyingEmitter() override = default;
+
+    int victimID = 0;
+
+protected:
+    void SetupParticles(ParticleArray& particles, const Vector3f& velocityOffset,
+                        const Matrix3x3f& rotation, int firstIndex) override
+    {
+        EllipsoidParticleEmitter::SetupParticles(particles, velocityOffset, rotation, firstIndex);
+        if (Object* victim = Object::IDToPointer(victimID))
+            DestroyObjectHighLevel(victim);
+    }
+};
+
+IMPLEMENT_CLASS(DestroyingEmitter)
+
+namespace
+{
+const int kRegisteredDestroyingEmitter = RegisterClass_DestroyingEmitter();
+
+TEST_F(ParticleEmitterTest, AnUpdateMayDestroyTheEmitterAfterItOrItself)
+{
+    DestroyingEmitter& first = Make<DestroyingEmitter>("first");
+    EllipsoidParticleEmitter& second = MakePointEmitter("second", 50.0F);
+    EllipsoidParticleEmitter& third = MakePointEmitter("third", 50.0F);
+    first.victimID = second.GetGameObject()->GetInstanceID();
+    Frame(0.1F);
+    EXPECT_EQ(Object::IDToPointer(first.victimID), nullptr);
+    EXPECT_EQ(third.GetParticles().size(), 5U);
+
+    first.victimID = first.GetGameObject()->GetInstanceID();
+    Frame(0.1F);
+    EXPECT_EQ(Object::IDToPointer(first.victimID), nullptr);
+    EXPECT_EQ(third.GetParticles().size(), 10U);
 }
 } // namespace
