@@ -64,12 +64,14 @@ Animation::Animation(MemLabelId label, ObjectCreationMode mode)
     , m_UserAABB(AABB::zero)
     , m_DirtyMask(0)
     , m_EventWalkDepth(0)
-    , m_VisibleBounds(false)
+    , m_Visible(false)
+    , m_ClipBounds(AABB::zero)
     , m_TransformChangeMask(0)
     , m_ActiveStates()
     , m_ActiveStateCount(0)
 {
     m_SceneEntry.SetData(this);
+    m_ManagerNode.SetData(this);
 }
 
 Animation::~Animation()
@@ -79,6 +81,9 @@ Animation::~Animation()
         delete state;
     m_ReleasedStates.clear();
     CleanupBoundCurves();
+    ClearContainedRenderers();
+    LeaveSceneList();
+    m_ManagerNode.RemoveFromList();
 }
 
 void Animation::InitializeClass()
@@ -726,19 +731,8 @@ void Animation::SetWrapMode(int mode)
 // --- culling ---------------------------------------------------------------------------------
 
 // Without culling by visibility there are no bounds.
-void Animation::GetWorldAABB(AABB& result) const
-{
-    result = AABB::zero;
-}
-
 int Animation::GetLayer() const
 {
     Vektu::GameObject* gameObject = GetGameObject();
     return gameObject != nullptr ? gameObject->GetLayer() : 0;
 }
-
-void Animation::SetVisibleRenderers(bool) {}
-
-void Animation::CheckRendererVisibleState() {}
-
-void Animation::RemoveContainedRenderer(Renderer*) {}

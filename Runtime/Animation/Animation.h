@@ -173,15 +173,41 @@ public:
     void GetWorldAABB(AABB& result) const;
     // The layer of its game object.
     int GetLayer() const;
-    // Whether the culling types that use bounds let it play.
-    void SetVisibleBounds(bool visible) { m_VisibleBounds = visible; }
-    bool GetVisibleBounds() const { return m_VisibleBounds; }
+    // Visibility from the scene's cull (bounds) and from the watched renderers. Becoming
+    // visible brings the states up to date at once, or, inside a scene's cull, when it ends.
+    void SetVisibleBounds(bool visible) { SetVisibleInternal(visible); }
+    void SetVisibleRenderers(bool visible) { SetVisibleInternal(visible); }
+    bool GetVisibleBounds() const { return m_Visible; }
+    bool GetVisible() const { return m_Visible; }
     AnimationSceneEntry& GetSceneEntry() { return m_SceneEntry; }
-    // What renderers that cull an animation by their visibility tell it. No renderer watches an
-    // animation until culling by visibility lands, so these do nothing yet.
-    void SetVisibleRenderers(bool visible);
+    // Visible while any watched renderer is visible in the scene.
     void CheckRendererVisibleState();
+    // A watched renderer that goes; visibility is not looked at again.
     void RemoveContainedRenderer(Renderer* renderer);
+    const std::vector<Renderer*>& GetContainedRenderers() const { return m_ContainedRenderers; }
+    void SetCullingType(CullingType type);
+    void SetAnimatePhysics(bool animatePhysics);
+    void SetUserAABB(const AABB& bounds) { m_UserAABB = bounds; }
+    const AABB& GetClipBounds() const { return m_ClipBounds; }
+    // The union of the clips' bounds, in local space; the zero box without any.
+    AABB CalculateClipBounds() const;
+    void RecalculateBounds();
+    // Watches the renderers of its hierarchy, falling back to always animating when another
+    // animation watches one of them.
+    void RecomputeContainedRenderers();
+    void ClearContainedRenderers();
+    ListNode<Animation>& GetManagerNode() { return m_ManagerNode; }
+
+    // Holds back the catch-up of animations that become visible until the outermost scope ends
+    // (the scene's cull), so that their events run outside the scene's walks.
+    class DeferCatchUp
+    {
+    public:
+        DeferCatchUp();
+        ~DeferCatchUp();
+        DeferCatchUp(const DeferCatchUp&) = delete;
+        DeferCatchUp& operator=(const DeferCatchUp&) = delete;
+    };
 
     // --- sampling ------------------------------------------------------------------------------
     // Advances the states to time (firing their events), starts queued plays and writes the
@@ -207,9 +233,10 @@ public:
     int GetTransformChangeMask() const { return m_TransformChangeMask; }
 
 protected:
-    // The animation manager's update lists: not built yet.
-    void AddToManager() override {}
-    void RemoveFromManager() override {}
+    // Joins the update list it qualifies for (enabled, active, with states, and seen unless it
+    // always animates), or stays out of both.
+    void AddToManager() override;
+    void RemoveFromManager() override;
 
 private:
     // The first state that matches, after building the states.
@@ -240,12 +267,10 @@ private:
     void BlendAdditive();
     void SendTransformChangedToCachedTransform();
 
-    // Seams of culling by visibility: the clips'
-    // bounds, the renderers culling type 1 watches, and the scene's culling list and renderers
-    // set up again for the culling type on waking.
-    void RecalculateBounds() {}
-    void RecomputeContainedRenderers() {}
-    void SetupCulling() {}
+    void SetVisibleInternal(bool visible);
+    // The scene's culling list and the watched renderers set up again for the culling type.
+    void SetupCulling();
+    void LeaveSceneList();
 
     PPtr<AnimationClip> m_Animation;
     Animations m_Animations;
@@ -260,7 +285,10 @@ private:
     AnimationStates m_ReleasedStates;
     int m_DirtyMask;
     int m_EventWalkDepth;
-    bool m_VisibleBounds;
+    bool m_Visible;
+    std::vector<Renderer*> m_ContainedRenderers;
+    AABB m_ClipBounds;
+    ListNode<Animation> m_ManagerNode;
     AnimationSceneEntry m_SceneEntry;
     DestructionWatch m_DestructionWatch;
 

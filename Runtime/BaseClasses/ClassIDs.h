@@ -46,7 +46,7 @@
     CLASS(59, HingeJoint, Joint, false, BuiltInVektu)                                              \
     CLASS(64, MeshCollider, Collider, false, Built)                                                \
     CLASS(65, BoxCollider, Collider, false, Built)                                                 \
-    CLASS(71, AnimationManager, GlobalGameManager, false, Pending)                                 \
+    CLASS(71, AnimationManager, GlobalGameManager, false, Built)                                   \
     CLASS(74, AnimationClip, NamedObject, false, Built)                                            \
     CLASS(75, ConstantForce, Behaviour, false, Built)                                              \
     CLASS(76, WorldParticleCollider, Component, false, Pending)                                    \

@@ -97,6 +97,9 @@ void ExtractOcclusionCameraFromCullingParameters(const CullingParameters& parame
 void Scene::Cull(CullingParameters& parameters, CullFunction* callback, void* userData,
                  std::vector<IntermediateRenderer*>* cameraIntermediates)
 {
+    // Animations seen by this cull catch up once the cull is done: their events may change the
+    // lists walked here.
+    Animation::DeferCatchUp deferCatchUp;
     LODGroupManager* lodGroups = GetLODGroupManagerPtr();
     parameters.lodMasks = lodGroups != nullptr ? lodGroups->CalculateLODMasks(parameters) : nullptr;
     CullList(callback, userData, parameters);

@@ -34,6 +34,7 @@ protected:
             if (Object* object = Object::IDToPointer(*id))
                 DestroyObjectHighLevel(object, true);
         ClipTest::TearDown();
+        GetTimeManager().SetTime(0.0);
     }
 
     Vektu::GameObject& MakeObject(const char* name, Vektu::GameObject* parent)
@@ -66,12 +67,15 @@ protected:
         clip.GetRotationCurves().push_back(curve);
         clip.ClipWasModified();
     }
+    // Vector curves run linearly from their first to their last key.
     static void AddPosition(AnimationClip& clip, const char* path, const Vector3f& from,
                             const Vector3f& to, float length = 1.0F)
     {
         AnimationClip::Vector3Curve curve;
         curve.path = path;
-        curve.curve = MakeCurve<Vector3f>({Key(0.0F, from), Key(length, to)});
+        const Vector3f slope = (to - from) / length;
+        curve.curve =
+            MakeCurve<Vector3f>({Key(0.0F, from, slope, slope), Key(length, to, slope, slope)});
         clip.GetPositionCurves().push_back(curve);
         clip.ClipWasModified();
     }
@@ -80,7 +84,9 @@ protected:
     {
         AnimationClip::Vector3Curve curve;
         curve.path = path;
-        curve.curve = MakeCurve<Vector3f>({Key(0.0F, from), Key(length, to)});
+        const Vector3f slope = (to - from) / length;
+        curve.curve =
+            MakeCurve<Vector3f>({Key(0.0F, from, slope, slope), Key(length, to, slope, slope)});
         clip.GetScaleCurves().push_back(curve);
         clip.ClipWasModified();
     }
