@@ -351,3 +351,51 @@ TEST_F(ParticleEmitterTest, AnUpdateMayDestroyTheEmitterAfterItOrItself)
     EXPECT_EQ(third.GetParticles().size(), 10U);
 }
 } // namespace
+
+namespace
+{
+ByteBuilder& Vector(ByteBuilder& bytes, float x, float y, float z)
+{
+    return bytes.Float(x).Float(y).Float(z);
+}
+
+// The records after the game-object link, assembled from the field tables: the emitter's three
+// last bools stand without alignment before the ellipsoid's aligned fields.
+TEST_F(ParticleEmitterTest, StoredRecordsMatchTheFieldTablesByteForByte)
+{
+    EllipsoidParticleEmitter& emitter = MakePointEmitter("e", 40.0F);
+    emitter.SetEllipsoid(Vector3f(0.5F, 1.0F, 2.0F));
+    emitter.SetLocalVelocity(Vector3f(0.0F, -1.0F, 0.0F));
+    emitter.SetRndRotation(true);
+    emitter.SetOneShot(true);
+    ByteBuilder own;
+    own.UInt8(1).UInt8(1).Zeros(2);
+    own.Float(0.1F).Float(0.1F).Float(3.0F).Float(3.0F).Float(40.0F).Float(40.0F);
+    Vector(own, 0, 0, 0);
+    Vector(own, 0, -1, 0);
+    Vector(own, 0, 0, 0).Float(0.05F);
+    Vector(own, 0, 0, 0).Float(0.0F).Float(0.0F);
+    own.UInt8(1).UInt8(1).UInt8(1).Zeros(1);
+    Vector(own, 0.5F, 1.0F, 2.0F).Float(0.0F);
+    const dynamic_array<unsigned char> bytes = WriteObject(emitter, kTransferCloning);
+    const dynamic_array<unsigned char> expected = own.Array();
+    ASSERT_EQ(bytes.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), bytes.begin()));
+
+    ParticleAnimator& animator = Make<ParticleAnimator>("a");
+    animator.SetForce(Vector3f(0.0F, -9.81F, 0.0F));
+    animator.SetAutodestruct(true);
+    ByteBuilder animatorBytes;
+    animatorBytes.UInt8(1).Zeros(3);
+    for (const uint8_t alpha : {10, 180, 255, 180, 10})
+        animatorBytes.UInt8(255).UInt8(255).UInt8(255).UInt8(alpha);
+    Vector(animatorBytes, 0, 0, 0);
+    Vector(animatorBytes, 0, 0, 0).Float(0.0F);
+    Vector(animatorBytes, 0, 0, 0);
+    Vector(animatorBytes, 0, -9.81F, 0).Float(1.0F).UInt8(0).UInt8(1);
+    const dynamic_array<unsigned char> written = WriteObject(animator, kTransferCloning);
+    const dynamic_array<unsigned char> assembled = animatorBytes.Array();
+    ASSERT_EQ(written.size(), assembled.size());
+    EXPECT_TRUE(std::equal(assembled.begin(), assembled.end(), written.begin()));
+}
+} // namespace
