@@ -6,7 +6,7 @@ namespace Vektu
 class GameObject;
 }
 
-// Seam of the animation module: sampling a clip (an object of class AnimationClip) into a game
-// object's hierarchy at a time in seconds, with the clip's own wrap mode. It lands with the
-// animation module; until then nothing is sampled.
+// Samples a clip (an object of class AnimationClip; anything else is ignored) onto a game
+// object's hierarchy at a time in seconds wrapped by the clip's own wrap mode, writing every
+// curve of two or more keys that binds. Nothing is kept between calls.
 void SampleAnimation(Vektu::GameObject& gameObject, Object& clip, float time);

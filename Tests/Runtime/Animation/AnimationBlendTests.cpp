@@ -1,5 +1,7 @@
 #include "Runtime/Animation/AnimationBlend.h"
 
+#include "Runtime/Animation/AnimationUtility.h"
+
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Filters/Renderer.h"
@@ -237,5 +239,22 @@ TEST_F(AnimationBlendTest, MaterialCurvesWriteTheRenderersOwnCopy)
     EXPECT_NE(shared->GetFloat(ShadeForm::FastPropertyName("_Glow")), 0.75F);
     DestroySingleObject(own);
     DestroySingleObject(shared);
+}
+} // namespace
+
+namespace
+{
+TEST_F(AnimationBlendTest, SampleAnimationWritesAClipOntoAGameObject)
+{
+    AnimationClip& clip = NewClip("Bob");
+    AddPosition(clip, "Arm", Vector3f(0, 0, 0), Vector3f(0, 2, 0));
+    AddPosition(clip, "Missing", Vector3f(0, 0, 0), Vector3f(0, 2, 0));
+    AddScale(clip, "Arm/Hand", Vector3f(1, 1, 1), Vector3f(3, 3, 3));
+    SampleAnimation(*m_Root, clip, 0.5F);
+    EXPECT_NEAR(TransformOf(*m_Arm).GetLocalPosition().y, 1.0F, 1e-5);
+    EXPECT_NEAR(TransformOf(*m_Hand).GetLocalScale().x, 2.0F, 1e-5);
+    // Anything but a clip is ignored.
+    SampleAnimation(*m_Root, *m_Animation, 0.5F);
+    EXPECT_TRUE(m_Animation->GetBoundCurves().empty());
 }
 } // namespace

@@ -92,6 +92,9 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
                      "HudProbe: hit \"Badge\" at 272 48; hint rect 124 24 72 19\n",
                      "TouchProbe: MouseDown at 100 120 clicks 1\n",
                      "TouchProbe: MouseUp at 100 120 clicks 1\n", "Quitter: quitting\n"}));
+    EXPECT_NE(run.output.find("Sampler: Demo Bob at 0.25000 s, position y 0.84375\n"),
+              std::string::npos)
+        << run.output;
     // The walker keeps to the platform and walks its 2 m a second, less its first frame, in
     // which it lands, and give or take the frame that passes the second.
     const size_t walker = run.output.find("Walker: grounded True, moved ");
