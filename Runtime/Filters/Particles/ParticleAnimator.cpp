@@ -94,6 +94,9 @@ void ParticleAnimator::UpdateParticles(ParticleArray& particles, PrivateParticle
     const ColorRGBA32 keys[kColorKeys] = {m_ColorAnimation[4], m_ColorAnimation[3],
                                           m_ColorAnimation[2], m_ColorAnimation[1],
                                           m_ColorAnimation[0]};
+    // Kept in locals so that the stores into the particles do not force them to be reloaded.
+    const bool animateColor = m_DoesAnimateColor;
+    MinMaxAABB bounds = info.aabb;
 
     for (size_t i = 0; i < particles.size();)
     {
@@ -104,7 +107,7 @@ void ParticleAnimator::UpdateParticles(ParticleArray& particles, PrivateParticle
             KillParticle(particles, static_cast<int>(i));
             continue;
         }
-        if (m_DoesAnimateColor)
+        if (animateColor)
         {
             const float position = KeyPosition(particle);
             const unsigned key = static_cast<unsigned>(position);
@@ -120,10 +123,11 @@ void ParticleAnimator::UpdateParticles(ParticleArray& particles, PrivateParticle
         particle.velocity += Cross(rotationStep, particle.velocity);
         particle.position += particle.velocity * deltaTime;
         particle.size *= sizeFactor;
-        info.aabb.Encapsulate(particle.position);
+        bounds.Encapsulate(particle.position);
         particle.rotation += particle.angularVelocity * deltaTime;
         ++i;
     }
+    info.aabb = bounds;
 }
 
 void ParticleAnimator::GetColorAnimation(ColorRGBAf out[kColorKeys]) const
