@@ -78,6 +78,13 @@ void SceneTestBase::SetUp()
 
 void SceneTestBase::TearDown()
 {
+    // Hooks capture the test body's locals, which are gone by now; the destruction below still
+    // tells each renderer it became invisible.
+    for (int instanceID : m_ObjectIDs)
+        if (auto* gameObject =
+                dynamic_pptr_cast<Vektu::GameObject>(Object::IDToPointer(instanceID)))
+            if (TestRenderer* renderer = gameObject->QueryComponentT<TestRenderer>())
+                renderer->hook = nullptr;
     for (int instanceID : m_ObjectIDs)
         if (Object* object = Object::IDToPointer(instanceID))
             DestroyObjectHighLevel(object);
