@@ -85,9 +85,10 @@ TEST_F(ObjectTest, ProduceRefusesAbstractUnknownAndNotYetBuiltClasses)
     EXPECT_EQ(Object::Produce(-3, 0, kMemBaseObject, kCreateOnMainThread), nullptr);
     EXPECT_TRUE(log.Messages().empty());
 
-    EXPECT_EQ(Object::Produce(ClassID(AnimationManager), 0, kMemBaseObject, kCreateOnMainThread),
+    // The camera texture waits for the capture device, the last of the classes to be built.
+    EXPECT_EQ(Object::Produce(ClassID(WebCamTexture), 0, kMemBaseObject, kCreateOnMainThread),
               nullptr);
-    EXPECT_TRUE(log.Contains("Can't produce an object of class AnimationManager (class ID 71): its "
+    EXPECT_TRUE(log.Contains("Can't produce an object of class WebCamTexture (class ID 158): its "
                              "code is not part of this player yet."));
 }
 
