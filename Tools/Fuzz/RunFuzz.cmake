@@ -1,11 +1,11 @@
-# Builds the fuzz targets with clang (Tools/Fuzz), writes the seed corpus of one target with its
-# writer and fuzzes it for a bounded time: <target>Corpus writes the seeds, <target>Fuzzer runs.
+# Writes the seed corpus of one fuzz target with its writer and fuzzes it for a bounded time:
+# <target>Corpus writes the seeds, <target>Fuzzer runs. The player's build has built both with
+# clang in FUZZ_DIR (BuildFuzz.cmake), so that fuzzers run side by side without a build between.
 # Any crash, leak, hang, sanitizer report or allocation beyond the limit fails the test and
 # leaves the input under artifacts/.
 #   cmake -DVEKTU_ROOT=<source> -DFUZZ_DIR=<build folder> -DFUZZ_SECONDS=30
 #         [-DFUZZ_TARGET=SerializedFile] [-DFUZZ_MAX_LEN=8192] [-DFUZZ_MALLOC_LIMIT_MB=64]
-#         [-DVEKTU_BUILD_DIR=<player build>] -P RunFuzz.cmake
-# The player's build folder is needed by the targets that link parts of the player's build.
+#         -P RunFuzz.cmake
 if(NOT DEFINED FUZZ_TARGET)
   set(FUZZ_TARGET SerializedFile)
 endif()
@@ -33,13 +33,11 @@ function(run)
   endif()
 endfunction()
 
-set(player_build)
-if(DEFINED VEKTU_BUILD_DIR)
-  set(player_build -DVEKTU_BUILD_DIR=${VEKTU_BUILD_DIR})
-endif()
-run(${CMAKE_COMMAND} -S ${VEKTU_ROOT}/Tools/Fuzz -B ${FUZZ_DIR} -G Ninja
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= ${player_build})
-run(${CMAKE_COMMAND} --build ${FUZZ_DIR})
+foreach(program ${FUZZ_TARGET}Corpus ${FUZZ_TARGET}Fuzzer)
+  if(NOT EXISTS ${FUZZ_DIR}/${program})
+    message(FATAL_ERROR "${FUZZ_DIR}/${program} is not built: build the player's build first")
+  endif()
+endforeach()
 
 set(corpus ${FUZZ_DIR}/corpus/${FUZZ_TARGET})
 set(artifacts ${FUZZ_DIR}/artifacts/${FUZZ_TARGET})
