@@ -60,8 +60,9 @@ TEST_F(ManagerLoadingTest, LoadingManagersFillsEverySlotItCanAndReportsWhatItCan
     Object* build = GetManagerPtrFromContext(ManagerContext::kBuildSettings);
     ASSERT_NE(build, nullptr);
     EXPECT_STREQ(build->GetName(), "BuildSettings");
-    // Classes whose code is not in the player leave their slots empty.
-    EXPECT_EQ(GetManagerPtrFromContext(ManagerContext::kAnimationManager), nullptr);
+    // A manager with code gets its slot; classes whose code is not in the player leave theirs
+    // empty.
+    EXPECT_NE(GetManagerPtrFromContext(ManagerContext::kAnimationManager), nullptr);
     EXPECT_EQ(GetManagerPtrFromContext(ManagerContext::kNavMeshSettings), nullptr);
 
     DestroySingleObject(chosen == time ? secondTime : time);
