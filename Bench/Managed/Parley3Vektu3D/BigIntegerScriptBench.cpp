@@ -5,13 +5,8 @@
 // - BM_ModPow768_OpenSSL: libcrypto's BN_mod_exp on the same numbers.
 // Both sides compute the same power, which the program checks before measuring.
 
-#include "Bench/Support/BenchmarkMain.h"
-#include "Runtime/Mono/MonoManager.h"
+#include "Bench/Managed/Parley3Vektu3D/ParleyScriptBench.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/PathNameUtility.h"
-#include "Tests/Support/Runtime/ScriptManagerForTests.h"
-#include "Tests/Support/Runtime/ScriptingRuntimeForTests.h"
 
 #include <benchmark/benchmark.h>
 #include <openssl/bn.h>
@@ -38,8 +33,7 @@ std::vector<uint8_t> Exponent()
 
 MonoMethod* BenchMethod(const char* name, int parameterCount)
 {
-    MonoClass* klass = GetMonoManager().GetMonoClassWithAssemblyName(
-        "BigIntegerBench", "ParleyBench", GetLastPathNameComponent(kBenchAssembly));
+    MonoClass* klass = FindParleyBenchClass("BigIntegerBench", kBenchAssembly);
     MonoMethod* method =
         klass != nullptr ? mono_class_get_method_from_name(klass, name, parameterCount) : nullptr;
     if (method == nullptr)
@@ -117,12 +111,8 @@ BENCHMARK(BM_ModPow768_OpenSSL)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    SendEngineLogToStandardError();
-    Thread::mainThreadId = Thread::GetCurrentThreadID();
-    if (!StartScriptingRuntimeForTests())
+    if (!StartParleyScriptBench(kBenchAssembly))
         return 1;
-    WakeScriptManagerForTests({ManagedDataFolderForTests::EngineAssemblyPath(),
-                               GetEngineAssemblyFolder() + "/Parley3Vektu3D.dll", kBenchAssembly});
     const std::vector<uint8_t> exponent = Exponent();
     void* arguments[1] = {
         CreateScriptingArray(exponent.data(), exponent.size(), mono_get_byte_class())};

@@ -7,13 +7,8 @@
 // The transport adds its commands, acknowledgements, sequencing and the hand-over from its
 // receive thread to the game thread.
 
-#include "Bench/Support/BenchmarkMain.h"
-#include "Runtime/Mono/MonoManager.h"
+#include "Bench/Managed/Parley3Vektu3D/ParleyScriptBench.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/PathNameUtility.h"
-#include "Tests/Support/Runtime/ScriptManagerForTests.h"
-#include "Tests/Support/Runtime/ScriptingRuntimeForTests.h"
 #include "Tools/LoopbackParleyServer/LoopbackParleyServer.h"
 
 #include <arpa/inet.h>
@@ -35,8 +30,7 @@ const char kBenchAssembly[] = VEKTU_BENCH_ASSEMBLY;
 
 MonoClass* BenchClass()
 {
-    static MonoClass* klass = GetMonoManager().GetMonoClassWithAssemblyName(
-        "EnetPeerBench", "ParleyBench", GetLastPathNameComponent(kBenchAssembly));
+    static MonoClass* klass = FindParleyBenchClass("EnetPeerBench", kBenchAssembly);
     return klass;
 }
 
@@ -95,20 +89,7 @@ private:
 
 void RunRoundTrips(benchmark::State& state, const char* methodName)
 {
-    MonoMethod* method = mono_class_get_method_from_name(BenchClass(), methodName, 1);
-    if (method == nullptr)
-        std::abort();
-    int32_t count = kRoundTripsPerCall;
-    void* arguments[1] = {&count};
-    for (auto _ : state)
-    {
-        MonoObject* exception = nullptr;
-        MonoObject* result = mono_runtime_invoke(method, nullptr, arguments, &exception);
-        if (exception != nullptr || result == nullptr)
-            std::abort();
-        benchmark::DoNotOptimize(result);
-    }
-    state.SetItemsProcessed(state.iterations() * kRoundTripsPerCall);
+    RunScriptBatches(state, BenchClass(), methodName, kRoundTripsPerCall, 1, BatchAnswer::Required);
 }
 
 void BM_LoopbackRoundTrip_EnetPeer(benchmark::State& state)
@@ -140,12 +121,8 @@ bool SetUp(const LoopbackParleyServer& server, const EchoSocket& echo)
 
 int main(int argc, char** argv)
 {
-    SendEngineLogToStandardError();
-    Thread::mainThreadId = Thread::GetCurrentThreadID();
-    if (!StartScriptingRuntimeForTests())
+    if (!StartParleyScriptBench(kBenchAssembly))
         return 1;
-    WakeScriptManagerForTests({ManagedDataFolderForTests::EngineAssemblyPath(),
-                               GetEngineAssemblyFolder() + "/Parley3Vektu3D.dll", kBenchAssembly});
     if (BenchClass() == nullptr)
         return 1;
     LoopbackParleyServer server;

@@ -5,12 +5,7 @@
 // - BM_DispatchEvents_Protocol: Protocol's event reader on the same 64 payloads.
 // The peer core adds its bookkeeping (action queue, header, statistics), not copies.
 
-#include "Bench/Support/BenchmarkMain.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/PathNameUtility.h"
-#include "Tests/Support/Runtime/ScriptManagerForTests.h"
-#include "Tests/Support/Runtime/ScriptingRuntimeForTests.h"
+#include "Bench/Managed/Parley3Vektu3D/ParleyScriptBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,27 +20,14 @@ const char kBenchAssembly[] = VEKTU_BENCH_ASSEMBLY;
 
 MonoClass* BenchClass()
 {
-    static MonoClass* klass = GetMonoManager().GetMonoClassWithAssemblyName(
-        "PeerBench", "ParleyBench", GetLastPathNameComponent(kBenchAssembly));
+    static MonoClass* klass = FindParleyBenchClass("PeerBench", kBenchAssembly);
     return klass;
 }
 
 void RunBatches(benchmark::State& state, const char* methodName)
 {
-    MonoMethod* method = mono_class_get_method_from_name(BenchClass(), methodName, 1);
-    if (method == nullptr)
-        std::abort();
-    int32_t count = kBatchesPerCall;
-    void* arguments[1] = {&count};
-    for (auto _ : state)
-    {
-        MonoObject* exception = nullptr;
-        MonoObject* result = mono_runtime_invoke(method, nullptr, arguments, &exception);
-        if (exception != nullptr || result == nullptr)
-            std::abort();
-        benchmark::DoNotOptimize(result);
-    }
-    state.SetItemsProcessed(state.iterations() * kBatchesPerCall * kMessagesPerBatch);
+    RunScriptBatches(state, BenchClass(), methodName, kBatchesPerCall, kMessagesPerBatch,
+                     BatchAnswer::Required);
 }
 
 void BM_DispatchEvents_PeerBase(benchmark::State& state)
@@ -64,12 +46,8 @@ BENCHMARK(BM_DispatchEvents_Protocol)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    SendEngineLogToStandardError();
-    Thread::mainThreadId = Thread::GetCurrentThreadID();
-    if (!StartScriptingRuntimeForTests())
+    if (!StartParleyScriptBench(kBenchAssembly))
         return 1;
-    WakeScriptManagerForTests({ManagedDataFolderForTests::EngineAssemblyPath(),
-                               GetEngineAssemblyFolder() + "/Parley3Vektu3D.dll", kBenchAssembly});
     if (BenchClass() == nullptr)
         return 1;
     return RunBenchmarks(argc, argv) ? 0 : 1;

@@ -8,12 +8,7 @@
 //   event and hashtable.
 // Each iteration is one managed call running a batch of events, so the call's cost is shared.
 
-#include "Bench/Support/BenchmarkMain.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/PathNameUtility.h"
-#include "Tests/Support/Runtime/ScriptManagerForTests.h"
-#include "Tests/Support/Runtime/ScriptingRuntimeForTests.h"
+#include "Bench/Managed/Parley3Vektu3D/ParleyScriptBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,27 +23,13 @@ const char kBenchAssembly[] = VEKTU_BENCH_ASSEMBLY;
 
 MonoClass* BenchClass()
 {
-    static MonoClass* klass = GetMonoManager().GetMonoClassWithAssemblyName(
-        "ProtocolBench", "ParleyBench", GetLastPathNameComponent(kBenchAssembly));
+    static MonoClass* klass = FindParleyBenchClass("ProtocolBench", kBenchAssembly);
     return klass;
 }
 
 void RunBatches(benchmark::State& state, const char* methodName)
 {
-    MonoMethod* method = mono_class_get_method_from_name(BenchClass(), methodName, 1);
-    if (method == nullptr)
-        std::abort();
-    int32_t count = kEventsPerCall;
-    void* arguments[1] = {&count};
-    for (auto _ : state)
-    {
-        MonoObject* exception = nullptr;
-        MonoObject* result = mono_runtime_invoke(method, nullptr, arguments, &exception);
-        if (exception != nullptr)
-            std::abort();
-        benchmark::DoNotOptimize(result);
-    }
-    state.SetItemsProcessed(state.iterations() * kEventsPerCall);
+    RunScriptBatches(state, BenchClass(), methodName, kEventsPerCall, 1, BatchAnswer::Any);
 }
 
 void BM_EventSerialize_Protocol(benchmark::State& state)
@@ -79,12 +60,8 @@ BENCHMARK(BM_EventParse_BinaryReader)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    SendEngineLogToStandardError();
-    Thread::mainThreadId = Thread::GetCurrentThreadID();
-    if (!StartScriptingRuntimeForTests())
+    if (!StartParleyScriptBench(kBenchAssembly))
         return 1;
-    WakeScriptManagerForTests({ManagedDataFolderForTests::EngineAssemblyPath(),
-                               GetEngineAssemblyFolder() + "/Parley3Vektu3D.dll", kBenchAssembly});
     if (BenchClass() == nullptr)
         return 1;
     return RunBenchmarks(argc, argv) ? 0 : 1;

@@ -1,0 +1,64 @@
+#pragma once
+
+// What the client library's script benchmarks share: the script runtime started over the engine
+// assembly, the client library and the benchmark's own assembly, the benchmark's class in the
+// namespace ParleyBench, and iterations that are one call each of a static method taking the
+// size of a batch.
+
+#include "Bench/Support/BenchmarkMain.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Tests/Support/Runtime/ScriptManagerForTests.h"
+#include "Tests/Support/Runtime/ScriptingRuntimeForTests.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+// Starts the runtime and loads the benchmark's assemblies; false when the runtime cannot start.
+inline bool StartParleyScriptBench(const char* benchAssembly)
+{
+    SendEngineLogToStandardError();
+    Thread::mainThreadId = Thread::GetCurrentThreadID();
+    if (!StartScriptingRuntimeForTests())
+        return false;
+    WakeScriptManagerForTests({ManagedDataFolderForTests::EngineAssemblyPath(),
+                               GetEngineAssemblyFolder() + "/Parley3Vektu3D.dll", benchAssembly});
+    return true;
+}
+
+// The benchmark's class of that name in its assembly, or null.
+inline MonoClass* FindParleyBenchClass(const char* className, const char* benchAssembly)
+{
+    return GetMonoManager().GetMonoClassWithAssemblyName(className, "ParleyBench",
+                                                         GetLastPathNameComponent(benchAssembly));
+}
+
+// Whether a batch's method must answer an object (a null answer then stops the program too).
+enum class BatchAnswer
+{
+    Any,
+    Required
+};
+
+// Each iteration calls the class's static method with the batch size; an exception stops the
+// program, as a missing method does. The items are the batches' units times unitItems each.
+inline void RunScriptBatches(benchmark::State& state, MonoClass* klass, const char* methodName,
+                             int32_t batchSize, int64_t unitItems, BatchAnswer answer)
+{
+    MonoMethod* method = mono_class_get_method_from_name(klass, methodName, 1);
+    if (method == nullptr)
+        std::abort();
+    void* arguments[1] = {&batchSize};
+    for (auto _ : state)
+    {
+        MonoObject* exception = nullptr;
+        MonoObject* result = mono_runtime_invoke(method, nullptr, arguments, &exception);
+        if (exception != nullptr || (answer == BatchAnswer::Required && result == nullptr))
+            std::abort();
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations() * batchSize * unitItems);
+}
