@@ -335,28 +335,12 @@ void ReadAnimations(CacheReaderBase& source, const SerializedFileMetadata& metad
         DestroyObjectHighLevel(&gameObject, true);
     }
 }
-// The managers that states and game objects reach: time, notifications and delayed calls.
-void StartManagers()
-{
-    static const bool started = []
-    {
-        for (const auto& [slot, classID] :
-             {std::pair<int, int>{ManagerContext::kNotificationManager,
-                                  ClassID(NotificationManager)},
-              {ManagerContext::kTimeManager, ClassID(TimeManager)},
-              {ManagerContext::kDelayedCallManager, ClassID(DelayedCallManager)}})
-            SetManagerPtrInContext(
-                slot, Object::Produce(classID, 0, kMemBaseObject, kCreateOnMainThread));
-        return true;
-    }();
-    (void)started;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     StartQuietObjectModel();
-    StartManagers();
+    StartFuzzManagers();
     FuzzInputBlocks blocks(data, size, kBlockSize);
     MemoryCacherReadBlocks& source = blocks.GetSource();
     SerializedFileMetadata metadata;

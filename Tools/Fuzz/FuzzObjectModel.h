@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/ObjectModelInitialization.h"
 #include "Runtime/Serialize/CacheReaderBase.h"
 #include "Runtime/Serialize/SerializationMetaFlags.h"
@@ -8,6 +10,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <cstdio>
+#include <utility>
 
 // The object model started once for the fuzz process, after the classes of the target, with
 // the console sent to /dev/null so that refused inputs do not flood the run's output.
@@ -46,4 +49,22 @@ inline Object* ReadStoredObject(CacheReaderBase& source,
     object->VirtualRedirectTransfer(transfer);
     reader.End();
     return object;
+}
+
+// The managers that components and game objects reach, started once: time, notifications and
+// delayed calls.
+inline void StartFuzzManagers()
+{
+    static const bool started = []
+    {
+        for (const auto& [slot, classID] :
+             {std::pair<int, int>{ManagerContext::kNotificationManager,
+                                  ClassID(NotificationManager)},
+              {ManagerContext::kTimeManager, ClassID(TimeManager)},
+              {ManagerContext::kDelayedCallManager, ClassID(DelayedCallManager)}})
+            SetManagerPtrInContext(
+                slot, Object::Produce(classID, 0, kMemBaseObject, kCreateOnMainThread));
+        return true;
+    }();
+    (void)started;
 }
