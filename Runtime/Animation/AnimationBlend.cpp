@@ -102,6 +102,14 @@ void WriteBoundVector(const BoundCurve& bound, const Vector3f& value)
         static_cast<Transform*>(bound.targetObject)->RecalculateTransformType();
 }
 
+const BoundMaterial* BoundMaterialOf(const BoundMaterials& materials, const BoundCurve& bound)
+{
+    if (!IsMaterialBinding(bound.bindType) || bound.material < 0 ||
+        static_cast<size_t>(bound.material) >= materials.size())
+        return nullptr;
+    return &materials[static_cast<size_t>(bound.material)];
+}
+
 void WriteBoundValue(const BoundCurve& bound, const BoundMaterial* material, float value)
 {
     if (bound.bindType == kBindFloat)

@@ -37,6 +37,9 @@ bool IsAdditiveState(const AnimationState& state);
 void WriteBoundRotation(const BoundCurve& bound, const Quaternionf& rotation);
 void WriteBoundVector(const BoundCurve& bound, const Vector3f& value);
 void WriteBoundValue(const BoundCurve& bound, const BoundMaterial* material, float value);
+// The owner's bound material a bound curve writes; null for a curve that writes none, whose
+// material index means nothing (the owner may have bound no material at all).
+const BoundMaterial* BoundMaterialOf(const BoundMaterials& materials, const BoundCurve& bound);
 
 // Tells written objects once per run of curves on the same object that their fields changed
 // (float and bool fields only), and the last one when it goes.

@@ -253,7 +253,7 @@ void Animation::BlendGeneric()
             }
             if (contributed)
             {
-                WriteBoundValue(bound, &m_BoundMaterials[bound.material], sum);
+                WriteBoundValue(bound, BoundMaterialOf(m_BoundMaterials, bound), sum);
                 notifier.Wrote(bound);
             }
         }
@@ -308,7 +308,7 @@ void Animation::BlendOptimized()
                 if ((mask & (1u << j)) != 0)
                     sum += weights[j] * static_cast<const FloatCurve*>(CurveOf(*states[j], k))
                                             ->EvaluateClamp(states[j]->GetWrappedTime());
-            WriteBoundValue(bound, &m_BoundMaterials[bound.material], sum);
+            WriteBoundValue(bound, BoundMaterialOf(m_BoundMaterials, bound), sum);
             notifier.Wrote(bound);
         }
     }

@@ -18,8 +18,11 @@
 // demo's clips as its description gives them (Tools/DataBuilder/Demo/Demo.vdata), and a clip with
 // every kind of curve (rotations of the object and at a path, one with a stepped key, position,
 // scale, float curves of a component, a script and a material) and events, each stored plain and
-// compressed, an empty clip, and a file of the demo's clips with an animation component that
-// lists three clips, plays automatically and loops.
+// compressed, an empty clip, a file of the demo's clips with an animation component that lists
+// three clips, plays automatically and loops, and a file of a clip on the fuzzer's hierarchy
+// (transform channels of "Arm" and "Arm/Hand", the arm's light's float fields, the hand's
+// renderer's two materials and a slot beyond them, a path that is not there) with a component
+// that lists it twice.
 
 namespace
 {
@@ -39,32 +42,39 @@ AnimationCurveTpl<float> Curve(std::initializer_list<KeyframeTpl<float>> keys)
     return curve;
 }
 
-void MakeEveryKind(AnimationClip& clip)
+struct CurveTarget
 {
-    const float step = std::numeric_limits<float>::infinity();
-    const struct
-    {
-        const char* path;
-        int classID;
-        const char* attribute;
-    } curves[] = {{"", 4, "m_LocalRotation.x"},
-                  {"", 4, "m_LocalRotation.w"},
-                  {"Arm/Elbow", 4, "localRotation.y"},
-                  {"Arm/Elbow", 4, "localRotation.w"},
-                  {"", 4, "m_LocalPosition.y"},
-                  {"Arm", 4, "m_LocalScale.x"},
-                  {"Arm", 23, "m_Enabled"},
-                  {"", 114, "speed"},
-                  {"Arm", 21, "_Color.a"}};
+    const char* path;
+    int classID;
+    const char* attribute;
+};
+
+// One curve of four keys (one at a negative time) on each target, each curve's values apart.
+void SetCurves(AnimationClip& clip, std::initializer_list<CurveTarget> targets)
+{
     int index = 0;
-    for (const auto& curve : curves)
+    for (const CurveTarget& target : targets)
     {
         const float offset = 0.1F * static_cast<float>(index++);
         const AnimationCurveTpl<float> keys =
             Curve({KeyframeTpl<float>(-0.25F, offset), KeyframeTpl<float>(0.5F, 1.0F - offset),
                    KeyframeTpl<float>(0.75F, offset), KeyframeTpl<float>(2.0F, 0.5F)});
-        clip.SetCurve(curve.path, curve.classID, PPtr<MonoScript>(), curve.attribute, &keys);
+        clip.SetCurve(target.path, target.classID, PPtr<MonoScript>(), target.attribute, &keys);
     }
+}
+
+void MakeEveryKind(AnimationClip& clip)
+{
+    const float step = std::numeric_limits<float>::infinity();
+    SetCurves(clip, {{"", 4, "m_LocalRotation.x"},
+                     {"", 4, "m_LocalRotation.w"},
+                     {"Arm/Elbow", 4, "localRotation.y"},
+                     {"Arm/Elbow", 4, "localRotation.w"},
+                     {"", 4, "m_LocalPosition.y"},
+                     {"Arm", 4, "m_LocalScale.x"},
+                     {"Arm", 23, "m_Enabled"},
+                     {"", 114, "speed"},
+                     {"Arm", 21, "_Color.a"}});
     // A stepped rotation key, after continuity (which recalculates the slopes).
     clip.EnsureQuaternionContinuity();
     KeyframeTpl<Quaternionf>& stepped = clip.GetRotationCurves()[1].curve.GetKey(1);
@@ -146,6 +156,35 @@ bool WriteAnimationSeed(const std::string& folder, const std::vector<AnimationCl
     return writer.WriteToFile(folder + "/Dancer");
 }
 
+bool WriteRigSeed(const std::string& folder)
+{
+    AnimationClip* clip = NewClip("Rig");
+    SetCurves(*clip, {{"Arm", 4, "m_LocalPosition.y"},
+                      {"Arm/Hand", 4, "m_LocalRotation.x"},
+                      {"Arm/Hand", 4, "m_LocalRotation.w"},
+                      {"Arm/Hand", 4, "m_LocalScale.z"},
+                      {"Arm", 108, "m_Intensity"},
+                      {"Arm", 108, "m_Range"},
+                      {"Arm/Hand", 23, "m_Enabled"},
+                      {"Arm/Hand", 21, "[0]._Color.r"},
+                      {"Arm/Hand", 21, "[1]._MainTex.scale.x"},
+                      {"Arm/Hand", 21, "[1]._MainTex.offset.y"},
+                      {"Arm/Hand", 21, "[2]._Color.g"},
+                      {"Arm/Hand", 21, "_Glow"},
+                      {"Arm/Missing", 4, "m_LocalPosition.x"}});
+    clip->EnsureQuaternionContinuity();
+    Animation* animation = static_cast<Animation*>(
+        Object::Produce(ClassID(Animation), 0, kMemBaseObject, kCreateOnMainThread));
+    animation->SetClips(Animation::Animations{clip, clip});
+    animation->SetClip(clip);
+    SerializedFileWriter writer;
+    writer.AddObject(1, ClassID(AnimationClip), *clip);
+    writer.AddObject(2, ClassID(Animation), *animation);
+    DestroySingleObject(animation);
+    DestroySingleObject(clip);
+    return writer.WriteToFile(folder + "/Rig");
+}
+
 bool WriteSeed(const std::string& folder, AnimationClip& clip, bool compressed)
 {
     clip.SetCompressed(compressed);
@@ -170,6 +209,7 @@ int main(int argc, char** argv)
     MakeEveryKind(*clips.back());
     clips.push_back(NewClip("Empty"));
     written = WriteAnimationSeed(argv[1], clips) && written;
+    written = WriteRigSeed(argv[1]) && written;
     for (AnimationClip* clip : clips)
     {
         for (bool compressed : {false, true})

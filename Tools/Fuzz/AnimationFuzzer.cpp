@@ -2,8 +2,12 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Filters/Renderer.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
@@ -12,6 +16,7 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Shaders/Material.h"
 #include "Tools/Fuzz/FuzzInputBlocks.h"
 #include "Tools/Fuzz/FuzzObjectModel.h"
 
@@ -38,10 +43,14 @@
 // file's clips in place of its references (which need the persistent manager to resolve): entry
 // i the file's clip i modulo their count, every third entry null, the default clip the file's
 // last. It is woken in play mode, then its states are played, cross-faded, blended, queued,
-// stopped, rewound and advanced through a few updates with their queued plays, and a clip is
-// added under a state's name and removed. Nothing may read or write outside a curve's keys, a
-// packed vector or a state, or hang. The clip's, the states' and the component's code is built
-// here, instrumented; the rest of the engine comes from the player's build as one shared
+// stopped, rewound and advanced through a few updates with their queued plays, each update
+// sampling the blended pose into a small hierarchy (the component's object, its child "Arm" with
+// a light and the arm's child "Hand" with a renderer of two materials), and a clip is added under
+// a state's name and removed. Nothing may read or write outside a curve's keys, a packed vector,
+// a state or a bound curve's target (whatever the clip's paths, attributes, material indices and
+// field names), or hang. The clip's, the states' and the component's code is built
+// here, instrumented, with the binder's, the sampling's, the blending's, the culling's and the
+// manager's; the rest of the engine comes from the player's build as one shared
 // library.
 
 namespace
@@ -254,13 +263,9 @@ void AttachClips(Animation& animation, const std::vector<AnimationClip*>& clips)
 
 void Advance(Animation& animation, double now)
 {
-    // A copy: nothing here deletes states, but the walk must not depend on it.
-    const Animation::AnimationStates states = animation.GetAnimationStates();
-    for (AnimationState* state : states)
-        if (state->GetEnabled())
-            state->UpdateAnimationState(now, animation);
-    bool needsSample = false;
-    animation.UpdateQueuedAnimations(needsSample);
+    animation.UpdateAnimation(now);
+    // Once more at the same times: no time passes, the pose is written again.
+    animation.Sample();
 }
 
 void Play(Animation& animation, const std::vector<AnimationClip*>& clips)
@@ -319,6 +324,60 @@ void Play(Animation& animation, const std::vector<AnimationClip*>& clips)
     }
 }
 
+Vektu::GameObject& MakeChild(const char* name, Vektu::GameObject& parent)
+{
+    Vektu::GameObject& child = CreateGameObject(name, "Transform", nullptr);
+    child.QueryComponentT<Transform>()->SetParent(parent.QueryComponentT<Transform>());
+    return child;
+}
+
+// The curves' targets below the animated object: a light's float fields on "Arm", and on
+// "Arm/Hand" a renderer whose two slots share one material until a curve makes its own copy.
+struct Rig
+{
+    Vektu::GameObject* root;
+    Renderer* renderer;
+    Vektu::Material* shared;
+};
+
+Rig MakeRig(Animation& animation)
+{
+    Rig rig{};
+    rig.root = &CreateGameObject("Dancer", "Transform", nullptr);
+    Vektu::GameObject& arm = MakeChild("Arm", *rig.root);
+    Vektu::GameObject& hand = MakeChild("Hand", arm);
+    std::string error;
+    AddComponent(arm, ClassID(Light), nullptr, &error);
+    rig.renderer =
+        static_cast<Renderer*>(AddComponent(hand, ClassID(MeshRenderer), nullptr, &error));
+    Check(rig.renderer != nullptr);
+    rig.shared = CreateObjectFromCode<Vektu::Material>();
+    rig.renderer->SetMaterialCount(2);
+    rig.renderer->SetMaterial(rig.shared, 0);
+    rig.renderer->SetMaterial(rig.shared, 1);
+    // Woken as an active object's new component, in play mode.
+    rig.root->AddComponent(&animation);
+    return rig;
+}
+
+// The renderer's own copies of the material go with the rig; the renderer keeps its two slots.
+void DestroyRig(Rig& rig)
+{
+    Check(rig.renderer->GetMaterialCount() == 2);
+    std::vector<Vektu::Material*> copies;
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        Vektu::Material* material = rig.renderer->GetMaterial(slot);
+        if (material != nullptr && material != rig.shared &&
+            std::find(copies.begin(), copies.end(), material) == copies.end())
+            copies.push_back(material);
+    }
+    for (Vektu::Material* copy : copies)
+        DestroySingleObject(copy);
+    DestroyObjectHighLevel(rig.root, true);
+    DestroySingleObject(rig.shared);
+}
+
 void ReadAnimations(CacheReaderBase& source, const SerializedFileMetadata& metadata,
                     const std::vector<AnimationClip*>& clips)
 {
@@ -328,11 +387,9 @@ void ReadAnimations(CacheReaderBase& source, const SerializedFileMetadata& metad
             continue;
         Animation* animation = static_cast<Animation*>(ReadStoredObject(source, entry));
         AttachClips(*animation, clips);
-        Vektu::GameObject& gameObject = CreateGameObject("Dancer", "Transform", nullptr);
-        // Woken as an active object's new component, in play mode.
-        gameObject.AddComponent(animation);
+        Rig rig = MakeRig(*animation);
         Play(*animation, clips);
-        DestroyObjectHighLevel(&gameObject, true);
+        DestroyRig(rig);
     }
 }
 } // namespace

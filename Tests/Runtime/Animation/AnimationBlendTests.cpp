@@ -151,6 +151,35 @@ TEST_F(AnimationBlendTest, MoreStatesThanTheMaskHoldsBlendTheSame)
     }
 }
 
+// Only a material curve names a bound material, and only one of the owner's: a field curve's
+// material index is 0 even when the owner bound no material.
+TEST(BoundMaterialOfTest, OnlyMaterialCurvesNameOneOfTheOwnersMaterials)
+{
+    const BoundMaterials none;
+    const BoundMaterials two = {{0, nullptr}, {1, nullptr}};
+    struct Case
+    {
+        const BoundMaterials* materials;
+        int bindType;
+        int material;
+        const BoundMaterial* expected;
+    };
+    for (const Case c :
+         {Case{&none, kBindFloat, 0, nullptr}, Case{&none, kBindBool, 0, nullptr},
+          Case{&two, kBindFloat, 0, nullptr}, Case{&none, kBindMaterialFloat, 0, nullptr},
+          Case{&two, kBindMaterialColor, 1, &two[1]},
+          Case{&two, kBindMaterialScaleAndOffset, 0, &two[0]},
+          Case{&two, kBindMaterialFloat, 2, nullptr},
+          Case{&two, kBindMaterialTextureRotation, -1, nullptr}})
+    {
+        BoundCurve bound;
+        bound.bindType = c.bindType;
+        bound.material = c.material;
+        EXPECT_EQ(BoundMaterialOf(*c.materials, bound), c.expected)
+            << c.bindType << " " << c.material;
+    }
+}
+
 TEST_F(AnimationBlendTest, ABoolFieldIsTrueBeyondAThousandthFromZero)
 {
     Light& light = Add<Light>(*m_Arm, kLight);
