@@ -66,7 +66,8 @@ void MeshParticleEmitter::SetupParticles(ParticleArray& particles, const Vector3
     const uint16_t* indices = mesh->GetSubMeshBuffer16(0);
     const int vertexCount = static_cast<int>(mesh->GetVertexCount());
     const int indexCount = static_cast<int>(subMesh.indexCount);
-    if (indices == nullptr || vertexCount == 0)
+    // A stored mesh may hold vertices without positions.
+    if (indices == nullptr || vertexCount == 0 || !mesh->HasChannel(kShaderChannelVertex))
         return;
 
     Placement placement;

@@ -124,14 +124,19 @@ TEST_F(MeshParticleEmitterTest, NothingToEmitFromEmitsNothing)
     shortStrip.SetVertices(positions, 3);
     shortStrip.SetTriangles(twoIndices, 2, 0, true);
     Mesh& empty = MakeMesh();
+    Mesh& noPositions = MakeMesh();
+    const uint16_t triangle[3] = {0, 1, 2};
+    noPositions.ResizeVertices(3, 1 << kShaderChannelColor);
+    noPositions.SetTriangles(triangle, 3, 0, false);
 
     struct Case
     {
         Mesh* mesh;
         bool interpolate;
     };
-    for (const Case entry : {Case{nullptr, false}, Case{&empty, false}, Case{&degenerate, true},
-                             Case{&shortStrip, true}})
+    for (const Case entry :
+         {Case{nullptr, false}, Case{&empty, false}, Case{&degenerate, true},
+          Case{&shortStrip, true}, Case{&noPositions, false}, Case{&noPositions, true}})
     {
         MeshParticleEmitter& emitter = MakeEmitter(entry.mesh, 10.0F);
         emitter.SetInterpolateTriangles(entry.interpolate);
