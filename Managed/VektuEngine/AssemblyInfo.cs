@@ -6,3 +6,5 @@ using System.Reflection;
 
 // The GUI's tests drive the OnGUI frame's internal members directly.
 [assembly: System.Runtime.CompilerServices.InternalsVisibleTo("Tests.Managed.VektuEngine.GUI")]
+// The animation tests read the records behind curves, events and states.
+[assembly: System.Runtime.CompilerServices.InternalsVisibleTo("Tests.Managed.Runtime.Animation")]

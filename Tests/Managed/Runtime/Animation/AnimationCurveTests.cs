@@ -1,0 +1,171 @@
+using System;
+using System.Reflection;
+using System.Runtime.InteropServices;
+using VektuEngine;
+using VektuTesting;
+
+namespace VektuTests.Animation
+{
+    // A script's float curve over its native curve: keys in and out as copies, sorting, the index
+    // checks, key editing, wrap modes and the two line builders.
+    public class AnimationCurveTests
+    {
+        static void AreKeysEqual(Keyframe[] expected, Keyframe[] actual, string message)
+        {
+            Assert.AreSequenceEqual(expected, actual, message);
+        }
+
+        [Test]
+        public void TheCurveHoldsOnePointerSizedField()
+        {
+            Assert.AreEqual(IntPtr.Size, Marshal.SizeOf(typeof(AnimationCurve)));
+            Assert.AreEqual(IntPtr.Zero, Marshal.OffsetOf(typeof(AnimationCurve), "m_Ptr"));
+        }
+
+        [Test]
+        public void KeysAreSortedCopies()
+        {
+            var curve = new AnimationCurve(new Keyframe(3, 30), new Keyframe(1, 10),
+                                           new Keyframe(2, 20));
+            AreKeysEqual(new[] { new Keyframe(1, 10), new Keyframe(2, 20), new Keyframe(3, 30) },
+                         curve.keys, "sorted by the constructor");
+            Assert.AreEqual(3, curve.length);
+
+            Keyframe[] copy = curve.keys;
+            copy[0].value = 99;
+            Assert.AreEqual(10f, curve[0].value, "a read array is a copy");
+            Assert.IsFalse(ReferenceEquals(copy, curve.keys), "every read is a new array");
+
+            curve.keys = new[] { new Keyframe(3, 0), new Keyframe(1, 0), new Keyframe(2, 0) };
+            Assert.AreEqual(1f, curve[0].time);
+            Assert.AreEqual(2f, curve[1].time);
+            Assert.AreEqual(3f, curve[2].time);
+
+            curve.keys = null;
+            Assert.AreEqual(0, curve.length, "null leaves no keys");
+            Assert.IsNotNull(curve.keys);
+            Assert.AreEqual(0, curve.keys.Length);
+            Assert.AreEqual(0, new AnimationCurve().keys.Length, "a new curve has no keys");
+        }
+
+        [Test]
+        public void AnIndexOutsideTheKeysRaisesAndChangesNothing()
+        {
+            var curve = new AnimationCurve(new Keyframe(0, 0), new Keyframe(1, 1));
+            Keyframe[] before = curve.keys;
+            foreach (int index in new[] { -1, 2, int.MinValue, int.MaxValue })
+            {
+                var cases = new Action[] {
+                    () => { Keyframe k = curve[index]; },
+                    () => curve.MoveKey(index, new Keyframe(0.5f, 5)),
+                    () => curve.RemoveKey(index),
+                    () => curve.SmoothTangents(index, 0),
+                };
+                for (int i = 0; i < cases.Length; ++i)
+                    Assert.AreEqual("", Assert.Throws<IndexOutOfRangeException>(
+                                            cases[i], "index " + index + ", case " + i).Message);
+            }
+            AreKeysEqual(before, curve.keys, "unchanged");
+        }
+
+        [Test]
+        public void KeysAreAddedMovedRemovedAndSmoothed()
+        {
+            var curve = new AnimationCurve(new Keyframe(0, 0), new Keyframe(2, 2));
+            Assert.AreEqual(1, curve.AddKey(1, 5), "added between");
+            Assert.AreEqual(-1, curve.AddKey(1, 7), "the time is taken");
+            Assert.AreEqual(5f, curve[1].value);
+            Assert.AreEqual(1f, curve[1].inTangent, "smoothed: the mean of its chords 5 and -3");
+
+            Assert.AreEqual(3, curve.AddKey(new Keyframe(3, 1, 4, -4)), "appended");
+            Assert.AreEqual(new Keyframe(3, 1, 4, -4), curve[3], "its tangents kept unchanged");
+            Assert.AreEqual(-1, curve.AddKey(new Keyframe(3, 9)));
+
+            Assert.AreEqual(0, curve.MoveKey(3, new Keyframe(-1, 8)), "moved to the front");
+            Assert.AreEqual(new Keyframe(-1, 8), curve[0], "with the given tangents");
+            Assert.AreEqual(4, curve.length);
+
+            curve.RemoveKey(0);
+            Assert.AreEqual(3, curve.length, "the moved key removed");
+            Assert.AreEqual(0f, curve[0].time);
+            Assert.AreEqual(1f, curve[1].time);
+            Assert.AreEqual(2f, curve[2].time);
+
+            curve.SmoothTangents(0, 0);
+            Assert.AreEqual(5f, curve[0].outTangent, "an end key takes its one chord");
+            Assert.AreEqual(5f, curve[0].inTangent);
+            Assert.AreEqual(5f, curve.Evaluate(1));
+            Assert.AreEqual(2f, curve.Evaluate(2));
+        }
+
+        [Test]
+        public void WrapModesReadBackAsTheCurveKeepsThem()
+        {
+            var cases = new[] {
+                new { set = WrapMode.Default, read = WrapMode.ClampForever },
+                new { set = WrapMode.Once, read = WrapMode.ClampForever },
+                new { set = WrapMode.Loop, read = WrapMode.Loop },
+                new { set = WrapMode.PingPong, read = WrapMode.PingPong },
+                new { set = WrapMode.ClampForever, read = WrapMode.ClampForever },
+            };
+            var curve = AnimationCurve.Linear(0, 0, 1, 1);
+            foreach (var c in cases)
+            {
+                curve.preWrapMode = c.set;
+                curve.postWrapMode = c.set;
+                Assert.AreEqual(c.read, curve.preWrapMode, "pre " + c.set);
+                Assert.AreEqual(c.read, curve.postWrapMode, "post " + c.set);
+            }
+            curve.postWrapMode = WrapMode.Loop;
+            Assert.AreEqual(0.25f, curve.Evaluate(1.25f), "a loop after the last key");
+            curve.preWrapMode = WrapMode.PingPong;
+            Assert.AreEqual(0.25f, curve.Evaluate(-0.25f), "ping-pong before the first key");
+            curve.postWrapMode = WrapMode.ClampForever;
+            Assert.AreEqual(1f, curve.Evaluate(1.25f), "the cache follows the change");
+        }
+
+        [Test]
+        public void LinearAndEaseInOutBuildTheirTwoKeys()
+        {
+            var cases = new[] {
+                new { curve = AnimationCurve.Linear(0, 0, 1, 1),
+                      first = new Keyframe(0, 0, 0, 1), second = new Keyframe(1, 1, 1, 0) },
+                new { curve = AnimationCurve.EaseInOut(0, 0, 1, 1),
+                      first = new Keyframe(0, 0, 0, 0), second = new Keyframe(1, 1, 0, 0) },
+                new { curve = AnimationCurve.Linear(2, 0, 0, 4),
+                      first = new Keyframe(0, 4, -2, 0), second = new Keyframe(2, 0, 0, -2) },
+                new { curve = AnimationCurve.Linear(1, 0, 1, 5),
+                      first = new Keyframe(1, 0, 0, float.PositiveInfinity),
+                      second = new Keyframe(1, 5, float.PositiveInfinity, 0) },
+            };
+            for (int i = 0; i < cases.Length; ++i)
+            {
+                Assert.AreEqual(2, cases[i].curve.length, "case " + i);
+                Assert.AreEqual(cases[i].first, cases[i].curve[0], "case " + i);
+                Assert.AreEqual(cases[i].second, cases[i].curve[1], "case " + i);
+            }
+            Assert.IsTrue(float.IsNaN(AnimationCurve.Linear(1, 3, 1, 3)[0].outTangent),
+                          "no slope between equal ends");
+            // 0.1 and 0.3 as floats: the slope of their difference formed in double.
+            float slope = AnimationCurve.Linear(0, 0.1f, 0.3f, 0.3f)[0].outTangent;
+            Assert.AreEqual((float)(((double)0.3f - (double)0.1f) / (double)0.3f), slope);
+        }
+
+        [Test]
+        public void ACurveFreedByItsCleanupIsNeitherReadNorFreedAgain()
+        {
+            var curve = AnimationCurve.Linear(0, 0, 1, 1);
+            MethodInfo cleanup = typeof(AnimationCurve).GetMethod(
+                "Cleanup", BindingFlags.NonPublic | BindingFlags.Instance);
+            Assert.IsNotNull(cleanup, "not public");
+            Assert.IsNull(typeof(AnimationCurve).GetMethod("Cleanup"), "scripts cannot call it");
+            cleanup.Invoke(curve, null);
+            Assert.AreEqual(IntPtr.Zero, curve.m_Ptr);
+            cleanup.Invoke(curve, null);
+            Assert.Throws<NullReferenceException>(() => curve.Evaluate(0));
+            curve = null;
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+        }
+    }
+}
