@@ -32,7 +32,7 @@ bool Cubemap::InitTexture(int width, int height, int format, int flags, int)
 
 void Cubemap::UploadTexture(bool dontUseSubImage)
 {
-    if (!gGraphicsCaps.hasCubeMaps)
+    if (GetGfxDevicePtr() == nullptr || !gGraphicsCaps.hasCubeMaps)
         return;
     if (GetGLWidth() != GetGLHeight() || m_ImageCount != kCubeFaceCount)
         ErrorStringObjectID("GetGLWidth() != GetGLHeight() || m_ImageCount != 6", GetInstanceID());

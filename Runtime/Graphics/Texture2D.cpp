@@ -454,6 +454,9 @@ void Texture2D::UploadRepresentation(const Representation& representation, Textu
 
 void Texture2D::UploadTexture(bool dontUseSubImage)
 {
+    // A process without a device (a server, the data builder) keeps the pixels and uploads nothing.
+    if (GetGfxDevicePtr() == nullptr)
+        return;
     if (m_TexData == nullptr)
     {
         ErrorStringObjectID("No Texture memory available to upload", GetInstanceID());

@@ -28,6 +28,8 @@ int Texture3D::CountMipmaps() const
 void Texture3D::UploadTexture(bool dontUseSubImage)
 {
     static_cast<void>(dontUseSubImage);
+    if (GetGfxDevicePtr() == nullptr)
+        return;
     GetGfxDevice().UploadTexture3D(m_TexID, m_TexData, GetGLWidth(), GetGLHeight(), m_ImageCount,
                                    m_TextureFormat, CountMipmaps(), m_LightmapFormat);
     ApplySettings();

@@ -11,6 +11,7 @@ namespace
 {
 using CubemapTest = TextureAssetTest;
 using Texture3DTest = TextureAssetTest;
+using TextureWithoutDeviceTest = TextureAssetTest;
 
 TEST_F(CubemapTest, FacesArePowerOfTwoSquares)
 {
@@ -99,5 +100,28 @@ TEST_F(Texture3DTest, TheDeviceRefusesTheUploadAndTheTextureCountsAsUploaded)
     EXPECT_EQ(calls.Count("glTexImage2D"), 0);
     EXPECT_TRUE(volume.IsUploaded());
     EXPECT_EQ(volume.GetDimension(), kTexDimension3D);
+}
+
+// A server or the data builder loads textures with no device: they keep their pixels, upload
+// nothing, and upload once a device is there.
+TEST_F(TextureWithoutDeviceTest, LoadingKeepsThePixelsAndUploadsNothing)
+{
+    Texture2D& flat = Make(8, 8, kTextureFormatRGBA32);
+    flat.SetIsReadable(false);
+    Texture2D* textures[] = {&flat, &Make<Cubemap>(8, 8, kTextureFormatRGBA32),
+                             &Make<Texture3D>(4, 4, kTextureFormatAlpha8, 0, 4)};
+    GfxDevice* device = GetGfxDevicePtr();
+    SetGfxDevice(nullptr);
+    for (Texture2D* texture : textures)
+    {
+        SCOPED_TRACE(texture->GetClassName());
+        texture->AwakeFromLoad(kDidLoadFromDisk);
+        EXPECT_FALSE(texture->IsUploaded());
+        EXPECT_NE(texture->GetRawImageData(), nullptr);
+    }
+    SetGfxDevice(device);
+    flat.UpdateImageData();
+    EXPECT_TRUE(flat.IsUploaded());
+    EXPECT_EQ(flat.GetRawImageData(), nullptr);
 }
 } // namespace
