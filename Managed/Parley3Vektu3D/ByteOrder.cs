@@ -24,6 +24,12 @@ namespace Brindle.Client.Parley
             return (long)(((ulong)(uint)Reverse((int)bits) << 32) | (uint)Reverse((int)(bits >> 32)));
         }
 
+        // The four bytes from the index, most significant first.
+        public static int ReadBigEndianInt32(byte[] buffer, int index)
+        {
+            return (buffer[index] << 24) | (buffer[index + 1] << 16) | (buffer[index + 2] << 8) | buffer[index + 3];
+        }
+
         public static int SingleToInt32Bits(float value)
         {
             return new SingleBits {Single = value}.Int32;

@@ -151,18 +151,13 @@ namespace Brindle.Client.Parley
         internal void Disconnected()
         {
             rt = null;
-            InitPeerBase();
-            ReportStatus(StatusCode.Disconnected);
+            ResetAsDisconnected();
         }
 
         internal override void FetchServerTimestamp()
         {
-            if (peerConnectionState != PeerConnectionState.Connected)
-            {
-                ReportDebug(DebugLevel.Info, "Cannot fetch the server time while the peer is " + peerConnectionState + ".");
-                ReportStatus(StatusCode.SendFailed);
+            if (!CanFetchServerTime())
                 return;
-            }
             CreateAndEnqueueCommand(NCommand.CT_EG_SERVERTIME, new byte[0], ControlChannel);
         }
 
@@ -255,13 +250,6 @@ namespace Brindle.Client.Parley
                 TrafficStatsOutgoing.CountUnreliableOpCommand(command.Size);
             TrafficStatsGameLevel.CountOperation(command.Size);
             ByteCountLastOperation = command.Size;
-        }
-
-        // A warning each time a queue's length reaches a multiple of WarningSize.
-        void WarnAtMultiple(int length, StatusCode warning)
-        {
-            if (WarningSize > 0 && length >= WarningSize && length % WarningSize == 0)
-                ReportStatus(warning);
         }
 
         internal void queueOutgoingReliableCommand(NCommand command)

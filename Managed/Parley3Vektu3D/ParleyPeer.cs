@@ -48,6 +48,7 @@ namespace Brindle.Client.Parley
                 case ConnectionProtocol.Udp:
                     return new EnetPeer(listener);
                 case ConnectionProtocol.Tcp:
+                    return new TPeer(listener);
                 case ConnectionProtocol.Http:
                     return new UnavailableTransport(listener);
                 default:

@@ -215,6 +215,30 @@ namespace Brindle.Client.Parley
             return true;
         }
 
+        // Only a connected peer asks the server for its time; otherwise the refusal is reported.
+        internal bool CanFetchServerTime()
+        {
+            if (peerConnectionState == PeerConnectionState.Connected)
+                return true;
+            ReportDebug(DebugLevel.Info, "Cannot fetch the server time while the peer is " + peerConnectionState + ".");
+            ReportStatus(StatusCode.SendFailed);
+            return false;
+        }
+
+        // The end of every connection: the reset, then 1025.
+        internal void ResetAsDisconnected()
+        {
+            InitPeerBase();
+            ReportStatus(StatusCode.Disconnected);
+        }
+
+        // A warning each time a queue's length reaches a multiple of WarningSize.
+        internal void WarnAtMultiple(int length, StatusCode warning)
+        {
+            if (WarningSize > 0 && length >= WarningSize && length % WarningSize == 0)
+                ReportStatus(warning);
+        }
+
         internal void EnqueueActionForDispatch(MyAction action)
         {
             lock (actionQueueLock)

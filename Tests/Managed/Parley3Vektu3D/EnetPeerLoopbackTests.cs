@@ -12,88 +12,34 @@ namespace ParleyTests
     // The UDP transport end to end against the realtime server in this process.
     public class EnetPeerLoopbackTests : IDisposable
     {
-        const byte EchoOperation = 1;
-        const byte AuthenticateOperation = 230;
-        const byte ApplicationIdParameter = 224;
-        const byte DataParameter = 245;
+        const byte EchoOperation = LoopbackSession.EchoOperation;
+        const byte DataParameter = LoopbackSession.DataParameter;
 
-        readonly RecordingListener listener = new RecordingListener();
+        readonly LoopbackSession session = new LoopbackSession(ConnectionProtocol.Udp);
+        readonly RecordingListener listener;
         readonly ParleyPeer peer;
-        readonly string address = LoopbackServer.Start();
 
         public EnetPeerLoopbackTests()
         {
-            Assert.IsNotNull(address, "the server runs");
-            peer = new ParleyPeer(listener, ConnectionProtocol.Udp);
+            listener = session.Listener;
+            peer = session.Peer;
         }
 
         public void Dispose()
         {
-            peer.StopThread();
-            LoopbackServer.Stop();
-        }
-
-        // Services the peer as a game loop does until the condition holds, at most 20 seconds.
-        void ServeUntil(Func<bool> condition, string what)
-        {
-            var clock = Stopwatch.StartNew();
-            while (!condition())
-            {
-                if (clock.ElapsedMilliseconds > 20000)
-                    Assert.Fail("Timed out waiting for " + what + "; calls: " + string.Join(" | ", listener.Calls.ToArray()));
-                peer.Service();
-                Thread.Sleep(1);
-            }
-        }
-
-        bool HasStatus(StatusCode status)
-        {
-            lock (listener.Calls)
-                return listener.Statuses.Contains("status " + (int)status);
-        }
-
-        void ConnectAndAuthenticate()
-        {
-            Assert.IsTrue(peer.Connect(address, "app"));
-            Assert.AreEqual(PeerConnectionState.Connecting, peer.PeerState);
-            ServeUntil(() => HasStatus(StatusCode.Connected), "1024");
-            Assert.AreEqual(PeerConnectionState.Connected, peer.PeerState);
-            Assert.IsTrue(peer.OpCustom(AuthenticateOperation,
-                                        new Dictionary<byte, object> {{ApplicationIdParameter, "app"}}, true));
-            ServeUntil(() => listener.Responses.Any(r => r.OperationCode == AuthenticateOperation), "the authentication");
-            Assert.AreEqual((short)0, listener.Responses.Last().ReturnCode);
-        }
-
-        byte[] Echo(byte[] data, bool encrypt)
-        {
-            int before = listener.Responses.Count;
-            Assert.IsTrue(peer.OpCustom(EchoOperation, new Dictionary<byte, object> {{DataParameter, data}}, true, 0,
-                                        encrypt));
-            ServeUntil(() => listener.Responses.Count > before, "the echo");
-            OperationResponse response = listener.Responses[before];
-            Assert.AreEqual(EchoOperation, response.OperationCode);
-            return (byte[])response.Parameters[DataParameter];
+            session.Dispose();
         }
 
         [Test]
         public void ConnectsEchoesLargeAndEncryptedMessagesAndDisconnects()
         {
-            ConnectAndAuthenticate();
-            byte[] large = Enumerable.Range(0, 5000).Select(i => (byte)(i * 7)).ToArray();
-            Assert.AreSequenceEqual(large, Echo(large, false), "fragments both ways");
-            Assert.IsTrue(peer.EstablishEncryption());
-            ServeUntil(() => HasStatus(StatusCode.EncryptionReady), "1048");
-            byte[] secret = {1, 2, 3, 4, 5};
-            Assert.AreSequenceEqual(secret, Echo(secret, true));
-            peer.Disconnect();
-            ServeUntil(() => HasStatus(StatusCode.Disconnected), "1025");
-            Assert.AreEqual(PeerConnectionState.Disconnected, peer.PeerState);
+            session.RunTheWholeSession();
         }
 
         [Test]
         public void ReliableEchoesUnderLagJitterAndLossArriveOnceAndInOrder()
         {
-            ConnectAndAuthenticate();
+            session.ConnectAndAuthenticate();
             NetworkSimulationSet simulation = peer.NetworkSimulationSettings;
             simulation.IncomingLag = simulation.OutgoingLag = 50;
             simulation.IncomingJitter = simulation.OutgoingJitter = 20;
@@ -106,7 +52,7 @@ namespace ParleyTests
                 Assert.IsTrue(peer.OpCustom(EchoOperation, new Dictionary<byte, object> {{DataParameter, i}}, true));
                 peer.Service();
             }
-            ServeUntil(() => listener.Responses.Count >= before + 200, "200 echoes");
+            session.ServeUntil(() => listener.Responses.Count >= before + 200, "200 echoes");
             simulation.IsSimulationEnabled = false;
             List<int> answered = listener.Responses.Skip(before).Select(r => (int)r.Parameters[DataParameter]).ToList();
             Assert.AreSequenceEqual(Enumerable.Range(0, 200).ToList(), answered);
@@ -116,7 +62,7 @@ namespace ParleyTests
         [Test]
         public void SendsFromTheGameThreadAndAnAcknowledgementThreadAtOnce()
         {
-            ConnectAndAuthenticate();
+            session.ConnectAndAuthenticate();
             var stop = new ManualResetEvent(false);
             var acknowledger = new Thread(() => {
                 while (!stop.WaitOne(0))
@@ -132,7 +78,7 @@ namespace ParleyTests
                 peer.OpCustom(EchoOperation, new Dictionary<byte, object> {{DataParameter, i}}, i % 2 == 0);
                 peer.DispatchIncomingCommands();
             }
-            ServeUntil(() => listener.Responses.Skip(before).Count(r => (int)r.Parameters[DataParameter] % 2 == 0) >= 150,
+            session.ServeUntil(() => listener.Responses.Skip(before).Count(r => (int)r.Parameters[DataParameter] % 2 == 0) >= 150,
                        "the reliable echoes");
             stop.Set();
             acknowledger.Join();
@@ -144,11 +90,11 @@ namespace ParleyTests
         [Test]
         public void ASilentServerEndsInATimeout()
         {
-            ConnectAndAuthenticate();
+            session.ConnectAndAuthenticate();
             peer.peerBase.DisconnectTimeout = 1000;
             LoopbackServer.SilenceAll();
             Assert.IsTrue(peer.OpCustom(EchoOperation, new Dictionary<byte, object> {{DataParameter, 1}}, true));
-            ServeUntil(() => HasStatus(StatusCode.Disconnected), "1025");
+            session.ServeUntil(() => session.HasStatus(StatusCode.Disconnected), "1025");
             List<string> statuses = listener.Statuses;
             Assert.AreSequenceEqual(new[] {"status 1040", "status 1025"}, statuses.Skip(statuses.Count - 2).ToList());
         }
@@ -156,9 +102,9 @@ namespace ParleyTests
         [Test]
         public void AServerDisconnectGivesItsReasonThenTheReset()
         {
-            ConnectAndAuthenticate();
+            session.ConnectAndAuthenticate();
             LoopbackServer.DisconnectAll(1);
-            ServeUntil(() => HasStatus(StatusCode.Disconnected), "1025");
+            session.ServeUntil(() => session.HasStatus(StatusCode.Disconnected), "1025");
             List<string> statuses = listener.Statuses;
             Assert.AreSequenceEqual(new[] {"status 1043", "status 1025"}, statuses.Skip(statuses.Count - 2).ToList());
         }

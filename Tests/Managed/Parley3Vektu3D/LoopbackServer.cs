@@ -10,6 +10,14 @@ namespace VektuTests.Parley
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern string Start();
 
+        // The running server's "http://address:port/parley", or null.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string HttpAddress();
+
+        // One frame's worth of the engine's downloads: a short wait for activity, then a pump.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void PumpDownloads();
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Stop();
 

@@ -1,5 +1,7 @@
 // Native sides of VektuTests.Parley.LoopbackServer: the realtime server in the test's process on
-// a free 127.0.0.1 port, and the controls the UDP transport's tests need of it.
+// a free 127.0.0.1 port, the controls the transports' tests need of it, and the pump of the
+// engine's downloads that the HTTP transport's requests need.
+#include "Platform/System/URLLoader.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
@@ -20,6 +22,17 @@ MonoString* Start()
     if (!gServer->IsRunning())
         return nullptr;
     return MonoStringNew(gServer->GetAddress(ParleyRole::Game));
+}
+
+MonoString* HttpAddress()
+{
+    return gServer ? MonoStringNew(gServer->GetHttpURL()) : nullptr;
+}
+
+void PumpDownloads()
+{
+    platform::URLLoader::WaitForActivity(0.002);
+    platform::URLLoader::Pump();
 }
 
 void Stop()
@@ -53,6 +66,8 @@ void DisconnectAll(int reason)
     VEKTU_TEST_PROBE_REGISTRAR(Parley, LoopbackServer, member, member)
 
 VEKTU_PROBE_REGISTRAR(Start)
+VEKTU_PROBE_REGISTRAR(HttpAddress)
+VEKTU_PROBE_REGISTRAR(PumpDownloads)
 VEKTU_PROBE_REGISTRAR(Stop)
 VEKTU_PROBE_REGISTRAR(ConnectionCount)
 VEKTU_PROBE_REGISTRAR(SilenceAll)
@@ -60,6 +75,8 @@ VEKTU_PROBE_REGISTRAR(DisconnectAll)
 
 const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Parley_LoopbackServer_Start,
+    Register_VektuTests_Parley_LoopbackServer_HttpAddress,
+    Register_VektuTests_Parley_LoopbackServer_PumpDownloads,
     Register_VektuTests_Parley_LoopbackServer_Stop,
     Register_VektuTests_Parley_LoopbackServer_ConnectionCount,
     Register_VektuTests_Parley_LoopbackServer_SilenceAll,

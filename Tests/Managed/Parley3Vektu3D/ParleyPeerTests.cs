@@ -156,7 +156,7 @@ namespace ParleyTests
         [Test]
         public void TransportsNotYetBuiltNeverConnectAndRefuseOperations()
         {
-            foreach (ConnectionProtocol protocol in new[] {ConnectionProtocol.Tcp, ConnectionProtocol.Http})
+            foreach (ConnectionProtocol protocol in new[] {ConnectionProtocol.Http})
             {
                 var calls = new RecordingListener();
                 var unavailable = new ParleyPeer(calls, protocol);
