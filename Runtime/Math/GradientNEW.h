@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/Serialize/SerializeTraits.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +32,8 @@ inline float InverseLerp01Safe(float from, float to, float t)
 // Colour gradient of up to eight colour keys and eight alpha keys, used by the particle system.
 // The colour keys and the alpha keys share one array of bytes: key i's r, g, b belong to colour
 // key i and its a to alpha key i. Times are 16-bit fractions of 1 (65535 is 1) and are expected
-// in increasing order. Counts above eight, as a damaged file may hold, are read as eight.
+// in increasing order. Counts above eight, as a damaged file may hold, are read as eight and
+// evaluated as eight.
 struct GradientNEW
 {
     static constexpr int kMaxKeys = 8;
@@ -67,6 +69,25 @@ struct GradientNEW
         transfer.Transfer(m_NumColorKeys, "m_NumColorKeys");
         transfer.Transfer(m_NumAlphaKeys, "m_NumAlphaKeys");
         transfer.Align();
+        if constexpr (TransferFunction::IsReading())
+        {
+            m_NumColorKeys = m_NumColorKeys < kMaxKeys ? m_NumColorKeys : kMaxKeys;
+            m_NumAlphaKeys = m_NumAlphaKeys < kMaxKeys ? m_NumAlphaKeys : kMaxKeys;
+        }
+    }
+};
+
+// Stored as "GradientNEW"; it holds no object reference.
+template <>
+struct SerializeTraits<GradientNEW>
+{
+    static const char* GetTypeString(const void*) { return "GradientNEW"; }
+    static constexpr bool kMightContainPPtr = false;
+
+    template <class TransferFunction>
+    static void Transfer(GradientNEW& data, TransferFunction& transfer)
+    {
+        data.Transfer(transfer);
     }
 };
 

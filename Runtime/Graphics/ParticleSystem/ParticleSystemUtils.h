@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemState.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Vector3f.h"
+
+#include <cstddef>
+
+class ParticleSystemParticles;
+struct ParticleSystemEmissionData;
+
+// Operations the particle system's modules share over the store and the two state records.
+
+// Whether the system simulates in its own local space.
+bool ShouldMoveWithTransform(const ParticleSystemReadOnlyState& readOnlyState,
+                             const ParticleSystemState& state);
+
+// Particle i's world position and its world velocity (velocity plus animated velocity).
+void CalculatePositionAndVelocity(Vector3f& position, Vector3f& velocity,
+                                  const ParticleSystemReadOnlyState& readOnlyState,
+                                  const ParticleSystemState& state,
+                                  const ParticleSystemParticles& particles, size_t i);
+
+// The matrix from a module's space (world when valuesInWorld) into the simulation space (world
+// when systemInWorld); false, with the identity, when they are the same space. A local-to-world
+// matrix that cannot be inverted gives the identity too, but still answers true.
+bool GetTransformationMatrix(Matrix4x4f& matrix, bool systemInWorld, bool valuesInWorld,
+                             const Matrix4x4f& localToWorld);
+
+// Removes particle i of the first count particles: the last of them takes its slot and count
+// drops by one; the store keeps its length for the caller to cut. A death sub-emitter's emission
+// is recorded first while the command buffer has room.
+void KillParticle(const ParticleSystemReadOnlyState& readOnlyState, ParticleSystemState& state,
+                  ParticleSystemParticles& particles, size_t i, size_t& count);
+
+// Counts sub-emitter slot's emission for particle i over [t, t + dt) of a cycle of length and
+// records it when it is not empty. The caller has checked that the buffer has room.
+void RecordEmit(ParticleSystemEmissionState& emissionState,
+                const ParticleSystemReadOnlyState& readOnlyState, ParticleSystemState& state,
+                const ParticleSystemParticles& particles, int subEmitterIndex, size_t i, float t,
+                float dt, float length);
+
+// The count EmissionModule::Emit gives for the emission settings.
+size_t EmitFromData(ParticleSystemEmissionState& emissionState, size_t& numContinuous,
+                    const ParticleSystemEmissionData& emissionData, const Vector3f& velocity,
+                    float fromTime, float toTime, float dt, float length);
+
+// Three random fractions of particle i for the x, y and z axes, the same every step: its random
+// value, then two draws of a generator seeded with that value's bits.
+Vector3f MakeTripleRandom(const ParticleSystemParticles& particles, size_t i);
