@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 
 #include <cstdint>
 
@@ -23,3 +24,36 @@ inline void*& GetTrackedReferenceTwinField(MonoObject* twin)
 {
     return *reinterpret_cast<void**>(reinterpret_cast<char*>(twin) + sizeof(MonoObject));
 }
+
+// How a binding receives a tracked reference's twin from a script: it resolves to the native
+// record of class T (a TrackedReferenceBase), or to null for a null twin and for one whose record
+// is gone.
+template <class T>
+class MonoWeakReference
+{
+public:
+    explicit MonoWeakReference(MonoObject* twin = nullptr)
+        : m_Twin(twin)
+    {
+    }
+
+    T* GetPtr() const
+    {
+        if (m_Twin == nullptr)
+            return nullptr;
+        return static_cast<T*>(
+            static_cast<TrackedReferenceBase*>(GetTrackedReferenceTwinField(m_Twin)));
+    }
+
+    // The record; raises the shared null-reference exception when there is none.
+    T& GetReference() const
+    {
+        T* record = GetPtr();
+        if (record == nullptr)
+            RaiseNullExceptionObject(m_Twin);
+        return *record;
+    }
+
+private:
+    MonoObject* m_Twin;
+};

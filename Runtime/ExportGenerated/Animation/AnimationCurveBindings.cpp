@@ -3,6 +3,7 @@
 // the managed key mirrors field for field.
 #include "Runtime/Animation/AnimationCurve.h"
 #include "Runtime/Animation/AnimationCurveUtility.h"
+#include "Runtime/ExportGenerated/Animation/ScriptingAnimationRecords.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
@@ -22,19 +23,9 @@ static_assert(sizeof(FloatKey) == 16 && offsetof(FloatKey, time) == 0 &&
                   offsetof(FloatKey, outSlope) == 12,
               "a managed keyframe is the native key's bytes");
 
-// VektuEngine.AnimationCurve after the object header: the native curve's address.
-struct ScriptingAnimationCurveFields
-{
-    FloatCurve* curve;
-};
-static_assert(sizeof(ScriptingAnimationCurveFields) == sizeof(void*),
-              "a managed curve holds one pointer-sized field");
-
 FloatCurve*& CurveField(MonoObject* self)
 {
-    return reinterpret_cast<ScriptingAnimationCurveFields*>(reinterpret_cast<char*>(self) +
-                                                            sizeof(MonoObject))
-        ->curve;
+    return ScriptingAnimationCurveFieldsOf(self).curve;
 }
 
 // A curve object always holds its curve while scripts can reach it; a zero address means one
