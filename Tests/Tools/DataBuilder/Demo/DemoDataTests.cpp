@@ -22,6 +22,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -65,6 +67,45 @@ void CopyDemoBundleWithout(const TemporaryFolder& bundle, const std::string& lef
     }
 }
 
+// The dancer's script hears the footstep of "Demo Bob" once, reports the bob half a second in
+// (near its top) and cross-fades to "Demo Spin", whose turn it reports half a second later, by
+// when the bob has faded out and stopped.
+void ExpectDancerLines(const std::string& output)
+{
+    const char step[] = "Dancer: event Step 7 from Demo Bob at 0.25000 s\n";
+    const size_t stepAt = output.find(step);
+    ASSERT_NE(stepAt, std::string::npos) << output;
+    EXPECT_EQ(output.find(step, stepAt + 1), std::string::npos) << "once";
+    const size_t bobAt = output.find("Dancer: Demo Bob at ");
+    ASSERT_NE(bobAt, std::string::npos) << output;
+    float bobTime = 0.0F;
+    float height = 0.0F;
+    ASSERT_EQ(sscanf(output.c_str() + bobAt, "Dancer: Demo Bob at %f s, position y %f", &bobTime,
+                     &height),
+              2);
+    EXPECT_GE(bobTime, 0.5F);
+    EXPECT_LT(bobTime, 0.6F);
+    EXPECT_GT(height, 0.95F);
+    EXPECT_LE(height, 1.0F);
+    const size_t spinAt = output.find("Dancer: Demo Spin at ", bobAt);
+    ASSERT_NE(spinAt, std::string::npos) << output;
+    float spinTime = 0.0F;
+    float y = 0.0F;
+    float w = 0.0F;
+    char enabled[8] = {};
+    ASSERT_EQ(sscanf(output.c_str() + spinAt,
+                     "Dancer: Demo Spin at %f s, rotation y %f w %f, Demo Bob enabled %7s",
+                     &spinTime, &y, &w, enabled),
+              4);
+    EXPECT_GE(spinTime, 0.5F);
+    // A turn of 360 degrees a second about y: half the angle is pi t.
+    const double halfAngle = 3.14159265358979 * spinTime;
+    EXPECT_NEAR(y, std::sin(halfAngle), 2e-3);
+    EXPECT_NEAR(w, std::cos(halfAngle), 2e-3);
+    EXPECT_STREQ(enabled, "False");
+    EXPECT_EQ(output.find("Dancer: Demo Spin at ", spinAt + 1), std::string::npos) << "once";
+}
+
 TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithStatusZero)
 {
     // No frame limit: the last level's script asks to quit, and the player ends after that frame,
@@ -95,6 +136,7 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
     EXPECT_NE(run.output.find("Sampler: Demo Bob at 0.25000 s, position y 0.84375\n"),
               std::string::npos)
         << run.output;
+    ExpectDancerLines(run.output);
     // The walker keeps to the platform and walks its 2 m a second, less its first frame, in
     // which it lands, and give or take the frame that passes the second.
     const size_t walker = run.output.find("Walker: grounded True, moved ");
