@@ -15,8 +15,6 @@ namespace Brindle.Client.Parley
         // The datagram header plus the largest command header.
         const int FragmentOverhead = DatagramHeaderLength + NCommand.FragmentHeaderLength;
 
-        static readonly byte[] messageHeader = {0xF3, 0x02};
-
         internal Dictionary<byte, EnetChannel> channels = new Dictionary<byte, EnetChannel>();
         // Read by the send pass in the map's order: the control channel first, then 0, 1, ...
         EnetChannel[] channelArray = new EnetChannel[0];
@@ -174,23 +172,7 @@ namespace Brindle.Client.Parley
         internal override byte[] SerializeOperationToMessage(Dictionary<byte, object> parameters, byte opCode,
                                                              bool encrypt, EgMessageType messageType)
         {
-            byte[] body = Protocol.SerializeOperationRequest(parameters, opCode);
-            if (body == null)
-            {
-                ReportDebug(DebugLevel.Error, "Cannot serialize operation " + opCode + " with " +
-                                                  SupportClass.DictionaryToString(parameters) + ".");
-                return null;
-            }
-            if (encrypt)
-                body = CryptoProvider.Encrypt(body);
-            var message = new byte[messageHeader.Length + body.Length];
-            Buffer.BlockCopy(messageHeader, 0, message, 0, messageHeader.Length);
-            Buffer.BlockCopy(body, 0, message, messageHeader.Length, body.Length);
-            if (messageType != EgMessageType.Operation)
-                message[1] = (byte)messageType;
-            if (encrypt)
-                message[1] |= 0x80;
-            return message;
+            return SerializeAfterTemplate(MessageHeader, parameters, opCode, encrypt, messageType);
         }
 
         internal bool CreateAndEnqueueCommand(byte commandType, byte[] payload, byte channelNumber)

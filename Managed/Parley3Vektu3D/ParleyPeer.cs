@@ -50,7 +50,7 @@ namespace Brindle.Client.Parley
                 case ConnectionProtocol.Tcp:
                     return new TPeer(listener);
                 case ConnectionProtocol.Http:
-                    return new UnavailableTransport(listener);
+                    return new HttpBase(listener);
                 default:
                     throw new ArgumentOutOfRangeException("protocolType", protocolType,
                                                           "No transport speaks connection protocol " + (byte)protocolType + ".");

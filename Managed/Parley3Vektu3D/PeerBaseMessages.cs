@@ -16,8 +16,31 @@ namespace Brindle.Client.Parley
         const byte EncryptedFlag = 0x80;
         const int MessageHeaderLength = 2;
 
+        // The header of an outgoing message: the prefix and the type of an operation.
+        internal static readonly byte[] MessageHeader = {MessagePrefix, (byte)EgMessageType.Operation};
+
         static readonly Func<BinaryReader, OperationResponse> readResponse = Protocol.DeserializeOperationResponse;
         static readonly Func<BinaryReader, EventData> readEvent = Protocol.DeserializeEventData;
+
+        // The request after a copy of the template, whose last byte is the message type: written
+        // when not an operation's, its bit 7 set when the request is encrypted. A value that does
+        // not serialize raises the serializer's ArgumentException.
+        internal byte[] SerializeAfterTemplate(byte[] template, Dictionary<byte, object> parameters, byte opCode,
+                                               bool encrypt, EgMessageType messageType)
+        {
+            byte[] body = Protocol.SerializeOperationRequest(parameters, opCode);
+            if (encrypt)
+                body = CryptoProvider.Encrypt(body);
+            var message = new byte[template.Length + body.Length];
+            Buffer.BlockCopy(template, 0, message, 0, template.Length);
+            Buffer.BlockCopy(body, 0, message, template.Length, body.Length);
+            int typeIndex = template.Length - 1;
+            if (messageType != EgMessageType.Operation)
+                message[typeIndex] = (byte)messageType;
+            if (encrypt)
+                message[typeIndex] |= EncryptedFlag;
+            return message;
+        }
 
         // False when the message could not be used.
         internal virtual bool DeserializeMessageAndCallback(byte[] inBuff)

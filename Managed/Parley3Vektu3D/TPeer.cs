@@ -16,7 +16,6 @@ namespace Brindle.Client.Parley
         const int ProxyRequestLength = 2;
         const byte MessagePrefix = 0xF3;
         const byte AlternativeMessagePrefix = 0xF4;
-        const byte EncryptedFlag = 0x80;
 
         static readonly byte[] frameTemplate = {TFrameReader.DataFrameKind, 0, 0, 0, 0, 0, 0, MessagePrefix, 0x02};
 
@@ -149,16 +148,7 @@ namespace Brindle.Client.Parley
         internal override byte[] SerializeOperationToMessage(Dictionary<byte, object> parameters, byte opCode,
                                                              bool encrypt, EgMessageType messageType)
         {
-            byte[] body = Protocol.SerializeOperationRequest(parameters, opCode);
-            if (encrypt)
-                body = CryptoProvider.Encrypt(body);
-            var frame = new byte[FrameTemplateLength + body.Length];
-            Buffer.BlockCopy(frameTemplate, 0, frame, 0, FrameTemplateLength);
-            Buffer.BlockCopy(body, 0, frame, FrameTemplateLength, body.Length);
-            if (messageType != EgMessageType.Operation)
-                frame[FrameTemplateLength - 1] = (byte)messageType;
-            if (encrypt)
-                frame[FrameTemplateLength - 1] |= EncryptedFlag;
+            byte[] frame = SerializeAfterTemplate(frameTemplate, parameters, opCode, encrypt, messageType);
             SupportClass.NumberToByteArray(frame, 1, frame.Length);
             return frame;
         }

@@ -153,22 +153,6 @@ namespace ParleyTests
             Assert.AreEqual(ConnectionProtocol.Udp, new ParleyPeer(listener, false).UsedProtocol);
         }
 
-        [Test]
-        public void TransportsNotYetBuiltNeverConnectAndRefuseOperations()
-        {
-            foreach (ConnectionProtocol protocol in new[] {ConnectionProtocol.Http})
-            {
-                var calls = new RecordingListener();
-                var unavailable = new ParleyPeer(calls, protocol);
-                Assert.IsFalse(unavailable.Connect("127.0.0.1:5055", "app"), protocol.ToString());
-                Assert.IsFalse(unavailable.OpCustom(1, null, true));
-                Assert.AreSequenceEqual(new[] {"status 1030"}, calls.Statuses, "refused at once on the calling thread");
-                Assert.IsFalse(unavailable.DispatchIncomingCommands());
-                Assert.IsFalse(unavailable.SendOutgoingCommands());
-                Assert.AreEqual(PeerConnectionState.Disconnected, unavailable.PeerState);
-            }
-        }
-
         // Sees every call of the four-argument overload, which the three-argument one calls.
         class RoutingPeer : ParleyPeer
         {
