@@ -135,26 +135,11 @@ T* MakeHidden()
     return texture;
 }
 
-template <class Texel>
-Texture2D* BuildTexture(int width, int height, int format, Generator<Texel> generator, bool mipMap)
+// A texel generator as a texture builder callback.
+template <class Texel, Generator<Texel> kGenerator>
+void Fill(Texture2D*, uint8_t* texel, int x, int y, int width, int height)
 {
-    Texture2D* texture = MakeHidden<Texture2D>();
-    texture->InitTexture(width, height, format, mipMap ? kTextureInitMipMap : kTextureInitNoMipMap,
-                         1);
-    texture->GetSettings().m_Aniso = 0;
-    const int bytes = GetBytesFromTextureFormat(format);
-    uint8_t* data = texture->GetRawImageData();
-    for (int y = 0; y < texture->GetGLHeight(); ++y)
-        for (int x = 0; x < texture->GetGLWidth(); ++x)
-        {
-            uint8_t* texel = data + (static_cast<size_t>(y) * texture->GetGLWidth() + x) * bytes;
-            generator(reinterpret_cast<Texel*>(texel), x, y, width, height);
-        }
-    if (mipMap)
-        texture->UpdateImageData();
-    else
-        texture->UpdateImageDataDontTouchMipmap();
-    return texture;
+    kGenerator(reinterpret_cast<Texel*>(texel), x, y, width, height);
 }
 
 // Which axis s and t of a face map to, with their signs, and the face's fixed axis.
@@ -260,14 +245,15 @@ void GenerateBuiltinTextures()
         return;
     texturesGenerated = true;
 
-    Texture2D* bump = BuildTexture<uint8_t>(4, 4, kTextureFormatRGBA32, EmptyNormalMap, false);
+    Texture2D* bump =
+        BuildTexture(4, 4, kTextureFormatRGBA32, &Fill<uint8_t, EmptyNormalMap>, false);
     Bind(bump, kShaderTexEnvBump, kShaderVecBumpTexelSize);
 
-    Texture2D* white = BuildTexture<uint8_t>(4, 4, kTextureFormatRGBA32, White, false);
+    Texture2D* white = BuildTexture(4, 4, kTextureFormatRGBA32, &Fill<uint8_t, White>, false);
     gWhiteTex = white->GetInstanceID();
     Bind(white, kShaderTexEnvWhite, kShaderVecWhiteTexelSize);
 
-    Texture2D* black = BuildTexture<uint8_t>(4, 4, kTextureFormatRGBA32, Black, false);
+    Texture2D* black = BuildTexture(4, 4, kTextureFormatRGBA32, &Fill<uint8_t, Black>, false);
     gBlackTex = black->GetInstanceID();
     Bind(black, kShaderTexEnvBlack, kShaderVecBlackTexelSize);
     Bind(black, kShaderTexEnvLightmap, kShaderVecLightmapTexelSize);
@@ -276,33 +262,35 @@ void GenerateBuiltinTextures()
     Bind(black, kShaderTexEnvVektuLightmapThird, kShaderVecVektuLightmapThirdTexelSize);
 
     Texture2D* rotation =
-        BuildTexture<uint8_t>(16, 16, kTextureFormatRGBA32, RandomRotation, false);
+        BuildTexture(16, 16, kTextureFormatRGBA32, &Fill<uint8_t, RandomRotation>, false);
     Bind(rotation, kShaderTexEnvVektuRandomRotation16, kShaderVecVektuRandomRotation16TexelSize);
 
-    Texture2D* red = BuildTexture<uint8_t>(4, 4, kTextureFormatRGBA32, Red, true);
+    Texture2D* red = BuildTexture(4, 4, kTextureFormatRGBA32, &Fill<uint8_t, Red>, true);
     Bind(red, kShaderTexEnvRed, kShaderVecRedTexelSize);
 
-    Texture2D* grey = BuildTexture<uint8_t>(4, 4, kTextureFormatRGBA32, Grey, false);
+    Texture2D* grey = BuildTexture(4, 4, kTextureFormatRGBA32, &Fill<uint8_t, Grey>, false);
     Bind(grey, kShaderTexEnvGray, kShaderVecGrayTexelSize);
     Bind(grey, kShaderTexEnvGrey, kShaderVecGreyTexelSize);
 
-    Texture2D* ramp = BuildTexture<uint8_t>(256, 2, kTextureFormatRGBA32, GreyRamp, false);
+    Texture2D* ramp = BuildTexture(256, 2, kTextureFormatRGBA32, &Fill<uint8_t, GreyRamp>, false);
     WrapClamp(ramp);
     Bind(ramp, kShaderTexEnvGrayscaleRamp, kShaderVecGrayscaleRampTexelSize);
     Bind(ramp, kShaderTexEnvGreyscaleRamp, kShaderVecGreyscaleRampTexelSize);
 
-    Texture2D* halo = BuildTexture<uint8_t>(64, 64, kTextureFormatAlpha8, HaloFalloff, false);
+    Texture2D* halo =
+        BuildTexture(64, 64, kTextureFormatAlpha8, &Fill<uint8_t, HaloFalloff>, false);
     gHaloTex = halo->GetInstanceID();
     WrapClamp(halo);
 
     Texture2D* attenuation =
         gGraphicsCaps.supportsTextureFormat[kTextureFormatAlpha16]
-            ? BuildTexture<uint16_t>(1024, 1, kTextureFormatAlpha16, LightAttenuation16, false)
-            : BuildTexture<uint8_t>(1024, 1, kTextureFormatAlpha8, LightAttenuation8, false);
+            ? BuildTexture(1024, 1, kTextureFormatAlpha16, &Fill<uint16_t, LightAttenuation16>,
+                           false)
+            : BuildTexture(1024, 1, kTextureFormatAlpha8, &Fill<uint8_t, LightAttenuation8>, false);
     gAttenuationTex = attenuation->GetInstanceID();
     WrapClamp(attenuation);
 
-    Texture2D* empty = BuildTexture<uint8_t>(16, 16, kTextureFormatRGBA32, Empty, false);
+    Texture2D* empty = BuildTexture(16, 16, kTextureFormatRGBA32, &Fill<uint8_t, Empty>, false);
     gDefaultTextures[kTexDimension2D] = empty->GetTextureID();
     if (gGraphicsCaps.has3DTextures)
         gDefaultTextures[kTexDimension3D] =
@@ -347,3 +335,24 @@ TextureID GetDefaultTexture(TextureDimension dimension)
     return gDefaultTextures[dimension];
 }
 } // namespace builtintex
+
+Texture2D* BuildTexture(int width, int height, int format, TexelCallback callback, bool mipMap)
+{
+    Texture2D* texture = MakeHidden<Texture2D>();
+    texture->InitTexture(width, height, format, mipMap ? kTextureInitMipMap : kTextureInitNoMipMap,
+                         1);
+    texture->GetSettings().m_Aniso = 0;
+    const int bytes = GetBytesFromTextureFormat(format);
+    uint8_t* data = texture->GetRawImageData();
+    for (int y = 0; y < texture->GetGLHeight(); ++y)
+        for (int x = 0; x < texture->GetGLWidth(); ++x)
+        {
+            uint8_t* texel = data + (static_cast<size_t>(y) * texture->GetGLWidth() + x) * bytes;
+            callback(texture, texel, x, y, width, height);
+        }
+    if (mipMap)
+        texture->UpdateImageData();
+    else
+        texture->UpdateImageDataDontTouchMipmap();
+    return texture;
+}

@@ -2,6 +2,8 @@
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
+#include <cstdint>
+
 class Texture2D;
 
 // The small textures the engine makes in code at start-up and binds to the device's built-in
@@ -23,3 +25,12 @@ TextureID GetBlackTextureID();
 // before generation.
 TextureID GetDefaultTexture(TextureDimension dimension);
 } // namespace builtintex
+
+// Fills one texel (its first byte) of a texture being built; x and y run over the texture's
+// device size, width and height are the requested size.
+using TexelCallback = void (*)(Texture2D* texture, uint8_t* texel, int x, int y, int width,
+                               int height);
+// A hidden texture made in code, of that size and format, every texel filled by the callback and
+// uploaded; with mipMap its mip levels are made from the top level.
+Texture2D* BuildTexture(int width, int height, int format, TexelCallback callback,
+                        bool mipMap = false);

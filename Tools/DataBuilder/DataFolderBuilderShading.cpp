@@ -54,6 +54,9 @@ const BuiltinShaderSource kBuiltinShaders[] = {
     {"Internal-Halo.shader", "Internal-Halo.shadeform"},
     {"Internal-Flare.shader", "Internal-Flare.shadeform"},
     {"Internal-GUITexture.shader", "Internal-GUITexture.shadeform"},
+    {"Internal-GUITextureClip.shader", "Internal-GUITextureClip.shadeform"},
+    {"Internal-GUITextureClipText.shader", "Internal-GUITextureClipText.shadeform"},
+    {"Internal-GUITextureBlit.shader", "Internal-GUITextureBlit.shadeform"},
     {"Font.shader", "Font.shadeform"},
 };
 

@@ -30,11 +30,15 @@ namespace VektuEngine
         public static bool enabled { get { return s_Enabled; } set { s_Enabled = value; } }
         public static bool changed { get { return s_Changed; } set { s_Changed = value; } }
 
-        // Seam: the matrix of the clip stack's root.
+        // The transform of the whole GUI; setting it rewrites the current event's mouse position.
         public static Matrix4x4 matrix
         {
             get { return GUIClip.GetMatrix(); }
-            set { GUIClip.SetMatrix(value); }
+            set
+            {
+                Event evt = Event.current;
+                GUIClip.SetMatrix(evt, evt != null ? evt.type : EventType.Ignore, value);
+            }
         }
 
         // Seam: resets what the OnGUI frame owns, the enabled flag.

@@ -182,11 +182,13 @@ namespace VektuTests.GUI
                 }
                 VektuEngine.GUI.enabled = true;
                 Event.current = new Event { type = EventType.MouseDown };
+                GUIClip.Begin(Event.current, EventType.MouseDown);
                 GUIUtility.hotControl = 5;
                 Assert.AreEqual(EventType.MouseDown, Event.current.GetTypeForControl(3), "inside the clip");
             }
             finally
             {
+                GUIClip.EndThroughException();
                 VektuEngine.GUI.enabled = true;
                 GUIUtility.hotControl = 0;
                 Event.current = previous;

@@ -135,6 +135,9 @@ namespace VektuTests.GUI
             GUIUtility.systemCopyBuffer = null;
             Assert.AreEqual("", GUIUtility.systemCopyBuffer);
 
+            // Points convert through the clip stack of a GUI frame.
+            Event frame = new Event { type = EventType.Layout };
+            GUIClip.Begin(frame, EventType.Layout);
             Vector2 point = new Vector2(10, 20);
             Assert.AreEqual(point, GUIUtility.ScreenToGUIPoint(GUIUtility.GUIToScreenPoint(point)));
             GUIUtility.ScaleAroundPivot(new Vector2(2, 3), new Vector2(10, 10));
@@ -145,6 +148,7 @@ namespace VektuTests.GUI
             Vector2 turned = GUIUtility.GUIToScreenPoint(new Vector2(11, 10));
             Assert.IsTrue((turned - new Vector2(10, 11)).magnitude < 1e-4f, turned.ToString());
             VektuEngine.GUI.matrix = Matrix4x4.identity;
+            GUIClip.EndThroughException();
         }
     }
 }
