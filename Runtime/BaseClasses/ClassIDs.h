@@ -99,8 +99,8 @@
     CLASS(145, SpringJoint, Joint, false, BuiltInVektu)                                            \
     CLASS(146, WheelCollider, Collider, false, Built)                                              \
     CLASS(147, ResourceManager, GlobalGameManager, false, Built)                                   \
-    CLASS(148, NetworkView, Behaviour, false, Pending)                                             \
-    CLASS(149, NetworkManager, GlobalGameManager, false, Pending)                                  \
+    CLASS(148, NetworkView, Behaviour, false, Built)                                               \
+    CLASS(149, NetworkManager, GlobalGameManager, false, Built)                                    \
     CLASS(150, PreloadData, NamedObject, false, Built)                                             \
     CLASS(153, ConfigurableJoint, Joint, false, BuiltInVektu)                                      \
     CLASS(154, TerrainCollider, Collider, false, Pending)                                          \

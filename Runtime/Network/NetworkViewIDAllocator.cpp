@@ -123,3 +123,8 @@ int NetworkViewIDAllocator::FindOwner(const NetworkViewID& viewID) const
     }
     return batch < m_BatchOwner.size() ? m_BatchOwner[batch] : -1;
 }
+
+int NetworkViewIDAllocator::CountBatchesOwnedBy(int player) const
+{
+    return static_cast<int>(std::count(m_BatchOwner.begin(), m_BatchOwner.end(), player));
+}

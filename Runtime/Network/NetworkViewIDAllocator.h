@@ -47,6 +47,8 @@ public:
     // ID's batch, or -1 for a batch never handed out.
     int FindOwner(const NetworkViewID& viewID) const;
 
+    // Server only: how many batches the player was handed.
+    int CountBatchesOwnedBy(int player) const;
     // Batches asked for and not received yet; the caller counts requests and arrivals.
     void AddRequestedBatches(int count) { m_RequestedBatches += count; }
     int GetRequestedBatches() const { return m_RequestedBatches; }

@@ -300,6 +300,8 @@ TEST_F(RegisterAllClassesTest, ProduceMakesTheBuiltClasses)
         {ClassID(ParticleAnimator), true},
         {ClassID(EllipsoidParticleEmitter), true},
         {ClassID(MeshParticleEmitter), true},
+        {ClassID(NetworkManager), true},
+        {ClassID(NetworkView), true},
         {ClassID(ParticleEmitter), false},
         {ClassID(TerrainData), false},
         {ClassID(Behaviour), false},
@@ -325,9 +327,11 @@ TEST_F(RegisterAllClassesTest, ProduceMakesTheBuiltClasses)
 TEST_F(RegisterAllClassesTest, ClassesWhoseCodeHasNotLandedReportWhenProduced)
 {
     LogCapture log;
-    EXPECT_EQ(Object::Produce(ClassID(NetworkView), 0, kMemBaseObject, kCreateOnMainThread),
-              nullptr);
-    EXPECT_TRUE(log.Contains("Can't produce an object of class NetworkView (class ID 148)"));
-    EXPECT_EQ(Object::ClassIDToRTTI(ClassID(NetworkView))->factory, nullptr);
+    EXPECT_EQ(
+        Object::Produce(ClassID(MasterServerInterface), 0, kMemBaseObject, kCreateOnMainThread),
+        nullptr);
+    EXPECT_TRUE(
+        log.Contains("Can't produce an object of class MasterServerInterface (class ID 155)"));
+    EXPECT_EQ(Object::ClassIDToRTTI(ClassID(MasterServerInterface))->factory, nullptr);
 }
 } // namespace

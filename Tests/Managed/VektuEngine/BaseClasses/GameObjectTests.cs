@@ -34,10 +34,10 @@ namespace VektuTests.BaseClasses
         {
             GameObject made = null;
             string console = BaseClassProbe.Console(
-                () => made = new GameObject("Typed", typeof(NetworkView), typeof(Transform)));
+                () => made = new GameObject("Typed", typeof(AudioSource), typeof(Transform)));
             Assert.AreEqual("Typed", made.name);
             Assert.AreEqual(1, made.GetComponents(typeof(Component)).Length);
-            Assert.IsTrue(console.Contains("NetworkView"), console);
+            Assert.IsTrue(console.Contains("AudioSource"), console);
             Object.DestroyImmediate(made);
         }
 
@@ -47,7 +47,7 @@ namespace VektuTests.BaseClasses
             var host = new GameObject("Adding");
             Func<Component>[] adds = {
                 () => host.AddComponent("NoSuchComponent"),
-                () => host.AddComponent("NetworkView"),
+                () => host.AddComponent("AudioListener"),
                 () => host.AddComponent(typeof(AudioSource)),
                 () => host.AddComponent<AudioSource>(),
             };

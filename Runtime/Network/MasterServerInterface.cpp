@@ -1,0 +1,6 @@
+#include "Runtime/Network/MasterServerInterface.h"
+
+MasterServerInterface* GetMasterServerInterfacePtr()
+{
+    return nullptr;
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "Platform/NetKit/BitStream.h"
+#include "Platform/NetKit/SystemAddress.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Network/BitStreamPacker.h"
+#include "Runtime/Network/NetworkViewID.h"
+#include "Runtime/Utilities/LinkedList.h"
+#include "Runtime/Utilities/dynamic_bitset.h"
+
+// What a script hears with a received state or RPC.
+struct NetworkMessageInfo
+{
+    double timestamp;
+    int32_t sender;
+    NetworkViewID viewID;
+};
+
+// The component that makes a game object take part in the networking (class 148): it carries
+// the object's view ID, names the observed component whose state is streamed, and keeps per
+// player slot (initIndex) whether the initial state went out and whether the player is in scope.
+// A view is in the manager's list of all views from its awake until destruction, and in the
+// synchronised or the unsynchronised list while enabled. Main thread only.
+class NetworkView : public Behaviour
+{
+    REGISTER_DERIVED_CLASS(NetworkView, Behaviour)
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    enum StateSynchronization
+    {
+        kSyncOff = 0,
+        kSyncReliableDeltaCompressed = 1,
+        kSyncUnreliable = 2,
+    };
+
+    NetworkView(MemLabelId label, ObjectCreationMode mode);
+    ~NetworkView() override;
+
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    // Observes the object's Transform when nothing is observed yet.
+    void Reset() override;
+
+    NetworkViewID GetViewID() const { return m_ViewID; }
+    // The owner follows who allocated the ID; the scope covers every slot in use, in scope.
+    void SetViewID(NetworkViewID viewID);
+    NetKit::SystemAddress GetOwnerAddress() const { return m_OwnerAddress; }
+    Vektu::Component* GetObserved() const;
+    void SetObserved(Vektu::Component* component);
+    int GetStateSynchronization() const { return m_StateSynchronization; }
+    // Takes effect the next time the view joins the manager.
+    void SetStateSynchronization(int mode) { m_StateSynchronization = mode; }
+    unsigned GetGroup() const { return m_Group; }
+    // 0 to 31; anything larger is refused.
+    void SetGroup(unsigned group);
+
+    void SetScope(unsigned initIndex, bool relevant);
+    // A slot outside the set comes into scope.
+    bool CheckScope(int initIndex);
+    bool SetPlayerScope(int playerIndex, bool relevant);
+    void SetInitState(int initIndex, bool sent);
+    bool GetInitStateStatus(int initIndex) const;
+    void ClearInitStateAndOwner();
+    const dynamic_bitset& GetScope() const { return m_Scope; }
+    const dynamic_bitset& GetInitState() const { return m_InitState; }
+
+    // Seams of the state synchronisation, which lands with the views' state streaming: until
+    // then no state is sent or applied.
+    void Send(NetKit::SystemAddress target, bool broadcast);
+    void SendToAllButOwner() { Send(m_OwnerAddress, true); }
+    void Unpack(NetKit::BitStream& stream, NetworkMessageInfo& info, int messageID);
+
+    ListNode<NetworkView>& GetNode() { return m_Node; }
+    ListNode<NetworkView>& GetAllNode() { return m_AllNode; }
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        transfer.Transfer(m_StateSynchronization, "m_StateSynchronization");
+        transfer.Transfer(m_Observed, "m_Observed");
+        transfer.Transfer(m_ViewID, "m_ViewID", kMetaReadOnly);
+    }
+
+protected:
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+private:
+    void SetupSceneViewID();
+
+    NetworkViewID m_ViewID;
+    PPtr<Vektu::Component> m_Observed;
+    NetKit::SystemAddress m_OwnerAddress;
+    int32_t m_Group;
+    int32_t m_StateSynchronization;
+    StateRecord m_LastPackState;
+    StateRecord m_LastUnpackState;
+    dynamic_bitset m_InitState;
+    dynamic_bitset m_Scope;
+    ListNode<NetworkView> m_Node;
+    ListNode<NetworkView> m_AllNode;
+    bool m_HasReceivedInitialState;
+};

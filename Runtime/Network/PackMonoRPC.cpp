@@ -1,0 +1,7 @@
+#include "Runtime/Network/PackMonoRPC.h"
+
+bool UnpackAndInvokeRPCMethod(MonoBehaviour&, MonoMethod*, NetKit::BitStream&,
+                              NetKit::SystemAddress, NetworkViewID, uint64_t, Object*)
+{
+    return false;
+}
