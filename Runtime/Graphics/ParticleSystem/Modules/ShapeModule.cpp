@@ -92,7 +92,8 @@ void ShapeModule::MeshShape::AwakeFromLoad(Object* owner)
 {
     m_Node.RemoveFromList();
     m_Node.SetData(owner);
-    m_ResolvedMesh = mesh;
+    // Without an owner no message of the mesh could be delivered, so the mesh is not used.
+    m_ResolvedMesh = owner != nullptr ? static_cast<Mesh*>(mesh) : nullptr;
     if (m_ResolvedMesh != nullptr)
         m_ResolvedMesh->AddObjectUser(m_Node);
     DidModifyMeshData();

@@ -65,7 +65,8 @@ public:
         int placementMode = kVertex;
         PPtr<Mesh> mesh;
 
-        // Leaves the previous mesh, resolves the stored one for the owner and rebuilds the table.
+        // Leaves the previous mesh, resolves the stored one for the owner, which the mesh's
+        // messages go to, and rebuilds the table. Without an owner no mesh is used.
         void AwakeFromLoad(Object* owner);
         // Rebuilds the triangle table from the first sub-mesh.
         void DidModifyMeshData();
