@@ -9,5 +9,6 @@ using System.Runtime.CompilerServices;
 [assembly: InternalsVisibleTo("Tests.Managed.Parley3Vektu3D")]
 [assembly: InternalsVisibleTo("ParleyMessageFuzz")]
 [assembly: InternalsVisibleTo("ParleyDatagramFuzz")]
+[assembly: InternalsVisibleTo("ParleyFrameFuzz")]
 [assembly: InternalsVisibleTo("Bench.Managed.Parley3Vektu3D.PeerScriptBench")]
 [assembly: InternalsVisibleTo("Bench.Managed.Parley3Vektu3D.EnetPeerScriptBench")]

@@ -1,7 +1,6 @@
 using System;
 using System.Diagnostics;
 using System.IO;
-using System.Security.Cryptography;
 using System.Threading;
 using Brindle.Client.Parley;
 
@@ -25,61 +24,31 @@ namespace ParleyFuzz
         static readonly TimeSpan ReadLimit = TimeSpan.FromSeconds(1);
         static readonly TimeSpan HangLimit = TimeSpan.FromSeconds(20);
 
-        static string artifacts;
-        // The run's own lines; the readers' lines about unknown codes go nowhere.
-        static TextWriter report;
+        static FuzzSession session;
         static volatile byte[] current;
         static long inputsRun;
         static FuzzPeer peer;
 
         public static int Main(string[] arguments)
         {
-            double seconds = 0;
-            string corpus = null;
-            int seed = Environment.TickCount;
-            for (int i = 0; i + 1 < arguments.Length; i += 2)
-            {
-                switch (arguments[i])
-                {
-                    case "--seconds":
-                        seconds = double.Parse(arguments[i + 1]);
-                        break;
-                    case "--artifacts":
-                        artifacts = arguments[i + 1];
-                        break;
-                    case "--corpus":
-                        corpus = arguments[i + 1];
-                        break;
-                    case "--seed":
-                        seed = int.Parse(arguments[i + 1]);
-                        break;
-                }
-            }
-            if (seconds <= 0 || artifacts == null)
-            {
-                Console.Error.WriteLine("usage: ParleyMessageFuzz.exe --seconds N --artifacts DIR [--corpus DIR] [--seed N]");
+            session = FuzzSession.Start("ParleyMessageFuzz", arguments, false);
+            if (session == null)
                 return 2;
-            }
-            Directory.CreateDirectory(artifacts);
-            report = Console.Out;
-            Console.SetOut(TextWriter.Null);
             FuzzTypes.Register();
             peer = new FuzzPeer();
             var seeds = SeedCorpus.Make(peer);
-            if (corpus != null)
-                WriteCorpus(corpus, seeds);
-            report.WriteLine("ParleyMessageFuzz: seed " + seed + ", " + seeds.Count + " seed inputs, " + seconds + " s");
+            session.TakeSeeds(seeds);
 
             new Thread(WatchForHangs) {IsBackground = true}.Start();
-            var mutator = new Mutator(new Random(seed), seeds);
+            var mutator = new Mutator(new Random(session.Seed), seeds);
             var clock = Stopwatch.StartNew();
             long whole = 0, refused = 0;
             foreach (byte[] input in seeds)
                 Run(input, ref whole, ref refused);
-            while (clock.Elapsed.TotalSeconds < seconds)
+            while (clock.Elapsed.TotalSeconds < session.Seconds)
                 Run(mutator.Next(), ref whole, ref refused);
-            report.WriteLine("ParleyMessageFuzz: " + inputsRun + " inputs in " + (int)clock.Elapsed.TotalSeconds +
-                              " s: " + whole + " reads whole, " + refused + " refused with a read error");
+            session.WriteLine(inputsRun + " inputs in " + (int)clock.Elapsed.TotalSeconds + " s: " + whole +
+                              " reads whole, " + refused + " refused with a read error");
             return 0;
         }
 
@@ -137,16 +106,16 @@ namespace ParleyFuzz
             }
             catch (Exception exception)
             {
-                Fail(input, "crash", exception.GetType().FullName + " out of a reader: " + exception);
+                session.Fail(input, "crash", exception.GetType().FullName + " out of a reader: " + exception);
                 return false;
             }
             TimeSpan elapsed = clock.Elapsed;
             long allocated = GC.GetAllocatedBytesForCurrentThread() - allocatedBefore;
             if (elapsed > ReadLimit)
-                Fail(input, "slow", "a read took " + elapsed.TotalMilliseconds + " ms");
+                session.Fail(input, "slow", "a read took " + elapsed.TotalMilliseconds + " ms");
             long allowed = AllocationPerByte * input.Length + AllocationAllowance;
             if (limitAllocation && allocated > allowed)
-                Fail(input, "memory", "a read allocated " + allocated + " bytes, more than the " + allowed +
+                session.Fail(input, "memory", "a read allocated " + allocated + " bytes, more than the " + allowed +
                                           " allowed for " + input.Length + " input bytes");
             return readWhole;
         }
@@ -166,38 +135,9 @@ namespace ParleyFuzz
                 }
                 else if (still.Elapsed > HangLimit)
                 {
-                    Fail(current, "hang", "no read finished in " + HangLimit.TotalSeconds + " s");
+                    session.Fail(current, "hang", "no read finished in " + HangLimit.TotalSeconds + " s");
                 }
             }
-        }
-
-        static readonly object failLock = new object();
-
-        static void Fail(byte[] input, string kind, string what)
-        {
-            lock (failLock)
-            {
-                string path = Path.Combine(artifacts, kind + "-" + Name(input));
-                File.WriteAllBytes(path, input);
-                report.WriteLine("ParleyMessageFuzz: " + what);
-                report.WriteLine("ParleyMessageFuzz: the input (" + input.Length + " bytes) is in " + path +
-                                  (input.Length <= 256 ? ": " + SupportClass.ByteArrayToString(input) : ""));
-                report.Flush();
-                Environment.Exit(1);
-            }
-        }
-
-        static string Name(byte[] input)
-        {
-            using (var sha1 = SHA1.Create())
-                return BitConverter.ToString(sha1.ComputeHash(input)).Replace("-", "").ToLowerInvariant();
-        }
-
-        static void WriteCorpus(string folder, System.Collections.Generic.List<byte[]> seeds)
-        {
-            Directory.CreateDirectory(folder);
-            foreach (byte[] seed in seeds)
-                File.WriteAllBytes(Path.Combine(folder, Name(seed)), seed);
         }
     }
 }
