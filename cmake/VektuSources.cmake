@@ -24,6 +24,8 @@ set(VEKTU_CORE_FOLDERS
   Platform/PixelBlit
   # The occlusion kit: memory only.
   Platform/OcclusionKit
+  # The navigation library: memory only.
+  External/Walkmesh
   # The networking kit's bit stream, addresses and wire messages, and the engine's view IDs and
   # state packer over it: the standard library, the core and the socket calls of the system. The
   # kit's peer over ENet is not core (VEKTU_CORE_EXCEPTIONS).

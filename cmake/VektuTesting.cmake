@@ -92,6 +92,10 @@ function(vektu_add_test_folders)
     if(TARGET VektuOcclusionDataWriter)
       target_link_libraries(${target} PRIVATE VektuOcclusionDataWriter)
     endif()
+    # ... and their navigation meshes with the navigation tile writer.
+    if(TARGET VektuNavMeshTileWriter)
+      target_link_libraries(${target} PRIVATE VektuNavMeshTileWriter)
+    endif()
     # The window tests grab the window's pixels from the X server.
     if(source_folder MATCHES "^Platform/Shell$")
       target_link_libraries(${target} PRIVATE X11::X11)
