@@ -48,7 +48,8 @@ char* FieldStorage(MonoObject* instance, MonoClassField* field)
 }
 
 // A value held in place in the instance (numbers, the engine value types), copied through a
-// local so that a walk without an instance describes the same node.
+// local so that a walk without an instance describes the same node. A layout walk over an
+// instance describes the field in place: the animation binder writes through the node's address.
 template <class T, class TransferFunction>
 void TransferValueField(MonoObject* instance, MonoClassField* field, const char* name,
                         TransferFunction& transfer, TransferMetaFlags flags)
@@ -56,6 +57,14 @@ void TransferValueField(MonoObject* instance, MonoClassField* field, const char*
     if constexpr (!TransferFunction::IsRemapPPtrTransfer())
     {
         char* storage = FieldStorage(instance, field);
+        if constexpr (std::is_same_v<TransferFunction, ProxyTransfer>)
+        {
+            if (storage != nullptr)
+            {
+                transfer.Transfer(*reinterpret_cast<T*>(storage), name, flags);
+                return;
+            }
+        }
         T value{};
         if (storage != nullptr)
             memcpy(&value, storage, sizeof(T));
