@@ -43,7 +43,7 @@ struct ParticleSystemReadOnlyState
 // of its update job only that system's job touches it.
 struct ParticleSystemState
 {
-    static const int kNumSubEmitterSlots = 3;
+    static constexpr int kNumSubEmitterSlots = 3;
     enum
     {
         kSubEmitterBirth = 0,

@@ -13,7 +13,7 @@
 // record describes a sub-emitter's emission. A stored burst count above four is read as four.
 struct ParticleSystemEmissionData
 {
-    static const int kMaxNumBursts = 4;
+    static constexpr int kMaxNumBursts = 4;
     enum
     {
         kEmissionTypeTime = 0,
