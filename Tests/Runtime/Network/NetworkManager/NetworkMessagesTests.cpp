@@ -1,9 +1,12 @@
 #include "Platform/NetKit/PeerProtocol.h"
+#include "Runtime/GameCode/CloneObject.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Tests/Runtime/Network/NetworkManager/NetworkTestSupport.h"
 #include "Tests/Support/Core/LogCapture.h"
 
+#include <bit>
 #include <gtest/gtest.h>
 
 namespace
@@ -29,6 +32,12 @@ NetworkViewID Scene(uint32_t id)
     NetworkViewID viewID;
     viewID.SetSceneID(id);
     return viewID;
+}
+
+Bytes Truncated(Bytes bytes)
+{
+    bytes.pop_back();
+    return bytes;
 }
 
 Bytes ViewIDBytes(const NetworkViewID& viewID)
@@ -95,6 +104,61 @@ protected:
             AddComponent(object, ClassID(NetworkView), nullptr, nullptr));
         view.SetViewID(viewID);
         return view;
+    }
+
+    // A prefab of three views, on the root and on two children, known by the GUID 1, 2, 3, 4.
+    Vektu::GameObject& MakePrefab()
+    {
+        Vektu::GameObject& root = MakeObject("Prefab");
+        AddComponent(root, ClassID(NetworkView), nullptr, nullptr);
+        for (const char* name : {"Left", "Right"})
+        {
+            Vektu::GameObject& child = CreateGameObject(name, "Transform", "NetworkView", nullptr);
+            child.GetComponentT<Transform>().SetParent(&root.GetComponentT<Transform>());
+        }
+        manager->AddPrefab(VektuGUID(1, 2, 3, 4), PPtr<Vektu::GameObject>(&root));
+        return root;
+    }
+
+    // An instantiation record of the prefab at (1, 2, 3) with the identity rotation.
+    static Bytes Record(const VektuGUID& guid, uint8_t component,
+                        const std::vector<NetworkViewID>& viewIDs)
+    {
+        Bytes bytes;
+        Append32(bytes, 0);
+        for (uint32_t word : guid.data)
+            Append32(bytes, word);
+        bytes.push_back(component);
+        for (float value : {1.0f, 2.0f, 3.0f, 0.0f, 0.0f, 0.0f, 1.0f})
+            Append32(bytes, std::bit_cast<uint32_t>(value));
+        Append32(bytes, static_cast<uint32_t>(viewIDs.size()));
+        for (const NetworkViewID& viewID : viewIDs)
+            AppendBytes(bytes, ViewIDBytes(viewID));
+        return bytes;
+    }
+
+    static std::vector<NetworkViewID> ViewIDsOf(Object* clone)
+    {
+        std::vector<NetworkViewID> viewIDs;
+        Vektu::GameObject* root = clone != nullptr ? GetGameObjectPtr(*clone) : nullptr;
+        if (root == nullptr)
+            return viewIDs;
+        Transform& transform = root->GetComponentT<Transform>();
+        viewIDs.push_back(root->GetComponentT<NetworkView>().GetViewID());
+        for (int i = 0; i < transform.GetChildrenCount(); ++i)
+            viewIDs.push_back(
+                transform.GetChild(i)->GetGameObject()->GetComponentT<NetworkView>().GetViewID());
+        return viewIDs;
+    }
+
+    Object* InstantiateRecord(const Bytes& record)
+    {
+        NetKit::BitStream stream;
+        stream.WriteBytes(record.data(), static_cast<uint32_t>(record.size()));
+        Object* clone = manager->NetworkInstantiateImpl(stream, clientAddress, 0);
+        if (clone != nullptr)
+            objects.push_back(GetGameObjectPtr(*clone));
+        return clone;
     }
 
     RawPeer client;
@@ -504,5 +568,134 @@ TEST_F(NetworkMessagesTest, TheFacilitatorsFailuresReachTheScripts)
     facilitator.peer().CloseConnection(client, true);
     EXPECT_TRUE(PumpUntil({manager}, [&] { return log.Contains("which is not the server"); }));
     EXPECT_TRUE(RecordedNetworkMessages().empty());
+}
+TEST_F(NetworkMessagesTest, InstantiationSendsTheRecordAndBuffersItUnderItsFirstViewID)
+{
+    StartWithClient();
+    Vektu::GameObject& prefab = MakePrefab();
+    Object* clone = manager->Instantiate(prefab, Vector3f(1, 2, 3), Quaternionf::identity, 0);
+    ASSERT_NE(clone, nullptr);
+    objects.push_back(GetGameObjectPtr(*clone));
+    const std::vector<NetworkViewID> viewIDs = {Allocated(1), Allocated(2), Allocated(3)};
+    EXPECT_EQ(ViewIDsOf(clone), viewIDs);
+    EXPECT_EQ(GetGameObjectPtr(*clone)->GetComponentT<NetworkView>().GetOwnerAddress(),
+              manager->GetPlayerAddress());
+
+    const ReceivedRPC rpc = NextRPC(client);
+    EXPECT_EQ(rpc.name, "__RPCNetworkInstantiate");
+    EXPECT_TRUE(rpc.hasTimestamp);
+    EXPECT_EQ(rpc.parameters, Record(VektuGUID(1, 2, 3, 4), 255, viewIDs));
+    ASSERT_EQ(manager->GetRPCBuffer().size(), 1U);
+    EXPECT_EQ(manager->GetRPCBuffer().front().viewID, Allocated(1));
+
+    // A component reference instantiates from its game object with its index.
+    Vektu::Component& view = prefab.GetComponentT<NetworkView>();
+    ASSERT_NE(manager->Instantiate(view, Vector3f(1, 2, 3), Quaternionf::identity, 0), nullptr);
+    objects.push_back(GetGameObjectPtr(*manager->ViewIDToNetworkView(Allocated(4))));
+    EXPECT_EQ(NextRPC(client).parameters[20], 1);
+}
+
+TEST_F(NetworkMessagesTest, InstantiationErrorsCreateNothing)
+{
+    Vektu::GameObject& prefab = MakePrefab();
+    Vektu::GameObject& plain = MakeObject("Plain");
+    LogCapture log;
+    EXPECT_EQ(manager->Instantiate(prefab, Vector3f::zero, Quaternionf::identity, 0), nullptr);
+    EXPECT_TRUE(log.Contains("Failed Network.Instantiate because we are not connected."));
+    StartWithClient();
+    EXPECT_EQ(manager->Instantiate(plain, Vector3f::zero, Quaternionf::identity, 0), nullptr);
+    EXPECT_TRUE(log.Contains("The object Plain must be a prefab in the project view."));
+    EXPECT_EQ(manager->Instantiate(*manager, Vector3f::zero, Quaternionf::identity, 0), nullptr);
+    EXPECT_TRUE(log.Contains("reference must be a component or game object."));
+
+    const struct
+    {
+        Bytes record;
+        const char* text;
+    } cases[] = {
+        {Record(VektuGUID(9, 9, 9, 9), 255, {}), "because the asset couldn't be found"},
+        {Record(VektuGUID(1, 2, 3, 4), 2, {}), "Network.Instantiate component index is out of "
+                                               "bounds."},
+        {Truncated(Record(VektuGUID(1, 2, 3, 4), 255, {Allocated(50)})), "the record is malformed"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(InstantiateRecord(c.record), nullptr) << c.text;
+        EXPECT_TRUE(log.Contains(c.text)) << c.text;
+    }
+    EXPECT_TRUE(manager->GetRPCBuffer().empty());
+}
+
+TEST_F(NetworkMessagesTest, TooFewViewIDsStillMakeTheObjectWithTheViewsThatGotThem)
+{
+    StartWithClient();
+    MakePrefab();
+    LogCapture log;
+    Object* clone =
+        InstantiateRecord(Record(VektuGUID(1, 2, 3, 4), 255, {Allocated(50), Allocated(51)}));
+    ASSERT_NE(clone, nullptr);
+    EXPECT_TRUE(log.Contains("Network.Instantiate received non-matching number of view id's as "
+                             "contained in prefab"));
+    EXPECT_EQ(ViewIDsOf(clone),
+              (std::vector<NetworkViewID>{Allocated(50), Allocated(51), NetworkViewID()}));
+}
+
+TEST_F(NetworkMessagesTest, AClientInstantiatesOnlyWithItsOwnViewIDs)
+{
+    StartWithClient();
+    MakePrefab();
+    LogCapture log;
+    SendRPC("__RPCNetworkInstantiate",
+            Record(VektuGUID(1, 2, 3, 4), 255, {Allocated(1), Allocated(2), Allocated(3)}),
+            serverAddress);
+    Settle();
+    EXPECT_TRUE(log.Contains("it carries view IDs the sender does not own"));
+    EXPECT_TRUE(manager->GetRPCBuffer().empty());
+
+    SendRPC("__RPCNetworkInstantiate",
+            Record(VektuGUID(1, 2, 3, 4), 255, {Allocated(50), Allocated(51), Allocated(52)}),
+            serverAddress);
+    Settle();
+    NetworkView* view = manager->ViewIDToNetworkView(Allocated(50));
+    ASSERT_NE(view, nullptr);
+    objects.push_back(view->GetGameObject());
+    EXPECT_EQ(view->GetOwnerAddress(), clientAddress);
+    ASSERT_EQ(manager->GetRPCBuffer().size(), 1U);
+    EXPECT_EQ(manager->GetRPCBuffer().front().sender, 1);
+    EXPECT_EQ(manager->GetRPCBuffer().front().viewID, NetworkViewID());
+
+    // The client may destroy its own object, not the server's.
+    NetworkView& serverView = MakeView("Server's", Scene(8));
+    SendRPC("__RPCNetworkDestroy", ViewIDBytes(Scene(8)), serverAddress);
+    Settle();
+    EXPECT_TRUE(log.Contains("ignored: it does not own it."));
+    EXPECT_TRUE(serverView.GetEnabled());
+    SendRPC("__RPCNetworkDestroy", ViewIDBytes(Allocated(50)), serverAddress);
+    Settle();
+    EXPECT_FALSE(view->GetEnabled());
+}
+
+TEST_F(NetworkMessagesTest, DestroyingAViewTellsThePlayersAndTheServerOwnsSceneViews)
+{
+    StartWithClient();
+    NetworkView& scene = MakeView("Scene view", Scene(3));
+    NetworkView& own = MakeView("Own view", Allocated(7));
+    NetworkView& clients = MakeView("Client's view", Allocated(60));
+    manager->DestroyDelayed(Allocated(7));
+    EXPECT_FALSE(own.GetEnabled());
+    const ReceivedRPC rpc = NextRPC(client);
+    EXPECT_EQ(rpc.name, "__RPCNetworkDestroy");
+    EXPECT_FALSE(rpc.hasTimestamp);
+    EXPECT_EQ(rpc.parameters, ViewIDBytes(Allocated(7)));
+
+    manager->DestroyPlayerObjects(0);
+    EXPECT_FALSE(scene.GetEnabled());
+    EXPECT_TRUE(clients.GetEnabled());
+    LogCapture log;
+    manager->DestroyPlayerObjects(5);
+    EXPECT_TRUE(log.Contains("No objects for the given player ID were deleted 5"));
+    manager->DestroyDelayed(Allocated(99));
+    EXPECT_TRUE(log.Contains("Couldn't destroy object because the associate network view was not "
+                             "found"));
 }
 } // namespace
