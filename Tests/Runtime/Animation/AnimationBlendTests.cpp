@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimationBlend.h"
 
 #include "Runtime/Animation/AnimationUtility.h"
+#include "Tests/Runtime/Animation/AnimatedFieldsProbe.h"
 
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Camera/Light.h"
@@ -44,6 +45,15 @@ protected:
         for (const PPtr<AnimationClip>& clip : Animation::Animations(m_Animation->GetClips()))
             if (AnimationClip* resolved = clip)
                 m_Animation->RemoveClip(*resolved);
+    }
+    // A renderer on the arm whose two slots hold the same material.
+    Renderer& ArmRendererOfTwoSlots(Vektu::Material& shared)
+    {
+        Renderer& renderer = Add<Renderer>(*m_Arm, kMeshRenderer);
+        renderer.SetMaterialCount(2);
+        renderer.SetMaterial(&shared, 0);
+        renderer.SetMaterial(&shared, 1);
+        return renderer;
     }
     float ArmX() { return TransformOf(*m_Arm).GetLocalPosition().x; }
     float HandX() { return TransformOf(*m_Hand).GetLocalPosition().x; }
@@ -249,11 +259,8 @@ TEST_F(AnimationBlendTest, StatesSortByLayerThenNameDescending)
 
 TEST_F(AnimationBlendTest, MaterialCurvesWriteTheRenderersOwnCopy)
 {
-    Renderer& renderer = Add<Renderer>(*m_Arm, kMeshRenderer);
-    renderer.SetMaterialCount(2);
     Vektu::Material* shared = CreateObjectFromCode<Vektu::Material>();
-    renderer.SetMaterial(shared, 0);
-    renderer.SetMaterial(shared, 1);
+    Renderer& renderer = ArmRendererOfTwoSlots(*shared);
     AnimationClip& clip = NewClip("Glow");
     AddFloat(clip, "Arm", kMaterial, "[1]._Glow", {Key(0.0F, 0.75F), Key(1.0F, 0.75F)});
     AddFloat(clip, "Arm", kMaterial, "[7]._Glow", {Key(0.0F, 0.5F), Key(1.0F, 0.5F)});
@@ -268,6 +275,111 @@ TEST_F(AnimationBlendTest, MaterialCurvesWriteTheRenderersOwnCopy)
     EXPECT_NE(shared->GetFloat(ShadeForm::FastPropertyName("_Glow")), 0.75F);
     DestroySingleObject(own);
     DestroySingleObject(shared);
+}
+
+// Each slot's curve writes that slot's own copy: naming the wrong bound material would write one
+// copy twice and leave the other slot shared.
+TEST_F(AnimationBlendTest, EachMaterialCurveWritesTheCopyOfItsOwnSlot)
+{
+    Vektu::Material* shared = CreateObjectFromCode<Vektu::Material>();
+    Renderer& renderer = ArmRendererOfTwoSlots(*shared);
+    AnimationClip& clip = NewClip("Glow");
+    AddFloat(clip, "Arm", kMaterial, "[0]._Glow", {Key(0.0F, 0.25F), Key(1.0F, 0.25F)});
+    AddFloat(clip, "Arm", kMeshRenderer, "m_Enabled", {Key(0.0F, 0.0F), Key(1.0F, 0.0F)});
+    AddFloat(clip, "Arm", kMaterial, "[1]._Glow", {Key(0.0F, 0.75F), Key(1.0F, 0.75F)});
+    Enable(AddState(clip), 0, 1.0F);
+    m_Animation->Sample();
+
+    const ShadeForm::FastPropertyName glow("_Glow");
+    Vektu::Material* first = renderer.GetMaterial(0);
+    Vektu::Material* second = renderer.GetMaterial(1);
+    ASSERT_NE(first, shared);
+    ASSERT_NE(second, shared);
+    ASSERT_NE(first, second);
+    EXPECT_FLOAT_EQ(first->GetFloat(glow), 0.25F);
+    EXPECT_FLOAT_EQ(second->GetFloat(glow), 0.75F);
+    EXPECT_FALSE(renderer.GetEnabled()) << "the field curve between them";
+    DestroySingleObject(first);
+    DestroySingleObject(second);
+    DestroySingleObject(shared);
+}
+
+// Fields written by the component's sample are told so once per object, with the default mode;
+// a clip sampled once onto a game object tells the object after each write.
+TEST_F(AnimationBlendTest, EachObjectWhoseFieldsAreWrittenIsToldOnceASample)
+{
+    AnimatedFieldsProbe& arm = Add<AnimatedFieldsProbe>(*m_Arm, ClassID(AnimatedFieldsProbe));
+    AnimatedFieldsProbe& hand = Add<AnimatedFieldsProbe>(*m_Hand, ClassID(AnimatedFieldsProbe));
+    AnimatedFieldsProbe& untouched =
+        Add<AnimatedFieldsProbe>(*m_Root, ClassID(AnimatedFieldsProbe));
+    AnimationClip& clip = NewClip("Grow");
+    const int probe = ClassID(AnimatedFieldsProbe);
+    AddFloat(clip, "Arm", probe, "m_Height", {Key(0.0F, 0.0F), Key(1.0F, 2.0F)});
+    AddFloat(clip, "Arm", probe, "m_Width", {Key(0.0F, 0.0F), Key(1.0F, 4.0F)});
+    AddFloat(clip, "Arm/Hand", probe, "m_Height", {Key(0.0F, 1.0F), Key(1.0F, 3.0F)});
+    AddPosition(clip, "Arm", Vector3f(0, 0, 0), Vector3f(0, 2, 0));
+    AnimationState& state = AddState(clip);
+    Enable(state, 0, 1.0F);
+    state.SetTime(0.5F);
+    for (AnimatedFieldsProbe* each : {&arm, &hand, &untouched})
+        each->awakeModes.clear();
+
+    m_Animation->Sample();
+    EXPECT_FLOAT_EQ(arm.height, 1.0F);
+    EXPECT_FLOAT_EQ(arm.width, 2.0F);
+    EXPECT_FLOAT_EQ(hand.height, 2.0F);
+    EXPECT_EQ(arm.awakeModes, std::vector<int>{kDefaultAwakeFromLoad});
+    EXPECT_EQ(hand.awakeModes, std::vector<int>{kDefaultAwakeFromLoad});
+    EXPECT_TRUE(untouched.awakeModes.empty());
+
+    m_Animation->Sample();
+    EXPECT_EQ(arm.awakeModes.size(), 2u) << "once again with the next sample";
+    EXPECT_EQ(hand.awakeModes.size(), 2u);
+
+    SampleAnimation(*m_Root, clip, 0.25F);
+    EXPECT_FLOAT_EQ(arm.height, 0.3125F);
+    EXPECT_EQ(arm.awakeModes, std::vector<int>(4, kDefaultAwakeFromLoad)) << "two writes";
+    EXPECT_EQ(hand.awakeModes, std::vector<int>(3, kDefaultAwakeFromLoad));
+    EXPECT_TRUE(untouched.awakeModes.empty());
+}
+
+// The transform-changed message names the channels the curves move (1 position, 2 rotation,
+// 8 scale) and, for a component animating in physics time, 0x10, which lets a kinematic body
+// follow the move instead of jumping.
+TEST_F(AnimationBlendTest, TheTransformChangedMaskNamesTheChannelsAndPhysicsTime)
+{
+    AnimatedFieldsProbe& arm = Add<AnimatedFieldsProbe>(*m_Arm, ClassID(AnimatedFieldsProbe));
+    struct Row
+    {
+        bool position;
+        bool rotation;
+        bool scale;
+        int mask;
+    } const rows[] = {
+        {true, false, false, 1},
+        {false, true, false, 2},
+        {false, false, true, 8},
+        {true, true, true, 11},
+    };
+    for (bool physics : {false, true})
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(testing::Message() << "mask " << row.mask << ", physics " << physics);
+            RemoveAllClips();
+            m_Animation->SetAnimatePhysics(physics);
+            AnimationClip& clip = NewClip(("Move" + std::to_string(row.mask)).c_str());
+            if (row.position)
+                AddPosition(clip, "Arm", Vector3f(0, 0, 0), Vector3f(0, 2, 0));
+            if (row.rotation)
+                AddRotation(clip, "Arm", Quaternionf::identity,
+                            Quaternionf(0.0F, 0.70710677F, 0.0F, 0.70710677F));
+            if (row.scale)
+                AddScale(clip, "Arm", Vector3f(1, 1, 1), Vector3f(3, 3, 3));
+            Enable(AddState(clip), 0, 1.0F);
+            arm.transformMasks.clear();
+            m_Animation->Sample();
+            EXPECT_EQ(arm.transformMasks, std::vector<int>{row.mask | (physics ? 0x10 : 0)});
+        }
 }
 } // namespace
 

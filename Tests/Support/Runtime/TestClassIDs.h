@@ -36,7 +36,8 @@
     CLASS(212, AssetUser)                                                                          \
     CLASS(213, TestLevelManager)                                                                   \
     CLASS(214, DestroyingEmitter)                                                                  \
-    CLASS(215, NetworkMessageRecorder)
+    CLASS(215, NetworkMessageRecorder)                                                             \
+    CLASS(216, AnimatedFieldsProbe)
 
 #define VEKTU_TEST_CLASS_ID_CONSTANT(classID, name) constexpr int ClassID_##name = classID;
 VEKTU_TEST_CLASS_TABLE(VEKTU_TEST_CLASS_ID_CONSTANT)
