@@ -88,6 +88,10 @@ function(vektu_add_test_folders)
     if(source_folder MATCHES "^Runtime/Filters/Mesh/Collision")
       target_compile_options(${target} PRIVATE ${VEKTU_BULLET_COMPILE_OPTIONS})
     endif()
+    # ... and their sound files with the sound file writer.
+    if(NOT is_core AND NOT is_audio_kit AND TARGET VektuSoundFileWriter)
+      target_link_libraries(${target} PRIVATE VektuSoundFileWriter)
+    endif()
     # ... and their occlusion data with the occlusion data writer.
     if(TARGET VektuOcclusionDataWriter)
       target_link_libraries(${target} PRIVATE VektuOcclusionDataWriter)

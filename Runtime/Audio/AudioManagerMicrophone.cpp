@@ -2,6 +2,7 @@
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Input/UserAuthorizationManager.h"
+#include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <cstdio>
@@ -166,11 +167,14 @@ PPtr<AudioClip> AudioManager::StartRecord(int device, bool loop, int lengthSec, 
         sound.release();
         return {};
     }
-    // The clip that takes the sound lands with the clips; until then the recording has nowhere
-    // to go.
-    m_KitSystem.recordStop(device);
-    sound.release();
-    return {};
+    AudioClip* clip = static_cast<AudioClip*>(
+        Object::Produce(ClassID(AudioClip), 0, kMemBaseObject, kCreateOnMainThread));
+    clip->Reset();
+    clip->InitWSound(sound);
+    clip->SetName("Microphone");
+    if (IsWorldPlaying())
+        PreventCleanupInPlaymodeWorkaround(clip);
+    return PPtr<AudioClip>(clip);
 }
 
 bool AudioManager::EndRecord(int device)

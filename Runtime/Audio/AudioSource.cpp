@@ -27,6 +27,13 @@ void AudioSource::Play(double) {}
 
 void AudioSource::Cleanup() {}
 
+void AudioSource::Stop(bool) {}
+
+AudioSource* AudioSource::GetAudioSourceFromChannel(audiokit::Channel)
+{
+    return nullptr;
+}
+
 void AudioSource::AwakeFromLoad(int) {}
 
 float AudioSource::rolloffCallback(audiokit::Channel, float)

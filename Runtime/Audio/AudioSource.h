@@ -23,8 +23,13 @@ public:
     void Play(double delay);
     // Stops the source and gives up its channels and groups.
     void Cleanup();
+    // Stops the source's playback (and its one-shots when asked).
+    void Stop(bool stopOneShots);
     // Builds the groups and pushes the settings again after the kit restarted.
     void AwakeFromLoad(int mode);
+
+    // The source that plays the channel (its main channel or a one-shot); null when none does.
+    static AudioSource* GetAudioSourceFromChannel(audiokit::Channel channel);
 
     // The kit's attenuation of a channel that rolls off through the engine.
     static float rolloffCallback(audiokit::Channel channel, float distance);

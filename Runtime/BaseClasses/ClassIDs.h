@@ -53,7 +53,7 @@
     CLASS(78, TagManager, GlobalGameManager, false, Built)                                         \
     CLASS(81, AudioListener, AudioBehaviour, false, Pending)                                       \
     CLASS(82, AudioSource, AudioBehaviour, false, Pending)                                         \
-    CLASS(83, AudioClip, NamedObject, false, Pending)                                              \
+    CLASS(83, AudioClip, NamedObject, false, Built)                                                \
     CLASS(84, RenderTexture, Texture, false, Built)                                                \
     CLASS(87, MeshParticleEmitter, ParticleEmitter, false, Built)                                  \
     CLASS(88, ParticleEmitter, Component, true, Built)                                             \

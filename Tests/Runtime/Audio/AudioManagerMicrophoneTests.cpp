@@ -1,5 +1,6 @@
 #include "Tests/Runtime/Audio/AudioManagerFixture.h"
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Tests/Support/Core/LogCapture.h"
 
 namespace
@@ -137,16 +138,25 @@ TEST_F(AudioManagerMicrophoneTest, AFailedStartReleasesTheSound)
     EXPECT_FALSE(manager->IsRecording(0));
 }
 
-TEST_F(AudioManagerMicrophoneTest, UntilClipsLandARecordingEndsAtOnce)
+TEST_F(AudioManagerMicrophoneTest, TheRecordingGoesIntoTheMicrophoneClip)
 {
     audiokit::testhooks::StartCallRecord();
-    EXPECT_TRUE(manager->StartRecord(0, true, 1, 8000).IsNull());
+    AudioClip* clip = manager->StartRecord(0, true, 1, 8000);
+    ASSERT_NE(clip, nullptr);
     EXPECT_TRUE(WasCalled("System::recordStart"));
-    EXPECT_TRUE(WasCalled("System::recordStop"));
-    EXPECT_TRUE(WasCalled("Sound::release"));
-    EXPECT_FALSE(manager->IsRecording(0));
-    EXPECT_EQ(0u, manager->GetRecordPosition(0));
+    EXPECT_FALSE(WasCalled("System::recordStop"));
+    EXPECT_TRUE(manager->IsRecording(0));
+    EXPECT_STREQ("Microphone", clip->GetName());
+    EXPECT_EQ(8000, clip->GetFrequency());
+    EXPECT_EQ(1, clip->GetChannelCount());
+    EXPECT_EQ(8000u, clip->GetSampleCount());
+    void* userData = nullptr;
+    clip->GetSound().getUserData(&userData);
+    EXPECT_EQ(clip, userData);
+    EXPECT_TRUE(clip->ReadyToPlay());
     EXPECT_TRUE(manager->EndRecord(0));
+    EXPECT_FALSE(manager->IsRecording(0));
+    DestroySingleObject(clip);
 }
 
 TEST_F(AudioManagerMicrophoneTest, WithoutAKitEveryCallAnswersEmpty)

@@ -1,6 +1,8 @@
 #include "Tests/Runtime/Audio/AudioManagerFixture.h"
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Tests/Runtime/Audio/FakeDownload.h"
 #include "Tests/Support/Core/LogCapture.h"
 
 #include <cstring>
@@ -90,15 +92,14 @@ TEST_F(AudioManagerSoundCreationTest, DownloadsAreOpenedThroughTheClipsFileCallb
         {false, audiokit::kSoundTypeWAV, false, "0x600014a"},
         {false, audiokit::kSoundTypeRawPCM, false, "0x600114a"},
     };
-    char download[16] = {};
+    FakeDownload* download = FakeDownload::Make("http://127.0.0.1/nothing-yet");
     for (const Case& row : cases)
     {
         SCOPED_TRACE(row.mode);
         audiokit::testhooks::StartCallRecord();
-        const audiokit::Sound sound =
-            manager->CreateKitSoundFromWWW(reinterpret_cast<WWW*>(download), row.threeD, row.type,
-                                           audiokit::kFormatPCM16, 44100, 2, row.stream);
-        EXPECT_TRUE(sound.isNull()) << "the clip's callbacks read nothing until clips land";
+        const audiokit::Sound sound = manager->CreateKitSoundFromWWW(
+            download, row.threeD, row.type, audiokit::kFormatPCM16, 44100, 2, row.stream);
+        EXPECT_TRUE(sound.isNull()) << "nothing has arrived yet";
         const std::vector<std::string> calls = CreateSoundArguments();
         ASSERT_EQ(1u, calls.size());
         EXPECT_TRUE(Contains(calls[0], std::string(row.mode) + ", ")) << calls[0];
@@ -108,15 +109,22 @@ TEST_F(AudioManagerSoundCreationTest, DownloadsAreOpenedThroughTheClipsFileCallb
             << calls[0];
         EXPECT_TRUE(Contains(calls[0], "files, user data")) << calls[0];
     }
+    download->Release();
 }
 
 TEST_F(AudioManagerSoundCreationTest, MovieAudioIsAUserStreamOfTheClip)
 {
-    AudioClip clip;
+    // The clip never looks into the movie that feeds it.
+    int movie = 0;
+    SetManagerPtrInContext(ManagerContext::kAudioManager, manager);
     for (bool threeD : {false, true})
     {
+        AudioClip* clip = static_cast<AudioClip*>(
+            Object::Produce(ClassID(AudioClip), 0, kMemBaseObject, kCreateOnMainThread));
+        clip->Set3D(threeD);
         audiokit::testhooks::StartCallRecord();
-        manager->CreateKitSoundFromMovie(&clip, threeD);
+        clip->InitStream(nullptr, reinterpret_cast<MoviePlayback*>(&movie), false, 0);
+        DestroySingleObject(clip);
         const std::vector<std::string> calls = CreateSoundArguments();
         ASSERT_EQ(1u, calls.size());
         EXPECT_TRUE(Contains(calls[0], threeD ? "0x60004d2" : "0x60004ca")) << calls[0];
@@ -125,6 +133,7 @@ TEST_F(AudioManagerSoundCreationTest, MovieAudioIsAUserStreamOfTheClip)
             << calls[0];
         EXPECT_TRUE(Contains(calls[0], "read")) << calls[0];
     }
+    SetManagerPtrInContext(ManagerContext::kAudioManager, nullptr);
 }
 
 TEST_F(AudioManagerSoundCreationTest, WithoutAKitNothingIsMade)

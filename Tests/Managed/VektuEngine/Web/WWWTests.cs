@@ -200,12 +200,12 @@ namespace VektuTests.Web
         }
 
         [Test]
-        public void OggVorbisIsNotSupportedAndGetURLDoesNotWait()
+        public void OggVorbisWaitsForTheDownloadAndGetURLDoesNotWait()
         {
-            var www = new WWW(WebProbe.URL("/files/text.txt"));
+            var www = new WWW(WebProbe.URL("/stall"));
             WebProbe.BeginConsole();
             Assert.IsNull(www.oggVorbis);
-            Assert.IsTrue(WebProbe.EndConsole().Contains("Streaming of 'ogg' on this platform is not supported"));
+            Assert.IsFalse(WebProbe.EndConsole().Contains("Streaming of 'ogg' on this platform is not supported"));
             www.Dispose();
             Assert.AreEqual("", WWW.GetURL(WebProbe.URL("/files/text.txt")));
             Assert.IsTrue(WebProbe.PumpUntilNoConnection());
