@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -280,6 +281,8 @@ void DataFolderBuilder::SetAssetFields(Object& asset, const AssetDescription& de
         SetMeshFields(static_cast<Mesh&>(asset), fields);
     else if (AnimationClip* clip = dynamic_pptr_cast<AnimationClip>(&asset))
         SetClipFields(*clip, fields);
+    else if (AudioClip* audioClip = dynamic_pptr_cast<AudioClip>(&asset))
+        SetAudioClipFields(*audioClip, fields);
     else
         SetFields(asset, fields);
 }
@@ -655,7 +658,11 @@ bool DataFolderBuilder::WriteFile(const StoredFile& file, const std::string& fol
             return false;
         }
         for (const StoredFile::Entry& entry : file.objects)
+        {
             writer.AddObject(entry.fileID, entry.object->GetClassID(), *entry.object);
+            if (AudioClip* clip = dynamic_pptr_cast<AudioClip>(entry.object))
+                StreamClipFromResourceFile(*clip, entry.fileID, writer);
+        }
         scope.AddExternalsTo(writer);
     }
     const std::string path = AppendPathName(

@@ -10,6 +10,7 @@
 
 class AnimationClip;
 class AssetBundleWriter;
+class AudioClip;
 class Font;
 class Mesh;
 class MonoScript;
@@ -144,6 +145,11 @@ private:
     // Sets an asset's fields: a mesh's geometry fields through the mesh's editing.
     void SetAssetFields(Object& asset, const AssetDescription& description);
     void SetMeshFields(Mesh& mesh, const std::vector<FieldAssignment>& fields);
+    // An audio clip's tone, encoding and stored settings (AudioClipDescription).
+    void SetAudioClipFields(AudioClip& clip, const std::vector<FieldAssignment>& fields);
+    // A clip stored to stream moves its bytes into the file's streaming resource file.
+    static void StreamClipFromResourceFile(const AudioClip& clip, int64_t fileID,
+                                           SerializedFileWriter& writer);
     // A clip's curves, events and generator through its operations (AnimationClipDescription),
     // its stored fields by name.
     void SetClipFields(AnimationClip& clip, const std::vector<FieldAssignment>& fields);

@@ -1,6 +1,8 @@
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include "Runtime/File/File.h"
+#include "Runtime/File/FileSystem.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 
 namespace
 {
@@ -162,8 +164,23 @@ SerializedFileWriter::ObjectEntry* SerializedFileWriter::FindEntry(int64_t pathI
     return nullptr;
 }
 
+uint32_t SerializedFileWriter::AppendStreamingResource(const uint8_t* bytes, size_t size)
+{
+    m_StreamingResource.resize((m_StreamingResource.size() + kDataAlignment - 1) / kDataAlignment *
+                               kDataAlignment);
+    const uint32_t offset = static_cast<uint32_t>(m_StreamingResource.size());
+    m_StreamingResource.insert(m_StreamingResource.end(), bytes, bytes + size);
+    return offset;
+}
+
 bool SerializedFileWriter::WriteToFile(const std::string& path) const
 {
     const std::vector<uint8_t> bytes = Write();
-    return WriteBytesToFile(bytes.data(), bytes.size(), path);
+    if (!WriteBytesToFile(bytes.data(), bytes.size(), path))
+        return false;
+    // A resource file of an earlier build would be read beside this file.
+    const std::string resourcePath = AppendPathNameExtension(path, kStreamingResourceExtension);
+    if (m_StreamingResource.empty())
+        return !IsFileCreated(resourcePath) || DeleteFileOrDirectory(resourcePath);
+    return WriteBytesToFile(m_StreamingResource.data(), m_StreamingResource.size(), resourcePath);
 }

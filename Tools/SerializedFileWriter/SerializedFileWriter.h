@@ -27,6 +27,7 @@ class SerializedFileWriter
 public:
     static constexpr size_t kDataAlignment = 16;
     static constexpr size_t kObjectAlignment = 8;
+    static constexpr const char* kStreamingResourceExtension = "resS";
 
     struct ObjectEntry
     {
@@ -69,9 +70,15 @@ public:
     template <class T>
     static std::vector<uint8_t> WriteStoredBytes(T& object, int options);
 
+    // Appends bytes to the file's streaming resource file at a 16-byte boundary; their offset.
+    uint32_t AppendStreamingResource(const uint8_t* bytes, size_t size);
+    const std::vector<uint8_t>& GetStreamingResource() const { return m_StreamingResource; }
+
     // The whole file.
     std::vector<uint8_t> Write() const;
-    // Writes the file to path; false (reported) when it cannot be written.
+    // Writes the file to path, and its streaming resource file, when it has one, to path +
+    // ".resS" (removing one of an earlier write otherwise); false (reported) when either cannot
+    // be written.
     bool WriteToFile(const std::string& path) const;
 
     const std::vector<ObjectEntry>& GetObjects() const { return m_Objects; }
@@ -91,6 +98,7 @@ private:
     std::string m_UserInformation;
     std::vector<FileIdentifier> m_Externals;
     std::vector<ObjectEntry> m_Objects;
+    std::vector<uint8_t> m_StreamingResource;
 };
 
 template <class T>

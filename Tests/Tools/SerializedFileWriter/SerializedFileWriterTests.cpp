@@ -254,4 +254,24 @@ TEST(SerializedFileWriter, WritesTheFileToDisk)
     const std::vector<uint8_t> bytes = writer.Write();
     EXPECT_EQ(stored, std::string(bytes.begin(), bytes.end()));
 }
+TEST(SerializedFileWriter, StreamedBytesGoToTheResourceFileAt16ByteBoundaries)
+{
+    TemporaryFolder folder;
+    SerializedFileWriter writer = OneObjectFile(9);
+    const uint8_t first[5] = {1, 2, 3, 4, 5};
+    const uint8_t second[3] = {6, 7, 8};
+    EXPECT_EQ(0u, writer.AppendStreamingResource(first, sizeof(first)));
+    EXPECT_EQ(16u, writer.AppendStreamingResource(second, sizeof(second)));
+    ASSERT_TRUE(writer.WriteToFile(folder / "file"));
+    std::string resource;
+    ASSERT_TRUE(ReadStringFromFile(&resource, folder / "file.resS"));
+    ASSERT_EQ(19u, resource.size());
+    EXPECT_EQ(std::string("\x01\x02\x03\x04\x05", 5), resource.substr(0, 5));
+    EXPECT_EQ(std::string(11, '\0'), resource.substr(5, 11));
+    EXPECT_EQ(std::string("\x06\x07\x08", 3), resource.substr(16));
+
+    // Written again without streamed bytes, the file leaves no resource file behind.
+    ASSERT_TRUE(OneObjectFile(9).WriteToFile(folder / "file"));
+    EXPECT_FALSE(ReadStringFromFile(&resource, folder / "file.resS"));
+}
 } // namespace
