@@ -40,12 +40,11 @@ std::string URLExtension(const std::string& url)
 uint32_t ExpectedDownloadSize(WWW& www, int received)
 {
     const float progress = www.GetProgress();
-    double size = 0.0;
+    double size = static_cast<double>(received);
     if (progress > 0.0F && std::isfinite(progress))
-        size = 1.0 / static_cast<double>(progress) * static_cast<double>(received);
-    else if (www.IsDone() && www.GetError() == nullptr)
-        size = static_cast<double>(received);
-    size = std::max(size, static_cast<double>(received));
+        size = std::max(size, 1.0 / static_cast<double>(progress) * size);
+    else if (!www.IsDone() || www.GetError() != nullptr)
+        return 0;
     return static_cast<uint32_t>(std::min(size, 4294967295.0));
 }
 
