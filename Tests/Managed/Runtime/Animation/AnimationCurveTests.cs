@@ -152,6 +152,28 @@ namespace VektuTests.Animation
         }
 
         [Test]
+        public void KeysAndTimesThatAreNotFiniteKeepTheCurveUsable()
+        {
+            float nan = float.NaN;
+            float inf = float.PositiveInfinity;
+            var curve = new AnimationCurve(new Keyframe(nan, 1), new Keyframe(1, 2),
+                                           new Keyframe(-inf, 3), new Keyframe(0, nan, inf, nan));
+            Assert.AreEqual(4, curve.length);
+            Assert.IsTrue(float.IsNaN(curve[3].time), "a NaN time sorts last");
+            Assert.AreEqual(-1, curve.AddKey(nan, 0), "no key at a NaN time");
+            Assert.AreEqual(-1, curve.AddKey(new Keyframe(nan, 0)));
+            foreach (float time in new[] { nan, inf, -inf, 0.5f, 1e30f })
+                curve.Evaluate(time);
+            curve.MoveKey(1, new Keyframe(nan, 0));
+            curve.SmoothTangents(0, nan);
+            curve.preWrapMode = WrapMode.PingPong;
+            curve.postWrapMode = WrapMode.Loop;
+            foreach (float time in new[] { nan, inf, -inf, -2.5f, 7.25f })
+                curve.Evaluate(time);
+            Assert.AreEqual(4, curve.length, "every key kept");
+        }
+
+        [Test]
         public void ACurveFreedByItsCleanupIsNeitherReadNorFreedAgain()
         {
             var curve = AnimationCurve.Linear(0, 0, 1, 1);

@@ -302,6 +302,31 @@ namespace VektuTests.Animation
         }
 
         [Test]
+        public void NamesOfAnyContentOnlyFailToMatch()
+        {
+            AnimationComponent animation = Rig.Make("Names", "run");
+            foreach (string name in new[] { null, "", "run\0", "\0run", "RUN", "run ", "r\u00fcn", "\ud800" })
+            {
+                Assert.IsNull(animation[name], "indexer " + name);
+                Assert.IsTrue(animation.Play(name), "play " + name);
+                animation.CrossFade(name);
+                animation.Blend(name);
+                Assert.IsNull(animation.CrossFadeQueued(name), "queued " + name);
+                Assert.IsNull(animation.PlayQueued(name));
+                Assert.IsFalse(animation.IsPlaying(name));
+                animation.Stop(name);
+                animation.Rewind(name);
+                animation.RemoveClip(name);
+                Assert.IsNull(animation.GetClip(name));
+            }
+            Assert.AreEqual(1, animation.GetClipCount());
+            Assert.IsFalse(animation.isPlaying);
+            animation["run"].name = "r\u00fcn";
+            Assert.IsTrue(animation["r\u00fcn"], "a name set by a script is matched as UTF-8");
+            Object.DestroyImmediate(animation.gameObject);
+        }
+
+        [Test]
         public void FadeLengthsAndWeightsThatAreNotFiniteAreRefused()
         {
             AnimationComponent animation = Rig.Make("Refuser", "idle", "run");
