@@ -67,6 +67,37 @@ void MinMaxCurve::RepairStored()
         SetPolynomialCurveToValue(minCurve, minPolynomial, 0.0F);
 }
 
+MinMaxCurveAtTime::MinMaxCurveAtTime(const MinMaxCurve& curve, float t)
+    : m_Max(curve.scalar)
+    , m_Min(0.0F)
+    , m_Blend(false)
+{
+    switch (curve.minMaxState)
+    {
+    case kMinMaxCurve:
+    case kMinMaxRandomBetweenCurves:
+        if (curve.isOptimizedCurve)
+        {
+            m_Max = curve.maxPolynomial.Evaluate(t);
+            m_Min = curve.minPolynomial.Evaluate(t);
+            m_Blend = true;
+            break;
+        }
+        m_Max = curve.maxCurve.Evaluate(t) * curve.scalar;
+        m_Blend = curve.minMaxState == kMinMaxRandomBetweenCurves;
+        if (m_Blend)
+            m_Min = curve.minCurve.Evaluate(t) * curve.scalar;
+        break;
+    case kMinMaxRandomBetweenConstants:
+        m_Max = curve.scalar * FirstKeyValue(curve.maxCurve);
+        m_Min = curve.scalar * FirstKeyValue(curve.minCurve);
+        m_Blend = true;
+        break;
+    default:
+        break;
+    }
+}
+
 MinMaxGradient::MinMaxGradient()
     : minColor(kOpaqueWhite)
     , maxColor(kOpaqueWhite)

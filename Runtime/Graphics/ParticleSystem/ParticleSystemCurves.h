@@ -140,6 +140,21 @@ inline float Evaluate(const MinMaxCurve& curve, float t, float r)
     }
 }
 
+// A curve's values at one normalised time, for many random fractions there: Evaluate(r) gives
+// what Evaluate(curve, t, r) gives, with the curves evaluated once.
+class MinMaxCurveAtTime
+{
+public:
+    MinMaxCurveAtTime(const MinMaxCurve& curve, float t);
+
+    float Evaluate(float r) const { return m_Blend ? m_Max * r + m_Min * (1.0F - r) : m_Max; }
+
+private:
+    float m_Max;
+    float m_Min;
+    bool m_Blend;
+};
+
 // Neither value holds an object reference; both are named by their own type names.
 template <>
 struct SerializeTraits<MinMaxCurve>

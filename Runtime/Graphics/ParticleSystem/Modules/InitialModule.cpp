@@ -29,23 +29,30 @@ void InitialModule::Start(const ParticleSystemReadOnlyState& readOnlyState,
                           const ParticleSystemState&, ParticleSystemParticles& particles,
                           const Matrix4x4f& matrix, size_t fromIndex, float time)
 {
+    // Every new particle is started at the same system time: only the fraction varies.
     const float t = time / readOnlyState.lengthInSec;
+    const MinMaxCurveAtTime lifetimeAtT(m_Lifetime, t);
+    const MinMaxCurveAtTime sizeAtT(m_Size, t);
+    const MinMaxCurveAtTime rotationAtT(m_Rotation, t);
+    const bool colorVaries = m_Color.minMaxState == kMinMaxRandomBetweenColors ||
+                             m_Color.minMaxState == kMinMaxRandomBetweenGradients;
+    const ColorRGBA32 fixedColor(m_Color.Evaluate(t, 0.0F));
     const Vector3f direction = matrix.MultiplyVector3(Vector3f::zAxis);
     const Vector3f origin = matrix.GetPosition();
     const size_t count = particles.array_size();
     for (size_t i = fromIndex; i < count; ++i)
     {
         const float r = Random01(m_Random);
-        const float lifetime = NotNegative(Evaluate(m_Lifetime, t, r));
+        const float lifetime = NotNegative(lifetimeAtT.Evaluate(r));
         particles.position[i] = origin;
         particles.velocity[i] = direction;
         particles.animatedVelocity[i] = Vector3f::zero;
         particles.lifetime[i] = lifetime;
         particles.startLifetime[i] = lifetime;
-        particles.size[i] = NotNegative(Evaluate(m_Size, t, r));
-        particles.rotation[i] = Evaluate(m_Rotation, t, r);
+        particles.size[i] = NotNegative(sizeAtT.Evaluate(r));
+        particles.rotation[i] = rotationAtT.Evaluate(r);
         particles.angularVelocity[i] = 0.0F;
-        particles.color[i] = ColorRGBA32(m_Color.Evaluate(t, r));
+        particles.color[i] = colorVaries ? ColorRGBA32(m_Color.Evaluate(t, r)) : fixedColor;
         particles.randomValue[i] = r;
         if (particles.usesAxisOfRotation)
             particles.axisOfRotation[i] = Vector3f::zAxis;

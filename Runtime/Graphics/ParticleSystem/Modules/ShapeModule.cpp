@@ -166,7 +166,7 @@ void ShapeModule::Start(const ParticleSystemReadOnlyState&, const ParticleSystem
         StartPrimitive(state, particles, matrix, fromIndex);
 }
 
-void ShapeModule::PlaceOnPrimitive(Vector3f& position, Vector3f& direction)
+void ShapeModule::PlaceOnPrimitive(const ConeSpread& cone, Vector3f& position, Vector3f& direction)
 {
     switch (m_Type)
     {
@@ -176,12 +176,10 @@ void ShapeModule::PlaceOnPrimitive(Vector3f& position, Vector3f& direction)
         break;
     case kCone:
     {
-        const float angle = Deg2Rad(m_Primitive.angle);
         const Vector2f base = RandomPointInsideUnitCircle(m_Random);
         const Vector2f spread = RandomPointInsideUnitCircle(m_Random);
         position = m_Primitive.radius * Vector3f(base.x, base.y, 0.0F);
-        direction =
-            Vector3f(std::sin(angle) * spread.x, std::sin(angle) * spread.y, std::cos(angle));
+        direction = Vector3f(cone.sine * spread.x, cone.sine * spread.y, cone.cosine);
         return;
     }
     case kBox:
@@ -204,12 +202,14 @@ void ShapeModule::StartPrimitive(const ParticleSystemState& state,
                                  ParticleSystemParticles& particles, const Matrix4x4f& matrix,
                                  size_t fromIndex)
 {
+    const float angle = Deg2Rad(m_Primitive.angle);
+    const ConeSpread cone = {std::sin(angle), std::cos(angle)};
     const size_t count = particles.array_size();
     for (size_t i = fromIndex; i < count; ++i)
     {
         Vector3f position;
         Vector3f direction;
-        PlaceOnPrimitive(position, direction);
+        PlaceOnPrimitive(cone, position, direction);
         EmitterStoreData(matrix, state.emitterScale, particles, i, position, direction);
     }
 }

@@ -134,8 +134,14 @@ private:
                         const Matrix4x4f& matrix, size_t fromIndex);
     void StartMesh(const ParticleSystemState& state, ParticleSystemParticles& particles,
                    const Matrix4x4f& matrix, size_t fromIndex);
+    // The sine and cosine of the cone's half-angle, taken once per start.
+    struct ConeSpread
+    {
+        float sine;
+        float cosine;
+    };
     // The position and direction of one particle of a primitive shape.
-    void PlaceOnPrimitive(Vector3f& position, Vector3f& direction);
+    void PlaceOnPrimitive(const ConeSpread& cone, Vector3f& position, Vector3f& direction);
     // Stores the shape's position and direction in particle i through the emission matrix.
     void EmitterStoreData(const Matrix4x4f& matrix, const Vector3f& emitterScale,
                           ParticleSystemParticles& particles, size_t i, const Vector3f& position,

@@ -211,3 +211,28 @@ TEST(MinMaxCurveTest, UnusableStoredValuesBecomeDefaults)
     ReadFromBytes(bytes, read);
     EXPECT_EQ(read.minCurve.GetKey(1).time, 1.0F);
 }
+
+TEST(MinMaxCurveTest, ValuesAtOneTimeMatchEvaluateExactly)
+{
+    MinMaxCurve optimised = TwoCurves();
+    MinMaxCurve keyframed = TwoCurves();
+    SetKeys(keyframed.maxCurve,
+            {{0.0F, 0.0F, 1.0F}, {0.2F, 1.0F, 0.0F}, {0.7F, 3.0F, -2.0F}, {1.0F, 1.0F, 0.0F}});
+    keyframed.BuildOptimizedCurve();
+    ASSERT_FALSE(keyframed.isOptimizedCurve);
+    for (int16_t mode = 0; mode < 5; ++mode)
+    {
+        for (MinMaxCurve* curve : {&optimised, &keyframed})
+        {
+            curve->minMaxState = mode;
+            curve->BuildOptimizedCurve();
+            for (float t : {0.0F, 0.15F, 0.5F, 0.9F})
+            {
+                const MinMaxCurveAtTime atTime(*curve, t);
+                for (float r : {0.0F, 0.3F, 1.0F})
+                    EXPECT_EQ(atTime.Evaluate(r), Evaluate(*curve, t, r))
+                        << "mode " << mode << " at " << t << ", " << r;
+            }
+        }
+    }
+}
