@@ -22,7 +22,14 @@ namespace VektuTests.Animation
                     Assert.IsTrue(ReferenceEquals(idle, state), "the walk's too");
             Assert.IsTrue(idle && idle != null);
             Assert.IsNull(animation["missing"]);
+            AnimationClip kept = animation.GetClip("idle");
+            animation.AddClip(kept, "idle");
+            Assert.IsFalse(idle, "replaced by a state of the same name");
+            AnimationState run = animation["run"];
             Object.DestroyImmediate(animation.gameObject);
+            Assert.IsFalse(run, "gone with its component");
+            Assert.AreEqual("", Assert.Throws<NullReferenceException>(() => run.speed = 2).Message);
+            Object.DestroyImmediate(kept);
         }
 
         [Test]
