@@ -5,12 +5,16 @@
 # leaves the input under artifacts/.
 #   cmake -DVEKTU_ROOT=<source> -DFUZZ_DIR=<build folder> -DFUZZ_SECONDS=30
 #         [-DFUZZ_TARGET=SerializedFile] [-DFUZZ_MAX_LEN=8192] [-DFUZZ_MALLOC_LIMIT_MB=64]
-#         -P RunFuzz.cmake
+#         [-DFUZZ_TIMEOUT=10] -P RunFuzz.cmake
 if(NOT DEFINED FUZZ_TARGET)
   set(FUZZ_TARGET SerializedFile)
 endif()
 if(NOT DEFINED FUZZ_MAX_LEN)
   set(FUZZ_MAX_LEN 8192)
+endif()
+# The longest one input may take, in seconds.
+if(NOT DEFINED FUZZ_TIMEOUT)
+  set(FUZZ_TIMEOUT 10)
 endif()
 # The largest single allocation allowed; the memory limit is kept four times above it.
 if(NOT DEFINED FUZZ_MALLOC_LIMIT_MB)
@@ -44,6 +48,6 @@ set(artifacts ${FUZZ_DIR}/artifacts/${FUZZ_TARGET})
 file(REMOVE_RECURSE ${corpus} ${artifacts})
 file(MAKE_DIRECTORY ${corpus} ${artifacts})
 run(${FUZZ_DIR}/${FUZZ_TARGET}Corpus ${corpus})
-run(${FUZZ_DIR}/${FUZZ_TARGET}Fuzzer ${corpus} -max_total_time=${FUZZ_SECONDS} -timeout=10
+run(${FUZZ_DIR}/${FUZZ_TARGET}Fuzzer ${corpus} -max_total_time=${FUZZ_SECONDS} -timeout=${FUZZ_TIMEOUT}
     -rss_limit_mb=${rss_limit_mb} -malloc_limit_mb=${FUZZ_MALLOC_LIMIT_MB} -max_len=${FUZZ_MAX_LEN} -print_final_stats=1
     -artifact_prefix=${artifacts}/)

@@ -1,0 +1,129 @@
+#include "External/Walkmesh/NavMesh.h"
+
+#include <cstdint>
+#include <vector>
+
+// One input is the bytes of one navigation mesh's set blob, as the mesh asset stores them. The
+// library must refuse anything that does not hold without reading past the bytes; what it takes
+// answers box queries in every tile, nearest polygons and closest points inside them, the link
+// state operations on every off-mesh polygon and the tiles at every location, with only valid
+// references, and its links name only valid polygons.
+namespace
+{
+void Check(bool condition)
+{
+    if (!condition)
+        __builtin_trap();
+}
+
+void CheckLinks(const wmNavMesh& mesh, const wmMeshTile* tile)
+{
+    for (int i = 0; i < tile->header->polyCount; ++i)
+    {
+        int steps = 0;
+        for (unsigned int l = tile->polys[i].firstLink; l != kNavMeshNullLink;
+             l = tile->links[l].next)
+        {
+            Check(l < unsigned(tile->header->maxLinkCount) &&
+                  ++steps <= tile->header->maxLinkCount);
+            Check(mesh.isValidPolyRef(tile->links[l].ref));
+        }
+    }
+}
+
+void QueryTile(const wmNavMesh& mesh, const wmMeshTile* tile)
+{
+    const wmTileHeader* header = tile->header;
+    static const int kCells = 4;
+    wmPolyRef found[64];
+    for (int cz = 0; cz < kCells; ++cz)
+    {
+        for (int cx = 0; cx < kCells; ++cx)
+        {
+            float low[3], high[3], centre[3], extents[3];
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                const float size = header->bmax[axis] - header->bmin[axis];
+                const int cell = axis == 0 ? cx : (axis == 2 ? cz : 0);
+                const float cells = axis == 1 ? 1.0F : float(kCells);
+                low[axis] = header->bmin[axis] + size * float(cell) / cells;
+                high[axis] = low[axis] + size / cells;
+                centre[axis] = (low[axis] + high[axis]) * 0.5F;
+                extents[axis] = (high[axis] - low[axis]) * 0.5F + 0.5F;
+            }
+            const int count = mesh.queryPolygonsInTile(tile, low, high, found, 64);
+            Check(count >= 0 && count <= 64);
+            for (int i = 0; i < count; ++i)
+            {
+                const wmMeshTile* foundTile;
+                const wmPoly* poly;
+                Check(!wmStatusFailed(mesh.getTileAndPolyByRef(found[i], &foundTile, &poly)));
+                Check(foundTile == tile && poly->getType() == kPolyTypeGround);
+            }
+            float nearest[3];
+            const wmPolyRef ref = mesh.findNearestPolyInTile(tile, centre, extents, nearest);
+            Check(ref == 0 || mesh.isValidPolyRef(ref));
+        }
+    }
+    const float middle[3] = {(header->bmin[0] + header->bmax[0]) * 0.5F, header->bmax[1],
+                             (header->bmin[2] + header->bmax[2]) * 0.5F};
+    for (int i = 0; i < header->offMeshBase; ++i)
+    {
+        float closest[3];
+        mesh.closestPointOnPolyInTile(tile, unsigned(i), middle, closest);
+    }
+}
+
+void ExerciseOffMeshLinks(wmNavMesh& mesh, const wmMeshTile* tile)
+{
+    const wmPolyRef base = mesh.getPolyRefBase(tile);
+    for (int i = tile->header->offMeshBase; i < tile->header->polyCount; ++i)
+    {
+        const wmPolyRef ref = base | wmPolyRef(i);
+        unsigned short word;
+        int id;
+        float start[3], end[3];
+        Check(!wmStatusFailed(mesh.getOffMeshPoly4thVertFlags(ref, &word)));
+        Check(!wmStatusFailed(mesh.getOffMeshPoly5thVertData(ref, &word)));
+        mesh.activateOffMeshLink(ref, true);
+        mesh.occupyOffMeshLink(ref, true);
+        mesh.occupyOffMeshLink(ref, false);
+        mesh.setOffMeshPolyInstanceID(ref, i);
+        mesh.getOffMeshLinkInstanceIDByRef(ref, &id);
+        mesh.setOffMeshPolyCostOverride(ref, 2.0F);
+        mesh.setOffMeshPolyCostOverride(ref, -1.0F);
+        Check(!wmStatusFailed(mesh.getOffMeshConnectionPolyEndPoints(base, ref, start, end)));
+        mesh.activateOffMeshLink(ref, false);
+    }
+    Check(mesh.getChangeStamp() != 0);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
+{
+    if (size > 0x7fffffff)
+        return 0;
+    wmNavMesh* mesh = wmAllocNavMesh();
+    Check(mesh != nullptr);
+    if (wmStatusFailed(mesh->init_tiles(bytes, int(size))))
+    {
+        Check(mesh->getRefusal()[0] != '\0');
+        wmFreeNavMesh(mesh);
+        return 0;
+    }
+    for (int t = 0; t < mesh->getMaxTiles(); ++t)
+    {
+        const wmMeshTile* tile = mesh->getTile(t);
+        if (tile->header == nullptr)
+            continue;
+        CheckLinks(*mesh, tile);
+        QueryTile(*mesh, tile);
+        ExerciseOffMeshLinks(*mesh, tile);
+        const wmMeshTile* atLocation[32];
+        const int count = mesh->getTilesAt(tile->header->x, tile->header->y, atLocation, 32);
+        Check(count >= 1 && count <= 32);
+        Check(mesh->getTileAt(tile->header->x, tile->header->y, tile->header->layer) == tile);
+    }
+    wmFreeNavMesh(mesh);
+    return 0;
+}
