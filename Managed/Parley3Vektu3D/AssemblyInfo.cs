@@ -12,3 +12,4 @@ using System.Runtime.CompilerServices;
 [assembly: InternalsVisibleTo("ParleyFrameFuzz")]
 [assembly: InternalsVisibleTo("Bench.Managed.Parley3Vektu3D.PeerScriptBench")]
 [assembly: InternalsVisibleTo("Bench.Managed.Parley3Vektu3D.EnetPeerScriptBench")]
+[assembly: InternalsVisibleTo("Bench.Managed.Parley3Vektu3D.TPeerScriptBench")]

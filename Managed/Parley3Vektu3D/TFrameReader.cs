@@ -1,3 +1,5 @@
+using System;
+
 namespace Brindle.Client.Parley
 {
     // Fills the buffer from the index with at most count bytes of the stream; 0 once the stream
@@ -19,9 +21,15 @@ namespace Brindle.Client.Parley
         internal const int MaximumFrameLength = 1024 * 1024;
         internal const string ClosedReason = "The server closed the connection.";
 
+        // One receive usually brings a whole frame, or several, instead of one per header and body.
+        const int ReceiveBufferLength = 64 * 1024;
+
         readonly TPeer peer;
         readonly TByteSource source;
         readonly byte[] header = new byte[MinimumFrameLength];
+        readonly byte[] received = new byte[ReceiveBufferLength];
+        int receivedStart;
+        int receivedEnd;
         // Bytes of the next header already read, left over from a missing proxy answer.
         int headerFilled;
 
@@ -103,12 +111,24 @@ namespace Brindle.Client.Parley
         {
             while (count > 0)
             {
-                int received = source(buffer, offset, count);
-                if (received <= 0)
+                if (receivedStart == receivedEnd && !Receive())
                     return false;
-                offset += received;
-                count -= received;
+                int taken = Math.Min(count, receivedEnd - receivedStart);
+                Buffer.BlockCopy(received, receivedStart, buffer, offset, taken);
+                receivedStart += taken;
+                offset += taken;
+                count -= taken;
             }
+            return true;
+        }
+
+        bool Receive()
+        {
+            int length = source(received, 0, received.Length);
+            if (length <= 0)
+                return false;
+            receivedStart = 0;
+            receivedEnd = length;
             return true;
         }
     }

@@ -22,6 +22,9 @@ namespace Brindle.Client.Parley
         internal TConnect rt;
         List<byte[]> outgoingStream = new List<byte[]>();
         readonly Queue<byte[]> incomingList = new Queue<byte[]>();
+        // The queue's length as last written under its lock, read without it: a game loop's
+        // dispatch of an empty queue does not contend with the receive thread for the lock.
+        volatile int incomingCount;
         readonly byte[] pingRequest = {TFrameReader.PingKind, 0, 0, 0, 0};
         internal int lastPingTime;
         byte proxyNodeId;
@@ -62,7 +65,10 @@ namespace Brindle.Client.Parley
             lock (SendLock)
                 outgoingStream = new List<byte[]>();
             lock (incomingList)
+            {
                 incomingList.Clear();
+                incomingCount = 0;
+            }
             lastPingTime = LocalMsTimestampDelegate();
         }
 
@@ -281,6 +287,7 @@ namespace Brindle.Client.Parley
                     {
                         incomingList.Enqueue(inBuff);
                         length = incomingList.Count;
+                        incomingCount = length;
                     }
                     WarnAtMultiple(length, StatusCode.IncomingReliableQueueWarning);
                     return;
@@ -349,11 +356,14 @@ namespace Brindle.Client.Parley
         {
             RunQueuedActions();
             byte[] message;
+            if (incomingCount == 0)
+                return false;
             lock (incomingList)
             {
                 if (incomingList.Count == 0)
                     return false;
                 message = incomingList.Dequeue();
+                incomingCount = incomingList.Count;
             }
             ByteCountCurrentDispatch = message.Length + 3;
             return DeserializeMessageAndCallback(message);

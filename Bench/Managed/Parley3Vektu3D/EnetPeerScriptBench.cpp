@@ -8,8 +8,6 @@
 // receive thread to the game thread.
 
 #include "Bench/Managed/Parley3Vektu3D/ParleyScriptBench.h"
-#include "Runtime/Scripting/ScriptingStrings.h"
-#include "Tools/LoopbackParleyServer/LoopbackParleyServer.h"
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -25,7 +23,6 @@
 
 namespace
 {
-const int32_t kRoundTripsPerCall = 20;
 const char kBenchAssembly[] = VEKTU_BENCH_ASSEMBLY;
 
 MonoClass* BenchClass()
@@ -87,47 +84,23 @@ private:
     std::thread m_Thread;
 };
 
-void RunRoundTrips(benchmark::State& state, const char* methodName)
-{
-    RunScriptBatches(state, BenchClass(), methodName, kRoundTripsPerCall, 1, BatchAnswer::Required);
-}
-
 void BM_LoopbackRoundTrip_EnetPeer(benchmark::State& state)
 {
-    RunRoundTrips(state, "RoundTripsThroughPeer");
+    RunParleyRoundTrips(state, BenchClass(), "RoundTripsThroughPeer");
 }
 
 void BM_LoopbackRoundTrip_UdpClient(benchmark::State& state)
 {
-    RunRoundTrips(state, "RoundTripsThroughSocket");
+    RunParleyRoundTrips(state, BenchClass(), "RoundTripsThroughSocket");
 }
 
 BENCHMARK(BM_LoopbackRoundTrip_EnetPeer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoopbackRoundTrip_UdpClient)->Unit(benchmark::kMicrosecond);
-
-bool SetUp(const LoopbackParleyServer& server, const EchoSocket& echo)
-{
-    MonoMethod* setup = mono_class_get_method_from_name(BenchClass(), "Setup", 2);
-    if (setup == nullptr)
-        return false;
-    int32_t port = echo.GetPort();
-    void* arguments[2] = {MonoStringNew(server.GetAddress(ParleyRole::Game)), &port};
-    MonoObject* exception = nullptr;
-    MonoObject* result = mono_runtime_invoke(setup, nullptr, arguments, &exception);
-    return exception == nullptr && result != nullptr &&
-           *static_cast<MonoBoolean*>(mono_object_unbox(result));
-}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (!StartParleyScriptBench(kBenchAssembly))
+    if (!StartParleyScriptBench(kBenchAssembly) || BenchClass() == nullptr)
         return 1;
-    if (BenchClass() == nullptr)
-        return 1;
-    LoopbackParleyServer server;
-    EchoSocket echo;
-    if (!server.IsRunning() || !SetUp(server, echo))
-        return 1;
-    return RunBenchmarks(argc, argv) ? 0 : 1;
+    return RunParleyRoundTripPair<EchoSocket>(argc, argv, BenchClass());
 }

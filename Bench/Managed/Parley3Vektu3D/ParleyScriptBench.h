@@ -2,15 +2,17 @@
 
 // What the client library's script benchmarks share: the script runtime started over the engine
 // assembly, the client library and the benchmark's own assembly, the benchmark's class in the
-// namespace ParleyBench, and iterations that are one call each of a static method taking the
-// size of a batch.
+// namespace ParleyBench, the set-up of a round-trip pair, and iterations that are one call each
+// of a static method taking the size of a batch.
 
 #include "Bench/Support/BenchmarkMain.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
 #include "Tests/Support/Runtime/ScriptingRuntimeForTests.h"
+#include "Tools/LoopbackParleyServer/LoopbackParleyServer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,4 +63,33 @@ inline void RunScriptBatches(benchmark::State& state, MonoClass* klass, const ch
         benchmark::DoNotOptimize(result);
     }
     state.SetItemsProcessed(state.iterations() * batchSize * unitItems);
+}
+
+// Round trips per iteration of a round-trip pair.
+const int32_t kParleyRoundTripsPerCall = 20;
+
+inline void RunParleyRoundTrips(benchmark::State& state, MonoClass* klass, const char* methodName)
+{
+    RunScriptBatches(state, klass, methodName, kParleyRoundTripsPerCall, 1, BatchAnswer::Required);
+}
+
+// A round-trip pair's main once its class is found: the realtime server in this process and the
+// plain side's echo socket, the class's static Setup(serverAddress, echoPort), then the
+// benchmarks; 1 when any of it fails.
+template <typename EchoSocket>
+int RunParleyRoundTripPair(int argc, char** argv, MonoClass* klass)
+{
+    LoopbackParleyServer server;
+    EchoSocket echo;
+    MonoMethod* setup = mono_class_get_method_from_name(klass, "Setup", 2);
+    if (!server.IsRunning() || setup == nullptr)
+        return 1;
+    int32_t port = echo.GetPort();
+    void* arguments[2] = {MonoStringNew(server.GetAddress(ParleyRole::Game)), &port};
+    MonoObject* exception = nullptr;
+    MonoObject* result = mono_runtime_invoke(setup, nullptr, arguments, &exception);
+    if (exception != nullptr || result == nullptr ||
+        !*static_cast<MonoBoolean*>(mono_object_unbox(result)))
+        return 1;
+    return RunBenchmarks(argc, argv) ? 0 : 1;
 }

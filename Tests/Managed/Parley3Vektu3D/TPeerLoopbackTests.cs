@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using System.Linq;
+using System.Threading;
 using Brindle.Client.Parley;
 using VektuTesting;
 using VektuTests.Parley;
@@ -45,6 +46,34 @@ namespace ParleyTests
                                      .Select(r => (int)r.Parameters[LoopbackSession.DataParameter]).ToList();
             Assert.AreSequenceEqual(Enumerable.Range(0, 100).ToList(), answered);
             Assert.AreEqual(0, simulation.LostPackagesIn + simulation.LostPackagesOut, "a stream loses nothing");
+        }
+
+        [Test]
+        public void SendsFromTheGameThreadAndAnotherThreadAtOnceKeepEveryFrameWhole()
+        {
+            session.ConnectAndAuthenticate();
+            var stop = new ManualResetEvent(false);
+            var sender = new Thread(() => {
+                while (!stop.WaitOne(0))
+                    session.Peer.SendOutgoingCommands();
+            });
+            sender.Start();
+            int before = session.Listener.Responses.Count;
+            for (int i = 0; i < 300; ++i)
+            {
+                session.Peer.OpCustom(LoopbackSession.EchoOperation,
+                                      new Dictionary<byte, object> {{LoopbackSession.DataParameter, i}}, true);
+                if (i % 3 == 0)
+                    session.Peer.SendOutgoingCommands();
+                session.Peer.DispatchIncomingCommands();
+            }
+            session.ServeUntil(() => session.Listener.Responses.Count >= before + 300, "300 echoes");
+            stop.Set();
+            sender.Join();
+            List<int> answered = session.Listener.Responses.Skip(before)
+                                     .Select(r => (int)r.Parameters[LoopbackSession.DataParameter]).ToList();
+            Assert.AreSequenceEqual(Enumerable.Range(0, 300).ToList(), answered);
+            Assert.IsFalse(session.HasStatus(StatusCode.Disconnected), "the server read every frame");
         }
 
         [Test]

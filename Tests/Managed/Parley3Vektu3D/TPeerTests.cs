@@ -118,6 +118,26 @@ namespace ParleyTests
         }
 
         [Test]
+        public void TrafficStatisticsCountTheInitPingsAndFrames()
+        {
+            Peer.TrafficStatsEnabled = true;
+            server.Connect();
+            TrafficStats outgoing = Peer.TrafficStatsOutgoing, incoming = Peer.TrafficStatsIncoming;
+            Assert.AreEqual(52 + 5, outgoing.ControlCommandBytes, "the init frame and the ping");
+            Assert.AreEqual(2, outgoing.TotalPacketCount);
+            Assert.AreEqual(9, incoming.ReliableCommandBytes, "the init response's frame");
+            Assert.AreEqual(1, incoming.TotalPacketCount);
+            Assert.IsTrue(Peer.EnqueueOperation(new Dictionary<byte, object> {{1, "a"}}, 7, false, 1, false,
+                                                EgMessageType.Operation));
+            Assert.AreEqual(17, outgoing.UnreliableCommandBytes);
+            Assert.AreEqual(1, Peer.TrafficStatsGameLevel.OperationCount);
+            Peer.SendOutgoingCommands();
+            server.ReadFrame();
+            Assert.AreEqual(3, outgoing.TotalPacketCount);
+            Assert.AreEqual(52 + 17, Peer.BytesOut, "the frames");
+        }
+
+        [Test]
         public void OperationsAreRefusedWhileNotConnectedAndOnMissingChannels()
         {
             var parameters = new Dictionary<byte, object>();
