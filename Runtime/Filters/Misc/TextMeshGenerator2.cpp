@@ -240,7 +240,8 @@ void TextMeshGenerator2::Generate()
     IndexBuffer indexBuffer(static_cast<size_t>(count) * 6);
     w.indices = indexBuffer.Get();
     w.lineHeight = LineHeight();
-    w.wrap = m_WrapWidth != 0.0F;
+    // A wrap width of no positive size (or no number) wraps nothing, as 0 does.
+    w.wrap = m_WrapWidth > 0.0F;
     w.kerning = w.font != nullptr && !w.font->GetKerningValues().empty();
     for (int i = 0; i < slots; ++i)
     {

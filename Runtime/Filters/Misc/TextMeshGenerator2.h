@@ -19,10 +19,10 @@ class ChannelAssigns;
 // and style, a mesh of one quad per glyph (four vertices per code unit, in code-unit order), the
 // cursor position before every code unit and after the last, and the size of the laid-out block.
 // Lines lie one rounded line height below each other, y downward; lines break at the wrap width
-// (0: never) between words, or inside a word wider than the whole width. A layout is generated
-// once and never changes: other parameters are another layout. Layouts nobody used for six frames
-// are deleted once per frame, and all of them when fonts change or a level has loaded. Texts are
-// cut after 16,382 code units so that every vertex index fits 16 bits. Main thread only.
+// (0 or less: never) between words, or inside a word wider than the whole width. A layout is
+// generated once and never changes: other parameters are another layout. Layouts nobody used for
+// six frames are deleted once per frame, and all of them when fonts change or a level has loaded.
+// Texts are cut after 16,382 code units so that every vertex index fits 16 bits. Main thread only.
 class TextMeshGenerator2
 {
 public:

@@ -241,6 +241,8 @@ TEST_F(TextMeshGenerator2Test, TextsBeyond16382CodeUnitsAreCut)
 
 TEST_F(TextMeshGenerator2Test, HostileWrapAndTabValuesStayFiniteOrHarmless)
 {
+    // A negative wrap width wraps nothing, where breaking before every glyph would stack them.
+    EXPECT_EQ(Layout("ab a", 0, -5.0F).GetBounds(), Rectf(0.0F, 0.0F, 55.0F, 10.0F));
     for (const float wrap : {-5.0F, 1e30F, std::numeric_limits<float>::quiet_NaN()})
     {
         const TextMeshGenerator2& layout = Layout("ab a\tb", 0, wrap);

@@ -111,7 +111,9 @@ TEST_F(BuiltinShadersTest, EveryBuiltinShaderParsesWithoutErrorsAndIsSupported)
     }
     for (const char* needed :
          {"Normal-Diffuse.shader", "Normal-VertexLit.shader", "Particle Alpha Blend.shader",
-          "Internal-BlitCopy.shader", "Internal-GUITexture.shader"})
+          "Internal-BlitCopy.shader", "Internal-GUITexture.shader",
+          "Internal-GUITextureClip.shader", "Internal-GUITextureClipText.shader",
+          "Internal-GUITextureBlit.shader"})
         EXPECT_EQ(loaded.count(needed), 1U) << needed;
     EXPECT_FALSE(log.Contains("Unsupported: ")) << log.Console();
     EXPECT_FALSE(log.Contains("not found")) << log.Console();
