@@ -163,11 +163,15 @@ audiokit::Result AudioClip::ScriptPCMReadCallback(audiokit::Sound sound, void* d
     MonoArray* array = nullptr;
     if (!manager->GetScriptBufferManager()->GetPCMReadArray(length / kFloatBytes, &array))
         return audiokit::kResultInvalidParameter;
+    // The array is shared by every script clip: a reader that writes nothing (or no reader)
+    // must give silence, not the last samples of another clip.
+    float* elements =
+        static_cast<float*>(static_cast<void*>(mono_array_addr_with_size(array, kFloatBytes, 0)));
+    std::memset(elements, 0, length / kFloatBytes * kFloatBytes);
     // A read that threw leaves the kit's buffer as it was.
     if (!clip->InvokeScriptCallback(clip->m_PCMReaderMethod, array))
         return audiokit::kResultOK;
-    std::memcpy(data, mono_array_addr_with_size(array, kFloatBytes, 0),
-                length / kFloatBytes * kFloatBytes);
+    std::memcpy(data, elements, length / kFloatBytes * kFloatBytes);
     return audiokit::kResultOK;
 }
 

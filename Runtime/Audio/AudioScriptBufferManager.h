@@ -23,6 +23,8 @@ public:
 
     size_t GetClipBufferLength() const { return m_ClipBufferLength; }
     size_t GetDSPBufferLength() const { return m_DSPBufferLength; }
+    // The GC handle that pins the read array; 0 without one.
+    uint32_t GetPCMReadHandle() const { return m_PCMRead.handle; }
 
     // The same array on every call, showing length elements; false (and null) when there is no
     // array or the length exceeds its capacity.

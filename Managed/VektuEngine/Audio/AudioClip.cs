@@ -1,8 +1,30 @@
 namespace VektuEngine
 {
-    // The twin of the engine's audio clip. Its script API lands with its module; downloads hand
-    // their sounds out as this class.
+    // The twin of the engine's audio clip. A script clip's samples come from its reader, which
+    // the engine calls (through the two Invoke methods, found by name) on the audio kit's threads
+    // whenever the kit needs samples or a new read position; downloads hand their sounds out as
+    // this class.
     public sealed class AudioClip : Object
     {
+        // Fills the array with the next samples, interleaved by channel.
+        public delegate void PCMReaderCallback(float[] data);
+
+        // The sample frame the next read starts at.
+        public delegate void PCMSetPositionCallback(int position);
+
+        private event PCMReaderCallback m_PCMReaderCallback;
+        private event PCMSetPositionCallback m_PCMSetPositionCallback;
+
+        private void InvokePCMReaderCallback_Internal(float[] data)
+        {
+            if (m_PCMReaderCallback != null)
+                m_PCMReaderCallback(data);
+        }
+
+        private void InvokePCMSetPositionCallback_Internal(int position)
+        {
+            if (m_PCMSetPositionCallback != null)
+                m_PCMSetPositionCallback(position);
+        }
     }
 }

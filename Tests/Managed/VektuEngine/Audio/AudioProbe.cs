@@ -1,0 +1,40 @@
+using System.Runtime.CompilerServices;
+using VektuEngine;
+
+namespace VektuTests.Audio
+{
+    // Internal calls of the audio tests; their native sides are in AudioProbes.cpp, over one
+    // audio manager on the kit's manual output.
+    static class AudioProbe
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void BeginConsole();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string EndConsole();
+        // A native clip with no data, as its twin.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern AudioClip NewClip();
+        // The clip becomes a script clip whose samples come from its reader.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool InitUserSound(AudioClip clip, string name, int lengthSamples,
+            int channels, int frequency, bool threeD, bool stream);
+        // Starts a playback of the clip; false without one.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool Play(AudioClip clip);
+        // Moves the playback to the frame.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SeekChannel(int frame);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void StopChannel();
+        // Mixes the frames on this thread: the stereo output, interleaved.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern float[] Mix(int frames);
+        // The clip's samples from the frame on, as many frames as the array holds.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void GetData(AudioClip clip, float[] data, int offsetFrames);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int SampleCount(AudioClip clip);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DestroyClip(AudioClip clip);
+    }
+}
