@@ -462,7 +462,10 @@ TEST_F(DataFolderBuilderTest, TheShaderNameMapListsTheBuiltinAndSharedShadersByT
         {"Hidden/BlitCopy", builtins, 66},
         {"Hidden/Internal Halo", builtins, 105},
         {"Hidden/Internal Flare", builtins, 102},
+        {"Hidden/Internal-GUITextureClip", builtins, 9000},
+        {"Hidden/Internal-GUITextureClipText", builtins, 9001},
         {"Hidden/Internal-GUITexture", builtins, 9002},
+        {"Hidden/Internal-GUITextureBlit", builtins, 9003},
         {"Text/Glyphs", builtins, 10101},
         {"Test/Checker", "sharedassets0.assets", 2},
     };
