@@ -5,6 +5,7 @@
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/GradientNEW.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 
 #include <cstdint>
@@ -138,6 +139,40 @@ inline float Evaluate(const MinMaxCurve& curve, float t, float r)
     default:
         return curve.scalar;
     }
+}
+
+// Whether a loop may take the curve's values through Evaluate<true>: a curve mode whose
+// polynomials were built.
+inline bool UsesPolynomials(const MinMaxCurve& curve)
+{
+    return curve.isOptimizedCurve &&
+           (curve.minMaxState == kMinMaxCurve || curve.minMaxState == kMinMaxRandomBetweenCurves);
+}
+
+// The evaluation a loop chose once per call: through the polynomials when kPolynomial, for curves
+// that UsesPolynomials, else the general one.
+template <bool kPolynomial>
+inline float EvaluateOnPath(const MinMaxCurve& curve, float t, float r)
+{
+    if constexpr (kPolynomial)
+        return Evaluate<true>(curve, t, r);
+    return Evaluate(curve, t, r);
+}
+
+// Whether all three curves of an axis triple take the polynomial path.
+inline bool AxesUsePolynomials(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z)
+{
+    return UsesPolynomials(x) && UsesPolynomials(y) && UsesPolynomials(z);
+}
+
+// The triple's values at normalised time t with one fraction per axis.
+template <bool kPolynomial>
+inline Vector3f EvaluateAxes(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z,
+                             float t, const Vector3f& fractions)
+{
+    return Vector3f(EvaluateOnPath<kPolynomial>(x, t, fractions.x),
+                    EvaluateOnPath<kPolynomial>(y, t, fractions.y),
+                    EvaluateOnPath<kPolynomial>(z, t, fractions.z));
 }
 
 // A curve's values at one normalised time, for many random fractions there: Evaluate(r) gives

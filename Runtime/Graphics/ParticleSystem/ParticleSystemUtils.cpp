@@ -5,6 +5,7 @@
 #include "Runtime/Math/Rand.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 namespace
@@ -12,6 +13,25 @@ namespace
 // A dying particle's sub-emitter is counted over the first ten-thousandth of a unit cycle.
 const float kDeathEmissionInterval = 0.0001F;
 const float kDeathEmissionLength = 1.0F;
+const float kSpeedRangeGap = 0.001F;
+// Parts range ends where 0.001 vanishes in rounding.
+const float kRelativeSpeedRangeGap = 1e-6F;
+
+// Moves end away from fixed by the gap, or by a step relative to fixed's size where the gap
+// vanishes; direction -1 moves below, +1 above.
+float PartedEnd(float fixed, float direction)
+{
+    const float end = fixed + direction * kSpeedRangeGap;
+    if (end != fixed)
+        return end;
+    return fixed + direction * std::abs(fixed) * kRelativeSpeedRangeGap;
+}
+
+void RepairNonFiniteRange(Vector2f& range)
+{
+    if (!std::isfinite(range.x) || !std::isfinite(range.y))
+        range = Vector2f(0.0F, 1.0F);
+}
 } // namespace
 
 bool ShouldMoveWithTransform(const ParticleSystemReadOnlyState& readOnlyState,
@@ -100,4 +120,35 @@ Vector3f MakeTripleRandom(const ParticleSystemParticles& particles, size_t i)
     const float y = Random01(rand);
     const float z = Random01(rand);
     return Vector3f(x, y, z);
+}
+
+float DampenOutsideLimit(float value, float limit, float dampen)
+{
+    const float sign = value < 0.0F ? -1.0F : 1.0F;
+    float magnitude = std::abs(value);
+    if (magnitude > limit)
+        magnitude = limit + (magnitude - limit) * (1.0F - dampen);
+    return magnitude * sign;
+}
+
+Vector2f CalculateInverseLerpOffsetScale(const Vector2f& range)
+{
+    const float scale = 1.0F / (range.y - range.x);
+    return Vector2f(-range.x * scale, scale);
+}
+
+void SeparateSpeedRangeBelow(Vector2f& range)
+{
+    RepairNonFiniteRange(range);
+    const float lowest = PartedEnd(range.y, -1.0F);
+    if (!(range.x <= lowest))
+        range.x = lowest;
+}
+
+void SeparateSpeedRangeAbove(Vector2f& range)
+{
+    RepairNonFiniteRange(range);
+    const float highest = PartedEnd(range.x, 1.0F);
+    if (!(range.y > highest))
+        range.y = highest;
 }
