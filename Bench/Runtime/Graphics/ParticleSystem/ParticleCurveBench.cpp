@@ -9,6 +9,7 @@
 // The set-up checks that each pair gives the same values.
 
 #include "Bench/Support/BenchmarkMain.h"
+#include "Bench/Support/PlainCubic.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/InitialModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/ShapeModule.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemCurves.h"
@@ -95,36 +96,12 @@ void EngineEvaluate(const CurveSetup& setup, float* out)
         out[i] = Evaluate(setup.curve, setup.ages[i], setup.randoms[i]);
 }
 
-// One curve's two segments and the time the second takes over.
-struct PlainCubic
-{
-    float segments[2][4];
-    float split;
-
-    explicit PlainCubic(const PolynomialCurve& polynomial)
-        : split(polynomial.timeValue)
-    {
-        std::memcpy(segments, polynomial.segments, sizeof(segments));
-    }
-    float At(float t) const
-    {
-        const bool first = t <= split;
-        const float* c = segments[first ? 0 : 1];
-        const float x = first ? t : t - split;
-        return ((c[0] * x + c[1]) * x + c[2]) * x + c[3];
-    }
-};
-
 void PlainEvaluate(const CurveSetup& setup, float* out)
 {
-    const PlainCubic upper(setup.curve.maxPolynomial);
-    const PlainCubic lower(setup.curve.minPolynomial);
+    const PlainCurvePair pair = {PlainCubic(setup.curve.maxPolynomial),
+                                 PlainCubic(setup.curve.minPolynomial)};
     for (size_t i = 0; i < kCount; ++i)
-    {
-        const float t = setup.ages[i];
-        const float r = setup.randoms[i];
-        out[i] = upper.At(t) * r + lower.At(t) * (1.0F - r);
-    }
+        out[i] = pair.At(setup.ages[i], setup.randoms[i]);
 }
 
 void CheckCurvePair()
