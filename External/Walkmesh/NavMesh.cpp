@@ -3,6 +3,7 @@
 #include "External/Walkmesh/NavMeshAlloc.h"
 #include "External/Walkmesh/NavMeshDataCheck.h"
 #include "External/Walkmesh/NavMeshMath.h"
+#include "External/Walkmesh/NavMeshQueryFilter.h"
 
 #include <cmath>
 #include <cstdio>
@@ -391,6 +392,13 @@ wmPolyRef wmNavMesh::getPolyRefBase(const wmMeshTile* tile) const
 int wmNavMesh::queryPolygonsInTile(const wmMeshTile* tile, const float* qmin, const float* qmax,
                                    wmPolyRef* polys, int maxPolys) const
 {
+    return queryPolygonsInTile(tile, qmin, qmax, nullptr, polys, maxPolys);
+}
+
+int wmNavMesh::queryPolygonsInTile(const wmMeshTile* tile, const float* qmin, const float* qmax,
+                                   const wmQueryFilter* filter, wmPolyRef* polys,
+                                   int maxPolys) const
+{
     const wmPolyRef base = getPolyRefBase(tile);
     int count = 0;
     if (tile->bvTree != nullptr)
@@ -414,7 +422,11 @@ int wmNavMesh::queryPolygonsInTile(const wmMeshTile* tile, const float* qmin, co
             const bool overlap = wmOverlapQuantBounds(bmin, bmax, node->bmin, node->bmax);
             const bool isLeaf = node->i >= 0;
             if (isLeaf && overlap && count < maxPolys)
-                polys[count++] = base | wmPolyRef(node->i);
+            {
+                const wmPolyRef ref = base | wmPolyRef(node->i);
+                if (filter == nullptr || filter->passFilter(ref, tile, &tile->polys[node->i]))
+                    polys[count++] = ref;
+            }
             if (overlap || isLeaf)
                 ++node;
             else
@@ -436,8 +448,10 @@ int wmNavMesh::queryPolygonsInTile(const wmMeshTile* tile, const float* qmin, co
             wmVmin(bmin, &tile->verts[poly->verts[k] * 3]);
             wmVmax(bmax, &tile->verts[poly->verts[k] * 3]);
         }
-        if (wmOverlapBounds(qmin, qmax, bmin, bmax) && count < maxPolys)
-            polys[count++] = base | wmPolyRef(i);
+        const wmPolyRef ref = base | wmPolyRef(i);
+        if (wmOverlapBounds(qmin, qmax, bmin, bmax) && count < maxPolys &&
+            (filter == nullptr || filter->passFilter(ref, tile, poly)))
+            polys[count++] = ref;
     }
     return count;
 }

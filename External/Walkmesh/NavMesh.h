@@ -3,6 +3,8 @@
 #include "External/Walkmesh/NavMeshFormat.h"
 #include "External/Walkmesh/NavStatus.h"
 
+class wmQueryFilter;
+
 // One loaded tile: pointers into its checked blob. A slot is live while its header is set.
 struct wmMeshTile
 {
@@ -66,6 +68,9 @@ public:
     // The ground polygons whose bounds overlap the box, at most maxPolys; returns their count.
     int queryPolygonsInTile(const wmMeshTile* tile, const float* qmin, const float* qmax,
                             wmPolyRef* polys, int maxPolys) const;
+    // ... only those passing the filter (null: all).
+    int queryPolygonsInTile(const wmMeshTile* tile, const float* qmin, const float* qmax,
+                            const wmQueryFilter* filter, wmPolyRef* polys, int maxPolys) const;
     // The ground polygon nearest to the centre within the box, 0 when none.
     wmPolyRef findNearestPolyInTile(const wmMeshTile* tile, const float* center,
                                     const float* extents, float* nearestPt) const;

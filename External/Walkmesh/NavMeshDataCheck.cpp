@@ -171,6 +171,9 @@ NavStatus CheckPolys(const wmTileHeader& header, const TileArrays& arrays, char*
             return Refuse(reason, reasonSize, kStatusInvalidParam,
                           "tile: polygon %d type %d, first off-mesh polygon %d", i, type,
                           header.offMeshBase);
+        if (poly.getArea() >= kNavMeshAreaCount)
+            return Refuse(reason, reasonSize, kStatusInvalidParam, "tile: polygon %d area %d", i,
+                          poly.getArea());
         if (type == kPolyTypeGround)
         {
             const NavStatus status = CheckGroundPoly(header, poly, i, reason, reasonSize);

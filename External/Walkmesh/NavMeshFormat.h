@@ -11,6 +11,8 @@ typedef unsigned int wmPolyRef;
 typedef unsigned int wmTileRef;
 
 static const int kNavMeshVertsPerPoly = 6;
+// Areas index the cost table of query filters.
+static const int kNavMeshAreaCount = 32;
 // Bytes "VAND" in file order.
 static const int kNavMeshMagic = 0x444E4156;
 static const int kNavMeshVersion = 13;

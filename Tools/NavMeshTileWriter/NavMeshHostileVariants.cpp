@@ -201,6 +201,8 @@ void AddArrayVariants(const TileLayout& tile, VariantList* list)
                   (unsigned short)(h.offMeshBase + 1));
         list->Add("border side 8", poly + offsetof(wmPoly, neis), (unsigned short)0x8008);
         list->Add("polygon type 2", poly + offsetof(wmPoly, areaAndType), (unsigned char)0x80);
+        list->Add("area beyond the cost table", poly + offsetof(wmPoly, areaAndType),
+                  (unsigned char)40);
         list->Add("ground polygon typed off-mesh", poly + offsetof(wmPoly, areaAndType),
                   (unsigned char)0x40);
         const size_t mesh = tile.detailMeshes;

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "External/Walkmesh/NavMesh.h"
+#include "External/Walkmesh/NavMeshNode.h"
+#include "External/Walkmesh/NavMeshQueryFilter.h"
+
+// The surface height of a polygon below or above a point, for queries that have one.
+class wmHeightQuery
+{
+public:
+    virtual ~wmHeightQuery() {}
+    virtual NavStatus getHeight(wmPolyRef ref, const float* pos, float* height) const = 0;
+};
+
+// Straight path point flags.
+enum wmStraightPathFlags
+{
+    kStraightPathStart = 0x01,
+    kStraightPathEnd = 0x02,
+    kStraightPathOffMeshConnection = 0x04,
+};
+
+// Questions about a navigation mesh: polygons in a box, the nearest polygon and point, surface
+// heights, the polygon path between two points searched in slices, and its corner points. Every
+// point, extent and reference is checked before use: a non-finite value or an unresolved
+// reference is refused before any arithmetic. Queries allocate nothing; the search state lives
+// in the pools made by init. One thread uses a query at a time.
+class wmNavMeshQuery
+{
+public:
+    wmNavMeshQuery();
+    ~wmNavMeshQuery();
+    wmNavMeshQuery(const wmNavMeshQuery&) = delete;
+    wmNavMeshQuery& operator=(const wmNavMeshQuery&) = delete;
+
+    // At most 65535 nodes. Pools large enough are kept (and cleared), others replaced.
+    NavStatus init(const wmNavMesh* mesh, int maxNodes, const wmHeightQuery* heightQuery = nullptr);
+    const wmNavMesh* getAttachedNavMesh() const { return m_nav; }
+
+    bool passFilter(wmPolyRef ref, const wmQueryFilter* filter) const;
+    // 0xFFFF when the reference does not resolve.
+    unsigned int getPolygonFlags(wmPolyRef ref) const;
+
+    NavStatus getPolyHeight(wmPolyRef ref, const float* pos, float* height) const;
+    NavStatus getDetailMeshPolyHeight(wmPolyRef ref, const float* pos, float* height) const;
+    NavStatus getNavMeshPolyHeight(const wmMeshTile* tile, const wmPoly* poly, const float* pos,
+                                   float* height) const;
+    NavStatus closestPointOnPoly(wmPolyRef ref, const float* pos, float* closest) const;
+    NavStatus closestPointOnPolyBoundary(wmPolyRef ref, const float* pos, float* closest) const;
+
+    // The polygons passing the filter whose bounds overlap centre +- extents, over every tile and
+    // layer the box touches; a full buffer stops the query with kStatusBufferTooSmall.
+    NavStatus queryPolygons(const float* center, const float* extents, const wmQueryFilter* filter,
+                            wmPolyRef* polys, int* polyCount, int maxPolys) const;
+    // The nearest polygon's reference, 0 (with success) when none lies in the box; the point is
+    // written only when one does.
+    NavStatus findNearestPoly(const float* center, const float* extents,
+                              const wmQueryFilter* filter, wmPolyRef* nearestRef,
+                              float* nearestPt) const;
+
+    // The sliced A* search. It keeps the filter by pointer until it is finalised: a caller must
+    // not move or free a filter under a running search. A new init abandons a running one.
+    NavStatus initSlicedFindPath(wmPolyRef startRef, wmPolyRef endRef, const float* startPos,
+                                 const float* endPos, const wmQueryFilter* filter);
+    NavStatus updateSlicedFindPath(int maxIter, int* doneIters);
+    NavStatus finalizeSlicedFindPath(wmPolyRef* path, int* pathCount, int maxPath);
+    NavStatus finalizeSlicedFindPathPartial(const wmPolyRef* existing, int existingSize,
+                                            wmPolyRef* path, int* pathCount, int maxPath);
+
+    // The corner points along a polygon path; flags and references may be null.
+    NavStatus findStraightPath(const float* startPos, const float* endPos, const wmPolyRef* path,
+                               int pathSize, float* straightPath, unsigned char* straightPathFlags,
+                               wmPolyRef* straightPathRefs, int* straightPathCount,
+                               int maxStraightPath) const;
+
+    NavStatus getPortalPoints(wmPolyRef from, wmPolyRef to, float* left, float* right,
+                              unsigned char* fromType, unsigned char* toType) const;
+    NavStatus getPortalPoints(wmPolyRef from, const wmPoly* fromPoly, const wmMeshTile* fromTile,
+                              wmPolyRef to, const wmPoly* toPoly, const wmMeshTile* toTile,
+                              float* left, float* right) const;
+    NavStatus getEdgeMidPoint(wmPolyRef from, wmPolyRef to, float* mid) const;
+
+    // The polygon's vertex positions (3 floats each, at most 6); returns their count.
+    static int CollectVertices(const wmMeshTile* tile, const wmPoly* poly, float* verts);
+    // Per edge the reference its first link leads to, 0 when none; returns the edge count.
+    static int CollectNeighborPolyRefs(const wmMeshTile* tile, const wmPoly* poly, wmPolyRef* refs);
+
+    const wmNodePool* getNodePool() const { return m_nodePool; }
+
+private:
+    struct SlicedSearch
+    {
+        NavStatus status;
+        wmNode* lastBestNode;
+        float lastBestNodeCost;
+        wmPolyRef startRef;
+        wmPolyRef endRef;
+        float startPos[3];
+        float endPos[3];
+        const wmQueryFilter* filter;
+    };
+
+    void resetSearch();
+    bool tileRange(const float* bmin, const float* bmax, int* x0, int* y0, int* x1, int* y1) const;
+    float heuristicTo(wmPolyRef ref, const float* endPos) const;
+    NavStatus appendPathFromNode(wmNode* node, wmPolyRef* path, int* pathCount, int maxPath);
+    NavStatus finishSearch(wmNode* node, wmPolyRef* path, int* pathCount, int maxPath,
+                           NavStatus details);
+
+    const wmNavMesh* m_nav;
+    const wmHeightQuery* m_heightQuery;
+    SlicedSearch m_query;
+    wmNodePool* m_tinyNodePool;
+    wmNodePool* m_nodePool;
+    wmNodeQueue* m_openList;
+};
+
+wmNavMeshQuery* wmAllocNavMeshQuery();
+void wmFreeNavMeshQuery(wmNavMeshQuery* query);
