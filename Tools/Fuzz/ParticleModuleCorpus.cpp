@@ -1,6 +1,16 @@
+#include "Runtime/Graphics/ParticleSystem/Modules/ClampVelocityModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/ColorBySpeedModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/ColorModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/EmissionModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/ForceModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/InitialModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/RotationBySpeedModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/RotationModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/ShapeModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/SizeBySpeedModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/SizeModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/UVModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/VelocityModule.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemCurves.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
@@ -11,9 +21,10 @@
 #include <string>
 
 // Writes the seed corpus of the particle module fuzzer into the folder given as the argument: a
-// curve, a gradient and the three modules stored by the write transfer (defaults; a cone with
-// bursts and curves between two curves; a box emitting by distance; a mesh placed on triangles and
-// on edges of a strip), each followed by the run's parameters.
+// curve, a gradient and the thirteen modules stored by the write transfer (defaults; a cone with
+// bursts and curves between two curves, moved, limited and coloured over the age; a box emitting
+// by distance with the by-speed modules and a single-row sheet; a mesh placed on triangles and on
+// edges of a strip), each followed by the run's parameters.
 namespace
 {
 struct Records
@@ -23,6 +34,16 @@ struct Records
     InitialModule initial;
     EmissionModule emission;
     ShapeModule shape;
+    VelocityModule velocity;
+    ForceModule force;
+    ClampVelocityModule clampVelocity;
+    ColorModule color;
+    ColorBySpeedModule colorBySpeed;
+    SizeModule size;
+    SizeBySpeedModule sizeBySpeed;
+    RotationModule rotation;
+    RotationBySpeedModule rotationBySpeed;
+    UVModule uv;
 };
 
 void SetKeys(AnimationCurveTpl<float>& curve, float middle, float outSlope)
@@ -52,6 +73,16 @@ void Write(const std::string& path, Records& records,
     transfer.Transfer(records.initial, "InitialModule");
     transfer.Transfer(records.emission, "EmissionModule");
     transfer.Transfer(records.shape, "ShapeModule");
+    transfer.Transfer(records.velocity, "VelocityModule");
+    transfer.Transfer(records.force, "ForceModule");
+    transfer.Transfer(records.clampVelocity, "ClampVelocityModule");
+    transfer.Transfer(records.color, "ColorModule");
+    transfer.Transfer(records.colorBySpeed, "ColorBySpeedModule");
+    transfer.Transfer(records.size, "SizeModule");
+    transfer.Transfer(records.sizeBySpeed, "SizeBySpeedModule");
+    transfer.Transfer(records.rotation, "RotationModule");
+    transfer.Transfer(records.rotationBySpeed, "RotationBySpeedModule");
+    transfer.Transfer(records.uv, "UVModule");
     transfer.GetCachedWriter().CompleteWriting();
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
@@ -106,6 +137,16 @@ int main(int argc, char** argv)
     bursts.burstTime[1] = 2.0F;
     bursts.burstTime[2] = 4.95F;
     bursts.rate.scalar = 40.0F;
+    cone.velocity.GetX() = cone.curve;
+    cone.force.SetRandomizePerFrame(true);
+    cone.force.SetInWorldSpace(true);
+    cone.clampVelocity.GetMagnitude() = cone.curve;
+    cone.clampVelocity.SetDampen(0.5F);
+    cone.color.GetGradient() = cone.gradient;
+    cone.size.GetCurve() = cone.curve;
+    cone.rotation.GetCurve() = cone.curve;
+    cone.uv.SetTiles(4, 4);
+    cone.uv.GetFrameOverTime() = cone.curve;
     Write(folder + "/cone", cone, Parameters(2 | 4));
 
     Records box;
@@ -114,6 +155,15 @@ int main(int argc, char** argv)
     box.emission.GetEmissionData().type = ParticleSystemEmissionData::kEmissionTypeDistance;
     box.gradient.minMaxState = kMinMaxRandomBetweenColors;
     box.gradient.minColor = ColorRGBA32(0, 0, 0, 0);
+    box.clampVelocity.SetSeparateAxis(true);
+    box.colorBySpeed.SetRange(Vector2f(20000.0F, 20000.0F));
+    box.colorBySpeed.GetGradient() = box.gradient;
+    box.sizeBySpeed.SetRange(Vector2f(0.0F, 3.0F));
+    box.sizeBySpeed.GetCurve() = cone.curve;
+    box.rotationBySpeed.SetRange(Vector2f(2.0F, 2.0F));
+    box.uv.SetTiles(8, 2);
+    box.uv.SetAnimationType(UVModule::kSingleRow);
+    box.uv.SetCycles(3.0F);
     Write(folder + "/box", box, Parameters(0));
 
     Records triangles;

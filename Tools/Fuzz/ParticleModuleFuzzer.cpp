@@ -1,9 +1,19 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/ClampVelocityModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/ColorBySpeedModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/ColorModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/EmissionModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/ForceModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/InitialModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/RotationBySpeedModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/RotationModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/ShapeModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/SizeBySpeedModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/SizeModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/UVModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/VelocityModule.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemCurves.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemParticle.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemState.h"
@@ -20,17 +30,20 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <vector>
 
-// One input is the stored form of a MinMaxCurve, a MinMaxGradient and the initial, emission and
-// shape modules, one after the other, read from small memory blocks as from a downloaded bundle,
-// then the parameters of the run. The curve and the gradient are evaluated at hostile times and
-// fractions; the modules are checked as the component checks them after loading, then the
-// emission counts hostile intervals and the initial and shape modules start a store of 64
-// particles (the shape on a small mesh when the input asks) at hostile times. Whatever the
+// One input is the stored form of a MinMaxCurve, a MinMaxGradient, the initial, emission and
+// shape modules and the ten modules that move and shape particles, one after the other, read from
+// small memory blocks as from a downloaded bundle, then the parameters of the run. The curve and
+// the gradient are evaluated at hostile times and fractions; the modules are checked as the
+// component checks them after loading, then the emission counts hostile intervals, the initial
+// and shape modules start a store of 64 particles (the shape on a small mesh when the input asks)
+// at hostile times, and the other modules run their steps and draw passes over it. Whatever the
 // records, nothing may read outside an array or hang; a started particle never has a negative or
-// NaN lifetime or size, and no count is more than a step can hold.
+// NaN lifetime or size, no count is more than a step can hold, speed ranges keep their ends apart
+// and every sheet position lies on the sheet.
 
 namespace
 {
@@ -159,7 +172,77 @@ void CheckStarted(const ParticleSystemParticles& particles)
     }
 }
 
-void StartParticles(InitialModule& initial, ShapeModule& shape,
+// The modules a step and a draw run over the particles, in the stored order.
+struct LaterModules
+{
+    VelocityModule velocity;
+    ForceModule force;
+    ClampVelocityModule clampVelocity;
+    ColorModule color;
+    ColorBySpeedModule colorBySpeed;
+    SizeModule size;
+    SizeBySpeedModule sizeBySpeed;
+    RotationModule rotation;
+    RotationBySpeedModule rotationBySpeed;
+    UVModule uv;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(velocity, "VelocityModule");
+        transfer.Transfer(force, "ForceModule");
+        transfer.Transfer(clampVelocity, "ClampVelocityModule");
+        transfer.Transfer(color, "ColorModule");
+        transfer.Transfer(colorBySpeed, "ColorBySpeedModule");
+        transfer.Transfer(size, "SizeModule");
+        transfer.Transfer(sizeBySpeed, "SizeBySpeedModule");
+        transfer.Transfer(rotation, "RotationModule");
+        transfer.Transfer(rotationBySpeed, "RotationBySpeedModule");
+        transfer.Transfer(uv, "UVModule");
+    }
+
+    void CheckConsistency()
+    {
+        for (ParticleSystemModule* module : std::initializer_list<ParticleSystemModule*>{
+                 &velocity, &force, &clampVelocity, &color, &colorBySpeed, &size, &sizeBySpeed,
+                 &rotation, &rotationBySpeed, &uv})
+            module->CheckConsistency();
+        Check(colorBySpeed.GetRange().x < colorBySpeed.GetRange().y);
+        Check(sizeBySpeed.GetRange().x < sizeBySpeed.GetRange().y);
+        Check(rotationBySpeed.GetRange().x < rotationBySpeed.GetRange().y);
+        Check(clampVelocity.GetDampen() >= 0.0F && clampVelocity.GetDampen() <= 1.0F);
+    }
+
+    // The pre-simulation modules over the particles, then the draw passes into arrays of their own.
+    void Run(const ParticleSystemReadOnlyState& readOnly, ParticleSystemState& state,
+             ParticleSystemParticles& particles, float dt)
+    {
+        const size_t count = particles.array_size();
+        rotation.Update(readOnly, state, particles, 0, count, dt);
+        velocity.Update(readOnly, state, particles, 0, count);
+        force.Update(readOnly, state, particles, 0, count, dt);
+        clampVelocity.Update(readOnly, state, particles, 0, count, dt);
+        rotationBySpeed.Update(readOnly, state, particles, 0, count, dt);
+
+        std::vector<ColorRGBA32> colors(particles.color.begin(), particles.color.end());
+        std::vector<float> sizes(particles.size.begin(), particles.size.end());
+        std::vector<float> sheet(count, -1.0F);
+        color.Update(particles, colors.data());
+        colorBySpeed.Update(particles, colors.data());
+        size.Update(particles, sizes.data());
+        sizeBySpeed.Update(particles, sizes.data());
+        uv.Update(particles, sheet.data());
+        for (float position : sheet)
+            Check(position >= 0.0F && position < 1.0F);
+        size.UpdateSharedState(state, 0.0F, dt);
+        sizeBySpeed.UpdateSharedState(state, 0.0F, dt);
+        uv.UpdateSharedState(state, 0.0F, dt);
+        Check(state.numTilesX >= 1 && state.numTilesY >= 1 &&
+              state.numTilesX * state.numTilesY <= UVModule::kMaxTiles * UVModule::kMaxTiles);
+    }
+};
+
+void StartParticles(InitialModule& initial, ShapeModule& shape, LaterModules& later,
                     const ParticleSystemReadOnlyState& readOnly,
                     const ParticleModuleFuzzParameters& parameters)
 {
@@ -186,6 +269,7 @@ void StartParticles(InitialModule& initial, ShapeModule& shape,
         initial.Start(readOnly, state, particles, matrix, kParticles / 2, time);
         shape.Start(readOnly, state, particles, matrix, kParticles / 2, time);
         CheckStarted(particles);
+        later.Run(readOnly, state, particles, parameters.deltaTime);
         size_t count = particles.array_size();
         for (size_t i = 0; i < count;)
         {
@@ -217,6 +301,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     transfer.Transfer(initial, "InitialModule");
     transfer.Transfer(emission, "EmissionModule");
     transfer.Transfer(shape, "ShapeModule");
+    LaterModules later;
+    later.Transfer(transfer);
     const size_t end = std::min(reader.End(), size);
 
     ParticleModuleFuzzParameters parameters = {};
@@ -232,6 +318,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     initial.CheckConsistency();
     emission.CheckConsistency();
     shape.CheckConsistency();
+    later.CheckConsistency();
     CountEmissions(emission, readOnly, parameters);
 
     // A stored reference names nothing here: the shape gets the input's mesh or none.
@@ -240,12 +327,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Vektu::GameObject& owner = CreateGameObject("Particles", "Transform", nullptr);
     initial.AwakeFromLoad(readOnly);
     shape.AwakeFromLoad(&owner, readOnly);
-    StartParticles(initial, shape, readOnly, parameters);
+    StartParticles(initial, shape, later, readOnly, parameters);
     if (mesh != nullptr)
     {
         shape.DidModifyMeshData();
         DestroySingleObject(mesh);
-        StartParticles(initial, shape, readOnly, parameters);
+        StartParticles(initial, shape, later, readOnly, parameters);
     }
     DestroyObjectHighLevel(&owner, true);
     return 0;
