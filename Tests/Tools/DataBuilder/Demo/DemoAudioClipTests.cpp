@@ -99,4 +99,17 @@ TEST_F(DemoAudioClipTest, TheStepsAreADecompressedSampleOfTheirRecord)
         peak = std::max(peak, sample);
     EXPECT_NEAR(0.5F, peak, 0.01F);
 }
+TEST_F(DemoAudioClipTest, AKitRestartReadsTheGivenUpBytesAgainFromTheFile)
+{
+    AudioClip* steps = FindClip("Demo Steps");
+    AudioClip* hum = FindClip("Demo Hum");
+    ASSERT_NE(steps, nullptr);
+    ASSERT_NE(hum, nullptr);
+    ASSERT_TRUE(steps->GetAudioData().empty()) << "the kit holds the decoded sample";
+    m_Audio->ReloadKitSounds();
+    ASSERT_FALSE(steps->GetSound().isNull());
+    EXPECT_EQ(11025u, steps->GetSampleCount());
+    ASSERT_FALSE(hum->GetSound().isNull());
+    EXPECT_NEAR(2.0, hum->GetLengthSec(), 0.05);
+}
 } // namespace
