@@ -3,6 +3,7 @@
 #include "Runtime/File/File.h"
 #include "Runtime/File/FileSystem.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Tests/Support/Core/LogCapture.h"
 #include "Tests/Support/Runtime/ManagedTestHarness.h"
@@ -113,4 +114,14 @@ const std::string& GetScriptManagerLoadConsole()
 void ScriptManagerTestEnvironment::SetUp()
 {
     LoadScriptManagerForTests();
+}
+
+void RegisterRuntimeScriptForTests(MonoClass* klass)
+{
+    MonoScriptManager& scripts = GetMonoManager().GetScriptManager();
+    if (scripts.FindRuntimeScript(klass) != nullptr)
+        return;
+    MonoScript* script = CreateMonoScriptFromScriptingType(klass);
+    script->SetName(mono_class_get_name(klass));
+    scripts.RegisterRuntimeScript(*script);
 }

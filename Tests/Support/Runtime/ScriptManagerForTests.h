@@ -56,6 +56,10 @@ std::vector<std::string> ReferencedLibraryAssemblies(MonoImage* image);
 // from a data folder of links, with the object model started first. What the load logged and
 // printed is kept.
 MonoManager& LoadScriptManagerForTests();
+
+// Registers a runtime script for the class, as the main data file lists a project's scripts, so
+// that components of it can be added; once per class.
+void RegisterRuntimeScriptForTests(MonoClass* klass);
 const std::string& GetScriptManagerLoadConsole();
 
 // Loads the script manager before a managed test program's tests run; a folder's source adds it

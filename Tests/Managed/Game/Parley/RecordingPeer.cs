@@ -54,10 +54,11 @@ namespace GameParleyTests
         }
     }
 
-    // Every debug line as "Level: text".
+    // Every debug line as "Level: text", and the statuses.
     internal sealed class RecordingListener : IParleyPeerListener
     {
         public readonly List<string> Debug = new List<string>();
+        public readonly List<StatusCode> Statuses = new List<StatusCode>();
 
         public void DebugReturn(DebugLevel level, string message)
         {
@@ -70,6 +71,7 @@ namespace GameParleyTests
 
         public void OnStatusChanged(StatusCode statusCode)
         {
+            Statuses.Add(statusCode);
         }
 
         public void OnEvent(EventData eventData)

@@ -53,16 +53,9 @@ MonoBoolean SurvivesLevelLoads(MonoObject* target)
     return gLoadLevel.GetDontDestroyOnLoadSet().count(GetScriptingObjectInstanceID(target)) != 0;
 }
 
-// As the main data file lists a project's scripts, once per class.
 void RegisterRuntimeScript(MonoReflectionType* type)
 {
-    MonoClass* klass = GetScriptingClassFromScriptingTypeObject(type);
-    MonoScriptManager& scripts = GetMonoManager().GetScriptManager();
-    if (scripts.FindRuntimeScript(klass) != nullptr)
-        return;
-    MonoScript* script = CreateMonoScriptFromScriptingType(klass);
-    script->SetName(mono_class_get_name(klass));
-    scripts.RegisterRuntimeScript(*script);
+    RegisterRuntimeScriptForTests(GetScriptingClassFromScriptingTypeObject(type));
 }
 
 #define VEKTU_PROBE_REGISTRAR(member)                                                              \

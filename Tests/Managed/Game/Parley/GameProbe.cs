@@ -1,0 +1,31 @@
+using System;
+using System.Runtime.CompilerServices;
+
+namespace VektuTests.GameParley
+{
+    // Internal calls of the networking layer's tests; their native sides are in GameProbes.cpp.
+    static class GameProbe
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void BeginConsole();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string EndConsole();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RegisterRuntimeScript(Type type);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool SurvivesLevelLoads(VektuEngine.Object target);
+        // The master role's port of a new realtime server in this process, or 0.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int StartServer();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void StopServer();
+
+        // The handler's script registered, as the player's data lists it, before the facade makes
+        // its handler; then the facade's peer.
+        public static NetworkingPeer Peer()
+        {
+            RegisterRuntimeScript(typeof(ParleyHandler));
+            return ParleyNetwork.networkingPeer;
+        }
+    }
+}
