@@ -296,3 +296,25 @@ TEST(ClampVelocityModuleTest, StoredFormsInOrder)
     EXPECT_EQ(ReadFromBytes(bytes, read), bytes.size());
     EXPECT_EQ(read.GetDampen(), 0.25F);
 }
+
+TEST(VelocityModuleTest, AParticleBornWithoutALifeCountsAsAtItsEnd)
+{
+    // Its age would be 0 / 0; NaN there would spread into the velocity and the bounds.
+    VelocityModule velocity;
+    SetLine(velocity.GetX(), 0.0F, 4.0F, true);
+    SetConstant(velocity.GetY(), 0.0F);
+    SetConstant(velocity.GetZ(), 0.0F);
+    ForceModule force;
+    SetLine(force.GetX(), 0.0F, 2.0F, false);
+    SetConstant(force.GetY(), 0.0F);
+    SetConstant(force.GetZ(), 0.0F);
+    ParticleSystemReadOnlyState readOnlyState;
+    ParticleSystemState state;
+    ParticleSystemParticles particles = StoreWithLifetimes({0.0F});
+    particles.startLifetime[0] = 0.0F;
+    EXPECT_EQ(NormalizedTime(particles, 0), 1.0F);
+    velocity.Update(readOnlyState, state, particles, 0, 1);
+    force.Update(readOnlyState, state, particles, 0, 1, 1.0F);
+    ExpectNear(particles.animatedVelocity[0], Vector3f(4.0F, 0.0F, 0.0F));
+    ExpectNear(particles.velocity[0], Vector3f(2.0F, 0.0F, 0.0F));
+}
