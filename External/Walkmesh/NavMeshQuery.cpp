@@ -333,17 +333,34 @@ NavStatus wmNavMeshQuery::queryPolygons(const float* center, const float* extent
     if (!tileRange(bmin, bmax, &x0, &y0, &x1, &y1))
         return kStatusSuccess;
     int count = 0;
-    for (int y = y0; y <= y1; ++y)
+    const int64_t locations = (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1);
+    if (locations > m_nav->getMaxTiles())
     {
-        for (int x = x0; x <= x1; ++x)
+        // Tiles spread far apart: each tile in the range once, in slot order.
+        for (int i = 0; i < m_nav->getMaxTiles(); ++i)
+        {
+            const wmMeshTile* tile = m_nav->getTile(i);
+            if (tile->header == nullptr || tile->header->x < x0 || tile->header->x > x1 ||
+                tile->header->y < y0 || tile->header->y > y1)
+                continue;
+            if (appendTilePolygons(tile, bmin, bmax, filter, polys, &count, maxPolys))
+            {
+                *polyCount = count;
+                return kStatusSuccess | kStatusBufferTooSmall;
+            }
+        }
+        *polyCount = count;
+        return kStatusSuccess;
+    }
+    for (int64_t y = y0; y <= y1; ++y)
+    {
+        for (int64_t x = x0; x <= x1; ++x)
         {
             const wmMeshTile* tiles[kMaxLayers];
-            const int tileCount = m_nav->getTilesAt(x, y, tiles, kMaxLayers);
+            const int tileCount = m_nav->getTilesAt(int(x), int(y), tiles, kMaxLayers);
             for (int j = 0; j < tileCount; ++j)
             {
-                count += m_nav->queryPolygonsInTile(tiles[j], bmin, bmax, filter, polys + count,
-                                                    maxPolys - count);
-                if (count >= maxPolys)
+                if (appendTilePolygons(tiles[j], bmin, bmax, filter, polys, &count, maxPolys))
                 {
                     *polyCount = count;
                     return kStatusSuccess | kStatusBufferTooSmall;
@@ -353,6 +370,15 @@ NavStatus wmNavMeshQuery::queryPolygons(const float* center, const float* extent
     }
     *polyCount = count;
     return kStatusSuccess;
+}
+
+bool wmNavMeshQuery::appendTilePolygons(const wmMeshTile* tile, const float* bmin,
+                                        const float* bmax, const wmQueryFilter* filter,
+                                        wmPolyRef* polys, int* count, int maxPolys) const
+{
+    *count +=
+        m_nav->queryPolygonsInTile(tile, bmin, bmax, filter, polys + *count, maxPolys - *count);
+    return *count >= maxPolys;
 }
 
 NavStatus wmNavMeshQuery::findNearestPoly(const float* center, const float* extents,

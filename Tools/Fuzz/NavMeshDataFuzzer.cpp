@@ -1,13 +1,17 @@
 #include "External/Walkmesh/NavMesh.h"
+#include "External/Walkmesh/NavMeshQuery.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // One input is the bytes of one navigation mesh's set blob, as the mesh asset stores them. The
 // library must refuse anything that does not hold without reading past the bytes; what it takes
 // answers box queries in every tile, nearest polygons and closest points inside them, the link
 // state operations on every off-mesh polygon and the tiles at every location, with only valid
-// references, and its links name only valid polygons.
+// references, and its links name only valid polygons. A query over it finds the nearest polygons
+// at each tile's corners, searches a path in small slices between the first and the last
+// polygon found and pulls its corners, and asks for the polygons in an enormous box.
 namespace
 {
 void Check(bool condition)
@@ -97,6 +101,68 @@ void ExerciseOffMeshLinks(wmNavMesh& mesh, const wmMeshTile* tile)
     }
     Check(mesh.getChangeStamp() != 0);
 }
+void CheckPath(const wmNavMeshQuery& query, const wmPolyRef* path, int count, int capacity)
+{
+    Check(count >= 0 && count <= capacity);
+    for (int i = 0; i < count; ++i)
+        Check(query.getAttachedNavMesh()->isValidPolyRef(path[i]));
+}
+
+void RunQueries(const wmNavMesh& mesh)
+{
+    static wmNavMeshQuery* query = wmAllocNavMeshQuery();
+    Check(query != nullptr && query->init(&mesh, 256) == kStatusSuccess);
+    wmQueryFilter filter;
+    wmPolyRef first = 0, last = 0;
+    float firstPos[3] = {0, 0, 0}, lastPos[3] = {0, 0, 0};
+    for (int t = 0; t < mesh.getMaxTiles(); ++t)
+    {
+        const wmTileHeader* header = mesh.getTile(t)->header;
+        if (header == nullptr)
+            continue;
+        for (int corner = 0; corner < 4; ++corner)
+        {
+            const float pos[3] = {corner & 1 ? header->bmax[0] : header->bmin[0], header->bmin[1],
+                                  corner & 2 ? header->bmax[2] : header->bmin[2]};
+            const float extents[3] = {2, 2, 2};
+            wmPolyRef ref = 0;
+            float nearest[3];
+            Check(!wmStatusFailed(query->findNearestPoly(pos, extents, &filter, &ref, nearest)));
+            if (ref == 0)
+                continue;
+            Check(mesh.isValidPolyRef(ref));
+            if (first == 0)
+            {
+                first = ref;
+                std::memcpy(firstPos, nearest, sizeof(firstPos));
+            }
+            last = ref;
+            std::memcpy(lastPos, nearest, sizeof(lastPos));
+        }
+    }
+    const float centre[3] = {0, 0, 0};
+    const float enormous[3] = {3e38F, 3e38F, 3e38F};
+    wmPolyRef polys[64];
+    int count = 0;
+    Check(!wmStatusFailed(query->queryPolygons(centre, enormous, &filter, polys, &count, 64)));
+    CheckPath(*query, polys, count, 64);
+    if (first == 0)
+        return;
+    NavStatus status = query->initSlicedFindPath(first, last, firstPos, lastPos, &filter);
+    for (int slice = 0; slice < 64 && wmStatusInProgress(status); ++slice)
+        status = query->updateSlicedFindPath(8, nullptr);
+    wmPolyRef path[32];
+    Check(!wmStatusFailed(query->finalizeSlicedFindPath(path, &count, 32)));
+    CheckPath(*query, path, count, 32);
+    if (count == 0)
+        return;
+    float corners[3 * 16];
+    unsigned char flags[16];
+    wmPolyRef refs[16];
+    int cornerCount = 0;
+    query->findStraightPath(firstPos, lastPos, path, count, corners, flags, refs, &cornerCount, 16);
+    Check(cornerCount >= 0 && cornerCount <= 16);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
@@ -124,6 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         Check(count >= 1 && count <= 32);
         Check(mesh->getTileAt(tile->header->x, tile->header->y, tile->header->layer) == tile);
     }
+    RunQueries(*mesh);
     wmFreeNavMesh(mesh);
     return 0;
 }

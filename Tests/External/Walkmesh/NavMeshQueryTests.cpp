@@ -227,6 +227,24 @@ TEST(wmNavMeshQueryTest, QueryPolygonsAndNearest)
               query->findNearestPoly(above, infinite, &filter, &nearest, point));
 }
 
+TEST(wmNavMeshQueryTest, EnormousBoxOverFarApartTiles)
+{
+    // Tiles at the ends of the coordinate range: the box visits each once.
+    const NavMeshWriterOutput written = WriteFixture(PartialPortalFixture());
+    std::vector<NavMeshTileBlob> tiles = written.tiles;
+    reinterpret_cast<wmTileHeader*>(tiles[0].bytes.data())->x = -0x7fffffff - 1;
+    reinterpret_cast<wmTileHeader*>(tiles[1].bytes.data())->x = 0x7fffffff;
+    NavMeshPtr mesh = LoadSet(AssembleNavMeshSet(written.params, tiles));
+    QueryPtr query = MakeQuery(*mesh);
+    wmQueryFilter filter;
+    const float centre[3] = {0, 0, 5};
+    const float enormous[3] = {3e38F, 10, 3e38F};
+    wmPolyRef polys[8];
+    int count = 0;
+    EXPECT_EQ(kStatusSuccess, query->queryPolygons(centre, enormous, &filter, polys, &count, 8));
+    EXPECT_EQ(3, count);
+}
+
 TEST(wmNavMeshQueryTest, QueriesAllocateNothing)
 {
     NavMeshPtr mesh = LoadSet(WriteFixture(GridFixture()).set);
