@@ -564,6 +564,8 @@ void DataFolderBuilder::SetGlobalManagerFields()
             ListShaderNames(*entry.object);
         else if (entry.object->GetClassID() == ClassID(ResourceManager))
             resourceManager = entry.object;
+        else if (entry.object->GetClassID() == ClassID(NetworkManager))
+            ListNetworkPrefabs(*entry.object);
     }
     if (m_ScriptManager != nullptr)
         ListScripts(*m_ScriptManager);

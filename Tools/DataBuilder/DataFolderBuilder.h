@@ -139,6 +139,12 @@ private:
     void MakePrefabs();
     // The resource manager's table of the description's resources.
     void MakeResourceTable(Object& resourceManager);
+    // The network manager's table of every prefab, each under a GUID made from its name.
+    void ListNetworkPrefabs(Object& networkManager);
+    // The network views made since BeginGameObjects observe their Transform unless a component
+    // is named; a level's views without an ID get the next free scene view IDs in description
+    // order, a scene view ID given twice is refused, and a prefab's views get the unassigned ID.
+    void FinishNetworkViews();
     // The named asset of the description's class, or null (reported) for a class of no assets,
     // one this build cannot make, or a name taken already.
     Object* MakeNamedAsset(StoredFile& file, const AssetDescription& asset, bool nameTaken);

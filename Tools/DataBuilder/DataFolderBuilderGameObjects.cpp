@@ -54,6 +54,7 @@ void DataFolderBuilder::MakeLevelGameObjects(StoredFile& file,
     for (const GameObjectDescription& gameObject : gameObjects)
         MakeGameObject(file, gameObject, nullptr, {{scope, gameObject.name, gameObject.name}});
     SetPendingComponentFields();
+    FinishNetworkViews();
 }
 
 void DataFolderBuilder::MakePrefabs()
@@ -76,6 +77,7 @@ void DataFolderBuilder::MakePrefabs()
             m_Assets.emplace_back(prefab.name, root);
     }
     SetPendingComponentFields();
+    FinishNetworkViews();
     RefuseOcclusionMarks();
     m_MakingPrefabs = false;
 }
