@@ -219,6 +219,47 @@ public class NetworkingPeer : LoadbalancingPeer, IParleyPeerListener
         return actors.TryGetValue(number, out player) ? player : null;
     }
 
+    // Property tables of join responses, property changes and get-properties answers: the
+    // current room's, then one player's (target above 0) or, by actor number, every player's.
+    public void readoutStandardProperties(Hashtable gameProperties, Hashtable pActorProperties, int targetActorNr)
+    {
+        if (mCurrentGame != null && gameProperties != null)
+            mCurrentGame.CacheProperties(gameProperties);
+        if (pActorProperties == null || pActorProperties.Count == 0)
+            return;
+        if (targetActorNr > 0)
+        {
+            ParleyPlayer target = GetPlayerWithID(targetActorNr);
+            if (target != null)
+                target.CacheProperties(GetActorPropertiesForActorNr(pActorProperties, targetActorNr));
+            return;
+        }
+        foreach (DictionaryEntry entry in pActorProperties)
+        {
+            var properties = entry.Value as Hashtable;
+            if (!(entry.Key is int) || properties == null)
+            {
+                Debug.LogWarning("Skipped the player properties under " + entry.Key + ": not an actor number and a table.");
+                continue;
+            }
+            int number = (int)entry.Key;
+            ParleyPlayer player = GetPlayerWithID(number);
+            if (player == null)
+            {
+                player = new ParleyPlayer(false, number, properties[ActorProperties.PlayerName] as string);
+                AddNewPlayer(number, player);
+            }
+            player.CacheProperties(properties);
+        }
+    }
+
+    // The table under the actor number, else the table itself: it then is that player's.
+    public Hashtable GetActorPropertiesForActorNr(Hashtable actorProperties, int actorNr)
+    {
+        var properties = actorProperties[actorNr] as Hashtable;
+        return properties ?? actorProperties;
+    }
+
     public void DebugReturn(DebugLevel level, string message)
     {
         externalListener.DebugReturn(level, message);
