@@ -67,6 +67,30 @@ TEST_F(NetworkManagerTest, DefaultsAndStoredForm)
     EXPECT_EQ(read.GetAssetToPrefab().begin()->second.GetInstanceID(), prefab.GetInstanceID());
 }
 
+TEST_F(NetworkManagerTest, TheDebugLevelChoosesWhatIsPrinted)
+{
+    const struct
+    {
+        int level;
+        bool info;
+        bool log;
+    } cases[] = {{0, false, false}, {1, true, false}, {2, true, true}};
+    for (const auto& c : cases)
+    {
+        manager->SetDebugLevel(c.level);
+        LogCapture log;
+        NetworkError(nullptr, "an error %d", c.level);
+        NetworkWarning(nullptr, "a warning %d", c.level);
+        NetworkInfo(nullptr, "an info line %d", c.level);
+        NetworkLog(nullptr, "a log line %d", c.level);
+        const std::string level = std::to_string(c.level);
+        EXPECT_TRUE(log.Contains("an error " + level)) << c.level;
+        EXPECT_TRUE(log.Contains("a warning " + level)) << c.level;
+        EXPECT_EQ(log.Contains("an info line " + level), c.info) << c.level;
+        EXPECT_EQ(log.Contains("a log line " + level), c.log) << c.level;
+    }
+}
+
 TEST_F(NetworkManagerTest, AServerIsPlayerZeroAndTellsTheScriptsAtOnce)
 {
     LogCapture log;

@@ -529,6 +529,7 @@ TEST_F(NetworkMessagesTest, AProxiedClientAsksTheProxyForItsServer)
 TEST_F(NetworkMessagesTest, TheFacilitatorsFailuresReachTheScripts)
 {
     RawPeer facilitator;
+    manager->SetDebugLevel(1);
     manager->SetFacilitatorAddress(facilitator.Address());
     ASSERT_EQ(manager->Connect(NetKit::PeerGUID(1234), 0, ""), 0);
     PacketPtr incoming = facilitator.Next({manager}, NetKit::kMessageNewIncomingConnection);
@@ -550,6 +551,7 @@ TEST_F(NetworkMessagesTest, TheFacilitatorsFailuresReachTheScripts)
          "Connection to target 1234 lost\n"},
         {{73, 0x80}, "OnFailedToConnect 73", "Initiating NAT punchthrough attempt to target"},
         {{73, 0x00}, nullptr, "Receiving NAT punchthrough attempt from target"},
+        {{74, 0x00}, nullptr, "Successfully accepted NAT punchthrough connection from " + from},
     };
     for (const auto& c : cases)
     {
