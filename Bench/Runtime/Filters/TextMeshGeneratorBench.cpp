@@ -7,44 +7,19 @@
 //   and writes its four vertices and six indices, moving down a line at each newline.
 // Both write into buffers of four vertices and six indices a code unit, made once.
 
+#include "Bench/Support/BakedBuiltinFont.h"
 #include "Bench/Support/BenchmarkMain.h"
-#include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/TextMeshGenerator.h"
-#include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Misc/ObjectModelInitialization.h"
 #include "Runtime/Utilities/UTF8.h"
-#include "Tools/DataBuilder/FontBaker.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace
 {
-const char kFace[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const float kScale = 0.1F;
-
-Font& BakedFont()
-{
-    static Font* font = []
-    {
-        InitializeObjectModelClasses();
-        InitializeObjectModelHandlers();
-        Font* baked = CreateObjectFromCode<Font>();
-        Texture2D* texture = CreateObjectFromCode<Texture2D>();
-        std::string error;
-        if (!FontBaker::Bake(kFace, 16, {{32, 126}, {160, 255}}, *baked, *texture, &error))
-        {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            std::exit(1);
-        }
-        return baked;
-    }();
-    return *font;
-}
 
 // 40 lines of 49 characters and a newline: words of every length, capitals, digits, a few
 // Latin-1 letters and kerned pairs.
@@ -82,7 +57,7 @@ struct Buffers
 
 void BM_TextMeshGenerate_Engine(benchmark::State& state)
 {
-    Font& font = BakedFont();
+    Font& font = BakedBuiltinFont();
     const std::string text = BenchText();
     std::vector<UTF16> units;
     ConvertUTF8toUTF16(text, units);
@@ -118,7 +93,7 @@ struct FlatGlyph
 
 void BM_TextMeshGenerate_GlyphLoop(benchmark::State& state)
 {
-    Font& font = BakedFont();
+    Font& font = BakedBuiltinFont();
     const std::string text = BenchText();
     std::vector<UTF16> units;
     ConvertUTF8toUTF16(text, units);

@@ -9,10 +9,9 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cstring>
-
-std::vector<TextMeshGenerator2*> TextMeshGenerator2::s_Generators;
 
 namespace
 {
@@ -20,6 +19,13 @@ const uint32_t kPositionAndUv = kShaderChannelsVertex | kShaderChannelsTexCoord0
 const int kTextAnchorToAlignment[9] = {0, 1, 2, 0, 1, 2, 0, 1, 2};
 const size_t kStackIndexBytes = 2000;
 const int kAgeLimit = 5;
+
+// The cache, in creation order.
+std::vector<TextMeshGenerator2*>& Generators()
+{
+    static std::vector<TextMeshGenerator2*> generators;
+    return generators;
+}
 
 int CurrentFrame()
 {
@@ -72,8 +78,21 @@ private:
 };
 } // namespace
 
+struct TextMeshGenerator2::GlyphMetrics
+{
+    Rectf quad;
+    Rectf uv;
+    float advance = 0.0F;
+    bool flipped = false;
+};
+
 struct TextMeshGenerator2::Walk
 {
+    // The metrics of code units below 256, looked up once per generation.
+    static constexpr int kMemoSize = 256;
+    GlyphMetrics memo[kMemoSize];
+    std::bitset<kMemoSize> known;
+    GlyphMetrics wide;
     Font* font = nullptr;
     Vertex* vertices = nullptr;
     uint16_t* indices = nullptr;
@@ -127,7 +146,8 @@ TextMeshGenerator2& TextMeshGenerator2::Get(const UTF16String& text, Font* font,
         fontStyle = 0;
     }
     const int fontID = font != nullptr ? font->GetInstanceID() : 0;
-    for (TextMeshGenerator2* generator : s_Generators)
+    std::vector<TextMeshGenerator2*>& generators = Generators();
+    for (TextMeshGenerator2* generator : generators)
         if (generator->Matches(text, fontID, anchor, wrapWidth, tabSize, fontSize, fontStyle))
         {
             generator->m_LastUsedFrame = CurrentFrame();
@@ -141,7 +161,7 @@ TextMeshGenerator2& TextMeshGenerator2::Get(const UTF16String& text, Font* font,
     TextMeshGenerator2* generator =
         new TextMeshGenerator2(text, font, anchor, wrapWidth, tabSize, fontSize, fontStyle);
     generator->Generate();
-    s_Generators.push_back(generator);
+    generators.push_back(generator);
     return *generator;
 }
 
@@ -153,22 +173,29 @@ bool TextMeshGenerator2::Matches(const UTF16String& text, int fontID, int anchor
            m_FontStyle == fontStyle && m_Text == text;
 }
 
+int TextMeshGenerator2::GetCacheSize()
+{
+    return static_cast<int>(Generators().size());
+}
+
 void TextMeshGenerator2::GarbageCollect()
 {
     const int frame = CurrentFrame();
-    for (size_t i = s_Generators.size(); i-- > 0;)
-        if (frame - s_Generators[i]->m_LastUsedFrame > kAgeLimit)
+    std::vector<TextMeshGenerator2*>& generators = Generators();
+    for (size_t i = generators.size(); i-- > 0;)
+        if (frame - generators[i]->m_LastUsedFrame > kAgeLimit)
         {
-            delete s_Generators[i];
-            s_Generators.erase(s_Generators.begin() + static_cast<std::ptrdiff_t>(i));
+            delete generators[i];
+            generators.erase(generators.begin() + static_cast<std::ptrdiff_t>(i));
         }
 }
 
 void TextMeshGenerator2::Flush()
 {
-    for (size_t i = s_Generators.size(); i-- > 0;)
-        delete s_Generators[i];
-    s_Generators.clear();
+    std::vector<TextMeshGenerator2*>& generators = Generators();
+    for (size_t i = generators.size(); i-- > 0;)
+        delete generators[i];
+    generators.clear();
 }
 
 Font* TextMeshGenerator2::GetFont() const
@@ -327,19 +354,33 @@ void TextMeshGenerator2::AddTab(Walk& w, int i)
     w.wordStart = i + 1;
 }
 
+const TextMeshGenerator2::GlyphMetrics& TextMeshGenerator2::Metrics(Walk& w, UTF16 c) const
+{
+    const bool memoized = c < Walk::kMemoSize;
+    GlyphMetrics& glyph = memoized ? w.memo[c] : w.wide;
+    if (memoized && w.known[c])
+        return glyph;
+    glyph = GlyphMetrics();
+    if (w.font != nullptr)
+    {
+        const unsigned int style = static_cast<unsigned int>(m_FontStyle);
+        w.font->GetCharacterRenderInfo(c, m_FontSize, style, glyph.quad, glyph.uv, glyph.flipped);
+        glyph.advance = Round(w.font->GetCharacterWidth(c, m_FontSize, style));
+    }
+    const Rectf& q = glyph.quad;
+    glyph.quad = Rectf(Round(q.x), Round(q.y), Round(q.width), Round(q.height));
+    if (memoized)
+        w.known.set(c);
+    return glyph;
+}
+
 void TextMeshGenerator2::AddGlyph(Walk& w, int i)
 {
     const UTF16 c = m_Text.text[i];
-    const unsigned int style = static_cast<unsigned int>(m_FontStyle);
-    Rectf q, u;
-    bool flipped = false;
-    float advance = 0.0F;
-    if (w.font != nullptr)
-    {
-        w.font->GetCharacterRenderInfo(c, m_FontSize, style, q, u, flipped);
-        advance = Round(w.font->GetCharacterWidth(c, m_FontSize, style));
-    }
-    q = Rectf(Round(q.x), Round(q.y), Round(q.width), Round(q.height));
+    const GlyphMetrics& glyph = Metrics(w, c);
+    const Rectf& q = glyph.quad;
+    const Rectf& u = glyph.uv;
+    const float advance = glyph.advance;
     if (w.kerning && i > 0)
     {
         float k = w.font->GetKerning(m_Text.text[i - 1], c);
@@ -352,7 +393,7 @@ void TextMeshGenerator2::AddGlyph(Walk& w, int i)
     const float top = w.penY - q.y;
     Vector2f uv[4] = {Vector2f(u.x, u.y + u.height), Vector2f(u.x + u.width, u.y + u.height),
                       Vector2f(u.x + u.width, u.y), Vector2f(u.x, u.y)};
-    if (flipped)
+    if (glyph.flipped)
         std::swap(uv[0], uv[2]);
     Vertex* slot = w.vertices + 4 * i;
     SetVertex(slot[0], left, top, uv[0]);

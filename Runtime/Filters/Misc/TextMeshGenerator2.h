@@ -39,7 +39,7 @@ public:
     static void GarbageCollect();
     // Deletes every layout.
     static void Flush();
-    static int GetCacheSize() { return static_cast<int>(s_Generators.size()); }
+    static int GetCacheSize();
 
     // The layout's font while it exists, else the built-in font.
     Font* GetFont() const;
@@ -67,6 +67,8 @@ private:
 
     // The pen and line state of one generation's walk over the slots, and what it walks with.
     struct Walk;
+    // What a glyph needs of the font, its quad rounded to whole pixels.
+    struct GlyphMetrics;
 
     bool Matches(const UTF16String& text, int fontID, int anchor, float wrapWidth, float tabSize,
                  int fontSize, int fontStyle) const;
@@ -75,6 +77,7 @@ private:
     void AddSpace(Walk& w, int i);
     void AddTab(Walk& w, int i);
     void AddGlyph(Walk& w, int i);
+    const GlyphMetrics& Metrics(Walk& w, UTF16 c) const;
     void WrapBeforeGlyph(Walk& w, int i);
     Mesh& PrepareMesh(int vertexCount);
     // 0 left, 1 centre, 2 right: the anchor's column.
@@ -95,6 +98,4 @@ private:
     Mesh* m_Mesh;
     std::vector<Vector2f> m_CursorPositions;
     int m_LastUsedFrame;
-
-    static std::vector<TextMeshGenerator2*> s_Generators;
 };

@@ -7,6 +7,8 @@
 #include "Runtime/GUI/GUITextureClip.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/GUI/GUIDrawTestSupport.h"
 #include "Tests/Support/Core/LogCapture.h"
 
@@ -337,5 +339,29 @@ TEST_F(GUIClipTest, AQuadLargerThanAPushedClipShowsOnlyInsideIt)
                        ColorRGBAf(1.0F, 1.0F, 1.0F, 1.0F));
     for (const auto& probe : probes)
         EXPECT_TRUE(PixelNear(GUIPixel(probe.x, probe.y), kBlack, 8)) << probe.x << ", " << probe.y;
+}
+} // namespace
+
+namespace
+{
+TEST_F(GUIClipTest, TheGUIMaterialsComeFromTheirBuiltinShadersAndBindTheClipTexture)
+{
+    LogCapture log;
+    EXPECT_EQ(GetGUIBlitMaterial(), nullptr);
+    EXPECT_EQ(GetGUIBlitMaterial(), nullptr);
+    EXPECT_TRUE(log.Contains("Internal-GUITextureBlit.shader"));
+    shaders->Add("Internal-GUITextureBlit.shader",
+                 ReadBuiltinShader("Internal-GUITextureBlit.shadeform"));
+    for (Vektu::Material* material : {GetGUIBlitMaterial(), GetGUIBlendMaterial()})
+    {
+        ASSERT_NE(material, nullptr);
+        EXPECT_EQ(material->GetHideFlags(), Object::kInternalObject);
+        EXPECT_EQ(material->GetPassCount(), 1);
+    }
+    EXPECT_EQ(std::string(GetGUIBlitMaterial()->GetShader()->GetName()),
+              "Hidden/Internal-GUITextureBlit");
+    EXPECT_NE(
+        ShadeForm::g_GlobalProperties->GetTexEnv(ShadeForm::FastPropertyName("_GUIClipTexture")),
+        nullptr);
 }
 } // namespace
