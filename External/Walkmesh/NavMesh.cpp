@@ -325,23 +325,6 @@ void wmNavMesh::calcTileLoc(const float* pos, int* tx, int* ty) const
     *ty = int(std::floor((pos[2] - m_orig[2]) / m_tileHeight));
 }
 
-wmPolyRef wmNavMesh::encodePolyId(unsigned int salt, unsigned int tileIndex,
-                                  unsigned int polyIndex) const
-{
-    return (salt << (m_polyBits + m_tileBits)) | (tileIndex << m_polyBits) | polyIndex;
-}
-
-void wmNavMesh::decodePolyId(wmPolyRef ref, unsigned int* salt, unsigned int* tileIndex,
-                             unsigned int* polyIndex) const
-{
-    const unsigned int saltMask = (1u << m_saltBits) - 1;
-    const unsigned int tileMask = (1u << m_tileBits) - 1;
-    const unsigned int polyMask = (1u << m_polyBits) - 1;
-    *salt = (ref >> (m_polyBits + m_tileBits)) & saltMask;
-    *tileIndex = (ref >> m_polyBits) & tileMask;
-    *polyIndex = ref & polyMask;
-}
-
 NavStatus wmNavMesh::getTileAndPolyByRef(wmPolyRef ref, const wmMeshTile** tile,
                                          const wmPoly** poly) const
 {

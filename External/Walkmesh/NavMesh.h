@@ -61,9 +61,17 @@ public:
     bool isValidPolyRef(wmPolyRef ref) const;
     wmTileRef getTileRef(const wmMeshTile* tile) const;
     wmPolyRef getPolyRefBase(const wmMeshTile* tile) const;
-    wmPolyRef encodePolyId(unsigned int salt, unsigned int tileIndex, unsigned int polyIndex) const;
+    wmPolyRef encodePolyId(unsigned int salt, unsigned int tileIndex, unsigned int polyIndex) const
+    {
+        return (salt << (m_polyBits + m_tileBits)) | (tileIndex << m_polyBits) | polyIndex;
+    }
     void decodePolyId(wmPolyRef ref, unsigned int* salt, unsigned int* tileIndex,
-                      unsigned int* polyIndex) const;
+                      unsigned int* polyIndex) const
+    {
+        *salt = (ref >> (m_polyBits + m_tileBits)) & ((1u << m_saltBits) - 1);
+        *tileIndex = (ref >> m_polyBits) & ((1u << m_tileBits) - 1);
+        *polyIndex = ref & ((1u << m_polyBits) - 1);
+    }
 
     // The ground polygons whose bounds overlap the box, at most maxPolys; returns their count.
     int queryPolygonsInTile(const wmMeshTile* tile, const float* qmin, const float* qmax,

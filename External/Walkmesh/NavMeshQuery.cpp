@@ -169,6 +169,12 @@ NavStatus wmNavMeshQuery::getPolyHeight(wmPolyRef ref, const float* pos, float* 
     if (m_nav == nullptr || height == nullptr || !Finite3(pos) ||
         wmStatusFailed(m_nav->getTileAndPolyByRef(ref, &tile, &poly)))
         return kStatusFailure | kStatusInvalidParam;
+    return polyHeight(ref, tile, poly, pos, height);
+}
+
+NavStatus wmNavMeshQuery::polyHeight(wmPolyRef ref, const wmMeshTile* tile, const wmPoly* poly,
+                                     const float* pos, float* height) const
+{
     if (poly->getType() == kPolyTypeOffMeshConnection)
     {
         const float* p0 = &tile->verts[poly->verts[0] * 3];
@@ -181,7 +187,7 @@ NavStatus wmNavMeshQuery::getPolyHeight(wmPolyRef ref, const float* pos, float* 
     }
     if (m_heightQuery != nullptr)
         return m_heightQuery->getHeight(ref, pos, height);
-    return getDetailMeshPolyHeight(ref, pos, height);
+    return detailHeight(tile, poly, pos, height);
 }
 
 NavStatus wmNavMeshQuery::getDetailMeshPolyHeight(wmPolyRef ref, const float* pos,
@@ -193,6 +199,12 @@ NavStatus wmNavMeshQuery::getDetailMeshPolyHeight(wmPolyRef ref, const float* po
         wmStatusFailed(m_nav->getTileAndPolyByRef(ref, &tile, &poly)) ||
         poly->getType() != kPolyTypeGround)
         return kStatusFailure | kStatusInvalidParam;
+    return detailHeight(tile, poly, pos, height);
+}
+
+NavStatus wmNavMeshQuery::detailHeight(const wmMeshTile* tile, const wmPoly* poly, const float* pos,
+                                       float* height) const
+{
     const unsigned int index = unsigned(poly - tile->polys);
     const wmDetailSubMesh* mesh = &tile->detailMeshes[index];
     const bool highest = (tile->header->flags & kTileHasHeightMesh) != 0;
@@ -249,24 +261,30 @@ NavStatus wmNavMeshQuery::closestPointOnPoly(wmPolyRef ref, const float* pos, fl
     if (m_nav == nullptr || !Finite3(pos) ||
         wmStatusFailed(m_nav->getTileAndPolyByRef(ref, &tile, &poly)))
         return kStatusFailure | kStatusInvalidParam;
+    closestPointOnPoly(ref, tile, poly, pos, closest);
+    return kStatusSuccess;
+}
+
+void wmNavMeshQuery::closestPointOnPoly(wmPolyRef ref, const wmMeshTile* tile, const wmPoly* poly,
+                                        const float* pos, float* closest) const
+{
     if (poly->getType() == kPolyTypeOffMeshConnection)
     {
         const float* p0 = &tile->verts[poly->verts[0] * 3];
         const float* p1 = &tile->verts[poly->verts[1] * 3];
         wmVcopy(closest, wmVdistSqr(pos, p0) <= wmVdistSqr(pos, p1) ? p0 : p1);
-        return kStatusSuccess;
+        return;
     }
     float point[3];
     if (!ClosestPointOnEdges(tile, poly, pos, point))
         wmVcopy(point, pos);
     float height;
-    if (!wmStatusFailed(getPolyHeight(ref, point, &height)))
+    if (!wmStatusFailed(polyHeight(ref, tile, poly, point, &height)))
         point[1] = height;
     else if ((tile->header->flags & kTileHasHeightMesh) != 0 &&
              !wmStatusFailed(getNavMeshPolyHeight(tile, poly, point, &height)))
         point[1] = height;
     wmVcopy(closest, point);
-    return kStatusSuccess;
 }
 
 NavStatus wmNavMeshQuery::closestPointOnPolyBoundary(wmPolyRef ref, const float* pos,

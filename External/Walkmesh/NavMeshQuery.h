@@ -101,12 +101,19 @@ private:
     };
 
     void resetSearch();
+    NavStatus polyHeight(wmPolyRef ref, const wmMeshTile* tile, const wmPoly* poly,
+                         const float* pos, float* height) const;
+    NavStatus detailHeight(const wmMeshTile* tile, const wmPoly* poly, const float* pos,
+                           float* height) const;
+    void closestPointOnPoly(wmPolyRef ref, const wmMeshTile* tile, const wmPoly* poly,
+                            const float* pos, float* closest) const;
     // Appends the tile's polygons in the box; true when the buffer is full.
     bool appendTilePolygons(const wmMeshTile* tile, const float* bmin, const float* bmax,
                             const wmQueryFilter* filter, wmPolyRef* polys, int* count,
                             int maxPolys) const;
     bool tileRange(const float* bmin, const float* bmax, int* x0, int* y0, int* x1, int* y1) const;
-    float heuristicTo(wmPolyRef ref, const float* endPos) const;
+    float heuristicTo(wmPolyRef ref, const wmMeshTile* tile, const wmPoly* poly,
+                      const float* endPos) const;
     NavStatus appendPathFromNode(wmNode* node, wmPolyRef* path, int* pathCount, int maxPath);
     NavStatus finishSearch(wmNode* node, wmPolyRef* path, int* pathCount, int maxPath,
                            NavStatus details);

@@ -209,10 +209,11 @@ NavStatus wmNavMeshQuery::getEdgeMidPoint(wmPolyRef from, wmPolyRef to, float* m
     return kStatusSuccess;
 }
 
-float wmNavMeshQuery::heuristicTo(wmPolyRef ref, const float* endPos) const
+float wmNavMeshQuery::heuristicTo(wmPolyRef ref, const wmMeshTile* tile, const wmPoly* poly,
+                                  const float* endPos) const
 {
     float closest[3];
-    closestPointOnPoly(ref, endPos, closest);
+    closestPointOnPoly(ref, tile, poly, endPos, closest);
     return wmVdist(endPos, closest) * kHeuristicScale;
 }
 
@@ -238,7 +239,10 @@ NavStatus wmNavMeshQuery::initSlicedFindPath(wmPolyRef startRef, wmPolyRef endRe
     }
     m_nodePool->clear();
     m_openList->clear();
-    const float h = heuristicTo(startRef, endPos);
+    const wmMeshTile* startTile;
+    const wmPoly* startPoly;
+    m_nav->getTileAndPolyByRefUnsafe(startRef, &startTile, &startPoly);
+    const float h = heuristicTo(startRef, startTile, startPoly, endPos);
     wmNode* start = m_nodePool->getNode(startRef);
     wmVcopy(start->pos, startPos);
     start->pidx = 0;
@@ -295,11 +299,11 @@ NavStatus wmNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
             const wmPolyRef neighbourRef = bestTile->links[i].ref;
             if (neighbourRef == 0 || neighbourRef == parentRef)
                 continue;
+            // Links name live polygons only: tiles are never removed.
             const wmMeshTile* neighbourTile;
             const wmPoly* neighbourPoly;
-            if (wmStatusFailed(
-                    m_nav->getTileAndPolyByRef(neighbourRef, &neighbourTile, &neighbourPoly)) ||
-                !filter->passFilter(neighbourRef, neighbourTile, neighbourPoly))
+            m_nav->getTileAndPolyByRefUnsafe(neighbourRef, &neighbourTile, &neighbourPoly);
+            if (!filter->passFilter(neighbourRef, neighbourTile, neighbourPoly))
                 continue;
             wmNode* neighbour = m_nodePool->getNode(neighbourRef);
             if (neighbour == nullptr)
@@ -325,7 +329,7 @@ NavStatus wmNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
                 cost +=
                     GetCost(neighbour->pos, m_query.endPos, neighbourTile, neighbourPoly, filter);
             else
-                heuristic = heuristicTo(neighbourRef, m_query.endPos);
+                heuristic = heuristicTo(neighbourRef, neighbourTile, neighbourPoly, m_query.endPos);
             if (heuristic < m_query.lastBestNodeCost)
             {
                 m_query.lastBestNodeCost = heuristic;
