@@ -111,15 +111,15 @@
     CLASS(160, InteractiveCloth, Cloth, false, BuiltInVektu)                                       \
     CLASS(161, ClothRenderer, Renderer, false, Built)                                              \
     CLASS(163, SkinnedCloth, Cloth, false, BuiltInVektu)                                           \
-    CLASS(164, AudioReverbFilter, AudioFilter, false, Pending)                                     \
-    CLASS(165, AudioHighPassFilter, AudioFilter, false, Pending)                                   \
-    CLASS(166, AudioChorusFilter, AudioFilter, false, Pending)                                     \
+    CLASS(164, AudioReverbFilter, AudioFilter, false, Built)                                       \
+    CLASS(165, AudioHighPassFilter, AudioFilter, false, Built)                                     \
+    CLASS(166, AudioChorusFilter, AudioFilter, false, Built)                                       \
     CLASS(167, AudioReverbZone, Behaviour, false, Pending)                                         \
-    CLASS(168, AudioEchoFilter, AudioFilter, false, Pending)                                       \
-    CLASS(169, AudioLowPassFilter, AudioFilter, false, Pending)                                    \
-    CLASS(170, AudioDistortionFilter, AudioFilter, false, Pending)                                 \
+    CLASS(168, AudioEchoFilter, AudioFilter, false, Built)                                         \
+    CLASS(169, AudioLowPassFilter, AudioFilter, false, Built)                                      \
+    CLASS(170, AudioDistortionFilter, AudioFilter, false, Built)                                   \
     CLASS(180, AudioBehaviour, Behaviour, true, Pending)                                           \
-    CLASS(181, AudioFilter, Behaviour, true, Pending)                                              \
+    CLASS(181, AudioFilter, Behaviour, true, Built)                                                \
     CLASS(182, WindZone, Behaviour, false, Pending)                                                \
     CLASS(183, Cloth, Behaviour, true, BuiltInVektu)                                               \
     CLASS(184, SubstanceArchive, NamedObject, false, Built)                                        \

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Runtime/Audio/AudioFilter.h"
+
+// A chorus: the dry sound mixed with three delayed, modulated taps (class 166). The stored values
+// are clamped to the kit's ranges on a consistency check; scripts may set any value, which the kit
+// holds within its ranges.
+class AudioChorusFilter : public AudioFilter
+{
+    REGISTER_DERIVED_CLASS(AudioChorusFilter, AudioFilter)
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    AudioChorusFilter(MemLabelId label, ObjectCreationMode mode);
+    ~AudioChorusFilter() override;
+
+    void CheckConsistency() override;
+    void Reset() override;
+    // Sends every field to the unit, in ascending parameter order.
+    void Update() override;
+
+    float GetDryMix() const { return m_DryMix; }
+    void SetDryMix(float value) { m_DryMix = value; }
+    float GetWetMix1() const { return m_WetMix1; }
+    void SetWetMix1(float value) { m_WetMix1 = value; }
+    float GetWetMix2() const { return m_WetMix2; }
+    void SetWetMix2(float value) { m_WetMix2 = value; }
+    float GetWetMix3() const { return m_WetMix3; }
+    void SetWetMix3(float value) { m_WetMix3 = value; }
+    float GetDelay() const { return m_Delay; }
+    void SetDelay(float value) { m_Delay = value; }
+    float GetRate() const { return m_Rate; }
+    void SetRate(float value) { m_Rate = value; }
+    float GetDepth() const { return m_Depth; }
+    void SetDepth(float value) { m_Depth = value; }
+    float GetFeedBack() const { return m_FeedBack; }
+    void SetFeedBack(float value) { m_FeedBack = value; }
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        transfer.Transfer(m_DryMix, "m_DryMix");
+        transfer.Transfer(m_WetMix1, "m_WetMix1");
+        transfer.Transfer(m_WetMix2, "m_WetMix2");
+        transfer.Transfer(m_WetMix3, "m_WetMix3");
+        transfer.Transfer(m_Delay, "m_Delay");
+        transfer.Transfer(m_Rate, "m_Rate");
+        transfer.Transfer(m_Depth, "m_Depth");
+        transfer.Transfer(m_FeedBack, "m_FeedBack");
+    }
+
+private:
+    float m_DryMix;
+    float m_WetMix1;
+    float m_WetMix2;
+    float m_WetMix3;
+    float m_Delay;
+    float m_Rate;
+    float m_Depth;
+    float m_FeedBack;
+};
