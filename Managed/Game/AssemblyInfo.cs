@@ -4,5 +4,7 @@ using System.Runtime.CompilerServices;
 [assembly: AssemblyTitle("Game")]
 [assembly: AssemblyDescription("The game's scripts and their networking layer.")]
 [assembly: AssemblyVersion("0.0.0.0")]
-// The networking layer's tests reach its seams: the transport's connect, the clock.
+// The networking layer's tests and its handler's benchmark reach its seams: the transport's
+// connect, the clock, the handler's frame.
 [assembly: InternalsVisibleTo("Tests.Managed.Game.Parley")]
+[assembly: InternalsVisibleTo("Bench.Managed.Game.ParleyHandlerScriptBench")]

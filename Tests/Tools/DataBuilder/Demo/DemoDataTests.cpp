@@ -16,6 +16,7 @@
 #include "Tests/Support/Runtime/HeadlessGfxDevice.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
+#include "Tools/LoopbackParleyServer/LoopbackParleyServer.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,7 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
     // Its GUI layer takes in the badge and the hint, whose screen rectangles the layer's hit test
     // and the hint's rectangle give in pixels of the 320 x 480 view.
     ScopedEnvironment touches("VEKTU_TOUCH_SCRIPT", VEKTU_SOURCE_TOUCHES);
+    ScopedEnvironment noServer("VEKTU_PARLEY_SERVER", nullptr);
     const PlayerRun run = RunPlayerForTests(PlayerFolder(), nullptr);
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_TRUE(PrintedInOrder(
@@ -127,7 +129,7 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
                      "Mover: Update\n", "Mover: loading the next level after ",
                      "Spawner: instantiated 2 of \"Crate\" with speed 3.5 from resources\n",
                      "Crate: OnCollisionEnter Platform\n", "Crate: resting at y ",
-                     "Quitter: Awake in level Second\n",
+                     "Parley demo: no server, skipped\n", "Quitter: Awake in level Second\n",
                      "Titler: \"Vektu Demo\" in font \"Arial\" is 4.90 x 0.95 m; has A True, has "
                      "U+4E00 False\n",
                      "HudProbe: hit \"Badge\" at 272 48; hint rect 124 24 72 19\n",
@@ -251,6 +253,24 @@ TEST(DemoDataTest, TheDemoTextureIsReadBackWithItsMipsAndSettings)
         EXPECT_NE(last, orange) << "the 1 x 1 level mixes both colours";
         UnloadStoredObjectsForTests();
     }
+}
+
+// The network level against a realtime server in this process: the client reaches the master,
+// disconnects, and the last level follows.
+TEST(DemoDataTest, TheNetworkLevelConnectsToTheServerItIsGivenAndMovesOn)
+{
+    LoopbackParleyServer server;
+    ASSERT_TRUE(server.IsRunning());
+    const std::string master = server.GetAddress(ParleyRole::Master);
+    ScopedEnvironment touches("VEKTU_TOUCH_SCRIPT", VEKTU_SOURCE_TOUCHES);
+    ScopedEnvironment named("VEKTU_PARLEY_SERVER", master);
+    const PlayerRun run = RunPlayerForTests(PlayerFolder(), nullptr);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_TRUE(PrintedInOrder(
+        run.output, {"Crate: resting at y ", "Parley demo: connected to " + master + "\n",
+                     "Parley demo: disconnected (Idle)\n", "Quitter: Awake in level Second\n"}))
+        << run.output;
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
 }
 
 // The first level's sun and lighting environment, as the player reads them from its file.

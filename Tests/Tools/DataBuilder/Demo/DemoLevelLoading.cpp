@@ -35,7 +35,8 @@ void DemoLevelLoading::Open()
         m_Manager->GetInstanceIDFromPathAndFileID("mainData", ManagerContext::kScriptMapper + 1));
     ASSERT_NE(dynamic_pptr_cast<ScriptMapper>(mapper), nullptr);
     SetManagerPtrInContext(ManagerContext::kScriptMapper, mapper);
-    m_ScriptManager = ProduceScriptManagerForTests({"VektuEngine.dll", "VektuDemo.dll"});
+    m_ScriptManager = ProduceScriptManagerForTests(
+        {"VektuEngine.dll", "VektuDemo.dll", "Parley3Vektu3D.dll", "Game.dll"});
     SetManagerPtrInContext(ManagerContext::kMonoManager, m_ScriptManager);
     LoadLevel("mainData", "sharedassets0.assets", 0, PreloadLevelOperation::kLoadMainData);
 }

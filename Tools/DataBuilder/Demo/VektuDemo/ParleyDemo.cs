@@ -1,0 +1,73 @@
+using System;
+using VektuEngine;
+
+namespace VektuDemo
+{
+    // The network level's script: with a realtime server named in VEKTU_PARLEY_SERVER
+    // ("host:port" of its master role) it connects through the networking layer, logs once the
+    // client is on the master, disconnects and logs the state it ends in; without one it skips.
+    // Either way the next level follows, after 15 seconds at the latest.
+    public class ParleyDemo : MonoBehaviour
+    {
+        const string ServerVariable = "VEKTU_PARLEY_SERVER";
+        const float GiveUpSeconds = 15;
+
+        string m_Server;
+        float m_Started;
+        bool m_Connected;
+
+        void Start()
+        {
+            m_Server = Environment.GetEnvironmentVariable(ServerVariable);
+            if (string.IsNullOrEmpty(m_Server))
+            {
+                Debug.Log("Parley demo: no server, skipped");
+                LoadNextLevel();
+                return;
+            }
+            int colon = m_Server.LastIndexOf(':');
+            int port;
+            if (colon <= 0 || !int.TryParse(m_Server.Substring(colon + 1), out port))
+            {
+                Debug.LogError("Parley demo: " + ServerVariable + " is not host:port but '" + m_Server + "'");
+                m_Server = null;
+                LoadNextLevel();
+                return;
+            }
+            m_Started = Time.time;
+            ParleyNetwork.Connect(m_Server.Substring(0, colon), port, "demo");
+        }
+
+        void Update()
+        {
+            if (m_Server == null)
+                return;
+            PeerState state = ParleyNetwork.connectionStateDetailed;
+            if (!m_Connected && state == PeerState.ConnectedToMaster)
+            {
+                m_Connected = true;
+                Debug.Log("Parley demo: connected to " + m_Server);
+                ParleyNetwork.Disconnect();
+            }
+            else if (state == PeerState.Idle)
+                Finish("Parley demo: disconnected (" + state + ")");
+            else if (Time.time - m_Started > GiveUpSeconds)
+            {
+                ParleyNetwork.Disconnect();
+                Finish("Parley demo: gave up in state " + state);
+            }
+        }
+
+        void Finish(string line)
+        {
+            Debug.Log(line);
+            m_Server = null;
+            LoadNextLevel();
+        }
+
+        static void LoadNextLevel()
+        {
+            Application.LoadLevel(Application.loadedLevel + 1);
+        }
+    }
+}
