@@ -1,0 +1,344 @@
+using System;
+using System.Runtime.CompilerServices;
+using System.Runtime.InteropServices;
+
+namespace VektuEngine
+{
+    // The look of a control (eight states, four offsets, font, alignment, wrapping, clipping, image
+    // position, offsets and fixed sizes) with its engine side: a native style record made with the
+    // style, refreshed on every change and drawn and measured by the engine. States and offsets
+    // handed to the setters are copied; the style's own ones stay attached to it for life.
+    [Serializable]
+    [StructLayout(LayoutKind.Sequential)]
+    public sealed class GUIStyle
+    {
+        [NonSerialized] internal IntPtr m_Ptr;
+        [SerializeField] string m_Name = "";
+        [SerializeField] GUIStyleState m_Normal;
+        [SerializeField] GUIStyleState m_Hover;
+        [SerializeField] GUIStyleState m_Active;
+        [SerializeField] GUIStyleState m_Focused;
+        [SerializeField] GUIStyleState m_OnNormal;
+        [SerializeField] GUIStyleState m_OnHover;
+        [SerializeField] GUIStyleState m_OnActive;
+        [SerializeField] GUIStyleState m_OnFocused;
+        [SerializeField] RectOffset m_Border;
+        [SerializeField] RectOffset m_Padding;
+        [SerializeField] RectOffset m_Margin;
+        [SerializeField] RectOffset m_Overflow;
+        [SerializeField] Font m_Font;
+        [SerializeField] ImagePosition m_ImagePosition;
+        [SerializeField] TextAnchor m_Alignment;
+        [SerializeField] bool m_WordWrap;
+        [SerializeField] int m_Clipping = 1;
+        [SerializeField] Vector2 m_ContentOffset;
+        [SerializeField] Vector2 m_ClipOffset;
+        [SerializeField] float m_FixedWidth;
+        [SerializeField] float m_FixedHeight;
+        [SerializeField] int m_FontSize;
+        [SerializeField] FontStyle m_FontStyle;
+        [SerializeField] bool m_StretchWidth = true;
+        [SerializeField] bool m_StretchHeight;
+
+        static GUIStyle s_None;
+        internal static bool drawKeyboardFocus = true;
+
+        public GUIStyle()
+        {
+            MakeParts();
+            Init();
+            GrabChildrenObjects();
+            Apply();
+        }
+
+        public GUIStyle(GUIStyle other)
+        {
+            MakeParts();
+            Init();
+            normal = other.normal;
+            hover = other.hover;
+            active = other.active;
+            focused = other.focused;
+            onNormal = other.onNormal;
+            onHover = other.onHover;
+            onActive = other.onActive;
+            onFocused = other.onFocused;
+            border = other.border;
+            padding = other.padding;
+            overflow = other.overflow;
+            margin = other.margin;
+            m_Font = other.m_Font;
+            m_ImagePosition = other.m_ImagePosition;
+            m_Alignment = other.m_Alignment;
+            m_WordWrap = other.m_WordWrap;
+            m_Clipping = other.m_Clipping;
+            m_ContentOffset = other.m_ContentOffset;
+            m_ClipOffset = other.m_ClipOffset;
+            m_FixedWidth = other.m_FixedWidth;
+            m_FixedHeight = other.m_FixedHeight;
+            m_FontSize = other.m_FontSize;
+            m_FontStyle = other.m_FontStyle;
+            m_StretchWidth = other.m_StretchWidth;
+            m_StretchHeight = other.m_StretchHeight;
+            m_Name = other.m_Name;
+            GrabChildrenObjects();
+            Apply();
+        }
+
+        ~GUIStyle()
+        {
+            Cleanup();
+        }
+
+        public static GUIStyle none
+        {
+            get
+            {
+                if (s_None == null)
+                    s_None = new GUIStyle();
+                return s_None;
+            }
+        }
+
+        public string name { get { return m_Name; } set { m_Name = value; } }
+        public GUIStyleState normal { get { return m_Normal; } set { m_Normal.CopyFrom(value); } }
+        public GUIStyleState hover { get { return m_Hover; } set { m_Hover.CopyFrom(value); } }
+        public GUIStyleState active { get { return m_Active; } set { m_Active.CopyFrom(value); } }
+        public GUIStyleState focused { get { return m_Focused; } set { m_Focused.CopyFrom(value); } }
+        public GUIStyleState onNormal { get { return m_OnNormal; } set { m_OnNormal.CopyFrom(value); } }
+        public GUIStyleState onHover { get { return m_OnHover; } set { m_OnHover.CopyFrom(value); } }
+        public GUIStyleState onActive { get { return m_OnActive; } set { m_OnActive.CopyFrom(value); } }
+        public GUIStyleState onFocused { get { return m_OnFocused; } set { m_OnFocused.CopyFrom(value); } }
+        public RectOffset border { get { return m_Border; } set { m_Border.CopyFrom(value); } }
+        public RectOffset padding { get { return m_Padding; } set { m_Padding.CopyFrom(value); } }
+        public RectOffset margin { get { return m_Margin; } set { m_Margin.CopyFrom(value); } }
+        public RectOffset overflow { get { return m_Overflow; } set { m_Overflow.CopyFrom(value); } }
+        public Font font { get { return m_Font; } set { m_Font = value; Apply(); } }
+        public ImagePosition imagePosition { get { return m_ImagePosition; } set { m_ImagePosition = value; Apply(); } }
+        public TextAnchor alignment { get { return m_Alignment; } set { m_Alignment = value; Apply(); } }
+        public bool wordWrap { get { return m_WordWrap; } set { m_WordWrap = value; Apply(); } }
+        public int clipping { get { return m_Clipping; } set { m_Clipping = value; Apply(); } }
+        public Vector2 contentOffset { get { return m_ContentOffset; } set { m_ContentOffset = value; Apply(); } }
+        public Vector2 clipOffset { get { return m_ClipOffset; } set { m_ClipOffset = value; Apply(); } }
+        internal Vector2 Internal_clipOffset { get { return m_ClipOffset; } set { m_ClipOffset = value; Apply(); } }
+        public float fixedWidth { get { return m_FixedWidth; } set { m_FixedWidth = value; Apply(); } }
+        public float fixedHeight { get { return m_FixedHeight; } set { m_FixedHeight = value; Apply(); } }
+        public int fontSize { get { return m_FontSize; } set { m_FontSize = value; Apply(); } }
+        public FontStyle fontStyle { get { return m_FontStyle; } set { m_FontStyle = value; Apply(); } }
+        public bool stretchWidth { get { return m_StretchWidth; } set { m_StretchWidth = value; Apply(); } }
+        public bool stretchHeight { get { return m_StretchHeight; } set { m_StretchHeight = value; Apply(); } }
+
+        public bool isHeightDependantOnWidth
+        {
+            get { return m_FixedHeight == 0 && m_WordWrap && m_ImagePosition != ImagePosition.ImageOnly; }
+        }
+
+        // The native line height, rounded to a whole pixel.
+        public float lineHeight { get { return Mathf.Round(Internal_GetLineHeight(m_Ptr)); } }
+
+        // Copies every field but the name and the stretch flags into the native record. A style read
+        // from a file was made without its constructor: its record and parts are made here first.
+        internal void Apply()
+        {
+            if (m_Ptr == IntPtr.Zero)
+            {
+                MakeMissingParts();
+                Init();
+                GrabChildrenObjects();
+            }
+            Internal_ApplyToCache(this);
+        }
+
+        public void Draw(Rect position, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+        {
+            Internal_Draw(position, null, null, isHover, isActive, on, hasKeyboardFocus);
+        }
+
+        public void Draw(Rect position, string text, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+        {
+            Internal_Draw(position, text, null, isHover, isActive, on, hasKeyboardFocus);
+        }
+
+        public void Draw(Rect position, Texture image, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+        {
+            Internal_Draw(position, null, image, isHover, isActive, on, hasKeyboardFocus);
+        }
+
+        public void Draw(Rect position, GUIContent content, bool isHover, bool isActive, bool on,
+                         bool hasKeyboardFocus)
+        {
+            Internal_Draw(position, content.text, content.image, isHover, isActive, on, hasKeyboardFocus);
+        }
+
+        public void Draw(Rect position, GUIContent content, int controlID)
+        {
+            Draw(position, content, controlID, false);
+        }
+
+        // On a touch screen a control is hovered only while a finger is down over it.
+        public void Draw(Rect position, GUIContent content, int controlID, bool on)
+        {
+            Event e = Event.current;
+            bool over = position.Contains(e.mousePosition) && Internal_AnyTouchesOnScreen();
+            int hot = GUIUtility.hotControl;
+            bool hover = over && GUIClip.enabled && (hot == controlID || hot == 0);
+            if (over && GUIClip.enabled)
+                GUIUtility.mouseUsed = true;
+            bool isActive = hot == controlID && GUI.enabled && over;
+            bool hasKeyboardFocus = GUIUtility.keyboardControl == controlID && GUI.enabled && drawKeyboardFocus;
+            Internal_Draw(position, content.text, content.image, hover, isActive, on, hasKeyboardFocus);
+        }
+
+        public Vector2 CalcSize(GUIContent content)
+        {
+            Vector2 size;
+            Internal_CalcSize(m_Ptr, content.text, content.image, out size);
+            return size;
+        }
+
+        public float CalcHeight(GUIContent content, float width)
+        {
+            return Internal_CalcHeight(m_Ptr, content.text, content.image, width);
+        }
+
+        public void CalcMinMaxWidth(GUIContent content, out float minWidth, out float maxWidth)
+        {
+            Internal_CalcMinMaxWidth(m_Ptr, content.text, content.image, out minWidth, out maxWidth);
+        }
+
+        public Vector2 GetCursorPixelPosition(Rect position, GUIContent content, int cursorStringIndex)
+        {
+            Apply();
+            Vector2 pixel;
+            INTERNAL_CALL_Internal_GetCursorPixelPosition(m_Ptr, ref position, content.text, content.image,
+                                                          cursorStringIndex, out pixel);
+            return pixel;
+        }
+
+        public int GetCursorStringIndex(Rect position, GUIContent content, Vector2 cursorPixelPosition)
+        {
+            Apply();
+            return INTERNAL_CALL_Internal_GetCursorStringIndex(m_Ptr, ref position, content.text, content.image,
+                                                               ref cursorPixelPosition);
+        }
+
+        // The size of a control around content of this size: padded, rounded up, or the fixed size.
+        public Vector2 CalcScreenSize(Vector2 contentSize)
+        {
+            return new Vector2(
+                m_FixedWidth != 0 ? m_FixedWidth : Mathf.Ceil(contentSize.x + m_Padding.left + m_Padding.right),
+                m_FixedHeight != 0 ? m_FixedHeight : Mathf.Ceil(contentSize.y + m_Padding.top + m_Padding.bottom));
+        }
+
+        public override string ToString()
+        {
+            return string.Format("GUIStyle '{0}'", m_Name);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern void SetDefaultFont(Font font);
+
+        void MakeParts()
+        {
+            m_Normal = new GUIStyleState();
+            m_Hover = new GUIStyleState();
+            m_Active = new GUIStyleState();
+            m_Focused = new GUIStyleState();
+            m_OnNormal = new GUIStyleState();
+            m_OnHover = new GUIStyleState();
+            m_OnActive = new GUIStyleState();
+            m_OnFocused = new GUIStyleState();
+            m_Border = new RectOffset();
+            m_Padding = new RectOffset();
+            m_Margin = new RectOffset();
+            m_Overflow = new RectOffset();
+        }
+
+        void MakeMissingParts()
+        {
+            m_Normal = m_Normal ?? new GUIStyleState();
+            m_Hover = m_Hover ?? new GUIStyleState();
+            m_Active = m_Active ?? new GUIStyleState();
+            m_Focused = m_Focused ?? new GUIStyleState();
+            m_OnNormal = m_OnNormal ?? new GUIStyleState();
+            m_OnHover = m_OnHover ?? new GUIStyleState();
+            m_OnActive = m_OnActive ?? new GUIStyleState();
+            m_OnFocused = m_OnFocused ?? new GUIStyleState();
+            m_Border = m_Border ?? new RectOffset();
+            m_Padding = m_Padding ?? new RectOffset();
+            m_Margin = m_Margin ?? new RectOffset();
+            m_Overflow = m_Overflow ?? new RectOffset();
+            m_Name = m_Name ?? "";
+        }
+
+        void GrabChildrenObjects()
+        {
+            foreach (GUIStyleState state in new[] { m_Normal, m_Hover, m_Active, m_Focused, m_OnNormal, m_OnHover,
+                                                    m_OnActive, m_OnFocused })
+                state.m_SourceStyle = this;
+            foreach (RectOffset offset in new[] { m_Border, m_Padding, m_Margin, m_Overflow })
+                offset.m_SourceStyle = this;
+        }
+
+        void Internal_Draw(Rect position, string text, Texture image, bool isHover, bool isActive, bool on,
+                           bool hasKeyboardFocus)
+        {
+            Internal_DrawArguments arguments = new Internal_DrawArguments();
+            arguments.image = image;
+            arguments.target = m_Ptr;
+            arguments.position = position;
+            Internal_Draw(ref arguments, text, isHover, isActive, on, hasKeyboardFocus);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void Init();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void Cleanup();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_ApplyToCache(GUIStyle style);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_Draw(ref Internal_DrawArguments arguments, string text, bool isHover,
+                                         bool isActive, bool on, bool hasKeyboardFocus);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_CalcSize(IntPtr target, string text, Texture image, out Vector2 size);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern float Internal_CalcHeight(IntPtr target, string text, Texture image, float width);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_CalcMinMaxWidth(IntPtr target, string text, Texture image, out float minWidth,
+                                                    out float maxWidth);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern float Internal_GetLineHeight(IntPtr target);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Internal_GetCursorPixelPosition(IntPtr target, ref Rect position, string text,
+                                                                         Texture image, int cursorStringIndex,
+                                                                         out Vector2 pixel);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern int INTERNAL_CALL_Internal_GetCursorStringIndex(IntPtr target, ref Rect position, string text,
+                                                                      Texture image, ref Vector2 cursorPixelPosition);
+
+        // The GUI manager's cursor flash time, where every press and key restarts the cursor's blink.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern float Internal_GetCursorFlashOffset();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern bool Internal_AnyTouchesOnScreen();
+    }
+
+    // The record Internal_Draw packs; the engine reads it in this field order.
+    [StructLayout(LayoutKind.Sequential)]
+    internal struct Internal_DrawArguments
+    {
+        public Texture image;
+        public IntPtr target;
+        public Rect position;
+    }
+}
