@@ -187,7 +187,3 @@ void NetworkView::ClearInitStateAndOwner()
     m_InitState.clear();
     m_OwnerAddress = kNoOwner;
 }
-
-void NetworkView::Send(NetKit::SystemAddress, bool) {}
-
-void NetworkView::Unpack(NetKit::BitStream&, NetworkMessageInfo&, int) {}

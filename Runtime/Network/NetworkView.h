@@ -9,6 +9,10 @@
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_bitset.h"
 
+#include <vector>
+
+struct PlayerTable;
+
 // What a script hears with a received state or RPC.
 struct NetworkMessageInfo
 {
@@ -65,11 +69,21 @@ public:
     const dynamic_bitset& GetScope() const { return m_Scope; }
     const dynamic_bitset& GetInitState() const { return m_InitState; }
 
-    // Seams of the state synchronisation, which lands with the views' state streaming: until
-    // then no state is sent or applied.
+    // Sends the observed component's state to the matching players in scope: broadcast to all
+    // but the target, else to the target alone. A player that has no initial state yet gets the
+    // full state (128); the others get what changed (127). When a new player needs the full
+    // state in reliable delta mode, everyone gets it, so that every receiver's record stays the
+    // sender's.
     void Send(NetKit::SystemAddress target, bool broadcast);
     void SendToAllButOwner() { Send(m_OwnerAddress, true); }
+    // Writes the message head and the state into the stream; false when there is nothing worth
+    // sending. newState receives the state record in delta mode, against the last one given.
+    bool Pack(NetKit::BitStream& stream, StateRecord* newState, const uint8_t* lastState,
+              int lastStateSize, int messageID);
+    // Applies a state whose head was read; in reliable delta mode an update before the first
+    // full state is refused.
     void Unpack(NetKit::BitStream& stream, NetworkMessageInfo& info, int messageID);
+    bool HasReceivedInitialState() const { return m_HasReceivedInitialState; }
 
     ListNode<NetworkView>& GetNode() { return m_Node; }
     ListNode<NetworkView>& GetAllNode() { return m_AllNode; }
@@ -89,6 +103,11 @@ protected:
 
 private:
     void SetupSceneViewID();
+    // Runs the observed component's value sequence through the packer; false for a component
+    // that cannot be synchronised (reported) or none.
+    bool SerializeObserved(BitstreamPacker& packer, NetworkMessageInfo& info);
+    void SendState(const std::vector<PlayerTable>& players, const NetKit::BitStream& stream,
+                   bool reliable, bool initial);
 
     NetworkViewID m_ViewID;
     PPtr<Vektu::Component> m_Observed;

@@ -1,0 +1,209 @@
+#include "Platform/NetKit/PeerProtocol.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Network/BitStreamPacker.h"
+#include "Runtime/Network/NetworkView.h"
+#include "Runtime/Network/PackStateSpecialized.h"
+#include "Tests/Runtime/Network/NetworkManager/NetworkTestSupport.h"
+#include "Tests/Support/Core/LogCapture.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace
+{
+NetworkViewID Allocated(uint32_t id)
+{
+    NetworkViewID viewID;
+    viewID.SetAllocatedID(id);
+    return viewID;
+}
+
+NetworkViewID Scene(uint32_t id)
+{
+    NetworkViewID viewID;
+    viewID.SetSceneID(id);
+    return viewID;
+}
+
+// The message head's length: the time stamp prefix, the number and a short view ID.
+const uint32_t kHeadBytes = 1 + 8 + 1 + 2;
+
+class PackStateSpecializedTest : public NetworkManagerFixture
+{
+};
+
+TEST_F(PackStateSpecializedTest, AnUnmovedTransformIsTenZeroBitsAndNothingToSend)
+{
+    Transform& transform = MakeObject("Moved").GetComponentT<Transform>();
+    transform.SetLocalTRS(Vector3f(1, 2, 3), Quaternionf::identity, Vector3f(1, 1, 1));
+    StateRecord first;
+    NetKit::BitStream stream;
+    {
+        BitstreamPacker packer(stream, &first, nullptr, 0, false);
+        EXPECT_TRUE(PackTransform(transform, packer));
+    }
+    StateRecord second;
+    stream.Reset();
+    {
+        BitstreamPacker packer(stream, &second, first.data(), static_cast<int>(first.size()),
+                               false);
+        EXPECT_FALSE(PackTransform(transform, packer));
+    }
+    EXPECT_EQ(stream.GetNumberOfBitsUsed(), 10U);
+    EXPECT_EQ(BytesOf(stream), (Bytes{0, 0}));
+}
+
+TEST_F(PackStateSpecializedTest, AReceivedTransformIsAppliedOnlyWhenFinite)
+{
+    Transform& transform = MakeObject("Received").GetComponentT<Transform>();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float x;
+        float w;
+        bool applied;
+    } cases[] = {{4.0f, 1.0f, true}, {nan, 1.0f, false}, {4.0f, inf, false}};
+    for (const auto& c : cases)
+    {
+        transform.SetLocalTRS(Vector3f::zero, Quaternionf::identity, Vector3f(1, 1, 1));
+        NetKit::BitStream stream;
+        for (float value : {c.x, 5.0f, 6.0f, 0.0f, 0.0f, 0.0f, c.w, 2.0f, 2.0f, 2.0f})
+            stream.Write(value);
+        BitstreamPacker packer(stream, true);
+        UnpackTransform(transform, packer);
+        EXPECT_EQ(transform.GetLocalPosition() == Vector3f(4, 5, 6), c.applied) << c.x << c.w;
+    }
+    // A cut message applies nothing either.
+    NetKit::BitStream cut;
+    cut.Write(9.0f);
+    BitstreamPacker packer(cut, true);
+    UnpackTransform(transform, packer);
+    EXPECT_EQ(transform.GetLocalPosition(), Vector3f::zero);
+}
+
+class NetworkViewTest : public NetworkManagerFixture
+{
+protected:
+    NetworkView& MakeView(const std::string& name, const NetworkViewID& viewID)
+    {
+        Vektu::GameObject& object = MakeObject(name);
+        NetworkView& view = *static_cast<NetworkView*>(
+            AddComponent(object, ClassID(NetworkView), nullptr, nullptr));
+        view.SetViewID(viewID);
+        return view;
+    }
+
+    // One send tick of the server.
+    void Tick()
+    {
+        clock.now += 0.1;
+        manager->NetworkUpdate();
+    }
+
+    // The state message the raw client gets next, or null within the time.
+    PacketPtr NextState(RawPeer& peer, int number, uint32_t timeoutMs = 3000)
+    {
+        return peer.Next({manager}, number, timeoutMs);
+    }
+};
+
+TEST_F(NetworkViewTest, ANewPlayerGetsTheFullStateThenOnlyWhatMoved)
+{
+    const uint16_t port = StartServer();
+    NetworkView& view = MakeView("Moving", Allocated(1));
+    Transform& transform = view.GetGameObject()->GetComponentT<Transform>();
+    transform.SetLocalTRS(Vector3f(1, 2, 3), Quaternionf::identity, Vector3f(1, 1, 1));
+    RawPeer first;
+    ASSERT_NE(JoinRawClient(first, port), nullptr);
+
+    Tick();
+    PacketPtr full = NextState(first, kStateUpdateInitial);
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->data[0], NetKit::kMessageTimestamp);
+    NetKit::BitStream viewID;
+    Allocated(1).Write(viewID);
+    EXPECT_EQ(full->data[10], viewID.GetData()[0]);
+    EXPECT_EQ(full->data[11], viewID.GetData()[1]);
+
+    // Only x moved: its flag and value, then nine zero flags.
+    transform.SetLocalTRS(Vector3f(1.5f, 2, 3), Quaternionf::identity, Vector3f(1, 1, 1));
+    Tick();
+    PacketPtr update = NextState(first, kStateUpdate);
+    ASSERT_NE(update, nullptr);
+    EXPECT_EQ(update->length, kHeadBytes + (1 + 32 + 9 + 7) / 8);
+
+    // Nothing moved: nothing is sent.
+    Tick();
+    EXPECT_EQ(NextState(first, -1, 300), nullptr);
+
+    // A new player makes everyone take the full state again, so that every record stays alike.
+    RawPeer second;
+    ASSERT_NE(JoinRawClient(second, port), nullptr);
+    Tick();
+    EXPECT_NE(NextState(second, kStateUpdateInitial), nullptr);
+    EXPECT_NE(NextState(first, kStateUpdateInitial), nullptr);
+}
+
+TEST_F(NetworkViewTest, AClientAppliesTheServersStateOnlyAfterTheFirstFullState)
+{
+    RawPeer server;
+    ASSERT_EQ(manager->Connect("127.0.0.1", server.Port(), 0, ""), 0);
+    PacketPtr request = server.Next({manager}, kRequestConnect);
+    ASSERT_NE(request, nullptr);
+    Bytes init = {kClientInit};
+    for (uint32_t word : {1U, 0U, 1U, 50U, 2U, 1U, 2U})
+        Append32(init, word);
+    ASSERT_TRUE(server.Send(init, request->systemAddress));
+    ASSERT_TRUE(PumpUntil({manager}, [&] { return manager->IsClient(); }));
+
+    NetworkView& view = MakeView("Remote", Scene(1));
+    Transform& transform = view.GetGameObject()->GetComponentT<Transform>();
+    const auto message = [](uint8_t number, const Vector3f& position)
+    {
+        NetKit::BitStream stream;
+        stream.Write(uint8_t(NetKit::kMessageTimestamp));
+        stream.Write(uint64_t(5));
+        stream.Write(number);
+        Scene(1).Write(stream);
+        StateRecord record;
+        BitstreamPacker packer(stream, &record, nullptr, 0, false);
+        Vector3f p = position;
+        Quaternionf r = Quaternionf::identity;
+        Vector3f s(1, 1, 1);
+        packer.Serialize(p, 1e-5f);
+        packer.Serialize(r, 1e-4f);
+        packer.Serialize(s, 1e-5f);
+        return BytesOf(stream);
+    };
+    LogCapture log;
+    ASSERT_TRUE(server.Send(message(kStateUpdate, Vector3f(7, 7, 7)), request->systemAddress));
+    EXPECT_TRUE(PumpUntil({manager}, [&] { return log.Contains("no initial state has ever"); }));
+    EXPECT_EQ(transform.GetLocalPosition(), Vector3f::zero);
+
+    ASSERT_TRUE(
+        server.Send(message(kStateUpdateInitial, Vector3f(4, 5, 6)), request->systemAddress));
+    EXPECT_TRUE(
+        PumpUntil({manager}, [&] { return transform.GetLocalPosition() == Vector3f(4, 5, 6); }));
+    EXPECT_TRUE(view.HasReceivedInitialState());
+}
+
+TEST_F(NetworkViewTest, AnUnsupportedObservedComponentSendsNothing)
+{
+    const uint16_t port = StartServer();
+    NetworkView& view = MakeView("Unsupported", Allocated(2));
+    view.SetObserved(&view);
+    RawPeer client;
+    ASSERT_NE(JoinRawClient(client, port), nullptr);
+    LogCapture log;
+    Tick();
+    EXPECT_TRUE(log.Contains("Network View synchronization of  NetworkView is not supported. Pack "
+                             "the state manually from a script."));
+    // The initial state goes out whatever Pack answered; nothing follows it.
+    EXPECT_NE(NextState(client, kStateUpdateInitial), nullptr);
+    Tick();
+    EXPECT_EQ(NextState(client, -1, 300), nullptr);
+}
+} // namespace
