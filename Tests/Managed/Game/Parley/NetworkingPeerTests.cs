@@ -193,6 +193,10 @@ namespace GameParleyTests
                 ServeUntil(facadePeer, () => facadePeer.State == PeerState.ConnectedToMaster);
                 Assert.AreEqual(ConnectionState.Connected, ParleyNetwork.connectionState);
                 Assert.AreEqual("127.0.0.1:" + port, facadePeer.masterServerAddress);
+                GameProbe.BeginConsole();
+                ParleyNetwork.offlineMode = true;
+                Assert.IsTrue(GameProbe.EndConsole().Contains("Offline mode cannot be turned on while connected."));
+                Assert.IsFalse(ParleyNetwork.offlineMode);
                 ParleyNetwork.Disconnect();
                 Assert.AreEqual(PeerState.Disconnecting, facadePeer.State);
                 ServeUntil(facadePeer, () => facadePeer.State == PeerState.Idle);

@@ -146,6 +146,65 @@ namespace GameParleyTests
         }
 
         [Test]
+        public void ConnectLeavesOfflineModeResumesTheQueueAndOnlyWarnsWhileConnecting()
+        {
+            int port = GameProbe.StartServer();
+            try
+            {
+                ParleyNetwork.offlineMode = true;
+                ParleyNetwork.isMessageQueueRunning = false;
+                GameProbe.BeginConsole();
+                ParleyNetwork.Connect("127.0.0.1", port, "app");
+                string console = GameProbe.EndConsole();
+                Assert.IsTrue(console.Contains("Connect() turned offline mode off."), console);
+                Assert.IsTrue(console.Contains("Connect() resumed the message queue."), console);
+                Assert.IsFalse(ParleyNetwork.offlineMode);
+                Assert.IsTrue(ParleyNetwork.isMessageQueueRunning);
+                Assert.AreEqual(PeerState.ConnectingToMaster, ParleyNetwork.connectionStateDetailed);
+                GameProbe.BeginConsole();
+                ParleyNetwork.Connect("127.0.0.1", port, "app");
+                Assert.IsTrue(GameProbe.EndConsole().Contains("Connect() ignored: the peer is Connecting."));
+            }
+            finally
+            {
+                ParleyNetwork.offlineMode = false;
+                peer.StopThread();
+                var clock = Stopwatch.StartNew();
+                while (peer.State != PeerState.Idle && clock.ElapsedMilliseconds < 5000)
+                {
+                    peer.Service();
+                    Thread.Sleep(1);
+                }
+                peer.masterClient = null;
+                GameProbe.StopServer();
+            }
+            Assert.AreEqual(PeerState.Idle, peer.State);
+        }
+
+        [Test]
+        public void CloseConnectionNeedsANetworkAndAPlayer()
+        {
+            ParleyNetwork.offlineMode = true;
+            try
+            {
+                GameProbe.BeginConsole();
+                ParleyNetwork.CloseConnection(null);
+                string console = GameProbe.EndConsole();
+                Assert.IsTrue(console.Contains("CloseConnection() needs a player."), console);
+                Assert.IsFalse(console.Contains("obeyed only from the master client"), "offline the client is the master");
+                Assert.AreEqual(Time.time, ParleyNetwork.time, "offline time is the engine's");
+            }
+            finally
+            {
+                ParleyNetwork.offlineMode = false;
+                peer.masterClient = null;
+            }
+            GameProbe.BeginConsole();
+            ParleyNetwork.CloseConnection(new ParleyPlayer(false, 2, "two"));
+            Assert.IsTrue(GameProbe.EndConsole().Contains("The network cannot be used"));
+        }
+
+        [Test]
         public void ServerSettingsPointAtTheCloudOrAnOwnServer()
         {
             GameProbe.RegisterRuntimeScript(typeof(ServerSettings));
