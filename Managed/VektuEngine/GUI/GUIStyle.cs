@@ -189,6 +189,76 @@ namespace VektuEngine
             Internal_Draw(position, content.text, content.image, hover, isActive, on, hasKeyboardFocus);
         }
 
+        // Only in the repaint pass; the cursor blinks with the current skin's settings.
+        public void DrawCursor(Rect position, GUIContent content, int controlID, int cursorIndex)
+        {
+            if (Event.current.type != EventType.Repaint)
+                return;
+            Apply();
+            Color color = CursorColor();
+            INTERNAL_CALL_Internal_DrawCursor(m_Ptr, ref position, content.text, content.image, cursorIndex, ref color);
+        }
+
+        public void DrawWithTextSelection(Rect position, GUIContent content, int controlID, int firstSelectedCharacter,
+                                          int lastSelectedCharacter)
+        {
+            DrawWithTextSelection(position, content, controlID, firstSelectedCharacter, lastSelectedCharacter, false);
+        }
+
+        public void DrawWithTextSelection(Rect position, GUIContent content, int controlID, int firstSelectedCharacter,
+                                          int lastSelectedCharacter, bool drawSelectionAsComposition)
+        {
+            Internal_DrawWithTextSelectionArguments arguments = new Internal_DrawWithTextSelectionArguments();
+            arguments.target = m_Ptr;
+            arguments.image = content.image;
+            arguments.position = position;
+            arguments.firstPos = firstSelectedCharacter;
+            arguments.lastPos = lastSelectedCharacter;
+            arguments.cursorColor = CursorColor();
+            arguments.selectionColor = CurrentSettings().selectionColor;
+            bool isHover = position.Contains(Event.current.mousePosition);
+            bool isActive = GUIUtility.hotControl == controlID;
+            bool hasKeyboardFocus = GUIUtility.keyboardControl == controlID && drawKeyboardFocus;
+            Internal_DrawWithTextSelection(ref arguments, content.text, isHover, isActive, false, hasKeyboardFocus,
+                                           drawSelectionAsComposition);
+        }
+
+        // The cursor shows for the first half of each blink cycle, which every press and key
+        // restarts, and always when the cycle has no length.
+        internal static Color CursorColor()
+        {
+            GUISettings settings = CurrentSettings();
+            float speed = settings.cursorFlashSpeed;
+            if (speed == 0)
+                return settings.cursorColor;
+            double elapsed = (double)Time.realtimeSinceStartup - Internal_GetCursorFlashOffset();
+            double t = (elapsed % speed) / speed;
+            return t < 0.5 ? settings.cursorColor : new Color(0, 0, 0, 0);
+        }
+
+        static GUISettings s_DefaultSettings;
+
+        static GUISettings CurrentSettings()
+        {
+            if (GUISkin.current != null)
+                return GUISkin.current.settings;
+            if (s_DefaultSettings == null)
+                s_DefaultSettings = new GUISettings();
+            return s_DefaultSettings;
+        }
+
+        // A style of the current skin by name; without a current skin, the error style, with an error.
+        public static implicit operator GUIStyle(string str)
+        {
+            if (GUISkin.current == null)
+            {
+                Debug.LogError("Unable to use a named GUIStyle without a current skin. Most likely you need to move " +
+                               "your GUIStyle initialization code to OnGUI");
+                return GUISkin.error;
+            }
+            return GUISkin.current.GetStyle(str);
+        }
+
         public Vector2 CalcSize(GUIContent content)
         {
             Vector2 size;
@@ -304,6 +374,15 @@ namespace VektuEngine
                                          bool isActive, bool on, bool hasKeyboardFocus);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_DrawWithTextSelection(ref Internal_DrawWithTextSelectionArguments arguments,
+                                                          string text, bool isHover, bool isActive, bool on,
+                                                          bool hasKeyboardFocus, bool drawSelectionAsComposition);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Internal_DrawCursor(IntPtr target, ref Rect position, string text,
+                                                             Texture image, int cursorIndex, ref Color cursorColor);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_CalcSize(IntPtr target, string text, Texture image, out Vector2 size);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -331,6 +410,19 @@ namespace VektuEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         internal static extern bool Internal_AnyTouchesOnScreen();
+    }
+
+    // The record Internal_DrawWithTextSelection packs; the engine reads it in this field order.
+    [StructLayout(LayoutKind.Sequential)]
+    internal struct Internal_DrawWithTextSelectionArguments
+    {
+        public IntPtr target;
+        public Texture image;
+        public Rect position;
+        public int firstPos;
+        public int lastPos;
+        public Color cursorColor;
+        public Color selectionColor;
     }
 
     // The record Internal_Draw packs; the engine reads it in this field order.

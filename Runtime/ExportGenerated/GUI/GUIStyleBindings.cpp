@@ -1,8 +1,8 @@
-// Native sides of VektuEngine.GUIStyle: the style's native record, made and deleted with the script
-// style and refreshed from its fields, and the drawing and measuring calls on that record. Texts
-// are borrowed from the script strings for the call; images and fonts resolve to null when none
-// or destroyed. A call on a style without a record (one read from a file before its Apply) does
-// nothing and measures zero. A script bool crosses as one byte, non-zero meaning true.
+// Native sides of VektuEngine.GUIStyle and GUISettings: the style's native record, made and deleted
+// with the script style and refreshed from its fields, and the drawing and measuring calls on that
+// record. Texts are borrowed from the script strings for the call; images and fonts resolve to null
+// when none or destroyed. A call on a style without a record (one read from a file before its
+// Apply) does nothing and measures zero. A script bool crosses as one byte, non-zero meaning true.
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/UTF16String.h"
 #include "Runtime/GUI/GUIManager.h"
@@ -30,6 +30,28 @@ static_assert(offsetof(Internal_DrawArguments, image) == 0 &&
                   offsetof(Internal_DrawArguments, position) == 2 * sizeof(void*) &&
                   sizeof(Internal_DrawArguments) == 2 * sizeof(void*) + sizeof(Rectf),
               "the script draw arguments' fields lie at the same offsets");
+
+// The record Internal_DrawWithTextSelection packs, in the script struct's field order.
+struct Internal_DrawWithTextSelectionArguments
+{
+    GUIStyle* target;
+    MonoObject* image;
+    Rectf position;
+    int firstPos;
+    int lastPos;
+    ColorRGBAf cursorColor;
+    ColorRGBAf selectionColor;
+};
+static_assert(
+    offsetof(Internal_DrawWithTextSelectionArguments, image) == sizeof(void*) &&
+        offsetof(Internal_DrawWithTextSelectionArguments, position) == 2 * sizeof(void*) &&
+        offsetof(Internal_DrawWithTextSelectionArguments, firstPos) == 2 * sizeof(void*) + 16 &&
+        offsetof(Internal_DrawWithTextSelectionArguments, cursorColor) == 2 * sizeof(void*) + 24 &&
+        sizeof(Internal_DrawWithTextSelectionArguments) == 2 * sizeof(void*) + 56,
+    "the script selection draw arguments' fields lie at the same offsets");
+
+// The platform's blink cycle of the text cursor, in seconds.
+const float kCursorFlashSpeed = 2.0F;
 
 const char* const kStateFields[8] = {"m_Normal",   "m_Hover",   "m_Active",   "m_Focused",
                                      "m_OnNormal", "m_OnHover", "m_OnActive", "m_OnFocused"};
@@ -156,6 +178,34 @@ void GUIStyle_CUSTOM_Internal_Draw(Internal_DrawArguments& arguments, MonoString
                            isActive != 0, on != 0, hasKeyboardFocus != 0);
 }
 
+void GUIStyle_CUSTOM_Internal_DrawWithTextSelection(
+    Internal_DrawWithTextSelectionArguments& arguments, MonoString* text, MonoBoolean isHover,
+    MonoBoolean isActive, MonoBoolean on, MonoBoolean hasKeyboardFocus,
+    MonoBoolean drawSelectionAsComposition)
+{
+    if (arguments.target == nullptr)
+        return;
+    arguments.target->DrawWithTextSelection(
+        arguments.position, UTF16String(text), Reference<Texture>(arguments.image).GetPtr(),
+        isHover != 0, isActive != 0, on != 0, hasKeyboardFocus != 0,
+        drawSelectionAsComposition != 0, arguments.firstPos, arguments.lastPos,
+        arguments.cursorColor, arguments.selectionColor);
+}
+
+void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_DrawCursor(GUIStyle* target, const Rectf& position,
+                                                       MonoString* text, MonoObject* image,
+                                                       int cursorIndex, const ColorRGBAf& color)
+{
+    if (target != nullptr)
+        target->DrawCursor(position, UTF16String(text), Reference<Texture>(image).GetPtr(),
+                           cursorIndex, color);
+}
+
+float GUISettings_CUSTOM_Internal_GetCursorFlashSpeed()
+{
+    return kCursorFlashSpeed;
+}
+
 void GUIStyle_CUSTOM_Internal_CalcSize(GUIStyle* target, MonoString* text, MonoObject* image,
                                        Vector2f& size)
 {
@@ -230,6 +280,12 @@ VEKTU_ENGINE_REGISTRAR(GUIStyle, Init, GUIStyle_CUSTOM_Init)
 VEKTU_ENGINE_REGISTRAR(GUIStyle, Cleanup, GUIStyle_CUSTOM_Cleanup)
 VEKTU_ENGINE_REGISTRAR(GUIStyle, Internal_ApplyToCache, GUIStyle_CUSTOM_Internal_ApplyToCache)
 VEKTU_ENGINE_REGISTRAR(GUIStyle, Internal_Draw, GUIStyle_CUSTOM_Internal_Draw)
+VEKTU_ENGINE_REGISTRAR(GUIStyle, Internal_DrawWithTextSelection,
+                       GUIStyle_CUSTOM_Internal_DrawWithTextSelection)
+VEKTU_ENGINE_REGISTRAR(GUIStyle, INTERNAL_CALL_Internal_DrawCursor,
+                       GUIStyle_CUSTOM_INTERNAL_CALL_Internal_DrawCursor)
+VEKTU_ENGINE_REGISTRAR(GUISettings, Internal_GetCursorFlashSpeed,
+                       GUISettings_CUSTOM_Internal_GetCursorFlashSpeed)
 VEKTU_ENGINE_REGISTRAR(GUIStyle, Internal_CalcSize, GUIStyle_CUSTOM_Internal_CalcSize)
 VEKTU_ENGINE_REGISTRAR(GUIStyle, Internal_CalcHeight, GUIStyle_CUSTOM_Internal_CalcHeight)
 VEKTU_ENGINE_REGISTRAR(GUIStyle, Internal_CalcMinMaxWidth, GUIStyle_CUSTOM_Internal_CalcMinMaxWidth)
@@ -249,6 +305,9 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_GUIStyle_Cleanup,
     Register_VektuEngine_GUIStyle_Internal_ApplyToCache,
     Register_VektuEngine_GUIStyle_Internal_Draw,
+    Register_VektuEngine_GUIStyle_Internal_DrawWithTextSelection,
+    Register_VektuEngine_GUIStyle_INTERNAL_CALL_Internal_DrawCursor,
+    Register_VektuEngine_GUISettings_Internal_GetCursorFlashSpeed,
     Register_VektuEngine_GUIStyle_Internal_CalcSize,
     Register_VektuEngine_GUIStyle_Internal_CalcHeight,
     Register_VektuEngine_GUIStyle_Internal_CalcMinMaxWidth,

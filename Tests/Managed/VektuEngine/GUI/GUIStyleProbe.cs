@@ -8,5 +8,8 @@ namespace VektuTests.GUI
     {
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern string NativeStyle(GUIStyle style);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RegisterScript(System.Type type);
     }
 }

@@ -1,9 +1,10 @@
 // Native sides of VektuTests.GUI.GUIStyleProbe: the native record of a script style as the engine
-// reads it.
+// reads it, and runtime scripts for engine classes.
 #include "Runtime/GUI/GUIStyle.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
+#include "Tests/Support/Runtime/ScriptManagerForTests.h"
 
 #include <cstdio>
 #include <string>
@@ -50,12 +51,21 @@ MonoString* NativeStyle(MonoObject* style)
     return CreateScriptingString(text.c_str());
 }
 
+// Gives an engine class a runtime script, as the built-in resources give the skin one, so that
+// ScriptableObject.CreateInstance can make it.
+void RegisterScript(MonoReflectionType* type)
+{
+    RegisterRuntimeScriptForTests(mono_class_from_mono_type(mono_reflection_type_get_type(type)));
+}
+
 #define VEKTU_PROBE_REGISTRAR(member) VEKTU_TEST_PROBE_REGISTRAR(GUI, GUIStyleProbe, member, member)
 
 VEKTU_PROBE_REGISTRAR(NativeStyle)
+VEKTU_PROBE_REGISTRAR(RegisterScript)
 
 const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GUI_GUIStyleProbe_NativeStyle,
+    Register_VektuTests_GUI_GUIStyleProbe_RegisterScript,
 };
 const BindingUnit kGUIStyleProbeUnit = {"GUIStyleProbes", kRegistrars, std::size(kRegistrars)};
 const ManagedTestBindingUnit gGUIStyleProbes(kGUIStyleProbeUnit);

@@ -1,0 +1,32 @@
+using System;
+using System.Runtime.CompilerServices;
+
+namespace VektuEngine
+{
+    // The text-editing settings of a skin: multi-tap selection, the cursor's colour and blink and
+    // the selection's colour.
+    [Serializable]
+    public sealed class GUISettings
+    {
+        [SerializeField] bool m_DoubleClickSelectsWord = true;
+        [SerializeField] bool m_TripleClickSelectsLine = true;
+        [SerializeField] Color m_CursorColor = Color.white;
+        [SerializeField] float m_CursorFlashSpeed = -1;
+        [SerializeField] Color m_SelectionColor = new Color(0.5f, 0.5f, 1, 1);
+
+        public bool doubleClickSelectsWord { get { return m_DoubleClickSelectsWord; } set { m_DoubleClickSelectsWord = value; } }
+        public bool tripleClickSelectsLine { get { return m_TripleClickSelectsLine; } set { m_TripleClickSelectsLine = value; } }
+        public Color cursorColor { get { return m_CursorColor; } set { m_CursorColor = value; } }
+        public Color selectionColor { get { return m_SelectionColor; } set { m_SelectionColor = value; } }
+
+        // Seconds of one blink cycle; a negative value (or no number) reads as the platform's.
+        public float cursorFlashSpeed
+        {
+            get { return m_CursorFlashSpeed >= 0 ? m_CursorFlashSpeed : Internal_GetCursorFlashSpeed(); }
+            set { m_CursorFlashSpeed = value; }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern float Internal_GetCursorFlashSpeed();
+    }
+}
