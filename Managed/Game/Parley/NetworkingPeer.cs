@@ -377,4 +377,13 @@ public class NetworkingPeer : LoadbalancingPeer, IParleyPeerListener
     public void SendPlayerName()
     {
     }
+
+    // The views' level prefix and updates come with the views.
+    public void NewSceneLoaded()
+    {
+    }
+
+    public void RunViewUpdate()
+    {
+    }
 }

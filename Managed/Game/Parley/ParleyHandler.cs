@@ -55,7 +55,7 @@ public class ParleyHandler : Parley.MonoBehaviour, IParleyPeerListener
             return;
         if (tickCount() - nextSerializeTick > 0)
         {
-            RunViewUpdate(peer);
+            peer.RunViewUpdate();
             nextSerializeTick = tickCount() + serializeIntervalMs;
         }
         if (tickCount() - nextSendTick > 0)
@@ -65,9 +65,9 @@ public class ParleyHandler : Parley.MonoBehaviour, IParleyPeerListener
         }
     }
 
-    // The views' updates come with the views.
-    static void RunViewUpdate(NetworkingPeer peer)
+    internal void OnLevelWasLoaded(int level)
     {
+        ParleyNetwork.networkingPeer.NewSceneLoaded();
     }
 
     internal void OnApplicationQuit()

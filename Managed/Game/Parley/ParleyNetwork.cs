@@ -49,6 +49,7 @@ public static class ParleyNetwork
         networkingPeer = new NetworkingPeer(parleyMono, DefaultPlayerNamePrefix + Random.Range(1, 9999), versionParley,
                                             ConnectionProtocol.Udp);
         networkingPeer.LimitOfUnreliableCommands = 20;
+        CustomTypes.Register();
     }
 
     public static bool connected
