@@ -114,7 +114,7 @@
     CLASS(164, AudioReverbFilter, AudioFilter, false, Built)                                       \
     CLASS(165, AudioHighPassFilter, AudioFilter, false, Built)                                     \
     CLASS(166, AudioChorusFilter, AudioFilter, false, Built)                                       \
-    CLASS(167, AudioReverbZone, Behaviour, false, Pending)                                         \
+    CLASS(167, AudioReverbZone, Behaviour, false, Built)                                           \
     CLASS(168, AudioEchoFilter, AudioFilter, false, Built)                                         \
     CLASS(169, AudioLowPassFilter, AudioFilter, false, Built)                                      \
     CLASS(170, AudioDistortionFilter, AudioFilter, false, Built)                                   \
