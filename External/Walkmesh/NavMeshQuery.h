@@ -85,6 +85,33 @@ public:
     // Per edge the reference its first link leads to, 0 when none; returns the edge count.
     static int CollectNeighborPolyRefs(const wmMeshTile* tile, const wmPoly* poly, wmPolyRef* refs);
 
+    // Local queries. The floods of findDistanceToWall clear the main node pool and so end a
+    // running sliced search; moveAlongSurface and findLocalNeighbourhood use the small pool only.
+    NavStatus raycast(wmPolyRef startRef, const float* startPos, const float* endPos,
+                      const wmQueryFilter* filter, float* t, float* hitPos, float* hitNormal,
+                      wmPolyRef* path, int* pathCount, int maxPath) const;
+    NavStatus simpleRaycast(wmPolyRef startRef, const float* startPos, const float* endPos,
+                            const wmQueryFilter* filter, float* t, float* hitNormal,
+                            unsigned int* hitMask, float* pathCost) const;
+    NavStatus findDistanceToWall(wmPolyRef startRef, const float* centerPos, float maxRadius,
+                                 const wmQueryFilter* filter, float* hitDist, float* hitPos,
+                                 float* hitNormal);
+    NavStatus moveAlongSurface(wmPolyRef startRef, const float* startPos, const float* endPos,
+                               const wmQueryFilter* filter, float* resultPos, wmPolyRef* visited,
+                               int* visitedCount, int maxVisitedSize) const;
+    NavStatus findLocalNeighbourhood(wmPolyRef startRef, const float* centerPos, float radius,
+                                     const wmQueryFilter* filter, wmPolyRef* resultRef,
+                                     wmPolyRef* resultParent, int* resultCount,
+                                     int maxResult) const;
+    NavStatus getPolyWallSegments(wmPolyRef ref, const wmQueryFilter* filter, float* segmentVerts,
+                                  wmPolyRef* segmentRefs, int* segmentCount, int maxSegments) const;
+    NavStatus findFinalDestination(const float* pos, const float* extents,
+                                   const wmQueryFilter* filter, wmPolyRef* resultRef,
+                                   float* resultPos);
+    NavStatus findDestinationAwayFromWalls(const float* pos, wmPolyRef ref,
+                                           const wmQueryFilter* filter, const float* awayFrom,
+                                           wmPolyRef* resultRef, float* resultPos);
+
     const wmNodePool* getNodePool() const { return m_nodePool; }
 
 private:
@@ -117,6 +144,10 @@ private:
     NavStatus appendPathFromNode(wmNode* node, wmPolyRef* path, int* pathCount, int maxPath);
     NavStatus finishSearch(wmNode* node, wmPolyRef* path, int* pathCount, int maxPath,
                            NavStatus details);
+
+    bool isPassableLink(const wmMeshTile* tile, const wmPoly* poly, const wmTileLink& link,
+                        const float* startPos, const float* endPos, float tmax,
+                        const wmQueryFilter* filter) const;
 
     const wmNavMesh* m_nav;
     const wmHeightQuery* m_heightQuery;

@@ -11,7 +11,9 @@
 // state operations on every off-mesh polygon and the tiles at every location, with only valid
 // references, and its links name only valid polygons. A query over it finds the nearest polygons
 // at each tile's corners, searches a path in small slices between the first and the last
-// polygon found and pulls its corners, and asks for the polygons in an enormous box.
+// polygon found and pulls its corners, and asks for the polygons in an enormous box; from each
+// polygon found it casts rays across the tile, moves over the surface, measures the distance to
+// the nearest wall and gathers the polygons and wall segments around it.
 namespace
 {
 void Check(bool condition)
@@ -108,6 +110,33 @@ void CheckPath(const wmNavMeshQuery& query, const wmPolyRef* path, int count, in
         Check(query.getAttachedNavMesh()->isValidPolyRef(path[i]));
 }
 
+void RunLocalQueries(wmNavMeshQuery* query, wmPolyRef ref, const wmTileHeader* header,
+                     const wmQueryFilter& filter)
+{
+    const float from[3] = {header->bmin[0], header->bmin[1], header->bmin[2]};
+    const float to[3] = {header->bmax[0], header->bmax[1], header->bmax[2]};
+    float t, hit[3], normal[3], cost, distance;
+    unsigned int mask;
+    wmPolyRef visited[16];
+    int count = 0;
+    if (!wmStatusFailed(
+            query->raycast(ref, from, to, &filter, &t, hit, normal, visited, &count, 16)))
+        CheckPath(*query, visited, count, 16);
+    query->simpleRaycast(ref, from, to, &filter, &t, normal, &mask, &cost);
+    float result[3];
+    if (!wmStatusFailed(
+            query->moveAlongSurface(ref, from, to, &filter, result, visited, &count, 16)))
+        CheckPath(*query, visited, count, 16);
+    query->findDistanceToWall(ref, from, 5, &filter, &distance, hit, normal);
+    wmPolyRef parents[16];
+    if (!wmStatusFailed(
+            query->findLocalNeighbourhood(ref, from, 3, &filter, visited, parents, &count, 16)))
+        CheckPath(*query, visited, count, 16);
+    float segments[6 * 16];
+    query->getPolyWallSegments(ref, &filter, segments, visited, &count, 16);
+    Check(count >= 0 && count <= 16);
+}
+
 void RunQueries(const wmNavMesh& mesh)
 {
     static wmNavMeshQuery* query = wmAllocNavMeshQuery();
@@ -131,6 +160,8 @@ void RunQueries(const wmNavMesh& mesh)
             if (ref == 0)
                 continue;
             Check(mesh.isValidPolyRef(ref));
+            if (corner == 0)
+                RunLocalQueries(query, ref, header, filter);
             if (first == 0)
             {
                 first = ref;
