@@ -3,9 +3,10 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Network/NetworkManager.h"
 
-IMPLEMENT_CLASS(NetworkView)
+IMPLEMENT_CLASS_HAS_INIT(NetworkView)
 IMPLEMENT_OBJECT_SERIALIZE(NetworkView)
 
 namespace
@@ -14,6 +15,17 @@ namespace
 constexpr NetKit::SystemAddress kNoOwner(0, 0);
 constexpr unsigned kGroupCount = 32;
 } // namespace
+
+void NetworkView::InitializeClass()
+{
+    MonoScript::ms_RegisterMonoRPC = &RegisterRPC;
+}
+
+void NetworkView::RegisterRPC(const char* name)
+{
+    if (NetworkManager* manager = GetNetworkManagerPtr())
+        manager->RegisterRPC(name, &NetworkViewRPCCallScript);
+}
 
 NetworkView::NetworkView(MemLabelId label, ObjectCreationMode mode)
     : Behaviour(label, mode)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/NetKit/BitStream.h"
+#include "Platform/NetKit/Peer.h"
 #include "Platform/NetKit/SystemAddress.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -12,6 +13,12 @@
 #include <vector>
 
 struct PlayerTable;
+
+// The kit's handler of every script RPC: reads the view ID and the mode, relays a client's call
+// for one other player, or finds the view, passes the call on as its mode asks (on a server) and
+// invokes the script method. A call for a view that does not exist, from a player whose group is
+// not accepted, or cut short is dropped with its text.
+void NetworkViewRPCCallScript(NetKit::RPCParameters* parameters);
 
 // What a script hears with a received state or RPC.
 struct NetworkMessageInfo
@@ -41,6 +48,12 @@ public:
 
     NetworkView(MemLabelId label, ObjectCreationMode mode);
     ~NetworkView() override;
+
+    // Script methods with the RPC attribute are registered with the manager as they load.
+    static void InitializeClass();
+    static void CleanupClass() {}
+    // Registers a script method name: the kit delivers its calls to NetworkViewRPCCallScript.
+    static void RegisterRPC(const char* name);
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     // Observes the object's Transform when nothing is observed yet.

@@ -5,3 +5,9 @@ bool UnpackAndInvokeRPCMethod(MonoBehaviour&, MonoMethod*, NetKit::BitStream&,
 {
     return false;
 }
+
+bool UnpackAndInvokeRPCMethod(Vektu::GameObject&, const char*, NetKit::BitStream&,
+                              NetKit::SystemAddress, NetworkViewID, uint64_t, Object*)
+{
+    return false;
+}

@@ -206,4 +206,81 @@ TEST_F(NetworkViewTest, AnUnsupportedObservedComponentSendsNothing)
     Tick();
     EXPECT_EQ(NextState(client, -1, 300), nullptr);
 }
+// A client's script call as it sends it: the view ID, the mode, for mode 3 the relay bit and
+// the target, then one 32-bit argument.
+void WriteScriptCall(NetKit::BitStream& call, const NetworkViewID& viewID, uint32_t mode,
+                     int target, uint32_t argument)
+{
+    call.Reset();
+    viewID.Write(call);
+    call.WriteValue(mode, 3);
+    if ((mode & 3) == 3)
+    {
+        call.Write(target >= 0);
+        if (target >= 0)
+            call.Write(int32_t(target));
+    }
+    call.Write(argument);
+}
+
+TEST_F(NetworkViewTest, TheServerPassesClientScriptCallsOnAsTheirModeAsks)
+{
+    const uint16_t port = StartServer();
+    NetworkView::RegisterRPC("Shout");
+    MakeView("Shouter", Scene(4));
+    RawPeer first, second;
+    PacketPtr firstInit = JoinRawClient(first, port);
+    ASSERT_NE(firstInit, nullptr);
+    ASSERT_NE(JoinRawClient(second, port), nullptr);
+    const NetKit::SystemAddress server = firstInit->systemAddress;
+    NetKit::BitStream call;
+    const auto send = [&](const NetworkViewID& viewID, uint32_t mode, int target, uint32_t value)
+    {
+        WriteScriptCall(call, viewID, mode, target, value);
+        ASSERT_TRUE(first.peer().RPC("Shout", &call, NetKit::kHighPriority,
+                                     NetKit::kReliableOrdered, 0, server, false, nullptr));
+    };
+    const auto received = [&](RawPeer& peer, uint32_t timeoutMs = 3000)
+    {
+        PacketPtr packet = peer.Next({manager}, NetKit::kMessageRPC, timeoutMs);
+        return packet != nullptr ? ReadRPC(*packet) : ReceivedRPC();
+    };
+
+    // Everyone, buffered: the other client hears it, the buffer keeps it under the sender.
+    send(Scene(4), kRPCAll | kRPCBuffered, -1, 11);
+    const ReceivedRPC relayed = received(second);
+    EXPECT_EQ(relayed.name, "Shout");
+    EXPECT_EQ(relayed.bitCount, call.GetNumberOfBitsUsed());
+    EXPECT_EQ(relayed.parameters, BytesOf(call));
+    ASSERT_EQ(manager->GetRPCBuffer().size(), 1U);
+    EXPECT_EQ(manager->GetRPCBuffer().front().sender, 1);
+
+    // One player: passed on with the relay bit clear and without the target.
+    send(Scene(4), kRPCSpecificTarget, 2, 12);
+    NetKit::BitStream passedOn;
+    WriteScriptCall(passedOn, Scene(4), kRPCSpecificTarget, -1, 12);
+    EXPECT_EQ(received(second).parameters, BytesOf(passedOn));
+    EXPECT_EQ(received(first, 300).name, "");
+
+    LogCapture log;
+    send(Scene(9), kRPCAll, -1, 13);
+    EXPECT_TRUE(PumpUntil({manager},
+                          [&]
+                          {
+                              return log.Contains("because the networkView "
+                                                  "'SceneID: 9 Level Prefix: 0' "
+                                                  "doesn't exist");
+                          }));
+    manager->SetDebugLevel(1);
+    manager->SetReceivingGroupEnabled(1, 0, false);
+    send(Scene(4), kRPCAll, -1, 14);
+    EXPECT_TRUE(PumpUntil({manager},
+                          [&]
+                          {
+                              return log.Contains("RPC Shout is ignored since the "
+                                                  "group of the network view is "
+                                                  "disabled.");
+                          }));
+    EXPECT_EQ(received(second, 300).name, "");
+}
 } // namespace
