@@ -74,7 +74,7 @@ namespace VektuEngine
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void DrawTexture(ref InternalDrawTextureArguments arguments);
+        internal static extern void DrawTexture(ref InternalDrawTextureArguments arguments);
 
         // A copy through the built-in copy material; a null destination is the screen.
         [MethodImpl(MethodImplOptions.InternalCall)]
