@@ -132,7 +132,7 @@
     CLASS(195, NavMeshAgent, Behaviour, false, Pending)                                            \
     CLASS(196, NavMeshSettings, LevelGameManager, false, Pending)                                  \
     CLASS(197, LightProbes, NamedObject, false, Built)                                             \
-    CLASS(198, ParticleSystem, Component, false, Pending)                                          \
+    CLASS(198, ParticleSystem, Component, false, Built)                                            \
     CLASS(199, ParticleSystemRenderer, Renderer, false, Pending)                                   \
     CLASS(205, LODGroup, Component, false, Built)                                                  \
     CLASS(220, LightProbeGroup, Component, false, Built)

@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemState.h"
 
+#include <cmath>
+
 void ParticleSystemReadOnlyState::CheckConsistency()
 {
     if (!(lengthInSec >= 0.1F))
@@ -8,6 +10,14 @@ void ParticleSystemReadOnlyState::CheckConsistency()
         startDelay = 0.0F;
     if (!(speed >= 0.0F))
         speed = 0.0F;
+    // An infinite cycle, delay or speed would spread into every time; the defaults stand in.
+    const ParticleSystemReadOnlyState defaults;
+    if (std::isinf(lengthInSec))
+        lengthInSec = defaults.lengthInSec;
+    if (std::isinf(startDelay))
+        startDelay = defaults.startDelay;
+    if (std::isinf(speed))
+        speed = defaults.speed;
 }
 
 void ParticleSystemState::SubEmitterCommandBuffer::Setup(SubEmitterEmitCommand* inCommands,

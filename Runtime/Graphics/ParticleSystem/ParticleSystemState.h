@@ -22,7 +22,8 @@ struct ParticleSystemReadOnlyState
     // Particles live in the system's local space; otherwise in world space.
     bool moveWithTransform = true;
 
-    // The cycle at least 0.1 s, the delay and the speed not negative; NaN counts as too small.
+    // The cycle at least 0.1 s, the delay and the speed not negative; NaN counts as too small,
+    // infinity takes the default.
     void CheckConsistency();
 
     template <class TransferFunction>
