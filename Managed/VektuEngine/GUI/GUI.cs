@@ -209,18 +209,10 @@ namespace VektuEngine
             switch (evt.GetTypeForControl(id))
             {
             case EventType.MouseDown:
-                if (position.Contains(evt.mousePosition))
-                {
-                    GUIUtility.hotControl = id;
-                    evt.Use();
-                }
+                TakeHotOnPress(evt, position, id);
                 return false;
             case EventType.MouseUp:
-                if (GUIUtility.hotControl != id)
-                    return false;
-                GUIUtility.hotControl = 0;
-                evt.Use();
-                return position.Contains(evt.mousePosition);
+                return ReleaseHot(evt, position, id);
             case EventType.MouseDrag:
                 if (GUIUtility.hotControl == id)
                     evt.Use();
@@ -249,18 +241,10 @@ namespace VektuEngine
             switch (evt.GetTypeForControl(id))
             {
             case EventType.MouseDown:
-                if (position.Contains(evt.mousePosition))
-                {
-                    GUIUtility.hotControl = id;
-                    evt.Use();
-                }
+                TakeHotOnPress(evt, position, id);
                 return false;
             case EventType.MouseUp:
-                if (GUIUtility.hotControl != id)
-                    return false;
-                GUIUtility.hotControl = 0;
-                evt.Use();
-                return position.Contains(evt.mousePosition);
+                return ReleaseHot(evt, position, id);
             case EventType.Repaint:
                 style.Draw(position, content, id);
                 return GUIUtility.hotControl == id && position.Contains(evt.mousePosition);
@@ -289,18 +273,10 @@ namespace VektuEngine
             switch (evt.GetTypeForControl(id))
             {
             case EventType.MouseDown:
-                if (position.Contains(evt.mousePosition))
-                {
-                    GUIUtility.hotControl = id;
-                    evt.Use();
-                }
+                TakeHotOnPress(evt, position, id);
                 return value;
             case EventType.MouseUp:
-                if (GUIUtility.hotControl != id)
-                    return value;
-                GUIUtility.hotControl = 0;
-                evt.Use();
-                if (!position.Contains(evt.mousePosition))
+                if (!ReleaseHot(evt, position, id))
                     return value;
                 s_Changed = true;
                 return !value;
@@ -314,6 +290,25 @@ namespace VektuEngine
             default:
                 return value;
             }
+        }
+
+        // A press inside makes the control hot and is used.
+        static void TakeHotOnPress(Event evt, Rect position, int id)
+        {
+            if (!position.Contains(evt.mousePosition))
+                return;
+            GUIUtility.hotControl = id;
+            evt.Use();
+        }
+
+        // The release of the hot control frees it and is used; true when it happened inside.
+        static bool ReleaseHot(Event evt, Rect position, int id)
+        {
+            if (GUIUtility.hotControl != id)
+                return false;
+            GUIUtility.hotControl = 0;
+            evt.Use();
+            return position.Contains(evt.mousePosition);
         }
 
         public static void DrawTexture(Rect position, Texture image) { DrawTexture(position, image, ScaleMode.StretchToFill, true, 0); }
