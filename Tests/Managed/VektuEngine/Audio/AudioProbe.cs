@@ -36,5 +36,14 @@ namespace VektuTests.Audio
         public static extern int SampleCount(AudioClip clip);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void DestroyClip(AudioClip clip);
+        // A component of the class on the game object, without the components it asks for.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Component Attach(GameObject gameObject, string className);
+        // What the filter's kit unit holds for the parameter.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern float KitParameter(Component filter, int index);
+        // The room level the zone's kit reverb holds.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int KitRoom(AudioReverbZone zone);
     }
 }

@@ -1,11 +1,15 @@
 // Native sides of VektuTests.Audio.AudioProbe, over one audio manager on the kit's manual output
 // started once the script runtime runs (so that its script buffers exist): script clips made on
 // managed twins, played and mixed, their samples read; and the native tests of the script
-// buffers, of script clips that need a managed twin and of the twins downloads hand out.
+// buffers, of script clips that need a managed twin and of the twins downloads hand out; filters
+// and zones put on game objects for the script API's tests.
 #include "Platform/AudioKit/AudioKitTestHooks.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioScriptBufferManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/Reference.h"
@@ -127,6 +131,35 @@ void DestroyClip(MonoObject* clip)
     DestroySingleObject(&ClipOf(clip));
 }
 
+// A component of the class put on the game object without the source or listener a filter asks
+// for, as its twin.
+MonoObject* Attach(MonoObject* gameObject, MonoString* className)
+{
+    Vektu::GameObject& target = Reference<Vektu::GameObject>(gameObject).GetReference();
+    Vektu::Component* component = static_cast<Vektu::Component*>(
+        Object::Produce(Object::StringToClassID(ScriptingStringToCpp(className)), 0, kMemBaseObject,
+                        kCreateOnMainThread));
+    component->Reset();
+    target.AddComponent(component);
+    return ObjectToScriptingObjectImpl(component);
+}
+
+// The value of a parameter of the filter's kit unit.
+float KitParameter(MonoObject* filter, int index)
+{
+    float value = -12345.0F;
+    Reference<AudioFilter>(filter).GetReference().GetDSP().getParameter(index, &value, nullptr, 0);
+    return value;
+}
+
+// The room level the zone's kit reverb holds.
+int KitRoom(MonoObject* zone)
+{
+    audiokit::ReverbProperties properties = {};
+    Reference<AudioReverbZone>(zone).GetReference().GetKitReverb().getProperties(&properties);
+    return properties.room;
+}
+
 #define VEKTU_PROBE_REGISTRAR(member) VEKTU_TEST_PROBE_REGISTRAR(Audio, AudioProbe, member, member)
 VEKTU_TEST_PROBE_REGISTRAR(Audio, AudioProbe, BeginConsole, BeginManagedConsoleCapture)
 VEKTU_TEST_PROBE_REGISTRAR(Audio, AudioProbe, EndConsole, EndManagedConsoleCapture)
@@ -139,6 +172,9 @@ VEKTU_PROBE_REGISTRAR(Mix)
 VEKTU_PROBE_REGISTRAR(GetData)
 VEKTU_PROBE_REGISTRAR(SampleCount)
 VEKTU_PROBE_REGISTRAR(DestroyClip)
+VEKTU_PROBE_REGISTRAR(Attach)
+VEKTU_PROBE_REGISTRAR(KitParameter)
+VEKTU_PROBE_REGISTRAR(KitRoom)
 const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Audio_AudioProbe_BeginConsole,
     Register_VektuTests_Audio_AudioProbe_EndConsole,
@@ -151,6 +187,9 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Audio_AudioProbe_GetData,
     Register_VektuTests_Audio_AudioProbe_SampleCount,
     Register_VektuTests_Audio_AudioProbe_DestroyClip,
+    Register_VektuTests_Audio_AudioProbe_Attach,
+    Register_VektuTests_Audio_AudioProbe_KitParameter,
+    Register_VektuTests_Audio_AudioProbe_KitRoom,
 };
 const BindingUnit kProbeUnit = {"AudioProbes", kRegistrars, std::size(kRegistrars)};
 const ManagedTestBindingUnit gProbes(kProbeUnit);
