@@ -101,18 +101,18 @@ namespace VektuEngine
         }
 
         public string name { get { return m_Name; } set { m_Name = value; } }
-        public GUIStyleState normal { get { return m_Normal; } set { m_Normal.CopyFrom(value); } }
-        public GUIStyleState hover { get { return m_Hover; } set { m_Hover.CopyFrom(value); } }
-        public GUIStyleState active { get { return m_Active; } set { m_Active.CopyFrom(value); } }
-        public GUIStyleState focused { get { return m_Focused; } set { m_Focused.CopyFrom(value); } }
-        public GUIStyleState onNormal { get { return m_OnNormal; } set { m_OnNormal.CopyFrom(value); } }
-        public GUIStyleState onHover { get { return m_OnHover; } set { m_OnHover.CopyFrom(value); } }
-        public GUIStyleState onActive { get { return m_OnActive; } set { m_OnActive.CopyFrom(value); } }
-        public GUIStyleState onFocused { get { return m_OnFocused; } set { m_OnFocused.CopyFrom(value); } }
-        public RectOffset border { get { return m_Border; } set { m_Border.CopyFrom(value); } }
-        public RectOffset padding { get { return m_Padding; } set { m_Padding.CopyFrom(value); } }
-        public RectOffset margin { get { return m_Margin; } set { m_Margin.CopyFrom(value); } }
-        public RectOffset overflow { get { return m_Overflow; } set { m_Overflow.CopyFrom(value); } }
+        public GUIStyleState normal { get { EnsureParts(); return m_Normal; } set { EnsureParts(); m_Normal.CopyFrom(value); } }
+        public GUIStyleState hover { get { EnsureParts(); return m_Hover; } set { EnsureParts(); m_Hover.CopyFrom(value); } }
+        public GUIStyleState active { get { EnsureParts(); return m_Active; } set { EnsureParts(); m_Active.CopyFrom(value); } }
+        public GUIStyleState focused { get { EnsureParts(); return m_Focused; } set { EnsureParts(); m_Focused.CopyFrom(value); } }
+        public GUIStyleState onNormal { get { EnsureParts(); return m_OnNormal; } set { EnsureParts(); m_OnNormal.CopyFrom(value); } }
+        public GUIStyleState onHover { get { EnsureParts(); return m_OnHover; } set { EnsureParts(); m_OnHover.CopyFrom(value); } }
+        public GUIStyleState onActive { get { EnsureParts(); return m_OnActive; } set { EnsureParts(); m_OnActive.CopyFrom(value); } }
+        public GUIStyleState onFocused { get { EnsureParts(); return m_OnFocused; } set { EnsureParts(); m_OnFocused.CopyFrom(value); } }
+        public RectOffset border { get { EnsureParts(); return m_Border; } set { EnsureParts(); m_Border.CopyFrom(value); } }
+        public RectOffset padding { get { EnsureParts(); return m_Padding; } set { EnsureParts(); m_Padding.CopyFrom(value); } }
+        public RectOffset margin { get { EnsureParts(); return m_Margin; } set { EnsureParts(); m_Margin.CopyFrom(value); } }
+        public RectOffset overflow { get { EnsureParts(); return m_Overflow; } set { EnsureParts(); m_Overflow.CopyFrom(value); } }
         public Font font { get { return m_Font; } set { m_Font = value; Apply(); } }
         public ImagePosition imagePosition { get { return m_ImagePosition; } set { m_ImagePosition = value; Apply(); } }
         public TextAnchor alignment { get { return m_Alignment; } set { m_Alignment = value; Apply(); } }
@@ -136,17 +136,26 @@ namespace VektuEngine
         // The native line height, rounded to a whole pixel.
         public float lineHeight { get { return Mathf.Round(Internal_GetLineHeight(m_Ptr)); } }
 
-        // Copies every field but the name and the stretch flags into the native record. A style read
-        // from a file was made without its constructor: its record and parts are made here first.
+        // Copies every field but the name and the stretch flags into the native record.
         internal void Apply()
         {
-            if (m_Ptr == IntPtr.Zero)
-            {
-                MakeMissingParts();
-                Init();
-                GrabChildrenObjects();
-            }
+            EnsureParts();
             Internal_ApplyToCache(this);
+        }
+
+        // A style read from a file may come without its constructor, or with states and offsets
+        // missing: the record and the missing parts are made, and the parts attached, first.
+        void EnsureParts()
+        {
+            if (m_Ptr != IntPtr.Zero && m_Normal != null && m_Normal.m_SourceStyle == this && m_Hover != null &&
+                m_Active != null && m_Focused != null && m_OnNormal != null && m_OnHover != null &&
+                m_OnActive != null && m_OnFocused != null && m_Border != null && m_Padding != null &&
+                m_Margin != null && m_Overflow != null)
+                return;
+            MakeMissingParts();
+            if (m_Ptr == IntPtr.Zero)
+                Init();
+            GrabChildrenObjects();
         }
 
         public void Draw(Rect position, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
@@ -343,11 +352,11 @@ namespace VektuEngine
 
         void GrabChildrenObjects()
         {
-            foreach (GUIStyleState state in new[] { m_Normal, m_Hover, m_Active, m_Focused, m_OnNormal, m_OnHover,
-                                                    m_OnActive, m_OnFocused })
-                state.m_SourceStyle = this;
-            foreach (RectOffset offset in new[] { m_Border, m_Padding, m_Margin, m_Overflow })
-                offset.m_SourceStyle = this;
+            m_Normal.m_SourceStyle = m_Hover.m_SourceStyle = m_Active.m_SourceStyle = m_Focused.m_SourceStyle = this;
+            m_OnNormal.m_SourceStyle = m_OnHover.m_SourceStyle = m_OnActive.m_SourceStyle = this;
+            m_OnFocused.m_SourceStyle = this;
+            m_Border.m_SourceStyle = m_Padding.m_SourceStyle = m_Margin.m_SourceStyle = this;
+            m_Overflow.m_SourceStyle = this;
         }
 
         void Internal_Draw(Rect position, string text, Texture image, bool isHover, bool isActive, bool on,

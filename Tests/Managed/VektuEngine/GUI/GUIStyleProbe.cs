@@ -11,5 +11,8 @@ namespace VektuTests.GUI
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void RegisterScript(System.Type type);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool IsRegistered(string name);
     }
 }

@@ -1,5 +1,5 @@
 // Native sides of VektuTests.GUI.GUIStyleProbe: the native record of a script style as the engine
-// reads it, and runtime scripts for engine classes.
+// reads it, runtime scripts for engine classes and the host's record of internal calls.
 #include "Runtime/GUI/GUIStyle.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
@@ -58,14 +58,22 @@ void RegisterScript(MonoReflectionType* type)
     RegisterRuntimeScriptForTests(mono_class_from_mono_type(mono_reflection_type_get_type(type)));
 }
 
+// Whether the host registered an internal call under the name.
+MonoBoolean IsRegistered(MonoString* name)
+{
+    return GetInternalCallRegistry().Contains(ScriptingStringToCpp(name));
+}
+
 #define VEKTU_PROBE_REGISTRAR(member) VEKTU_TEST_PROBE_REGISTRAR(GUI, GUIStyleProbe, member, member)
 
 VEKTU_PROBE_REGISTRAR(NativeStyle)
 VEKTU_PROBE_REGISTRAR(RegisterScript)
+VEKTU_PROBE_REGISTRAR(IsRegistered)
 
 const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GUI_GUIStyleProbe_NativeStyle,
     Register_VektuTests_GUI_GUIStyleProbe_RegisterScript,
+    Register_VektuTests_GUI_GUIStyleProbe_IsRegistered,
 };
 const BindingUnit kGUIStyleProbeUnit = {"GUIStyleProbes", kRegistrars, std::size(kRegistrars)};
 const ManagedTestBindingUnit gGUIStyleProbes(kGUIStyleProbeUnit);

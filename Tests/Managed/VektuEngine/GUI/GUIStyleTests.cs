@@ -163,6 +163,66 @@ namespace VektuTests.GUI
         }
 
         [Test]
+        public static void EveryStyleClipAndSettingsCallIsRegistered()
+        {
+            string[] names = {
+                "GUIClip::Begin", "GUIClip::End", "GUIClip::EndThroughException", "GUIClip::INTERNAL_CALL_Push",
+                "GUIClip::Pop", "GUIClip::Reapply", "GUIClip::INTERNAL_CALL_SetMatrix", "GUIClip::GetMatrix",
+                "GUIClip::INTERNAL_CALL_Clip_Vector2_icall", "GUIClip::INTERNAL_CALL_Unclip_Vector2_icall",
+                "GUIClip::INTERNAL_CALL_Clip_Rect_icall", "GUIClip::INTERNAL_CALL_Unclip_Rect_icall",
+                "GUIClip::get_enabled", "GUIClip::set_enabled", "GUIClip::get_topmostRect", "GUIClip::get_visibleRect",
+                "GUIClip::INTERNAL_CALL_SetGUIClipRect", "GUIClip::INTERNAL_CALL_SetAbsoluteGUIScroll",
+                "GUIClip::INTERNAL_CALL_SetAbsoluteMousePosition", "GUIClip::INTERNAL_GetAbsoluteMousePosition",
+                "GUIStyle::Init", "GUIStyle::Cleanup", "GUIStyle::Internal_ApplyToCache", "GUIStyle::Internal_Draw",
+                "GUIStyle::Internal_DrawWithTextSelection", "GUIStyle::INTERNAL_CALL_Internal_DrawCursor",
+                "GUIStyle::Internal_CalcSize", "GUIStyle::Internal_CalcHeight", "GUIStyle::Internal_CalcMinMaxWidth",
+                "GUIStyle::Internal_GetLineHeight", "GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition",
+                "GUIStyle::INTERNAL_CALL_Internal_GetCursorStringIndex", "GUIStyle::SetDefaultFont",
+                "GUIStyle::Internal_GetCursorFlashOffset", "GUIStyle::Internal_AnyTouchesOnScreen",
+                "GUISettings::Internal_GetCursorFlashSpeed", "GUI::get_depth", "GUI::set_depth",
+                "GUI::Internal_SetEnabled", "GUI::INTERNAL_CALL_Internal_UpdateColors", "GUI::get_blitMaterial",
+                "GUI::get_blendMaterial", "GUI::InitializeGUIClipTexture", "GUI::get_usePageScrollbars",
+                "GUI::InternalRepaintEditorWindow",
+            };
+            foreach (string name in names)
+                Assert.IsTrue(GUIStyleProbe.IsRegistered("VektuEngine." + name), name);
+        }
+
+        [Test]
+        public static void HostileStylesDrawAndMeasureWithoutAnException()
+        {
+            GUIProbe.Init();
+            Event.current = GUIProbe.NewScriptEvent((int)EventType.Repaint, 5, 5, 0, null);
+            GUIClip.Begin(Event.current, EventType.Repaint);
+            GUIContent content = new GUIContent("Hostile\ttext\nacross lines");
+            foreach (float size in new[] { float.NaN, -40f, 1e30f, 0f })
+            {
+                GUIStyle style = (GUIStyle)FormatterServices.GetUninitializedObject(typeof(GUIStyle));
+                style.padding = new RectOffset(int.MinValue, -5, int.MaxValue, -1);
+                style.overflow = new RectOffset(-7, 3, -9, 2);
+                style.fixedWidth = size;
+                style.fixedHeight = -size;
+                style.alignment = (TextAnchor)77;
+                style.imagePosition = (ImagePosition)(-3);
+                style.wordWrap = true;
+                style.clipping = -1;
+                style.contentOffset = new Vector2(size, -size);
+                style.font = null;
+                style.Draw(new Rect(0, 0, size, 20), content, 1, true);
+                style.CalcSize(content);
+                style.CalcHeight(content, size);
+                float low, high;
+                style.CalcMinMaxWidth(content, out low, out high);
+                style.GetCursorPixelPosition(new Rect(0, 0, size, size), content, 99);
+                int index = style.GetCursorStringIndex(new Rect(0, 0, size, size), content, new Vector2(size, size));
+                Assert.IsTrue(index >= 0 && index <= content.text.Length, "index " + index);
+                Assert.IsFalse(float.IsInfinity(style.lineHeight));
+            }
+            GUIClip.EndThroughException();
+            Event.current = null;
+        }
+
+        [Test]
         public static void WithoutAFingerDownNoControlIsHoveredOrMarksTheMouse()
         {
             GUIProbe.Init();
