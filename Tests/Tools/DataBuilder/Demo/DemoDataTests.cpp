@@ -138,6 +138,9 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
     EXPECT_NE(run.output.find("Sampler: Demo Bob at 0.25000 s, position y 0.84375\n"),
               std::string::npos)
         << run.output;
+    EXPECT_NE(run.output.find("Acoustics: zone preset 8, decay 3.92 s, room -1000\n"),
+              std::string::npos)
+        << run.output;
     ExpectDancerLines(run.output);
     // The walker keeps to the platform and walks its 2 m a second, less its first frame, in
     // which it lands, and give or take the frame that passes the second.
