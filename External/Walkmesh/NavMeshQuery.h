@@ -93,6 +93,18 @@ public:
     NavStatus simpleRaycast(wmPolyRef startRef, const float* startPos, const float* endPos,
                             const wmQueryFilter* filter, float* t, float* hitNormal,
                             unsigned int* hitMask, float* pathCost) const;
+    // Rays every walkable radius to each side of the segment, out to the radius (at most 1,024
+    // per side); radius 0 is a plain raycast.
+    NavStatus capsuleCast(wmPolyRef startRef, const float* startPos, const float* endPos,
+                          const wmQueryFilter* filter, float radius, float* t, float* hitPos,
+                          float* hitNormal, wmPolyRef* path, int* pathCount, int maxPath) const;
+    // The time a circle moving from start to end first touches a wall or a rejected polygon.
+    NavStatus circleSweep(wmPolyRef startRef, const float* startPos, const float* endPos,
+                          float radius, const wmQueryFilter* filter, unsigned int* hitMask,
+                          float* hitNormal, float* t);
+    // The nearest wall or rejected polygon's edge from the position.
+    NavStatus findEdge(wmPolyRef startRef, const float* pos, const wmQueryFilter* filter,
+                       unsigned int* hitMask, float* hitNormal, float* hitPos);
     NavStatus findDistanceToWall(wmPolyRef startRef, const float* centerPos, float maxRadius,
                                  const wmQueryFilter* filter, float* hitDist, float* hitPos,
                                  float* hitNormal);
@@ -145,6 +157,16 @@ private:
     NavStatus finishSearch(wmNode* node, wmPolyRef* path, int* pathCount, int maxPath,
                            NavStatus details);
 
+    // The cost of reaching the polygon beyond edge a -> b, negative when it is not offered.
+    typedef float (*FloodEdgeCost)(const float* a, const float* b, const void* context);
+    // The flood of circleSweep and findEdge over polygons in the order of their edges' costs:
+    // true with the edge and cost of the first wall or rejected polygon reached.
+    bool floodToEdge(wmPolyRef startRef, const wmQueryFilter* filter, FloodEdgeCost edgeCost,
+                     const void* context, unsigned int* hitMask, const float** edgeA,
+                     const float** edgeB, float* hitCost);
+    // True with the hit when the popped node is a wall or a rejected polygon.
+    bool isFloodHit(const wmNode* node, const wmQueryFilter* filter, unsigned int* hitMask,
+                    const float** edgeA, const float** edgeB) const;
     bool isPassableLink(const wmMeshTile* tile, const wmPoly* poly, const wmTileLink& link,
                         const float* startPos, const float* endPos, float tmax,
                         const wmQueryFilter* filter) const;

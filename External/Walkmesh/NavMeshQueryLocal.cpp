@@ -1,10 +1,12 @@
 #include "External/Walkmesh/NavMeshQuery.h"
 
 #include "External/Walkmesh/NavMeshMath.h"
+#include "External/Walkmesh/PolyQueue.h"
 
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 // The local queries: rays that stop at walls, the nearest wall, moves over the surface, and the
 // polygons and wall segments around an agent.
@@ -730,5 +732,306 @@ NavStatus wmNavMeshQuery::findDestinationAwayFromWalls(const float* pos, wmPolyR
     if (resultRef != nullptr)
         *resultRef = currentRef;
     wmVcopy(resultPos, current);
+    return kStatusSuccess;
+}
+
+namespace
+{
+// The first link target of the polygon's edge, 0 when none.
+wmPolyRef EdgeNeighbour(const wmMeshTile* tile, const wmPoly* poly, int edge)
+{
+    for (unsigned int l = poly->firstLink; l != kNavMeshNullLink; l = tile->links[l].next)
+        if (tile->links[l].edge == edge)
+            return tile->links[l].ref;
+    return 0;
+}
+
+// The time at which a point moving o -> o + d reaches the circle of radius r around c (2D).
+bool RayCircleHit(const float* o, const float* d, const float* c, float r, float* t)
+{
+    const float dlen = std::sqrt(d[0] * d[0] + d[2] * d[2]);
+    if (!(dlen > 0))
+        return false;
+    const float ex = c[0] - o[0];
+    const float ez = c[2] - o[2];
+    const float a = (ex * d[0] + ez * d[2]) / dlen;
+    const float e2 = ex * ex + ez * ez;
+    const float r2 = r * r;
+    if ((a < 0 && e2 > r2) || r2 < e2 - a * a)
+        return false;
+    const float q = std::sqrt(r2 - (e2 - a * a));
+    *t = (e2 > r2 ? a - q : a + q) / dlen;
+    return true;
+}
+
+// The time a circle of radius r moving c0 -> c1 first touches segment a-b, as a fraction of
+// the move.
+bool SweepCircleSegment(const float* c0, const float* c1, float r, const float* a, const float* b,
+                        float* t)
+{
+    float tseg;
+    if (wmDistancePtSegSqr2D(c0, a, b, &tseg) < r * r + 1e-6F)
+    {
+        *t = 0;
+        return true;
+    }
+    const float move[3] = {c1[0] - c0[0], 0, c1[2] - c0[2]};
+    const float dir[3] = {b[0] - a[0], 0, b[2] - a[2]};
+    const float lengthSqr = dir[0] * dir[0] + dir[2] * dir[2];
+    if (move[0] * move[0] + move[2] * move[2] < 1e-6F || !(lengthSqr > 0))
+        return false;
+    const float length = std::sqrt(lengthSqr);
+    const float nx = -dir[2] / length;
+    const float nz = dir[0] / length;
+    const float c = -(nx * a[0] + nz * a[2]);
+    const float s = nx * c0[0] + nz * c0[2] + c;
+    bool found = false;
+    float u;
+    if (std::fabs(s) > r && length > 1e-3F)
+    {
+        const float k = nx * move[0] + nz * move[2];
+        if (std::fabs(k) < 1e-6F)
+            return false;
+        const float t0 = -(r + s) / k;
+        const float t1 = -(s - r) / k;
+        if (t0 > 0 && t0 <= 1)
+        {
+            *t = t0;
+            found = true;
+        }
+        if (t1 > 0 && t0 > t1)
+        {
+            *t = t1;
+            found = true;
+        }
+        if (!found)
+            return false;
+        const float px = c0[0] + move[0] * *t - a[0];
+        const float pz = c0[2] + move[2] * *t - a[2];
+        u = (px * dir[0] + pz * dir[2]) / lengthSqr;
+    }
+    else
+        u = wmVdist2DSqr(c0, a) > wmVdist2DSqr(c0, b) ? 2.0F : -1.0F;
+    if (u > 1)
+        return RayCircleHit(c0, move, b, r, t);
+    if (u < 0)
+        return RayCircleHit(c0, move, a, r, t);
+    return found;
+}
+} // namespace
+
+NavStatus wmNavMeshQuery::capsuleCast(wmPolyRef startRef, const float* startPos,
+                                      const float* endPos, const wmQueryFilter* filter,
+                                      float radius, float* t, float* hitPos, float* hitNormal,
+                                      wmPolyRef* path, int* pathCount, int maxPath) const
+{
+    if (!std::isfinite(radius))
+        return kStatusFailure | kStatusInvalidParam;
+    float dir[3];
+    wmVsub(dir, endPos, startPos);
+    const float length = wmVlen(dir);
+    float side[3] = {0, 0, 0};
+    if (length > 0)
+        wmVset(side, dir[2] / length, 0, -dir[0] / length);
+    // No length or no horizontal direction leaves nothing to the sides.
+    if (radius <= 0 || !(wmVlenSqr(side) > 0))
+        return raycast(startRef, startPos, endPos, filter, t, hitPos, hitNormal, path, pathCount,
+                       maxPath);
+    if (m_nav == nullptr || m_nav->getMaxTiles() == 0 || m_nav->getTile(0)->header == nullptr)
+        return kStatusFailure;
+    wmVnormalize(side);
+    float unit[3];
+    wmVscale(unit, dir, 1.0F / length);
+    const float step = m_nav->getTile(0)->header->walkableRadius;
+    if (radius / step > 1024.0F)
+        return kStatusFailure | kStatusInvalidParam;
+    int rays = int(radius / step);
+    if (radius - float(rays) * step > 0.001F)
+        ++rays;
+
+    float best = 1, bestNormal[3] = {0, 0, 0}, bestHeight = 0;
+    for (float sign : {1.0F, -1.0F})
+    {
+        for (int i = 1; i <= rays; ++i)
+        {
+            const float offset = wmMin(float(i) * step, radius) * sign;
+            float from[3], to[3];
+            wmVmad(from, startPos, side, offset);
+            wmVmad(to, endPos, side, offset);
+            wmVmad(to, to, unit, radius);
+            float rayT, rayHit[3], rayNormal[3];
+            const NavStatus status =
+                raycast(startRef, from, to, filter, &rayT, rayHit, rayNormal, nullptr, nullptr, 0);
+            if (wmStatusFailed(status))
+                return status;
+            if (rayT >= 1)
+                continue;
+            // The side ray runs the radius past the end: its hit lies (length + radius) * t
+            // along it, the circle's front the radius before.
+            const float scaled = ((length + radius) * rayT - radius) / length;
+            if (scaled < best)
+            {
+                best = scaled;
+                wmVcopy(bestNormal, rayNormal);
+                bestHeight = rayHit[1];
+            }
+        }
+    }
+    float centreEnd[3];
+    float centreHit[3], centreNormal[3];
+    NavStatus status;
+    if (best < 1)
+    {
+        wmVmad(centreEnd, startPos, dir, best);
+        status = raycast(startRef, startPos, centreEnd, filter, t, centreHit, centreNormal, path,
+                         pathCount, maxPath);
+        wmVset(hitPos, centreEnd[0], bestHeight, centreEnd[2]);
+        wmVcopy(hitNormal, bestNormal);
+    }
+    else
+        status = raycast(startRef, startPos, endPos, filter, t, centreHit, centreNormal, path,
+                         pathCount, maxPath);
+    *t = best;
+    return status;
+}
+
+bool wmNavMeshQuery::isFloodHit(const wmNode* node, const wmQueryFilter* filter,
+                                unsigned int* hitMask, const float** edgeA,
+                                const float** edgeB) const
+{
+    unsigned int mask = 0;
+    if (node->id != 0)
+    {
+        const wmMeshTile* tile;
+        const wmPoly* poly;
+        m_nav->getTileAndPolyByRefUnsafe(node->id, &tile, &poly);
+        if (filter->passFilter(node->id, tile, poly))
+            return false;
+        mask = poly->flags;
+    }
+    const wmNode* parent = m_nodePool->getNodeAtIdx(node->pidx);
+    const wmMeshTile* tile;
+    const wmPoly* poly;
+    m_nav->getTileAndPolyByRefUnsafe(parent->id, &tile, &poly);
+    const int edge = int(node->pos[0]);
+    *edgeA = &tile->verts[poly->verts[edge] * 3];
+    *edgeB = &tile->verts[poly->verts[(edge + 1) % poly->vertCount] * 3];
+    *hitMask = mask;
+    return true;
+}
+
+bool wmNavMeshQuery::floodToEdge(wmPolyRef startRef, const wmQueryFilter* filter,
+                                 FloodEdgeCost edgeCost, const void* context, unsigned int* hitMask,
+                                 const float** edgeA, const float** edgeB, float* hitCost)
+{
+    m_nodePool->clear();
+    m_openList->clear();
+    PolyQueue queue(m_nodePool, m_openList);
+    queue.UpdateCost(startRef, 0, nullptr, 0);
+    while (!m_openList->empty())
+    {
+        wmNode* node = m_openList->pop();
+        node->flags = kNodeClosed;
+        if (isFloodHit(node, filter, hitMask, edgeA, edgeB))
+        {
+            *hitCost = node->total;
+            return true;
+        }
+        const wmMeshTile* tile;
+        const wmPoly* poly;
+        m_nav->getTileAndPolyByRefUnsafe(node->id, &tile, &poly);
+        const int n = poly->vertCount;
+        for (int j = 0; j < n; ++j)
+        {
+            const wmPolyRef neighbour = EdgeNeighbour(tile, poly, j);
+            if (queue.IsProcessed(neighbour))
+                continue;
+            const float cost = edgeCost(&tile->verts[poly->verts[j] * 3],
+                                        &tile->verts[poly->verts[(j + 1) % n] * 3], context);
+            if (cost >= 0)
+                queue.UpdateCost(neighbour, cost, node, j);
+        }
+    }
+    return false;
+}
+
+namespace
+{
+struct SweepMove
+{
+    const float* start;
+    const float* end;
+    float radius;
+};
+
+// The time the circle first touches the edge, offered only from the edge's inner side; -1 when
+// it does not within the move.
+float SweepEdgeCost(const float* va, const float* vb, const void* context)
+{
+    const SweepMove& move = *static_cast<const SweepMove*>(context);
+    const float* p = move.start;
+    if ((p[0] - va[0]) * (vb[2] - va[2]) - (vb[0] - va[0]) * (p[2] - va[2]) < 0)
+        return -1;
+    float t;
+    if (!SweepCircleSegment(move.start, move.end, move.radius, va, vb, &t) || t < 0 || t >= 1)
+        return -1;
+    return t;
+}
+
+// The 3D distance from the position to the edge's closest point.
+float EdgeDistanceCost(const float* va, const float* vb, const void* context)
+{
+    const float* pos = static_cast<const float*>(context);
+    float tseg, closest[3];
+    wmDistancePtSegSqr2D(pos, va, vb, &tseg);
+    wmVlerp(closest, va, vb, tseg);
+    return wmVdist(pos, closest);
+}
+} // namespace
+
+NavStatus wmNavMeshQuery::circleSweep(wmPolyRef startRef, const float* startPos,
+                                      const float* endPos, float radius,
+                                      const wmQueryFilter* filter, unsigned int* hitMask,
+                                      float* hitNormal, float* t)
+{
+    *t = 1;
+    if (m_nav == nullptr || m_nodePool == nullptr || filter == nullptr ||
+        !m_nav->isValidPolyRef(startRef))
+        return kStatusFailure;
+    if (!Finite3(startPos) || !Finite3(endPos) || !std::isfinite(radius))
+        return kStatusFailure | kStatusInvalidParam;
+    if (!passFilter(startRef, filter))
+        return kStatusFailure;
+    const SweepMove move = {startPos, endPos, radius};
+    const float *a, *b;
+    float cost;
+    if (floodToEdge(startRef, filter, SweepEdgeCost, &move, hitMask, &a, &b, &cost))
+    {
+        EdgeNormal(a, b, hitNormal);
+        *t = cost;
+    }
+    return kStatusSuccess;
+}
+
+NavStatus wmNavMeshQuery::findEdge(wmPolyRef startRef, const float* pos,
+                                   const wmQueryFilter* filter, unsigned int* hitMask,
+                                   float* hitNormal, float* hitPos)
+{
+    if (m_nav == nullptr || m_nodePool == nullptr || filter == nullptr ||
+        !m_nav->isValidPolyRef(startRef))
+        return kStatusFailure;
+    if (!Finite3(pos))
+        return kStatusFailure | kStatusInvalidParam;
+    if (!passFilter(startRef, filter))
+        return kStatusFailure;
+    const float *a, *b;
+    float cost;
+    if (floodToEdge(startRef, filter, EdgeDistanceCost, pos, hitMask, &a, &b, &cost))
+    {
+        float tseg;
+        wmDistancePtSegSqr2D(pos, a, b, &tseg);
+        wmVlerp(hitPos, a, b, tseg);
+        EdgeNormal(a, b, hitNormal);
+    }
     return kStatusSuccess;
 }

@@ -12,7 +12,8 @@
 // references, and its links name only valid polygons. A query over it finds the nearest polygons
 // at each tile's corners, searches a path in small slices between the first and the last
 // polygon found and pulls its corners, and asks for the polygons in an enormous box; from each
-// polygon found it casts rays across the tile, moves over the surface, measures the distance to
+// polygon found it casts rays, a capsule and a circle across the tile, finds the nearest edge,
+// moves over the surface, measures the distance to
 // the nearest wall and gathers the polygons and wall segments around it.
 namespace
 {
@@ -123,6 +124,11 @@ void RunLocalQueries(wmNavMeshQuery* query, wmPolyRef ref, const wmTileHeader* h
             query->raycast(ref, from, to, &filter, &t, hit, normal, visited, &count, 16)))
         CheckPath(*query, visited, count, 16);
     query->simpleRaycast(ref, from, to, &filter, &t, normal, &mask, &cost);
+    if (!wmStatusFailed(
+            query->capsuleCast(ref, from, to, &filter, 1.3F, &t, hit, normal, visited, &count, 16)))
+        CheckPath(*query, visited, count, 16);
+    query->circleSweep(ref, from, to, 0.7F, &filter, &mask, normal, &t);
+    query->findEdge(ref, from, &filter, &mask, normal, hit);
     float result[3];
     if (!wmStatusFailed(
             query->moveAlongSurface(ref, from, to, &filter, result, visited, &count, 16)))
@@ -183,7 +189,10 @@ void RunQueries(const wmNavMesh& mesh)
     for (int slice = 0; slice < 64 && wmStatusInProgress(status); ++slice)
         status = query->updateSlicedFindPath(8, nullptr);
     wmPolyRef path[32];
-    Check(!wmStatusFailed(query->finalizeSlicedFindPath(path, &count, 32)));
+    // A portal without its link back (a link store that ran out) fails the search; it returns no
+    // path then.
+    if (wmStatusFailed(query->finalizeSlicedFindPath(path, &count, 32)))
+        Check(count == 0);
     CheckPath(*query, path, count, 32);
     if (count == 0)
         return;

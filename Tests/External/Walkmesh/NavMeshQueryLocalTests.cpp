@@ -281,4 +281,81 @@ TEST_F(wmNavMeshQueryLocalTest, FinalDestinations)
     EXPECT_EQ(0u, ref);
     EXPECT_FLOAT_EQ(9, result[0]);
 }
+
+TEST_F(wmNavMeshQueryLocalTest, CapsuleCast)
+{
+    const float start[3] = {1, 0, 1};
+    const float end[3] = {7, 0, 1};
+    float t, hit[3], normal[3], rayT, rayHit[3], rayNormal[3];
+    wmPolyRef visited[8], rayVisited[8];
+    int count, rayCount;
+    ASSERT_EQ(kStatusSuccess, m_query->capsuleCast(m_polys[0], start, end, &m_filter, 0, &t, hit,
+                                                   normal, visited, &count, 8));
+    ASSERT_EQ(kStatusSuccess, m_query->raycast(m_polys[0], start, end, &m_filter, &rayT, rayHit,
+                                               rayNormal, rayVisited, &rayCount, 8));
+    EXPECT_FLOAT_EQ(rayT, t);
+    EXPECT_EQ(rayCount, count);
+    EXPECT_FLOAT_EQ(rayNormal[0], normal[0]);
+    // Radius 0.5 (the walkable radius): the circle's front meets the wall at x = 6 when its
+    // centre is at 5.5.
+    ASSERT_EQ(kStatusSuccess, m_query->capsuleCast(m_polys[0], start, end, &m_filter, 0.5F, &t, hit,
+                                                   normal, visited, &count, 8));
+    EXPECT_NEAR(0.75F, t, 1e-4);
+    EXPECT_NEAR(-1, normal[0], 1e-5);
+    EXPECT_NEAR(5.5F, hit[0], 1e-4);
+    // Start equal to end: a plain ray of no length.
+    ASSERT_EQ(kStatusSuccess, m_query->capsuleCast(m_polys[0], start, start, &m_filter, 0.5F, &t,
+                                                   hit, normal, visited, &count, 8));
+    EXPECT_FLOAT_EQ(FLT_MAX, t);
+}
+
+TEST_F(wmNavMeshQueryLocalTest, CircleSweepAndFindEdge)
+{
+    Load(Corridor(2));
+    const wmQueryFilter walk = wmQueryFilter::createFilterForIncludeFlags(1);
+    const struct
+    {
+        const char* name;
+        wmPolyRef start;
+        float from[3];
+        float to[3];
+        float t;
+        unsigned int mask;
+        float normal[3];
+    } cases[] = {
+        {"into the bottom wall", m_polys[0], {1, 0, 1}, {1, 0, -3}, 0.125F, 0, {0, 0, 1}},
+        {"already touching", m_polys[0], {1, 0, 0.3F}, {1, 0, -3}, 0, 0, {0, 0, 1}},
+        {"into a rejected polygon", m_polys[1], {3, 0, 1}, {7, 0, 1}, 0.125F, 2, {-1, 0, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        unsigned int mask = 99;
+        float normal[3] = {0, 0, 0}, t = -1;
+        ASSERT_EQ(kStatusSuccess,
+                  m_query->circleSweep(c.start, c.from, c.to, 0.5F, &walk, &mask, normal, &t))
+            << c.name;
+        EXPECT_NEAR(c.t, t, 1e-4) << c.name;
+        EXPECT_EQ(c.mask, mask) << c.name;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(c.normal[k], normal[k], 1e-5) << c.name;
+    }
+    unsigned int mask;
+    float normal[3], t, hit[3];
+    const float inC[3] = {5, 0, 1};
+    const float far[3] = {5, 0, 9};
+    EXPECT_EQ(kStatusFailure,
+              m_query->circleSweep(m_polys[2], inC, far, 0.5F, &walk, &mask, normal, &t));
+    EXPECT_EQ(kStatusFailure, m_query->circleSweep(0, inC, far, 0.5F, &walk, &mask, normal, &t));
+
+    const float nearWall[3] = {1, 0, 0.3F};
+    ASSERT_EQ(kStatusSuccess, m_query->findEdge(m_polys[0], nearWall, &walk, &mask, normal, hit));
+    EXPECT_NEAR(0, hit[2], 1e-5);
+    EXPECT_NEAR(1, hit[0], 1e-5);
+    EXPECT_NEAR(1, normal[2], 1e-5);
+    const float nearC[3] = {3.8F, 0, 1};
+    ASSERT_EQ(kStatusSuccess, m_query->findEdge(m_polys[1], nearC, &walk, &mask, normal, hit));
+    EXPECT_EQ(2u, mask);
+    EXPECT_NEAR(4, hit[0], 1e-5);
+    EXPECT_EQ(kStatusFailure, m_query->findEdge(m_polys[2], inC, &walk, &mask, normal, hit));
+}
 } // namespace
