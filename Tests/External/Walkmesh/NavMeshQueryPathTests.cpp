@@ -251,4 +251,75 @@ TEST(wmNavMeshQueryPortalTest, PortalsAcrossBordersAndOffMeshLinks)
         linkedEdges += neighbours[i] != 0;
     EXPECT_EQ(2, linkedEdges); // the upper polygon and tile 1
 }
+
+TEST_F(wmNavMeshQueryPathTest, OnlyTheMainPoolFloodsEndASearch)
+{
+    ASSERT_EQ(kStatusInProgress,
+              m_query->initSlicedFindPath(m_polys[0], m_polys[4], m_start, m_end, &m_filter));
+    m_query->updateSlicedFindPath(2, nullptr);
+    float result[3];
+    wmPolyRef refs[8];
+    int count;
+    m_query->moveAlongSurface(m_polys[0], m_start, m_end, &m_filter, result, refs, &count, 8);
+    m_query->findLocalNeighbourhood(m_polys[2], m_end, 2, &m_filter, refs, nullptr, &count, 8);
+    EXPECT_EQ(kStatusSuccess, m_query->updateSlicedFindPath(100, nullptr));
+    wmPolyRef path[8];
+    ASSERT_EQ(kStatusSuccess, m_query->finalizeSlicedFindPath(path, &count, 8));
+    EXPECT_EQ(5, count);
+
+    // The wall distance clears the main pool under the search: its nodes are gone.
+    ASSERT_EQ(kStatusInProgress,
+              m_query->initSlicedFindPath(m_polys[0], m_polys[4], m_start, m_end, &m_filter));
+    m_query->updateSlicedFindPath(2, nullptr);
+    float distance, hit[3], normal[3];
+    m_query->findDistanceToWall(m_polys[3], m_end, 0.1F, &m_filter, &distance, hit, normal);
+    EXPECT_EQ(1, m_query->getNodePool()->getNodeCount());
+}
+
+TEST(wmNavMeshQueryStraightPathTest, OffMeshCornersAndHeightQueries)
+{
+    const NavMeshWriterOutput written = WriteFixture(OffMeshLinksFixture());
+    NavMeshPtr mesh = LoadSet(written.set);
+    for (wmPolyRef link : written.offMeshRefs)
+        mesh->activateOffMeshLink(link, true);
+    QueryPtr query(wmAllocNavMeshQuery());
+    ASSERT_EQ(kStatusSuccess, query->init(mesh.get(), 64));
+    // Across connection 0 from the lower polygon to the upper one.
+    const wmPolyRef path[3] = {PolyAt(*mesh, 5, 0, 2), written.offMeshRefs[0],
+                               PolyAt(*mesh, 2, 0, 8)};
+    const float start[3] = {8, 0, 3};
+    const float end[3] = {2, 0, 8.5F};
+    float corners[3 * 8];
+    unsigned char flags[8];
+    wmPolyRef refs[8];
+    int count = 0;
+    ASSERT_EQ(kStatusSuccess,
+              query->findStraightPath(start, end, path, 3, corners, flags, refs, &count, 8));
+    ASSERT_EQ(4, count);
+    EXPECT_EQ(kStraightPathStart, flags[0]);
+    EXPECT_EQ(kStraightPathOffMeshConnection, flags[1]);
+    EXPECT_EQ(written.offMeshRefs[0], refs[1]);
+    EXPECT_FLOAT_EQ(1, corners[3]); // the connection's start
+    EXPECT_FLOAT_EQ(1, corners[5]);
+    EXPECT_EQ(0, flags[2]);
+    EXPECT_FLOAT_EQ(8, corners[8]); // its end
+    EXPECT_EQ(kStraightPathEnd, flags[3]);
+
+    // A height query answers for ground polygons; off-mesh ones keep their own rule.
+    class FixedHeight : public wmHeightQuery
+    {
+    public:
+        NavStatus getHeight(wmPolyRef, const float*, float* height) const override
+        {
+            *height = 7;
+            return kStatusSuccess;
+        }
+    } fixed;
+    ASSERT_EQ(kStatusSuccess, query->init(mesh.get(), 64, &fixed));
+    float height;
+    ASSERT_EQ(kStatusSuccess, query->getPolyHeight(path[0], start, &height));
+    EXPECT_FLOAT_EQ(7, height);
+    ASSERT_EQ(kStatusSuccess, query->getPolyHeight(path[1], start, &height));
+    EXPECT_FLOAT_EQ(0, height);
+}
 } // namespace
