@@ -15,7 +15,8 @@
 // the fixed-step loop, audio settings the audio kit refuses, a data offset inside the header,
 // and an object stored shorter than its fields that crosses a block edge with another object
 // behind it; and a file of shader and material records as bundles bring them, one material
-// repeating a property name and one whose texture slot count runs past its data.
+// repeating a property name and one whose texture slot count runs past its data; and the audio
+// filters and reverb zone at extreme values.
 
 namespace
 {
@@ -189,6 +190,82 @@ SerializedFileWriter ShadersAndMaterials()
 }
 } // namespace
 
+// Stored bytes spelled out field by field, little-endian.
+class RecordBytes
+{
+public:
+    template <class T>
+    RecordBytes& Add(T value)
+    {
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&value);
+        m_Bytes.insert(m_Bytes.end(), bytes, bytes + sizeof(T));
+        return *this;
+    }
+    // A behaviour's fields: its game object reference in file form and its enabled switch.
+    RecordBytes& Behaviour()
+    {
+        return Add<int32_t>(0).Add<int32_t>(1).Add<uint8_t>(1).Add<uint8_t>(0).Add<uint16_t>(0);
+    }
+    const std::vector<uint8_t>& Get() const { return m_Bytes; }
+
+private:
+    std::vector<uint8_t> m_Bytes;
+};
+
+SerializedFileWriter::ObjectEntry BytesEntry(int64_t pathID, int classID, const RecordBytes& bytes)
+{
+    SerializedFileWriter::ObjectEntry entry;
+    entry.pathID = pathID;
+    entry.classID = classID;
+    entry.data = bytes.Get();
+    return entry;
+}
+
+// One record of each audio filter and of the reverb zone, as bundles bring them, at extreme
+// values: NaN, infinities, huge and negative numbers, presets outside the table and a level curve
+// whose keys are not numbers.
+SerializedFileWriter AudioFiltersAtExtremes()
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const int32_t lowest = std::numeric_limits<int32_t>::min();
+    const int32_t highest = std::numeric_limits<int32_t>::max();
+    SerializedFileWriter writer;
+    RecordBytes reverb;
+    reverb.Behaviour();
+    for (float value : {nan, infinity, -infinity, 1e30F, -1e30F, 0.0F, -1.0F, 1e9F, nan, -5.0F,
+                        1e5F, -1e5F, 0.0F, infinity, nan})
+        reverb.Add(value);
+    reverb.Add(lowest);
+    writer.AddEntry(BytesEntry(2, 164, reverb));
+    writer.AddEntry(BytesEntry(3, 165, RecordBytes().Behaviour().Add(nan).Add(-infinity)));
+    RecordBytes chorus;
+    chorus.Behaviour();
+    for (float value : {1e30F, -1e30F, nan, infinity, 0.0F, -1.0F, 1e9F, nan})
+        chorus.Add(value);
+    writer.AddEntry(BytesEntry(4, 166, chorus));
+    RecordBytes zone;
+    zone.Behaviour().Add(-5.0F).Add(-10.0F).Add<int32_t>(1000000).Add(lowest).Add(highest);
+    zone.Add(nan).Add(infinity).Add(highest).Add(-1.0F).Add(lowest).Add(1e9F).Add(nan);
+    zone.Add(-infinity).Add(1e9F).Add(-1.0F).Add(0.0F).Add(highest);
+    writer.AddEntry(BytesEntry(5, 167, zone));
+    writer.AddEntry(BytesEntry(6, 168,
+                               RecordBytes()
+                                   .Behaviour()
+                                   .Add<uint32_t>(0xFFFFFFFFu)
+                                   .Add(nan)
+                                   .Add(infinity)
+                                   .Add(-infinity)));
+    RecordBytes lowPass;
+    lowPass.Behaviour().Add(nan).Add(1e9F).Add<int32_t>(2);
+    for (float value : {nan, infinity, -infinity, 0.0F, -1.0F, nan, 1e30F, infinity})
+        lowPass.Add(value);
+    lowPass.Add<int32_t>(99).Add<int32_t>(-5);
+    writer.AddEntry(BytesEntry(7, 169, lowPass));
+    writer.AddEntry(BytesEntry(8, 170, RecordBytes().Behaviour().Add(nan)));
+    return writer;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -212,6 +289,7 @@ int main(int argc, char** argv)
         StoredAudioSettingsFile().WriteToFile(folder + "/audio-settings") &&
         WriteBytesToFile(offsetInHeader.data(), offsetInHeader.size(), folder + "/data-offset-0") &&
         ShortObjectAcrossABlockEdge().WriteToFile(folder + "/short-object") &&
-        ShadersAndMaterials().WriteToFile(folder + "/shaders-and-materials");
+        ShadersAndMaterials().WriteToFile(folder + "/shaders-and-materials") &&
+        AudioFiltersAtExtremes().WriteToFile(folder + "/audio-filters");
     return damaged ? 0 : 1;
 }

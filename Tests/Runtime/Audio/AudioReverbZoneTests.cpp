@@ -170,4 +170,41 @@ TEST_F(AudioReverbZoneTest, TheReverbFollowsItsGameObjectAndLivesWithTheZoneAndT
     EXPECT_EQ(9.0F, position.y);
     EXPECT_EQ(-1000, KitProperties(zone).room);
 }
+TEST_F(AudioReverbZoneTest, ARecordAtExtremesIsHeldWithinEveryRangeByTheConsistencyCheck)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const int32_t lowest = std::numeric_limits<int32_t>::min();
+    const int32_t highest = std::numeric_limits<int32_t>::max();
+    AudioReverbZone* zone = static_cast<AudioReverbZone*>(
+        Object::Produce(ClassID(AudioReverbZone), 0, kMemBaseObject, kCreateOnMainThread));
+    // The behaviour's own fields as the zone writes them, then the zone's at their extremes.
+    const dynamic_array<unsigned char> stored = WriteObject(*zone);
+    const size_t zoneFieldBytes = 17 * 4;
+    ByteBuilder record;
+    record.Raw(stored.data(), stored.size() - zoneFieldBytes);
+    record.Float(nan).Float(-infinity).Int32(lowest).Int32(lowest).Int32(highest);
+    record.Float(nan).Float(infinity).Int32(highest).Float(-1.0F).Int32(lowest).Float(1e9F);
+    record.Float(nan).Float(-infinity).Float(1e9F).Float(-1.0F).Float(0.0F).Int32(highest);
+    ReadObject(*zone, record.Array());
+    zone->CheckConsistency();
+    EXPECT_EQ(10.0F, zone->GetMinDistance());
+    EXPECT_EQ(15.0F, zone->GetMaxDistance());
+    EXPECT_EQ(-10000, zone->GetRoom());
+    EXPECT_EQ(0, zone->GetRoomHF());
+    EXPECT_EQ(1.49F, zone->GetDecayTime());
+    EXPECT_EQ(0.83F, zone->GetDecayHFRatio()) << "infinities take the default too";
+    EXPECT_EQ(1000, zone->GetReflections());
+    EXPECT_EQ(0.0F, zone->GetReflectionsDelay());
+    EXPECT_EQ(0.1F, zone->GetReverbDelay());
+    EXPECT_EQ(5000.0F, zone->GetHFReference());
+    EXPECT_EQ(0.0F, zone->GetRoomRolloffFactor());
+    EXPECT_EQ(100.0F, zone->GetDiffusion());
+    EXPECT_EQ(0.0F, zone->GetDensity());
+    EXPECT_EQ(20.0F, zone->GetLFReference());
+    EXPECT_EQ(0, zone->GetRoomLF());
+    // A preset of any number gives a record: the user's own room beyond the table.
+    EXPECT_EQ(-10000, zone->GetReverbProperty(zone->GetReverbPreset()).room);
+    DestroySingleObject(zone);
+}
 } // namespace
