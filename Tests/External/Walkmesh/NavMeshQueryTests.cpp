@@ -265,6 +265,22 @@ TEST(wmNavMeshQueryTest, QueriesAllocateNothing)
     float corners[3 * 16];
     int cornerCount;
     query->findStraightPath(start, end, path, count, corners, nullptr, nullptr, &cornerCount, 16);
+    float t, hit[3], normal[3], cost, distance, result[3];
+    unsigned int mask;
+    wmPolyRef refs[16];
+    int refCount;
+    query->raycast(startRef, start, end, &filter, &t, hit, normal, refs, &refCount, 16);
+    query->simpleRaycast(startRef, start, end, &filter, &t, normal, &mask, &cost);
+    query->capsuleCast(startRef, start, end, &filter, 1.2F, &t, hit, normal, refs, &refCount, 16);
+    query->circleSweep(startRef, start, end, 0.6F, &filter, &mask, normal, &t);
+    query->findEdge(startRef, start, &filter, &mask, normal, hit);
+    query->findDistanceToWall(startRef, start, 3, &filter, &distance, hit, normal);
+    query->moveAlongSurface(startRef, start, end, &filter, result, refs, &refCount, 16);
+    query->findLocalNeighbourhood(startRef, start, 3, &filter, refs, nullptr, &refCount, 16);
+    float segments[6 * 16];
+    query->getPolyWallSegments(startRef, &filter, segments, refs, &refCount, 16);
+    filter.setOverSize(0.5F);
+    query->findFinalDestination(start, extents, &filter, &startRef, result);
     EXPECT_EQ(0, counter.allocations);
     EXPECT_GT(count, 50);
 }
