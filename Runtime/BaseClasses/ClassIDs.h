@@ -105,7 +105,7 @@
     CLASS(153, ConfigurableJoint, Joint, false, BuiltInVektu)                                      \
     CLASS(154, TerrainCollider, Collider, false, Pending)                                          \
     CLASS(155, MasterServerInterface, GlobalGameManager, false, Pending)                           \
-    CLASS(156, TerrainData, NamedObject, false, Pending)                                           \
+    CLASS(156, TerrainData, NamedObject, false, Built)                                             \
     CLASS(157, LightmapSettings, LevelGameManager, false, Built)                                   \
     CLASS(158, WebCamTexture, Texture, false, Pending)                                             \
     CLASS(160, InteractiveCloth, Cloth, false, BuiltInVektu)                                       \

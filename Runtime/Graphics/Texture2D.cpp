@@ -40,17 +40,6 @@ int LevelSize(int size, int mip)
     return std::max(size >> mip, 1);
 }
 
-int HighestBit(uint32_t value)
-{
-    int bit = -1;
-    while (value != 0)
-    {
-        ++bit;
-        value >>= 1;
-    }
-    return bit;
-}
-
 size_t ImageSizeOf(int width, int height, int format, bool mipMap)
 {
     return mipMap ? CalculateImageMipMapSize(width, height, format)

@@ -22,3 +22,15 @@ inline uint32_t NextPowerOfTwo(uint32_t v)
     v |= v >> 1;
     return v + 1;
 }
+
+// The index of the highest set bit; -1 for 0.
+inline int HighestBit(uint32_t value)
+{
+    int bit = -1;
+    while (value != 0)
+    {
+        ++bit;
+        value >>= 1;
+    }
+    return bit;
+}

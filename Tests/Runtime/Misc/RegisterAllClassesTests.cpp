@@ -303,7 +303,7 @@ TEST_F(RegisterAllClassesTest, ProduceMakesTheBuiltClasses)
         {ClassID(NetworkManager), true},
         {ClassID(NetworkView), true},
         {ClassID(ParticleEmitter), false},
-        {ClassID(TerrainData), false},
+        {ClassID(TerrainData), true},
         {ClassID(Behaviour), false},
         {ClassID(NamedObject), false},
         {ClassID(GameManager), false},

@@ -37,7 +37,8 @@
     CLASS(213, TestLevelManager)                                                                   \
     CLASS(214, DestroyingEmitter)                                                                  \
     CLASS(215, NetworkMessageRecorder)                                                             \
-    CLASS(216, AnimatedFieldsProbe)
+    CLASS(216, AnimatedFieldsProbe)                                                                \
+    CLASS(217, TerrainChangeRecorder)
 
 #define VEKTU_TEST_CLASS_ID_CONSTANT(classID, name) constexpr int ClassID_##name = classID;
 VEKTU_TEST_CLASS_TABLE(VEKTU_TEST_CLASS_ID_CONSTANT)
