@@ -22,12 +22,14 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
 #include "Tools/AssetBundleWriter/AssetBundleWriter.h"
 #include "Tools/DataBuilder/MeshGeometryDescription.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Tools/DataBuilder/StoredFieldEditor.h"
+#include "Tools/DataBuilder/TerrainDataDescription.h"
 #include "Tools/SerializedFileWriter/SerializedFileReferenceScope.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -283,8 +285,22 @@ void DataFolderBuilder::SetAssetFields(Object& asset, const AssetDescription& de
         SetClipFields(*clip, fields);
     else if (AudioClip* audioClip = dynamic_pptr_cast<AudioClip>(&asset))
         SetAudioClipFields(*audioClip, fields);
+    else if (TerrainData* terrain = dynamic_pptr_cast<TerrainData>(&asset))
+        SetTerrainDataFields(*terrain, fields);
     else
         SetFields(asset, fields);
+}
+
+void DataFolderBuilder::SetTerrainDataFields(TerrainData& terrain,
+                                             const std::vector<FieldAssignment>& fields)
+{
+    TerrainDataDescription::Errors errors;
+    TerrainDataDescription::Apply(fields, terrain, &errors);
+    for (const auto& [line, message] : errors)
+        Error(line, message);
+    for (const FieldAssignment& field : fields)
+        if (!TerrainDataDescription::IsGridField(field.path))
+            SetField(terrain, field.path, field.value, field.line);
 }
 
 void DataFolderBuilder::SetMeshFields(Mesh& mesh, const std::vector<FieldAssignment>& fields)

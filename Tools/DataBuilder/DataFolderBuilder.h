@@ -13,6 +13,7 @@ class AssetBundleWriter;
 class AudioClip;
 class Font;
 class Mesh;
+class TerrainData;
 class MonoScript;
 class Object;
 class SerializedFileWriter;
@@ -151,6 +152,8 @@ private:
     // Sets an asset's fields: a mesh's geometry fields through the mesh's editing.
     void SetAssetFields(Object& asset, const AssetDescription& description);
     void SetMeshFields(Mesh& mesh, const std::vector<FieldAssignment>& fields);
+    // A terrain's grid (TerrainDataDescription), then its other stored fields.
+    void SetTerrainDataFields(TerrainData& terrain, const std::vector<FieldAssignment>& fields);
     // An audio clip's tone, encoding and stored settings (AudioClipDescription).
     void SetAudioClipFields(AudioClip& clip, const std::vector<FieldAssignment>& fields);
     // A clip stored to stream moves its bytes into the file's streaming resource file.
