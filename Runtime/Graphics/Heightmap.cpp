@@ -61,6 +61,23 @@ const Heightmap* HeightmapOf(const TerrainRenderer* renderer)
     const TerrainData* data = renderer->GetTerrainData();
     return data != nullptr ? &data->GetHeightmap() : nullptr;
 }
+// Bilinear in the 17 x 17 table at (17 u, 17 v).
+inline float PatchSurface(const float* data, float u, float v)
+{
+    const float a = float(Heightmap::kPatchSamples) * u;
+    const float b = float(Heightmap::kPatchSamples) * v;
+    const int i0 = static_cast<int>(a);
+    const int j0 = static_cast<int>(b);
+    const int i1 = std::min(i0 + 1, kPatchCells);
+    const int j1 = std::min(j0 + 1, kPatchCells);
+    const float fa = a - float(i0);
+    const float fb = b - float(j0);
+    const float* row0 = data + i0 * Heightmap::kPatchSamples;
+    const float* row1 = data + i1 * Heightmap::kPatchSamples;
+    return ((1.0F - fa) * row0[j0] + fa * row1[j0]) * (1.0F - fb) +
+           fb * ((1.0F - fa) * row0[j1] + fa * row1[j1]);
+}
+
 // Where a sample lookup across terrain seams has got to.
 struct SeamWalk
 {
@@ -121,14 +138,21 @@ float Heightmap::GetHeight(int x, int y) const
 
 float Heightmap::GetInterpolatedHeight(float u, float v) const
 {
+    if (IsEmpty())
+        return 0.0F;
     float fx;
     float fy;
     const int x = SplitCoordinate(float(m_Width - 1) * FiniteOrZero(u), fx);
     const int y = SplitCoordinate(float(m_Height - 1) * FiniteOrZero(v), fy);
-    const float h00 = GetHeight(x, y);
-    const float h10 = GetHeight(x + 1, y);
-    const float h01 = GetHeight(x, y + 1);
-    const float h11 = GetHeight(x + 1, y + 1);
+    const float scale = WorldHeightScale();
+    const int x0 = std::clamp(x, 0, m_Width - 1);
+    const int x1 = std::clamp(x + 1, 0, m_Width - 1);
+    const int y0 = std::clamp(y, 0, m_Height - 1);
+    const int y1 = std::clamp(y + 1, 0, m_Height - 1);
+    const float h00 = scale * float(Sample(x0, y0));
+    const float h10 = scale * float(Sample(x1, y0));
+    const float h01 = scale * float(Sample(x0, y1));
+    const float h11 = scale * float(Sample(x1, y1));
     if (fx > fy)
         return h00 + (h10 - h00) * fx + (h11 - h10) * fy;
     return h00 + (h11 - h01) * fx + (h01 - h00) * fy;
@@ -241,18 +265,7 @@ void Heightmap::GetPatchData(int px, int py, int level, float* out) const
 
 float Heightmap::InterpolatePatchHeight(const float* data, float u, float v)
 {
-    const float a = float(kPatchSamples) * u;
-    const float b = float(kPatchSamples) * v;
-    const int i0 = static_cast<int>(a);
-    const int j0 = static_cast<int>(b);
-    const int i1 = std::min(i0 + 1, kPatchCells);
-    const int j1 = std::min(j0 + 1, kPatchCells);
-    const float fa = a - float(i0);
-    const float fb = b - float(j0);
-    const float* row0 = data + i0 * kPatchSamples;
-    const float* row1 = data + i1 * kPatchSamples;
-    return ((1.0F - fa) * row0[j0] + fa * row1[j0]) * (1.0F - fb) +
-           fb * ((1.0F - fa) * row0[j1] + fa * row1[j1]);
+    return PatchSurface(data, u, v);
 }
 
 float Heightmap::ComputeMaximumHeightError(int px, int py, int level) const
@@ -261,6 +274,13 @@ float Heightmap::ComputeMaximumHeightError(int px, int py, int level) const
         return 0.0F;
     float table[kPatchSamples * kPatchSamples];
     GetPatchData(px, py, level, table);
+    return MaximumHeightError(table, px, py, level);
+}
+
+float Heightmap::MaximumHeightError(const float* table, int px, int py, int level) const
+{
+    if (level == 0)
+        return 0.0F;
     const int step = 1 << level;
     const int span = kPatchCells * step;
     const int x0 = span * px;
@@ -269,13 +289,15 @@ float Heightmap::ComputeMaximumHeightError(int px, int py, int level) const
     const float divisor = float(kPatchSamples * step);
     float largest = 0.0F;
     for (int i = 0; i <= span; ++i)
+    {
+        const int16_t* column = &m_Heights[size_t(x0 + i) * m_Height + y0];
+        const float u = float(i) / divisor;
         for (int j = 0; j <= span; ++j)
         {
-            const float full = scale * float(Sample(x0 + i, y0 + j));
-            const float coarse =
-                InterpolatePatchHeight(table, float(i) / divisor, float(j) / divisor);
-            largest = std::max(largest, std::fabs(full - coarse));
+            const float coarse = PatchSurface(table, u, float(j) / divisor);
+            largest = std::max(largest, std::fabs(scale * float(column[j]) - coarse));
         }
+    }
     return largest;
 }
 
@@ -283,11 +305,26 @@ void Heightmap::RecalculateMinMaxHeight(int px, int py, int level)
 {
     float table[kPatchSamples * kPatchSamples];
     GetPatchData(px, py, level, table);
+    StoreMinMaxHeight(table, GetPatchIndex(px, py, level));
+}
+
+void Heightmap::StoreMinMaxHeight(const float* table, int index)
+{
     const auto [low, high] = std::minmax_element(table, table + kPatchSamples * kPatchSamples);
-    const int index = GetPatchIndex(px, py, level);
     // A height range of 0 has only zero heights.
     m_MinMaxPatchHeights[2 * index] = m_Scale.y != 0.0F ? *low / m_Scale.y : 0.0F;
     m_MinMaxPatchHeights[2 * index + 1] = m_Scale.y != 0.0F ? *high / m_Scale.y : 0.0F;
+}
+
+// Computes the patch's error (or defers it) and its range from one table of its samples.
+void Heightmap::UpdatePatch(int px, int py, int level, bool delayLodComputation)
+{
+    float table[kPatchSamples * kPatchSamples];
+    GetPatchData(px, py, level, table);
+    const int index = GetPatchIndex(px, py, level);
+    m_PrecomputedError[index] =
+        delayLodComputation ? kInfinity : MaximumHeightError(table, px, py, level);
+    StoreMinMaxHeight(table, index);
 }
 
 // --- changes -------------------------------------------------------------------------------------
@@ -348,9 +385,7 @@ void Heightmap::PrecomputeError(int minX, int minY, int width, int height, bool 
                 if (minX > x0 + kPatchSamples * step || x0 > minX + width ||
                     minY > y0 + kPatchSamples * step || y0 > minY + height)
                     continue;
-                m_PrecomputedError[GetPatchIndex(px, py, level)] =
-                    delayLodComputation ? kInfinity : ComputeMaximumHeightError(px, py, level);
-                RecalculateMinMaxHeight(px, py, level);
+                UpdatePatch(px, py, level, delayLodComputation);
             }
     }
 }
@@ -369,8 +404,7 @@ void Heightmap::RecomputeInvalidPatches(std::vector<int>& changed)
                 const int index = GetPatchIndex(px, py, level);
                 if (m_PrecomputedError[index] != kInfinity)
                     continue;
-                m_PrecomputedError[index] = ComputeMaximumHeightError(px, py, level);
-                RecalculateMinMaxHeight(px, py, level);
+                UpdatePatch(px, py, level, false);
                 changed.push_back(index);
             }
     }

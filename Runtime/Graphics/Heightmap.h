@@ -134,6 +134,9 @@ private:
     // The sample inside the grid, unclamped.
     int Sample(int x, int y) const { return m_Heights[x * m_Height + y]; }
     int PatchesPerSide(int level) const { return 1 << (m_Levels - level); }
+    float MaximumHeightError(const float* table, int px, int py, int level) const;
+    void StoreMinMaxHeight(const float* table, int index);
+    void UpdatePatch(int px, int py, int level, bool delayLodComputation);
     // Sets the patch tables to the sizes of the present levels, all zero.
     void ResetPatchTables();
     void NotifyUsers(int flags) const;
