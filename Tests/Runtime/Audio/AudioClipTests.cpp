@@ -310,4 +310,22 @@ TEST_F(AudioClipStreamTest, AHardwareStreamIsMadeAfreshForEveryPlayback)
     EXPECT_EQ(audiokit::kResultInvalidHandle, firstSound.getMode(&mode));
 }
 
+TEST_F(AudioClipTest, MovieAudioLeavesTheQueueOnlyWhole)
+{
+    AudioClip& clip = NewClip();
+    unsigned char bytes[100];
+    for (int i = 0; i < 100; ++i)
+        bytes[i] = static_cast<unsigned char>(i);
+    clip.QueueAudioData(bytes, 100);
+    unsigned char taken[60] = {};
+    ASSERT_TRUE(clip.GetQueuedAudioData(taken, 60));
+    EXPECT_EQ(59, taken[59]);
+    taken[0] = 0xEE;
+    EXPECT_FALSE(clip.GetQueuedAudioData(taken, 60)) << "40 bytes are left";
+    EXPECT_EQ(0xEE, taken[0]) << "nothing is taken from a short queue";
+    ASSERT_TRUE(clip.GetQueuedAudioData(taken, 40));
+    EXPECT_EQ(60, taken[0]);
+    EXPECT_EQ(audiokit::kResultNotReady, AudioClip::pcmread(audiokit::Sound(), taken, 4))
+        << "a sound without its clip";
+}
 } // namespace
