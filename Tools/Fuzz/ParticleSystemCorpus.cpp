@@ -1,0 +1,102 @@
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/ColorModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/ForceModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/RotationModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/SizeModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/UVModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/VelocityModule.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Misc/ObjectModelInitialization.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+#include <cstdio>
+#include <string>
+
+// Writes the seed corpus of the particle system fuzzer into the folder given as the argument, each
+// a serialized file of particle systems stored by their write transfer: a default system; a
+// one-shot cone burst with a start delay, gravity and the velocity, force, rotation, colour, size
+// and sheet modules; and a prewarmed, looping world-space box emitting by distance beside a fast
+// sphere of a short cycle.
+
+namespace
+{
+bool Write(const std::string& path, std::initializer_list<ParticleSystem*> systems)
+{
+    SerializedFileWriter writer;
+    int64_t pathID = 1;
+    for (ParticleSystem* system : systems)
+        writer.AddObject(pathID++, ClassID(ParticleSystem), *system);
+    const bool written = writer.WriteToFile(path);
+    for (ParticleSystem* system : systems)
+        DestroySingleObject(system);
+    return written;
+}
+
+ParticleSystem* MakeBurst()
+{
+    ParticleSystem* system = CreateObjectFromCode<ParticleSystem>();
+    system->GetReadOnlyState().looping = false;
+    system->GetReadOnlyState().lengthInSec = 1.0F;
+    system->GetReadOnlyState().randomSeed = 7;
+    system->SetStartDelay(0.1F);
+    system->SetStartLifeTime(0.6F);
+    system->SetStartSpeed(5.0F);
+    system->SetGravityModifier(1.0F);
+    ParticleSystemEmissionData& emission = system->GetEmissionModule().GetEmissionData();
+    emission.burstCount = 2;
+    emission.burstParticleCount[0] = 40;
+    emission.burstTime[1] = 0.5F;
+    system->SetEmissionRate(10.0F);
+    system->GetShapeModule().SetType(ShapeModule::kCone);
+    system->GetVelocityModule().SetEnabled(true);
+    system->GetForceModule().SetEnabled(true);
+    system->GetRotationModule().SetEnabled(true);
+    system->GetColorModule().SetEnabled(true);
+    system->GetSizeModule().SetEnabled(true);
+    system->GetUVModule().SetEnabled(true);
+    system->GetUVModule().SetTiles(4, 2);
+    return system;
+}
+
+ParticleSystem* MakePrewarmedTrail()
+{
+    ParticleSystem* system = CreateObjectFromCode<ParticleSystem>();
+    system->GetReadOnlyState().prewarm = true;
+    system->GetReadOnlyState().moveWithTransform = false;
+    system->GetEmissionModule().GetEmissionData().type =
+        ParticleSystemEmissionData::kEmissionTypeDistance;
+    system->SetEmissionRate(5.0F);
+    system->GetShapeModule().SetType(ShapeModule::kBox);
+    system->GetInitialModule().SetInheritVelocity(0.5F);
+    return system;
+}
+
+ParticleSystem* MakeFastSphere()
+{
+    ParticleSystem* system = CreateObjectFromCode<ParticleSystem>();
+    system->GetReadOnlyState().lengthInSec = 0.1F;
+    system->GetReadOnlyState().prewarm = true;
+    system->SetPlaybackSpeed(8.0F);
+    system->SetEmissionRate(200.0F);
+    system->SetStartLifeTime(2.0F);
+    system->GetShapeModule().SetType(ShapeModule::kSphere);
+    system->GetInitialModule().SetMaxNumParticles(300);
+    return system;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: ParticleSystemCorpus FOLDER\n");
+        return 2;
+    }
+    InitializeObjectModelClasses();
+    InitializeObjectModelHandlers();
+    const std::string folder = argv[1];
+    const bool written = Write(folder + "/defaults", {CreateObjectFromCode<ParticleSystem>()}) &&
+                         Write(folder + "/burst", {MakeBurst()}) &&
+                         Write(folder + "/prewarmed", {MakePrewarmedTrail(), MakeFastSphere()});
+    return written ? 0 : 1;
+}
