@@ -8,3 +8,5 @@ using System.Reflection;
 [assembly: System.Runtime.CompilerServices.InternalsVisibleTo("Tests.Managed.VektuEngine.GUI")]
 // The animation tests read the records behind curves, events and states.
 [assembly: System.Runtime.CompilerServices.InternalsVisibleTo("Tests.Managed.Runtime.Animation")]
+// The remote-call tests build players and view IDs the way the network manager hands them out.
+[assembly: System.Runtime.CompilerServices.InternalsVisibleTo("Tests.Managed.Runtime.Network")]

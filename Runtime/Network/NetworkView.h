@@ -5,14 +5,17 @@
 #include "Platform/NetKit/SystemAddress.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Network/BitStreamPacker.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_bitset.h"
 
+#include <string>
 #include <vector>
 
 struct PlayerTable;
+class NetworkManager;
 
 // The kit's handler of every script RPC: reads the view ID and the mode, relays a client's call
 // for one other player, or finds the view, passes the call on as its mode asks (on a server) and
@@ -98,6 +101,13 @@ public:
     void Unpack(NetKit::BitStream& stream, NetworkMessageInfo& info, int messageID);
     bool HasReceivedInitialState() const { return m_HasReceivedInitialState; }
 
+    // Calls the named script method on the peers the mode's low two bits name (bit 2 asks the
+    // server to buffer it); mode 2 runs it here first. Arguments that do not fit the method's
+    // declaration send nothing.
+    void RPCCall(const std::string& name, int mode, MonoArray* arguments);
+    // Calls it on one player; a client's call for another client goes through the server.
+    void RPCCallSpecificTarget(const std::string& name, int playerIndex, MonoArray* arguments);
+
     ListNode<NetworkView>& GetNode() { return m_Node; }
     ListNode<NetworkView>& GetAllNode() { return m_AllNode; }
 
@@ -116,6 +126,12 @@ protected:
 
 private:
     void SetupSceneViewID();
+    // Whether a connection is up and the view's group may send; reported otherwise.
+    bool MaySendRPC(NetworkManager& manager, const std::string& name);
+    // The call's head (view ID, mode) in the stream, and the game object whose scripts declare
+    // it; null when the call may not go out.
+    Vektu::GameObject* BeginRPC(NetworkManager& manager, const std::string& name, uint32_t mode,
+                                NetKit::BitStream& stream);
     // Runs the observed component's value sequence through the packer; false for a component
     // that cannot be synchronised (reported) or none.
     bool SerializeObserved(BitstreamPacker& packer, NetworkMessageInfo& info);

@@ -1,5 +1,6 @@
-// The receiving side of a network view's script RPCs: the kit hands every call of a registered
-// script method name to NetworkViewRPCCallScript.
+// A network view's script RPCs: the sending side packs the view ID, the mode and the arguments
+// and hands the call to the manager; the kit hands every arriving call of a registered script
+// method name to NetworkViewRPCCallScript.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
@@ -30,6 +31,81 @@ void RelaySpecific(NetworkManager& manager, NetKit::RPCParameters& call, NetKit:
     manager.PerformRPCRelaySpecific(call.functionName, &relayed, target);
 }
 } // namespace
+
+bool NetworkView::MaySendRPC(NetworkManager& manager, const std::string& name)
+{
+    if (manager.GetPeerType() == 0)
+    {
+        NetworkError(nullptr, "Can't send RPC function since no connection was started.");
+        return false;
+    }
+    if (!manager.MaySend(m_Group))
+    {
+        NetworkInfo(this, "RPC %s is ignored since the group of its network view is disabled.",
+                    name.c_str());
+        return false;
+    }
+    return true;
+}
+
+Vektu::GameObject* NetworkView::BeginRPC(NetworkManager& manager, const std::string& name,
+                                         uint32_t mode, NetKit::BitStream& stream)
+{
+    Vektu::GameObject* gameObject = GetGameObject();
+    if (!MaySendRPC(manager, name) || gameObject == nullptr)
+        return nullptr;
+    m_ViewID.Write(stream);
+    stream.WriteValue(mode & 7U, kModeBits);
+    return gameObject;
+}
+
+void NetworkView::RPCCall(const std::string& name, int mode, MonoArray* arguments)
+{
+    NetworkManager& manager = GetNetworkManager();
+    NetKit::BitStream stream;
+    Vektu::GameObject* gameObject = BeginRPC(manager, name, static_cast<uint32_t>(mode), stream);
+    if (gameObject == nullptr)
+        return;
+    const uint32_t parametersStart = stream.GetNumberOfBitsUsed();
+    if (!PackRPCParameters(*gameObject, name.c_str(), stream, arguments, this))
+        return;
+    if ((mode & kRPCTargetMask) == kRPCAll)
+    {
+        stream.SetReadOffset(parametersStart);
+        UnpackAndInvokeRPCMethod(*gameObject, name.c_str(), stream, manager.GetPlayerAddress(),
+                                 m_ViewID, manager.GetTimestamp(), this);
+        stream.ResetReadPointer();
+    }
+    manager.PerformRPC(name, mode, stream, m_ViewID, m_Group);
+}
+
+void NetworkView::RPCCallSpecificTarget(const std::string& name, int playerIndex,
+                                        MonoArray* arguments)
+{
+    NetworkManager& manager = GetNetworkManager();
+    NetKit::BitStream stream;
+    Vektu::GameObject* gameObject = BeginRPC(manager, name, kRPCSpecificTarget, stream);
+    if (gameObject == nullptr)
+        return;
+    PlayerTable* entry = manager.GetPlayerEntry(playerIndex);
+    if (entry != nullptr)
+        stream.Write(false);
+    else if (manager.IsClient())
+    {
+        // The server passes the call on to the named player.
+        stream.Write(true);
+        stream.Write(static_cast<int32_t>(playerIndex));
+        entry = manager.GetPlayerEntry(0);
+    }
+    if (entry == nullptr)
+    {
+        NetworkError(this, "Can't send RPC function because the target is not connected to the "
+                           "server.");
+        return;
+    }
+    if (PackRPCParameters(*gameObject, name.c_str(), stream, arguments, this))
+        manager.PerformRPCSpecificTarget(name.c_str(), entry, stream, m_Group);
+}
 
 void NetworkViewRPCCallScript(NetKit::RPCParameters* call)
 {

@@ -6,6 +6,7 @@
 #include "Runtime/Network/NetworkViewID.h"
 
 #include <cstdint>
+#include <string>
 
 class MonoBehaviour;
 class Object;
@@ -14,12 +15,30 @@ namespace Vektu
 class GameObject;
 }
 
-// Seam of the script RPC unpacking: reads a call's arguments in the method's declaration order
-// and invokes the script method. It lands with the network views' remote calls; until then no
-// method is invoked and the answer is false.
+// Script remote calls as bits: the arguments of a call are checked against the declaration of
+// the named method on every script of the view's game object and written once, and an arriving
+// call is read back in declaration order and invoked on each script that declares the method.
+// Only methods with the RPC attribute are ever found. Every failure is reported against the
+// context (the network view) and drops the call. Main thread only.
+
+// 1 found (method set), 0 not on this script, -1 failure (reported).
+int FindRPCMethod(Object* component, const char* name, MonoMethod** method, Object* context);
+
+bool PackRPCParameters(Vektu::GameObject& gameObject, const char* name, NetKit::BitStream& stream,
+                       MonoArray* arguments, Object* context);
+// write false only checks the arguments against the method.
+bool PackRPCParameters(MonoBehaviour& behaviour, MonoMethod* method, NetKit::BitStream& stream,
+                       MonoArray* arguments, Object* context, bool write);
+
 bool UnpackAndInvokeRPCMethod(Vektu::GameObject& gameObject, const char* name,
                               NetKit::BitStream& parameters, NetKit::SystemAddress sender,
                               NetworkViewID viewID, uint64_t timestamp, Object* context);
+// True when the method ran without an exception.
 bool UnpackAndInvokeRPCMethod(MonoBehaviour& behaviour, MonoMethod* method,
                               NetKit::BitStream& parameters, NetKit::SystemAddress sender,
                               NetworkViewID viewID, uint64_t timestamp, Object* context);
+
+// A text of 4096 UTF-8 bytes or more is reported and goes cut by the string coder.
+void PackString(NetKit::BitStream& stream, MonoString* text);
+// False, the text left empty, when the stream holds no decodable string.
+bool UnpackString(NetKit::BitStream& stream, std::string& text);
