@@ -8,7 +8,7 @@ using VektuEngine;
 // transport: master server, authentication, lobby, the switch to a room's game server and back.
 // It is the transport's listener and passes everything on to its external listener (the
 // handler) once it has handled it.
-public class NetworkingPeer : LoadbalancingPeer, IParleyPeerListener
+public partial class NetworkingPeer : LoadbalancingPeer, IParleyPeerListener
 {
     public static string serverSettingsAssetPath = "Assets/Parley/Resources/ParleyServerSettings.asset";
 
@@ -58,7 +58,8 @@ public class NetworkingPeer : LoadbalancingPeer, IParleyPeerListener
         get { return mRoomToGetInto != null && mRoomToGetInto.IsLocalClientInside ? mRoomToGetInto : null; }
     }
 
-    // Empty and unchanged names are ignored.
+    // Empty and unchanged names are ignored. A name set while joining goes out once the room is
+    // entered.
     public string PlayerName
     {
         get { return playerName; }
@@ -69,7 +70,7 @@ public class NetworkingPeer : LoadbalancingPeer, IParleyPeerListener
             if (mLocalActor != null)
                 mLocalActor.name = value;
             playerName = value;
-            if (mCurrentGame != null)
+            if (mCurrentGame != null || State == global::PeerState.Joining)
                 SendPlayerName();
         }
     }
@@ -213,12 +214,6 @@ public class NetworkingPeer : LoadbalancingPeer, IParleyPeerListener
         return properties;
     }
 
-    public ParleyPlayer GetPlayerWithID(int number)
-    {
-        ParleyPlayer player;
-        return actors.TryGetValue(number, out player) ? player : null;
-    }
-
     // Property tables of join responses, property changes and get-properties answers: the
     // current room's, then one player's (target above 0) or, by actor number, every player's.
     public void readoutStandardProperties(Hashtable gameProperties, Hashtable pActorProperties, int targetActorNr)
@@ -348,34 +343,6 @@ public class NetworkingPeer : LoadbalancingPeer, IParleyPeerListener
             LeftRoomCleanup();
             State = global::PeerState.Idle;
         }
-    }
-
-    public virtual void OnOperationResponse(OperationResponse operationResponse)
-    {
-        externalListener.OnOperationResponse(operationResponse);
-    }
-
-    public virtual void OnEvent(EventData parleyEvent)
-    {
-        externalListener.OnEvent(parleyEvent);
-    }
-
-    // The scripts' messages, the players' table and the master client come with the events' and
-    // players' handling.
-    public static void SendMonoMessage(ParleyNetworkingMessage methodString, params object[] parameters)
-    {
-    }
-
-    public void AddNewPlayer(int ID, ParleyPlayer player)
-    {
-    }
-
-    public void ChangeLocalID(int newID)
-    {
-    }
-
-    public void SendPlayerName()
-    {
     }
 
     // The views' level prefix and updates come with the views.

@@ -82,6 +82,8 @@ namespace GameParleyTests
                 Assert.AreEqual(PeerState.ConnectedToMaster, ParleyNetwork.connectionStateDetailed);
                 Assert.IsTrue(ParleyNetwork.isMasterClient);
                 Assert.IsTrue(ReferenceEquals(peer.mLocalActor, ParleyNetwork.masterClient));
+                Assert.AreEqual(1, ParleyNetwork.player.ID);
+                Assert.IsTrue(ReferenceEquals(ParleyNetwork.player, peer.GetPlayerWithID(1)));
                 Assert.IsNull(ParleyNetwork.room);
                 GameProbe.BeginConsole();
                 ParleyNetwork.CreateRoom("");
@@ -112,6 +114,7 @@ namespace GameParleyTests
             {
                 ParleyNetwork.offlineMode = false;
                 peer.masterClient = null;
+                peer.ChangeLocalID(-1);
             }
             Assert.IsFalse(ParleyNetwork.connected);
             GameProbe.BeginConsole();

@@ -54,11 +54,13 @@ namespace GameParleyTests
         }
     }
 
-    // Every debug line as "Level: text", and the statuses.
+    // Every debug line as "Level: text", the statuses, responses and events.
     internal sealed class RecordingListener : IParleyPeerListener
     {
         public readonly List<string> Debug = new List<string>();
         public readonly List<StatusCode> Statuses = new List<StatusCode>();
+        public readonly List<OperationResponse> Responses = new List<OperationResponse>();
+        public readonly List<EventData> Events = new List<EventData>();
 
         public void DebugReturn(DebugLevel level, string message)
         {
@@ -67,6 +69,7 @@ namespace GameParleyTests
 
         public void OnOperationResponse(OperationResponse operationResponse)
         {
+            Responses.Add(operationResponse);
         }
 
         public void OnStatusChanged(StatusCode statusCode)
@@ -76,6 +79,7 @@ namespace GameParleyTests
 
         public void OnEvent(EventData eventData)
         {
+            Events.Add(eventData);
         }
     }
 }

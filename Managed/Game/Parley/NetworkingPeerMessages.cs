@@ -1,0 +1,30 @@
+using System.Collections.Generic;
+using VektuEngine;
+
+// The scripts hear of the network through named messages: every game object with a script gets
+// each message once, on every script of it that declares the method.
+public partial class NetworkingPeer
+{
+    static readonly string[] messageNames = System.Enum.GetNames(typeof(ParleyNetworkingMessage));
+
+    // One parameter is the message's value; none (or several) go as the array itself.
+    public static void SendMonoMessage(ParleyNetworkingMessage methodString, params object[] parameters)
+    {
+        string methodName = MessageName(methodString);
+        object value = parameters != null && parameters.Length == 1 ? parameters[0] : parameters;
+        var served = new HashSet<GameObject>();
+        foreach (Object found in Object.FindObjectsOfType(typeof(MonoBehaviour)))
+        {
+            var behaviour = (MonoBehaviour)found;
+            GameObject target = behaviour.gameObject;
+            if (served.Add(target))
+                target.SendMessage(methodName, value, SendMessageOptions.ReceiverOptional);
+        }
+    }
+
+    static string MessageName(ParleyNetworkingMessage message)
+    {
+        int index = (int)message;
+        return index >= 0 && index < messageNames.Length ? messageNames[index] : message.ToString();
+    }
+}
