@@ -258,8 +258,8 @@ TEST(DemoDataTest, TheDemoTextureIsReadBackWithItsMipsAndSettings)
     }
 }
 
-// The network level against a realtime server in this process: the client reaches the master,
-// disconnects, and the last level follows.
+// The network level against a realtime server in this process: the client reaches the lobby,
+// creates a room, leaves it for the lobby, disconnects, and the last level follows.
 TEST(DemoDataTest, TheNetworkLevelConnectsToTheServerItIsGivenAndMovesOn)
 {
     LoopbackParleyServer server;
@@ -271,6 +271,8 @@ TEST(DemoDataTest, TheNetworkLevelConnectsToTheServerItIsGivenAndMovesOn)
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_TRUE(PrintedInOrder(
         run.output, {"Crate: resting at y ", "Parley demo: connected to " + master + "\n",
+                     "Parley demo: joined room \"Demo\" as actor 1, master client True\n",
+                     "Parley demo: left the room, back in the lobby (InLobby)\n",
                      "Parley demo: disconnected (Idle)\n", "Quitter: Awake in level Second\n"}))
         << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;

@@ -5,16 +5,26 @@ namespace VektuDemo
 {
     // The network level's script: with a realtime server named in VEKTU_PARLEY_SERVER
     // ("host:port" of its master role) it connects through the networking layer, logs once the
-    // client is on the master, disconnects and logs the state it ends in; without one it skips.
+    // client is in the lobby, creates the room "Demo", logs its actor number there, leaves, logs
+    // once back in the lobby, disconnects and logs the state it ends in; without a server it skips.
     // Either way the next level follows, after 15 seconds at the latest.
     public class ParleyDemo : MonoBehaviour
     {
         const string ServerVariable = "VEKTU_PARLEY_SERVER";
+        const string RoomName = "Demo";
         const float GiveUpSeconds = 15;
+
+        enum Step
+        {
+            Connecting,
+            EnteringRoom,
+            LeavingRoom,
+            Disconnecting,
+        }
 
         string m_Server;
         float m_Started;
-        bool m_Connected;
+        Step m_Step;
 
         void Start()
         {
@@ -35,6 +45,7 @@ namespace VektuDemo
                 return;
             }
             m_Started = Time.time;
+            m_Step = Step.Connecting;
             ParleyNetwork.Connect(m_Server.Substring(0, colon), port, "demo");
         }
 
@@ -43,19 +54,35 @@ namespace VektuDemo
             if (m_Server == null)
                 return;
             PeerState state = ParleyNetwork.connectionStateDetailed;
-            if (!m_Connected && state == PeerState.ConnectedToMaster)
-            {
-                m_Connected = true;
-                Debug.Log("Parley demo: connected to " + m_Server);
-                ParleyNetwork.Disconnect();
-            }
-            else if (state == PeerState.Idle)
+            if (state == PeerState.Idle)
                 Finish("Parley demo: disconnected (" + state + ")");
             else if (Time.time - m_Started > GiveUpSeconds)
             {
                 ParleyNetwork.Disconnect();
                 Finish("Parley demo: gave up in state " + state);
             }
+            else if (state == PeerState.InLobby && m_Step == Step.Connecting)
+            {
+                Debug.Log("Parley demo: connected to " + m_Server);
+                m_Step = Step.EnteringRoom;
+                ParleyNetwork.CreateRoom(RoomName);
+            }
+            else if (state == PeerState.InLobby && m_Step == Step.LeavingRoom)
+            {
+                Debug.Log("Parley demo: left the room, back in the lobby (" + state + ")");
+                m_Step = Step.Disconnecting;
+                ParleyNetwork.Disconnect();
+            }
+        }
+
+        void OnJoinedRoom()
+        {
+            if (m_Step != Step.EnteringRoom)
+                return;
+            Debug.Log("Parley demo: joined room \"" + ParleyNetwork.room.name + "\" as actor " + ParleyNetwork.player.ID +
+                      ", master client " + ParleyNetwork.isMasterClient);
+            m_Step = Step.LeavingRoom;
+            ParleyNetwork.LeaveRoom();
         }
 
         void Finish(string line)
