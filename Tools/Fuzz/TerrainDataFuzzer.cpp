@@ -1,0 +1,139 @@
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Misc/ObjectModelInitialization.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/SerializationMetaFlags.h"
+#include "Runtime/Serialize/SerializedFileMetadata.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Tools/Fuzz/FuzzInputBlocks.h"
+#include "Tools/Fuzz/FuzzStoredObject.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <vector>
+
+// One input is the bytes of one serialized file. Every terrain data asset of a file that opens
+// is read through its own read transfer, as from a downloaded bundle, awoken as from disk, then
+// used the way terrains use it: height and normal queries at and beyond the corners, the heights
+// of the whole grid, every patch's bounds and error, patch meshes with their strips, a delayed
+// write of a block with the recomputation of its patches, and a write of its stored form. A
+// record the asset cannot use must be refused at load: nothing after it may read outside its
+// arrays. The terrain code is built here, instrumented; the rest of the engine comes from the
+// player's build as one shared library.
+
+namespace
+{
+const size_t kBlockSize = 512;
+
+void Query(const Heightmap& heightmap)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const int w = heightmap.GetWidth();
+    const int h = heightmap.GetHeight();
+    const int corners[][2] = {{0, 0}, {w - 1, h - 1}, {-1, -1}, {w, h}, {w + 5, -7}};
+    for (const auto& c : corners)
+    {
+        heightmap.GetHeight(c[0], c[1]);
+        heightmap.CalculateNormalSobel(c[0], c[1]);
+    }
+    const float points[][2] = {{0, 0}, {1, 1}, {0.5F, 0.25F}, {-0.5F, 1.5F}, {nan, 1e30F}};
+    for (const auto& p : points)
+    {
+        heightmap.GetInterpolatedHeight(p[0], p[1]);
+        heightmap.GetInterpolatedNormal(p[0], p[1]);
+        heightmap.GetSteepness(p[0], p[1]);
+    }
+    heightmap.GetSize();
+    if (heightmap.IsEmpty())
+        return;
+    std::vector<float> heights(size_t(w) * h);
+    heightmap.GetHeights(0, 0, w, h, heights.data());
+    for (int level = 0; level <= heightmap.GetLevels(); ++level)
+    {
+        const int side = 1 << (heightmap.GetLevels() - level);
+        for (int py = 0; py < side; ++py)
+            for (int px = 0; px < side; ++px)
+            {
+                heightmap.GetBounds(px, py, level);
+                heightmap.GetMaximumHeightError(px, py, level);
+            }
+    }
+}
+
+void BuildPatchMeshes(const Heightmap& heightmap)
+{
+    if (heightmap.IsEmpty())
+        return;
+    Mesh* mesh =
+        static_cast<Mesh*>(Object::Produce(ClassID(Mesh), 0, kMemBaseObject, kCreateOnMainThread));
+    const int levels = heightmap.GetLevels();
+    heightmap.UpdatePatchMesh(*mesh, 0, 0, 0, 0, nullptr);
+    heightmap.UpdatePatchIndices(*mesh, 0, 0, 0, 15);
+    heightmap.UpdatePatchMesh(*mesh, 1, 1, levels - 1, 0, nullptr);
+    heightmap.UpdatePatchIndices(*mesh, 1, 1, levels - 1, levels % 16);
+    heightmap.UpdatePatchMesh(*mesh, 0, 0, levels, 0, nullptr);
+    heightmap.UpdatePatchIndices(*mesh, 0, 0, levels, 0);
+    DestroySingleObject(mesh);
+}
+
+void WriteBlock(Heightmap& heightmap)
+{
+    if (heightmap.GetWidth() < 8)
+        return;
+    const float block[9] = {0.0F, 0.5F, 1.0F, 2.0F, -1.0F, 0.25F, 0.75F, 0.1F, 0.9F};
+    heightmap.SetHeights(heightmap.GetWidth() - 4, 2, 3, 3, block, true);
+    std::vector<int> changed;
+    heightmap.RecomputeInvalidPatches(changed);
+}
+
+void WriteStoredForm(TerrainData& terrain)
+{
+    dynamic_array<unsigned char> stored;
+    MemoryCacheWriter target(stored);
+    StreamedBinaryWrite<false> write;
+    write.Init(kTransferFileForm, kBuildNoTargetPlatform);
+    write.GetCachedWriter().InitWrite(target);
+    terrain.VirtualRedirectTransfer(write);
+    write.GetCachedWriter().CompleteWriting();
+}
+
+void ReadTerrains(CacheReaderBase& source, const SerializedFileMetadata& metadata)
+{
+    for (const SerializedObjectMap::value_type& entry : metadata.GetObjects())
+    {
+        if (entry.second.classID != ClassID(TerrainData))
+            continue;
+        TerrainData* terrain = ReadStoredObject<TerrainData>(source, entry);
+        terrain->AwakeFromLoad(kDidLoadFromDisk);
+        Query(terrain->GetHeightmap());
+        BuildPatchMeshes(terrain->GetHeightmap());
+        WriteBlock(terrain->GetHeightmap());
+        WriteStoredForm(*terrain);
+        DestroySingleObject(terrain);
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static FILE* quiet = fopen("/dev/null", "w");
+    gConsoleFile = quiet;
+    static const bool started = []
+    {
+        InitializeObjectModelClasses();
+        InitializeObjectModelHandlers();
+        return true;
+    }();
+    (void)started;
+
+    FuzzInputBlocks blocks(data, size, kBlockSize);
+    MemoryCacherReadBlocks& source = blocks.GetSource();
+    SerializedFileMetadata metadata;
+    if (metadata.ReadHeader(source, 0, 0) && metadata.GetEndianess() == 0)
+        ReadTerrains(source, metadata);
+    return 0;
+}
