@@ -4,6 +4,7 @@
 #include "Tests/Runtime/BaseClasses/ObjectTransfers.h"
 #include "Tests/Runtime/Graphics/ParticleSystem/ParticleSystemTestSupport.h"
 #include "Tests/Support/Core/LogCapture.h"
+#include "Tests/Support/Runtime/MeshForTests.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -310,6 +311,25 @@ TEST_F(ParticleSystemTest, AddNewParticlesKeepsToTheLimit)
     system.GetInitialModule().SetMaxNumParticles(-3);
     system.AddNewParticles(particles, 5);
     EXPECT_EQ(particles.array_size(), 0u);
+}
+
+TEST_F(ParticleSystemTest, TheShapeModuleHearsItsMeshChange)
+{
+    Mesh* mesh = NewMesh();
+    const std::vector<Vector3f> vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    const std::vector<uint16_t> one = {0, 1, 2};
+    const std::vector<uint16_t> two = {0, 1, 2, 1, 3, 2};
+    mesh->SetVertices(vertices.data(), 4);
+    mesh->SetTriangles(one.data(), 3, 0, false);
+    ParticleSystem& system = MakeSystem();
+    system.GetShapeModule().SetType(ShapeModule::kMesh);
+    system.GetShapeModule().GetMeshShape().mesh = mesh;
+    system.AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(system.GetShapeModule().GetMeshShape().GetTriangles().size(), 1u);
+    mesh->SetTriangles(two.data(), 6, 0, false);
+    EXPECT_EQ(system.GetShapeModule().GetMeshShape().GetTriangles().size(), 2u);
+    DestroyMesh(mesh);
+    EXPECT_EQ(system.GetShapeModule().GetMeshShape().GetResolvedMesh(), nullptr);
 }
 
 TEST_F(ParticleSystemTest, SettersRebuildTheCurvesAndConvertColours)
