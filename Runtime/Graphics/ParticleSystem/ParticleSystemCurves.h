@@ -165,6 +165,14 @@ inline bool AxesUsePolynomials(const MinMaxCurve& x, const MinMaxCurve& y, const
     return UsesPolynomials(x) && UsesPolynomials(y) && UsesPolynomials(z);
 }
 
+// Whether all three curves of an axis triple are constants: their values need neither a time nor
+// a fraction, so loops take them once.
+inline bool AxesAreConstant(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z)
+{
+    return x.minMaxState == kMinMaxConstant && y.minMaxState == kMinMaxConstant &&
+           z.minMaxState == kMinMaxConstant;
+}
+
 // The triple's values at normalised time t with one fraction per axis.
 template <bool kPolynomial>
 inline Vector3f EvaluateAxes(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z,

@@ -20,7 +20,10 @@ void ForceModule::Update(const ParticleSystemReadOnlyState& readOnlyState,
     const bool transform = GetTransformationMatrix(
         matrix, !ShouldMoveWithTransform(readOnlyState, state), m_InWorldSpace, state.localToWorld);
     const Matrix4x4f* conversion = transform ? &matrix : nullptr;
-    if (AxesUsePolynomials(m_X, m_Y, m_Z))
+    // Per-frame draws advance the generator, so only fixed fractions let constants skip them.
+    if (!m_RandomizePerFrame && AxesAreConstant(m_X, m_Y, m_Z))
+        UpdateConstant(conversion, particles, fromIndex, toIndex, dt);
+    else if (AxesUsePolynomials(m_X, m_Y, m_Z))
         UpdateTpl<true>(conversion, particles, fromIndex, toIndex, dt);
     else
         UpdateTpl<false>(conversion, particles, fromIndex, toIndex, dt);
@@ -49,6 +52,17 @@ void ForceModule::UpdateTpl(const Matrix4x4f* matrix, ParticleSystemParticles& p
             force = matrix->MultiplyVector3(force);
         particles.velocity[i] = particles.velocity[i] + force * dt;
     }
+}
+
+void ForceModule::UpdateConstant(const Matrix4x4f* matrix, ParticleSystemParticles& particles,
+                                 size_t fromIndex, size_t toIndex, float dt) const
+{
+    Vector3f force(m_X.scalar, m_Y.scalar, m_Z.scalar);
+    if (matrix != nullptr)
+        force = matrix->MultiplyVector3(force);
+    const Vector3f step = force * dt;
+    for (size_t i = fromIndex; i < toIndex; ++i)
+        particles.velocity[i] = particles.velocity[i] + step;
 }
 
 bool ForceModule::SupportsProcedural() const

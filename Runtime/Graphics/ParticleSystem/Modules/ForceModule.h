@@ -45,6 +45,9 @@ public:
     }
 
 private:
+    // Constant axes with fixed fractions: one step for every particle.
+    void UpdateConstant(const Matrix4x4f* matrix, ParticleSystemParticles& particles,
+                        size_t fromIndex, size_t toIndex, float dt) const;
     template <bool kPolynomial>
     void UpdateTpl(const Matrix4x4f* matrix, ParticleSystemParticles& particles, size_t fromIndex,
                    size_t toIndex, float dt);

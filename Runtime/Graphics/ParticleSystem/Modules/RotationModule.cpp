@@ -12,7 +12,13 @@ void RotationModule::Update(const ParticleSystemReadOnlyState&, const ParticleSy
                             ParticleSystemParticles& particles, size_t fromIndex, size_t toIndex,
                             float) const
 {
-    if (UsesPolynomials(m_Curve))
+    if (m_Curve.minMaxState == kMinMaxConstant)
+    {
+        // A constant needs neither the age nor the fraction of a particle.
+        for (size_t i = fromIndex; i < toIndex; ++i)
+            particles.angularVelocity[i] += m_Curve.scalar;
+    }
+    else if (UsesPolynomials(m_Curve))
         UpdateTpl<true>(particles, fromIndex, toIndex);
     else
         UpdateTpl<false>(particles, fromIndex, toIndex);

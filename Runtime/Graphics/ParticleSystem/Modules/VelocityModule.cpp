@@ -14,7 +14,9 @@ void VelocityModule::Update(const ParticleSystemReadOnlyState& readOnlyState,
                             const ParticleSystemState& state, ParticleSystemParticles& particles,
                             size_t fromIndex, size_t toIndex) const
 {
-    if (AxesUsePolynomials(m_X, m_Y, m_Z))
+    if (AxesAreConstant(m_X, m_Y, m_Z))
+        UpdateConstant(readOnlyState, state, particles, fromIndex, toIndex);
+    else if (AxesUsePolynomials(m_X, m_Y, m_Z))
         UpdateTpl<true>(readOnlyState, state, particles, fromIndex, toIndex);
     else
         UpdateTpl<false>(readOnlyState, state, particles, fromIndex, toIndex);
@@ -37,6 +39,20 @@ void VelocityModule::UpdateTpl(const ParticleSystemReadOnlyState& readOnlyState,
             velocity = matrix.MultiplyVector3(velocity);
         particles.animatedVelocity[i] = particles.animatedVelocity[i] + velocity;
     }
+}
+
+void VelocityModule::UpdateConstant(const ParticleSystemReadOnlyState& readOnlyState,
+                                    const ParticleSystemState& state,
+                                    ParticleSystemParticles& particles, size_t fromIndex,
+                                    size_t toIndex) const
+{
+    Matrix4x4f matrix;
+    Vector3f velocity(m_X.scalar, m_Y.scalar, m_Z.scalar);
+    if (GetTransformationMatrix(matrix, !ShouldMoveWithTransform(readOnlyState, state),
+                                m_InWorldSpace, state.localToWorld))
+        velocity = matrix.MultiplyVector3(velocity);
+    for (size_t i = fromIndex; i < toIndex; ++i)
+        particles.animatedVelocity[i] = particles.animatedVelocity[i] + velocity;
 }
 
 bool VelocityModule::SupportsProcedural() const

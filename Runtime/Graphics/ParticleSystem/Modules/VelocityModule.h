@@ -39,6 +39,10 @@ public:
     }
 
 private:
+    // Constant axes: one value for every particle.
+    void UpdateConstant(const ParticleSystemReadOnlyState& readOnlyState,
+                        const ParticleSystemState& state, ParticleSystemParticles& particles,
+                        size_t fromIndex, size_t toIndex) const;
     template <bool kPolynomial>
     void UpdateTpl(const ParticleSystemReadOnlyState& readOnlyState,
                    const ParticleSystemState& state, ParticleSystemParticles& particles,
