@@ -740,6 +740,17 @@ bool LoopbackParleyServer::SendRaw(int connectionId, const ParleyBytes& bytes)
     return true;
 }
 
+bool LoopbackParleyServer::SendMessage(int connectionId, const ParleyBytes& message)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    ParleyConnection* connection = FindById(connectionId);
+    if (connection == nullptr)
+        return false;
+    connection->SendMessage(message, 0, true);
+    FlushAll();
+    return true;
+}
+
 void LoopbackParleyServer::SetQueuePosition(int position)
 {
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);

@@ -93,6 +93,9 @@ public:
     // The connection stays but sends nothing more.
     bool Silence(int connectionId);
     bool SendRaw(int connectionId, const ParleyBytes& bytes);
+    // A whole message (header and payload) as the roles send theirs, reliably on channel 0, for
+    // tests of what a client makes of answers and events the roles would never send.
+    bool SendMessage(int connectionId, const ParleyBytes& message);
     // Authentication answers with this queue position (0: none); SendQueueState sends event 228.
     void SetQueuePosition(int position);
     void SendQueueState(int position);

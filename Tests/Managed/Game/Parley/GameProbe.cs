@@ -19,6 +19,10 @@ namespace VektuTests.GameParley
         public static extern int StartServer();
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void StopServer();
+        // A whole message to the game connection of that actor number, or to every master
+        // connection for 0; how many it went to.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int SendToClients(int actorNumber, byte[] message);
 
         // The handler's script registered, as the player's data lists it, before the facade makes
         // its handler; then the facade's peer.

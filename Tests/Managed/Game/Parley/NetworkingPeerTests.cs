@@ -186,6 +186,7 @@ namespace GameParleyTests
             int port = GameProbe.StartServer();
             Assert.AreNotEqual(0, port, "the server runs");
             NetworkingPeer facadePeer = ParleyNetwork.networkingPeer;
+            facadePeer.masterServerAddress = null;
             try
             {
                 ParleyNetwork.Connect("127.0.0.1", port, "app");
