@@ -127,10 +127,10 @@ protected:
 private:
     void SetupSceneViewID();
     // Whether a connection is up and the view's group may send; reported otherwise.
-    bool MaySendRPC(NetworkManager& manager, const std::string& name);
+    bool MaySendRPC(NetworkManager* manager, const std::string& name);
     // The call's head (view ID, mode) in the stream, and the game object whose scripts declare
     // it; null when the call may not go out.
-    Vektu::GameObject* BeginRPC(NetworkManager& manager, const std::string& name, uint32_t mode,
+    Vektu::GameObject* BeginRPC(NetworkManager* manager, const std::string& name, uint32_t mode,
                                 NetKit::BitStream& stream);
     // Runs the observed component's value sequence through the packer; false for a component
     // that cannot be synchronised (reported) or none.

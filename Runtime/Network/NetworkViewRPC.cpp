@@ -32,14 +32,14 @@ void RelaySpecific(NetworkManager& manager, NetKit::RPCParameters& call, NetKit:
 }
 } // namespace
 
-bool NetworkView::MaySendRPC(NetworkManager& manager, const std::string& name)
+bool NetworkView::MaySendRPC(NetworkManager* manager, const std::string& name)
 {
-    if (manager.GetPeerType() == 0)
+    if (manager == nullptr || manager->GetPeerType() == 0)
     {
         NetworkError(nullptr, "Can't send RPC function since no connection was started.");
         return false;
     }
-    if (!manager.MaySend(m_Group))
+    if (!manager->MaySend(m_Group))
     {
         NetworkInfo(this, "RPC %s is ignored since the group of its network view is disabled.",
                     name.c_str());
@@ -48,7 +48,7 @@ bool NetworkView::MaySendRPC(NetworkManager& manager, const std::string& name)
     return true;
 }
 
-Vektu::GameObject* NetworkView::BeginRPC(NetworkManager& manager, const std::string& name,
+Vektu::GameObject* NetworkView::BeginRPC(NetworkManager* manager, const std::string& name,
                                          uint32_t mode, NetKit::BitStream& stream)
 {
     Vektu::GameObject* gameObject = GetGameObject();
@@ -61,7 +61,7 @@ Vektu::GameObject* NetworkView::BeginRPC(NetworkManager& manager, const std::str
 
 void NetworkView::RPCCall(const std::string& name, int mode, MonoArray* arguments)
 {
-    NetworkManager& manager = GetNetworkManager();
+    NetworkManager* manager = GetNetworkManagerPtr();
     NetKit::BitStream stream;
     Vektu::GameObject* gameObject = BeginRPC(manager, name, static_cast<uint32_t>(mode), stream);
     if (gameObject == nullptr)
@@ -72,30 +72,30 @@ void NetworkView::RPCCall(const std::string& name, int mode, MonoArray* argument
     if ((mode & kRPCTargetMask) == kRPCAll)
     {
         stream.SetReadOffset(parametersStart);
-        UnpackAndInvokeRPCMethod(*gameObject, name.c_str(), stream, manager.GetPlayerAddress(),
-                                 m_ViewID, manager.GetTimestamp(), this);
+        UnpackAndInvokeRPCMethod(*gameObject, name.c_str(), stream, manager->GetPlayerAddress(),
+                                 m_ViewID, manager->GetTimestamp(), this);
         stream.ResetReadPointer();
     }
-    manager.PerformRPC(name, mode, stream, m_ViewID, m_Group);
+    manager->PerformRPC(name, mode, stream, m_ViewID, m_Group);
 }
 
 void NetworkView::RPCCallSpecificTarget(const std::string& name, int playerIndex,
                                         MonoArray* arguments)
 {
-    NetworkManager& manager = GetNetworkManager();
+    NetworkManager* manager = GetNetworkManagerPtr();
     NetKit::BitStream stream;
     Vektu::GameObject* gameObject = BeginRPC(manager, name, kRPCSpecificTarget, stream);
     if (gameObject == nullptr)
         return;
-    PlayerTable* entry = manager.GetPlayerEntry(playerIndex);
+    PlayerTable* entry = manager->GetPlayerEntry(playerIndex);
     if (entry != nullptr)
         stream.Write(false);
-    else if (manager.IsClient())
+    else if (manager->IsClient())
     {
         // The server passes the call on to the named player.
         stream.Write(true);
         stream.Write(static_cast<int32_t>(playerIndex));
-        entry = manager.GetPlayerEntry(0);
+        entry = manager->GetPlayerEntry(0);
     }
     if (entry == nullptr)
     {
@@ -104,7 +104,7 @@ void NetworkView::RPCCallSpecificTarget(const std::string& name, int playerIndex
         return;
     }
     if (PackRPCParameters(*gameObject, name.c_str(), stream, arguments, this))
-        manager.PerformRPCSpecificTarget(name.c_str(), entry, stream, m_Group);
+        manager->PerformRPCSpecificTarget(name.c_str(), entry, stream, m_Group);
 }
 
 void NetworkViewRPCCallScript(NetKit::RPCParameters* call)

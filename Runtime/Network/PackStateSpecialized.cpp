@@ -4,8 +4,12 @@
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Network/BitStreamPacker.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/Network/ScriptBitStream.h"
+#include "Runtime/Scripting/ScriptingLog.h"
 
 #include <cmath>
 
@@ -93,7 +97,21 @@ bool SerializeAnimation(Animation& animation, BitstreamPacker& packer)
     return packer.IsDifferent();
 }
 
-bool SerializeMono(MonoBehaviour&, BitstreamPacker& packer, NetworkMessageInfo&)
+bool SerializeMono(MonoBehaviour& behaviour, BitstreamPacker& packer, NetworkMessageInfo& info)
 {
+    MonoObject* instance = behaviour.GetInstance();
+    MonoMethod* method = behaviour.GetMethod(MonoScript::kSerializeNetView);
+    if (!behaviour.IsActive() || instance == nullptr || method == nullptr)
+        return packer.IsDifferent();
+    MonoObject* stream = CreateScriptBitStream(packer);
+    if (stream == nullptr)
+        return packer.IsDifferent();
+    void* arguments[] = {stream, &info};
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(method, instance, arguments, &exception);
+    DetachScriptBitStream(stream);
+    // What the script wrote before throwing still goes out.
+    if (exception != nullptr)
+        LogException(reinterpret_cast<MonoException*>(exception), behaviour.GetInstanceID(), "");
     return packer.IsDifferent();
 }

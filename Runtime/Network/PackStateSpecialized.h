@@ -16,6 +16,6 @@ bool SerializeRigidbody(Rigidbody& body, BitstreamPacker& packer);
 // Enabled flag, weight and time of every state, in the animation's state order; a receiver with
 // fewer states reads only its own count.
 bool SerializeAnimation(Animation& animation, BitstreamPacker& packer);
-// Seam of the script's own state: OnSerializeNetworkView through the script stream lands with
-// the script API; until then a script writes and reads nothing and the answer is false.
+// The script's own state: its OnSerializeNetworkView runs with a script stream over the packer,
+// only while its game object is active. An exception keeps what was written before it.
 bool SerializeMono(MonoBehaviour& behaviour, BitstreamPacker& packer, NetworkMessageInfo& info);
