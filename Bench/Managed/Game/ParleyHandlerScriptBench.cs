@@ -8,15 +8,15 @@ namespace ParleyBench
     // Update does nothing (ParleyHandlerScriptBench.cpp).
     public static class HandlerBench
     {
-        // The handler once its peer is on the master server, or null after ten seconds.
+        // The handler once its peer is in the master's lobby, or null after ten seconds.
         public static ParleyHandler ConnectedHandler(int masterPort)
         {
             NetworkingPeer peer = ParleyNetwork.networkingPeer;
             ParleyNetwork.Connect("127.0.0.1", masterPort, "bench");
             var clock = Stopwatch.StartNew();
-            while (peer.State != PeerState.ConnectedToMaster && clock.ElapsedMilliseconds < 10000)
+            while (peer.State != PeerState.InLobby && clock.ElapsedMilliseconds < 10000)
                 peer.Service();
-            return peer.State == PeerState.ConnectedToMaster ? ParleyNetwork.parleyMono : null;
+            return peer.State == PeerState.InLobby ? ParleyNetwork.parleyMono : null;
         }
 
         public static EmptyBehaviour MakeEmptyBehaviour()

@@ -1,0 +1,118 @@
+// The networking layer's script message OnJoinedRoom in a scene of 50 game objects with two
+// scripts each, 10 of them declaring the method (SendMonoMessageScriptBench.cs), both invoked
+// through the script runtime:
+// - BM_SendMonoMessage_NetworkingPeer: NetworkingPeer.SendMonoMessage, which finds every script,
+//   serves each game object once and sends it the engine's message.
+// - BM_SendMonoMessage_SendMessage: the engine's SendMessage, no receiver required, to each game
+//   object of a list made once.
+
+#include "Bench/Support/BenchmarkMain.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Tests/Support/Runtime/ScriptManagerForTests.h"
+#include "Tests/Support/Runtime/ScriptingRuntimeForTests.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace
+{
+const char kBenchAssembly[] = VEKTU_BENCH_ASSEMBLY;
+// Each way reaches the 10 declaring scripts once.
+const int kCallsPerMessage = 10;
+
+MonoClass* gBench = nullptr;
+
+MonoClass* BenchClass(const char* name)
+{
+    return GetMonoManager().GetMonoClassWithAssemblyName(name, "ParleyMessageBench",
+                                                         GetLastPathNameComponent(kBenchAssembly));
+}
+
+MonoMethod* BenchMethod(const char* name)
+{
+    return mono_class_get_method_from_name(gBench, name, 0);
+}
+
+bool CallStatic(MonoMethod* method)
+{
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(method, nullptr, nullptr, &exception);
+    return exception == nullptr;
+}
+
+int Calls()
+{
+    MonoObject* exception = nullptr;
+    MonoObject* calls = mono_runtime_invoke(BenchMethod("get_Calls"), nullptr, nullptr, &exception);
+    return exception == nullptr && calls != nullptr ? *static_cast<int*>(mono_object_unbox(calls))
+                                                    : -1;
+}
+
+void RunMessages(benchmark::State& state, const char* way)
+{
+    MonoMethod* send = BenchMethod(way);
+    if (send == nullptr)
+        std::abort();
+    for (auto _ : state)
+    {
+        if (!CallStatic(send))
+            std::abort();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_SendMonoMessage_NetworkingPeer(benchmark::State& state)
+{
+    RunMessages(state, "SendMonoMessage");
+}
+
+void BM_SendMonoMessage_SendMessage(benchmark::State& state)
+{
+    RunMessages(state, "SendMessage");
+}
+
+BENCHMARK(BM_SendMonoMessage_NetworkingPeer);
+BENCHMARK(BM_SendMonoMessage_SendMessage);
+
+// Both ways reach exactly the declaring scripts, once each.
+bool BothWaysReachTheDeclaringScripts()
+{
+    for (const char* way : {"SendMonoMessage", "SendMessage"})
+    {
+        const int before = Calls();
+        MonoMethod* send = BenchMethod(way);
+        if (send == nullptr || !CallStatic(send) || Calls() - before != kCallsPerMessage)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SendEngineLogToStandardError();
+    Thread::mainThreadId = Thread::GetCurrentThreadID();
+    if (!StartScriptingRuntimeForTests())
+        return 1;
+    const std::string folder = GetEngineAssemblyFolder();
+    WakeScriptManagerForTests({ManagedDataFolderForTests::EngineAssemblyPath(),
+                               folder + "/Parley3Vektu3D.dll", folder + "/Game.dll",
+                               kBenchAssembly});
+    gBench = BenchClass("MessageBench");
+    if (gBench == nullptr)
+        return 1;
+    for (const char* script : {"JoinedRoomScript", "OtherScript", "SilentScript"})
+    {
+        MonoClass* scriptClass = BenchClass(script);
+        if (scriptClass == nullptr)
+            return 1;
+        RegisterRuntimeScriptForTests(scriptClass);
+    }
+    MonoMethod* makeScene = BenchMethod("MakeScene");
+    if (makeScene == nullptr || !CallStatic(makeScene) || !BothWaysReachTheDeclaringScripts())
+        return 1;
+    return RunBenchmarks(argc, argv) ? 0 : 1;
+}
