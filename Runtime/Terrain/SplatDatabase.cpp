@@ -1,10 +1,135 @@
 #include "Runtime/Terrain/SplatDatabase.h"
 
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+// Set before the upload, which applies it.
+const int kClampWrap = 1;
+const int kRunTimeHideFlags = 13;
+const ColorRGBAf kFirstLayerFill(1.0F, 0.0F, 0.0F, 0.0F);
+const ColorRGBAf kEmptyFill(0.0F, 0.0F, 0.0F, 0.0F);
+
+const ColorRGBAf& DefaultFill(size_t alphamapIndex)
+{
+    return alphamapIndex == 0 ? kFirstLayerFill : kEmptyFill;
+}
+
+// A 16.16 value of any real: NaN gives 0, values beyond the word are held at its ends.
+uint32_t FixedPoint(double value)
+{
+    if (!(value == value))
+        return 0;
+    const double held = std::clamp(value, double(std::numeric_limits<int32_t>::min()),
+                                   double(std::numeric_limits<int32_t>::max()));
+    return static_cast<uint32_t>(static_cast<int32_t>(held));
+}
+
+// Loaded textures only: the loading thread computes the base map too.
+Texture2D* FindLoadedTexture(const PPtr<Texture2D>& reference)
+{
+    Object* object = Object::IDToPointerThreadSafe(reference.GetInstanceID());
+    return object != nullptr && object->IsDerivedFrom(ClassID(Texture2D))
+               ? static_cast<Texture2D*>(object)
+               : nullptr;
+}
+
+// One layer's texels at base-map resolution, stepped in 16.16 fixed point.
+struct LayerSampler
+{
+    dynamic_array<ColorRGBA32> texels{kMemTerrainTemp};
+    uint32_t width = 1;
+    uint32_t maskX = 0;
+    uint32_t maskY = 0;
+    uint32_t stepX = 0;
+    uint32_t stepY = 0;
+    uint32_t startX = 0;
+    uint32_t startY = 0;
+    uint32_t x = 0;
+    uint32_t y = 0;
+    uint32_t rowBase = 0;
+};
+
+int ChooseMip(const Texture2D& texture, int texelsX, int texelsZ)
+{
+    const long long area = (long long)texture.GetDataWidth() * texture.GetDataHeight();
+    const double ratio = double(area / ((long long)texelsX * texelsZ));
+    const double mip = std::trunc(std::log2(ratio) * 0.5);
+    if (!(mip > 0.0))
+        return 0;
+    return std::min(int(mip), texture.CountDataMipmaps() - 1);
+}
+
+void PrepareSampler(LayerSampler& sampler, const SplatPrototype& layer, int layerIndex,
+                    const Vector3f& size, int resolution)
+{
+    const Texture2D* texture = FindLoadedTexture(layer.texture);
+    if (texture == nullptr)
+    {
+        ErrorString(Format("Terrain splat %d is null.", layerIndex));
+        sampler.texels.resize_initialized(1, ColorRGBA32(255, 255, 255, 255));
+        return;
+    }
+    const double tilesX = double(size.x) / double(layer.tileSize.x);
+    const double tilesZ = double(size.z) / double(layer.tileSize.y);
+    const int texelsX = std::max(1, int(FixedPoint(std::trunc(resolution / tilesX))));
+    const int texelsZ = std::max(1, int(FixedPoint(std::trunc(resolution / tilesZ))));
+    const int mip = ChooseMip(*texture, texelsX, texelsZ);
+    const int smallest = GetMinimumTextureMipSizeForFormat(texture->GetTextureFormat());
+    const uint32_t w = uint32_t(std::max(texture->GetDataWidth() >> mip, smallest));
+    const uint32_t h = uint32_t(std::max(texture->GetDataHeight() >> mip, smallest));
+    sampler.texels.resize_initialized(size_t(w) * h, ColorRGBA32(0, 0, 0, 0));
+    if (!texture->GetPixels32(mip, sampler.texels.data()))
+    {
+        ErrorString("Failed to get pixels of splat texture");
+        std::fill(sampler.texels.begin(), sampler.texels.end(), ColorRGBA32(0, 0, 0, 0));
+    }
+    sampler.width = w;
+    sampler.maskX = w * 65536 - 1;
+    sampler.maskY = h * 65536 - 1;
+    sampler.stepX = FixedPoint(std::trunc(double(w) * tilesX / resolution * 65536.0));
+    sampler.stepY = FixedPoint(std::trunc(double(h) * tilesZ / resolution * 65536.0));
+    sampler.startX =
+        FixedPoint(std::trunc(double(layer.tileOffset.x) / size.x * tilesX * w * 65536.0));
+    sampler.startY =
+        (FixedPoint(std::trunc(double(layer.tileOffset.y) / size.z * tilesZ * h * 65536.0)) +
+         sampler.stepY / 2) &
+        sampler.maskY;
+}
+
+// The texel scaled by the weight, byte by byte (r, g, b, then 0), as one little-endian word.
+uint32_t WeightedTexel(const ColorRGBA32& texel, uint32_t weight)
+{
+    return ((uint32_t(texel.r) * weight) >> 8) | (((uint32_t(texel.g) * weight) >> 8) << 8) |
+           (((uint32_t(texel.b) * weight) >> 8) << 16);
+}
+} // namespace
 
 SplatDatabase::SplatDatabase(TerrainData* owner)
     : m_TerrainData(owner)
 {
+}
+
+SplatDatabase::~SplatDatabase()
+{
+    DestroySingleObject(m_BaseMap);
+}
+
+Texture2D* SplatDatabase::GetAlphaTexture(int index) const
+{
+    if (index < 0 || size_t(index) >= m_AlphaTextures.size())
+        return nullptr;
+    return m_AlphaTextures[size_t(index)];
 }
 
 void SplatDatabase::ClampResolutions()
@@ -13,4 +138,266 @@ void SplatDatabase::ClampResolutions()
         std::clamp(m_AlphamapResolution, int(kMinimumResolution), int(kMaximumResolution));
     m_BaseMapResolution =
         std::clamp(m_BaseMapResolution, int(kMinimumResolution), int(kMaximumResolution));
+}
+
+void SplatDatabase::ClearStoredForm()
+{
+    m_Splats.clear();
+    m_AlphaTextures.clear();
+    m_AlphamapResolution = kDefaultResolution;
+    m_BaseMapResolution = kDefaultResolution;
+}
+
+void SplatDatabase::ReportMissingAlphamap(int index) const
+{
+    ErrorStringObjectID(Format("splatdatabase alphamap %d is null", index),
+                        m_TerrainData != nullptr ? m_TerrainData->GetInstanceID() : 0);
+}
+
+// --- alpha maps ----------------------------------------------------------------------------------
+
+void SplatDatabase::ClearAlphaMap(Texture2D* texture, const ColorRGBAf& fill)
+{
+    ImageReference image;
+    if (texture == nullptr || !texture->GetWriteImageReference(&image, 0, 0))
+    {
+        ErrorString("Unable to retrieve image reference");
+        return;
+    }
+    const ColorRGBA32 color(fill);
+    const uint8_t pixel[4] = {color.a, color.r, color.g, color.b};
+    for (int row = 0; row < image.GetHeight(); ++row)
+    {
+        uint8_t* bytes = image.GetRowPtr(row);
+        for (int column = 0; column < image.GetWidth(); ++column)
+            std::memcpy(bytes + 4 * column, pixel, 4);
+    }
+    texture->UpdateImageData();
+}
+
+Texture2D* SplatDatabase::AllocateAlphamap(const ColorRGBAf& fill)
+{
+    Texture2D* texture = CreateObjectFromCode<Texture2D>();
+    texture->InitTexture(m_AlphamapResolution, m_AlphamapResolution, kTextureFormatARGB32,
+                         kTextureInitMipMap, 1);
+    texture->GetSettings().m_WrapMode = kClampWrap;
+    ClearAlphaMap(texture, fill);
+    texture->SetName(Format("SplatAlpha %u", unsigned(m_AlphaTextures.size())).c_str());
+    return texture;
+}
+
+void SplatDatabase::SetSplatPrototypes(const std::vector<SplatPrototype>& layers)
+{
+    const size_t needed = (layers.size() + 3) / 4;
+    while (m_AlphaTextures.size() < needed)
+        m_AlphaTextures.push_back(AllocateAlphamap(DefaultFill(m_AlphaTextures.size())));
+    while (m_AlphaTextures.size() > needed)
+    {
+        DestroySingleObject(GetAlphaTexture(int(m_AlphaTextures.size()) - 1));
+        m_AlphaTextures.pop_back();
+    }
+    m_Splats = layers;
+    RecalculateBasemap(true);
+}
+
+void SplatDatabase::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    if ((mode & kDidLoadThreaded) != 0)
+        return;
+    // A stored list shorter than the layers need grows first, so every layer has its map.
+    const size_t needed = size_t(GetAlphamapsNeeded());
+    if (m_AlphaTextures.size() < needed)
+        m_AlphaTextures.resize(needed);
+    for (size_t k = 0; k < needed; ++k)
+        if (GetAlphaTexture(int(k)) == nullptr)
+            m_AlphaTextures[k] = AllocateAlphamap(DefaultFill(k));
+    m_BaseMapDirty = true;
+}
+
+void SplatDatabase::SetAlphamaps(int x, int y, int width, int height, const float* weights)
+{
+    const int layers = int(m_Splats.size());
+    dynamic_array<ColorRGBAf> buffer(kMemTerrainTemp);
+    for (int k = 0; k < int(m_AlphaTextures.size()); ++k)
+    {
+        Texture2D* texture = GetAlphaTexture(k);
+        if (texture == nullptr)
+        {
+            ReportMissingAlphamap(k);
+            continue;
+        }
+        buffer.clear();
+        buffer.resize_initialized(size_t(width) * height, kEmptyFill);
+        const int channels = std::clamp(layers - 4 * k, 0, 4);
+        for (size_t p = 0; p < buffer.size(); ++p)
+            for (int c = 0; c < channels; ++c)
+                buffer[p].GetPtr()[c] = weights[p * layers + 4 * k + c];
+        texture->SetPixels(x, y, width, height, int(buffer.size()), buffer.data(), 0);
+        texture->UpdateImageData();
+    }
+    m_BaseMapDirty = true;
+}
+
+void SplatDatabase::GetAlphamaps(int x, int y, int width, int height, float* weights) const
+{
+    const int layers = int(m_Splats.size());
+    dynamic_array<ColorRGBAf> buffer(kMemTerrainTemp);
+    for (int k = 0; k < int(m_AlphaTextures.size()); ++k)
+    {
+        buffer.clear();
+        buffer.resize_initialized(size_t(width) * height, kEmptyFill);
+        const Texture2D* texture = GetAlphaTexture(k);
+        if (texture == nullptr)
+            ReportMissingAlphamap(k);
+        else
+            texture->GetPixels(x, y, width, height, 0, buffer.data());
+        const int channels = std::clamp(layers - 4 * k, 0, 4);
+        for (size_t p = 0; p < buffer.size(); ++p)
+            for (int c = 0; c < channels; ++c)
+                weights[p * layers + 4 * k + c] = buffer[p].GetPtr()[c];
+    }
+}
+
+void SplatDatabase::GetAlphamaps(uint8_t* weights) const
+{
+    const int layers = int(m_Splats.size());
+    const size_t pixels = size_t(m_AlphamapResolution) * m_AlphamapResolution;
+    std::memset(weights, 0, pixels * layers);
+    dynamic_array<ColorRGBA32> buffer(kMemTerrainTemp);
+    buffer.resize_initialized(pixels);
+    for (int k = 0; k < int(m_AlphaTextures.size()); ++k)
+    {
+        // A map of another size or format is read as missing, never past its pixels.
+        const Texture2D* texture = FindLoadedTexture(m_AlphaTextures[size_t(k)]);
+        if (texture == nullptr || texture->GetDataWidth() != m_AlphamapResolution ||
+            texture->GetDataHeight() != m_AlphamapResolution ||
+            texture->GetTextureFormat() != kTextureFormatARGB32 ||
+            !texture->GetPixels32(0, buffer.data()))
+        {
+            ReportMissingAlphamap(k);
+            continue;
+        }
+        const int channels = std::clamp(layers - 4 * k, 0, 4);
+        for (size_t p = 0; p < pixels; ++p)
+        {
+            const uint8_t rgba[4] = {buffer[p].r, buffer[p].g, buffer[p].b, buffer[p].a};
+            for (int c = 0; c < channels; ++c)
+                weights[p * layers + 4 * k + c] = rgba[c];
+        }
+    }
+}
+
+void SplatDatabase::SetAlphamapResolution(int resolution)
+{
+    m_AlphamapResolution = std::clamp(resolution, int(kMinimumResolution), int(kMaximumResolution));
+    for (size_t k = 0; k < m_AlphaTextures.size(); ++k)
+        if (Texture2D* texture = GetAlphaTexture(int(k)))
+        {
+            texture->InitTexture(m_AlphamapResolution, m_AlphamapResolution, kTextureFormatARGB32,
+                                 kTextureInitMipMap, 1);
+            ClearAlphaMap(texture, DefaultFill(k));
+        }
+    RecalculateBasemap(true);
+}
+
+void SplatDatabase::SetBaseMapResolution(int resolution)
+{
+    m_BaseMapResolution = std::clamp(resolution, int(kMinimumResolution), int(kMaximumResolution));
+    RecalculateBasemap(true);
+}
+
+// --- base map ------------------------------------------------------------------------------------
+
+void SplatDatabase::PrepareBasemapTexture()
+{
+    const int side = m_BaseMapResolution;
+    if (m_BaseMap == nullptr)
+    {
+        m_BaseMap = static_cast<Texture2D*>(
+            Object::Produce(ClassID(Texture2D), 0, kMemBaseObject, kCreateOnMainThread));
+        m_BaseMap->Reset();
+        m_BaseMap->InitTexture(side, side, kTextureFormatRGBA32,
+                               kTextureInitMipMap | kTextureInitKeepPrevious, 1);
+        return;
+    }
+    if (m_BaseMap->GetDataWidth() != side || m_BaseMap->GetDataHeight() != side ||
+        m_BaseMap->GetTextureFormat() != kTextureFormatRGBA32 || !m_BaseMap->HasMipMap())
+        m_BaseMap->InitTexture(side, side, kTextureFormatRGBA32, kTextureInitMipMap, 1);
+}
+
+void SplatDatabase::RecalculateBasemap(bool upload)
+{
+    PrepareBasemapTexture();
+    const int side = m_BaseMapResolution;
+    uint8_t* out = m_BaseMap->GetRawImageData();
+    const int layers = int(m_Splats.size());
+    if (layers == 0)
+        std::memset(out, 255, size_t(side) * side * 4);
+    else
+    {
+        const Vector3f size = m_TerrainData != nullptr ? m_TerrainData->GetHeightmap().GetSize()
+                                                       : Vector3f(1.0F, 1.0F, 1.0F);
+        std::vector<LayerSampler> samplers(static_cast<size_t>(layers));
+        TextureColorSpace colorSpace = 0;
+        for (int i = 0; i < layers; ++i)
+        {
+            PrepareSampler(samplers[size_t(i)], m_Splats[size_t(i)], i, size, side);
+            if (const Texture2D* texture = FindLoadedTexture(m_Splats[size_t(i)].texture))
+                colorSpace = texture->GetStoredColorSpace() != 0 ? 1 : colorSpace;
+        }
+        m_BaseMap->SetStoredColorSpaceNoDirtyNoApply(colorSpace);
+        const int alphaSide = m_AlphamapResolution;
+        dynamic_array<uint8_t> weights(kMemTerrainTemp);
+        weights.resize_uninitialized(size_t(alphaSide) * alphaSide * layers);
+        GetAlphamaps(weights.data());
+        const uint32_t weightStep = uint32_t(alphaSide) * 65536U / uint32_t(side);
+        for (LayerSampler& sampler : samplers)
+            sampler.y = sampler.startY;
+        for (int y = 0; y < side; ++y)
+        {
+            const uint32_t ay = (uint32_t(y) * weightStep) >> 16;
+            for (LayerSampler& sampler : samplers)
+            {
+                sampler.x = (sampler.startX + sampler.stepX / 2) & sampler.maskX;
+                sampler.rowBase = sampler.width * (sampler.y >> 16);
+            }
+            for (int x = 0; x < side; ++x)
+            {
+                const uint32_t ax = (uint32_t(x) * weightStep) >> 16;
+                const uint8_t* pixelWeights = &weights[(size_t(ay) * alphaSide + ax) * layers];
+                uint32_t sum = 0;
+                for (int i = 0; i < layers; ++i)
+                {
+                    LayerSampler& sampler = samplers[size_t(i)];
+                    sum += WeightedTexel(sampler.texels[sampler.rowBase + (sampler.x >> 16)],
+                                         pixelWeights[i]);
+                    sampler.x = (sampler.x + sampler.stepX) & sampler.maskX;
+                }
+                std::memcpy(out + (size_t(y) * side + x) * 4, &sum, 4);
+            }
+            for (LayerSampler& sampler : samplers)
+                sampler.y = (sampler.y + sampler.stepY) & sampler.maskY;
+        }
+    }
+    m_BaseMap->RebuildMipMap();
+    if (upload)
+        UploadBasemap();
+    m_BaseMapDirty = false;
+}
+
+bool SplatDatabase::RecalculateBasemapIfDirty()
+{
+    if (!m_BaseMapDirty)
+        return false;
+    RecalculateBasemap(true);
+    return true;
+}
+
+void SplatDatabase::UploadBasemap()
+{
+    if (m_BaseMap == nullptr)
+        return;
+    m_BaseMap->SetHideFlags(kRunTimeHideFlags);
+    m_BaseMap->GetSettings().m_WrapMode = kClampWrap;
+    m_BaseMap->AwakeFromLoad(kDefaultAwakeFromLoad);
 }

@@ -96,7 +96,7 @@ void TerrainData::CheckStoredForm()
         return;
     ErrorStringObjectID(Format("Terrain data '%s' is refused: %s", GetName(), problem.c_str()),
                         GetInstanceID());
-    m_SplatDatabase = SplatDatabase(this);
+    m_SplatDatabase.ClearStoredForm();
     m_TreeDatabase = TreeDatabase(this);
     m_DetailDatabase = DetailDatabase(this, &m_TreeDatabase);
     m_Heightmap.Clear();

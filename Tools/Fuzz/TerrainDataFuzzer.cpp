@@ -17,13 +17,13 @@
 #include <vector>
 
 // One input is the bytes of one serialized file. Every terrain data asset of a file that opens
-// is read through its own read transfer, as from a downloaded bundle, awoken as from disk, then
-// used the way terrains use it: height and normal queries at and beyond the corners, the heights
-// of the whole grid, every patch's bounds and error, patch meshes with their strips, a delayed
-// write of a block with the recomputation of its patches, and a write of its stored form. A
-// record the asset cannot use must be refused at load: nothing after it may read outside its
-// arrays. The terrain code is built here, instrumented; the rest of the engine comes from the
-// player's build as one shared library.
+// is read through its own read transfer, as from a downloaded bundle, given small alpha and base
+// maps, awoken as from disk (which computes its base map), then used the way terrains use it:
+// height and normal queries at and beyond the corners, the heights of the whole grid, every patch's
+// bounds and error, patch meshes with their strips, a delayed write of a block with the
+// recomputation of its patches, and a write of its stored form. A record the asset cannot use must
+// be refused at load: nothing after it may read outside its arrays. The terrain code is built here,
+// instrumented; the rest of the engine comes from the player's build as one shared library.
 
 namespace
 {
@@ -101,6 +101,13 @@ void WriteStoredForm(TerrainData& terrain)
     write.GetCachedWriter().CompleteWriting();
 }
 
+// The alpha maps are assets of their own, which the load made for the layers.
+void DestroyAlphamaps(const SplatDatabase& splats)
+{
+    for (size_t k = 0; k < splats.GetAlphaTextures().size(); ++k)
+        DestroySingleObject(splats.GetAlphaTexture(int(k)));
+}
+
 void ReadTerrains(CacheReaderBase& source, const SerializedFileMetadata& metadata)
 {
     for (const SerializedObjectMap::value_type& entry : metadata.GetObjects())
@@ -108,11 +115,15 @@ void ReadTerrains(CacheReaderBase& source, const SerializedFileMetadata& metadat
         if (entry.second.classID != ClassID(TerrainData))
             continue;
         TerrainData* terrain = ReadStoredObject<TerrainData>(source, entry);
+        // Small alpha and base maps keep every input quick; the base map is computed on both.
+        terrain->GetSplatDatabase().SetAlphamapResolution(SplatDatabase::kMinimumResolution);
+        terrain->GetSplatDatabase().SetBaseMapResolution(SplatDatabase::kMinimumResolution);
         terrain->AwakeFromLoad(kDidLoadFromDisk);
         Query(terrain->GetHeightmap());
         BuildPatchMeshes(terrain->GetHeightmap());
         WriteBlock(terrain->GetHeightmap());
         WriteStoredForm(*terrain);
+        DestroyAlphamaps(terrain->GetSplatDatabase());
         DestroySingleObject(terrain);
     }
 }
