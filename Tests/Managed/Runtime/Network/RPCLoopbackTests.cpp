@@ -1,0 +1,224 @@
+// Script remote calls between a server and a client on loopback, both in this process: each
+// manager is the current one while it runs its frame, as it would be in a process of its own,
+// and each holds a view of ID 1 on an object with the Receiver script of RPCFixtures.cs.
+#include "Platform/NetKit/NetClock.h"
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkView.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Tests/Support/Core/LogCapture.h"
+#include "Tests/Support/Runtime/ManagedTestHarness.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char kFixtureNamespace[] = "VektuTests.Network";
+
+MonoClass* FixtureClass(const char* name)
+{
+    return mono_class_from_name(GetManagedTestAssemblyImage(), kFixtureNamespace, name);
+}
+
+void MakeCurrent(NetworkManager* manager)
+{
+    SetManagerPtrInContext(ManagerContext::kNetworkManager, manager);
+}
+
+class RPCLoopbackTest : public testing::Test
+{
+public:
+    void SetUp() override
+    {
+        Calls();
+        server = CreateObjectFromCode<NetworkManager>();
+        client = CreateObjectFromCode<NetworkManager>();
+        MakeCurrent(server);
+        ASSERT_EQ(0, server->InitializeServer(8, 0, false));
+        MakeCurrent(client);
+        ASSERT_EQ(0, client->Connect("127.0.0.1", server->GetPort(), 0, ""));
+        ASSERT_TRUE(Pump([&] { return client->IsClient(); }));
+        serverView = &MakeView(*server, "ServerSide");
+        clientView = &MakeView(*client, "ClientSide");
+    }
+    void TearDown() override
+    {
+        for (Vektu::GameObject* object : m_Objects)
+            DestroyObjectHighLevel(object, true);
+        for (int id : m_Scripts)
+            if (Object* script = Object::IDToPointer(id))
+                DestroyObjectHighLevel(script, true);
+        MakeCurrent(nullptr);
+        DestroySingleObject(client);
+        DestroySingleObject(server);
+    }
+
+    // The view, its script and the script's RPC names belong to the owner's side.
+    NetworkView& MakeView(NetworkManager& owner, const char* name)
+    {
+        MakeCurrent(&owner);
+        Vektu::GameObject& object = CreateGameObject(name, "Transform", nullptr);
+        m_Objects.push_back(&object);
+        MonoScript* script = CreateMonoScriptFromScriptingType(FixtureClass("Receiver"));
+        script->SetName("Receiver");
+        m_Scripts.push_back(script->GetInstanceID());
+        AddComponent(object, ClassID(MonoBehaviour), script, nullptr);
+        NetworkView& view = *static_cast<NetworkView*>(
+            AddComponent(object, ClassID(NetworkView), nullptr, nullptr));
+        NetworkViewID viewID;
+        viewID.SetAllocatedID(1);
+        view.SetViewID(viewID);
+        return view;
+    }
+
+    // Runs both sides' frames, each as the current manager, until done or the time is up; the
+    // current manager is the caller's again afterwards.
+    bool Pump(const std::function<bool()>& done, uint32_t timeoutMs = 3000)
+    {
+        NetworkManager* current = GetNetworkManagerPtr();
+        const uint64_t deadline = NetKit::GetTime() + timeoutMs;
+        do
+        {
+            for (NetworkManager* side : {server, client})
+            {
+                MakeCurrent(side);
+                side->NetworkUpdate();
+            }
+            MakeCurrent(current);
+            if (done())
+                return true;
+            NetKit::Sleep(1);
+        } while (NetKit::GetTime() < deadline);
+        return false;
+    }
+
+    // Collects the calls made until `expected` have arrived or the time is up.
+    std::string CallsAfterPumping(size_t expected, uint32_t timeoutMs = 3000)
+    {
+        std::string calls = Calls();
+        Pump(
+            [&]
+            {
+                const std::string more = Calls();
+                if (!more.empty())
+                    calls += (calls.empty() ? "" : " ") + more;
+                return Count(calls) >= expected;
+            },
+            timeoutMs);
+        return calls;
+    }
+
+    static size_t Count(const std::string& calls)
+    {
+        size_t count = 0;
+        for (size_t at = calls.find("Receiver."); at != std::string::npos;
+             at = calls.find("Receiver.", at + 1))
+            ++count;
+        for (size_t at = calls.find("WithInfo"); at != std::string::npos;
+             at = calls.find("WithInfo", at + 1))
+            ++count;
+        return count;
+    }
+
+    static std::string Calls()
+    {
+        return ScriptingStringToCpp(reinterpret_cast<MonoString*>(
+            CallStaticMonoMethod(FixtureClass("Calls"), "Take", nullptr)));
+    }
+
+    static MonoArray* Arguments(const char* name)
+    {
+        return reinterpret_cast<MonoArray*>(
+            CallStaticMonoMethod(FixtureClass("Arguments"), name, nullptr));
+    }
+
+    NetworkManager* server = nullptr;
+    NetworkManager* client = nullptr;
+    NetworkView* serverView = nullptr;
+    NetworkView* clientView = nullptr;
+
+private:
+    std::vector<Vektu::GameObject*> m_Objects;
+    std::vector<int> m_Scripts;
+};
+
+TEST_F(RPCLoopbackTest, ACallForEveryoneRunsHereFirstThenOnThePeers)
+{
+    MakeCurrent(server);
+    serverView->RPCCall("Pair", kRPCAll, Arguments("IntFloat"));
+    EXPECT_EQ(Calls(), "Receiver.Pair 3 1.5") << "the server's own copy runs at once";
+    EXPECT_EQ(CallsAfterPumping(1), "Receiver.Pair 3 1.5");
+}
+
+TEST_F(RPCLoopbackTest, AClientCallReachesTheServerWithItsSender)
+{
+    MakeCurrent(client);
+    clientView->RPCCall("WithInfo", kRPCServer, Arguments("IntFloat"));
+    EXPECT_EQ(Calls(), "");
+    const std::string calls = CallsAfterPumping(1);
+    EXPECT_EQ(calls.rfind("WithInfo 3 1.5 1 ", 0), 0U) << calls;
+}
+
+TEST_F(RPCLoopbackTest, ACallForOnePlayerReachesThatPlayer)
+{
+    MakeCurrent(server);
+    serverView->RPCCallSpecificTarget("Pair", 1, Arguments("IntFloat"));
+    EXPECT_EQ(CallsAfterPumping(1), "Receiver.Pair 3 1.5");
+
+    LogCapture log;
+    serverView->RPCCallSpecificTarget("Pair", 7, Arguments("IntFloat"));
+    EXPECT_TRUE(
+        log.Contains("Can't send RPC function because the target is not connected to the server."));
+}
+
+TEST_F(RPCLoopbackTest, ACallThatCannotBePackedSendsNothing)
+{
+    MakeCurrent(server);
+    LogCapture log;
+    serverView->RPCCall("Unmarked", kRPCOthers, Arguments("One"));
+    serverView->RPCCall("Single", kRPCOthers, Arguments("IntFloat"));
+    EXPECT_TRUE(log.Contains("does not have the RPC attribute")) << log.Console();
+    EXPECT_TRUE(log.Contains("Expected 1 but got 2 parameters.")) << log.Console();
+    EXPECT_EQ(CallsAfterPumping(1, 300), "");
+}
+
+// The client's peer sends by hand what no script of it would: arguments that do not fit, and a
+// call for a view the server does not have.
+TEST_F(RPCLoopbackTest, AHostileCallIsDroppedWithItsError)
+{
+    const NetKit::SystemAddress serverAddress = server->GetPlayerAddress();
+    NetworkViewID viewID;
+    viewID.SetAllocatedID(1);
+    NetKit::BitStream cut;
+    viewID.Write(cut);
+    cut.WriteValue(kRPCServer, 3);
+    cut.Write(int32_t(3));
+    NetworkViewID unknown;
+    unknown.SetAllocatedID(77);
+    NetKit::BitStream elsewhere;
+    unknown.Write(elsewhere);
+    elsewhere.WriteValue(kRPCServer, 3);
+    elsewhere.Write(int32_t(3));
+    elsewhere.Write(1.5F);
+    const uint64_t timestamp = client->GetTimestamp();
+    LogCapture log;
+    for (const NetKit::BitStream* call : {&cut, &elsewhere})
+        ASSERT_TRUE(client->GetPeer()->RPC("Pair", call, NetKit::kHighPriority,
+                                           NetKit::kReliableOrdered, 0, serverAddress, false,
+                                           &timestamp));
+    EXPECT_TRUE(Pump([&] { return log.Contains("doesn't exist"); }));
+    EXPECT_EQ(Calls(), "");
+    EXPECT_TRUE(log.Contains("parameters didn't match the function declaration. 'Pair' of "
+                             "'Receiver'."))
+        << log.Console();
+}
+} // namespace
