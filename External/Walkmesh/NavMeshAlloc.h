@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 
 // All memory of the navigation library goes through wmAlloc and wmFree, which call two
 // replaceable hooks. The defaults use the engine allocator under the navigation memory label with
@@ -21,3 +22,22 @@ void* wmAlloc(size_t size, wmAllocHint hint);
 void wmFree(void* pointer);
 // Reports nothing: kept for the callers that ask for a report of the hooks' use.
 void wmDumpAlloc();
+
+// An object of the library's own made in, and released to, the hooks' memory; null when the
+// allocation fails.
+template <class T>
+T* wmNewObject()
+{
+    void* memory = wmAlloc(sizeof(T), kWmAllocPermanent);
+    return memory != nullptr ? new (memory) T : nullptr;
+}
+
+// Null is ignored.
+template <class T>
+void wmDeleteObject(T* object)
+{
+    if (object == nullptr)
+        return;
+    object->~T();
+    wmFree(object);
+}
