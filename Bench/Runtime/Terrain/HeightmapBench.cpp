@@ -24,6 +24,9 @@ const size_t kQueries = 1000000;
 struct Fixture
 {
     Heightmap heightmap{nullptr};
+    // The plain side takes the grid's side and levels as values, as a function over any grid.
+    int side = kSide;
+    int levels = kLevels;
     std::vector<int16_t> samples;
     float heightScale = 0.0F;
     std::vector<float> u;
@@ -59,15 +62,15 @@ Fixture& GetFixture()
 
 float PlainHeight(const Fixture& f, int x, int y)
 {
-    x = std::clamp(x, 0, kSide - 1);
-    y = std::clamp(y, 0, kSide - 1);
-    return f.heightScale * float(f.samples[size_t(x) * kSide + y]);
+    x = std::clamp(x, 0, f.side - 1);
+    y = std::clamp(y, 0, f.side - 1);
+    return f.heightScale * float(f.samples[size_t(x) * f.side + y]);
 }
 
 float PlainInterpolatedHeight(const Fixture& f, float u, float v)
 {
-    const float gx = float(kSide - 1) * u;
-    const float gy = float(kSide - 1) * v;
+    const float gx = float(f.side - 1) * u;
+    const float gy = float(f.side - 1) * v;
     const int x = static_cast<int>(gx);
     const int y = static_cast<int>(gy);
     const float fx = gx - float(x);
@@ -99,10 +102,10 @@ float PlainPatchInterpolate(const float* d, float u, float v)
 void PlainPrecompute(const Fixture& f, std::vector<float>& errors, std::vector<float>& minMax)
 {
     size_t index = 0;
-    for (int level = 0; level <= kLevels; ++level)
+    for (int level = 0; level <= f.levels; ++level)
     {
         const int step = 1 << level;
-        const int side = 1 << (kLevels - level);
+        const int side = 1 << (f.levels - level);
         for (int py = 0; py < side; ++py)
             for (int px = 0; px < side; ++px, ++index)
             {
@@ -110,8 +113,9 @@ void PlainPrecompute(const Fixture& f, std::vector<float>& errors, std::vector<f
                 for (int i = 0; i < 17; ++i)
                     for (int j = 0; j < 17; ++j)
                         table[i * 17 + j] =
-                            f.heightScale * float(f.samples[size_t((16 * px + i) << level) * kSide +
-                                                            ((16 * py + j) << level)]);
+                            f.heightScale *
+                            float(f.samples[size_t((16 * px + i) << level) * f.side +
+                                            ((16 * py + j) << level)]);
                 float largest = 0.0F;
                 if (level > 0)
                 {
@@ -122,7 +126,7 @@ void PlainPrecompute(const Fixture& f, std::vector<float>& errors, std::vector<f
                         {
                             const float full =
                                 f.heightScale *
-                                float(f.samples[size_t(span * px + i) * kSide + span * py + j]);
+                                float(f.samples[size_t(span * px + i) * f.side + span * py + j]);
                             const float coarse = PlainPatchInterpolate(table, float(i) / divisor,
                                                                        float(j) / divisor);
                             largest = std::max(largest, std::fabs(full - coarse));
