@@ -1,8 +1,10 @@
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/CollisionModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/ColorModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/ForceModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/RotationModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/SizeModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/SubModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/UVModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/VelocityModule.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
@@ -15,8 +17,9 @@
 // Writes the seed corpus of the particle system fuzzer into the folder given as the argument, each
 // a serialized file of particle systems stored by their write transfer: a default system; a
 // one-shot cone burst with a start delay, gravity and the velocity, force, rotation, colour, size
-// and sheet modules; and a prewarmed, looping world-space box emitting by distance beside a fast
-// sphere of a short cycle.
+// and sheet modules; a prewarmed, looping world-space box emitting by distance beside a fast
+// sphere of a short cycle; and the burst bouncing on a plane with birth, death and collision
+// sub-emitters beside the sphere.
 
 namespace
 {
@@ -55,6 +58,26 @@ ParticleSystem* MakeBurst()
     system->GetSizeModule().SetEnabled(true);
     system->GetUVModule().SetEnabled(true);
     system->GetUVModule().SetTiles(4, 2);
+    return system;
+}
+
+// The burst bouncing on a plane and dying into a second system, which the fuzzer links by the
+// stored numbers (1 and 2 pick the second of the file's two systems).
+ParticleSystem* MakeBouncingBurst()
+{
+    ParticleSystem* system = MakeBurst();
+    CollisionModule& collision = system->GetCollisionModule();
+    collision.SetEnabled(true);
+    collision.GetPlane(0) = PPtr<Transform>(1);
+    collision.SetBounce(0.6F);
+    collision.SetDampen(0.2F);
+    collision.SetEnergyLoss(0.1F);
+    collision.SetMinKillSpeed(0.5F);
+    SubModule& sub = system->GetSubModule();
+    sub.SetEnabled(true);
+    sub.GetSubEmitter(ParticleSystemState::kSubEmitterDeath) = PPtr<ParticleSystem>(1);
+    sub.GetSubEmitter(ParticleSystemState::kSubEmitterCollision) = PPtr<ParticleSystem>(1);
+    sub.GetSubEmitter(ParticleSystemState::kSubEmitterBirth) = PPtr<ParticleSystem>(1);
     return system;
 }
 
@@ -97,6 +120,7 @@ int main(int argc, char** argv)
     const std::string folder = argv[1];
     const bool written = Write(folder + "/defaults", {CreateObjectFromCode<ParticleSystem>()}) &&
                          Write(folder + "/burst", {MakeBurst()}) &&
-                         Write(folder + "/prewarmed", {MakePrewarmedTrail(), MakeFastSphere()});
+                         Write(folder + "/prewarmed", {MakePrewarmedTrail(), MakeFastSphere()}) &&
+                         Write(folder + "/sub-emitters", {MakeBouncingBurst(), MakeFastSphere()});
     return written ? 0 : 1;
 }

@@ -1,5 +1,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/CollisionModule.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/SubModule.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
@@ -16,7 +19,8 @@
 
 // One input is the bytes of one serialized file. Every particle system of a file that opens is
 // read through its own read transfer, as from a downloaded bundle, and woken as a new component
-// of a game object of its own in play mode (so it plays on awake); then each is played with its
+// of a game object of its own in play mode (so it plays on awake), its sub-emitters and collision
+// planes taken from the file's systems; then each is played with its
 // prewarm, asked for particles, simulated, and all are updated for a few frames of short, long and
 // tiny steps. Whatever the record, nothing may read outside an array, hang or leave a particle
 // without a finite position. The particle limit of an input is cut to 1000 so that one input runs
@@ -44,6 +48,32 @@ std::vector<ParticleSystem*> ReadSystems(CacheReaderBase& source,
         if (entry.second.classID == ParticleSystem::GetClassIDStatic())
             systems.push_back(ReadStoredObject<ParticleSystem>(source, entry));
     return systems;
+}
+
+// A stored reference resolves to nothing here: each sub-emitter slot that names something gets a
+// system of the file chosen by the stored number, itself and cycles included, and each named
+// collision plane a game object's transform.
+void LinkReferences(const std::vector<ParticleSystem*>& systems)
+{
+    for (ParticleSystem* system : systems)
+    {
+        SubModule& sub = system->GetSubModule();
+        for (int slot = 0; slot < SubModule::kNumSlots; ++slot)
+        {
+            const int stored = sub.GetSubEmitter(slot).GetInstanceID();
+            if (stored != 0)
+                sub.GetSubEmitter(slot) = systems[static_cast<unsigned>(stored) % systems.size()];
+        }
+        CollisionModule& collision = system->GetCollisionModule();
+        for (int plane = 0; plane < CollisionModule::kMaxNumPlanes; ++plane)
+        {
+            const int stored = collision.GetPlane(plane).GetInstanceID();
+            if (stored != 0)
+                collision.GetPlane(plane) = systems[static_cast<unsigned>(stored) % systems.size()]
+                                                ->GetGameObject()
+                                                ->QueryComponentT<Transform>();
+        }
+    }
 }
 
 void RunFrames(JobScheduler& scheduler)
@@ -83,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         gameObjects.push_back(gameObject.GetInstanceID());
         gameObject.AddComponent(system);
     }
+    LinkReferences(systems);
     JobScheduler scheduler(0, 4, -1);
     for (ParticleSystem* system : systems)
     {

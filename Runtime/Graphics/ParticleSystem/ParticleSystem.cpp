@@ -91,6 +91,7 @@ ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
     , m_SubModule(VEKTU_NEW(SubModule, kMemParticles)())
     , m_JobDeltaTime(1.0F)
     , m_JobFixedTimeStep(false)
+    , m_WarnedSubEmitterCycle(false)
     , m_Node(this)
 {
 }
@@ -448,6 +449,37 @@ void ParticleSystem::GetSubEmitterPtrs(
     ParticleSystem* subEmitters[ParticleSystemState::kNumSubEmitterSlots]) const
 {
     m_SubModule->GetSubEmitterPtrs(subEmitters);
+    for (int slot = 0; slot < ParticleSystemState::kNumSubEmitterSlots; ++slot)
+    {
+        ParticleSystem* sub = subEmitters[slot];
+        if (sub == nullptr || !sub->ReachesThroughSubEmitters(this, 0))
+            continue;
+        // A system that is its own sub-emitter, directly or through others, would spawn itself
+        // without end: that slot counts as empty.
+        subEmitters[slot] = nullptr;
+        if (!m_WarnedSubEmitterCycle)
+        {
+            WarningStringObjectID(Format("The particle system \"%s\" is its own sub-emitter "
+                                         "through its sub-emitters; that sub-emitter is ignored.",
+                                         GetName()),
+                                  GetInstanceID());
+            m_WarnedSubEmitterCycle = true;
+        }
+    }
+}
+
+bool ParticleSystem::ReachesThroughSubEmitters(const ParticleSystem* target, int depth) const
+{
+    if (this == target || depth >= kMaxSubEmitterDepth)
+        return true;
+    if (!m_SubModule->GetEnabled())
+        return false;
+    ParticleSystem* subEmitters[ParticleSystemState::kNumSubEmitterSlots];
+    m_SubModule->GetSubEmitterPtrs(subEmitters);
+    for (const ParticleSystem* sub : subEmitters)
+        if (sub != nullptr && sub->ReachesThroughSubEmitters(target, depth + 1))
+            return true;
+    return false;
 }
 
 // --- settings --------------------------------------------------------------------------------

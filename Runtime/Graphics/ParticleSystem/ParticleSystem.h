@@ -187,6 +187,9 @@ private:
     void ReplayEmission(ParticleSystemEmissionState& replay, double from, double to,
                         float fixedDt) const;
     float CalculateSubEmitterMaximumLifeTime(float parentLifetime, int depth) const;
+    // Whether target is this system or one of its sub-emitters' trees; a tree deeper than the
+    // limit counts as reaching it.
+    bool ReachesThroughSubEmitters(const ParticleSystem* target, int depth) const;
     void LinkIntoUpdateList();
     void AddParticleSystemRenderer();
     void CheckModulesConsistency();
@@ -227,5 +230,7 @@ private:
     // Handed to this system's job by the update.
     float m_JobDeltaTime;
     bool m_JobFixedTimeStep;
+    // The sub-emitter cycle warning is given once per system.
+    mutable bool m_WarnedSubEmitterCycle;
     SystemNode m_Node;
 };

@@ -389,7 +389,15 @@ void ParticleSystem::StartModules(const ParticleSystemEmissionState& emissionSta
         }
         particles.position[i] += dt * f * (particles.velocity[i] + particles.animatedVelocity[i]);
         particles.rotation[i] += f * particles.angularVelocity[i] * dt;
+        // The post-simulation modules may kill particle i: they see the store without the
+        // particles killed so far, and the count follows what they leave.
+        particles.array_resize(count);
         UpdateModulesPostSimulationIncremental(particles, i, i + 1, age);
+        if (Size(particles) < count)
+        {
+            count = Size(particles);
+            continue;
+        }
         ++i;
     }
     particles.array_resize(count);

@@ -1,5 +1,6 @@
 // The physics level's sparks and embers loaded from the built Data folder in play mode.
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/CollisionModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/ColorModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/ForceModule.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
@@ -75,22 +76,29 @@ TEST_F(DemoParticleSystemTest, TheSparksBurstOnceAndDie)
     EXPECT_EQ(sparks.GetParticleCount(), 0u);
 }
 
-TEST_F(DemoParticleSystemTest, TheEmbersWaitToBePlayed)
+TEST_F(DemoParticleSystemTest, EachSparkDiesIntoThreeEmbers)
 {
+    ParticleSystem& sparks = Loaded("Sparks");
     ParticleSystem& embers = Loaded("Embers");
     EXPECT_FALSE(embers.GetPlayOnAwake());
     EXPECT_TRUE(embers.GetIsInWorldSpace());
     EXPECT_TRUE(embers.GetForceModule().GetEnabled());
     EXPECT_EQ(embers.GetInitialModule().GetColor().maxColor, ColorRGBA32(255, 64, 13, 255));
+    EXPECT_TRUE(sparks.GetCollisionModule().GetEnabled());
+    EXPECT_FLOAT_EQ(sparks.GetCollisionModule().GetBounce(), 0.6F);
+    ParticleSystem* subEmitters[3];
+    sparks.GetSubEmitterPtrs(subEmitters);
+    EXPECT_EQ(subEmitters[ParticleSystemState::kSubEmitterDeath], &embers);
+
     Frame(0.02F);
+    EXPECT_EQ(sparks.GetCollisionModule().GetNumCachedPlanes(), 1);
     EXPECT_EQ(embers.GetParticleCount(), 0u);
     embers.Play();
-    Frame(0.02F);
-    ASSERT_EQ(embers.GetParticleCount(), 3u);
-    const float rising = embers.GetParticles().velocity[0].y;
-    for (int frame = 0; frame < 10; ++frame)
+    EXPECT_FALSE(embers.IsPlaying()) << "a sub-emitter plays only through its parent";
+    for (int frame = 0; frame < 31; ++frame)
         Frame(0.02F);
-    // The force of 1 upwards against a fifth of gravity, over 0.2 s.
-    EXPECT_NEAR(embers.GetParticles().velocity[0].y - rising, (1.0F - 0.2F * 9.81F) * 0.2F, 1e-3F);
+    EXPECT_EQ(sparks.GetParticleCount(), 0u);
+    EXPECT_EQ(embers.GetParticleCount(), 120u);
+    EXPECT_TRUE(embers.IsInUpdateList());
 }
 } // namespace
