@@ -167,3 +167,55 @@ TEST_F(SubModuleTest, ASystemThatIsItsOwnSubEmitterIgnoresThatSlot)
     EXPECT_FLOAT_EQ(a.CalculateSubEmitterMaximumLifeTime(1.0F), 0.0F);
 }
 } // namespace
+
+namespace
+{
+class SubEmitterUpdateTest : public ParticleSystemFixture
+{
+protected:
+    // A parent whose slot names a sub-emitter without emission of its own.
+    ParticleSystem& MakeParent(ParticleSystem& sub, int slot)
+    {
+        ParticleSystem& parent = MakeSystem("Parent");
+        parent.GetSubModule().SetEnabled(true);
+        parent.GetSubModule().GetSubEmitter(slot) = &sub;
+        return parent;
+    }
+};
+
+TEST_F(SubEmitterUpdateTest, ABirthSubEmitterEmitsWithinItsDelayAndDuration)
+{
+    ParticleSystem& sub = MakeSystem("Sub");
+    SetRate(sub, 10.0F);
+    sub.SetStartDelay(1.0F);
+    sub.SetLoop(false);
+    sub.GetReadOnlyState().lengthInSec = 2.0F;
+    sub.SetStartLifeTime(100.0F);
+    ParticleSystem& parent = MakeParent(sub, ParticleSystemState::kSubEmitterBirth);
+    parent.SetStartLifeTime(10.0F);
+    parent.SetStartSpeed(0.0F);
+    parent.Emit(1);
+    for (int frame = 0; frame < 9; ++frame)
+        Frame(0.1F);
+    EXPECT_EQ(sub.GetParticleCount(), 0u) << "age 0.9";
+    for (int frame = 0; frame < 26; ++frame)
+        Frame(0.1F);
+    EXPECT_NEAR(static_cast<float>(sub.GetParticleCount()), 20.0F, 1.0F) << "age 3.5";
+    const size_t atEnd = sub.GetParticleCount();
+    for (int frame = 0; frame < 10; ++frame)
+        Frame(0.1F);
+    EXPECT_EQ(sub.GetParticleCount(), atEnd);
+}
+
+TEST_F(SubEmitterUpdateTest, TheCommandCapacityIsCappedWithoutOverflow)
+{
+    ParticleSystem& sub = MakeSystem("Sub");
+    ParticleSystem& parent = MakeParent(sub, ParticleSystemState::kSubEmitterDeath);
+    parent.GetSubModule().GetSubEmitter(ParticleSystemState::kSubEmitterCollision) = &sub;
+    SetRate(parent, 1e9F);
+    parent.Play();
+    EXPECT_EQ(ParticleSystem::CalculateMaximumSubEmitterEmitCount(parent, 0.1F, false), 1024);
+    parent.GetSubModule().SetEnabled(false);
+    EXPECT_EQ(ParticleSystem::CalculateMaximumSubEmitterEmitCount(parent, 0.1F, false), 0);
+}
+} // namespace
