@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Tests/Runtime/Terrain/TerrainTestSupport.h"
 #include "Tests/Support/Core/LogCapture.h"
@@ -185,5 +186,70 @@ TEST_F(SplatDatabaseTest, ResolutionsAreClampedAndResetTheWeights)
     Splats().SetBaseMapResolution(4096);
     EXPECT_EQ(Splats().GetBaseMapResolution(), 2048);
     EXPECT_EQ(Splats().GetBasemap()->GetDataWidth(), 2048);
+}
+TEST_F(SplatDatabaseTest, EachLayerIsSampledFromTheMipItsTilingCalls)
+{
+    // A 64 x 64 texture whose mips each hold their own colour: red falling by mip, x in green.
+    Texture2D* texture = CreateObjectFromCode<Texture2D>();
+    m_Objects.push_back(texture->GetInstanceID());
+    texture->InitTexture(64, 64, kTextureFormatRGBA32, kTextureInitMipMap, 1);
+    for (int mip = 0; mip < texture->CountDataMipmaps(); ++mip)
+    {
+        ImageReference image;
+        ASSERT_TRUE(texture->GetWriteImageReference(&image, 0, mip));
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+            {
+                uint8_t* texel = image.GetRowPtr(y) + 4 * x;
+                texel[0] = uint8_t(255 - 30 * mip);
+                texel[1] = uint8_t(10 * x);
+                texel[2] = uint8_t(10 * y);
+                texel[3] = 255;
+            }
+    }
+    texture->SetStoredColorSpaceNoDirtyNoApply(1);
+    Splats().SetAlphamapResolution(16);
+    Splats().SetBaseMapResolution(16);
+
+    // One tile over the 600 x 300 m terrain: 16 texels of the base map per tile, mip 2.
+    std::vector<SplatPrototype> layers = Layers({texture});
+    layers[0].tileSize = Vector2f(600.0F, 300.0F);
+    Splats().SetSplatPrototypes(layers);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{5, 9}, std::pair{15, 15}})
+        EXPECT_EQ(BaseTexel(x, y),
+                  ColorRGBA32(uint8_t((195 * 255) >> 8), uint8_t((10 * x * 255) >> 8),
+                              uint8_t((10 * y * 255) >> 8), 0))
+            << x << ", " << y;
+    EXPECT_EQ(Splats().GetBasemap()->GetStoredColorSpace(), 1);
+
+    // 40 x 20 tiles of 15 m: less than a texel each, the smallest mip.
+    layers[0].tileSize = Vector2f(15.0F, 15.0F);
+    Splats().SetSplatPrototypes(layers);
+    EXPECT_EQ(BaseTexel(7, 7), ColorRGBA32(uint8_t(((255 - 180) * 255) >> 8), 0, 0, 0));
+
+    // Half a tile of offset along x starts the walk half way along the texture.
+    layers[0].tileSize = Vector2f(600.0F, 300.0F);
+    layers[0].tileOffset = Vector2f(300.0F, 0.0F);
+    Splats().SetSplatPrototypes(layers);
+    EXPECT_EQ(BaseTexel(0, 0).g, uint8_t((80 * 255) >> 8));
+    EXPECT_EQ(BaseTexel(9, 0).g, uint8_t((10 * 1 * 255) >> 8));
+}
+
+TEST_F(SplatDatabaseTest, TheLoadingThreadsBaseMapIsUploadedLater)
+{
+    // As read from a file, before its load steps.
+    TerrainData* loaded = static_cast<TerrainData*>(
+        Object::Produce(ClassID(TerrainData), 0, kMemBaseObject, kCreateOnMainThread));
+    SplatDatabase& splats = loaded->GetSplatDatabase();
+    splats.SetBasemapDirty(true);
+    splats.RecalculateBasemap(false);
+    ASSERT_NE(splats.GetBasemap(), nullptr);
+    EXPECT_FALSE(splats.IsBasemapDirty());
+    EXPECT_EQ(splats.GetBasemap()->GetHideFlags(), 0);
+    splats.UploadBasemap();
+    EXPECT_EQ(splats.GetBasemap()->GetHideFlags(), 13);
+    const int basemapID = splats.GetBasemap()->GetInstanceID();
+    DestroySingleObject(loaded);
+    EXPECT_EQ(Object::IDToPointer(basemapID), nullptr);
 }
 } // namespace
