@@ -209,6 +209,43 @@ private:
     bool m_Write;
 };
 
+RPCParameterKind KindOf(MonoType* parameter)
+{
+    if (mono_type_is_byref(parameter))
+        return RPCParameterKind::kUnsupported;
+    const CommonScriptingClasses& classes = Classes();
+    MonoClass* klass = mono_class_from_mono_type(parameter);
+    switch (mono_type_get_type(parameter))
+    {
+    case MONO_TYPE_BOOLEAN:
+        return RPCParameterKind::kBool;
+    case MONO_TYPE_I4:
+        return RPCParameterKind::kInt;
+    case MONO_TYPE_R4:
+        return RPCParameterKind::kFloat;
+    case MONO_TYPE_STRING:
+        return RPCParameterKind::kString;
+    case MONO_TYPE_SZARRAY:
+        return IsByteArray(klass) ? RPCParameterKind::kBytes : RPCParameterKind::kUnsupported;
+    case MONO_TYPE_VALUETYPE:
+        if (klass == nullptr)
+            return RPCParameterKind::kUnsupported;
+        if (klass == classes.networkPlayer)
+            return RPCParameterKind::kPlayer;
+        if (klass == classes.networkViewID)
+            return RPCParameterKind::kViewID;
+        if (klass == classes.vector3)
+            return RPCParameterKind::kVector3;
+        if (klass == classes.quaternion)
+            return RPCParameterKind::kQuaternion;
+        if (klass == classes.networkMessageInfo)
+            return RPCParameterKind::kMessageInfo;
+        return RPCParameterKind::kUnsupported;
+    default:
+        return RPCParameterKind::kUnsupported;
+    }
+}
+
 // Reads the arguments of an arriving call into slots whose values live in the allocator (value
 // types) or are pinned script objects (strings, arrays) until the call is over.
 class ArgumentUnpacker
@@ -229,101 +266,61 @@ public:
     ArgumentUnpacker(const ArgumentUnpacker&) = delete;
     ArgumentUnpacker& operator=(const ArgumentUnpacker&) = delete;
 
-    // False for a parameter no call can fill; the slot is then null.
+    // False for a parameter no call can fill or bits that do not hold it; the slot is then null.
     bool Unpack(MonoType* parameter, void*& slot)
     {
         slot = nullptr;
-        if (mono_type_is_byref(parameter))
+        const RPCParameterKind kind = KindOf(parameter);
+        RPCArgument argument;
+        if (!ReadRPCArgument(kind, m_Packer, m_Stream, argument))
             return false;
-        switch (mono_type_get_type(parameter))
+        switch (kind)
         {
-        case MONO_TYPE_BOOLEAN:
-        {
-            bool value = false;
-            m_Packer.Serialize(value);
-            slot = Store<uint8_t>(value ? 1 : 0);
-            return true;
-        }
-        case MONO_TYPE_I4:
-        {
-            uint32_t value = 0;
-            m_Packer.Serialize(value);
-            slot = Store(value);
-            return true;
-        }
-        case MONO_TYPE_R4:
-        {
-            float value = 0.0F;
-            m_Packer.Serialize(value, 0.0F);
-            slot = Store(value);
-            return true;
-        }
-        case MONO_TYPE_STRING:
-        {
-            std::string text;
-            slot = UnpackString(m_Stream, text) ? Keep(CreateScriptingString(text)) : nullptr;
-            return true;
-        }
-        case MONO_TYPE_SZARRAY:
-            return IsByteArray(mono_class_from_mono_type(parameter)) && UnpackBytes(slot);
-        case MONO_TYPE_VALUETYPE:
-            return UnpackValue(mono_class_from_mono_type(parameter), slot);
-        default:
+        case RPCParameterKind::kBool:
+            slot = Store<uint8_t>(argument.flag ? 1 : 0);
+            break;
+        case RPCParameterKind::kInt:
+        case RPCParameterKind::kPlayer:
+            slot = Store(argument.word);
+            break;
+        case RPCParameterKind::kFloat:
+            slot = Store(argument.real);
+            break;
+        case RPCParameterKind::kString:
+            slot = argument.decoded
+                       ? Keep(reinterpret_cast<MonoObject*>(CreateScriptingString(argument.text)))
+                       : nullptr;
+            break;
+        case RPCParameterKind::kViewID:
+            slot = Store(argument.viewID);
+            break;
+        case RPCParameterKind::kVector3:
+            slot = Store(argument.vector);
+            break;
+        case RPCParameterKind::kQuaternion:
+            slot = Store(argument.rotation);
+            break;
+        case RPCParameterKind::kBytes:
+            slot = Keep(reinterpret_cast<MonoObject*>(ByteArray(argument.bytes)));
+            break;
+        case RPCParameterKind::kMessageInfo:
+            slot = Store(m_Info);
+            break;
+        case RPCParameterKind::kUnsupported:
             return false;
         }
+        return true;
     }
 
     bool NoErrors() const { return m_Packer.NoErrors(); }
 
 private:
-    bool UnpackValue(MonoClass* klass, void*& slot)
+    static MonoArray* ByteArray(const std::vector<uint8_t>& bytes)
     {
-        const CommonScriptingClasses& classes = Classes();
-        if (klass == nullptr)
-            return false;
-        if (klass == classes.networkPlayer)
-        {
-            uint32_t index = 0;
-            m_Packer.Serialize(index);
-            slot = Store(index);
-        }
-        else if (klass == classes.networkViewID)
-        {
-            NetworkViewID viewID;
-            m_Packer.Serialize(viewID);
-            slot = Store(viewID);
-        }
-        else if (klass == classes.vector3)
-        {
-            Vector3f value(0.0F, 0.0F, 0.0F);
-            m_Packer.Serialize(value, 0.0F);
-            slot = Store(value);
-        }
-        else if (klass == classes.quaternion)
-        {
-            Quaternionf value(0.0F, 0.0F, 0.0F, 1.0F);
-            m_Packer.Serialize(value, 0.0F);
-            slot = Store(value);
-        }
-        else if (klass == classes.networkMessageInfo)
-            slot = Store(m_Info);
-        else
-            return false;
-        return true;
-    }
-
-    // The count is checked against the unread bits before the array is made.
-    bool UnpackBytes(void*& slot)
-    {
-        uint32_t count = 0;
-        m_Packer.Serialize(count);
-        if (!m_Packer.NoErrors() || count > m_Stream.GetNumberOfUnreadBits() / 8)
-            return false;
-        MonoArray* array = mono_array_new(mono_domain_get(), Classes().byte, count);
-        if (count != 0)
-            m_Packer.Serialize(mono_array_addr(array, uint8_t, 0), static_cast<int>(count));
-        slot = Keep(reinterpret_cast<MonoObject*>(array));
-        return true;
+        MonoArray* array = mono_array_new(mono_domain_get(), Classes().byte, bytes.size());
+        if (!bytes.empty())
+            std::memcpy(mono_array_addr(array, uint8_t, 0), bytes.data(), bytes.size());
+        return array;
     }
 
     template <typename T>
@@ -335,7 +332,6 @@ private:
     }
 
     // Pinned: the slots live outside what the collector scans.
-    void* Keep(MonoString* text) { return Keep(reinterpret_cast<MonoObject*>(text)); }
     void* Keep(MonoObject* object)
     {
         m_Handles.push_back(mono_gchandle_new(object, true));
@@ -540,6 +536,53 @@ void PackString(NetKit::BitStream& stream, MonoString* text)
         ReportRPCError(nullptr, "Strings sent via RPC calls may not be larger than 4096 UTF8 "
                                 "characters");
     NetKit::EncodeString(bytes, BitstreamPacker::kMaxStringChars, stream);
+}
+
+bool ReadRPCArgument(RPCParameterKind kind, BitstreamPacker& packer, NetKit::BitStream& stream,
+                     RPCArgument& argument)
+{
+    switch (kind)
+    {
+    case RPCParameterKind::kBool:
+        packer.Serialize(argument.flag);
+        return true;
+    case RPCParameterKind::kInt:
+    case RPCParameterKind::kPlayer:
+        packer.Serialize(argument.word);
+        return true;
+    case RPCParameterKind::kFloat:
+        packer.Serialize(argument.real, 0.0F);
+        return true;
+    case RPCParameterKind::kString:
+        argument.decoded = UnpackString(stream, argument.text);
+        return true;
+    case RPCParameterKind::kViewID:
+        packer.Serialize(argument.viewID);
+        return true;
+    case RPCParameterKind::kVector3:
+        packer.Serialize(argument.vector, 0.0F);
+        return true;
+    case RPCParameterKind::kQuaternion:
+        packer.Serialize(argument.rotation, 0.0F);
+        return true;
+    case RPCParameterKind::kBytes:
+    {
+        uint32_t count = 0;
+        packer.Serialize(count);
+        // Checked against the message before anything is made.
+        if (!packer.NoErrors() || count > stream.GetNumberOfUnreadBits() / 8)
+            return false;
+        argument.bytes.resize(count);
+        if (count != 0)
+            packer.Serialize(argument.bytes.data(), static_cast<int>(count));
+        return packer.NoErrors();
+    }
+    case RPCParameterKind::kMessageInfo:
+        return true;
+    case RPCParameterKind::kUnsupported:
+        return false;
+    }
+    return false;
 }
 
 bool UnpackString(NetKit::BitStream& stream, std::string& text)

@@ -2,12 +2,16 @@
 
 #include "Platform/NetKit/BitStream.h"
 #include "Platform/NetKit/SystemAddress.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Network/NetworkViewID.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+class BitstreamPacker;
 class MonoBehaviour;
 class Object;
 namespace Vektu
@@ -20,6 +24,42 @@ class GameObject;
 // call is read back in declaration order and invoked on each script that declares the method.
 // Only methods with the RPC attribute are ever found. Every failure is reported against the
 // context (the network view) and drops the call. Main thread only.
+
+// What a declared parameter can carry; anything else refuses the call.
+enum class RPCParameterKind
+{
+    kBool,
+    kInt,
+    kFloat,
+    kString,
+    kPlayer,
+    kViewID,
+    kVector3,
+    kQuaternion,
+    kBytes,
+    kMessageInfo,
+    kUnsupported,
+};
+
+// One argument as read from a call, in the member its kind names.
+struct RPCArgument
+{
+    bool flag = false;
+    uint32_t word = 0;
+    float real = 0.0F;
+    // A string that cannot be decoded arrives as none.
+    std::string text;
+    bool decoded = false;
+    NetworkViewID viewID;
+    Vector3f vector = Vector3f(0.0F, 0.0F, 0.0F);
+    Quaternionf rotation = Quaternionf(0.0F, 0.0F, 0.0F, 1.0F);
+    std::vector<uint8_t> bytes;
+};
+
+// Reads one argument of a peer's call; false for a kind no call can carry or a byte count the
+// message cannot hold. A value cut short clears the packer's NoErrors.
+bool ReadRPCArgument(RPCParameterKind kind, BitstreamPacker& packer, NetKit::BitStream& stream,
+                     RPCArgument& argument);
 
 // 1 found (method set), 0 not on this script, -1 failure (reported).
 int FindRPCMethod(Object* component, const char* name, MonoMethod** method, Object* context);
