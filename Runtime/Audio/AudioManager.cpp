@@ -299,7 +299,7 @@ void AudioManager::ReloadKitSounds()
             dsp.setBypass(!behaviour.GetEnabled());
     }
     for (AudioSource* source : FindLoadedAudioSources())
-        source->AwakeFromLoad(0);
+        source->AwakeFromLoad(kDefaultAwakeFromLoad);
     for (ListNode<AudioListener>& node : m_Listeners)
         node.GetData()->ApplyFilters();
     for (ListNode<AudioReverbZone>& node : m_ReverbZones)
@@ -388,7 +388,7 @@ void AudioManager::SetPause(bool pause)
     {
         AudioSource* source = it->GetData();
         ++it;
-        source->Play(0.0);
+        source->Play(0);
     }
     for (ListNode<AudioSource>& node : m_Sources)
         node.GetData()->ResumeOneShots();

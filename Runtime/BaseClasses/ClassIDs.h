@@ -51,8 +51,8 @@
     CLASS(75, ConstantForce, Behaviour, false, Built)                                              \
     CLASS(76, WorldParticleCollider, Component, false, Pending)                                    \
     CLASS(78, TagManager, GlobalGameManager, false, Built)                                         \
-    CLASS(81, AudioListener, AudioBehaviour, false, Pending)                                       \
-    CLASS(82, AudioSource, AudioBehaviour, false, Pending)                                         \
+    CLASS(81, AudioListener, AudioBehaviour, false, Built)                                         \
+    CLASS(82, AudioSource, AudioBehaviour, false, Built)                                           \
     CLASS(83, AudioClip, NamedObject, false, Built)                                                \
     CLASS(84, RenderTexture, Texture, false, Built)                                                \
     CLASS(87, MeshParticleEmitter, ParticleEmitter, false, Built)                                  \
@@ -118,7 +118,7 @@
     CLASS(168, AudioEchoFilter, AudioFilter, false, Built)                                         \
     CLASS(169, AudioLowPassFilter, AudioFilter, false, Built)                                      \
     CLASS(170, AudioDistortionFilter, AudioFilter, false, Built)                                   \
-    CLASS(180, AudioBehaviour, Behaviour, true, Pending)                                           \
+    CLASS(180, AudioBehaviour, Behaviour, true, Built)                                             \
     CLASS(181, AudioFilter, Behaviour, true, Built)                                                \
     CLASS(182, WindZone, Behaviour, false, Pending)                                                \
     CLASS(183, Cloth, Behaviour, true, BuiltInVektu)                                               \

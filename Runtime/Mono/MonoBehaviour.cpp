@@ -208,6 +208,11 @@ audiokit::DSP MonoBehaviour::GetOrCreateDSP()
     return {};
 }
 
+audiokit::DSP MonoBehaviour::GetDSP() const
+{
+    return {};
+}
+
 // --- script and instance -------------------------------------------------------------------------
 
 MonoScript* MonoBehaviour::GetScript() const

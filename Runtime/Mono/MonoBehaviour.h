@@ -56,6 +56,8 @@ public:
     // The audio kit's effect of the script's audio filter, made on first use; null until script
     // filters land.
     audiokit::DSP GetOrCreateDSP();
+    // The script filter's effect when one was made; null until script filters land.
+    audiokit::DSP GetDSP() const;
 
     // --- script and instance -------------------------------------------------------------------
     void SetScript(MonoScript* script, MonoObject* instance = nullptr);

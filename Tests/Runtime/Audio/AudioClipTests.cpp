@@ -203,6 +203,8 @@ TEST_F(AudioClipTest, APlayedSampleIsHeard)
     unsigned int mode = 0;
     channel.getMode(&mode);
     EXPECT_NE(0u, mode & audiokit::kMode3D);
+    // In 3D a channel that no source plays rolls off to silence.
+    channel.setMode(audiokit::kMode2D);
     channel.setPaused(false);
     EXPECT_GT(Peak(Mix(2048)), 0.05F);
 }
@@ -246,6 +248,8 @@ TEST_F(AudioClipStreamTest, AStreamedClipPlaysItsSliceOfTheResourceFile)
     EXPECT_EQ(bufferBytes, clip.GetSize());
     const audiokit::Channel channel = clip.CreateChannel(nullptr);
     ASSERT_FALSE(channel.isNull());
+    // In 3D a channel that no source plays rolls off to silence.
+    channel.setMode(audiokit::kMode2D);
     channel.setPaused(false);
     Mix(4096);
     EXPECT_GT(Peak(Mix(4096)), 0.05F);

@@ -5,7 +5,8 @@
 
 namespace
 {
-// Sources whose channels play a short silent sample, paused, as a source's Play leaves them.
+// Sources (on no game object) whose channels play a short silent sample, paused, as a source's Play
+// leaves them.
 class AudioManagerSchedulingTest : public AudioManagerFixture
 {
 protected:
@@ -24,11 +25,29 @@ protected:
                       nullptr, audiokit::kModeUserData | audiokit::kMode2D | audiokit::kModeLoop,
                       &info, &sound));
     }
+    void TearDown() override
+    {
+        for (Object* object : m_Objects)
+            DestroySingleObject(object);
+        m_Objects.clear();
+        AudioManagerFixture::TearDown();
+    }
+    template <class T>
+    T& NewObject()
+    {
+        T* object = static_cast<T*>(
+            Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObject, kCreateOnMainThread));
+        m_Objects.push_back(object);
+        return *object;
+    }
+    AudioSource& NewSource() { return NewObject<AudioSource>(); }
+    AudioListener& NewListener() { return NewObject<AudioListener>(); }
     void Schedule(AudioSource& source, uint64_t delay)
     {
         source.m_Channel = manager->GetFreeKitChannel(sound, true);
         ASSERT_FALSE(source.m_Channel.isNull());
         manager->ScheduleSource(&source, delay, source.m_Channel);
+        source.m_Paused = false;
     }
     static uint64_t StartOf(const AudioSource& source)
     {
@@ -45,12 +64,13 @@ protected:
     }
 
     audiokit::Sound sound;
+    std::vector<Object*> m_Objects;
 };
 
 TEST_F(AudioManagerSchedulingTest, SourcesOfOneFrameStartFromOneClockValue)
 {
-    AudioSource now;
-    AudioSource later;
+    AudioSource& now = NewSource();
+    AudioSource& later = NewSource();
     manager->AddAudioSource(&now);
     Schedule(now, 0);
     Schedule(later, 44100);
@@ -82,7 +102,7 @@ TEST_F(AudioManagerSchedulingTest, SourcesOfOneFrameStartFromOneClockValue)
 
 TEST_F(AudioManagerSchedulingTest, StartCarriesIntoTheHighWord)
 {
-    AudioSource source;
+    AudioSource& source = NewSource();
     Schedule(source, 512);
     ASSERT_EQ(audiokit::kResultOK,
               audiokit::testhooks::SetDSPClock(manager->GetKitSystem(), 7, 0xFFFFFF00u));
@@ -92,7 +112,7 @@ TEST_F(AudioManagerSchedulingTest, StartCarriesIntoTheHighWord)
 
 TEST_F(AudioManagerSchedulingTest, ASourcePausedWhileWaitingJoinsThePlayingListPaused)
 {
-    AudioSource source;
+    AudioSource& source = NewSource();
     Schedule(source, 100);
     Schedule(source, 200);
     source.m_Paused = true;
@@ -104,7 +124,7 @@ TEST_F(AudioManagerSchedulingTest, ASourcePausedWhileWaitingJoinsThePlayingListP
 
 TEST_F(AudioManagerSchedulingTest, TheApplicationPauseHoldsWaitingSources)
 {
-    AudioSource source;
+    AudioSource& source = NewSource();
     Schedule(source, 0);
     manager->SetPause(true);
     manager->Update();
@@ -118,7 +138,7 @@ TEST_F(AudioManagerSchedulingTest, TheApplicationPauseHoldsWaitingSources)
 
 TEST_F(AudioManagerSchedulingTest, RemovingASourceTakesItOutOfEveryList)
 {
-    AudioSource source;
+    AudioSource& source = NewSource();
     manager->AddAudioSource(&source);
     Schedule(source, 0);
     manager->RemoveAudioSource(&source);
@@ -141,8 +161,8 @@ TEST_F(AudioManagerSchedulingTest, ChannelsComeFromTheKitOrNotAtAll)
 
 TEST_F(AudioManagerSchedulingTest, MembershipListsKeepTheirOrder)
 {
-    AudioListener first;
-    AudioListener second;
+    AudioListener& first = NewListener();
+    AudioListener& second = NewListener();
     EXPECT_EQ(nullptr, manager->GetAudioListener());
     manager->AddAudioListener(&first);
     manager->AddAudioListener(&second);

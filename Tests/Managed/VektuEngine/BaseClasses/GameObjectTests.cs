@@ -34,10 +34,10 @@ namespace VektuTests.BaseClasses
         {
             GameObject made = null;
             string console = BaseClassProbe.Console(
-                () => made = new GameObject("Typed", typeof(AudioSource), typeof(Transform)));
+                () => made = new GameObject("Typed", typeof(Collider), typeof(Transform)));
             Assert.AreEqual("Typed", made.name);
             Assert.AreEqual(1, made.GetComponents(typeof(Component)).Length);
-            Assert.IsTrue(console.Contains("AudioSource"), console);
+            Assert.IsTrue(console.Contains("Collider"), console);
             Object.DestroyImmediate(made);
         }
 
@@ -47,9 +47,9 @@ namespace VektuTests.BaseClasses
             var host = new GameObject("Adding");
             Func<Component>[] adds = {
                 () => host.AddComponent("NoSuchComponent"),
-                () => host.AddComponent("AudioListener"),
-                () => host.AddComponent(typeof(AudioSource)),
-                () => host.AddComponent<AudioSource>(),
+                () => host.AddComponent("Collider"),
+                () => host.AddComponent(typeof(Collider)),
+                () => host.AddComponent<Collider>(),
             };
             for (int i = 0; i < adds.Length; ++i)
             {
