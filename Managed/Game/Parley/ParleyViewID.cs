@@ -1,0 +1,54 @@
+// The networked identity of a view: a number within its creator's range of MaxViewIds, or the
+// whole ID when there is no creator. The owner is derived from the ID on every read, so an ID
+// built from a bare number still resolves to the player whose range holds it.
+public class ParleyViewID
+{
+    public readonly ParleyPlayer creator;
+    public readonly int number;
+
+    public ParleyViewID(int number, ParleyPlayer creator)
+    {
+        this.number = number;
+        this.creator = creator;
+    }
+
+    public static ParleyViewID unassigned
+    {
+        get { return new ParleyViewID(-1, null); }
+    }
+
+    public int ID
+    {
+        get { return creator == null ? number : creator.ID * ParleyNetwork.MaxViewIds + number; }
+    }
+
+    public ParleyPlayer owner
+    {
+        get { return ParleyPlayer.Find(ID / ParleyNetwork.MaxViewIds); }
+    }
+
+    public bool isMine
+    {
+        get
+        {
+            ParleyPlayer player = owner;
+            return player != null && player.isLocal;
+        }
+    }
+
+    public override string ToString()
+    {
+        return ID.ToString();
+    }
+
+    public override bool Equals(object obj)
+    {
+        var other = obj as ParleyViewID;
+        return other != null && other.ID == ID;
+    }
+
+    public override int GetHashCode()
+    {
+        return ID;
+    }
+}
