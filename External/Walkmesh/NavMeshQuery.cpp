@@ -177,12 +177,7 @@ NavStatus wmNavMeshQuery::polyHeight(wmPolyRef ref, const wmMeshTile* tile, cons
 {
     if (poly->getType() == kPolyTypeOffMeshConnection)
     {
-        const float* p0 = &tile->verts[poly->verts[0] * 3];
-        const float* p1 = &tile->verts[poly->verts[1] * 3];
-        const float d0 = wmVdist(pos, p0);
-        const float d1 = wmVdist(pos, p1);
-        // Ends that coincide at the position have one height.
-        *height = d0 + d1 > 0 ? p0[1] + (p1[1] - p0[1]) * d0 / (d0 + d1) : p0[1];
+        *height = wmGetOffMeshConnectionHeight(tile, poly, pos);
         return kStatusSuccess;
     }
     if (m_heightQuery != nullptr)
@@ -202,6 +197,31 @@ NavStatus wmNavMeshQuery::getDetailMeshPolyHeight(wmPolyRef ref, const float* po
     return detailHeight(tile, poly, pos, height);
 }
 
+float wmGetOffMeshConnectionHeight(const wmMeshTile* tile, const wmPoly* poly, const float* pos)
+{
+    const float* p0 = &tile->verts[poly->verts[0] * 3];
+    const float* p1 = &tile->verts[poly->verts[1] * 3];
+    const float d0 = wmVdist(pos, p0);
+    const float d1 = wmVdist(pos, p1);
+    // Ends that coincide at the position have one height.
+    return d0 + d1 > 0 ? p0[1] + (p1[1] - p0[1]) * d0 / (d0 + d1) : p0[1];
+}
+
+void wmGetDetailTriangle(const wmMeshTile* tile, const wmPoly* poly, unsigned int tri,
+                         const float** verts)
+{
+    const wmDetailSubMesh* mesh = &tile->detailMeshes[poly - tile->polys];
+    const unsigned char* corners = &tile->detailTris[(mesh->triBase + tri) * 8];
+    for (int k = 0; k < 3; ++k)
+    {
+        unsigned short corner;
+        std::memcpy(&corner, corners + k * 2, sizeof(corner));
+        verts[k] = corner < poly->vertCount
+                       ? &tile->verts[poly->verts[corner] * 3]
+                       : &tile->detailVerts[(mesh->vertBase + (corner - poly->vertCount)) * 3];
+    }
+}
+
 NavStatus wmNavMeshQuery::detailHeight(const wmMeshTile* tile, const wmPoly* poly, const float* pos,
                                        float* height) const
 {
@@ -212,16 +232,8 @@ NavStatus wmNavMeshQuery::detailHeight(const wmMeshTile* tile, const wmPoly* pol
     float best = -FLT_MAX;
     for (unsigned int j = 0; j < mesh->triCount; ++j)
     {
-        const unsigned char* tri = &tile->detailTris[(mesh->triBase + j) * 8];
         const float* v[3];
-        for (int k = 0; k < 3; ++k)
-        {
-            unsigned short corner;
-            std::memcpy(&corner, tri + k * 2, sizeof(corner));
-            v[k] = corner < poly->vertCount
-                       ? &tile->verts[poly->verts[corner] * 3]
-                       : &tile->detailVerts[(mesh->vertBase + (corner - poly->vertCount)) * 3];
-        }
+        wmGetDetailTriangle(tile, poly, j, v);
         float h;
         if (!wmClosestHeightPointTriangle(pos, v[0], v[1], v[2], &h))
             continue;

@@ -179,5 +179,11 @@ private:
     wmNodeQueue* m_openList;
 };
 
+// The height between an off-mesh connection's ends, weighted by the position's distance to each.
+float wmGetOffMeshConnectionHeight(const wmMeshTile* tile, const wmPoly* poly, const float* pos);
+// The corners of detail triangle tri of the ground polygon's sub-mesh, in a checked tile.
+void wmGetDetailTriangle(const wmMeshTile* tile, const wmPoly* poly, unsigned int tri,
+                         const float** verts);
+
 wmNavMeshQuery* wmAllocNavMeshQuery();
 void wmFreeNavMeshQuery(wmNavMeshQuery* query);

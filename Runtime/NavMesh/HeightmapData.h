@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/Vector3f.h"
+
+class Object;
+
+// A terrain a navigation mesh stands on: its origin and its terrain data.
+struct HeightmapData
+{
+    Vector3f position;
+    PPtr<Object> terrainData;
+};
