@@ -1,4 +1,7 @@
 #include "Platform/NetKit/PeerProtocol.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Network/BitStreamPacker.h"
@@ -82,6 +85,93 @@ TEST_F(PackStateSpecializedTest, AReceivedTransformIsAppliedOnlyWhenFinite)
     BitstreamPacker packer(cut, true);
     UnpackTransform(transform, packer);
     EXPECT_EQ(transform.GetLocalPosition(), Vector3f::zero);
+}
+
+// A rigid body on a game object of its own, with a physics manager in its slot for the test.
+class RigidbodyStateTest : public NetworkManagerFixture
+{
+protected:
+    void SetUp() override
+    {
+        NetworkManagerFixture::SetUp();
+        physics = static_cast<PhysicsManager*>(
+            Object::Produce(ClassID(PhysicsManager), 0, kMemBaseObject, kCreateOnMainThread));
+        physics->Reset();
+        SetManagerPtrInContext(ManagerContext::kPhysicsManager, physics);
+        physics->AwakeFromLoad(kDefaultAwakeFromLoad);
+    }
+    void TearDown() override
+    {
+        NetworkManagerFixture::TearDown();
+        SetManagerPtrInContext(ManagerContext::kPhysicsManager, nullptr);
+        DestroySingleObject(physics);
+    }
+
+    Rigidbody& MakeBody(const std::string& name)
+    {
+        Vektu::GameObject& object = MakeObject(name);
+        return *static_cast<Rigidbody*>(AddComponent(object, ClassID(Rigidbody), nullptr, nullptr));
+    }
+
+    // The body's state against the record, which becomes the new one; whether it is worth sending.
+    static bool Pack(Rigidbody& body, StateRecord& record, NetKit::BitStream& stream)
+    {
+        StateRecord next;
+        stream.Reset();
+        bool different = false;
+        {
+            BitstreamPacker packer(stream, &next, record.empty() ? nullptr : record.data(),
+                                   static_cast<int>(record.size()), false);
+            different = SerializeRigidbody(body, packer);
+        }
+        record.swap(next);
+        return different;
+    }
+
+    PhysicsManager* physics = nullptr;
+};
+
+TEST_F(RigidbodyStateTest, ABodyAtRestStillSendsARotationThatMoved)
+{
+    Rigidbody& body = MakeBody("Resting");
+    body.SetPosition(Vector3f(1, 2, 3));
+    StateRecord record;
+    NetKit::BitStream stream;
+    EXPECT_TRUE(Pack(body, record, stream));
+    EXPECT_FALSE(Pack(body, record, stream));
+    EXPECT_EQ(stream.GetNumberOfBitsUsed(), 13U) << "one flag bit 0 per value";
+
+    // A turn of about 2e-4 in y and w: only the rotation's changed values go.
+    body.SetRotation(NormalizeSafe(Quaternionf(0.0F, 2e-4F, 0.0F, 1.0F)));
+    EXPECT_TRUE(Pack(body, record, stream));
+    EXPECT_EQ(stream.GetNumberOfBitsUsed(), 13U + 32U) << "y changed, w stayed within 1e-4";
+}
+
+TEST_F(RigidbodyStateTest, AReceivedBodyIsAppliedOnlyWhenFinite)
+{
+    Rigidbody& body = MakeBody("Received");
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        const char* name;
+        float positionX;
+        float velocityX;
+        bool applied;
+    } cases[] = {{"finite", 4.0f, 1.0f, true},
+                 {"a NaN position", nan, 1.0f, false},
+                 {"an infinite velocity", 4.0f, std::numeric_limits<float>::infinity(), false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        body.SetPosition(Vector3f::zero);
+        NetKit::BitStream stream;
+        for (float value : {c.positionX, 5.0f, 6.0f, 0.0f, 0.0f, 0.0f, 1.0f, c.velocityX, 0.0f,
+                            0.0f, 0.0f, 0.0f, 0.0f})
+            stream.Write(value);
+        BitstreamPacker packer(stream, true);
+        SerializeRigidbody(body, packer);
+        EXPECT_EQ(body.GetPosition() == Vector3f(4, 5, 6), c.applied);
+    }
 }
 
 class NetworkViewTest : public NetworkManagerFixture
