@@ -12,6 +12,8 @@
 #include "Runtime/Audio/ReverbPresets.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Tests/Runtime/BaseClasses/ObjectTransfers.h"
+#include "Tests/Runtime/Serialize/SerializeTestSupport.h"
 #include "Tests/Support/Core/LogCapture.h"
 
 #include <cmath>
@@ -191,6 +193,98 @@ TEST_F(AudioFilterTest, ALowPassCutsAHighToneAndABypassedOnePassesIt)
     EXPECT_LT(PeakOfTone(), unfiltered * 0.2F);
     lowPass.SetEnabled(false);
     EXPECT_NEAR(unfiltered, PeakOfTone(), unfiltered * 0.01F);
+}
+
+// Stored data and peers rely on these names, this order and these defaults.
+TEST_F(AudioFilterTest, EachFilterStoresItsFieldsInOrderAndStartsAtTheirDefaults)
+{
+    struct Field
+    {
+        const char* name;
+        const char* type;
+        double value;
+    };
+    struct Case
+    {
+        int classID;
+        std::vector<Field> fields;
+    };
+    const Case cases[] = {
+        {AudioChorusFilter::GetClassIDStatic(),
+         {{"m_DryMix", "float", 0.5},
+          {"m_WetMix1", "float", 0.5},
+          {"m_WetMix2", "float", 0.5},
+          {"m_WetMix3", "float", 0.5},
+          {"m_Delay", "float", 40},
+          {"m_Rate", "float", 0.8F},
+          {"m_Depth", "float", 0.03F},
+          {"m_FeedBack", "float", 0}}},
+        {AudioDistortionFilter::GetClassIDStatic(), {{"m_DistortionLevel", "float", 0.5}}},
+        {AudioEchoFilter::GetClassIDStatic(),
+         {{"m_Delay", "UInt32", 500},
+          {"m_DecayRatio", "float", 0.5},
+          {"m_WetMix", "float", 1},
+          {"m_DryMix", "float", 1}}},
+        {AudioHighPassFilter::GetClassIDStatic(),
+         {{"m_CutoffFrequency", "float", 5000}, {"m_HighpassResonanceQ", "float", 1}}},
+        {AudioLowPassFilter::GetClassIDStatic(),
+         {{"m_CutoffFrequency", "float", 5000},
+          {"m_LowpassResonanceQ", "float", 1},
+          {"lowpassLevelCustomCurve", "AnimationCurve", 0}}},
+        {AudioReverbFilter::GetClassIDStatic(),
+         {{"m_DryLevel", "float", 0},
+          {"m_Room", "float", 0},
+          {"m_RoomHF", "float", 0},
+          {"m_RoomRolloff", "float", 10},
+          {"m_DecayTime", "float", 1},
+          {"m_DecayHFRatio", "float", 0.5},
+          {"m_ReflectionsLevel", "float", -10000},
+          {"m_ReverbLevel", "float", 0},
+          {"m_ReverbDelay", "float", 0.04F},
+          {"m_Diffusion", "float", 100},
+          {"m_Density", "float", 100},
+          {"m_HFReference", "float", 5000},
+          {"m_RoomLF", "float", 0},
+          {"m_LFReference", "float", 250},
+          {"m_ReflectionsDelay", "float", 0},
+          {"m_ReverbPreset", "int", 27}}},
+    };
+    for (const Case& test : cases)
+        for (bool reset : {false, true})
+        {
+            AudioFilter* filter = static_cast<AudioFilter*>(
+                Object::Produce(test.classID, 0, kMemBaseObject, kCreateOnMainThread));
+            m_Loose.push_back(filter);
+            if (reset)
+                filter->Reset();
+            SCOPED_TRACE(std::string(filter->GetClassName()) + (reset ? " after Reset" : ""));
+            const TypeTree tree = DescribeObject(*filter);
+            ASSERT_EQ(tree.m_Children.size(), test.fields.size() + 2);
+            EXPECT_EQ(Child(tree, 1).m_FieldName, "m_Enabled");
+            for (size_t i = 0; i < test.fields.size(); ++i)
+            {
+                const Field& expected = test.fields[i];
+                const TypeTree& stored = Child(tree, i + 2);
+                EXPECT_EQ(stored.m_FieldName, expected.name);
+                EXPECT_EQ(stored.m_TypeName, expected.type) << expected.name;
+                const void* value = stored.m_DirectAddress;
+                const std::string type = expected.type;
+                if (type == "float")
+                {
+                    EXPECT_EQ(*static_cast<const float*>(value), static_cast<float>(expected.value))
+                        << expected.name;
+                }
+                else if (type == "UInt32")
+                {
+                    EXPECT_EQ(*static_cast<const uint32_t*>(value), expected.value)
+                        << expected.name;
+                }
+                else if (type == "int")
+                {
+                    EXPECT_EQ(*static_cast<const int32_t*>(value), expected.value) << expected.name;
+                }
+            }
+        }
 }
 
 TEST_F(AudioFilterTest, StoredFieldsRoundTripAndAreClampedOnTheConsistencyCheck)
