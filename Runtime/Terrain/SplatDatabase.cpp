@@ -140,6 +140,18 @@ void SplatDatabase::ClampResolutions()
         std::clamp(m_BaseMapResolution, int(kMinimumResolution), int(kMaximumResolution));
 }
 
+std::string SplatDatabase::Validate() const
+{
+    const size_t layers = m_Splats.size();
+    if (layers > kMaximumLayers)
+        return Format("%zu texture layers, more than %d", layers, int(kMaximumLayers));
+    const size_t weightBytes = size_t(m_AlphamapResolution) * m_AlphamapResolution * layers;
+    if (weightBytes > size_t(kMaximumWeightBytes))
+        return Format("%zu texture layers on alpha maps of %d weigh %zu bytes, more than %d",
+                      layers, m_AlphamapResolution, weightBytes, int(kMaximumWeightBytes));
+    return std::string();
+}
+
 void SplatDatabase::ClearStoredForm()
 {
     m_Splats.clear();

@@ -7,6 +7,7 @@
 #include "Runtime/Math/Vector2f.h"
 
 #include <cstdint>
+#include <string>
 
 #include <vector>
 
@@ -43,7 +44,12 @@ public:
     {
         kMinimumResolution = 16,
         kMaximumResolution = 2048,
-        kDefaultResolution = 512
+        kDefaultResolution = 512,
+        // The splat passes draw 32 passes of 4 layers.
+        kMaximumLayers = 128,
+        // Every layer weighs a byte per alpha-map pixel in the base-map pass: 16 layers at the
+        // largest resolution, far beyond what a real terrain paints.
+        kMaximumWeightBytes = kMaximumResolution * kMaximumResolution * 16
     };
 
     explicit SplatDatabase(TerrainData* owner);
@@ -64,6 +70,9 @@ public:
 
     // Brings stored resolutions into 16..2048, as the resolution setters do.
     void ClampResolutions();
+    // Empty when the stored layers fit, else why not: a layer count or an amount of weights the
+    // base-map pass could not hold. Resolutions are clamped first.
+    std::string Validate() const;
     // The stored fields of a database made by code: no layers, no alpha maps, 512 and 512.
     void ClearStoredForm();
 

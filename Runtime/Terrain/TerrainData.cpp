@@ -93,6 +93,8 @@ void TerrainData::CheckStoredForm()
     if (problem.empty())
         problem = m_DetailDatabase.Validate();
     if (problem.empty())
+        problem = m_SplatDatabase.Validate();
+    if (problem.empty())
         return;
     ErrorStringObjectID(Format("Terrain data '%s' is refused: %s", GetName(), problem.c_str()),
                         GetInstanceID());

@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -420,6 +421,22 @@ TEST_F(TerrainDataTest, RecordsThatDoNotFitAreRefusedAsAnEmptyTerrain)
          "names layer 2 of 2"},
         {"a render mode out of range",
          [](StoredTerrain& r) { r.detailPrototypes[0].renderMode = 3; }, "render mode 3"},
+        {"more layers than the passes draw", [](StoredTerrain& r) { r.splats.resize(129); },
+         "129 texture layers, more than 128"},
+        {"thousands of layers on the largest alpha maps",
+         [](StoredTerrain& r)
+         {
+             r.splats.resize(3000);
+             r.alphamapResolution = 2048;
+         },
+         "3000 texture layers, more than 128"},
+        {"weights beyond what the base map may hold",
+         [](StoredTerrain& r)
+         {
+             r.splats.resize(17);
+             r.alphamapResolution = 2048;
+         },
+         "17 texture layers on alpha maps of 2048 weigh 71303168 bytes"},
     };
     for (const Case& c : cases)
     {
@@ -460,6 +477,22 @@ TEST_F(TerrainDataTest, CutRecordsNeverLeaveAGridThatDoesNotFit)
         EXPECT_EQ(data.GetDetailDatabase().Validate(), "");
         EXPECT_EQ(data.GetHeightmap().GetRawHeights().size(),
                   size_t(data.GetHeightmap().GetWidth()) * data.GetHeightmap().GetHeight());
+    }
+}
+
+TEST_F(TerrainDataTest, TheLargestLayerSetsAreKept)
+{
+    const std::pair<size_t, int> kept[] = {{128, 512}, {16, 2048}};
+    for (const auto& [layers, resolution] : kept)
+    {
+        SCOPED_TRACE(layers);
+        StoredTerrain record = Fixture(33, 1);
+        record.splats.resize(layers);
+        record.alphamapResolution = resolution;
+        LogCapture log;
+        TerrainData& data = Read(WriteToBytes(record));
+        EXPECT_FALSE(log.Contains("is refused")) << log.Console();
+        EXPECT_EQ(data.GetSplatDatabase().GetSplatPrototypes().size(), layers);
     }
 }
 
