@@ -1,6 +1,8 @@
 #include "External/Walkmesh/LocalBoundary.h"
 #include "External/Walkmesh/NavMeshMath.h"
 #include "External/Walkmesh/ObstacleAvoidance.h"
+#include "External/Walkmesh/PathCorridor.h"
+#include "External/Walkmesh/PathQueue.h"
 #include "External/Walkmesh/ProximityGrid.h"
 #include "NavMeshAllocCounter.h"
 #include "NavMeshTestSupport.h"
@@ -415,5 +417,63 @@ TEST_F(wmObstacleAvoidanceTest, NormalizeSamplesAndDebugCapacity)
     EXPECT_FALSE(query.init(8, 8));
     query.addCircle(v, 1, v, v);
     EXPECT_EQ(0, query.getObstacleCircleCount());
+}
+
+TEST(wmLocalSteeringTest, NothingAllocatesAfterInit)
+{
+    NavMeshPtr mesh = LoadSet(WriteFixture(GridFixture()).set);
+    wmNavMeshQuery query;
+    ASSERT_EQ(kStatusSuccess, query.init(mesh.get(), 2048));
+    wmPathCorridor corridor;
+    ASSERT_TRUE(corridor.init(mesh.get(), 256));
+    wmPathQueue queue;
+    ASSERT_TRUE(queue.init(256, 4096, mesh.get()));
+    wmProximityGrid grid;
+    ASSERT_TRUE(grid.init(64, 1.1F));
+    wmObstacleAvoidanceQuery avoidance;
+    ASSERT_TRUE(avoidance.init(8, 8));
+    wmQueryFilter filter;
+    const float start[3] = {0.5F, 0, 0.5F};
+    const float end[3] = {30.5F, 0, 20.5F};
+    const float extents[3] = {1, 1, 1};
+    wmPolyRef startRef, endRef;
+    query.findNearestPoly(start, extents, &filter, &startRef, nullptr);
+    query.findNearestPoly(end, extents, &filter, &endRef, nullptr);
+
+    NavMeshAllocCounter counter;
+    const wmPathQueueRef handle = queue.request(startRef, endRef, start, end, &filter);
+    for (int i = 0; i < 100 && !wmStatusSucceed(queue.getRequestStatus(handle)); ++i)
+        queue.update(100);
+    wmPolyRef path[256];
+    int count = 0;
+    ASSERT_TRUE(wmStatusSucceed(queue.getPathResult(handle, path, &count, 256)));
+    corridor.reset(startRef, start);
+    corridor.setCorridor(end, path, count, false);
+    float corners[3 * 4];
+    unsigned char flags[4];
+    wmPolyRef refs[4];
+    corridor.findCorners(corners, flags, refs, 4, &query, &filter);
+    corridor.optimizePathVisibility(&corners[0], 15, &query, &filter);
+    corridor.optimizePathTopology(&query, &filter);
+    const float step[3] = {1.5F, 0, 1.0F};
+    corridor.movePosition(step, &query, &filter);
+    corridor.moveTargetPosition(start, &query, &filter);
+
+    wmLocalBoundary boundary;
+    boundary.update(corridor.getFirstPoly(), corridor.getPos(), 3, &query, &filter);
+    grid.addItem(1, 0, 0, 1, 1);
+    unsigned short ids[8];
+    grid.queryItems(0.5F, 0.5F, 0.6F, ids, 8);
+    const float zero[3] = {0, 0, 0};
+    const float vel[3] = {1, 0, 0};
+    avoidance.reset();
+    avoidance.addCircle(step, 0.5F, zero, zero);
+    for (int i = 0; i < boundary.getSegmentCount(); ++i)
+        avoidance.addSegment(boundary.getSegment(i), boundary.getSegment(i) + 3, 1);
+    const wmObstacleAvoidanceParams params = wmDefaultObstacleAvoidanceParams();
+    float nvel[3];
+    avoidance.sampleVelocityAdaptive(start, 0.5F, 0.2F, 2, vel, vel, end, nvel, &params, nullptr);
+    EXPECT_EQ(0, counter.allocations);
+    EXPECT_GT(count, 20);
 }
 } // namespace
