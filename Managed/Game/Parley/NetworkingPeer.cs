@@ -157,6 +157,7 @@ public partial class NetworkingPeer : LoadbalancingPeer, IParleyPeerListener
             Object.Destroy(instantiated);
         }
         instantiations = new Dictionary<int, GameObject>();
+        DestroyRoomViews();
     }
 
     public bool OpCreateGame(string roomName, bool isVisible, bool isOpen, byte maxPlayers, Hashtable customGameProperties)
@@ -345,11 +346,7 @@ public partial class NetworkingPeer : LoadbalancingPeer, IParleyPeerListener
         }
     }
 
-    // The views' level prefix and updates come with the views.
-    public void NewSceneLoaded()
-    {
-    }
-
+    // The views' updates come with state synchronisation.
     public void RunViewUpdate()
     {
     }

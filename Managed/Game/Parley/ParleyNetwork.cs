@@ -388,6 +388,56 @@ public static class ParleyNetwork
         return rooms.ToArray();
     }
 
+    // The lowest number of the local player's range not handed out yet. Once all are taken the
+    // request is refused: handing out a number again would duplicate a live view's ID.
+    public static ParleyViewID AllocateViewID()
+    {
+        Dictionary<int, ParleyViewID> allocated = networkingPeer.allocatedViewIds;
+        int number = 0;
+        while (allocated.ContainsKey(number))
+            ++number;
+        if (number >= MaxViewIds)
+        {
+            Debug.LogError("AllocateViewID() refused: all " + MaxViewIds + " view IDs of the local player are in use.");
+            return null;
+        }
+        var viewID = new ParleyViewID(number, player);
+        allocated.Add(number, viewID);
+        return viewID;
+    }
+
+    public static void UnAllocateViewID(int id)
+    {
+        networkingPeer.allocatedViewIds.Remove(id);
+    }
+
+    // Allocation keys by the number, so the release does too, and only for the ID handed out.
+    public static void UnAllocateViewID(ParleyViewID viewID)
+    {
+        ParleyViewID allocated;
+        if (viewID != null && networkingPeer.allocatedViewIds.TryGetValue(viewID.number, out allocated) &&
+            allocated.Equals(viewID))
+            networkingPeer.allocatedViewIds.Remove(viewID.number);
+    }
+
+    public static void SetReceivingEnabled(int group, bool enabled)
+    {
+        if (VerifyCanUseNetwork())
+            networkingPeer.SetReceivingEnabled(group, enabled);
+    }
+
+    public static void SetSendingEnabled(int group, bool enabled)
+    {
+        if (VerifyCanUseNetwork())
+            networkingPeer.SetSendingEnabled(group, enabled);
+    }
+
+    public static void SetLevelPrefix(int prefix)
+    {
+        if (VerifyCanUseNetwork())
+            networkingPeer.SetLevelPrefix(prefix);
+    }
+
     public static int GetPing()
     {
         return networkingPeer.RoundTripTime;
