@@ -26,7 +26,7 @@ public:
     void setToEnd();
 
     // The corners ahead, those within 0.01 of the position dropped and the list cut after an
-    // off-mesh entry; returns their count.
+    // off-mesh entry; returns their count. Flags and references are required.
     int findCorners(float* cornerVerts, unsigned char* cornerFlags, wmPolyRef* cornerPolys,
                     int maxCorners, wmNavMeshQuery* query, const wmQueryFilter* filter);
     void optimizePathVisibility(const float* next, float pathOptimizationRange,

@@ -171,6 +171,15 @@ TEST_F(HeightMeshQueryTest, OffMeshPolygonsInterpolateByDistance)
     float height;
     ASSERT_TRUE(m_Query.GetGeometryHeight(ladder, probe, &height));
     EXPECT_NEAR(0.75F, height, 1e-4);
+
+    // Ends that coincide at the probe leave no distance to divide by: their own height.
+    wmMeshTile tile = {};
+    float verts[6] = {1, 2, 3, 1, 2, 3};
+    tile.verts = verts;
+    wmPoly poly = {};
+    poly.verts[1] = 1;
+    const float atTheEnds[3] = {1, 2, 3};
+    EXPECT_FLOAT_EQ(2, wmGetOffMeshConnectionHeight(&tile, &poly, atTheEnds));
 }
 
 TEST_F(HeightMeshQueryTest, TerrainsAndGeometry)
