@@ -16,7 +16,7 @@
 // and an object stored shorter than its fields that crosses a block edge with another object
 // behind it; and a file of shader and material records as bundles bring them, one material
 // repeating a property name and one whose texture slot count runs past its data; and the audio
-// filters and reverb zone at extreme values.
+// filters, reverb zone, sources and listener at extreme values.
 
 namespace
 {
@@ -266,6 +266,29 @@ SerializedFileWriter AudioFiltersAtExtremes()
     return writer;
 }
 
+// A source record at extreme values beside a listener: NaN, infinite and negative settings, a
+// priority and roll-off mode out of range, a clip reference naming the listener and curves
+// without keys, with a NaN key and with out-of-order keys.
+SerializedFileWriter AudioSourcesAtExtremes()
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    SerializedFileWriter writer;
+    RecordBytes source;
+    source.Behaviour().Add<int32_t>(0).Add<int32_t>(3).Add<uint8_t>(1).Add<uint8_t>(0);
+    source.Add<uint16_t>(0).Add(nan).Add(1e9F).Add<uint8_t>(1).Add<uint8_t>(1).Add<uint16_t>(0);
+    source.Add(std::numeric_limits<int32_t>::min()).Add(infinity).Add(-5.0F).Add(nan);
+    source.Add(-infinity).Add<int32_t>(99).Add<uint8_t>(1).Add<uint8_t>(0).Add<uint16_t>(0);
+    source.Add<int32_t>(0).Add<int32_t>(2).Add<int32_t>(0);
+    source.Add<int32_t>(1).Add(nan).Add(1.5F).Add(infinity).Add(-infinity);
+    source.Add<int32_t>(99).Add<int32_t>(-5);
+    source.Add<int32_t>(2).Add(1.0F).Add(1e30F).Add(0.0F).Add(0.0F);
+    source.Add(0.0F).Add(-1e30F).Add(nan).Add(0.0F).Add<int32_t>(2).Add<int32_t>(2);
+    writer.AddEntry(BytesEntry(2, 82, source));
+    writer.AddEntry(BytesEntry(3, 81, RecordBytes().Behaviour()));
+    return writer;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -290,6 +313,7 @@ int main(int argc, char** argv)
         WriteBytesToFile(offsetInHeader.data(), offsetInHeader.size(), folder + "/data-offset-0") &&
         ShortObjectAcrossABlockEdge().WriteToFile(folder + "/short-object") &&
         ShadersAndMaterials().WriteToFile(folder + "/shaders-and-materials") &&
-        AudioFiltersAtExtremes().WriteToFile(folder + "/audio-filters");
+        AudioFiltersAtExtremes().WriteToFile(folder + "/audio-filters") &&
+        AudioSourcesAtExtremes().WriteToFile(folder + "/audio-sources");
     return damaged ? 0 : 1;
 }
