@@ -46,11 +46,17 @@ time_t WallClockSeconds()
     return g_WallClock != nullptr ? g_WallClock() : time(nullptr);
 }
 
-void Print(int minimumLevel, int mode, Object* object, const char* format, va_list args)
+constexpr int kFullLogLevel = 2;
+
+int CurrentDebugLevel()
 {
     NetworkManager* manager = GetNetworkManagerPtr();
-    const int level = manager != nullptr ? manager->GetDebugLevel() : 0;
-    if (level < minimumLevel)
+    return manager != nullptr ? manager->GetDebugLevel() : 0;
+}
+
+void Print(int minimumLevel, int mode, Object* object, const char* format, va_list args)
+{
+    if (CurrentDebugLevel() < minimumLevel)
         return;
     DebugStringToFile(VFormat(format, args), 0, kSourceFile, 0, mode,
                       object != nullptr ? object->GetInstanceID() : 0);
@@ -91,8 +97,13 @@ void NetworkLog(Object* object, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    Print(2, kLog, object, format, args);
+    Print(kFullLogLevel, kLog, object, format, args);
     va_end(args);
+}
+
+bool NetworkLogEnabled()
+{
+    return CurrentDebugLevel() >= kFullLogLevel;
 }
 
 double TimestampToSeconds(uint64_t timestamp)

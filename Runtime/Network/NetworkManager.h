@@ -408,6 +408,8 @@ void NetworkError(Object* object, const char* format, ...) __attribute__((format
 void NetworkWarning(Object* object, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void NetworkInfo(Object* object, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void NetworkLog(Object* object, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Whether NetworkLog prints, so that the per-message paths skip building its texts.
+bool NetworkLogEnabled();
 
 // The kit's millisecond time as seconds.
 double TimestampToSeconds(uint64_t timestamp);

@@ -139,8 +139,9 @@ void NetworkView::Send(NetKit::SystemAddress target, bool broadcast)
         if (worthSending)
         {
             SendState(updates, stream, delta, false);
-            NetworkLog(this, "Sending generic state update, broadcast %s, view ID '%s'\n",
-                       broadcastText, m_ViewID.ToString().c_str());
+            if (NetworkLogEnabled())
+                NetworkLog(this, "Sending generic state update, broadcast %s, view ID '%s'\n",
+                           broadcastText, m_ViewID.ToString().c_str());
             m_LastPackState.swap(newState);
         }
     }
@@ -149,8 +150,9 @@ void NetworkView::Send(NetKit::SystemAddress target, bool broadcast)
         StateRecord newState;
         Pack(stream, delta ? &newState : nullptr, nullptr, 0, kStateUpdateInitial);
         SendState(initials, stream, true, true);
-        NetworkLog(this, "Sending generic initial state update, broadcast %s, view ID '%s'\n",
-                   broadcastText, m_ViewID.ToString().c_str());
+        if (NetworkLogEnabled())
+            NetworkLog(this, "Sending generic initial state update, broadcast %s, view ID '%s'\n",
+                       broadcastText, m_ViewID.ToString().c_str());
         m_LastPackState.swap(newState);
     }
 }
@@ -188,6 +190,7 @@ void NetworkView::Unpack(NetKit::BitStream& stream, NetworkMessageInfo& info, in
         BitstreamPacker packer(stream, true);
         SerializeObserved(packer, info);
     }
-    NetworkLog(this, "Received state update for view ID %s\n", m_ViewID.ToString().c_str());
+    if (NetworkLogEnabled())
+        NetworkLog(this, "Received state update for view ID %s\n", m_ViewID.ToString().c_str());
     m_LastUnpackState.swap(newState);
 }
