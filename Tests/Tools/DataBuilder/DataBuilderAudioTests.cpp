@@ -1,6 +1,9 @@
 // Audio clip assets synthesized and encoded by the builder: kept in their records or streamed
-// from the shared assets' streaming resource file, and the keys and values it refuses.
+// from the shared assets' streaming resource file, and the keys and values it refuses; sources and
+// listeners in levels, written by their stored field names.
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/File/FileSystem.h"
 #include "Tests/Tools/DataBuilder/DataBuilderFixture.h"
 
@@ -22,6 +25,14 @@ protected:
                 if (AudioClip* clip = Load<AudioClip>("sharedassets0.assets", fileID))
                     if (name == clip->GetName())
                         return clip;
+        return nullptr;
+    }
+    template <class T>
+    T* FindInLevel()
+    {
+        for (int fileID = 1; fileID < 64; ++fileID)
+            if (m_Manager->GetClassIDFromPathAndFileID("mainData", fileID) == T::GetClassIDStatic())
+                return Load<T>("mainData", fileID);
         return nullptr;
     }
     std::string ReadResourceFile()
@@ -118,5 +129,54 @@ asset AudioClip "Silent"
                    "test:10: channels must be a whole number from 1 to 8, not 9",
                    "test:11: m_Stream must be a whole number from 0 to 2, not 3",
                    "test:13: an AudioClip needs a tone"});
+}
+TEST_F(DataBuilderAudioTest, SourcesAndListenersKeepTheirStoredFields)
+{
+    const std::string text = R"(asset AudioClip "Hum"
+    tone = 220
+    encoding = wav
+level First
+    gameobject "Ears"
+        AudioListener
+            m_Enabled = false
+    gameobject "Speaker"
+        AudioSource
+            m_audioClip = @"Hum"
+            m_PlayOnAwake = false
+            Loop = true
+            m_Volume = 0.5
+            MinDistance = 2
+            MaxDistance = 50
+            rolloffMode = 1
+            rolloffCustomCurve.m_Curve = [0 1 0 0, 0.5 0.25 0 0, 1 0 0 0]
+)";
+    ASSERT_EQ(Build(text), std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+    AudioListener* listener = FindInLevel<AudioListener>();
+    ASSERT_NE(listener, nullptr);
+    EXPECT_FALSE(listener->GetEnabled());
+    AudioSource* source = FindInLevel<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(source->GetAudioClip(), nullptr);
+    EXPECT_STREQ("Hum", source->GetAudioClip()->GetName());
+    EXPECT_FALSE(source->GetPlayOnAwake());
+    EXPECT_TRUE(source->GetLoop());
+    EXPECT_EQ(0.5F, source->GetVolume());
+    EXPECT_EQ(2.0F, source->GetMinDistance());
+    EXPECT_EQ(50.0F, source->GetMaxDistance());
+    EXPECT_EQ(kRolloffLinear, source->GetRolloffMode());
+    ASSERT_EQ(3, source->GetCustomRolloffCurve().GetKeyCount());
+    EXPECT_EQ(0.25F, source->GetCustomRolloffCurve().GetKey(1).value);
+    EXPECT_EQ(1.0F, source->GetPanLevel()) << "an unwritten curve keeps its default";
+}
+
+TEST_F(DataBuilderAudioTest, ASourceRefusesAnUnknownField)
+{
+    ExpectRefused(R"(level First
+    gameobject "Speaker"
+        AudioSource
+            m_Spatial = 1
+)",
+                  {"test:4: AudioSource has no stored field \"m_Spatial\""});
 }
 } // namespace
