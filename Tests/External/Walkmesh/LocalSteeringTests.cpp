@@ -66,6 +66,22 @@ TEST(wmProximityGridTest, BoundsChainsAndQueries)
     EXPECT_EQ(0xffff, grid.getBounds()[1]);
 }
 
+TEST(wmProximityGridTest, TheEdgeNeighbourFartherFromTheMiddleComesFirst)
+{
+    wmProximityGrid grid;
+    ASSERT_TRUE(grid.init(16, 1));
+    grid.addItem(1, 0.5F, 0.5F, 0.5F, 0.5F);   // cell (0, 0)
+    grid.addItem(2, -0.5F, 0.5F, -0.5F, 0.5F); // (-1, 0)
+    grid.addItem(3, 0.5F, 1.5F, 0.5F, 1.5F);   // (0, 1)
+    grid.addItem(4, -0.5F, 1.5F, -0.5F, 1.5F); // (-1, 1)
+    const std::set<unsigned short> xFirst = {1, 2};
+    const std::set<unsigned short> yFirst = {1, 3};
+    EXPECT_EQ(xFirst, Query(grid, 0.05F, 0.9F, 0.2F, 2));
+    EXPECT_EQ(yFirst, Query(grid, 0.1F, 0.95F, 0.2F, 2));
+    const std::set<unsigned short> all = {1, 2, 3, 4};
+    EXPECT_EQ(all, Query(grid, 0.05F, 0.9F, 0.2F, 4)) << "then the diagonal";
+}
+
 TEST(wmProximityGridTest, HostileBoxesAndLargeResults)
 {
     wmProximityGrid grid;
