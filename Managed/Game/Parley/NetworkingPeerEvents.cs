@@ -218,11 +218,7 @@ public partial class NetworkingPeer
             SendMonoMessage(ParleyNetworkingMessage.OnParleyPlayerConnected, player);
     }
 
-    // The remote calls, view updates, instantiation and destruction of views come with the views.
-    public void ExecuteRPC(Hashtable rpcData, ParleyPlayer sender)
-    {
-    }
-
+    // View updates, instantiation and destruction of views come with synchronisation and instantiation.
     public void ReadOnSerialize(Hashtable data, ParleyPlayer sender)
     {
     }

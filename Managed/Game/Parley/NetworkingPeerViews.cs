@@ -7,6 +7,8 @@ using VektuEngine;
 // direction. The first view registered under an ID keeps the slot.
 public partial class NetworkingPeer
 {
+    const int NoLevelPrefix = -1;
+
     public Dictionary<int, ParleyView> parleyViews = new Dictionary<int, ParleyView>();
     public Dictionary<int, ParleyViewID> allocatedViewIds = new Dictionary<int, ParleyViewID>();
 

@@ -438,6 +438,46 @@ public static class ParleyNetwork
             networkingPeer.SetLevelPrefix(prefix);
     }
 
+    public static void RPC(ParleyView view, string methodName, ParleyTargets target, object[] parameters)
+    {
+        if (CanCallRemotely(methodName))
+            networkingPeer.RPC(view, methodName, target, parameters);
+    }
+
+    public static void RPC(ParleyView view, string methodName, ParleyPlayer targetPlayer, object[] parameters)
+    {
+        if (CanCallRemotely(methodName))
+            networkingPeer.RPC(view, methodName, targetPlayer, parameters);
+    }
+
+    static bool CanCallRemotely(string methodName)
+    {
+        if (!VerifyCanUseNetwork())
+            return false;
+        if (room != null)
+            return true;
+        Debug.LogWarning("RPC " + methodName + " not sent: not in a room.");
+        return false;
+    }
+
+    public static void RemoveRPCs()
+    {
+        if (VerifyCanUseNetwork())
+            networkingPeer.RemoveRPCsOfLocalPlayer();
+    }
+
+    public static void RemoveRPCs(ParleyView view)
+    {
+        if (VerifyCanUseNetwork())
+            networkingPeer.RemoveRPCs(view);
+    }
+
+    public static void RemoveRPCsInGroup(int group)
+    {
+        if (VerifyCanUseNetwork())
+            networkingPeer.RemoveRPCsInGroup(group);
+    }
+
     public static int GetPing()
     {
         return networkingPeer.RoundTripTime;

@@ -94,6 +94,18 @@ public class ParleyView : Parley.MonoBehaviour
             ParleyNetwork.networkingPeer.RemoveParleyView(this);
     }
 
+    public void RPC(string methodName, ParleyTargets target, params object[] parameters)
+    {
+        ++sentRpcCount;
+        ParleyNetwork.RPC(this, methodName, target, parameters);
+    }
+
+    public void RPC(string methodName, ParleyPlayer targetPlayer, params object[] parameters)
+    {
+        ++sentRpcCount;
+        ParleyNetwork.RPC(this, methodName, targetPlayer, parameters);
+    }
+
     public static ParleyView Get(Component component)
     {
         return component == null ? null : component.GetComponent<ParleyView>();

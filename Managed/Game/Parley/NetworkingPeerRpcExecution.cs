@@ -1,0 +1,204 @@
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using System.Reflection;
+using Brindle.Client.Parley;
+using VektuEngine;
+
+// A received call runs every method of that name, marked as remotely callable, on every script of
+// the view's object whose parameters are exactly the arguments' types, optionally followed by the
+// message info. The record comes from another player: every key is checked for its type, and a
+// method that throws is reported and the other receivers still run.
+public partial class NetworkingPeer
+{
+    readonly Dictionary<Type, List<MethodInfo>> rpcMethodCache = new Dictionary<Type, List<MethodInfo>>();
+
+    public void ExecuteRPC(Hashtable rpcData, ParleyPlayer sender)
+    {
+        RemoteCall call;
+        if (!TryReadRemoteCall(rpcData, out call))
+        {
+            DebugLine(DebugLevel.Error, "Dropped a malformed remote call: " + Describe(rpcData) + ".");
+            return;
+        }
+        ParleyView view = GetParleyView(call.viewID);
+        if (view == null)
+        {
+            if (Application.isEditor && loaderLoggingEnabled)
+                Debug.LogError("Remote call " + call.methodName + " for view " + call.viewID + ", which does not exist.");
+            return;
+        }
+        if (view.levelPrefix != call.prefix)
+        {
+            Debug.LogError("Remote call " + call.methodName + " for view " + call.viewID + " has level prefix " +
+                           call.prefix + ", the view " + view.levelPrefix + ".");
+            return;
+        }
+        if (call.methodName.Length == 0)
+        {
+            DebugLine(DebugLevel.Error, "Dropped a malformed remote call for view " + call.viewID + ": no method name.");
+            return;
+        }
+        DebugLine(DebugLevel.All, "Executing remote call " + call.methodName + ".");
+        if (receivingDisabledGroups.Contains(view.group))
+            return;
+        InvokeReceivers(view, call, sender);
+    }
+
+    struct RemoteCall
+    {
+        public int viewID;
+        public int prefix;
+        public int timeMs;
+        public string methodName;
+        public object[] arguments;
+    }
+
+    static bool TryReadRemoteCall(Hashtable record, out RemoteCall call)
+    {
+        call = new RemoteCall {prefix = NoLevelPrefix, arguments = new object[0]};
+        if (record == null || !(record[(byte)0] is int) || !(record[(byte)3] is string))
+            return false;
+        call.viewID = (int)record[(byte)0];
+        call.methodName = (string)record[(byte)3];
+        object prefix = record[(byte)1];
+        object time = record[(byte)2];
+        object arguments = record[(byte)4];
+        if ((prefix != null && !(prefix is int)) || (time != null && !(time is int)) ||
+            (arguments != null && !(arguments is object[])))
+            return false;
+        if (prefix != null)
+            call.prefix = (int)prefix;
+        if (time != null)
+            call.timeMs = (int)time;
+        if (arguments != null)
+            call.arguments = (object[])arguments;
+        return true;
+    }
+
+    static string Describe(Hashtable record)
+    {
+        if (record == null)
+            return "no record";
+        var keys = new List<string>();
+        foreach (DictionaryEntry entry in record)
+            keys.Add(entry.Key + ": " + (entry.Value == null ? "null" : entry.Value.GetType().Name));
+        return "{" + string.Join(", ", keys.ToArray()) + "}";
+    }
+
+    void InvokeReceivers(ParleyView view, RemoteCall call, ParleyPlayer sender)
+    {
+        Type[] argumentTypes = ArgumentTypes(call.arguments);
+        int found = 0;
+        int receivers = 0;
+        foreach (MonoBehaviour script in view.GetComponents<MonoBehaviour>())
+        {
+            foreach (MethodInfo method in RpcMethodsOf(script.GetType()))
+            {
+                if (!string.Equals(method.Name, call.methodName, StringComparison.Ordinal))
+                    continue;
+                ++found;
+                object[] invocationArguments = FitArguments(method, argumentTypes, call, sender, view);
+                if (invocationArguments == null)
+                    continue;
+                ++receivers;
+                Invoke(script, method, invocationArguments, view);
+            }
+        }
+        if (receivers != 1)
+            ReportReceivers(view, call, argumentTypes, found, receivers);
+    }
+
+    // The arguments the method takes, with the message info appended when it asks for one; null
+    // when it does not fit.
+    static object[] FitArguments(MethodInfo method, Type[] argumentTypes, RemoteCall call, ParleyPlayer sender,
+                                 ParleyView view)
+    {
+        ParameterInfo[] parameters = method.GetParameters();
+        if (!CheckTypeMatch(parameters, argumentTypes))
+            return null;
+        if (parameters.Length == argumentTypes.Length)
+            return call.arguments;
+        if (parameters.Length != argumentTypes.Length + 1 ||
+            parameters[parameters.Length - 1].ParameterType != typeof(ParleyMessageInfo))
+            return null;
+        var withInfo = new object[parameters.Length];
+        call.arguments.CopyTo(withInfo, 0);
+        withInfo[withInfo.Length - 1] = new ParleyMessageInfo(sender, call.timeMs, view);
+        return withInfo;
+    }
+
+    // A coroutine runs on the handler, so it outlives the called object.
+    void Invoke(MonoBehaviour script, MethodInfo method, object[] arguments, ParleyView view)
+    {
+        object result;
+        try
+        {
+            result = method.Invoke(script, arguments);
+        }
+        catch (Exception exception)
+        {
+            Exception thrown = exception is TargetInvocationException ? exception.InnerException : exception;
+            Debug.LogError("Remote call " + method.Name + " on view " + view.viewID.ID + " threw: " + thrown);
+            return;
+        }
+        var routine = result as IEnumerator;
+        if (routine != null && method.ReturnType == typeof(IEnumerator) && ParleyHandler.instance != null)
+            ParleyHandler.instance.StartCoroutine(routine);
+    }
+
+    static Type[] ArgumentTypes(object[] arguments)
+    {
+        var types = new Type[arguments.Length];
+        for (int i = 0; i < arguments.Length; ++i)
+            types[i] = arguments[i] == null ? null : arguments[i].GetType();
+        return types;
+    }
+
+    List<MethodInfo> RpcMethodsOf(Type scriptType)
+    {
+        List<MethodInfo> methods;
+        if (rpcMethodCache.TryGetValue(scriptType, out methods))
+            return methods;
+        methods = new List<MethodInfo>();
+        const BindingFlags declared = BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic |
+                                      BindingFlags.DeclaredOnly;
+        foreach (MethodInfo method in scriptType.GetMethods(declared))
+        {
+            if (method.IsDefined(typeof(RPC), false))
+                methods.Add(method);
+        }
+        rpcMethodCache.Add(scriptType, methods);
+        return methods;
+    }
+
+    // Exact types only: a call is never converted to fit. A null argument fits any parameter.
+    public static bool CheckTypeMatch(ParameterInfo[] methodParameters, Type[] callParameterTypes)
+    {
+        if (methodParameters.Length < callParameterTypes.Length)
+            return false;
+        for (int i = 0; i < callParameterTypes.Length; ++i)
+        {
+            if (callParameterTypes[i] != null && callParameterTypes[i] != methodParameters[i].ParameterType)
+                return false;
+        }
+        return true;
+    }
+
+    void ReportReceivers(ParleyView view, RemoteCall call, Type[] argumentTypes, int found, int receivers)
+    {
+        var names = new string[argumentTypes.Length];
+        for (int i = 0; i < argumentTypes.Length; ++i)
+            names[i] = argumentTypes[i] == null ? "null" : argumentTypes[i].Name;
+        string types = string.Join(", ", names);
+        if (receivers > 1)
+            DebugLine(DebugLevel.Error, "View " + call.viewID + " has " + receivers + " methods " + call.methodName +
+                                            " that take " + argumentTypes.Length + " argument(s) (" + types +
+                                            "); all were called.");
+        else if (found > 0)
+            DebugLine(DebugLevel.Error, "View " + call.viewID + " has no method " + call.methodName + " that takes " +
+                                            argumentTypes.Length + " argument(s) (" + types + ").");
+        else
+            DebugLine(DebugLevel.Error, "View " + call.viewID + " has no remote method " + call.methodName + ".");
+    }
+}
