@@ -62,13 +62,15 @@
 // components (a class name, for a script component followed by the script class) with their fields
 // indented below, and its child game objects. Under a level: its game objects and the fields of
 // its own managers ("manager" and the class, as for the global ones). An asset names its class and
-// its name, with its fields below. A prefab is a game object hierarchy stored as an asset under its
-// name, written as a game object is. A game object (or a prefab) given "= @prefab" is a copy of
-// that prefab under its own name: the lines below it set fields of the copy's game object and
-// components (a component entry of a class, and script, that the prefab's game object has sets
-// that component's fields; others are added) and add children. A resource lists an asset or a
-// prefab in the resource table under a path (names joined by "/", the last without an extension),
-// which scripts load it by, in any case.
+// its name, with its fields below; "asset GUISkin" is a GUI skin of the engine's script class,
+// which starts from the default skin's look and takes its script fields by name
+// ("m_Button.m_Normal.m_TextColor = 1 0 0 1"). A prefab is a game object hierarchy stored as an
+// asset under its name, written as a game object is. A game object (or a prefab) given "= @prefab"
+// is a copy of that prefab under its own name: the lines below it set fields of the copy's game
+// object and components (a component entry of a class, and script, that the prefab's game object
+// has sets that component's fields; others are added) and add children. A resource lists an asset
+// or a prefab in the resource table under a path (names joined by "/", the last without an
+// extension), which scripts load it by, in any case.
 //
 // Fields are named by their stored names; a dotted name sets a field of a record or of a script's
 // nested serializable class ("route.stops"). A script component's fields are its script's stored

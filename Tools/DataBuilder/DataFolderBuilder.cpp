@@ -26,6 +26,7 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
 #include "Tools/AssetBundleWriter/AssetBundleWriter.h"
+#include "Tools/DataBuilder/DefaultSkin.h"
 #include "Tools/DataBuilder/MeshGeometryDescription.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Tools/DataBuilder/StoredFieldEditor.h"
@@ -130,6 +131,17 @@ Object* DataFolderBuilder::FindNamed(const std::vector<std::pair<std::string, Ob
     return found != objects.end() ? found->second : nullptr;
 }
 
+// Several built-in resources share a name ("Arial.ttf" is a font, its texture and its material).
+const Object*
+DataFolderBuilder::FindReferableBuiltin(const std::string& name,
+                                        const StoredFieldEditor::ReferredType& referred) const
+{
+    for (const auto& [resourceName, object] : m_BuiltinResources)
+        if (resourceName == name && StoredFieldEditor::Referable(*object, referred) != nullptr)
+            return object;
+    return FindNamed(m_BuiltinResources, name);
+}
+
 const Object* DataFolderBuilder::FindReferenced(const std::string& name,
                                                 const StoredFieldEditor::ReferredType& referred,
                                                 int scope, const char** kind) const
@@ -137,7 +149,7 @@ const Object* DataFolderBuilder::FindReferenced(const std::string& name,
     const std::pair<const char*, const Object*> candidates[] = {
         {"game object", FindGameObject(name, scope)},
         {"asset", FindNamed(m_Assets, name)},
-        {"built-in resource", FindNamed(m_BuiltinResources, name)},
+        {"built-in resource", FindReferableBuiltin(name, referred)},
     };
     for (const auto& [candidateKind, object] : candidates)
     {
@@ -212,6 +224,7 @@ bool DataFolderBuilder::Build(const std::string& folder, std::vector<std::string
     {
         MakeBuiltinResources();
         MakeGlobalManagers(folder);
+        MakeDefaultSkin();
         MakeSharedAssetsFiles();
         MakeScripts();
         MakeAssets();
@@ -287,6 +300,8 @@ void DataFolderBuilder::SetAssetFields(Object& asset, const AssetDescription& de
         SetAudioClipFields(*audioClip, fields);
     else if (TerrainData* terrain = dynamic_pptr_cast<TerrainData>(&asset))
         SetTerrainDataFields(*terrain, fields);
+    else if (IsSkinAsset(asset))
+        SetSkinFields(asset, description);
     else
         SetFields(asset, fields);
 }
@@ -356,13 +371,17 @@ void DataFolderBuilder::MakeBuiltinResources()
             resource.classID == ClassID(Texture2D) ? FindBuiltinTexture(resource.name) : nullptr;
         const bool shading = IsBuiltinShadingResource(resource.classID, resource.name) ||
                              IsBuiltinFontResource(resource.classID, resource.name);
-        if (resource.classID != ClassID(Mesh) && texture == nullptr && !shading)
+        const bool skinTexture =
+            resource.classID == ClassID(Texture2D) && DefaultSkin::IsTexture(resource.name);
+        if (resource.classID != ClassID(Mesh) && texture == nullptr && !shading && !skinTexture)
             continue;
         Object* object = Make(m_BuiltinResourcesFile, resource.classID, resource.fileID);
         m_BuiltinResources.emplace_back(resource.name, object);
         if (shading)
             continue;
-        if (texture != nullptr)
+        if (skinTexture)
+            DefaultSkin::DrawTexture(resource.name, static_cast<Texture2D&>(*object));
+        else if (texture != nullptr)
             MakeBuiltinTexture(static_cast<Texture2D&>(*object), *texture);
         else if (!PrimitiveMeshes::Generate(resource.name, static_cast<Mesh&>(*object)))
             m_Errors->push_back(std::string(resource.name) + ": no built-in mesh of that name");
@@ -533,6 +552,8 @@ Object* DataFolderBuilder::MakeNamedAsset(StoredFile& file, const AssetDescripti
                                           bool nameTaken)
 {
     const int classID = Object::StringToClassID(asset.className);
+    if (IsSkinAssetClass(asset.className) && !nameTaken)
+        return MakeSkinAsset(file, asset);
     if (!Object::IsDerivedFromClassID(classID, ClassID(NamedObject)) ||
         classID == ClassID(MonoScript))
         Error(asset.line, asset.className + " is not a class of assets");

@@ -35,7 +35,9 @@ class Material;
 // from 2), then the description's assets and then its prefabs, each a game object hierarchy
 // stored inactive (its copies are active); "vektu default resources" with the built-in
 // primitive meshes and the built-in textures the engine's default materials use, made from the
-// PNG files of the builder's own resource folder. Each level's file begins with the level's scene
+// PNG files of the builder's own resource folder, and the default GUI skin (DefaultSkin) with its
+// textures and its script asset, the skin written through its script's transfer (so the engine
+// assembly is always loaded). Each level's file begins with the level's scene
 // once that class is in the player: with the level's baked occlusion data when the level has
 // mesh renderers marked "occlusionObject = 1" (see BakeLevelOcclusion), else without. The script
 // manager is made first and woken with the folder as the current directory, so that it loads the
@@ -123,6 +125,9 @@ private:
     const Object* FindReferenced(const std::string& name,
                                  const StoredFieldEditor::ReferredType& referred, int scope,
                                  const char** kind) const;
+    // The first built-in resource of the name the field can refer to, else the first of the name.
+    const Object* FindReferableBuiltin(const std::string& name,
+                                       const StoredFieldEditor::ReferredType& referred) const;
 
     // Lists the assemblies in the script manager and, when the description has any, wakes it
     // in the folder; assemblies that do not load are reported.
@@ -206,6 +211,16 @@ private:
     bool BakeFontFace(Font& font, const AssetDescription& description,
                       const FieldAssignment* source, const FieldAssignment* size,
                       const FieldAssignment* characters);
+    // The default GUI skin (DefaultSkin) and its script among the built-in resources, once the
+    // script manager is awake; its textures are made with the other built-in resources.
+    void MakeDefaultSkin();
+    // "asset GUISkin": a script data object of the engine's skin class, with the default look
+    // under the description's own fields.
+    static bool IsSkinAssetClass(const std::string& className);
+    Object* MakeSkinAsset(StoredFile& file, const AssetDescription& asset);
+    bool IsSkinAsset(Object& asset) const;
+    void SetSkinFields(Object& skin, const AssetDescription& description);
+    void SetSkinLook(Object& skin, const std::vector<FieldAssignment>& look, int line);
     // The shared assets file that holds the object; null for any other.
     StoredFile* FileOf(const Object& object);
     // Decodes the PNG file a texture asset names as "image" (beside the description) into it,

@@ -28,10 +28,9 @@ void DataFolderBuilder::StartScriptManager(Object& scriptManager, const std::str
     manager.GetAssemblyNames().assign(1, kEngineAssembly);
     for (const AssemblyDescription& assembly : m_Description.assemblies)
         manager.GetAssemblyNames().push_back(assembly.fileName);
-    // Without scripts nothing needs the runtime.
-    if (m_Description.assemblies.empty())
-        return;
-    const int line = m_Description.assemblies.front().line;
+    // The default GUI skin is a script data object: the engine assembly is loaded even
+    // without scripts of the description's own.
+    const int line = m_Description.assemblies.empty() ? 1 : m_Description.assemblies.front().line;
     if (mono_get_root_domain() == nullptr)
     {
         Error(line, "the script runtime is not running");
@@ -45,8 +44,8 @@ void DataFolderBuilder::StartScriptManager(Object& scriptManager, const std::str
     const std::vector<MonoImage*>& images = manager.GetScriptImages();
     if (manager.GetEngineImage() == nullptr)
     {
-        Error(line,
-              std::string("Managed/") + kEngineAssembly + " cannot be loaded: scripts need it");
+        Error(line, std::string("Managed/") + kEngineAssembly +
+                        " cannot be loaded: scripts and the default GUI skin need it");
         return;
     }
     m_ScriptsLoaded = true;

@@ -156,14 +156,20 @@ bool EncodeBasic(const std::string& type, const std::string& text, std::vector<u
 class RecordRewriter
 {
 public:
+    // One field's new value; a reference set by path takes its value in memory form.
+    struct Edit
+    {
+        const TypeTree* target;
+        const FieldValue* value;
+        bool reference;
+    };
+
     RecordRewriter(Object& object, const dynamic_array<unsigned char>& record,
-                   const TypeTree& target, const FieldValue& value, bool reference,
+                   const std::vector<Edit>& edits,
                    const StoredFieldEditor::ReferenceResolver& resolver)
         : m_Object(object)
         , m_Record(record)
-        , m_Target(target)
-        , m_Value(value)
-        , m_Reference(reference)
+        , m_Edits(edits)
         , m_Resolver(resolver)
     {
     }
@@ -186,8 +192,13 @@ private:
     // Copies (or, with keep false, skips) one node's bytes of the record.
     bool Copy(const TypeTree& node, bool keep)
     {
-        if (keep && &node == &m_Target)
-            return Copy(node, false) && Encode(node, m_Value);
+        if (const Edit* edit = keep ? EditOf(node) : nullptr)
+        {
+            m_Current = edit;
+            const bool encoded = Copy(node, false) && Encode(node, *edit->value);
+            m_Current = nullptr;
+            return encoded;
+        }
         if (node.m_IsArray != 0)
         {
             int32_t count = 0;
@@ -235,6 +246,14 @@ private:
         return true;
     }
 
+    const Edit* EditOf(const TypeTree& node) const
+    {
+        for (const Edit& edit : m_Edits)
+            if (edit.target == &node)
+                return &edit;
+        return nullptr;
+    }
+
     void Pad() { m_Out->resize((m_Out->size() + 3) / 4 * 4, 0); }
 
     bool Encode(const TypeTree& node, const FieldValue& value)
@@ -248,7 +267,8 @@ private:
 
     bool EncodeUnaligned(const TypeTree& node, const FieldValue& value)
     {
-        const bool setReference = m_Reference && &node == &m_Target;
+        const bool setReference =
+            m_Current != nullptr && m_Current->reference && &node == m_Current->target;
         if (IsReference(node) && !setReference)
             return EncodeResolvedReference(node, value);
         if (!IsReference(node) && setReference)
@@ -322,7 +342,7 @@ private:
     // A reference inside a list, named by a reference value.
     bool EncodeResolvedReference(const TypeTree& node, const FieldValue& value)
     {
-        if (&node == &m_Target || value.kind != FieldValue::kReference || !m_Resolver)
+        if (value.kind != FieldValue::kReference || !m_Resolver)
             return Fail("\"" + node.m_FieldName + "\" is a reference");
         std::string error;
         const Object* target = m_Resolver(value.text, ReferredTypeOf(m_Object, node), &error);
@@ -366,9 +386,8 @@ private:
 
     Object& m_Object;
     const dynamic_array<unsigned char>& m_Record;
-    const TypeTree& m_Target;
-    const FieldValue& m_Value;
-    const bool m_Reference;
+    const std::vector<Edit>& m_Edits;
+    const Edit* m_Current = nullptr;
     const StoredFieldEditor::ReferenceResolver& m_Resolver;
     std::vector<uint8_t>* m_Out = nullptr;
     size_t m_Position = 0;
@@ -378,25 +397,47 @@ private:
 
 namespace
 {
-bool EditRecord(Object& object, const std::string& path, const FieldValue& value, bool reference,
+struct FieldEdit
+{
+    std::string path;
+    FieldValue value;
+    bool reference;
+};
+
+std::string Describe(const std::vector<FieldEdit>& edits)
+{
+    std::string paths;
+    for (const FieldEdit& edit : edits)
+        paths += (paths.empty() ? "" : ", ") + edit.path;
+    return paths;
+}
+
+bool EditRecord(Object& object, const std::vector<FieldEdit>& edits,
                 const StoredFieldEditor::ReferenceResolver& resolver, std::string* error)
 {
     TypeTree tree;
     GenerateTypeTree(object, &tree, kEditOptions);
-    const TypeTree* target = FindAttributeInTypeTreeNoArrays(tree, path.c_str());
-    if (target == nullptr)
+    std::vector<RecordRewriter::Edit> targets;
+    for (const FieldEdit& edit : edits)
     {
-        *error = std::string(object.GetClassName()) + " has no stored field \"" + path + "\"";
-        return false;
+        const TypeTree* target = FindAttributeInTypeTreeNoArrays(tree, edit.path.c_str());
+        if (target == nullptr)
+        {
+            *error =
+                std::string(object.GetClassName()) + " has no stored field \"" + edit.path + "\"";
+            return false;
+        }
+        targets.push_back({target, &edit.value, edit.reference});
     }
 
     dynamic_array<unsigned char> record(kMemSerializationTemp);
     WriteObjectToVector(object, &record, kEditOptions);
     std::vector<uint8_t> edited;
-    RecordRewriter rewriter(object, record, *target, value, reference, resolver);
+    RecordRewriter rewriter(object, record, targets, resolver);
     if (!rewriter.Rewrite(tree, &edited))
     {
-        *error = std::string(object.GetClassName()) + "." + path + ": " + rewriter.GetError();
+        *error =
+            std::string(object.GetClassName()) + "." + Describe(edits) + ": " + rewriter.GetError();
         return false;
     }
 
@@ -409,8 +450,8 @@ bool EditRecord(Object& object, const std::string& path, const FieldValue& value
         memcmp(check.data(), editedRecord.data(), check.size()) != 0)
     {
         ReadObjectFromVector(&object, record, kEditOptions);
-        *error =
-            std::string(object.GetClassName()) + "." + path + " does not keep " + value.Describe();
+        *error = std::string(object.GetClassName()) + "." + Describe(edits) + " does not keep " +
+                 (edits.size() == 1 ? edits.front().value.Describe() : "these values");
         return false;
     }
     return true;
@@ -420,7 +461,17 @@ bool EditRecord(Object& object, const std::string& path, const FieldValue& value
 bool StoredFieldEditor::SetField(Object& object, const std::string& path, const FieldValue& value,
                                  std::string* error, const ReferenceResolver& resolver)
 {
-    return EditRecord(object, path, value, false, resolver, error);
+    return EditRecord(object, {{path, value, false}}, resolver, error);
+}
+
+bool StoredFieldEditor::SetFields(Object& object,
+                                  const std::vector<std::pair<std::string, FieldValue>>& fields,
+                                  std::string* error, const ReferenceResolver& resolver)
+{
+    std::vector<FieldEdit> edits;
+    for (const auto& [path, value] : fields)
+        edits.push_back({path, value, false});
+    return EditRecord(object, edits, resolver, error);
 }
 
 bool StoredFieldEditor::SetReference(Object& object, const std::string& path, const Object* target,
@@ -447,7 +498,7 @@ bool StoredFieldEditor::SetReference(Object& object, const std::string& path, co
         }
         target = standing;
     }
-    return EditRecord(object, path, ReferenceValue(target), true, ReferenceResolver(), error);
+    return EditRecord(object, {{path, ReferenceValue(target), true}}, ReferenceResolver(), error);
 }
 
 StoredFieldEditor::ReferredType

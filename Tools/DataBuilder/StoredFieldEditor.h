@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class Object;
 
@@ -56,6 +58,11 @@ public:
     static bool SetField(Object& object, const std::string& path, const FieldValue& value,
                          std::string* error,
                          const ReferenceResolver& resolver = ReferenceResolver());
+    // Sets several fields of the object in one edit of its record, all or none; a reference value
+    // here names its target through the resolver, as inside a list.
+    static bool SetFields(Object& object,
+                          const std::vector<std::pair<std::string, FieldValue>>& fields,
+                          std::string* error, const ReferenceResolver& resolver);
     // Makes the reference field at path refer to target (null clears it), which must be of the
     // class the field refers to or derived from it; a game object given for a field that refers
     // to a component stands for its component of that class.

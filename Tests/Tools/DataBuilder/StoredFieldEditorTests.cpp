@@ -165,3 +165,31 @@ TEST_F(StoredFieldEditorTest, ReferencesAreSetOnlyToObjects)
     EXPECT_EQ(transform.GetGameObjectPtrInternal().GetInstanceID(), 0);
 }
 } // namespace
+
+namespace
+{
+TEST_F(StoredFieldEditorTest, SeveralFieldsAreSetInOneEditAllOrNone)
+{
+    // Strings of other lengths before and after other fields: each edit keeps its own place.
+    PlayerSettings& settings = Make<PlayerSettings>();
+    const int widthBefore = settings.GetDefaultScreenWidth();
+    std::string error;
+    EXPECT_TRUE(StoredFieldEditor::SetFields(
+        settings, {{"productName", Str("Product")}, {"companyName", Str("Company of Vektu")}},
+        &error, StoredFieldEditor::ReferenceResolver()))
+        << error;
+    EXPECT_EQ(settings.GetCompanyName(), "Company of Vektu");
+    EXPECT_EQ(settings.GetProductName(), "Product");
+    EXPECT_EQ(settings.GetDefaultScreenWidth(), widthBefore);
+
+    const std::vector<uint8_t> before = Record(settings);
+    EXPECT_FALSE(StoredFieldEditor::SetFields(
+        settings, {{"companyName", Str("Other")}, {"noSuchField", Word("1")}}, &error,
+        StoredFieldEditor::ReferenceResolver()));
+    EXPECT_EQ(error, "PlayerSettings has no stored field \"noSuchField\"");
+    EXPECT_FALSE(StoredFieldEditor::SetFields(
+        settings, {{"companyName", Str("Other")}, {"productName", List({Word("1")})}}, &error,
+        StoredFieldEditor::ReferenceResolver()));
+    EXPECT_EQ(Record(settings), before) << "nothing of a refused edit is kept";
+}
+} // namespace

@@ -2,11 +2,12 @@ using VektuEngine;
 
 namespace VektuDemo
 {
-    // The last level's script: logs its callbacks and asks the player to quit in its 30th update
-    // in the level, which leaves the touch probe beside it time for a scripted tap.
+    // The last level's script: logs its callbacks and asks the player to quit two frames after
+    // the menu's Start is pressed, or in its 300th update in the level without a press.
     public class Quitter : MonoBehaviour
     {
-        const int kFramesBeforeQuitting = 30;
+        const int kFramesAfterThePress = 2;
+        const int kFramesBeforeQuitting = 300;
 
         int m_Frames;
 
@@ -17,7 +18,10 @@ namespace VektuDemo
 
         void Update()
         {
-            if (++m_Frames != kFramesBeforeQuitting)
+            ++m_Frames;
+            bool pressed = DemoMenu.pressedInFrame >= 0 &&
+                           m_Frames == DemoMenu.pressedInFrame + kFramesAfterThePress;
+            if (!pressed && m_Frames != kFramesBeforeQuitting)
                 return;
             Debug.Log("Quitter: quitting");
             Application.Quit();
