@@ -339,4 +339,25 @@ TEST_F(AudioSourceTest, TheNextStreamPlaybackReusesTheFinishedInstance)
     EXPECT_TRUE(first.m_Channel.isNull());
     EXPECT_TRUE(second.IsPlaying());
 }
+TEST_F(AudioSourceTest, AKitRestartRebuildsTheGroupsAndFiltersWithoutResuming)
+{
+    AudioSource& source = NewSource();
+    AudioLowPassFilter& sourceFilter = Add<AudioLowPassFilter>(*source.GetGameObject());
+    source.SetAudioClip(&ToneClip());
+    source.SetLoop(true);
+    source.Play(0);
+    StartScheduled();
+    AudioListener& listener = NewListener();
+    AudioLowPassFilter& listenerFilter = Add<AudioLowPassFilter>(*listener.GetGameObject());
+    const audiokit::DSP before = sourceFilter.GetDSP();
+    audiokit::testhooks::StartCallRecord();
+    manager->ReloadKitSounds();
+    EXPECT_FALSE(source.IsPlaying()) << "a restart does not resume what played";
+    EXPECT_FALSE(source.GetDryGroup().isNull());
+    EXPECT_TRUE(ParentOf(source.GetDryGroup()) == manager->GetMasterGroup());
+    EXPECT_FALSE(sourceFilter.GetDSP() == before) << "the old unit went with the old kit";
+    EXPECT_EQ(Handle(manager->GetMasterGroup().generation) + ", " +
+                  Handle(listenerFilter.GetDSP().generation),
+              ArgumentsOf("ChannelGroup::addDSP"));
+}
 } // namespace
