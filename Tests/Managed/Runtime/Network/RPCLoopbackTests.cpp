@@ -1,4 +1,4 @@
-// Script remote calls between a server and a client on loopback, both in this process: each
+// Script remote calls between a server and two clients on loopback, all in this process: each
 // manager is the current one while it runs its frame, as it would be in a process of its own,
 // and each holds a view of ID 1 on an object with the Receiver script of RPCFixtures.cs.
 #include "Platform/NetKit/NetClock.h"
@@ -42,13 +42,18 @@ public:
         Calls();
         server = CreateObjectFromCode<NetworkManager>();
         client = CreateObjectFromCode<NetworkManager>();
+        other = CreateObjectFromCode<NetworkManager>();
         MakeCurrent(server);
         ASSERT_EQ(0, server->InitializeServer(8, 0, false));
-        MakeCurrent(client);
-        ASSERT_EQ(0, client->Connect("127.0.0.1", server->GetPort(), 0, ""));
-        ASSERT_TRUE(Pump([&] { return client->IsClient(); }));
+        for (NetworkManager* joining : {client, other})
+        {
+            MakeCurrent(joining);
+            ASSERT_EQ(0, joining->Connect("127.0.0.1", server->GetPort(), 0, ""));
+            ASSERT_TRUE(Pump([&] { return joining->IsClient(); }));
+        }
         serverView = &MakeView(*server, "ServerSide");
         clientView = &MakeView(*client, "ClientSide");
+        MakeView(*other, "OtherSide");
     }
     void TearDown() override
     {
@@ -58,6 +63,7 @@ public:
             if (Object* script = Object::IDToPointer(id))
                 DestroyObjectHighLevel(script, true);
         MakeCurrent(nullptr);
+        DestroySingleObject(other);
         DestroySingleObject(client);
         DestroySingleObject(server);
     }
@@ -88,7 +94,7 @@ public:
         const uint64_t deadline = NetKit::GetTime() + timeoutMs;
         do
         {
-            for (NetworkManager* side : {server, client})
+            for (NetworkManager* side : {server, client, other})
             {
                 MakeCurrent(side);
                 side->NetworkUpdate();
@@ -143,6 +149,7 @@ public:
 
     NetworkManager* server = nullptr;
     NetworkManager* client = nullptr;
+    NetworkManager* other = nullptr;
     NetworkView* serverView = nullptr;
     NetworkView* clientView = nullptr;
 
@@ -156,7 +163,8 @@ TEST_F(RPCLoopbackTest, ACallForEveryoneRunsHereFirstThenOnThePeers)
     MakeCurrent(server);
     serverView->RPCCall("Pair", kRPCAll, Arguments("IntFloat"));
     EXPECT_EQ(Calls(), "Receiver.Pair 3 1.5") << "the server's own copy runs at once";
-    EXPECT_EQ(CallsAfterPumping(1), "Receiver.Pair 3 1.5");
+    EXPECT_EQ(CallsAfterPumping(2), "Receiver.Pair 3 1.5 Receiver.Pair 3 1.5")
+        << "then each client's";
 }
 
 TEST_F(RPCLoopbackTest, AClientCallReachesTheServerWithItsSender)
@@ -172,12 +180,31 @@ TEST_F(RPCLoopbackTest, ACallForOnePlayerReachesThatPlayer)
 {
     MakeCurrent(server);
     serverView->RPCCallSpecificTarget("Pair", 1, Arguments("IntFloat"));
-    EXPECT_EQ(CallsAfterPumping(1), "Receiver.Pair 3 1.5");
+    EXPECT_EQ(CallsAfterPumping(2, 500), "Receiver.Pair 3 1.5") << "the other client hears none";
 
     LogCapture log;
     serverView->RPCCallSpecificTarget("Pair", 7, Arguments("IntFloat"));
     EXPECT_TRUE(
         log.Contains("Can't send RPC function because the target is not connected to the server."));
+}
+
+// A client names a player it does not know: the call goes to the server with the relay bit and
+// the index, and the server passes it on to that player, or to nobody when it knows none.
+TEST_F(RPCLoopbackTest, AClientCallForAnotherPlayerGoesThroughTheServer)
+{
+    MakeCurrent(client);
+    clientView->RPCCallSpecificTarget("Pair", other->GetPlayerID(), Arguments("IntFloat"));
+    EXPECT_EQ(CallsAfterPumping(2, 500), "Receiver.Pair 3 1.5");
+
+    LogCapture log;
+    clientView->RPCCallSpecificTarget("Pair", 5, Arguments("IntFloat"));
+    EXPECT_TRUE(Pump(
+        [&] {
+            return log.Contains(
+                "Couldn't relay RPC call 'Pair' because the player 5 is not connected");
+        }))
+        << log.Console();
+    EXPECT_EQ(Calls(), "");
 }
 
 TEST_F(RPCLoopbackTest, ACallThatCannotBePackedSendsNothing)
