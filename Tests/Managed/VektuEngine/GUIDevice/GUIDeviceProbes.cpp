@@ -1,0 +1,105 @@
+// Native sides of VektuTests.GUIDevice.DeviceProbe: a headless device, the built data's built-in
+// resources (the default skin, the built-in font and the GUI shaders) and the GUI manager's queue
+// and repaint drawing on that device.
+#include "External/shadeform/Library/shadeform.h"
+#include "Runtime/Filters/Misc/TextMeshGenerator2.h"
+#include "Runtime/GUI/GUIManager.h"
+#include "Runtime/GUI/InputEvent.h"
+#include "Runtime/Graphics/GeneratedTextures.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Scripting/InternalCallRegistry.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tests/Support/Core/TestFolders.h"
+#include "Tests/Support/Runtime/HeadlessGfxDevice.h"
+#include "Tests/Support/Runtime/ManagedTestBindings.h"
+#include "Tests/Support/Runtime/ObjectModelForTests.h"
+#include "Tests/Support/Runtime/ScriptManagerForTests.h"
+
+#include <filesystem>
+
+namespace
+{
+const int kWidth = 128;
+const int kHeight = 64;
+
+HeadlessGfxDevice* gDevice = nullptr;
+PathNamePersistentManager* gFiles = nullptr;
+
+// After the script manager: the skin's script resolves through it once loaded.
+class GUIDeviceEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        gDevice = new HeadlessGfxDevice(kWidth, kHeight);
+        ShadeForm::InitShadeForm();
+        const std::string data = std::filesystem::absolute(GetBuildFolderForTests() + "/bin/Data");
+        gFiles = new PathNamePersistentManager(0, 2);
+        gFiles->SetPathRemap(PersistentManager::kBuiltinResourcesPath,
+                             data + "/vektu default resources");
+        GetBuiltinResourceManager().InitializeResources();
+        builtintex::GenerateBuiltinTextures();
+        if (GetScreenManagerPtr() == nullptr)
+            InitScreenManager();
+        GetScreenManager().SetupScreenManagerEditor(kWidth, kHeight);
+        InitGUIManager();
+    }
+    void TearDown() override
+    {
+        TextMeshGenerator2::Flush();
+        UnloadStoredObjectsForTests();
+        Shader::CleanupDefaultShader();
+        delete gFiles;
+        GetBuiltinResourceManager().InitializeResources();
+        ShadeForm::CleanupShadeForm();
+        delete gDevice;
+    }
+};
+
+testing::Environment* const kScriptManager =
+    testing::AddGlobalTestEnvironment(new ScriptManagerTestEnvironment);
+testing::Environment* const kDevice = testing::AddGlobalTestEnvironment(new GUIDeviceEnvironment);
+
+void Mouse(int type, float x, float y)
+{
+    InputEvent event;
+    event.type = type;
+    event.button = 0;
+    event.mousePosition = Vector2f(x, y);
+    event.clickCount = 1;
+    GetGUIManager().QueueEvent(event);
+    GetGUIManager().SendQueuedEvents();
+}
+
+// A fresh black frame, then the GUI's repaint on it.
+void Repaint()
+{
+    gDevice->SetUpPixelSpace();
+    GetGUIManager().Repaint();
+}
+
+// The pixel in GUI pixels from the top left, as 0xRRGGBB.
+int Pixel(int x, int y)
+{
+    if (x < 0 || y < 0 || x >= kWidth || y >= kHeight)
+        return -1;
+    const ColorRGBA32 pixel = gDevice->ReadPixel(x, kHeight - 1 - y);
+    return (pixel.r << 16) | (pixel.g << 8) | pixel.b;
+}
+
+#define VEKTU_PROBE_REGISTRAR(member)                                                              \
+    VEKTU_TEST_PROBE_REGISTRAR(GUIDevice, DeviceProbe, member, member)
+VEKTU_PROBE_REGISTRAR(Mouse)
+VEKTU_PROBE_REGISTRAR(Repaint)
+VEKTU_PROBE_REGISTRAR(Pixel)
+
+const InternalCallRegistrar kRegistrars[] = {
+    Register_VektuTests_GUIDevice_DeviceProbe_Mouse,
+    Register_VektuTests_GUIDevice_DeviceProbe_Repaint,
+    Register_VektuTests_GUIDevice_DeviceProbe_Pixel,
+};
+const BindingUnit kDeviceProbeUnit = {"GUIDeviceProbes", kRegistrars, std::size(kRegistrars)};
+const ManagedTestBindingUnit gDeviceProbes(kDeviceProbeUnit);
+} // namespace
