@@ -51,6 +51,8 @@ const BuiltinEntry kBuiltinResources[] = {
     {34, "Alpha-VertexLit.shader", "Shader"},
     {35, "Alpha-Parallax.shader", "Shader"},
     {36, "Alpha-ParallaxSpec.shader", "Shader"},
+    {40, "TerrainSplat-FirstPass.shader", "Shader"},
+    {41, "TerrainSplat-AddPass.shader", "Shader"},
     {50, "AlphaTest-VertexLit.shader", "Shader"},
     {51, "AlphaTest-Diffuse.shader", "Shader"},
     {52, "AlphaTest-Bumped.shader", "Shader"},

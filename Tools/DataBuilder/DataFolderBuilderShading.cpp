@@ -58,6 +58,8 @@ const BuiltinShaderSource kBuiltinShaders[] = {
     {"Internal-GUITextureClipText.shader", "Internal-GUITextureClipText.shadeform"},
     {"Internal-GUITextureBlit.shader", "Internal-GUITextureBlit.shadeform"},
     {"Font.shader", "Font.shadeform"},
+    {"TerrainSplat-FirstPass.shader", "TerrainSplat-FirstPass.shadeform"},
+    {"TerrainSplat-AddPass.shader", "TerrainSplat-AddPass.shadeform"},
 };
 
 const BuiltinMaterialSource kBuiltinMaterials[] = {

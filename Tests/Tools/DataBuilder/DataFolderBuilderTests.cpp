@@ -467,6 +467,8 @@ TEST_F(DataFolderBuilderTest, TheShaderNameMapListsTheBuiltinAndSharedShadersByT
         {"Hidden/Internal-GUITexture", builtins, 9002},
         {"Hidden/Internal-GUITextureBlit", builtins, 9003},
         {"Text/Glyphs", builtins, 10101},
+        {"Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass", builtins, 40},
+        {"Hidden/TerrainEngine/Splatmap/Lightmap-AddPass", builtins, 41},
         {"Test/Checker", "sharedassets0.assets", 2},
     };
     for (const Case& test : cases)
