@@ -133,7 +133,7 @@
     CLASS(196, NavMeshSettings, LevelGameManager, false, Pending)                                  \
     CLASS(197, LightProbes, NamedObject, false, Built)                                             \
     CLASS(198, ParticleSystem, Component, false, Built)                                            \
-    CLASS(199, ParticleSystemRenderer, Renderer, false, Pending)                                   \
+    CLASS(199, ParticleSystemRenderer, Renderer, false, Built)                                     \
     CLASS(205, LODGroup, Component, false, Built)                                                  \
     CLASS(220, LightProbeGroup, Component, false, Built)
 

@@ -199,7 +199,11 @@ void ParticleSystem::AddParticleSystemRenderer()
         return;
     }
     if (Renderer* renderer = dynamic_pptr_cast<Renderer>(added))
+    {
+        if (renderer->GetMaterialCount() < 1)
+            renderer->SetMaterialCount(1);
         renderer->SetMaterial(GetBuiltinResource<Vektu::Material>(kDefaultParticleMaterial), 0);
+    }
 }
 
 void ParticleSystem::LinkIntoUpdateList()

@@ -14,6 +14,8 @@
 #include "Runtime/Graphics/ParticleSystem/Modules/UVModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/VelocityModule.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemSort.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemUtils.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
@@ -45,6 +47,15 @@ const float kBoundsPadding = 1.42F * 0.5F;
 size_t Size(const ParticleSystemParticles& particles)
 {
     return particles.array_size();
+}
+
+ParticleSystemRenderer* FindRenderer(const ParticleSystem& system)
+{
+    const Vektu::GameObject* gameObject = system.GetGameObject();
+    if (gameObject == nullptr)
+        return nullptr;
+    return static_cast<ParticleSystemRenderer*>(
+        gameObject->QueryComponentImplementation(ClassID(ParticleSystemRenderer)));
 }
 } // namespace
 
@@ -165,7 +176,13 @@ bool ParticleSystem::Update0(ParticleSystem& system, float dt)
     }
     if (system.m_CollisionModule->GetEnabled())
         system.m_CollisionModule->UpdateCachedPlanes(*system.m_ReadOnlyState, state);
-    // The renderer's sort mode and axes of rotation are taken here once the renderer exists.
+    state.sortMode = kParticleSortNone;
+    if (const ParticleSystemRenderer* renderer = FindRenderer(system))
+    {
+        state.sortMode = renderer->GetSortMode();
+        if (renderer->GetRenderMode() == kParticleRenderMesh)
+            ParticleSystemRenderer::SetUsesAxisOfRotationRec(system, true);
+    }
     if (system.m_SubModule->GetEnabled() &&
         system.m_SubModule->IsUsingSubEmitter(ParticleSystemState::kSubEmitterBirth))
         system.SetUsesEmitAccumulator();
@@ -267,7 +284,9 @@ void ParticleSystem::Update1(ParticleSystem& system, float dt, bool fixedTimeSte
         system.UpdateSharedState(state.t);
     }
     CalculateAABB(state, system.m_Particles);
-    // Sorting by the renderer's mode comes with the renderer.
+    // Distance is sorted when drawing, against the camera of that draw.
+    if (state.sortMode > kParticleSortByDistance)
+        ParticleSystemRenderer::Sort(state.localToWorld, system.m_Particles, state.sortMode);
 }
 
 void ParticleSystem::Update1Incremental(size_t fromIndex, float step)
@@ -584,5 +603,15 @@ void ParticleSystem::Update2(ParticleSystem& system)
         state.playing = false;
         system.m_Node.RemoveFromList();
     }
-    // The bounds go to the renderer, carried into world space, once the renderer exists.
+    ParticleSystemRenderer* renderer = FindRenderer(system);
+    if (renderer == nullptr)
+        return;
+    AABB bounds = AABB::FromMinMaxAABB(state.minMaxAABB);
+    if (system.m_ReadOnlyState->moveWithTransform)
+    {
+        const Transform& transform = system.GetGameObject()->GetComponentT<Transform>();
+        AABB local = bounds;
+        TransformAABB(local, transform.GetPosition(), transform.GetRotation(), bounds);
+    }
+    renderer->Update(bounds);
 }

@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemRenderer.h"
 
 #include "Runtime/Graphics/ParticleSystem/Modules/ClampVelocityModule.h"
 #include "Tests/Runtime/BaseClasses/ObjectTransfers.h"
@@ -38,8 +39,11 @@ TEST_F(ParticleSystemTest, AddedWhileTheWorldPlaysItPlaysAndIsLinked)
     ParticleSystem& system = gameObject.GetComponentT<ParticleSystem>();
     EXPECT_TRUE(system.IsPlaying());
     EXPECT_TRUE(system.IsInUpdateList());
-    // The renderer's class is not in this player: adding it fails with the object model's text.
-    EXPECT_TRUE(log.Contains("ParticleSystemRenderer"));
+    // The renderer comes along with one material slot for the default particle material.
+    const ParticleSystemRenderer* renderer = gameObject.QueryComponentT<ParticleSystemRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->GetMaterialCount(), 1);
+    EXPECT_FALSE(log.Contains("ParticleSystemRenderer"));
     DestroyObjectHighLevel(&gameObject);
     EXPECT_TRUE(ParticleSystem::GetUpdateList().empty());
 }
