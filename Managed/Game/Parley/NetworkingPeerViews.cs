@@ -4,7 +4,7 @@ using VektuEngine;
 
 // The table of views by view ID, the view IDs the local player has handed out, the level prefix
 // stamped on views as they register, and the interest groups whose traffic is switched off per
-// direction. The first view registered under an ID keeps the slot.
+// direction. The first view registered under an ID keeps the slot while it exists.
 public partial class NetworkingPeer
 {
     const int NoLevelPrefix = -1;
@@ -28,9 +28,10 @@ public partial class NetworkingPeer
         }
         view.levelPrefix = activeLevelPrefix;
         int id = view.viewID.ID;
-        if (parleyViews.ContainsKey(id))
+        ParleyView registered;
+        if (parleyViews.TryGetValue(id, out registered) && registered != null)
             return;
-        parleyViews.Add(id, view);
+        parleyViews[id] = view;
         DebugLine(DebugLevel.All, "Registered view " + id + ".");
     }
 
@@ -101,13 +102,17 @@ public partial class NetworkingPeer
     }
 
     // Leaving a room destroys the objects of the views it brought and frees the local view IDs.
+    // Their entries go at once: the local player's actor number is -1 again, so the views'
+    // own removal would look under another ID and leave the slots taken for the next room.
     void DestroyRoomViews()
     {
-        foreach (ParleyView view in new List<ParleyView>(parleyViews.Values))
+        foreach (KeyValuePair<int, ParleyView> entry in new List<KeyValuePair<int, ParleyView>>(parleyViews))
         {
+            ParleyView view = entry.Value;
             if (view == null || view.sceneID > 0 || view.gameObject == null)
                 continue;
             DebugLine(DebugLevel.All, "Destroying the view object " + view.gameObject.name + ".");
+            parleyViews.Remove(entry.Key);
             Object.Destroy(view.gameObject);
         }
         allocatedViewIds = new Dictionary<int, ParleyViewID>();

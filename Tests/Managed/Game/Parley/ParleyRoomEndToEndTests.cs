@@ -22,86 +22,17 @@ namespace GameParleyTests
         const byte ResponseMessage = 3;
         const byte EventMessage = 4;
 
-        readonly NetworkingPeer facade;
-        readonly List<NetworkingPeer> peers = new List<NetworkingPeer>();
-        readonly Dictionary<NetworkingPeer, RecordingListener> listeners = new Dictionary<NetworkingPeer, RecordingListener>();
-        readonly int port;
-        readonly string facadeName = ParleyNetwork.playerName;
+        readonly LoopbackClients clients = new LoopbackClients();
 
-        public ParleyRoomEndToEndTests()
-        {
-            facade = GameProbe.Peer();
-            MessageRecorder.Listen();
-            port = GameProbe.StartServer();
-            Assert.AreNotEqual(0, port, "the server runs");
-            // The facade's peer keeps its first master for good; this test's server is a new one.
-            facade.masterServerAddress = null;
-            peers.Add(facade);
-        }
+        NetworkingPeer facade => clients.Facade;
+        List<NetworkingPeer> peers => clients.Peers;
+        Dictionary<NetworkingPeer, RecordingListener> listeners => clients.Listeners;
 
-        // Every client disconnected and the server stopped, after each test.
-        void Close()
-        {
-            foreach (NetworkingPeer peer in peers)
-            {
-                if (peer.PeerState != PeerConnectionState.Disconnected)
-                    peer.Disconnect();
-            }
-            try
-            {
-                ServeUntil(() => peers.All(peer => peer.State == PeerState.Idle || peer.State == PeerState.Disconnecting &&
-                                                       peer.PeerState == PeerConnectionState.Disconnected),
-                           "every client disconnected");
-            }
-            finally
-            {
-                foreach (NetworkingPeer peer in peers)
-                    peer.StopThread();
-                facade.State = PeerState.Idle;
-                facade.masterServerAddress = null;
-                ParleyNetwork.playerName = facadeName;
-                GameProbe.StopServer();
-                MessageRecorder.StopListening();
-            }
-        }
-
-        NetworkingPeer ConnectedClient(string name)
-        {
-            var listener = new RecordingListener();
-            var peer = new NetworkingPeer(listener, name, "1.0", ConnectionProtocol.Udp);
-            peers.Add(peer);
-            listeners[peer] = listener;
-            peer.Connect("127.0.0.1:" + port, "app", 0);
-            ServeUntil(() => peer.State == PeerState.InLobby, name + " in the lobby");
-            return peer;
-        }
-
-        void ConnectFacade()
-        {
-            ParleyNetwork.playerName = "facade";
-            ParleyNetwork.Connect("127.0.0.1", port, "app");
-            ServeUntil(() => facade.State == PeerState.InLobby, "the facade in the lobby");
-        }
-
-        void ServeUntil(Func<bool> condition, string what)
-        {
-            var clock = Stopwatch.StartNew();
-            while (!condition())
-            {
-                if (clock.ElapsedMilliseconds > 20000)
-                    Assert.Fail("Timed out waiting for " + what + "; states " +
-                                string.Join(", ", peers.Select(peer => peer.State.ToString()).ToArray()));
-                foreach (NetworkingPeer peer in peers)
-                    peer.Service();
-                Thread.Sleep(1);
-            }
-        }
-
-        void Join(NetworkingPeer peer, string room)
-        {
-            peer.OpJoin(room);
-            ServeUntil(() => peer.State == PeerState.Joined && peer.actors.Count > 1, "a join of " + room);
-        }
+        void Close() => clients.Close();
+        NetworkingPeer ConnectedClient(string name) => clients.ConnectedClient(name);
+        void ConnectFacade() => clients.ConnectFacade();
+        void ServeUntil(Func<bool> condition, string what) => clients.ServeUntil(condition, what);
+        void Join(NetworkingPeer peer, string room) => clients.Join(peer, room);
 
         static int[] Numbers(IEnumerable<ParleyPlayer> players)
         {

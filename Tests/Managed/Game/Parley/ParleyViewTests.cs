@@ -99,6 +99,25 @@ namespace GameParleyTests
             }
         }
 
+        // Leaving a room renumbers the local player, so a view's own removal can miss its entry.
+        [Test]
+        public void ADestroyedViewLeftInTheTableGivesUpItsID()
+        {
+            try
+            {
+                ParleyView gone = MakeView("gone", 0);
+                peer.parleyViews[2001] = gone;
+                Object.DestroyImmediate(gone.gameObject);
+                ParleyView fresh = MakeView("fresh", 0);
+                fresh.viewID = new ParleyViewID(2001, null);
+                Assert.IsTrue(ReferenceEquals(fresh, ParleyView.Find(2001)));
+            }
+            finally
+            {
+                DestroyMade();
+            }
+        }
+
         [Test]
         public void TheLevelPrefixReachesRegisteredAndLaterViews()
         {

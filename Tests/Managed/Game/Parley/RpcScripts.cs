@@ -91,3 +91,16 @@ namespace GameParleyTests
     {
     }
 }
+
+namespace GameParleyTests
+{
+    // Records "object:text from sender" for each greeting that reaches it.
+    public class RpcGreeter : VektuEngine.MonoBehaviour
+    {
+        [VektuEngine.RPC]
+        void Greet(string text, ParleyMessageInfo info)
+        {
+            RpcCalls.Record(gameObject.name + ":" + text + " from " + info.sender.ID);
+        }
+    }
+}
