@@ -86,6 +86,7 @@ TEST_F(DefaultSkinWriterTest, TheSkinTexturesAreBorderedPanelsOfDistinctStates)
     {
         Texture2D* texture = Builtin<Texture2D>(fileID);
         ASSERT_NE(texture, nullptr) << fileID;
+        EXPECT_TRUE(texture->IsPowerOfTwo()) << texture->GetName() << ": drawn without padding";
         EXPECT_FALSE(SameColor(Centre(*texture), Corner(*texture)))
             << texture->GetName() << ": the edge stands out of the fill";
         EXPECT_EQ(texture->GetSettings().m_WrapMode, 1) << texture->GetName();
