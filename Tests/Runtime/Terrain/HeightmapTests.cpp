@@ -183,12 +183,12 @@ TEST_F(HeightmapTest, SeamsReadTheNeighboursSharedEdges)
     Heightmap& top = Grid(33, tag(5));
     Heightmap& leftBottom = Grid(33, tag(6));
     auto dataOf = [this](size_t i) { return static_cast<TerrainData*>(m_Objects[i]); };
-    TerrainRenderer centreRenderer(dataOf(0));
-    TerrainRenderer leftRenderer(dataOf(1));
-    TerrainRenderer rightRenderer(dataOf(2));
-    TerrainRenderer bottomRenderer(dataOf(3));
-    TerrainRenderer topRenderer(dataOf(4));
-    TerrainRenderer leftBottomRenderer(dataOf(5));
+    TerrainRenderer centreRenderer(0, dataOf(0), Vector3f(0.0F, 0.0F, 0.0F), -1);
+    TerrainRenderer leftRenderer(0, dataOf(1), Vector3f(0.0F, 0.0F, 0.0F), -1);
+    TerrainRenderer rightRenderer(0, dataOf(2), Vector3f(0.0F, 0.0F, 0.0F), -1);
+    TerrainRenderer bottomRenderer(0, dataOf(3), Vector3f(0.0F, 0.0F, 0.0F), -1);
+    TerrainRenderer topRenderer(0, dataOf(4), Vector3f(0.0F, 0.0F, 0.0F), -1);
+    TerrainRenderer leftBottomRenderer(0, dataOf(5), Vector3f(0.0F, 0.0F, 0.0F), -1);
     centreRenderer.SetNeighbors(&leftRenderer, &topRenderer, &rightRenderer, &bottomRenderer);
     leftRenderer.SetNeighbors(nullptr, nullptr, &centreRenderer, &leftBottomRenderer);
 
@@ -210,10 +210,10 @@ TEST_F(HeightmapTest, SeamsReadTheNeighboursSharedEdges)
         EXPECT_EQ(centre.GetHeightRespectingNeighbors(c.x, c.y, &centreRenderer), c.expected);
     }
     EXPECT_EQ(centre.GetHeightRespectingNeighbors(-1, 7, nullptr), centre.GetHeight(0, 7));
-    TerrainRenderer alone(dataOf(0));
+    TerrainRenderer alone(0, dataOf(0), Vector3f(0.0F, 0.0F, 0.0F), -1);
     EXPECT_EQ(centre.GetHeightRespectingNeighbors(40, 7, &alone), centre.GetHeight(32, 7));
     // A neighbour without terrain data is no neighbour.
-    TerrainRenderer empty{PPtr<TerrainData>()};
+    TerrainRenderer empty(0, PPtr<TerrainData>(), Vector3f(0.0F, 0.0F, 0.0F), -1);
     alone.SetNeighbors(&empty, nullptr, nullptr, nullptr);
     EXPECT_EQ(centre.GetHeightRespectingNeighbors(-1, 7, &alone), centre.GetHeight(0, 7));
 
@@ -294,8 +294,10 @@ TEST_F(HeightmapTest, PatchMeshesCarryPositionsUVsNormalsAndStrips)
     Heightmap& heightmap = Grid(33, [](int x, int y) { return x * 3 + y; });
     heightmap.SetSize(Vector3f(64.0F, 32766.0F, 96.0F));
     Heightmap& left = Grid(33, [](int, int) { return 900; });
-    TerrainRenderer renderer(static_cast<TerrainData*>(m_Objects[0]));
-    TerrainRenderer leftRenderer(static_cast<TerrainData*>(m_Objects[1]));
+    TerrainRenderer renderer(0, static_cast<TerrainData*>(m_Objects[0]), Vector3f(0.0F, 0.0F, 0.0F),
+                             -1);
+    TerrainRenderer leftRenderer(0, static_cast<TerrainData*>(m_Objects[1]),
+                                 Vector3f(0.0F, 0.0F, 0.0F), -1);
     renderer.SetNeighbors(&leftRenderer, nullptr, nullptr, nullptr);
     Mesh* mesh = NewMesh();
     m_Objects.push_back(mesh);

@@ -1,0 +1,260 @@
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/Terrain/TerrainRenderer.h"
+#include "Tests/Runtime/Terrain/TerrainTestSupport.h"
+#include "Tests/Support/Runtime/ObjectModelForTests.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+const int kSide = 129; // 3 levels: 64 + 16 + 4 + 1 patches
+const float kSize = 128.0F;
+
+class TerrainRendererTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { InitializeObjectModelForTests(); }
+    void TearDown() override
+    {
+        m_Renderers.clear();
+        for (TerrainData* data : m_Data)
+            DestroySingleObject(data);
+    }
+
+    // A 128 x 20 x 128 m terrain of the rule's heights.
+    TerrainData* Terrain(const std::function<float(int, int)>& rule)
+    {
+        TerrainData* data = NewTerrainData();
+        data->GetHeightmap().SetResolution(kSide);
+        data->GetHeightmap().SetSize(Vector3f(kSize, 20.0F, kSize));
+        const std::vector<float> heights = HeightsOf(kSide, rule);
+        data->GetHeightmap().SetHeights(0, 0, kSide, kSide, heights.data(), false);
+        m_Data.push_back(data);
+        return data;
+    }
+    static float Bumps(int x, int y)
+    {
+        return 0.5F + 0.25F * std::sin(float(x) * 0.37F) * std::cos(float(y) * 0.23F);
+    }
+    // A grid of columns x rows renderers of bumpy terrains side by side, linked as neighbours.
+    std::vector<TerrainRenderer*> Grid(int columns, int rows)
+    {
+        std::vector<TerrainRenderer*> grid;
+        for (int j = 0; j < rows; ++j)
+            for (int i = 0; i < columns; ++i)
+            {
+                m_Renderers.push_back(std::make_unique<TerrainRenderer>(
+                    0, PPtr<TerrainData>(Terrain(Bumps)),
+                    Vector3f(kSize * float(i), 0.0F, kSize * float(j)), -1));
+                grid.push_back(m_Renderers.back().get());
+            }
+        auto at = [&](int i, int j) {
+            return i >= 0 && i < columns && j >= 0 && j < rows ? grid[size_t(j * columns + i)]
+                                                               : nullptr;
+        };
+        for (int j = 0; j < rows; ++j)
+            for (int i = 0; i < columns; ++i)
+                at(i, j)->SetNeighbors(at(i - 1, j), at(i, j + 1), at(i + 1, j), at(i, j - 1));
+        return grid;
+    }
+    // Steps 1 and 2 for every renderer, as the terrain component runs them.
+    static void Select(const std::vector<TerrainRenderer*>& grid, const Vector3f& camera,
+                       float errorScale, int maximumLod = 0)
+    {
+        for (TerrainRenderer* renderer : grid)
+            renderer->CalculateLod(camera, errorScale, maximumLod, 50.0F);
+        for (TerrainRenderer* renderer : grid)
+            renderer->RenderStep2();
+    }
+    static int Drawn(TerrainRenderer& renderer, int level)
+    {
+        int count = 0;
+        for (const QuadTreeNode& node : renderer.GetNodes())
+            count += node.state == QuadTreeNode::kDrawn && node.level == level ? 1 : 0;
+        return count;
+    }
+
+    std::vector<TerrainData*> m_Data;
+    std::vector<std::unique_ptr<TerrainRenderer>> m_Renderers;
+};
+
+TEST_F(TerrainRendererTest, TheErrorScaleKeepsTheErrorUnderThePixelBudget)
+{
+    EXPECT_NEAR(TerrainRenderer::CalculateErrorScale(0.3F, 60.0F, 640.0F, 5.0F), 110.85F, 0.01F);
+    // A negative near plane gives the same scale's sign of the plane.
+    EXPECT_NEAR(TerrainRenderer::CalculateErrorScale(-0.3F, 60.0F, 640.0F, 5.0F), -110.85F, 0.01F);
+}
+
+TEST_F(TerrainRendererTest, NodesMirrorThePatchesAndAreFoundAcrossNeighbours)
+{
+    const std::vector<TerrainRenderer*> grid = Grid(2, 2);
+    TerrainRenderer& first = *grid[0];
+    ASSERT_EQ(first.GetNodes().size(), size_t(85));
+    EXPECT_EQ(first.GetLevels(), 3);
+    const QuadTreeNode& root = first.GetNodes().back();
+    EXPECT_EQ(root.level, 3);
+    const QuadTreeNode* node = first.GetNode(2, 5, 0);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->x, 2);
+    EXPECT_EQ(node->y, 5);
+    // The second grid's bounds lie moved by its position.
+    EXPECT_FLOAT_EQ(grid[1]->GetNodes().back().bounds.GetMin().x, kSize);
+
+    struct Case
+    {
+        int x, y, level;
+        int owner; // index in the grid, -1 for none
+        int foundX, foundY;
+    };
+    const Case cases[] = {
+        {8, 0, 0, 1, 0, 0},   {8, 8, 0, 3, 0, 0}, {-1, 0, 0, -1, 0, 0}, {0, -1, 1, -1, 0, 0},
+        {3, 4, 1, 2, 3, 0},   {2, 1, 2, 1, 0, 1}, {0, 0, -1, -1, 0, 0}, {0, 0, 4, -1, 0, 0},
+        {16, 0, 0, -1, 0, 0}, {4, 2, 1, 1, 0, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y) + ", " +
+                     std::to_string(c.level));
+        TerrainRenderer* owner = nullptr;
+        const QuadTreeNode* found = first.GetNodeAndRenderer(c.x, c.y, c.level, owner);
+        if (c.owner < 0)
+        {
+            EXPECT_EQ(found, nullptr);
+            EXPECT_EQ(owner, nullptr);
+            continue;
+        }
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(owner, grid[size_t(c.owner)]);
+        EXPECT_EQ(found->x, c.foundX);
+        EXPECT_EQ(found->y, c.foundY);
+        EXPECT_EQ(found->level, c.level);
+    }
+}
+
+TEST_F(TerrainRendererTest, FarOrFlatTerrainsAreTheRootAndNearOnesSplit)
+{
+    TerrainRenderer flat(0, PPtr<TerrainData>(Terrain([](int, int) { return 0.3F; })),
+                         Vector3f(0, 0, 0), -1);
+    flat.CalculateLod(Vector3f(64.0F, 100.0F, 64.0F), 110.85F, 0, 50.0F);
+    EXPECT_EQ(Drawn(flat, 3), 1);
+
+    std::vector<TerrainRenderer*> grid = Grid(1, 1);
+    TerrainRenderer& bumpy = *grid[0];
+    // The maximum level draws the whole terrain as the root, also from inside it.
+    Select(grid, Vector3f(10.0F, 10.0F, 10.0F), 1000.0F, 3);
+    EXPECT_EQ(Drawn(bumpy, 3), 1);
+    // From far away the error hides under the budget.
+    Select(grid, Vector3f(64.0F, 1.0e6F, 64.0F), 110.85F);
+    EXPECT_EQ(Drawn(bumpy, 3), 1);
+    // Close by, the patch under the camera is drawn finest and the root is split.
+    Select(grid, Vector3f(10.0F, 12.0F, 10.0F), 1000.0F);
+    EXPECT_EQ(bumpy.GetNodes().back().state, QuadTreeNode::kSplit);
+    EXPECT_EQ(bumpy.GetNode(1, 1, 0)->state, QuadTreeNode::kDrawn);
+    EXPECT_TRUE(bumpy.GetNode(1, 1, 0)->useSplat);
+    EXPECT_FALSE(bumpy.GetNodes().back().useSplat);
+}
+
+TEST_F(TerrainRendererTest, MaximumLevelsOutsideTheGridAreClampedEvenInsideAFinestPatch)
+{
+    std::vector<TerrainRenderer*> grid = Grid(1, 1);
+    TerrainRenderer& renderer = *grid[0];
+    const Vector3f inside(8.0F, 10.0F, 8.0F);
+    for (int maximum : {-5, -1, 4, 100})
+    {
+        SCOPED_TRACE(maximum);
+        Select(grid, inside, std::numeric_limits<float>::infinity(), maximum);
+        const int expectedLevel = maximum < 0 ? 0 : 3;
+        EXPECT_EQ(Drawn(renderer, expectedLevel), expectedLevel == 3 ? 1 : 64);
+    }
+}
+
+TEST_F(TerrainRendererTest, DeferredErrorsSplitDownToTheMaximumLevel)
+{
+    std::vector<TerrainRenderer*> grid = Grid(1, 1);
+    TerrainRenderer& renderer = *grid[0];
+    TerrainData* data = m_Data.back();
+    const float heights[1] = {0.9F};
+    data->GetHeightmap().SetHeights(5, 5, 1, 1, heights, true);
+    renderer.ReloadPrecomputedError();
+    EXPECT_TRUE(std::isinf(renderer.GetNode(0, 0, 0)->error));
+    // From far away the deferred patches are still split to level 1.
+    Select(grid, Vector3f(64.0F, 1.0e6F, 64.0F), 110.85F, 1);
+    EXPECT_EQ(renderer.GetNode(0, 0, 1)->state, QuadTreeNode::kDrawn);
+    EXPECT_EQ(renderer.GetNodes().back().state, QuadTreeNode::kSplit);
+}
+
+// After step 2 a drawn patch meets, in every direction, a neighbour of its own level, a finer one
+// or one exactly one level coarser: its same-level neighbour, when hidden, has a parent that is
+// not hidden.
+void ExpectTransitionsOfOneLevel(const std::vector<TerrainRenderer*>& grid)
+{
+    for (size_t r = 0; r < grid.size(); ++r)
+        for (const QuadTreeNode& node : grid[r]->GetNodes())
+        {
+            if (node.state != QuadTreeNode::kDrawn)
+                continue;
+            for (int d = 0; d < 4; ++d)
+            {
+                TerrainRenderer* owner = nullptr;
+                const QuadTreeNode* neighbor = grid[r]->FindNeighborAndRenderer(node, d, owner);
+                if (neighbor == nullptr || neighbor->state != QuadTreeNode::kHidden)
+                    continue;
+                const QuadTreeNode* parent = owner->FindParent(*neighbor);
+                ASSERT_NE(parent, nullptr);
+                EXPECT_NE(parent->state, QuadTreeNode::kHidden)
+                    << "renderer " << r << " patch " << node.x << ", " << node.y << " level "
+                    << node.level << " direction " << d;
+            }
+        }
+}
+
+TEST_F(TerrainRendererTest, StepTwoLeavesNoTransitionOfMoreThanOneLevel)
+{
+    const struct
+    {
+        int columns, rows;
+    } grids[] = {{1, 1}, {2, 1}, {2, 2}};
+    const Vector3f places[] = {
+        {1.0F, 11.0F, 1.0F},    {127.0F, 11.0F, 64.0F}, {128.0F, 11.0F, 128.0F},
+        {200.0F, 30.0F, 20.0F}, {64.0F, 60.0F, 250.0F}, {-30.0F, 5.0F, -30.0F},
+    };
+    for (const auto& size : grids)
+    {
+        m_Renderers.clear();
+        const std::vector<TerrainRenderer*> grid = Grid(size.columns, size.rows);
+        for (const Vector3f& place : places)
+            for (float errorScale : {50.0F, 400.0F, 3000.0F})
+            {
+                SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows) +
+                             " at " + std::to_string(place.x) + ", " + std::to_string(place.z) +
+                             " scale " + std::to_string(errorScale));
+                Select(grid, place, errorScale);
+                ExpectTransitionsOfOneLevel(grid);
+            }
+    }
+}
+
+TEST_F(TerrainRendererTest, ACoarseNeighbourIsSplitAlsoInAnotherTerrain)
+{
+    const std::vector<TerrainRenderer*> grid = Grid(2, 1);
+    // Only the left terrain's corner patch is drawn finest; the right terrain stays whole.
+    grid[0]->CalculateLod(Vector3f(127.0F, 11.0F, 1.0F), 100000.0F, 0, 0.0F);
+    grid[1]->CalculateLod(Vector3f(127.0F, 11.0F, 1.0F), 0.0F, 0, 0.0F);
+    EXPECT_EQ(Drawn(*grid[1], 3), 1);
+    grid[0]->RenderStep2();
+    grid[1]->RenderStep2();
+    EXPECT_EQ(grid[1]->GetNodes().back().state, QuadTreeNode::kSplit);
+    EXPECT_EQ(grid[1]->GetNode(0, 0, 1)->state, QuadTreeNode::kDrawn);
+    ExpectTransitionsOfOneLevel(grid);
+    // The left patch's edge toward the coarser right terrain is halved, the others are not.
+    const QuadTreeNode* corner = grid[0]->GetNode(7, 0, 0);
+    ASSERT_EQ(corner->state, QuadTreeNode::kDrawn);
+    EXPECT_EQ(grid[0]->CalculateEdgeMask(*corner), 1 | 4 | 8);
+}
+} // namespace
