@@ -28,10 +28,14 @@ public partial class NetworkingPeer
             ResetParleyViewsOnSerialize();
     }
 
-    // The views' last sent states are forgotten, so that a newcomer gets their full state; this comes
-    // with the views.
+    // The local views' last sent states are forgotten, so that a newcomer gets their full state.
     public void ResetParleyViewsOnSerialize()
     {
+        foreach (ParleyView view in parleyViews.Values)
+        {
+            if (view != null && ReferenceEquals(view.owner, mLocalActor))
+                view.lastSentData = null;
+        }
     }
 
     public ParleyPlayer GetPlayerWithID(int number)

@@ -284,6 +284,7 @@ TEST(DemoDataTest, TheNetworkLevelConnectsToTheServerItIsGivenAndMovesOn)
     EXPECT_TRUE(PrintedInOrder(
         run.output, {"Crate: resting at y ", "Parley demo: connected to " + master + "\n",
                      "Parley demo: joined room \"Demo\" as actor 1, master client True\n",
+                     "Parley demo: view 1000 greeted 1 time(s)\n",
                      "Parley demo: left the room, back in the lobby (InLobby)\n",
                      "Parley demo: disconnected (Idle)\n", "Quitter: Awake in level Second\n"}))
         << run.output;

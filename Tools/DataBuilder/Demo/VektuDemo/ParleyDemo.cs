@@ -5,7 +5,8 @@ namespace VektuDemo
 {
     // The network level's script: with a realtime server named in VEKTU_PARLEY_SERVER
     // ("host:port" of its master role) it connects through the networking layer, logs once the
-    // client is in the lobby, creates the room "Demo", logs its actor number there, leaves, logs
+    // client is in the lobby, creates the room "Demo", logs its actor number there, gives a new
+    // object a view and greets it through a remote call to everyone, leaves, logs
     // once back in the lobby, disconnects and logs the state it ends in; without a server it skips.
     // Either way the next level follows, after 15 seconds at the latest.
     public class ParleyDemo : MonoBehaviour
@@ -81,8 +82,20 @@ namespace VektuDemo
                 return;
             Debug.Log("Parley demo: joined room \"" + ParleyNetwork.room.name + "\" as actor " + ParleyNetwork.player.ID +
                       ", master client " + ParleyNetwork.isMasterClient);
+            GreetThroughAView();
             m_Step = Step.LeavingRoom;
             ParleyNetwork.LeaveRoom();
+        }
+
+        // A call for everyone runs here too, inside the call; leaving the room destroys the object.
+        static void GreetThroughAView()
+        {
+            var greeted = new GameObject("Parley Demo View");
+            ParleyView view = greeted.AddComponent<ParleyView>();
+            ParleyGreeter greeter = greeted.AddComponent<ParleyGreeter>();
+            view.viewID = ParleyNetwork.AllocateViewID();
+            view.RPC("Greet", ParleyTargets.All);
+            Debug.Log("Parley demo: view " + view.viewID.ID + " greeted " + greeter.greetings + " time(s)");
         }
 
         void Finish(string line)
