@@ -107,11 +107,14 @@ void PrepareSampler(LayerSampler& sampler, const SplatPrototype& layer, int laye
         sampler.maskY;
 }
 
-// The texel scaled by the weight, byte by byte (r, g, b, then 0), as one little-endian word.
-uint32_t WeightedTexel(const ColorRGBA32& texel, uint32_t weight)
+// Weights are not normalised: layers whose weights sum above 1 saturate each channel at 255
+// instead of carrying into the next byte. Alpha is 0.
+void StoreSaturated(uint8_t* out, uint32_t r, uint32_t g, uint32_t b)
 {
-    return ((uint32_t(texel.r) * weight) >> 8) | (((uint32_t(texel.g) * weight) >> 8) << 8) |
-           (((uint32_t(texel.b) * weight) >> 8) << 16);
+    out[0] = uint8_t(std::min(r, 255U));
+    out[1] = uint8_t(std::min(g, 255U));
+    out[2] = uint8_t(std::min(b, 255U));
+    out[3] = 0;
 }
 } // namespace
 
@@ -377,15 +380,20 @@ void SplatDatabase::RecalculateBasemap(bool upload)
             {
                 const uint32_t ax = (uint32_t(x) * weightStep) >> 16;
                 const uint8_t* pixelWeights = &weights[(size_t(ay) * alphaSide + ax) * layers];
-                uint32_t sum = 0;
+                uint32_t r = 0;
+                uint32_t g = 0;
+                uint32_t b = 0;
                 for (int i = 0; i < layers; ++i)
                 {
                     LayerSampler& sampler = samplers[size_t(i)];
-                    sum += WeightedTexel(sampler.texels[sampler.rowBase + (sampler.x >> 16)],
-                                         pixelWeights[i]);
+                    const ColorRGBA32& texel = sampler.texels[sampler.rowBase + (sampler.x >> 16)];
+                    const uint32_t weight = pixelWeights[i];
+                    r += (uint32_t(texel.r) * weight) >> 8;
+                    g += (uint32_t(texel.g) * weight) >> 8;
+                    b += (uint32_t(texel.b) * weight) >> 8;
                     sampler.x = (sampler.x + sampler.stepX) & sampler.maskX;
                 }
-                std::memcpy(out + (size_t(y) * side + x) * 4, &sum, 4);
+                StoreSaturated(out + (size_t(y) * side + x) * 4, r, g, b);
             }
             for (LayerSampler& sampler : samplers)
                 sampler.y = (sampler.y + sampler.stepY) & sampler.maskY;

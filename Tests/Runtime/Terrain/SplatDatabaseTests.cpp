@@ -146,6 +146,13 @@ TEST_F(SplatDatabaseTest, TheBaseMapBlendsTheLayersInFixedPoint)
     EXPECT_FALSE(Splats().RecalculateBasemapIfDirty());
     EXPECT_EQ(BaseTexel(2, 5), ColorRGBA32(199, 99, 49, 0));
     EXPECT_EQ(BaseTexel(12, 5), ColorRGBA32(99, 99, 99, 0));
+
+    // Weights summing above 1 saturate each channel rather than carrying red into green.
+    for (size_t p = 0; p < weights.size(); ++p)
+        weights[p] = 1.0F;
+    Splats().SetAlphamaps(0, 0, 16, 16, weights.data());
+    Splats().RecalculateBasemap(false);
+    EXPECT_EQ(BaseTexel(4, 4), ColorRGBA32(255, 198, 148, 0));
 }
 
 TEST_F(SplatDatabaseTest, MissingTexturesAndMapsAreReported)
