@@ -4,8 +4,11 @@
 #include "Runtime/Graphics/ParticleSystem/Modules/ColorModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/ForceModule.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/Runtime/HeadlessGfxDevice.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 #include "Tests/Tools/DataBuilder/Demo/DemoLevelLoading.h"
@@ -74,6 +77,32 @@ TEST_F(DemoParticleSystemTest, TheSparksBurstOnceAndDie)
     for (int frame = 0; frame < 35; ++frame)
         Frame(0.02F);
     EXPECT_EQ(sparks.GetParticleCount(), 0u);
+}
+
+TEST_F(DemoParticleSystemTest, TheSparksRendererDrawsThemAndTheirEmbersAdditively)
+{
+    ParticleSystem& sparks = Loaded("Sparks");
+    ParticleSystem& embers = Loaded("Embers");
+    ParticleSystemRenderer* renderer =
+        sparks.GetGameObject()->QueryComponentT<ParticleSystemRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(embers.GetGameObject()->QueryComponentT<ParticleSystemRenderer>(), nullptr);
+    ASSERT_EQ(renderer->GetMaterialCount(), 1);
+    Vektu::Material* material = renderer->GetMaterial(0);
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->GetName(), std::string("Demo Sparks"));
+    ASSERT_NE(material->GetShader(), nullptr);
+    // The built-in additive particle shader, by its own name.
+    EXPECT_EQ(material->GetShader()->GetName(), std::string("Particles/Additive"));
+    EXPECT_EQ(renderer->GetRenderMode(), 0);
+
+    Frame(0.02F);
+    // The burst's bounds reach the renderer around the emitter, in world space.
+    EXPECT_TRUE(renderer->GetVisible());
+    EXPECT_NEAR(renderer->GetWorldAABB().GetCenter().x, 2.0F, 0.5F);
+    EXPECT_GT(renderer->GetWorldAABB().GetExtent().y, 0.0F);
+    EXPECT_EQ(ParticleSystemRenderer::CalculateTotalNumberOfParticles(sparks, true),
+              sparks.GetParticleCount() + embers.GetParticleCount());
 }
 
 TEST_F(DemoParticleSystemTest, EachSparkDiesIntoThreeEmbers)
