@@ -7,6 +7,7 @@
 //   object of a list made once.
 
 #include "Bench/Support/BenchmarkMain.h"
+#include "Bench/Support/StaticScriptCalls.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -27,8 +28,7 @@ MonoClass* gBench = nullptr;
 
 MonoClass* BenchClass(const char* name)
 {
-    return GetMonoManager().GetMonoClassWithAssemblyName(name, "ParleyMessageBench",
-                                                         GetLastPathNameComponent(kBenchAssembly));
+    return BenchAssemblyClass(kBenchAssembly, "ParleyMessageBench", name);
 }
 
 MonoMethod* BenchMethod(const char* name)
@@ -36,42 +36,19 @@ MonoMethod* BenchMethod(const char* name)
     return mono_class_get_method_from_name(gBench, name, 0);
 }
 
-bool CallStatic(MonoMethod* method)
-{
-    MonoObject* exception = nullptr;
-    mono_runtime_invoke(method, nullptr, nullptr, &exception);
-    return exception == nullptr;
-}
-
 int Calls()
 {
-    MonoObject* exception = nullptr;
-    MonoObject* calls = mono_runtime_invoke(BenchMethod("get_Calls"), nullptr, nullptr, &exception);
-    return exception == nullptr && calls != nullptr ? *static_cast<int*>(mono_object_unbox(calls))
-                                                    : -1;
-}
-
-void RunMessages(benchmark::State& state, const char* way)
-{
-    MonoMethod* send = BenchMethod(way);
-    if (send == nullptr)
-        std::abort();
-    for (auto _ : state)
-    {
-        if (!CallStatic(send))
-            std::abort();
-    }
-    state.SetItemsProcessed(state.iterations());
+    return StaticIntegerProperty(gBench, "get_Calls");
 }
 
 void BM_SendMonoMessage_NetworkingPeer(benchmark::State& state)
 {
-    RunMessages(state, "SendMonoMessage");
+    RunStaticCalls(state, gBench, "SendMonoMessage");
 }
 
 void BM_SendMonoMessage_SendMessage(benchmark::State& state)
 {
-    RunMessages(state, "SendMessage");
+    RunStaticCalls(state, gBench, "SendMessage");
 }
 
 BENCHMARK(BM_SendMonoMessage_NetworkingPeer);
@@ -84,7 +61,8 @@ bool BothWaysReachTheDeclaringScripts()
     {
         const int before = Calls();
         MonoMethod* send = BenchMethod(way);
-        if (send == nullptr || !CallStatic(send) || Calls() - before != kCallsPerMessage)
+        if (send == nullptr || !CallStaticWithoutArguments(send) ||
+            Calls() - before != kCallsPerMessage)
             return false;
     }
     return true;
@@ -112,7 +90,8 @@ int main(int argc, char** argv)
         RegisterRuntimeScriptForTests(scriptClass);
     }
     MonoMethod* makeScene = BenchMethod("MakeScene");
-    if (makeScene == nullptr || !CallStatic(makeScene) || !BothWaysReachTheDeclaringScripts())
+    if (makeScene == nullptr || !CallStaticWithoutArguments(makeScene) ||
+        !BothWaysReachTheDeclaringScripts())
         return 1;
     return RunBenchmarks(argc, argv) ? 0 : 1;
 }

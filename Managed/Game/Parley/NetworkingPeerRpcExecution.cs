@@ -11,7 +11,21 @@ using VektuEngine;
 // method that throws is reported and the other receivers still run.
 public partial class NetworkingPeer
 {
-    readonly Dictionary<Type, List<MethodInfo>> rpcMethodCache = new Dictionary<Type, List<MethodInfo>>();
+    static readonly object[] noArguments = new object[0];
+    readonly Dictionary<Type, List<RpcMethod>> rpcMethodCache = new Dictionary<Type, List<RpcMethod>>();
+
+    // A remote method with its parameters, which reflection would copy at every call.
+    sealed class RpcMethod
+    {
+        public readonly MethodInfo method;
+        public readonly ParameterInfo[] parameters;
+
+        public RpcMethod(MethodInfo method)
+        {
+            this.method = method;
+            parameters = method.GetParameters();
+        }
+    }
 
     public void ExecuteRPC(Hashtable rpcData, ParleyPlayer sender)
     {
@@ -39,7 +53,8 @@ public partial class NetworkingPeer
             DebugLine(DebugLevel.Error, "Dropped a malformed remote call for view " + call.viewID + ": no method name.");
             return;
         }
-        DebugLine(DebugLevel.All, "Executing remote call " + call.methodName + ".");
+        if (DebugOut >= DebugLevel.All)
+            DebugReturn(DebugLevel.All, "Executing remote call " + call.methodName + ".");
         if (receivingDisabledGroups.Contains(view.group))
             return;
         InvokeReceivers(view, call, sender);
@@ -56,7 +71,7 @@ public partial class NetworkingPeer
 
     static bool TryReadRemoteCall(Hashtable record, out RemoteCall call)
     {
-        call = new RemoteCall {prefix = NoLevelPrefix, arguments = new object[0]};
+        call = new RemoteCall {prefix = NoLevelPrefix, arguments = noArguments};
         if (record == null || !(record[(byte)0] is int) || !(record[(byte)3] is string))
             return false;
         call.viewID = (int)record[(byte)0];
@@ -93,16 +108,16 @@ public partial class NetworkingPeer
         int receivers = 0;
         foreach (MonoBehaviour script in view.GetComponents<MonoBehaviour>())
         {
-            foreach (MethodInfo method in RpcMethodsOf(script.GetType()))
+            foreach (RpcMethod rpc in RpcMethodsOf(script.GetType()))
             {
-                if (!string.Equals(method.Name, call.methodName, StringComparison.Ordinal))
+                if (!string.Equals(rpc.method.Name, call.methodName, StringComparison.Ordinal))
                     continue;
                 ++found;
-                object[] invocationArguments = FitArguments(method, argumentTypes, call, sender, view);
+                object[] invocationArguments = FitArguments(rpc.parameters, argumentTypes, call, sender, view);
                 if (invocationArguments == null)
                     continue;
                 ++receivers;
-                Invoke(script, method, invocationArguments, view);
+                Invoke(script, rpc.method, invocationArguments, view);
             }
         }
         if (receivers != 1)
@@ -111,10 +126,9 @@ public partial class NetworkingPeer
 
     // The arguments the method takes, with the message info appended when it asks for one; null
     // when it does not fit.
-    static object[] FitArguments(MethodInfo method, Type[] argumentTypes, RemoteCall call, ParleyPlayer sender,
-                                 ParleyView view)
+    static object[] FitArguments(ParameterInfo[] parameters, Type[] argumentTypes, RemoteCall call,
+                                 ParleyPlayer sender, ParleyView view)
     {
-        ParameterInfo[] parameters = method.GetParameters();
         if (!CheckTypeMatch(parameters, argumentTypes))
             return null;
         if (parameters.Length == argumentTypes.Length)
@@ -155,18 +169,18 @@ public partial class NetworkingPeer
         return types;
     }
 
-    List<MethodInfo> RpcMethodsOf(Type scriptType)
+    List<RpcMethod> RpcMethodsOf(Type scriptType)
     {
-        List<MethodInfo> methods;
+        List<RpcMethod> methods;
         if (rpcMethodCache.TryGetValue(scriptType, out methods))
             return methods;
-        methods = new List<MethodInfo>();
+        methods = new List<RpcMethod>();
         const BindingFlags declared = BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic |
                                       BindingFlags.DeclaredOnly;
         foreach (MethodInfo method in scriptType.GetMethods(declared))
         {
             if (method.IsDefined(typeof(RPC), false))
-                methods.Add(method);
+                methods.Add(new RpcMethod(method));
         }
         rpcMethodCache.Add(scriptType, methods);
         return methods;

@@ -1,0 +1,97 @@
+// A remote call of a view whose object has two scripts, one declaring
+// [RPC] Mark(int, string, ParleyMessageInfo) (RpcScriptBench.cs), both invoked through the script
+// runtime:
+// - BM_ExecuteRPC_NetworkingPeer: NetworkingPeer.ExecuteRPC of a record for the view, which checks
+//   the record, finds the view, scans both scripts' cached remote methods, matches the argument
+//   types and invokes Mark with a new message info appended.
+// - BM_ExecuteRPC_MethodInfoInvoke: MethodInfo.Invoke of Mark, found once, with the same two
+//   arguments and a new message info.
+
+#include "Bench/Support/BenchmarkMain.h"
+#include "Bench/Support/StaticScriptCalls.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Tests/Support/Runtime/ScriptManagerForTests.h"
+#include "Tests/Support/Runtime/ScriptingRuntimeForTests.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace
+{
+const char kBenchAssembly[] = VEKTU_BENCH_ASSEMBLY;
+
+MonoClass* gBench = nullptr;
+
+MonoClass* BenchClass(const char* name)
+{
+    return BenchAssemblyClass(kBenchAssembly, "ParleyRpcBench", name);
+}
+
+MonoMethod* BenchMethod(const char* name)
+{
+    return mono_class_get_method_from_name(gBench, name, 0);
+}
+
+int MarkCalls()
+{
+    return StaticIntegerProperty(gBench, "get_Calls");
+}
+
+void BM_ExecuteRPC_NetworkingPeer(benchmark::State& state)
+{
+    RunStaticCalls(state, gBench, "ExecuteRPC");
+}
+
+void BM_ExecuteRPC_MethodInfoInvoke(benchmark::State& state)
+{
+    RunStaticCalls(state, gBench, "MethodInfoInvoke");
+}
+
+BENCHMARK(BM_ExecuteRPC_NetworkingPeer);
+BENCHMARK(BM_ExecuteRPC_MethodInfoInvoke);
+
+// Each way calls Mark exactly once.
+bool BothWaysCallMarkOnce()
+{
+    for (const char* way : {"ExecuteRPC", "MethodInfoInvoke"})
+    {
+        const int before = MarkCalls();
+        MonoMethod* call = BenchMethod(way);
+        if (call == nullptr || !CallStaticWithoutArguments(call) || MarkCalls() - before != 1)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SendEngineLogToStandardError();
+    Thread::mainThreadId = Thread::GetCurrentThreadID();
+    if (!StartScriptingRuntimeForTests())
+        return 1;
+    const std::string folder = GetEngineAssemblyFolder();
+    WakeScriptManagerForTests({ManagedDataFolderForTests::EngineAssemblyPath(),
+                               folder + "/Parley3Vektu3D.dll", folder + "/Game.dll",
+                               kBenchAssembly});
+    gBench = BenchClass("RpcBench");
+    MonoClass* viewClass =
+        GetMonoManager().GetMonoClassWithAssemblyName("ParleyView", "", "Game.dll");
+    if (gBench == nullptr || viewClass == nullptr)
+        return 1;
+    RegisterRuntimeScriptForTests(viewClass);
+    for (const char* script : {"MarkScript", "OtherScript"})
+    {
+        MonoClass* scriptClass = BenchClass(script);
+        if (scriptClass == nullptr)
+            return 1;
+        RegisterRuntimeScriptForTests(scriptClass);
+    }
+    MonoMethod* makeScene = BenchMethod("MakeScene");
+    if (makeScene == nullptr || !CallStaticWithoutArguments(makeScene) || !BothWaysCallMarkOnce())
+        return 1;
+    return RunBenchmarks(argc, argv) ? 0 : 1;
+}

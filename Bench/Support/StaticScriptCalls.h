@@ -1,0 +1,48 @@
+#pragma once
+
+// The calls of a script benchmark into the static methods of its own assembly: each way of a pair
+// is one static method without arguments, run once per iteration.
+
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+inline MonoClass* BenchAssemblyClass(const char* assemblyPath, const char* nameSpace,
+                                     const char* name)
+{
+    return GetMonoManager().GetMonoClassWithAssemblyName(name, nameSpace,
+                                                         GetLastPathNameComponent(assemblyPath));
+}
+
+inline bool CallStaticWithoutArguments(MonoMethod* method)
+{
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(method, nullptr, nullptr, &exception);
+    return exception == nullptr;
+}
+
+// The integer a static property of the class returns, or -1 when it throws.
+inline int StaticIntegerProperty(MonoClass* klass, const char* getter)
+{
+    MonoObject* exception = nullptr;
+    MonoObject* value = mono_runtime_invoke(mono_class_get_method_from_name(klass, getter, 0),
+                                            nullptr, nullptr, &exception);
+    return exception == nullptr && value != nullptr ? *static_cast<int*>(mono_object_unbox(value))
+                                                    : -1;
+}
+
+inline void RunStaticCalls(benchmark::State& state, MonoClass* klass, const char* way)
+{
+    MonoMethod* call = mono_class_get_method_from_name(klass, way, 0);
+    if (call == nullptr)
+        std::abort();
+    for (auto _ : state)
+    {
+        if (!CallStaticWithoutArguments(call))
+            std::abort();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
