@@ -28,11 +28,18 @@ ShadeForm::FastPropertyName ControlName()
     return ShadeForm::FastPropertyName("_Control");
 }
 
+// No shader while the shader name map is missing.
+Shader* FindShader(const char* name)
+{
+    ScriptMapper* mapper = GetScriptMapperPtr();
+    return mapper != nullptr ? mapper->FindShader(name) : nullptr;
+}
+
 // A pass shader the built-in resources lack draws with the base shader, so that the terrain
 // still shows its first layers' material rather than none.
 Shader* FindPassShader(const char* name, Shader* fallback)
 {
-    Shader* shader = GetScriptMapper().FindShader(name);
+    Shader* shader = FindShader(name);
     if (shader == nullptr)
         ErrorString(Format("The terrain shader \"%s\" is missing; its passes draw with \"%s\"",
                            name, kBaseShaderName));
@@ -54,7 +61,7 @@ void SplatMaterials::LoadSplatShaders()
 {
     if (m_BaseShader != nullptr)
         return;
-    m_BaseShader = GetScriptMapper().FindShader(kBaseShaderName);
+    m_BaseShader = FindShader(kBaseShaderName);
     m_FirstPassShader = FindPassShader(kFirstPassShaderName, m_BaseShader);
     m_AddPassShader = FindPassShader(kAddPassShaderName, m_BaseShader);
 }

@@ -1,5 +1,9 @@
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
+#include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
 #include "Tests/Runtime/Terrain/TerrainTestSupport.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 
@@ -256,5 +260,129 @@ TEST_F(TerrainRendererTest, ACoarseNeighbourIsSplitAlsoInAnotherTerrain)
     const QuadTreeNode* corner = grid[0]->GetNode(7, 0, 0);
     ASSERT_EQ(corner->state, QuadTreeNode::kDrawn);
     EXPECT_EQ(grid[0]->CalculateEdgeMask(*corner), 1 | 4 | 8);
+}
+} // namespace
+
+namespace
+{
+// Step 3 on the headless device, the draws queued for a camera of no game object.
+class TerrainRendererMeshTest : public ShaderAssetTest
+{
+protected:
+    void TearDown() override
+    {
+        ClearIntermediateRendererList(m_Camera->GetIntermediateRenderers(), 0);
+        DestroySingleObject(m_Camera);
+        m_Renderer.reset();
+        DestroySingleObject(m_Data);
+        ShaderAssetTest::TearDown();
+    }
+    TerrainRenderer& Make()
+    {
+        m_Camera = CreateObjectFromCode<Camera>();
+        m_Data = NewTerrainData();
+        m_Data->GetHeightmap().SetResolution(kSide);
+        m_Data->GetHeightmap().SetSize(Vector3f(kSize, 20.0F, kSize));
+        const std::vector<float> heights = HeightsOf(
+            kSide, [](int x, int y)
+            { return 0.5F + 0.25F * std::sin(float(x) * 0.37F) * std::cos(float(y) * 0.23F); });
+        m_Data->GetHeightmap().SetHeights(0, 0, kSide, kSide, heights.data(), false);
+        m_Renderer = std::make_unique<TerrainRenderer>(0, PPtr<TerrainData>(m_Data),
+                                                       Vector3f(10.0F, 0.0F, 20.0F), -1);
+        return *m_Renderer;
+    }
+    // Steps 1 to 3; the draws of this frame.
+    std::vector<IntermediateRenderer*> Frame(const Vector3f& camera, float errorScale,
+                                             float splatDistance)
+    {
+        ClearIntermediateRendererList(m_Camera->GetIntermediateRenderers(), 0);
+        m_Renderer->CalculateLod(camera, errorScale, 0, splatDistance);
+        m_Renderer->RenderStep2();
+        m_Renderer->RenderStep3(m_Camera, 3, false);
+        return m_Camera->GetIntermediateRenderers();
+    }
+    // Every drawn node holds a mesh with its edge mask's strip, and no other node a mesh.
+    void ExpectMeshesOnDrawnNodesOnly()
+    {
+        for (const QuadTreeNode& node : m_Renderer->GetNodes())
+        {
+            EXPECT_EQ(node.mesh != nullptr, node.state == QuadTreeNode::kDrawn)
+                << node.x << ", " << node.y << " level " << node.level;
+            if (node.mesh != nullptr)
+            {
+                EXPECT_EQ(node.mesh->GetHideFlags(), 4);
+                EXPECT_EQ(node.edgeMask, m_Renderer->CalculateEdgeMask(node));
+            }
+        }
+    }
+    int Meshes() const
+    {
+        int count = 0;
+        for (const QuadTreeNode& node : m_Renderer->GetNodes())
+            count += node.mesh != nullptr ? 1 : 0;
+        return count;
+    }
+
+    Camera* m_Camera = nullptr;
+    TerrainData* m_Data = nullptr;
+    std::unique_ptr<TerrainRenderer> m_Renderer;
+};
+
+TEST_F(TerrainRendererMeshTest, MeshesLiveWhileTheirPatchesAreDrawn)
+{
+    TerrainRenderer& renderer = Make();
+    const float infinity = std::numeric_limits<float>::infinity();
+    // Far away: the root alone, with the base material beyond the splat distance.
+    std::vector<IntermediateRenderer*> draws = Frame(Vector3f(64.0F, 1.0e6F, 64.0F), 110.0F, 0.0F);
+    ASSERT_EQ(draws.size(), size_t(1));
+    EXPECT_EQ(Meshes(), 1);
+    const QuadTreeNode& root = renderer.GetNodes().back();
+    EXPECT_EQ(draws[0]->GetMesh(), root.mesh);
+    EXPECT_EQ(root.edgeMask, 15);
+    Mesh* rootMesh = root.mesh;
+    // Nothing changes: the mesh stays.
+    Frame(Vector3f(64.0F, 1.0e6F, 64.0F), 110.0F, 0.0F);
+    EXPECT_EQ(root.mesh, rootMesh);
+    // Within the splat distance every splat pass draws the patch.
+    draws = Frame(Vector3f(64.0F, 1.0e6F, 64.0F), 110.0F, infinity);
+    EXPECT_EQ(draws.size(), size_t(1));
+
+    // Close by: the root is split, its mesh goes, the drawn patches get theirs.
+    draws = Frame(Vector3f(20.0F, 12.0F, 30.0F), 1000.0F, 50.0F);
+    EXPECT_EQ(root.mesh, nullptr);
+    EXPECT_EQ(int(draws.size()), Meshes());
+    ExpectMeshesOnDrawnNodesOnly();
+    // Moving along changes levels and masks; meshes follow.
+    for (const Vector3f& place : {Vector3f(100.0F, 12.0F, 100.0F), Vector3f(60.0F, 40.0F, 20.0F),
+                                  Vector3f(64.0F, 1.0e6F, 64.0F)})
+    {
+        Frame(place, 1000.0F, 50.0F);
+        ExpectMeshesOnDrawnNodesOnly();
+    }
+
+    renderer.CleanupMeshes();
+    EXPECT_EQ(Meshes(), 0);
+    for (const QuadTreeNode& node : renderer.GetNodes())
+        EXPECT_EQ(node.meshState, QuadTreeNode::kHidden);
+}
+
+TEST_F(TerrainRendererMeshTest, DeferredPatchesAreRefilledAndGoneDataDrawsNothing)
+{
+    TerrainRenderer& renderer = Make();
+    const float heights[1] = {0.95F};
+    m_Data->GetHeightmap().SetHeights(0, 0, 1, 1, heights, true);
+    renderer.ReloadPrecomputedError();
+    Frame(Vector3f(64.0F, 1.0e6F, 64.0F), 110.0F, 0.0F);
+    ExpectMeshesOnDrawnNodesOnly();
+    EXPECT_NE(renderer.GetNode(0, 0, 0)->mesh, nullptr);
+
+    DestroySingleObject(m_Data);
+    m_Data = nullptr;
+    renderer.CleanupMeshes();
+    EXPECT_TRUE(Frame(Vector3f(64.0F, 1.0e6F, 64.0F), 110.0F, 0.0F).empty());
+    renderer.ReloadAll();
+    renderer.ReloadBounds();
+    renderer.ReloadPrecomputedError();
+    EXPECT_EQ(Meshes(), 0);
 }
 } // namespace
