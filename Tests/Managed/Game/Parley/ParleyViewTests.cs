@@ -119,6 +119,26 @@ namespace GameParleyTests
         }
 
         [Test]
+        public void TheShorthandsCountEveryCallAndTheFacadeRefusesWithoutANetwork()
+        {
+            try
+            {
+                ParleyView view = MakeView("caller", 9);
+                int before = ParleyView.sentRpcCount;
+                GameProbe.BeginConsole();
+                view.RPC("Greet", ParleyTargets.All);
+                view.RPC("Greet", peer.mLocalActor);
+                string console = GameProbe.EndConsole();
+                Assert.AreEqual(before + 2, ParleyView.sentRpcCount);
+                Assert.IsTrue(console.Contains("The network cannot be used"), console);
+            }
+            finally
+            {
+                DestroyMade();
+            }
+        }
+
+        [Test]
         public void TheLevelPrefixReachesRegisteredAndLaterViews()
         {
             try
