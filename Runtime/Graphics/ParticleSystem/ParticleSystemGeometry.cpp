@@ -3,6 +3,7 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Misc/LineBuilder.h"
 #include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Threads/JobScheduler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,7 @@
 namespace
 {
 const Vector3f kQuadNormal(0.0F, 0.0F, 1.0F);
+const int16_t kQuadJobPriority = 0;
 
 struct SheetFrame
 {
@@ -173,6 +175,34 @@ void* GenerateParticleQuadsJob(void* config)
 {
     GenerateParticleQuads(*static_cast<const ParticleGeometryConfigInputData*>(config));
     return nullptr;
+}
+
+void GenerateParticleQuadChunk(const ParticleGeometryConfigInputData& chunk,
+                               JobScheduler* scheduler)
+{
+    const int group = chunk.count >= kMinParticlesForJobs && scheduler != nullptr
+                          ? scheduler->BeginGroup(kQuadJobPriority)
+                          : -1;
+    if (group < 0)
+    {
+        GenerateParticleQuads(chunk);
+        return;
+    }
+    ParticleGeometryConfigInputData jobs[kMaxParticlesPerChunk / kMaxParticlesPerJob + 1];
+    size_t jobCount = 0;
+    for (size_t start = 0; start < chunk.count; start += kMaxParticlesPerJob, ++jobCount)
+    {
+        ParticleGeometryConfigInputData& job = jobs[jobCount];
+        job = chunk;
+        job.first = chunk.first + start;
+        job.count = std::min(kMaxParticlesPerJob, chunk.count - start);
+        job.output = chunk.output + start * 4;
+        // A refused job is generated here rather than drawn unwritten.
+        if (!scheduler->SubmitJob(static_cast<unsigned long>(group), GenerateParticleQuadsJob, &job,
+                                  nullptr))
+            GenerateParticleQuads(job);
+    }
+    scheduler->WaitForGroup(static_cast<unsigned long>(group));
 }
 
 int ParticlesPerMeshBatch(int vertexCount, int indexCount)

@@ -7,7 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 
+class JobScheduler;
 class Mesh;
+
+constexpr size_t kMaxParticlesPerChunk = 5333;
+constexpr size_t kMinParticlesForJobs = 1536;
+constexpr size_t kMaxParticlesPerJob = 1024;
 
 enum ParticleSystemRenderMode
 {
@@ -70,6 +75,11 @@ struct ParticleGeometryConfigInputData
 void GenerateParticleQuads(const ParticleGeometryConfigInputData& config);
 // The job form of GenerateParticleQuads; the argument is a ParticleGeometryConfigInputData.
 void* GenerateParticleQuadsJob(void* config);
+// One chunk's quads: from kMinParticlesForJobs particles on in jobs of at most
+// kMaxParticlesPerJob in one group of the scheduler, waited for; on the calling thread for fewer,
+// without a scheduler or when no group or job can be had.
+void GenerateParticleQuadChunk(const ParticleGeometryConfigInputData& chunk,
+                               JobScheduler* scheduler);
 
 // The rectangle of a sheet tile: tile 0 is the top-left one and rows run downward.
 void GetFrameUV(int tile, int tilesX, float tileWidth, float tileHeight, Vector2f& uv,

@@ -30,7 +30,6 @@ const float kDefaultMaxParticleSize = 0.5F;
 const float kDefaultLengthScale = 2.0F;
 // Sub-emitter trees are walked no deeper than the component follows them.
 const int kMaxSubEmitterDepth = 16;
-const JobScheduler::Priority kQuadJobPriority = 0;
 
 float FiniteOr(float value, float fallback)
 {
@@ -367,31 +366,9 @@ void ParticleSystemRenderer::DrawQuads(const ParticleSystemGeomConstInputData& i
         if (!vbo.GetChunk(kQuadChannels, static_cast<uint32_t>(count * 4), 0,
                           DynamicVBO::kDrawQuads, &vertices, nullptr))
             return;
-        ParticleGeometryConfigInputData whole{
-            &input, &particles, &temp, first, count, static_cast<ParticleQuadVertex*>(vertices)};
-        JobScheduler* scheduler = GetJobScheduler();
-        const int group = count >= kMinParticlesForJobs && scheduler != nullptr
-                              ? scheduler->BeginGroup(kQuadJobPriority)
-                              : -1;
-        if (group < 0)
-            GenerateParticleQuads(whole);
-        else
-        {
-            ParticleGeometryConfigInputData jobs[kMaxParticlesPerChunk / kMaxParticlesPerJob + 1];
-            size_t jobCount = 0;
-            for (size_t start = 0; start < count; start += kMaxParticlesPerJob, ++jobCount)
-            {
-                jobs[jobCount] = whole;
-                jobs[jobCount].first = first + start;
-                jobs[jobCount].count = std::min(kMaxParticlesPerJob, count - start);
-                jobs[jobCount].output = whole.output + start * 4;
-                // A refused job is generated here rather than drawn unwritten.
-                if (!scheduler->SubmitJob(static_cast<unsigned long>(group),
-                                          GenerateParticleQuadsJob, &jobs[jobCount], nullptr))
-                    GenerateParticleQuads(jobs[jobCount]);
-            }
-            scheduler->WaitForGroup(static_cast<unsigned long>(group));
-        }
+        GenerateParticleQuadChunk(
+            {&input, &particles, &temp, first, count, static_cast<ParticleQuadVertex*>(vertices)},
+            GetJobScheduler());
         vbo.ReleaseChunk(static_cast<uint32_t>(count * 4), 0);
         const Matrix4x4f savedView = device.GetViewMatrix();
         device.SetViewMatrix(Matrix4x4f::identity.GetPtr());

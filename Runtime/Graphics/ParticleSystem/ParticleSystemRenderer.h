@@ -18,10 +18,6 @@ class ParticleSystemRenderer : public Renderer
     DECLARE_OBJECT_SERIALIZE()
 
 public:
-    static constexpr size_t kMaxParticlesPerChunk = 5333;
-    static constexpr size_t kMinParticlesForJobs = 1536;
-    static constexpr size_t kMaxParticlesPerJob = 1024;
-
     ParticleSystemRenderer(MemLabelId label, ObjectCreationMode mode);
     ~ParticleSystemRenderer() override;
 
