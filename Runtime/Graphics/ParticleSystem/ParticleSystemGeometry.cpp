@@ -21,35 +21,53 @@ struct SheetFrame
     float blend;
 };
 
-SheetFrame SheetFrameOf(const ParticleSystemGeomConstInputData& input,
-                        const ParticleSystemParticlesTempData& temp, size_t i)
+// The sheet's tiles, worked out once per range.
+struct SheetLayout
+{
+    int tilesX;
+    float tiles;
+    float width;
+    float height;
+};
+
+SheetLayout SheetLayoutOf(const ParticleSystemGeomConstInputData& input)
 {
     const int tilesX = std::max(input.numTilesX, 1);
     const int tilesY = std::max(input.numTilesY, 1);
-    const float s = temp.sheetIndex != nullptr
-                        ? temp.sheetIndex[i] * static_cast<float>(tilesX * tilesY)
-                        : 0.0F;
+    return {tilesX, static_cast<float>(tilesX * tilesY), 1.0F / static_cast<float>(tilesX),
+            1.0F / static_cast<float>(tilesY)};
+}
+
+SheetFrame SheetFrameOf(const SheetLayout& layout, const ParticleSystemParticlesTempData& temp,
+                        size_t i)
+{
+    const float s = temp.sheetIndex != nullptr ? temp.sheetIndex[i] * layout.tiles : 0.0F;
     // A hostile sheet position must not make an integer out of range.
     const float clamped = std::isfinite(s) ? std::clamp(s, 0.0F, 1.0e6F) : 0.0F;
     const int tile = static_cast<int>(clamped);
     SheetFrame frame;
     frame.blend = clamped - std::floor(clamped);
-    const float width = 1.0F / static_cast<float>(tilesX);
-    const float height = 1.0F / static_cast<float>(tilesY);
     Vector2f nextSize;
-    GetFrameUV(tile, tilesX, width, height, frame.uv, frame.size);
-    GetFrameUV(tile + 1, tilesX, width, height, frame.nextUV, nextSize);
+    GetFrameUV(tile, layout.tilesX, layout.width, layout.height, frame.uv, frame.size);
+    GetFrameUV(tile + 1, layout.tilesX, layout.width, layout.height, frame.nextUV, nextSize);
     return frame;
 }
 
-// The largest size the particle may be drawn at its view depth.
-float SizeLimit(const ParticleSystemGeomConstInputData& input, float viewDepth)
+// The largest size a particle may be drawn at view depth z: perDepth x z + constant.
+struct SizeLimit
 {
-    const float width = input.maxParticleSize * input.farPlaneWidth;
-    if (input.orthographic || !(input.farClip > 0.0F))
-        return width;
-    return -width * viewDepth / input.farClip;
-}
+    float perDepth;
+    float constant;
+
+    explicit SizeLimit(const ParticleSystemGeomConstInputData& input)
+    {
+        const float width = input.maxParticleSize * input.farPlaneWidth;
+        const bool flat = input.orthographic || !(input.farClip > 0.0F);
+        perDepth = flat ? 0.0F : -width / input.farClip;
+        constant = flat ? width : 0.0F;
+    }
+    float At(float z) const { return perDepth * z + constant; }
+};
 
 void WriteCorner(ParticleQuadVertex& out, const Vector3f& position, ColorRGBA32 color,
                  const SheetFrame& frame, float u, float v)
@@ -97,7 +115,7 @@ void StretchedCorners(const ParticleSystemGeomConstInputData& input,
                              ? input.velocityScale + size * input.lengthScale / std::sqrt(lengthSq)
                              : 0.0F;
     const Vector3f tail = input.viewMatrix.MultiplyPoint3(world - u * length);
-    const float h = 0.5F * std::min(SizeLimit(input, tail.z), size);
+    const float h = 0.5F * std::min(SizeLimit(input).At(tail.z), size);
     const Vector2f e2 = Calculate2DLineExtrusion(head, head - tail, h);
     const Vector3f e(e2.x, e2.y, 0.0F);
     corners[0] = head + e;
@@ -125,7 +143,29 @@ void GetFrameUV(int tile, int tilesX, float tileWidth, float tileHeight, Vector2
     size = Vector2f(tileWidth, tileHeight);
 }
 
-void GenerateParticleQuads(const ParticleGeometryConfigInputData& config)
+namespace
+{
+// Billboards straight from the particle's space into the view's, the common case kept lean.
+void GenerateBillboards(const ParticleGeometryConfigInputData& config, const SheetLayout& layout)
+{
+    const ParticleSystemGeomConstInputData& input = *config.input;
+    const ParticleSystemParticles& particles = *config.particles;
+    const ParticleSystemParticlesTempData& temp = *config.temp;
+    Matrix4x4f toView = input.viewMatrix;
+    toView *= input.particleToWorld;
+    const SizeLimit limit(input);
+    ParticleQuadVertex* out = config.output;
+    for (size_t i = config.first; i < config.first + config.count; ++i, out += 4)
+    {
+        const Vector3f view = toView.MultiplyPoint3(particles.position[i]);
+        const float h = 0.5F * std::min(limit.At(view.z), temp.size[i]);
+        Vector3f corners[4];
+        BillboardCorners(view, h, particles.rotation[i], corners);
+        WriteQuad(out, corners, temp.color[i], SheetFrameOf(layout, temp, i));
+    }
+}
+
+void GenerateWorldQuads(const ParticleGeometryConfigInputData& config, const SheetLayout& layout)
 {
     const ParticleSystemGeomConstInputData& input = *config.input;
     const ParticleSystemParticles& particles = *config.particles;
@@ -133,42 +173,40 @@ void GenerateParticleQuads(const ParticleGeometryConfigInputData& config)
     // The vertical quad's right axis is the same for every particle.
     const Vector3f up = Vector3f::yAxis;
     const Vector3f right = NormalizeSafe(Cross(up, input.viewZAxis));
+    const SizeLimit limit(input);
     ParticleQuadVertex* out = config.output;
     for (size_t i = config.first; i < config.first + config.count; ++i, out += 4)
     {
         const Vector3f world = input.particleToWorld.MultiplyPoint3(particles.position[i]);
         const float size = temp.size[i];
-        const float angle = particles.rotation[i];
-        const SheetFrame frame = SheetFrameOf(input, temp, i);
         Vector3f corners[4];
-        switch (input.renderMode)
-        {
-        case kParticleRenderStretched:
+        if (input.renderMode == kParticleRenderStretched)
             StretchedCorners(input, particles, i, size, world, corners);
-            break;
-        case kParticleRenderHorizontal:
-        case kParticleRenderVertical:
+        else
         {
             const float depth = input.viewMatrix.MultiplyPoint3(world).z;
-            const float h = 0.5F * std::min(SizeLimit(input, depth), size);
-            const float c = std::cos(angle);
-            const float s = std::sin(angle);
+            const float h = 0.5F * std::min(limit.At(depth), size);
+            const float c = std::cos(particles.rotation[i]);
+            const float s = std::sin(particles.rotation[i]);
             if (input.renderMode == kParticleRenderHorizontal)
                 FlatCorners(input, world, h, Vector3f(-c, 0.0F, s), Vector3f(s, 0.0F, c), corners);
             else
                 FlatCorners(input, world, h, right * c + up * s, up * c - right * s, corners);
-            break;
         }
-        default:
-        {
-            const Vector3f view = input.viewMatrix.MultiplyPoint3(world);
-            const float h = 0.5F * std::min(SizeLimit(input, view.z), size);
-            BillboardCorners(view, h, angle, corners);
-            break;
-        }
-        }
-        WriteQuad(out, corners, temp.color[i], frame);
+        WriteQuad(out, corners, temp.color[i], SheetFrameOf(layout, temp, i));
     }
+}
+} // namespace
+
+void GenerateParticleQuads(const ParticleGeometryConfigInputData& config)
+{
+    const SheetLayout layout = SheetLayoutOf(*config.input);
+    const int mode = config.input->renderMode;
+    if (mode == kParticleRenderStretched || mode == kParticleRenderHorizontal ||
+        mode == kParticleRenderVertical)
+        GenerateWorldQuads(config, layout);
+    else
+        GenerateBillboards(config, layout);
 }
 
 void* GenerateParticleQuadsJob(void* config)
