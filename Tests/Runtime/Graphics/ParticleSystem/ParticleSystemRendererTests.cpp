@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/SubModule.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemSort.h"
 #include "Runtime/Misc/ManagerLoading.h"
 #include "Runtime/Shaders/Material.h"
@@ -15,6 +16,7 @@
 #include "Tests/Runtime/Graphics/ParticleSystem/ParticleSystemTestSupport.h"
 #include "Tests/Support/Runtime/GLCallCounter.h"
 #include "Tests/Support/Runtime/HeadlessGfxDevice.h"
+#include "Tests/Support/Runtime/MeshForTests.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -447,5 +449,65 @@ TEST_F(ParticleSystemRendererDrawTest, NothingIsDrawnWithoutParticlesOrAMesh)
     Draw(renderer);
     EXPECT_EQ(calls.Count("glDrawElements"), 0);
     EXPECT_TRUE(PixelNear(PixelAt(0.0F, 0.0F), kBlack, 0));
+}
+TEST_F(ParticleSystemRendererDrawTest, MeshModeDrawsOneScaledCopyPerParticle)
+{
+    ParticleSystem& system = MakeSystem();
+    ParticleSystemRenderer& renderer = RendererOf(system);
+    Mesh* mesh = NewMesh();
+    MakeQuad(*mesh, -0.5F, -0.5F, 0.5F, 0.5F);
+    renderer.SetMesh(mesh);
+    renderer.SetRenderMode(kParticleRenderMesh);
+    ASSERT_EQ(renderer.GetCachedMesh(), mesh);
+    EXPECT_EQ(renderer.GetCachedIndices().size(), 6U);
+    const std::vector<ParticleSystemParticle> records = {
+        MakeParticle(Vector3f(-1.0F, 0.0F, 0.0F), 0.5F, kRed),
+        MakeParticle(Vector3f(1.0F, 0.0F, 0.0F), 1.0F, kGreen)};
+    system.SetParticlesExternal(records.data(), 2);
+    GLCallCounter calls;
+    Draw(renderer);
+    EXPECT_EQ(calls.Count("glDrawElements"), 1) << calls.Summary();
+    EXPECT_EQ(m_Headless.GetDevice().GetFrameStats().GetDrawStats().triangles, 4);
+    // Drawing in mesh mode makes the system keep axes of rotation.
+    EXPECT_TRUE(system.GetParticles().usesAxisOfRotation);
+    EXPECT_TRUE(PixelNear(PixelAt(-1.0F, 0.0F), kRed, 8));
+    EXPECT_TRUE(PixelNear(PixelAt(-1.0F, 0.4F), kBlack, 0));
+    EXPECT_TRUE(PixelNear(PixelAt(1.0F, 0.4F), kGreen, 8));
+    EXPECT_TRUE(PixelNear(PixelAt(0.0F, 0.0F), kBlack, 0));
+    renderer.SetMesh(PPtr<Mesh>());
+    DestroyMesh(mesh);
+}
+TEST_F(ParticleSystemRendererDrawTest, SubEmittersAreDrawnByTheParentUnlessTheyHaveARenderer)
+{
+    ParticleSystem& parent = MakeSystem("Parent");
+    ParticleSystem& child = MakeSystem("Child");
+    parent.GetSubModule().SetEnabled(true);
+    parent.GetSubModule().GetSubEmitter(ParticleSystemState::kSubEmitterDeath) = &child;
+    const std::vector<ParticleSystemParticle> own = {
+        MakeParticle(Vector3f(-1.0F, 0.0F, 0.0F), 0.5F, kRed)};
+    const std::vector<ParticleSystemParticle> spawned = {
+        MakeParticle(Vector3f(1.0F, 0.0F, 0.0F), 0.5F, kGreen)};
+    parent.SetParticlesExternal(own.data(), 1);
+    child.SetParticlesExternal(spawned.data(), 1);
+    ParticleSystemRenderer& renderer = RendererOf(parent);
+
+    // The child keeps its own renderer: the parent draws only its own particle.
+    EXPECT_EQ(ParticleSystemRenderer::CalculateTotalNumberOfParticles(parent, true), 1U);
+    Draw(renderer);
+    EXPECT_TRUE(PixelNear(PixelAt(1.0F, 0.0F), kBlack, 0));
+
+    DestroyObjectHighLevel(&RendererOf(child));
+    EXPECT_EQ(ParticleSystemRenderer::CalculateTotalNumberOfParticles(parent, true), 2U);
+    for (const int sortMode : {kParticleSortNone, kParticleSortByDistance})
+    {
+        renderer.SetSortMode(sortMode);
+        GLCallCounter calls;
+        Draw(renderer);
+        // Sorting by distance merges the tree into one draw.
+        EXPECT_EQ(calls.Count("glDrawElements"), sortMode == kParticleSortNone ? 2 : 1)
+            << calls.Summary();
+        EXPECT_TRUE(PixelNear(PixelAt(-1.0F, 0.0F), kRed, 8)) << sortMode;
+        EXPECT_TRUE(PixelNear(PixelAt(1.0F, 0.0F), kGreen, 8)) << sortMode;
+    }
 }
 } // namespace
