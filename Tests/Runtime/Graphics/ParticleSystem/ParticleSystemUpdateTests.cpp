@@ -4,12 +4,39 @@
 #include "Tests/Runtime/Graphics/ParticleSystem/ParticleSystemTestSupport.h"
 #include "Tests/Support/Core/LogCapture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace
 {
+// Nanoseconds each thread of the process has run so far, by thread id, as the kernel's scheduler
+// counts them: the jobs' own code carries no probe.
+std::map<std::string, uint64_t> ThreadRunTimes()
+{
+    std::map<std::string, uint64_t> times;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    {
+        uint64_t ns = 0;
+        if (std::ifstream(task.path() / "schedstat") >> ns)
+            times[task.path().filename()] = ns;
+    }
+    return times;
+}
+
+uint64_t CurrentThreadRunTime()
+{
+    uint64_t ns = 0;
+    std::ifstream("/proc/thread-self/schedstat") >> ns;
+    return ns;
+}
+
 class ParticleSystemUpdateTest : public ParticleSystemFixture
 {
 protected:
@@ -195,6 +222,52 @@ TEST_F(ParticleSystemJobsTest, WorkersGiveTheSameParticlesAsTheMainThread)
     for (int frame = 0; frame < 5; ++frame)
         ParticleSystem::UpdateList(ParticleSystem::GetUpdateList(), 0.05F, false, workers);
     EXPECT_EQ(Positions(systems), expected);
+}
+
+TEST_F(ParticleSystemJobsTest, TheSystemsAreSteppedOnTheWorkerThreads)
+{
+    const std::map<std::string, uint64_t> before = ThreadRunTimes();
+    std::vector<ParticleSystem*> systems = MakeSystems(8);
+    for (ParticleSystem* system : systems)
+    {
+        system->GetInitialModule().SetMaxNumParticles(100000);
+        system->SetStartLifeTime(100.0F);
+        system->Emit(100000);
+    }
+    // What one job costs: a frame of every job on this thread after the one that starts the
+    // particles, shared out.
+    JobScheduler inline_(0, 4, -1);
+    ParticleSystem::UpdateList(ParticleSystem::GetUpdateList(), 0.1F, false, inline_);
+    const uint64_t start = CurrentThreadRunTime();
+    ParticleSystem::UpdateList(ParticleSystem::GetUpdateList(), 0.1F, false, inline_);
+    const uint64_t jobCost = (CurrentThreadRunTime() - start) / systems.size();
+    ASSERT_GT(jobCost, 0u);
+
+    JobScheduler workers(3, 4, -1);
+    // The threads that came with the scheduler are its workers.
+    std::vector<std::string> ours;
+    for (const auto& [id, ns] : ThreadRunTimes())
+        if (!before.contains(id))
+            ours.push_back(id);
+    ASSERT_EQ(ours.size(), 3u);
+    auto workerTime = [&ours]()
+    {
+        const std::map<std::string, uint64_t> now = ThreadRunTimes();
+        uint64_t sum = 0;
+        for (const std::string& id : ours)
+            sum += now.contains(id) ? now.at(id) : 0;
+        return sum;
+    };
+    // Waiting for work costs a worker far less than a job, so a frame in which the workers ran
+    // for a job's cost ran jobs there. This thread may take them all in a frame or two.
+    uint64_t mostInOneFrame = 0;
+    for (int frame = 0; frame < 10 && mostInOneFrame < jobCost; ++frame)
+    {
+        const uint64_t idle = workerTime();
+        ParticleSystem::UpdateList(ParticleSystem::GetUpdateList(), 0.1F, false, workers);
+        mostInOneFrame = std::max(mostInOneFrame, workerTime() - idle);
+    }
+    EXPECT_GE(mostInOneFrame, jobCost);
 }
 
 TEST_F(ParticleSystemJobsTest, WithEveryGroupTakenNoSystemStepsAndFinishedOnesRetire)
