@@ -10,9 +10,12 @@
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
 #include "Tests/Runtime/Terrain/TerrainTestSupport.h"
 #include "Tests/Support/Core/LogCapture.h"
+#include "Tests/Support/Core/TestFolders.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -250,5 +253,70 @@ TEST_F(SplatMaterialsTest, GoneTerrainDataDrawsNothing)
     materials.GetMaterials(passCount);
     EXPECT_EQ(passCount, 0);
     EXPECT_EQ(materials.GetSplatBaseMaterial(), nullptr);
+}
+} // namespace
+
+namespace
+{
+std::string ReadBuiltinShader(const char* file)
+{
+    std::ifstream in(GetSourceFolderForTests() + "/Tools/DataBuilder/BuiltinResources/" + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The first-pass shader's passes over a quad, the layers split down the middle by the control
+// map: each half shows its own layer's colour.
+TEST_F(SplatMaterialsTest, TheFirstPassShowsEachLayerWhereItsChannelIsSet)
+{
+    Shaders({kDiffuse, ReadBuiltinShader("TerrainSplat-FirstPass.shadeform"),
+             ReadBuiltinShader("TerrainSplat-AddPass.shadeform")});
+    auto solid = [&](ColorRGBA32 color)
+    {
+        Texture2D* texture = Texture();
+        std::vector<ColorRGBA32> pixels(16, color);
+        texture->SetPixels32(0, pixels.data());
+        texture->UpdateImageData();
+        return texture;
+    };
+    std::vector<SplatPrototype> layers(2);
+    layers[0].texture = solid(ColorRGBA32(200, 40, 40, 255));
+    layers[1].texture = solid(ColorRGBA32(40, 40, 200, 255));
+    SplatDatabase& splats = m_Terrain->GetSplatDatabase();
+    splats.SetAlphamapResolution(16);
+    splats.SetSplatPrototypes(layers);
+    std::vector<float> weights(16 * 16 * 2);
+    for (int j = 0; j < 16; ++j)
+        for (int i = 0; i < 16; ++i)
+            weights[size_t(j * 16 + i) * 2 + (i < 8 ? 0 : 1)] = 1.0F;
+    splats.SetAlphamaps(0, 0, 16, 16, weights.data());
+    SplatMaterials materials((PPtr<TerrainData>(m_Terrain)));
+    int passCount = 0;
+    Vektu::Material* material = materials.GetMaterials(passCount)[0];
+    ASSERT_EQ(passCount, 1);
+    ASSERT_TRUE(material->GetShader()->IsSupported());
+    EXPECT_EQ(material->GetPassCount(), 4);
+    const float black[4] = {0.0F, 0.0F, 0.0F, 1.0F};
+    device().Clear(kGfxClearColor | kGfxClearDepth, black, 1.0F, 0);
+    for (int pass = 0; pass < material->GetPassCount(); ++pass)
+    {
+        material->SetPass(pass);
+        const float corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        device().ImmediateBegin(kPrimitiveQuads);
+        for (const auto& corner : corners)
+        {
+            device().ImmediateTexCoordAll(corner[0], corner[1], 0);
+            device().ImmediateVertex(corner[0] * kSize, corner[1] * kSize, 0.0F);
+        }
+        device().ImmediateEnd();
+    }
+    const ColorRGBA32 left = headless.ReadPixel(kSize / 4, kSize / 2);
+    const ColorRGBA32 right = headless.ReadPixel(3 * kSize / 4, kSize / 2);
+    // Lit, so only the layers' balance of channels is fixed.
+    EXPECT_GT(left.r, 2 * left.b) << int(left.r) << " " << int(left.g) << " " << int(left.b);
+    EXPECT_GT(right.b, 2 * right.r) << int(right.r) << " " << int(right.g) << " " << int(right.b);
+    EXPECT_GT(left.r, 20);
+    EXPECT_GT(right.b, 20);
 }
 } // namespace
