@@ -101,6 +101,23 @@ void LockCursor(MonoBoolean locked)
         VEKTU_DELETE(ExchangeScreenManager(gUnlockedScreen), kMemDefault);
 }
 
+// Reaches the size the platform layer sets when its surface changes.
+struct ScreenSizer : ScreenManager
+{
+    static void Set(ScreenManager& screen, int width, int height)
+    {
+        (screen.*&ScreenSizer::SetSize)(width, height);
+    }
+};
+
+// The layout limits a behaviour's root to the screen manager's size.
+void SetScreenSize(int width, int height)
+{
+    if (GetScreenManagerPtr() == nullptr)
+        ExchangeScreenManager(VEKTU_NEW(ScreenManager, kMemDefault)());
+    ScreenSizer::Set(GetScreenManager(), width, height);
+}
+
 // A script event made by the script host from a record with these fields and a command name.
 MonoObject* NewScriptEvent(int type, float x, float y, int keyCode, MonoString* commandName)
 {
@@ -146,6 +163,7 @@ VEKTU_PROBE_REGISTRAR(KeyboardBehaviour)
 VEKTU_PROBE_REGISTRAR(MouseUsed)
 VEKTU_PROBE_REGISTRAR(UseWindows)
 VEKTU_PROBE_REGISTRAR(LockCursor)
+VEKTU_PROBE_REGISTRAR(SetScreenSize)
 VEKTU_PROBE_REGISTRAR(NewScriptEvent)
 VEKTU_PROBE_REGISTRAR(ReadRecord)
 VEKTU_PROBE_REGISTRAR(BeginConsole)
@@ -162,6 +180,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GUI_GUIProbe_MouseUsed,
     Register_VektuTests_GUI_GUIProbe_UseWindows,
     Register_VektuTests_GUI_GUIProbe_LockCursor,
+    Register_VektuTests_GUI_GUIProbe_SetScreenSize,
     Register_VektuTests_GUI_GUIProbe_NewScriptEvent,
     Register_VektuTests_GUI_GUIProbe_ReadRecord,
     Register_VektuTests_GUI_GUIProbe_BeginConsole,

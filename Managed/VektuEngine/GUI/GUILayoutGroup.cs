@@ -1,0 +1,452 @@
+using System;
+using System.Collections.Generic;
+using System.Text;
+
+namespace VektuEngine
+{
+    // A horizontal or vertical stack of layout entries. Widths are computed and placed for the
+    // whole tree before any height, so children whose height depends on their width see it.
+    internal class GUILayoutGroup : GUILayoutEntry
+    {
+        public List<GUILayoutEntry> entries = new List<GUILayoutEntry>();
+        public bool vertical = true;
+        public bool localOrigin = false;
+        public float spacing;
+        public bool windowGroup = false;
+        public int windowID = -1;
+        public int cursor;
+        protected int stretchSumX = 100;
+        protected int stretchSumY = 100;
+        protected bool widthOptionGiven;
+        protected bool heightOptionGiven;
+        protected float childMinWidth = 100;
+        protected float childMaxWidth = 100;
+        protected float childMinHeight = 100;
+        protected float childMaxHeight = 100;
+
+        readonly RectOffset m_Margin = new RectOffset();
+
+        public GUILayoutGroup() : base(0, 0, 0, 0, GUIStyle.none) {}
+
+        public GUILayoutGroup(GUIStyle style, GUILayoutOption[] options) : base(0, 0, 0, 0, style)
+        {
+            if (options != null)
+                ApplyOptions(options);
+            CopyMargin(style ?? GUIStyle.none);
+        }
+
+        public override RectOffset margin { get { return m_Margin; } }
+
+        protected override void ApplyStyleSettings(GUIStyle style)
+        {
+            base.ApplyStyleSettings(style);
+            CopyMargin(style);
+        }
+
+        void CopyMargin(GUIStyle style)
+        {
+            RectOffset source = style.margin;
+            m_Margin.left = source.left;
+            m_Margin.right = source.right;
+            m_Margin.top = source.top;
+            m_Margin.bottom = source.bottom;
+        }
+
+        public override void ApplyOptions(GUILayoutOption[] options)
+        {
+            if (options == null)
+                return;
+            base.ApplyOptions(options);
+            foreach (GUILayoutOption option in options)
+            {
+                switch (option.type)
+                {
+                    case GUILayoutOption.Type.fixedWidth:
+                    case GUILayoutOption.Type.minWidth:
+                    case GUILayoutOption.Type.maxWidth:
+                        widthOptionGiven = true;
+                        break;
+                    case GUILayoutOption.Type.fixedHeight:
+                    case GUILayoutOption.Type.minHeight:
+                    case GUILayoutOption.Type.maxHeight:
+                        heightOptionGiven = true;
+                        break;
+                    case GUILayoutOption.Type.spacing:
+                        spacing = (int)option.value;
+                        break;
+                }
+            }
+        }
+
+        public void Add(GUILayoutEntry e)
+        {
+            entries.Add(e);
+        }
+
+        public void ResetCursor()
+        {
+            cursor = 0;
+        }
+
+        public GUILayoutEntry GetNext()
+        {
+            CheckCursor();
+            return entries[cursor++];
+        }
+
+        public Rect PeekNext()
+        {
+            CheckCursor();
+            return entries[cursor].rect;
+        }
+
+        void CheckCursor()
+        {
+            if (cursor < entries.Count)
+                return;
+            throw new ArgumentException("Getting control " + cursor + "'s position in a group with only " +
+                                        entries.Count + " controls when doing " + CurrentEventType() +
+                                        ": the controls drawn differ from those of the layout event.");
+        }
+
+        public Rect GetLast()
+        {
+            if (cursor == 0)
+            {
+                Debug.LogError("You cannot call GetLast immediately after beginning a group.");
+                return dummyRect;
+            }
+            if (cursor > entries.Count)
+            {
+                Debug.LogError("Getting control " + cursor + "'s position in a group with only " + entries.Count +
+                               " controls when doing " + CurrentEventType());
+                return dummyRect;
+            }
+            return entries[cursor - 1].rect;
+        }
+
+        static string CurrentEventType()
+        {
+            Event current = Event.current;
+            return current != null ? current.type.ToString() : "no event";
+        }
+
+        static bool IsSpace(GUILayoutEntry e)
+        {
+            return ReferenceEquals(e.style, GUILayoutUtility.spaceStyle);
+        }
+
+        bool IsStyled()
+        {
+            return !ReferenceEquals(style, GUIStyle.none);
+        }
+
+        public override void CalcWidth()
+        {
+            if (entries.Count == 0)
+            {
+                minWidth = maxWidth = style.padding.horizontal;
+                return;
+            }
+            int outerLeft = 0;
+            int outerRight = 0;
+            childMinWidth = childMaxWidth = 0;
+            stretchSumX = 0;
+            if (vertical)
+                StackAcross(true, ref outerLeft, ref outerRight);
+            else
+                StackAlong(true, ref outerLeft, ref outerRight);
+            RectOffset padding = style.padding;
+            float leftPad = 0;
+            float rightPad = 0;
+            if (IsStyled() || heightOptionGiven)
+            {
+                leftPad = Math.Max(padding.left, outerLeft);
+                rightPad = Math.Max(padding.right, outerRight);
+            }
+            else
+            {
+                m_Margin.left = outerLeft;
+                m_Margin.right = outerRight;
+            }
+            minWidth = Math.Max(minWidth, childMinWidth + leftPad + rightPad);
+            if (maxWidth == 0)
+            {
+                stretchWidth += stretchSumX + (style.stretchWidth ? 1 : 0);
+                maxWidth = childMaxWidth + leftPad + rightPad;
+            }
+            else
+            {
+                stretchWidth = 0;
+            }
+            maxWidth = Math.Max(maxWidth, minWidth);
+            if (style.fixedWidth != 0)
+            {
+                minWidth = maxWidth = style.fixedWidth;
+                stretchWidth = 0;
+            }
+        }
+
+        public override void CalcHeight()
+        {
+            if (entries.Count == 0)
+            {
+                minHeight = maxHeight = style.padding.vertical;
+                return;
+            }
+            int outerTop = 0;
+            int outerBottom = 0;
+            childMinHeight = childMaxHeight = 0;
+            stretchSumY = 0;
+            if (vertical)
+                StackAlong(false, ref outerTop, ref outerBottom);
+            else
+                StackAcross(false, ref outerTop, ref outerBottom);
+            RectOffset padding = style.padding;
+            float topPad = 0;
+            float bottomPad = 0;
+            if (IsStyled() || widthOptionGiven)
+            {
+                topPad = Math.Max(padding.top, outerTop);
+                bottomPad = Math.Max(padding.bottom, outerBottom);
+            }
+            else
+            {
+                m_Margin.top = outerTop;
+                m_Margin.bottom = outerBottom;
+            }
+            minHeight = Math.Max(minHeight, childMinHeight + topPad + bottomPad);
+            if (maxHeight == 0)
+            {
+                stretchHeight += stretchSumY + (style.stretchHeight ? 1 : 0);
+                maxHeight = childMaxHeight + topPad + bottomPad;
+            }
+            else
+            {
+                stretchHeight = 0;
+            }
+            maxHeight = Math.Max(maxHeight, minHeight);
+            if (style.fixedHeight != 0)
+            {
+                minHeight = maxHeight = style.fixedHeight;
+                stretchHeight = 0;
+            }
+        }
+
+        // Children side by side along the axis measured: neighbouring margins collapse to the larger.
+        void StackAlong(bool horizontal, ref int outerStart, ref int outerEnd)
+        {
+            float childMin = 0;
+            float childMax = 0;
+            int stretchSum = 0;
+            int previousEnd = 0;
+            bool first = true;
+            foreach (GUILayoutEntry e in entries)
+            {
+                if (horizontal)
+                    e.CalcWidth();
+                else
+                    e.CalcHeight();
+                RectOffset m = e.margin;
+                float eMin = horizontal ? e.minWidth : e.minHeight;
+                float eMax = horizontal ? e.maxWidth : e.maxHeight;
+                if (!IsSpace(e))
+                {
+                    int gap = first ? 0 : Math.Max(previousEnd, horizontal ? m.left : m.top);
+                    childMin += eMin + spacing + gap;
+                    childMax += eMax + spacing + gap;
+                    previousEnd = horizontal ? m.right : m.bottom;
+                    first = false;
+                }
+                else
+                {
+                    childMin += eMin;
+                    childMax += eMax;
+                }
+                stretchSum += horizontal ? e.stretchWidth : e.stretchHeight;
+            }
+            childMin -= spacing;
+            childMax -= spacing;
+            RectOffset firstMargin = entries[0].margin;
+            outerStart = horizontal ? firstMargin.left : firstMargin.top;
+            outerEnd = previousEnd;
+            StoreChildRange(horizontal, childMin, childMax, stretchSum);
+        }
+
+        // Children across the axis measured: the group takes the widest; only the width pass adds
+        // the children's margins.
+        void StackAcross(bool horizontal, ref int outerStart, ref int outerEnd)
+        {
+            float childMin = 0;
+            float childMax = 0;
+            int stretchSum = 0;
+            bool first = true;
+            foreach (GUILayoutEntry e in entries)
+            {
+                if (horizontal)
+                    e.CalcWidth();
+                else
+                    e.CalcHeight();
+                RectOffset m = e.margin;
+                if (!IsSpace(e))
+                {
+                    int start = horizontal ? m.left : m.top;
+                    int end = horizontal ? m.right : m.bottom;
+                    outerStart = first ? start : Math.Min(outerStart, start);
+                    outerEnd = first ? end : Math.Min(outerEnd, end);
+                    first = false;
+                    if (horizontal)
+                    {
+                        childMin = Math.Max(e.minWidth + m.horizontal, childMin);
+                        childMax = Math.Max(e.maxWidth + m.horizontal, childMax);
+                    }
+                    else
+                    {
+                        childMin = Math.Max(e.minHeight, childMin);
+                        childMax = Math.Max(e.maxHeight, childMax);
+                    }
+                }
+                stretchSum += horizontal ? e.stretchWidth : e.stretchHeight;
+            }
+            if (horizontal)
+            {
+                childMin -= outerStart + outerEnd;
+                childMax -= outerStart + outerEnd;
+            }
+            StoreChildRange(horizontal, childMin, childMax, stretchSum);
+        }
+
+        void StoreChildRange(bool horizontal, float childMin, float childMax, int stretchSum)
+        {
+            if (horizontal)
+            {
+                childMinWidth = childMin;
+                childMaxWidth = childMax;
+                stretchSumX = stretchSum;
+            }
+            else
+            {
+                childMinHeight = childMin;
+                childMaxHeight = childMax;
+                stretchSumY = stretchSum;
+            }
+        }
+
+        public override void SetHorizontal(float x, float width)
+        {
+            base.SetHorizontal(x, width);
+            if (localOrigin)
+                x = 0;
+            if (vertical)
+                PlaceAcross(true, x, width);
+            else
+                PlaceAlong(true, x, width);
+        }
+
+        public override void SetVertical(float y, float height)
+        {
+            base.SetVertical(y, height);
+            if (entries.Count == 0)
+                return;
+            if (localOrigin)
+                y = 0;
+            if (vertical)
+                PlaceAlong(false, y, height);
+            else
+                PlaceAcross(false, y, height);
+        }
+
+        // Every child spans the group's extent on this axis, less margins or padding.
+        void PlaceAcross(bool horizontal, float start, float size)
+        {
+            RectOffset pad = style.padding;
+            bool styled = IsStyled();
+            float outerStart = start - (horizontal ? m_Margin.left : m_Margin.top);
+            float outerSize = size + (horizontal ? m_Margin.horizontal : m_Margin.vertical);
+            foreach (GUILayoutEntry e in entries)
+            {
+                RectOffset m = e.margin;
+                int mStart = horizontal ? m.left : m.top;
+                int mEnd = horizontal ? m.right : m.bottom;
+                float childStart;
+                float childSize;
+                if (styled)
+                {
+                    int lead = Math.Max(mStart, horizontal ? pad.left : pad.top);
+                    childStart = start + lead;
+                    childSize = size - Math.Max(mEnd, horizontal ? pad.right : pad.bottom) - lead;
+                }
+                else
+                {
+                    childStart = outerStart + mStart;
+                    childSize = outerSize - mStart - mEnd;
+                }
+                if (horizontal)
+                    e.SetHorizontal(childStart, e.stretchWidth != 0 ? childSize
+                                                                    : Mathf.Clamp(childSize, e.minWidth, e.maxWidth));
+                else
+                    e.SetVertical(childStart, e.stretchHeight != 0 ? childSize
+                                                                   : Mathf.Clamp(childSize, e.minHeight, e.maxHeight));
+            }
+        }
+
+        // Children follow each other: all take the same fraction of their min-to-max range, and
+        // only past every maximum does the rest go to the stretching children by weight.
+        void PlaceAlong(bool horizontal, float start, float size)
+        {
+            if (IsStyled())
+            {
+                RectOffset pad = style.padding;
+                float startPad = horizontal ? pad.left : pad.top;
+                float endPad = horizontal ? pad.right : pad.bottom;
+                if (entries.Count > 0)
+                {
+                    RectOffset firstMargin = entries[0].margin;
+                    RectOffset lastMargin = entries[entries.Count - 1].margin;
+                    startPad = Math.Max(startPad, horizontal ? firstMargin.left : firstMargin.top);
+                    endPad = Math.Max(endPad, horizontal ? lastMargin.right : lastMargin.bottom);
+                }
+                start += startPad;
+                size -= startPad + endPad;
+            }
+            float childMin = horizontal ? childMinWidth : childMinHeight;
+            float childMax = horizontal ? childMaxWidth : childMaxHeight;
+            int stretchSum = horizontal ? stretchSumX : stretchSumY;
+            float available = size - spacing * (entries.Count - 1);
+            float t = childMin == childMax ? 0 : Mathf.Clamp((available - childMin) / (childMax - childMin), 0, 1);
+            float extra = available > childMax && stretchSum > 0 ? (available - childMax) / stretchSum : 0;
+            int previousEnd = 0;
+            bool first = true;
+            foreach (GUILayoutEntry e in entries)
+            {
+                float w = horizontal ? Mathf.Lerp(e.minWidth, e.maxWidth, t) + extra * e.stretchWidth
+                                     : Mathf.Lerp(e.minHeight, e.maxHeight, t) + extra * e.stretchHeight;
+                if (!IsSpace(e))
+                {
+                    RectOffset m = e.margin;
+                    int gap = first ? 0 : (horizontal ? m.left : m.top);
+                    first = false;
+                    start += Math.Max(previousEnd, gap);
+                    previousEnd = horizontal ? m.right : m.bottom;
+                }
+                if (horizontal)
+                    e.SetHorizontal(Mathf.Round(start), Mathf.Round(w));
+                else
+                    e.SetVertical(Mathf.Round(start), Mathf.Round(w));
+                start += w + spacing;
+            }
+        }
+
+        public override string ToString()
+        {
+            StringBuilder text = new StringBuilder();
+            text.Append(base.ToString()).Append(" {  childMinHeight ").Append(childMinHeight).Append('\n');
+            indent += 4;
+            foreach (GUILayoutEntry e in entries)
+                text.Append(e.ToString()).Append('\n');
+            indent -= 4;
+            text.Append(' ', indent).Append('}');
+            return text.ToString();
+        }
+    }
+}
