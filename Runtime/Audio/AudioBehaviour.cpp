@@ -1,5 +1,6 @@
 #include "Runtime/Audio/AudioBehaviour.h"
 
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -40,6 +41,16 @@ bool AudioBehaviour::GetFilterComponents(std::vector<audiokit::DSP>& units, bool
             units.push_back(unit);
     }
     return !units.empty();
+}
+
+void AudioBehaviour::CleanupFilterComponent(Vektu::Component& component)
+{
+    if (component.IsDerivedFrom(ClassID(AudioFilter)))
+        static_cast<AudioFilter&>(component).Cleanup();
+    else if (component.IsDerivedFrom(ClassID(MonoBehaviour)))
+        if (AudioCustomFilter* filter =
+                static_cast<MonoBehaviour&>(component).GetAudioCustomFilter())
+            filter->Cleanup();
 }
 
 bool AudioBehaviour::IsVelocityUpdateStep(int& velocityUpdateMode, bool fixedStep) const

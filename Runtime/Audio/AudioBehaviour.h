@@ -33,6 +33,8 @@ protected:
     bool IsVelocityUpdateStep(int& velocityUpdateMode, bool fixedStep) const;
     // 1 / the current step's delta time, as the time manager gives it; 1 without one.
     static float InverseDeltaTime();
+    // Releases the effect of a kit filter or a script filter component, as at kit shutdown.
+    static void CleanupFilterComponent(Vektu::Component& component);
     // Logs a failed kit call as an error with the kit's text; nothing for success.
     static void ReportKitFailure(audiokit::Result result, const char* file, int line);
     // Takes each unit but the excepted one out of its chain and appends it to the group's, in

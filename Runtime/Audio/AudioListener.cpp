@@ -109,8 +109,7 @@ void AudioListener::Cleanup()
     for (int index = 0; index < gameObject->GetComponentCount(); ++index)
     {
         Vektu::Component& component = gameObject->GetComponentAtIndex(index);
-        if (component.IsDerivedFrom(ClassID(AudioFilter)))
-            static_cast<AudioFilter&>(component).Cleanup();
+        CleanupFilterComponent(component);
     }
 }
 

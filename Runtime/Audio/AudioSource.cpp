@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioSource.h"
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioLowPassFilter.h"
@@ -251,8 +252,7 @@ void AudioSource::Cleanup()
         for (int index = 0; index < gameObject->GetComponentCount(); ++index)
         {
             Vektu::Component& component = gameObject->GetComponentAtIndex(index);
-            if (component.IsDerivedFrom(ClassID(AudioFilter)))
-                static_cast<AudioFilter&>(component).Cleanup();
+            CleanupFilterComponent(component);
         }
     TearDownGroups();
 }
@@ -329,12 +329,12 @@ bool AudioSource::PlayScriptFilter()
         WarningStringObjectID(text, GetInstanceID());
         return false;
     }
-    // Handing the script filter its playing source is the script filter's own, which lands with
-    // script filters; the unit is played as the sound meanwhile.
     AudioManager* manager = GetAudioManagerPtr();
     if (manager == nullptr)
         return false;
     m_PlayingDSP = units.front();
+    // Its clean-up stops this source through the record.
+    static_cast<AudioCustomFilter*>(filter)->SetPlayingSource(this);
     ReportKitFailure(m_PlayingDSP.remove(), kLogFile, __LINE__);
     const audiokit::Result played =
         manager->GetKitSystem().playDSP(-1, m_PlayingDSP, true, &m_Channel);
@@ -398,6 +398,9 @@ void AudioSource::StopChannels(bool stopOneShots)
     }
     if (!m_PlayingDSP.isNull())
     {
+        void* filter = nullptr;
+        if (m_PlayingDSP.getUserData(&filter) == audiokit::kResultOK && filter != nullptr)
+            static_cast<AudioCustomFilter*>(filter)->SetPlayingSource(nullptr);
         m_PlayingDSP.remove();
         m_PlayingDSP = {};
     }

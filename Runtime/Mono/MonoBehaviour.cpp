@@ -1,5 +1,6 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -183,6 +184,9 @@ MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
 
 MonoBehaviour::~MonoBehaviour()
 {
+    // Released first: the kit returns only once a running read of the filter has, so no read
+    // meets a half-released instance.
+    m_AudioCustomFilter.reset();
     LockObjectCreation();
     ReleaseMonoInstance();
     StopAllCoroutines();
@@ -205,12 +209,30 @@ void MonoBehaviour::InitializeClass()
 
 audiokit::DSP MonoBehaviour::GetOrCreateDSP()
 {
-    return {};
+    if (m_AudioCustomFilter == nullptr)
+    {
+        if (GetMethod(MonoScript::kAudioFilterRead) == nullptr || !IsActive())
+            return {};
+        m_AudioCustomFilter = std::make_unique<AudioCustomFilter>(this);
+    }
+    return m_AudioCustomFilter->GetOrCreateDSP();
 }
 
 audiokit::DSP MonoBehaviour::GetDSP() const
 {
-    return {};
+    return m_AudioCustomFilter != nullptr ? m_AudioCustomFilter->GetDSP() : audiokit::DSP();
+}
+
+void MonoBehaviour::SetAudioFilterRunning(bool running)
+{
+    if (running)
+        GetOrCreateDSP();
+    if (m_AudioCustomFilter == nullptr)
+        return;
+    m_AudioCustomFilter->SetScriptEnabled(running);
+    const audiokit::DSP unit = m_AudioCustomFilter->GetDSP();
+    if (!unit.isNull())
+        unit.setBypass(!running);
 }
 
 // --- script and instance -------------------------------------------------------------------------
@@ -666,6 +688,9 @@ void MonoBehaviour::AddToManager()
         if (GUIManager* guiManager = GetGUIManagerPtr())
             guiManager->AddGUIScript(m_GUINode);
     }
+    // OnEnable may have disabled the behaviour again.
+    if (IsInstanceValid() && GetEnabled())
+        SetAudioFilterRunning(true);
 }
 
 ImageFilter MonoBehaviour::MakeImageFilter()
@@ -701,6 +726,7 @@ void MonoBehaviour::RenderImageFilter(Object* object, Object* source, Object* de
 
 void MonoBehaviour::RemoveFromManager()
 {
+    SetAudioFilterRunning(false);
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();

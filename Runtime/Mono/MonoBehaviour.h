@@ -8,8 +8,10 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Utilities/LinkedList.h"
 
+#include <memory>
 #include <string>
 
+class AudioCustomFilter;
 class Coroutine;
 class GUIState;
 class MonoBehaviour;
@@ -53,11 +55,12 @@ public:
     static void InitializeClass();
     static void CleanupClass() {}
 
-    // The audio kit's effect of the script's audio filter, made on first use; null until script
-    // filters land.
+    // The effect of the script's audio filter, made on first use and only for a script with an
+    // accepted OnAudioFilterRead on an active game object; null otherwise.
     audiokit::DSP GetOrCreateDSP();
-    // The script filter's effect when one was made; null until script filters land.
+    // The script filter's effect when one was made; makes nothing.
     audiokit::DSP GetDSP() const;
+    AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioCustomFilter.get(); }
 
     // --- script and instance -------------------------------------------------------------------
     void SetScript(MonoScript* script, MonoObject* instance = nullptr);
@@ -159,6 +162,8 @@ private:
     // the one that ends a GUI pass.
     bool EndGUI(MonoObject* exception, bool layoutAtEnd, bool windows, MonoObject* idList);
     ImageFilter MakeImageFilter();
+    // Clears (or sets) the script filter's bypass, making the filter when it may run.
+    void SetAudioFilterRunning(bool running);
 
     PPtr<MonoScript> m_Script;
     std::string m_Name;
@@ -178,6 +183,7 @@ private:
     bool m_UseGUILayout;
     bool m_IsDestroying;
     DestructionWatch m_DestructionWatch;
+    std::unique_ptr<AudioCustomFilter> m_AudioCustomFilter;
 };
 
 // Raised by one while the engine runs a script constructor, on that thread.

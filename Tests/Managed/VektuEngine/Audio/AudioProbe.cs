@@ -45,5 +45,10 @@ namespace VektuTests.Audio
         // The room level the zone's kit reverb holds.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int KitRoom(AudioReverbZone zone);
+        // Plays the source and starts it; its channel's mode, 0 without a channel.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int PlaySource(Component source);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void StopSource(Component source);
     }
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioScriptBufferManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
@@ -160,6 +161,24 @@ int KitRoom(MonoObject* zone)
     return properties.room;
 }
 
+// Plays the source and starts what its Play scheduled; the mode of its main channel, 0 when it
+// has none.
+int PlaySource(MonoObject* source)
+{
+    AudioSource& native = Reference<AudioSource>(source).GetReference();
+    native.Play(0);
+    gAudio->Update();
+    unsigned int mode = 0;
+    if (native.m_Channel.isNull() || native.m_Channel.getMode(&mode) != audiokit::kResultOK)
+        return 0;
+    return static_cast<int>(mode);
+}
+
+void StopSource(MonoObject* source)
+{
+    Reference<AudioSource>(source).GetReference().Stop(true);
+}
+
 #define VEKTU_PROBE_REGISTRAR(member) VEKTU_TEST_PROBE_REGISTRAR(Audio, AudioProbe, member, member)
 VEKTU_TEST_PROBE_REGISTRAR(Audio, AudioProbe, BeginConsole, BeginManagedConsoleCapture)
 VEKTU_TEST_PROBE_REGISTRAR(Audio, AudioProbe, EndConsole, EndManagedConsoleCapture)
@@ -175,6 +194,8 @@ VEKTU_PROBE_REGISTRAR(DestroyClip)
 VEKTU_PROBE_REGISTRAR(Attach)
 VEKTU_PROBE_REGISTRAR(KitParameter)
 VEKTU_PROBE_REGISTRAR(KitRoom)
+VEKTU_PROBE_REGISTRAR(PlaySource)
+VEKTU_PROBE_REGISTRAR(StopSource)
 const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Audio_AudioProbe_BeginConsole,
     Register_VektuTests_Audio_AudioProbe_EndConsole,
@@ -190,6 +211,8 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Audio_AudioProbe_Attach,
     Register_VektuTests_Audio_AudioProbe_KitParameter,
     Register_VektuTests_Audio_AudioProbe_KitRoom,
+    Register_VektuTests_Audio_AudioProbe_PlaySource,
+    Register_VektuTests_Audio_AudioProbe_StopSource,
 };
 const BindingUnit kProbeUnit = {"AudioProbes", kRegistrars, std::size(kRegistrars)};
 const ManagedTestBindingUnit gProbes(kProbeUnit);
