@@ -26,7 +26,7 @@
     CLASS(21, Material, NamedObject, false, BuiltInVektu)                                          \
     CLASS(23, MeshRenderer, Renderer, false, Built)                                                \
     CLASS(25, Renderer, Component, true, Built)                                                    \
-    CLASS(26, ParticleRenderer, Renderer, false, Pending)                                          \
+    CLASS(26, ParticleRenderer, Renderer, false, Built)                                            \
     CLASS(27, Texture, NamedObject, true, Built)                                                   \
     CLASS(28, Texture2D, Texture, false, Built)                                                    \
     CLASS(29, Scene, LevelGameManager, false, BuiltInVektu)                                        \

@@ -119,7 +119,7 @@ void ParticleEmitter::UpdateParticleSystem(float deltaTime)
     }
     if (animator != nullptr)
         animator->UpdateAnimator(m_Particles, m_PrivateInfo, deltaTime);
-    // The world collider and the particle renderer have no code yet: neither is ever found.
+    // The world collider has no code yet: it is never found.
     if (Renderer* renderer = static_cast<Renderer*>(
             gameObject.QueryComponentImplementation(ClassID(ParticleRenderer))))
         renderer->UpdateManagerState(true);
