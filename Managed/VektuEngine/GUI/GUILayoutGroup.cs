@@ -143,93 +143,85 @@ namespace VektuEngine
 
         public override void CalcWidth()
         {
-            if (entries.Count == 0)
-            {
-                minWidth = maxWidth = style.padding.horizontal;
-                return;
-            }
-            int outerLeft = 0;
-            int outerRight = 0;
-            childMinWidth = childMaxWidth = 0;
-            stretchSumX = 0;
-            if (vertical)
-                StackAcross(true, ref outerLeft, ref outerRight);
-            else
-                StackAlong(true, ref outerLeft, ref outerRight);
-            RectOffset padding = style.padding;
-            float leftPad = 0;
-            float rightPad = 0;
-            if (IsStyled() || heightOptionGiven)
-            {
-                leftPad = Math.Max(padding.left, outerLeft);
-                rightPad = Math.Max(padding.right, outerRight);
-            }
-            else
-            {
-                m_Margin.left = outerLeft;
-                m_Margin.right = outerRight;
-            }
-            minWidth = Math.Max(minWidth, childMinWidth + leftPad + rightPad);
-            if (maxWidth == 0)
-            {
-                stretchWidth += stretchSumX + (style.stretchWidth ? 1 : 0);
-                maxWidth = childMaxWidth + leftPad + rightPad;
-            }
-            else
-            {
-                stretchWidth = 0;
-            }
-            maxWidth = Math.Max(maxWidth, minWidth);
-            if (style.fixedWidth != 0)
-            {
-                minWidth = maxWidth = style.fixedWidth;
-                stretchWidth = 0;
-            }
+            CalcAxis(true);
         }
 
         public override void CalcHeight()
         {
+            CalcAxis(false);
+        }
+
+        // The width and height passes mirror each other; the padding step consults the other
+        // axis's option flag.
+        void CalcAxis(bool horizontal)
+        {
+            RectOffset padding = style.padding;
+            float min = horizontal ? minWidth : minHeight;
+            float max = horizontal ? maxWidth : maxHeight;
+            int stretch = horizontal ? stretchWidth : stretchHeight;
             if (entries.Count == 0)
             {
-                minHeight = maxHeight = style.padding.vertical;
+                min = max = horizontal ? padding.horizontal : padding.vertical;
+                StoreRange(horizontal, min, max, stretch);
                 return;
             }
-            int outerTop = 0;
-            int outerBottom = 0;
-            childMinHeight = childMaxHeight = 0;
-            stretchSumY = 0;
-            if (vertical)
-                StackAlong(false, ref outerTop, ref outerBottom);
+            int outerStart = 0;
+            int outerEnd = 0;
+            if (vertical != horizontal)
+                StackAlong(horizontal, ref outerStart, ref outerEnd);
             else
-                StackAcross(false, ref outerTop, ref outerBottom);
-            RectOffset padding = style.padding;
-            float topPad = 0;
-            float bottomPad = 0;
-            if (IsStyled() || widthOptionGiven)
+                StackAcross(horizontal, ref outerStart, ref outerEnd);
+            float startPad = 0;
+            float endPad = 0;
+            if (IsStyled() || (horizontal ? heightOptionGiven : widthOptionGiven))
             {
-                topPad = Math.Max(padding.top, outerTop);
-                bottomPad = Math.Max(padding.bottom, outerBottom);
+                startPad = Math.Max(horizontal ? padding.left : padding.top, outerStart);
+                endPad = Math.Max(horizontal ? padding.right : padding.bottom, outerEnd);
             }
-            else
+            else if (horizontal)
             {
-                m_Margin.top = outerTop;
-                m_Margin.bottom = outerBottom;
-            }
-            minHeight = Math.Max(minHeight, childMinHeight + topPad + bottomPad);
-            if (maxHeight == 0)
-            {
-                stretchHeight += stretchSumY + (style.stretchHeight ? 1 : 0);
-                maxHeight = childMaxHeight + topPad + bottomPad;
+                m_Margin.left = outerStart;
+                m_Margin.right = outerEnd;
             }
             else
             {
-                stretchHeight = 0;
+                m_Margin.top = outerStart;
+                m_Margin.bottom = outerEnd;
             }
-            maxHeight = Math.Max(maxHeight, minHeight);
-            if (style.fixedHeight != 0)
+            min = Math.Max(min, (horizontal ? childMinWidth : childMinHeight) + startPad + endPad);
+            if (max == 0)
             {
-                minHeight = maxHeight = style.fixedHeight;
-                stretchHeight = 0;
+                stretch += (horizontal ? stretchSumX : stretchSumY) +
+                           ((horizontal ? style.stretchWidth : style.stretchHeight) ? 1 : 0);
+                max = (horizontal ? childMaxWidth : childMaxHeight) + startPad + endPad;
+            }
+            else
+            {
+                stretch = 0;
+            }
+            max = Math.Max(max, min);
+            float fixedSize = horizontal ? style.fixedWidth : style.fixedHeight;
+            if (fixedSize != 0)
+            {
+                min = max = fixedSize;
+                stretch = 0;
+            }
+            StoreRange(horizontal, min, max, stretch);
+        }
+
+        void StoreRange(bool horizontal, float min, float max, int stretch)
+        {
+            if (horizontal)
+            {
+                minWidth = min;
+                maxWidth = max;
+                stretchWidth = stretch;
+            }
+            else
+            {
+                minHeight = min;
+                maxHeight = max;
+                stretchHeight = stretch;
             }
         }
 
