@@ -1,3 +1,5 @@
+using System.Runtime.CompilerServices;
+
 namespace VektuEngine
 {
     // The twin of the engine's audio clip. A script clip's samples come from its reader, which
@@ -11,6 +13,36 @@ namespace VektuEngine
 
         // The sample frame the next read starts at.
         public delegate void PCMSetPositionCallback(int position);
+
+        public extern float length
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern int samples
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern int channels
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern int frequency
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern bool isReadyToPlay
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
 
         private event PCMReaderCallback m_PCMReaderCallback;
         private event PCMSetPositionCallback m_PCMSetPositionCallback;

@@ -50,5 +50,8 @@ namespace VektuTests.Audio
         public static extern int PlaySource(Component source);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void StopSource(Component source);
+        // The delay the source's last Play scheduled, in output samples.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern ulong ScheduledDelay(AudioSource source);
     }
 }

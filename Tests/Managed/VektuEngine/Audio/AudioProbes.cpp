@@ -174,6 +174,12 @@ int PlaySource(MonoObject* source)
     return static_cast<int>(mode);
 }
 
+// The delay the source's last Play scheduled, in output samples.
+uint64_t ScheduledDelay(MonoObject* source)
+{
+    return Reference<AudioSource>(source).GetReference().m_ScheduledDelay;
+}
+
 void StopSource(MonoObject* source)
 {
     Reference<AudioSource>(source).GetReference().Stop(true);
@@ -196,6 +202,7 @@ VEKTU_PROBE_REGISTRAR(KitParameter)
 VEKTU_PROBE_REGISTRAR(KitRoom)
 VEKTU_PROBE_REGISTRAR(PlaySource)
 VEKTU_PROBE_REGISTRAR(StopSource)
+VEKTU_PROBE_REGISTRAR(ScheduledDelay)
 const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Audio_AudioProbe_BeginConsole,
     Register_VektuTests_Audio_AudioProbe_EndConsole,
@@ -213,6 +220,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Audio_AudioProbe_KitRoom,
     Register_VektuTests_Audio_AudioProbe_PlaySource,
     Register_VektuTests_Audio_AudioProbe_StopSource,
+    Register_VektuTests_Audio_AudioProbe_ScheduledDelay,
 };
 const BindingUnit kProbeUnit = {"AudioProbes", kRegistrars, std::size(kRegistrars)};
 const ManagedTestBindingUnit gProbes(kProbeUnit);
