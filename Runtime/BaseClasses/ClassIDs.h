@@ -49,7 +49,7 @@
     CLASS(71, AnimationManager, GlobalGameManager, false, Built)                                   \
     CLASS(74, AnimationClip, NamedObject, false, Built)                                            \
     CLASS(75, ConstantForce, Behaviour, false, Built)                                              \
-    CLASS(76, WorldParticleCollider, Component, false, Pending)                                    \
+    CLASS(76, WorldParticleCollider, Component, false, Built)                                      \
     CLASS(78, TagManager, GlobalGameManager, false, Built)                                         \
     CLASS(81, AudioListener, AudioBehaviour, false, Built)                                         \
     CLASS(82, AudioSource, AudioBehaviour, false, Built)                                           \

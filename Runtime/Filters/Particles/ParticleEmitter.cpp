@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Filters/Particles/ParticleAnimator.h"
 #include "Runtime/Filters/Particles/ParticleStoredValues.h"
+#include "Runtime/Filters/Particles/WorldParticleCollider.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
@@ -119,7 +120,14 @@ void ParticleEmitter::UpdateParticleSystem(float deltaTime)
     }
     if (animator != nullptr)
         animator->UpdateAnimator(m_Particles, m_PrivateInfo, deltaTime);
-    // The world collider has no code yet: it is never found.
+    if (WorldParticleCollider* collider = gameObject.QueryComponentT<WorldParticleCollider>())
+    {
+        // Scripts answering a collision may destroy this emitter.
+        const int instanceID = GetInstanceID();
+        collider->UpdateParticleCollider(m_Particles, m_PrivateInfo, deltaTime);
+        if (Object::IDToPointer(instanceID) == nullptr)
+            return;
+    }
     if (Renderer* renderer = static_cast<Renderer*>(
             gameObject.QueryComponentImplementation(ClassID(ParticleRenderer))))
         renderer->UpdateManagerState(true);
