@@ -30,6 +30,8 @@ namespace VektuTests.GUI
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetScreenSize(int width, int height);
         [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ApplyScreenRequests();
+        [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Event NewScriptEvent(int type, float x, float y, int keyCode, string commandName);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern string ReadRecord(Event evt);

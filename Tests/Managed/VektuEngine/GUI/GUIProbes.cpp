@@ -1,5 +1,6 @@
 // Native sides of VektuTests.GUI.GUIProbe: the GUI manager's queue and passes, the event record
-// of script events, the windows' slot and a screen whose cursor is locked.
+// of script events, the windows' slot, a screen whose cursor is locked and the device's screen.
+#include "PlatformDependent/zIzedoRadiru/ScreenManagerIPhone.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GUI/GUIManager.h"
@@ -110,12 +111,28 @@ struct ScreenSizer : ScreenManager
     }
 };
 
+// The device's screen, portrait and 320 by 480 when first made, as the player has it.
+ScreenManager& DeviceScreen()
+{
+    if (GetScreenManagerPtr() == nullptr)
+    {
+        ScreenManagerIPhone* screen = VEKTU_NEW(ScreenManagerIPhone, kMemDefault)();
+        screen->SetupScreenManagerEditor(320, 480);
+        ExchangeScreenManager(screen);
+    }
+    return GetScreenManager();
+}
+
 // The layout limits a behaviour's root to the screen manager's size.
 void SetScreenSize(int width, int height)
 {
-    if (GetScreenManagerPtr() == nullptr)
-        ExchangeScreenManager(VEKTU_NEW(ScreenManager, kMemDefault)());
-    ScreenSizer::Set(GetScreenManager(), width, height);
+    ScreenSizer::Set(DeviceScreen(), width, height);
+}
+
+// What the player loop does after the frame.
+void ApplyScreenRequests()
+{
+    DeviceScreen().SetRequestedResolution();
 }
 
 // A script event made by the script host from a record with these fields and a command name.
@@ -164,6 +181,7 @@ VEKTU_PROBE_REGISTRAR(MouseUsed)
 VEKTU_PROBE_REGISTRAR(UseWindows)
 VEKTU_PROBE_REGISTRAR(LockCursor)
 VEKTU_PROBE_REGISTRAR(SetScreenSize)
+VEKTU_PROBE_REGISTRAR(ApplyScreenRequests)
 VEKTU_PROBE_REGISTRAR(NewScriptEvent)
 VEKTU_PROBE_REGISTRAR(ReadRecord)
 VEKTU_PROBE_REGISTRAR(BeginConsole)
@@ -181,6 +199,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GUI_GUIProbe_UseWindows,
     Register_VektuTests_GUI_GUIProbe_LockCursor,
     Register_VektuTests_GUI_GUIProbe_SetScreenSize,
+    Register_VektuTests_GUI_GUIProbe_ApplyScreenRequests,
     Register_VektuTests_GUI_GUIProbe_NewScriptEvent,
     Register_VektuTests_GUI_GUIProbe_ReadRecord,
     Register_VektuTests_GUI_GUIProbe_BeginConsole,

@@ -1,0 +1,18 @@
+using System.Runtime.InteropServices;
+
+namespace VektuEngine
+{
+    // One display mode, laid out as the screen manager's record so arrays copy without conversion.
+    [StructLayout(LayoutKind.Sequential)]
+    public struct Resolution
+    {
+        int m_Width;
+        int m_Height;
+        int m_RefreshRate;
+        int m_Reserved;
+
+        public int width { get { return m_Width; } set { m_Width = value; } }
+        public int height { get { return m_Height; } set { m_Height = value; } }
+        public int refreshRate { get { return m_RefreshRate; } set { m_RefreshRate = value; } }
+    }
+}
