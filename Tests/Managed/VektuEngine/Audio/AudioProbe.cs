@@ -50,6 +50,9 @@ namespace VektuTests.Audio
         public static extern int PlaySource(Component source);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void StopSource(Component source);
+        // One recording device named "Desk", or none.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void UseRecordDevice(bool use);
         // The delay the source's last Play scheduled, in output samples.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern ulong ScheduledDelay(AudioSource source);

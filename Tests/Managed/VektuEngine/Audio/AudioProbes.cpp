@@ -180,6 +180,16 @@ uint64_t ScheduledDelay(MonoObject* source)
     return Reference<AudioSource>(source).GetReference().m_ScheduledDelay;
 }
 
+// One recording device of the test's, or none.
+void UseRecordDevice(MonoBoolean use)
+{
+    if (use)
+        audiokit::testhooks::SetFakeRecordDrivers(
+            {{"Desk", audiokit::kCapsPCM16, 8000, 48000, 440.0, 0.5F}});
+    else
+        audiokit::testhooks::ClearFakeRecordDrivers();
+}
+
 void StopSource(MonoObject* source)
 {
     Reference<AudioSource>(source).GetReference().Stop(true);
@@ -202,6 +212,7 @@ VEKTU_PROBE_REGISTRAR(KitParameter)
 VEKTU_PROBE_REGISTRAR(KitRoom)
 VEKTU_PROBE_REGISTRAR(PlaySource)
 VEKTU_PROBE_REGISTRAR(StopSource)
+VEKTU_PROBE_REGISTRAR(UseRecordDevice)
 VEKTU_PROBE_REGISTRAR(ScheduledDelay)
 const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Audio_AudioProbe_BeginConsole,
@@ -220,6 +231,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Audio_AudioProbe_KitRoom,
     Register_VektuTests_Audio_AudioProbe_PlaySource,
     Register_VektuTests_Audio_AudioProbe_StopSource,
+    Register_VektuTests_Audio_AudioProbe_UseRecordDevice,
     Register_VektuTests_Audio_AudioProbe_ScheduledDelay,
 };
 const BindingUnit kProbeUnit = {"AudioProbes", kRegistrars, std::size(kRegistrars)};
