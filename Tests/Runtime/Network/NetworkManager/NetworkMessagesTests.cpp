@@ -571,6 +571,48 @@ TEST_F(NetworkMessagesTest, TheFacilitatorsFailuresReachTheScripts)
     EXPECT_TRUE(PumpUntil({manager}, [&] { return log.Contains("which is not the server"); }));
     EXPECT_TRUE(RecordedNetworkMessages().empty());
 }
+// Stands in for the punch-through plug-in: the facilitator's word that the path to the target is
+// open reaches the manager from the target's address, as the plug-in reports it.
+class PunchedTargetPlugin : public NetKit::Plugin
+{
+public:
+    explicit PunchedTargetPlugin(NetKit::SystemAddress target)
+        : m_Target(target)
+    {
+    }
+    bool OnReceive(NetKit::Peer&, NetKit::Packet& packet) override
+    {
+        if (packet.length > 0 && packet.data[0] == 74)
+            packet.systemAddress = m_Target;
+        return false;
+    }
+
+private:
+    NetKit::SystemAddress m_Target;
+};
+
+TEST_F(NetworkMessagesTest, ASucceededPunchthroughWeInitiatedConnectsToTheTarget)
+{
+    RawPeer facilitator;
+    RawPeer target;
+    manager->SetDebugLevel(1);
+    manager->SetFacilitatorAddress(facilitator.Address());
+    ASSERT_EQ(manager->Connect(NetKit::PeerGUID(1234), 0, ""), 0);
+    PacketPtr incoming = facilitator.Next({manager}, NetKit::kMessageNewIncomingConnection);
+    ASSERT_NE(incoming, nullptr);
+    PunchedTargetPlugin plugin(target.Address());
+    manager->GetPeer()->AttachPlugin(&plugin);
+    LogCapture log;
+    ASSERT_TRUE(facilitator.Send({74, 0x01}, incoming->systemAddress));
+    PacketPtr connection = target.Next({manager}, NetKit::kMessageNewIncomingConnection);
+    manager->GetPeer()->DetachPlugin(&plugin);
+    EXPECT_NE(connection, nullptr) << log.Console();
+    EXPECT_TRUE(
+        log.Contains("Successfully performed NAT punchthrough to " + target.Address().ToString()));
+    EXPECT_EQ(manager->GetServerAddress(), target.Address());
+    EXPECT_FALSE(log.Contains("Failed to connect"));
+}
+
 TEST_F(NetworkMessagesTest, InstantiationSendsTheRecordAndBuffersItUnderItsFirstViewID)
 {
     StartWithClient();
