@@ -44,6 +44,47 @@ namespace VektuEngine
             get;
         }
 
+        // Interleaved samples from the offset on, as many whole frames as the array holds.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void GetData(float[] data, int offsetSamples);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetData(float[] data, int offsetSamples);
+
+        public static AudioClip Create(string name, int lengthSamples, int channels, int frequency,
+            bool _3D, bool stream)
+        {
+            return Create(name, lengthSamples, channels, frequency, _3D, stream, null, null);
+        }
+
+        public static AudioClip Create(string name, int lengthSamples, int channels, int frequency,
+            bool _3D, bool stream, PCMReaderCallback pcmreadercallback)
+        {
+            return Create(name, lengthSamples, channels, frequency, _3D, stream, pcmreadercallback,
+                null);
+        }
+
+        // The callbacks are attached before the sound exists, so that its first read reaches them.
+        public static AudioClip Create(string name, int lengthSamples, int channels, int frequency,
+            bool _3D, bool stream, PCMReaderCallback pcmreadercallback,
+            PCMSetPositionCallback pcmsetpositioncallback)
+        {
+            AudioClip clip = Construct_Internal();
+            if (pcmreadercallback != null)
+                clip.m_PCMReaderCallback += pcmreadercallback;
+            if (pcmsetpositioncallback != null)
+                clip.m_PCMSetPositionCallback += pcmsetpositioncallback;
+            clip.Init_Internal(name, lengthSamples, channels, frequency, _3D, stream);
+            return clip;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern AudioClip Construct_Internal();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void Init_Internal(string name, int lengthSamples, int channels, int frequency,
+            bool _3D, bool stream);
+
         private event PCMReaderCallback m_PCMReaderCallback;
         private event PCMSetPositionCallback m_PCMSetPositionCallback;
 
