@@ -93,3 +93,50 @@ namespace VektuTests.GUI
         }
     }
 }
+
+namespace VektuTests.GUI
+{
+    public class GUIWordWrapSizerTests
+    {
+        static Rect Wrapped(float columnWidth, GUIStyle style, GUIContent content)
+        {
+            return LayoutDriver.Run(() =>
+            {
+                GUILayoutUtility.BeginLayoutGroup(GUIStyle.none, new[] { GUILayout.Width(columnWidth) },
+                                                  typeof(GUILayoutGroup));
+                Rect rect = new Rect(0, 0, 1, 1);
+                if (Event.current.type == EventType.Layout)
+                    GUILayoutUtility.topLevel.Add(new GUIWordWrapSizer(style, content, null));
+                else
+                    rect = GUILayoutUtility.topLevel.GetNext().rect;
+                GUILayoutUtility.EndLayoutGroup();
+                return new[] { rect };
+            })[0];
+        }
+
+        [Test]
+        public void WrappedTextIsMeasuredAtTheWidthItIsPlacedAt()
+        {
+            GUIProbe.Init();
+            GUIStyle style = new GUIStyle();
+            style.wordWrap = true;
+            GUIContent content = new GUIContent("one two three four five six seven eight nine ten eleven");
+            Rect narrow = Wrapped(100, style, content);
+            Rect wide = Wrapped(300, style, content);
+            Assert.AreEqual(100f, narrow.width);
+            Assert.AreEqual(300f, wide.width);
+            Assert.AreEqual(style.CalcHeight(content, 100), narrow.height);
+            Assert.AreEqual(style.CalcHeight(content, 300), wide.height);
+            content.text = "changed";
+            GUIWordWrapSizer copy = new GUIWordWrapSizer(style, content, new[] { GUILayout.MinHeight(40) });
+            content.text = "changed again and again and again";
+            copy.CalcWidth();
+            float min;
+            float max;
+            style.CalcMinMaxWidth(new GUIContent("changed"), out min, out max);
+            Assert.AreEqual(max, copy.maxWidth, "the sizer measures its own copy");
+            copy.CalcHeight();
+            Assert.AreEqual(40f, copy.minHeight);
+        }
+    }
+}

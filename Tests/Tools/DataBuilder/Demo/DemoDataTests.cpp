@@ -139,6 +139,7 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
                      "Quitter: Awake in level Second\n",
                      "Titler: \"Vektu Demo\" in font \"Arial\" is 4.90 x 0.95 m; has A True, has "
                      "U+4E00 False\n",
+                     "DemoMenu: screen 320 x 480, dpi 160\n",
                      "DemoMenu: label \"Vektu Demo\" at 80 185 160 25\n",
                      "DemoMenu: button \"Start\" at 100 240 120 40\n",
                      "HudProbe: hit \"Badge\" at 272 48; hint rect 124 24 72 19\n",

@@ -3,8 +3,9 @@ using VektuEngine;
 namespace VektuDemo
 {
     // The last level's menu in the default skin: a box with the demo's name and a Start button at
-    // fixed places. It logs their screen rectangles once, asks for a picture of itself in its
-    // third frame and logs the frame of a press of Start, which the quitter waits for.
+    // fixed places. It logs the screen's size and density and their screen rectangles once, asks
+    // for a picture of itself in its third frame and logs the frame of a press of Start, which the
+    // quitter waits for.
     public class DemoMenu : MonoBehaviour
     {
         const int kFrameOfThePicture = 3;
@@ -48,6 +49,7 @@ namespace VektuDemo
             if (m_Logged || Event.current.type != EventType.Repaint)
                 return;
             m_Logged = true;
+            Debug.Log("DemoMenu: screen " + Screen.width + " x " + Screen.height + ", dpi " + Screen.dpi);
             Debug.Log("DemoMenu: label \"" + kTitle + "\" at " + Describe(s_Label));
             Debug.Log("DemoMenu: button \"" + kStart + "\" at " + Describe(s_Button));
         }
