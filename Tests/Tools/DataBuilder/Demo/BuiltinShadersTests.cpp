@@ -113,7 +113,9 @@ TEST_F(BuiltinShadersTest, EveryBuiltinShaderParsesWithoutErrorsAndIsSupported)
          {"Normal-Diffuse.shader", "Normal-VertexLit.shader", "Particle Alpha Blend.shader",
           "Internal-BlitCopy.shader", "Internal-GUITexture.shader",
           "Internal-GUITextureClip.shader", "Internal-GUITextureClipText.shader",
-          "Internal-GUITextureBlit.shader"})
+          "Internal-GUITextureBlit.shader", "Particle Add.shader", "Particle AddMultiply.shader",
+          "Particle AddSmooth.shader", "Particle Multiply.shader", "Particle MultiplyDouble.shader",
+          "Particle Premultiply Blend.shader", "Particle VertexLit Blended.shader"})
         EXPECT_EQ(loaded.count(needed), 1U) << needed;
     EXPECT_FALSE(log.Contains("Unsupported: ")) << log.Console();
     EXPECT_FALSE(log.Contains("not found")) << log.Console();
