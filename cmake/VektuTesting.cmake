@@ -59,6 +59,11 @@ function(vektu_add_test_folders)
     endif()
     add_executable(${target} ${sources})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    if(is_core OR is_audio_kit)
+      vektu_reuse_precompiled_headers(VektuTestSupportCore ${target})
+    else()
+      vektu_reuse_precompiled_headers(VektuTestSupport ${target})
+    endif()
     if(is_audio_kit)
       # Their encoded fixtures are written, and read for reference, with libsndfile.
       target_link_libraries(${target} PRIVATE VektuTestSupportCore VektuAudioKit

@@ -49,11 +49,13 @@ bool TransferObjectReference(int& instanceID, TransferFunction& transfer)
         return TransferStoredObjectReference(instanceID, transfer);
 }
 
-// "PPtr<" + the class name + ">", built once per class.
+// "PPtr<" + the class name + ">", built once per class. Appended, not added: g++ 12 falsely warns
+// (-Warray-bounds) of the moved temporary of + when the standard headers come precompiled.
 template <class T>
 const char* GetPPtrTypeString()
 {
-    static const std::string typeString = std::string("PPtr<") + T::GetClassStringStatic() + ">";
+    static const std::string typeString =
+        std::string("PPtr<").append(T::GetClassStringStatic()).append(">");
     return typeString.c_str();
 }
 

@@ -98,7 +98,8 @@ DataFolderBuilder::TakeOcclusionMark(Object& component, const ComponentDescripti
         }
         if (field.value.kind != FieldValue::kWord ||
             (field.value.text != "0" && field.value.text != "1"))
-            Error(field.line, std::string(kOcclusionMarkField) + " is 0 or 1");
+            // Appended, not added (+): see GetPPtrTypeString.
+            Error(field.line, std::string(kOcclusionMarkField).append(" is 0 or 1"));
         else if (component.GetClassID() != ClassID(MeshRenderer))
             Error(field.line, "only a mesh renderer can be an occlusion object");
         else if (field.value.text == "1")
