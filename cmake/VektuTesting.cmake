@@ -5,6 +5,10 @@ if(VEKTU_SANITIZE)
   set(VEKTU_TEST_PROGRAM_TIME_LIMIT 900)
 endif()
 
+# Test and benchmark programs keep their debug information but skip the tracking of variable
+# assignments through the optimizer, which costs a tenth of their compile time; the engine keeps it.
+set(VEKTU_TEST_PROGRAM_COMPILE_OPTIONS -fno-var-tracking-assignments)
+
 # Managed test assemblies and their support assembly are written here, beside the test programs.
 set(VEKTU_TEST_ASSEMBLY_DIR ${CMAKE_BINARY_DIR}/tests/Managed)
 
@@ -59,6 +63,7 @@ function(vektu_add_test_folders)
     endif()
     add_executable(${target} ${sources})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_compile_options(${target} PRIVATE ${VEKTU_TEST_PROGRAM_COMPILE_OPTIONS})
     if(is_core OR is_audio_kit)
       vektu_reuse_precompiled_headers(VektuTestSupportCore ${target})
     else()
