@@ -3,11 +3,16 @@
 # compile definitions parses them once, in the family's owner, and its other targets reuse that
 # header; a header built under other definitions would be refused (-Winvalid-pch). There are two
 # families: the core's (the core, the audio kit and the tools on them alone) and the runtime's,
-# whose script runtime flags define _REENTRANT.
+# whose script runtime flags define _REENTRANT. The fuzz targets' clang build (Tools/Fuzz) is one
+# family of its own.
 
-# The compiler cache hits sources built with a precompiled header only with these.
+# The compiler cache hits sources built with a precompiled header only with these; clang also
+# leaves the header's time stamp out.
 set(VEKTU_CCACHE_PCH_SLOPPINESS
   CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
+endif()
 set(VEKTU_PRECOMPILED_STANDARD_HEADERS
   <algorithm> <array> <atomic> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
   <functional> <iterator> <limits> <map> <memory> <mutex> <set> <string> <string_view> <tuple>
