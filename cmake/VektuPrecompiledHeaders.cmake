@@ -6,6 +6,12 @@
 # whose script runtime flags define _REENTRANT. The fuzz targets' clang build (Tools/Fuzz) is one
 # family of its own.
 
+# g++ 12 keeps no diagnostic pragmas in a precompiled header, so the standard library's own
+# silencing of false -Warray-bounds and -Wstringop-* warnings in its string copies is lost: the
+# engine's few string sums that it then warns of append instead (GetPPtrTypeString,
+# Runtime/BaseClasses/PPtr.h), and the test programs made of them leave those warnings off
+# (Tests/CMakeLists.txt).
+#
 # The compiler cache hits sources built with a precompiled header only with these; clang also
 # leaves the header's time stamp out.
 set(VEKTU_CCACHE_PCH_SLOPPINESS

@@ -76,9 +76,13 @@ float ScreenPixels(int size)
 
 void ReportUnbalancedEnd(const char* what, int type)
 {
-    ErrorString(std::string("GUI Error: You are ") + what +
-                " more GUIClips than you are popping. Make sure they are balanced (type:" +
-                GUIClip::EventTypeToString(type) + ")");
+    // Appended, not added (+): see GetPPtrTypeString.
+    std::string message("GUI Error: You are ");
+    message.append(what)
+        .append(" more GUIClips than you are popping. Make sure they are balanced (type:")
+        .append(GUIClip::EventTypeToString(type))
+        .append(")");
+    ErrorString(message);
 }
 } // namespace
 

@@ -40,7 +40,7 @@ asset AnimationClip "Twirl"
 
 TEST_F(DataBuilderAnimationTest, AComponentKeepsItsClipsAndSettings)
 {
-    const std::string text = std::string(kClips).append(R"(level First
+    const std::string text = std::string(kClips) + R"(level First
     gameobject "Dancer"
         Animation
             m_Enabled = false
@@ -52,7 +52,7 @@ TEST_F(DataBuilderAnimationTest, AComponentKeepsItsClipsAndSettings)
             m_CullingType = 3
             m_UserAABB.m_Center = 1 2 3
             m_UserAABB.m_Extent = 4 5 6
-)");
+)";
     ASSERT_EQ(Build(text), std::vector<std::string>());
     ScopedCurrentDirectory current(m_Folder.Path());
     Animation* animation = FindAnimation();
@@ -75,12 +75,12 @@ TEST_F(DataBuilderAnimationTest, AComponentKeepsItsClipsAndSettings)
 TEST_F(DataBuilderAnimationTest, AnUnknownFieldOrAReferenceToNoClipIsRefused)
 {
     ExpectRefused(
-        std::string(kClips).append(R"(level First
+        std::string(kClips) + R"(level First
     gameobject "Dancer"
         Animation
             m_Speed = 2
             m_Animation = @"Nowhere"
-)"),
+)",
         {"test:18: Animation has no stored field \"m_Speed\"",
          "test:19: no asset, game object of the level or built-in resource is named \"Nowhere\""});
 }
