@@ -168,6 +168,15 @@ namespace VektuTests.Network
         }
     }
 
+    // Reports its network instantiation with its object's name.
+    public class Spawned : MonoBehaviour
+    {
+        void OnNetworkInstantiate(NetworkMessageInfo info)
+        {
+            Calls.Add("Spawned.OnNetworkInstantiate " + gameObject.name);
+        }
+    }
+
     // A second script that declares one of the Receiver's methods.
     public class Second : MonoBehaviour
     {

@@ -5,6 +5,8 @@
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GameCode/CloneObject.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -153,6 +155,9 @@ public:
     NetworkView* serverView = nullptr;
     NetworkView* clientView = nullptr;
 
+    void AddToCleanup(Vektu::GameObject& object) { m_Objects.push_back(&object); }
+    void AddScriptToCleanup(MonoScript& script) { m_Scripts.push_back(script.GetInstanceID()); }
+
 private:
     std::vector<Vektu::GameObject*> m_Objects;
     std::vector<int> m_Scripts;
@@ -246,6 +251,38 @@ TEST_F(RPCLoopbackTest, AHostileCallIsDroppedWithItsError)
     EXPECT_EQ(Calls(), "");
     EXPECT_TRUE(log.Contains("parameters didn't match the function declaration. 'Pair' of "
                              "'Receiver'."))
+        << log.Console();
+}
+
+TEST_F(RPCLoopbackTest, InstantiationCallsEveryScriptOfTheCopyAndNamesAMissingOne)
+{
+    MakeCurrent(server);
+    Vektu::GameObject& prefab = CreateGameObject("Spawn", "Transform", "NetworkView", nullptr);
+    Vektu::GameObject& child = CreateGameObject("Part", "Transform", nullptr);
+    Vektu::GameObject& broken = CreateGameObject("Broken", "Transform", nullptr);
+    // The children go with it.
+    AddToCleanup(prefab);
+    child.GetComponentT<Transform>().SetParent(&prefab.GetComponentT<Transform>());
+    broken.GetComponentT<Transform>().SetParent(&prefab.GetComponentT<Transform>());
+    MonoScript* script = CreateMonoScriptFromScriptingType(FixtureClass("Spawned"));
+    script->SetName("Spawned");
+    AddScriptToCleanup(*script);
+    for (Vektu::GameObject* object : {&prefab, &child})
+        ASSERT_NE(AddComponent(*object, ClassID(MonoBehaviour), script, nullptr), nullptr);
+    // A script that went missing: its component stays, without an instance.
+    Vektu::Component* missing = AddComponent(broken, ClassID(MonoBehaviour), script, nullptr);
+    ASSERT_NE(missing, nullptr);
+    static_cast<MonoBehaviour*>(missing)->SetScript(nullptr);
+    server->AddPrefab(VektuGUID(5, 6, 7, 8), PPtr<Vektu::GameObject>(&prefab));
+
+    LogCapture log;
+    Object* clone = server->Instantiate(prefab, Vector3f::zero, Quaternionf::identity, 0);
+    ASSERT_NE(clone, nullptr);
+    AddToCleanup(*GetGameObjectPtr(*clone));
+    EXPECT_EQ(Calls(),
+              "Spawned.OnNetworkInstantiate Spawn(Clone) Spawned.OnNetworkInstantiate Part");
+    EXPECT_TRUE(log.Contains("Network instantiated object, Broken, has a missing script component "
+                             "attached"))
         << log.Console();
 }
 } // namespace
