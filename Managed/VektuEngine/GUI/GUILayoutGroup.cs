@@ -133,7 +133,7 @@ namespace VektuEngine
 
         static bool IsSpace(GUILayoutEntry e)
         {
-            return ReferenceEquals(e.style, GUILayoutUtility.spaceStyle);
+            return GUILayoutUtility.IsSpaceStyle(e.style);
         }
 
         bool IsStyled()

@@ -50,9 +50,16 @@ namespace VektuEngine
             {
                 if (s_SpaceStyle == null)
                     s_SpaceStyle = new GUIStyle();
-                s_SpaceStyle.stretchWidth = false;
+                if (s_SpaceStyle.stretchWidth)
+                    s_SpaceStyle.stretchWidth = false;
                 return s_SpaceStyle;
             }
+        }
+
+        // The group passes ask this of every child; reading the style would touch its record.
+        internal static bool IsSpaceStyle(GUIStyle style)
+        {
+            return s_SpaceStyle != null && ReferenceEquals(style, s_SpaceStyle);
         }
 
         internal static GUILayoutGroup topLevel { get { return current.topLevel; } }
