@@ -131,6 +131,7 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
                      "Mover: the depot's main asset is Readme\n",
                      "Mover: coroutine started\n",
                      "Mover: Update\n",
+                     "Mover: hum playing True at ",
                      "Mover: loading the next level after ",
                      "Spawner: instantiated 2 of \"Crate\" with speed 3.5 from resources\n",
                      "Crate: OnCollisionEnter Platform\n",
@@ -155,6 +156,19 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
               std::string::npos)
         << run.output;
     ExpectDancerLines(run.output);
+    // The hum's time and samples agree at its 22,050 Hz, on the output's rate.
+    const size_t humAt = run.output.find("Mover: hum playing True at ");
+    ASSERT_NE(humAt, std::string::npos) << run.output;
+    float humTime = 0.0F;
+    int humSamples = 0;
+    int outputRate = 0;
+    ASSERT_EQ(sscanf(run.output.c_str() + humAt,
+                     "Mover: hum playing True at %f s (%d samples), output %d Hz", &humTime,
+                     &humSamples, &outputRate),
+              3);
+    EXPECT_GT(humSamples, 0);
+    EXPECT_NEAR(humTime, humSamples / 22050.0, 0.005);
+    EXPECT_EQ(outputRate, 44100);
     // The walker keeps to the platform and walks its 2 m a second, less its first frame, in
     // which it lands, and give or take the frame that passes the second.
     const size_t walker = run.output.find("Walker: grounded True, moved ");

@@ -1,15 +1,17 @@
 using System.Collections;
+using System.Globalization;
 using VektuEngine;
 
 namespace VektuDemo
 {
-    // The first level's script: logs its callbacks, the level's main camera and the main asset
-    // of the depot bundle read in place from the data folder, moves its object along z by one
+    // The first level's script: logs its callbacks, the level's main camera, the main asset of
+    // the depot bundle read in place from the data folder and where its hum has got to, moves its object along z by one
     // unit a second, counts frames in a coroutine and, after a number of frames, loads the next
     // level.
     public class Mover : MonoBehaviour
     {
         const int kFramesBeforeNextLevel = 10;
+        const int kUpdateThatLogsTheHum = 8;
 
         int m_Updates;
 
@@ -49,7 +51,18 @@ namespace VektuDemo
             ++m_Updates;
             if (m_Updates == 1)
                 Debug.Log("Mover: Update");
+            if (m_Updates == kUpdateThatLogsTheHum)
+                LogHum();
             transform.position += new Vector3(0.0f, 0.0f, Time.deltaTime);
+        }
+
+        void LogHum()
+        {
+            AudioSource hum = audio;
+            Debug.Log("Mover: hum playing " + hum.isPlaying + " at " +
+                      hum.time.ToString("0.00", CultureInfo.InvariantCulture) + " s (" +
+                      hum.timeSamples + " samples), output " + AudioSettings.outputSampleRate +
+                      " Hz");
         }
 
         IEnumerator CountFrames()
