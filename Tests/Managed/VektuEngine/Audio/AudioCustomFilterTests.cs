@@ -45,6 +45,17 @@ namespace VektuTests.Audio
         }
     }
 
+    // Throws in every block, after writing silence into the array.
+    public class ThrowingFilter : MonoBehaviour
+    {
+        void OnAudioFilterRead(float[] data, int channels)
+        {
+            for (int i = 0; i < data.Length; ++i)
+                data[i] = 0.0f;
+            throw new InvalidOperationException("filter broke");
+        }
+    }
+
     // Script filters on the listener's game object filter everything heard, on the kit's manual
     // output, whose mixer runs on this thread.
     public class AudioCustomFilterTests
@@ -131,6 +142,25 @@ namespace VektuTests.Audio
             AudioProbe.Mix(2048);
             Assert.AreEqual(calls, level.calls, "Stop ends it");
             VektuEngine.Object.DestroyImmediate(emitter);
+        }
+
+        [Test]
+        public void AThrowingFilterLogsEachBlockAndWritesNothing()
+        {
+            float unfiltered;
+            AudioClip clip = PlayTone(out unfiltered);
+            var ears = new GameObject("Ears");
+            ears.AddComponent<ThrowingFilter>();
+            AudioProbe.Attach(ears, "AudioListener");
+            AudioProbe.BeginConsole();
+            float heard = Peak(AudioProbe.Mix(2048));
+            string log = AudioProbe.EndConsole();
+            Near(unfiltered, heard);
+            int count = log.Split(new[] { "filter broke" }, StringSplitOptions.None).Length - 1;
+            Assert.AreEqual(2, count, log);
+            VektuEngine.Object.DestroyImmediate(ears);
+            AudioProbe.StopChannel();
+            AudioProbe.DestroyClip(clip);
         }
 
         [Test]

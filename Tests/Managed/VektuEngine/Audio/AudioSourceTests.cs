@@ -100,6 +100,33 @@ namespace VektuTests.Audio
         }
 
         [Test]
+        public void PlaysDelayCountsSamplesAt44100Hz()
+        {
+            int[] rates = { 22050, 48000, 22050 };
+            ulong[] delays = { 44100, 44100, 1 };
+            ulong[] expected = { 22050, 48000, 0 };
+            AudioClip clip = ToneClip();
+            try
+            {
+                for (int i = 0; i < rates.Length; ++i)
+                {
+                    AudioSettings.outputSampleRate = rates[i];
+                    AudioSource source = NewSource("Rated");
+                    source.clip = clip;
+                    source.Play(delays[i]);
+                    Assert.AreEqual(expected[i], AudioProbe.ScheduledDelay(source),
+                        delays[i] + " at " + rates[i] + " Hz");
+                    VektuEngine.Object.DestroyImmediate(source.gameObject);
+                }
+            }
+            finally
+            {
+                AudioSettings.outputSampleRate = 44100;
+            }
+            AudioProbe.DestroyClip(clip);
+        }
+
+        [Test]
         public void OneShotsOfAClipThatIsGoneReturnEvenOnADestroyedSource()
         {
             AudioClip clip = ToneClip();
