@@ -188,7 +188,10 @@ namespace VektuEngine
 
         internal static GUILayoutGroup CreateGUILayoutGroupInstanceOfType(Type layoutType)
         {
-            if (!typeof(GUILayoutGroup).IsAssignableFrom(layoutType))
+            // The plain group is by far the most common; reflection is left to the others.
+            if (layoutType == typeof(GUILayoutGroup))
+                return new GUILayoutGroup();
+            if (layoutType == null || !typeof(GUILayoutGroup).IsAssignableFrom(layoutType))
                 throw new ArgumentException("A layout group's type must be GUILayoutGroup or derived from it.");
             return (GUILayoutGroup)Activator.CreateInstance(layoutType);
         }
