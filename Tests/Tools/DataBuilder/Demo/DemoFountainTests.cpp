@@ -2,6 +2,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Filters/Particles/EllipsoidParticleEmitter.h"
 #include "Runtime/Filters/Particles/ParticleAnimator.h"
+#include "Runtime/Filters/Particles/ParticleRenderer.h"
+#include "Runtime/Filters/Particles/WorldParticleCollider.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Tests/Support/Runtime/HeadlessGfxDevice.h"
@@ -55,16 +57,29 @@ TEST_F(DemoFountainTest, TheFountainsDropsFallAndFade)
     EXPECT_EQ(animator->GetColorKey(0), ColorRGBA32(128, 180, 255, 255));
     EXPECT_EQ(animator->GetColorKey(4), ColorRGBA32(128, 180, 255, 40));
 
+    ParticleRenderer* renderer = fountain->QueryComponentT<ParticleRenderer>();
+    WorldParticleCollider* collider = fountain->QueryComponentT<WorldParticleCollider>();
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_NE(collider, nullptr);
+    EXPECT_EQ(renderer->GetMaterialCount(), 1);
+    EXPECT_EQ(collider->GetBounceFactor(), 0.5F);
+    EXPECT_TRUE(collider->GetSendCollisionMessage());
+
     for (int frame = 0; frame < 30; ++frame)
         Frame(0.02F);
-    // 40 a second for 0.6 s, none dead yet.
+    // 40 a second for 0.6 s, none dead yet; the first ones have reached the platform, whose top
+    // is at y = -0.5, and bounced off it.
     ASSERT_EQ(emitter->GetParticles().size(), 24u);
+    int bounced = 0;
     for (const Particle& particle : emitter->GetParticles())
     {
-        EXPECT_LT(particle.velocity.y, 0.0F);
         EXPECT_LT(particle.position.y, 0.3F + 0.1F);
+        EXPECT_GT(particle.position.y, -0.5F);
         EXPECT_EQ(particle.color.b, 255);
+        bounced += particle.velocity.y > 0.0F ? 1 : 0;
     }
-    EXPECT_LT(emitter->GetParticles()[0].position.y, -1.0F);
+    EXPECT_GT(bounced, 0);
+    Renderer::UpdateAllRenderers();
+    EXPECT_TRUE(renderer->GetVisible());
 }
 } // namespace
