@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioScriptBufferManager.h"
@@ -274,6 +275,7 @@ void AudioManager::CloseKit()
             listener->Cleanup();
         for (AudioReverbZone* zone : FindLoadedAudioReverbZones())
             zone->Cleanup();
+        ReleaseScriptFilters();
         ReleaseGroup(m_IgnoreListenerVolumeGroup);
         ReleaseGroup(m_MasterGroup);
         for (AudioClip* clip : FindLoadedAudioClips())
@@ -281,6 +283,17 @@ void AudioManager::CloseKit()
         m_KitSystem.close();
     }
     m_ScriptBufferManager.reset();
+}
+
+// Script filters on game objects without a source or listener would otherwise keep a unit of the
+// closed kit, which the restart could not replace.
+void AudioManager::ReleaseScriptFilters()
+{
+    std::vector<Object*> behaviours;
+    Object::FindObjectsOfType(ClassID(MonoBehaviour), &behaviours, false);
+    for (Object* object : behaviours)
+        if (AudioCustomFilter* filter = static_cast<MonoBehaviour&>(*object).GetAudioCustomFilter())
+            filter->Cleanup();
 }
 
 void AudioManager::ReloadKitSounds()

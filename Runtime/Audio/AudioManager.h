@@ -143,6 +143,7 @@ public:
 
 private:
     bool CreateKitSystem();
+    void ReleaseScriptFilters();
     bool FinishKitStartUp();
     void MakeScriptBufferManager();
     void ReportKitFailure(const char* text, audiokit::Result result, int mode);

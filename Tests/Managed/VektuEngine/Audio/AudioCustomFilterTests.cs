@@ -164,6 +164,19 @@ namespace VektuTests.Audio
         }
 
         [Test]
+        public void AFilterWithoutASourceOrListenerGetsANewUnitAfterARestart()
+        {
+            var lone = new GameObject("Lone");
+            HalvingFilter filter = lone.AddComponent<HalvingFilter>();
+            Assert.IsTrue(AudioProbe.FilterUnitLive(filter));
+            int length, count;
+            AudioSettings.GetDSPBufferSize(out length, out count);
+            AudioSettings.SetDSPBufferSize(length, count);
+            Assert.IsTrue(AudioProbe.FilterUnitLive(filter), "not a unit of the closed kit");
+            VektuEngine.Object.DestroyImmediate(lone);
+        }
+
+        [Test]
         public void AScriptThatReplacesItsArrayPassesTheInput()
         {
             float unfiltered;

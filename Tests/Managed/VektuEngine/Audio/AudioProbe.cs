@@ -50,6 +50,9 @@ namespace VektuTests.Audio
         public static extern int PlaySource(Component source);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void StopSource(Component source);
+        // Whether the script's filter unit belongs to the running kit.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool FilterUnitLive(MonoBehaviour behaviour);
         // One recording device named "Desk", or none.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void UseRecordDevice(bool use);

@@ -12,6 +12,7 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/Reference.h"
 #include "Runtime/Scripting/Scripting.h"
@@ -190,6 +191,14 @@ void UseRecordDevice(MonoBoolean use)
         audiokit::testhooks::ClearFakeRecordDrivers();
 }
 
+// Whether the script's filter unit belongs to the running kit.
+MonoBoolean FilterUnitLive(MonoObject* behaviour)
+{
+    bool bypass = false;
+    return Reference<MonoBehaviour>(behaviour).GetReference().GetDSP().getBypass(&bypass) ==
+           audiokit::kResultOK;
+}
+
 void StopSource(MonoObject* source)
 {
     Reference<AudioSource>(source).GetReference().Stop(true);
@@ -212,6 +221,7 @@ VEKTU_PROBE_REGISTRAR(KitParameter)
 VEKTU_PROBE_REGISTRAR(KitRoom)
 VEKTU_PROBE_REGISTRAR(PlaySource)
 VEKTU_PROBE_REGISTRAR(StopSource)
+VEKTU_PROBE_REGISTRAR(FilterUnitLive)
 VEKTU_PROBE_REGISTRAR(UseRecordDevice)
 VEKTU_PROBE_REGISTRAR(ScheduledDelay)
 const InternalCallRegistrar kRegistrars[] = {
@@ -231,6 +241,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Audio_AudioProbe_KitRoom,
     Register_VektuTests_Audio_AudioProbe_PlaySource,
     Register_VektuTests_Audio_AudioProbe_StopSource,
+    Register_VektuTests_Audio_AudioProbe_FilterUnitLive,
     Register_VektuTests_Audio_AudioProbe_UseRecordDevice,
     Register_VektuTests_Audio_AudioProbe_ScheduledDelay,
 };
