@@ -69,6 +69,10 @@ SndfileDecoder::~SndfileDecoder()
 Result SndfileDecoder::Open(DecoderInput& input, int type, Decoder** decoder)
 {
     *decoder = nullptr;
+    // The library leaks its Ogg state when it refuses an Ogg stream, so it only sees the
+    // container asked for.
+    if (SoundTypeOfSignature(input) != type || !input.Seek(0, SEEK_SET))
+        return input.MissedBytes() ? kResultNotReady : kResultFormat;
     SF_INFO info = {};
     SNDFILE* file = sf_open_virtual(&g_VirtualIO, SFM_READ, &info, &input);
     if (file == nullptr || !IsContainer(info.format, type) ||

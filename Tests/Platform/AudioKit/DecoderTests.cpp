@@ -153,6 +153,9 @@ TEST_F(AudioKitDecoderTest, TheSuggestedTypeIsTriedFirstThenTheSignature)
     const EncodedFile ogg = WriteStereoTone(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2000);
     const EncodedFile mp3 = WriteStereoTone(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 2000);
     const EncodedFile aiff = WriteStereoTone(SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2000);
+    // A damaged Ogg page before a WAV, which the WAV reader's library would take for Ogg.
+    std::vector<uint8_t> oggBeforeWav = {'O', 'g', 'g', 'S'};
+    oggBeforeWav.insert(oggBeforeWav.end(), wav.bytes.begin(), wav.bytes.end());
     const struct
     {
         const char* name;
@@ -163,6 +166,7 @@ TEST_F(AudioKitDecoderTest, TheSuggestedTypeIsTriedFirstThenTheSignature)
     } cases[] = {
         {"a WAV given as unknown", wav.bytes, kSoundTypeUnknown, kResultOK, kSoundTypeWAV},
         {"an Ogg labelled WAV", ogg.bytes, kSoundTypeWAV, kResultOK, kSoundTypeOggVorbis},
+        {"a damaged Ogg labelled WAV", oggBeforeWav, kSoundTypeWAV, kResultFormat, 0},
         {"an MP3 labelled Ogg", mp3.bytes, kSoundTypeOggVorbis, kResultOK, kSoundTypeMPEG},
         {"an AIFF labelled MPEG", aiff.bytes, kSoundTypeMPEG, kResultOK, kSoundTypeAIFF},
         {"an MP3 given as unknown", mp3.bytes, kSoundTypeUnknown, kResultOK, kSoundTypeMPEG},
