@@ -230,9 +230,10 @@ TEST_F(MonoManagerTest, CommonClassesReportMissingRequiredEntriesOnly)
 
     // Engine classes that have not landed yet: the required ones are reported, optional ones
     // stay null silently.
-    EXPECT_EQ(common.resolution, nullptr);
+    EXPECT_EQ(ClassName(common.resolution), "VektuEngine.Resolution");
+    EXPECT_EQ(common.particle, nullptr);
     EXPECT_TRUE(logged(
-        "Mono Class Resolution couldn't be found! This might lead to random crashes later on!"));
+        "Mono Class Particle couldn't be found! This might lead to random crashes later on!"));
     EXPECT_EQ(common.detailPrototype, nullptr);
     EXPECT_FALSE(logged("Mono Class DetailPrototype couldn't be found"));
     EXPECT_EQ(ClassName(common.controllerColliderHit), "VektuEngine.ControllerColliderHit");
