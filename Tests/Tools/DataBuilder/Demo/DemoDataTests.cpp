@@ -167,7 +167,9 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
                      &humSamples, &outputRate),
               3);
     EXPECT_GT(humSamples, 0);
-    EXPECT_NEAR(humTime, humSamples / 22050.0, 0.005);
+    // The time is printed to two decimals, and the kit's mixer thread may mix a block or two of
+    // 1,024 output frames between the script's two reads.
+    EXPECT_NEAR(humTime, humSamples / 22050.0, 0.005 + 2 * 1024 / 44100.0);
     EXPECT_EQ(outputRate, 44100);
     // The walker keeps to the platform and walks its 2 m a second, less its first frame, in
     // which it lands, and give or take the frame that passes the second.

@@ -3,7 +3,8 @@ using VektuEngine;
 namespace VektuDemo
 {
     // Takes one picture of what the effects camera sees, once the fountain has been running for
-    // a little while.
+    // a little while, then hands the screen back to the level's own camera: the picture is taken
+    // at the end of its frame, so the camera goes off in the next one.
     public class EffectsPhotographer : MonoBehaviour
     {
         const float kPictureTime = 0.4f;
@@ -13,7 +14,13 @@ namespace VektuDemo
 
         void Update()
         {
-            if (m_Taken || Time.timeSinceLevelLoad < kPictureTime)
+            if (m_Taken)
+            {
+                GetComponent<Camera>().enabled = false;
+                enabled = false;
+                return;
+            }
+            if (Time.timeSinceLevelLoad < kPictureTime)
                 return;
             m_Taken = true;
             Application.CaptureScreenshot(kFileName);
