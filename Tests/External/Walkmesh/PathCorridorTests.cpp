@@ -178,11 +178,11 @@ TEST_F(wmPathCorridorTest, OptimizeVisibilityAndTopology)
 {
     const float start[3] = {1, 0, 1};
     const float target[3] = {9, 0, 1};
-    // A detour 0 1 2 1 2 3 4 whose start the visibility cut shortens to the seen polygons.
-    const wmPolyRef detour[7] = {m_polys[0], m_polys[1], m_polys[2], m_polys[1],
-                                 m_polys[2], m_polys[3], m_polys[4]};
+    // A winding path 0 1 2 1 2 3 4 whose start the visibility cut shortens to the seen polygons.
+    const wmPolyRef winding[7] = {m_polys[0], m_polys[1], m_polys[2], m_polys[1],
+                                  m_polys[2], m_polys[3], m_polys[4]};
     m_corridor.reset(m_polys[0], start);
-    m_corridor.setCorridor(target, detour, 7, false);
+    m_corridor.setCorridor(target, winding, 7, false);
     const float tooNear[3] = {1.005F, 0, 1};
     m_corridor.optimizePathVisibility(tooNear, 30, m_query.get(), &m_filter);
     EXPECT_EQ(7, m_corridor.getPathCount()) << "a next corner within 0.01 changes nothing";
@@ -193,10 +193,10 @@ TEST_F(wmPathCorridorTest, OptimizeVisibilityAndTopology)
     EXPECT_EQ(expected, std::vector<wmPolyRef>(m_corridor.getPath(),
                                                m_corridor.getPath() + m_corridor.getPathCount()));
 
-    m_corridor.setCorridor(target, detour, 2, false);
+    m_corridor.setCorridor(target, winding, 2, false);
     EXPECT_FALSE(m_corridor.optimizePathTopology(m_query.get(), &m_filter))
         << "fewer than 3 polygons are left alone";
-    m_corridor.setCorridor(target, detour, 7, false);
+    m_corridor.setCorridor(target, winding, 7, false);
     EXPECT_TRUE(m_corridor.optimizePathTopology(m_query.get(), &m_filter));
     EXPECT_EQ(expected, std::vector<wmPolyRef>(m_corridor.getPath(),
                                                m_corridor.getPath() + m_corridor.getPathCount()));
