@@ -139,6 +139,18 @@ NavStatus NarrowFunnel(Funnel* funnel, FunnelSide* side, FunnelSide* other, cons
     *restarted = true;
     return status;
 }
+void RestartFunnelAt(Funnel* funnel, const float* apex, wmPolyRef ref, unsigned char type)
+{
+    wmVcopy(funnel->apex, apex);
+    funnel->apexIndex = 0;
+    for (FunnelSide* side : {&funnel->left, &funnel->right})
+    {
+        wmVcopy(side->point, apex);
+        side->ref = ref;
+        side->type = type;
+        side->index = 0;
+    }
+}
 } // namespace
 
 NavStatus wmNavMeshQuery::getPortalPoints(wmPolyRef from, wmPolyRef to, float* left, float* right,
@@ -468,15 +480,7 @@ NavStatus wmNavMeshQuery::findStraightPath(const float* startPos, const float* e
     if (pathSize > 1)
     {
         Funnel funnel;
-        wmVcopy(funnel.apex, closestStart);
-        funnel.apexIndex = 0;
-        for (FunnelSide* side : {&funnel.left, &funnel.right})
-        {
-            wmVcopy(side->point, closestStart);
-            side->ref = path[0];
-            side->type = kPolyTypeGround;
-            side->index = 0;
-        }
+        RestartFunnelAt(&funnel, closestStart, path[0], kPolyTypeGround);
         for (int i = 0; i < pathSize; ++i)
         {
             float left[3], right[3];
@@ -497,7 +501,17 @@ NavStatus wmNavMeshQuery::findStraightPath(const float* startPos, const float* e
                 float t;
                 if (i == 0 &&
                     wmDistancePtSegSqr2D(funnel.apex, left, right, &t) < kPortalApexDistanceSqr)
+                {
+                    if (toType != kPolyTypeOffMeshConnection)
+                        continue;
+                    // Standing on an off-mesh entry: its corner comes first, so that a follower
+                    // still crosses, and the funnel starts again from it.
+                    status = AppendVertex(left, kStraightPathOffMeshConnection, path[1], out);
+                    if (status != kStatusInProgress)
+                        return status;
+                    RestartFunnelAt(&funnel, left, path[1], toType);
                     continue;
+                }
             }
             else
             {

@@ -322,4 +322,31 @@ TEST(wmNavMeshQueryStraightPathTest, OffMeshCornersAndHeightQueries)
     ASSERT_EQ(kStatusSuccess, query->getPolyHeight(path[1], start, &height));
     EXPECT_FLOAT_EQ(0, height);
 }
+TEST(wmNavMeshQueryStraightPathTest, StartAtAConnectionsEntryKeepsTheConnection)
+{
+    const NavMeshWriterOutput written = WriteFixture(OffMeshLinksFixture());
+    NavMeshPtr mesh = LoadSet(written.set);
+    mesh->activateOffMeshLink(written.offMeshRefs[0], true);
+    QueryPtr query(wmAllocNavMeshQuery());
+    ASSERT_EQ(kStatusSuccess, query->init(mesh.get(), 64));
+    const wmPolyRef path[3] = {PolyAt(*mesh, 5, 0, 2), written.offMeshRefs[0],
+                               PolyAt(*mesh, 2, 0, 8)};
+    // Standing on the entry: the start corner is the connection's, so a follower still crosses.
+    const float entry[3] = {1, 0, 1};
+    const float end[3] = {2, 0, 8.5F};
+    float corners[3 * 8];
+    unsigned char flags[8];
+    wmPolyRef refs[8];
+    int count = 0;
+    ASSERT_EQ(kStatusSuccess,
+              query->findStraightPath(entry, end, path, 3, corners, flags, refs, &count, 8));
+    ASSERT_EQ(3, count);
+    EXPECT_EQ(kStraightPathOffMeshConnection, flags[0]);
+    EXPECT_EQ(written.offMeshRefs[0], refs[0]);
+    EXPECT_FLOAT_EQ(1, corners[0]);
+    EXPECT_FLOAT_EQ(1, corners[2]);
+    EXPECT_EQ(0, flags[1]);
+    EXPECT_FLOAT_EQ(8, corners[5]);
+    EXPECT_EQ(kStraightPathEnd, flags[2]);
+}
 } // namespace
