@@ -38,7 +38,8 @@
     CLASS(214, DestroyingEmitter)                                                                  \
     CLASS(215, NetworkMessageRecorder)                                                             \
     CLASS(216, AnimatedFieldsProbe)                                                                \
-    CLASS(217, TerrainChangeRecorder)
+    CLASS(217, TerrainChangeRecorder)                                                              \
+    CLASS(218, ParticleCollisionRecorder)
 
 #define VEKTU_TEST_CLASS_ID_CONSTANT(classID, name) constexpr int ClassID_##name = classID;
 VEKTU_TEST_CLASS_TABLE(VEKTU_TEST_CLASS_ID_CONSTANT)

@@ -1,17 +1,76 @@
 #include "Runtime/Filters/Particles/WorldParticleCollider.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Filters/Particles/EllipsoidParticleEmitter.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Tests/Runtime/Filters/Particles/ParticleTestSupport.h"
+#include "Tests/Support/Runtime/TestClassIDs.h"
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
+
+// Notes every "OnParticleCollision" its game object receives as "<receiver> <- <parameter>", and
+// may then do what a script answering it might.
+class ParticleCollisionRecorder : public Vektu::Component
+{
+    REGISTER_DERIVED_CLASS(ParticleCollisionRecorder, Vektu::Component)
+
+public:
+    using Vektu::Component::Component;
+    static void InitializeClass();
+    static void CleanupClass() {}
+
+    enum Reaction
+    {
+        kJustNote,
+        kClearParticles,
+        kDestroyEmitter
+    };
+    static std::vector<std::string>& Log()
+    {
+        static std::vector<std::string> log;
+        return log;
+    }
+    static inline Reaction reaction = kJustNote;
+    static inline ParticleEmitter* emitter = nullptr;
+
+private:
+    static void Record(void* receiver, int, MessageData& data);
+};
+
+IMPLEMENT_CLASS_HAS_INIT(ParticleCollisionRecorder)
+
+void ParticleCollisionRecorder::InitializeClass()
+{
+    Vektu::GameObject::RegisterMessageHandler(
+        ClassID(ParticleCollisionRecorder), kParticleCollisionEvent, &Record, ClassID(GameObject));
+}
+
+void ParticleCollisionRecorder::Record(void* receiver, int, MessageData& data)
+{
+    const auto& self = *static_cast<ParticleCollisionRecorder*>(receiver);
+    const Vektu::GameObject* other = data.GetData<Vektu::GameObject*>();
+    Log().push_back(self.GetGameObject()->GetName() + std::string(" <- ") +
+                    (other != nullptr ? other->GetName() : "null"));
+    if (reaction == kClearParticles && emitter != nullptr)
+        emitter->ClearParticles();
+    else if (reaction == kDestroyEmitter && emitter != nullptr)
+    {
+        DestroyObjectHighLevel(emitter->GetGameObject());
+        emitter = nullptr;
+    }
+}
 
 namespace
 {
+const int kRegisteredRecorder = RegisterClass_ParticleCollisionRecorder();
+
 constexpr float kStep = 0.02F;
 const ColorRGBA32 kWhite(255, 255, 255, 255);
 
@@ -32,6 +91,7 @@ protected:
         floor.SetLayer(3);
         floor.GetComponentT<Transform>().SetPosition(Vector3f(0.0F, -0.5F, 0.0F));
         floor.GetComponentT<BoxCollider>().SetSize(Vector3f(20.0F, 1.0F, 20.0F));
+        m_Floor = &floor;
         m_Emitter = &Make<EllipsoidParticleEmitter>("fx", "WorldParticleCollider");
         m_Emitter->SetEmit(false);
         m_Emitter->GetPrivateInfo().useWorldSpace = true;
@@ -57,6 +117,7 @@ protected:
     PrivateParticleInfo& Info() { return m_Emitter->GetPrivateInfo(); }
 
     PhysicsManager* m_Physics = nullptr;
+    Vektu::GameObject* m_Floor = nullptr;
     EllipsoidParticleEmitter* m_Emitter = nullptr;
     WorldParticleCollider* m_Collider = nullptr;
 };
@@ -166,5 +227,67 @@ TEST_F(WorldParticleColliderTest, TheEmittersUpdateRunsTheColliderAfterTheAnimat
     Frame(kStep);
     ASSERT_EQ(Particles().size(), 1u);
     EXPECT_NEAR(Particles()[0].velocity.y, 5.0F, 1e-4F);
+}
+TEST_F(WorldParticleColliderTest, BouncesTellTheEmittersObjectFirstThenTheHitObject)
+{
+    AddComponent(*m_Emitter->GetGameObject(), "ParticleCollisionRecorder", nullptr);
+    AddComponent(*m_Floor, "ParticleCollisionRecorder", nullptr);
+    m_Emitter->GetGameObject()->SetName("fx");
+    ParticleCollisionRecorder::Log().clear();
+    ParticleCollisionRecorder::reaction = ParticleCollisionRecorder::kJustNote;
+    // Off by default: bouncing says nothing.
+    Emit(Vector3f(0.0F, -0.05F, 0.0F), Vector3f(0.0F, -10.0F, 0.0F));
+    Pass();
+    EXPECT_TRUE(ParticleCollisionRecorder::Log().empty());
+
+    m_Collider->SetSendCollisionMessage(true);
+    m_Emitter->ClearParticles();
+    Emit(Vector3f(0.0F, -0.05F, 0.0F), Vector3f(0.0F, -10.0F, 0.0F));
+    Emit(Vector3f(1.0F, -0.05F, 0.0F), Vector3f(0.0F, -10.0F, 0.0F));
+    Emit(Vector3f(2.0F, 3.0F, 0.0F), Vector3f(0.0F, -10.0F, 0.0F));
+    Pass();
+    EXPECT_EQ(
+        ParticleCollisionRecorder::Log(),
+        (std::vector<std::string>{"fx <- Floor", "Floor <- fx", "fx <- Floor", "Floor <- fx"}));
+}
+
+// A receiver may empty the list or destroy the emitter in the middle of the pass: the pass stops
+// within what is left and never touches a freed emitter.
+TEST_F(WorldParticleColliderTest, AReceiverMayClearTheParticlesOrDestroyTheEmitter)
+{
+    struct Case
+    {
+        const char* name;
+        ParticleCollisionRecorder::Reaction reaction;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"clears the list", ParticleCollisionRecorder::kClearParticles, {"Floor <- fx"}},
+        {"destroys the emitter", ParticleCollisionRecorder::kDestroyEmitter, {"Floor <- fx"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Emitter = &Make<EllipsoidParticleEmitter>("fx", "WorldParticleCollider");
+        m_Emitter->SetEmit(false);
+        Info().useWorldSpace = true;
+        m_Collider = &m_Emitter->GetGameObject()->GetComponentT<WorldParticleCollider>();
+        m_Collider->SetSendCollisionMessage(true);
+        AddComponent(*m_Floor, "ParticleCollisionRecorder", nullptr);
+        ParticleCollisionRecorder::Log().clear();
+        ParticleCollisionRecorder::reaction = c.reaction;
+        ParticleCollisionRecorder::emitter = m_Emitter;
+        for (int i = 0; i < 4; ++i)
+            Emit(Vector3f(static_cast<float>(i), -0.05F, 0.0F), Vector3f(0.0F, -10.0F, 0.0F));
+        const int emitterID = m_Emitter->GetInstanceID();
+        Pass();
+        EXPECT_EQ(ParticleCollisionRecorder::Log(), c.log);
+        const bool emitterLeft = Object::IDToPointer(emitterID) != nullptr;
+        EXPECT_EQ(emitterLeft, c.reaction == ParticleCollisionRecorder::kClearParticles);
+        EXPECT_TRUE(!emitterLeft || Particles().empty());
+        DestroyObjectHighLevel(&m_Floor->GetComponentT<ParticleCollisionRecorder>());
+    }
+    ParticleCollisionRecorder::reaction = ParticleCollisionRecorder::kJustNote;
+    ParticleCollisionRecorder::emitter = nullptr;
 }
 } // namespace
