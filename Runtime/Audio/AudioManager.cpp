@@ -81,6 +81,7 @@ AudioManager::AudioManager(MemLabelId label, ObjectCreationMode mode)
     , m_DopplerFactor(1.0F)
     , m_DefaultSpeakerMode(audiokit::kSpeakerModeStereo)
     , m_DSPBufferSize(0)
+    , m_DSPBufferCount(kDSPBufferCount)
     , m_CurrentVolume(1.0F)
     , m_IsPaused(false)
     , m_ActiveSpeakerMode(audiokit::kSpeakerModeStereo)
@@ -229,7 +230,7 @@ bool AudioManager::InitNormal()
     {
         // A negative setting reaches the kit as a huge length, which it refuses.
         result = m_KitSystem.setDSPBufferSize(static_cast<unsigned int>(m_DSPBufferSize),
-                                              kDSPBufferCount);
+                                              m_DSPBufferCount);
         if (result != audiokit::kResultOK)
         {
             ReportKitFailure("Audio kit failed to set DSP Buffer size ... ", result, kError);
@@ -294,6 +295,21 @@ void AudioManager::ReleaseScriptFilters()
     for (Object* object : behaviours)
         if (AudioCustomFilter* filter = static_cast<MonoBehaviour&>(*object).GetAudioCustomFilter())
             filter->Cleanup();
+}
+
+bool AudioManager::SetDSPBufferSize(int length, int count)
+{
+    CloseKit();
+    // A negative length reaches the kit as a huge one, which it refuses.
+    const bool accepted = m_KitSystem.setDSPBufferSize(static_cast<unsigned int>(length), count) ==
+                          audiokit::kResultOK;
+    if (accepted)
+    {
+        m_DSPBufferSize = length;
+        m_DSPBufferCount = count;
+    }
+    ReloadKitSounds();
+    return accepted;
 }
 
 void AudioManager::ReloadKitSounds()

@@ -68,6 +68,9 @@ public:
 
     bool InitKit();
     bool InitNormal();
+    // Restarts the kit with a DSP buffer of that many frames in that many blocks; a size the kit
+    // accepts replaces the stored one, so later restarts keep it. False when refused.
+    bool SetDSPBufferSize(int length, int count);
     void CloseKit();
     void ReloadKitSounds();
     static audiokit::Result systemCallback(audiokit::System system, int type, void* data1,
@@ -156,6 +159,7 @@ private:
     float m_DopplerFactor;
     int32_t m_DefaultSpeakerMode;
     int32_t m_DSPBufferSize;
+    int m_DSPBufferCount;
 
     float m_CurrentVolume;
     bool m_IsPaused;

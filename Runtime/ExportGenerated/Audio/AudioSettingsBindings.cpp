@@ -67,19 +67,12 @@ void AudioSettings_Set_Custom_PropOutputSampleRate(int32_t rate)
 void AudioSettings_CUSTOM_SetDSPBufferSize(int32_t length, int32_t count)
 {
     AudioManager* manager = GetAudioManagerPtr();
-    if (manager == nullptr)
+    if (manager == nullptr || manager->SetDSPBufferSize(length, count))
         return;
-    manager->CloseKit();
-    // A negative length reaches the kit as a huge one, which it refuses.
-    if (manager->GetKitSystem().setDSPBufferSize(static_cast<unsigned int>(length), count) !=
-        audiokit::kResultOK)
-    {
-        char text[160];
-        snprintf(text, sizeof(text),
-                 "DSP ringbuffer of %d samples (x %d) is invalid for this platform", length, count);
-        LogError(text, __LINE__);
-    }
-    manager->ReloadKitSounds();
+    char text[160];
+    snprintf(text, sizeof(text), "DSP ringbuffer of %d samples (x %d) is invalid for this platform",
+             length, count);
+    LogError(text, __LINE__);
 }
 
 void AudioSettings_CUSTOM_GetDSPBufferSize(int32_t* length, int32_t* count)

@@ -115,6 +115,42 @@ TEST_F(AudioManagerTest, DSPBufferSettingSizesKitAndScriptBuffers)
               audio.GetScriptBufferManager()->GetDSPBufferLength());
 }
 
+// A size set at run time outlives the stored one and every later restart; a refused size keeps
+// the last accepted one but still restarts the kit.
+TEST_F(AudioManagerTest, ADSPBufferSetAtRunTimeHoldsAcrossRestarts)
+{
+    StoredAudioSettings settings;
+    settings.dspBufferSize = 512;
+    AudioManager& audio = WakeManager(settings);
+    const auto kitBuffer = [&]
+    {
+        unsigned int length = 0;
+        int count = 0;
+        audio.GetKitSystem().getDSPBufferSize(&length, &count);
+        return std::to_string(length) + " x " + std::to_string(count);
+    };
+    ASSERT_EQ("512 x 4", kitBuffer());
+
+    EXPECT_TRUE(audio.SetDSPBufferSize(1024, 2));
+    EXPECT_EQ("1024 x 2", kitBuffer());
+    ASSERT_NE(audio.GetScriptBufferManager(), nullptr);
+    int outputChannels = 0;
+    int inputChannels = 0;
+    audio.GetKitSystem().getSoftwareFormat(nullptr, nullptr, &outputChannels, &inputChannels,
+                                           nullptr, nullptr);
+    EXPECT_EQ(1024u * static_cast<size_t>(std::max(outputChannels, inputChannels)),
+              audio.GetScriptBufferManager()->GetDSPBufferLength());
+    audio.SetSpeakerMode(1);
+    EXPECT_EQ("1024 x 2", kitBuffer()) << "a later restart";
+
+    audiokit::testhooks::StartCallRecord();
+    EXPECT_FALSE(audio.SetDSPBufferSize(-1, 4));
+    EXPECT_FALSE(audio.SetDSPBufferSize(1024, 1));
+    EXPECT_EQ("1024 x 2", kitBuffer());
+    EXPECT_TRUE(WasCalled("System::close"));
+    EXPECT_TRUE(WasCalled("System::init"));
+}
+
 TEST_F(AudioManagerTest, WithoutDriversTheKitRunsOnTheNoSoundOutput)
 {
     audiokit::testhooks::SetFakeDrivers({});

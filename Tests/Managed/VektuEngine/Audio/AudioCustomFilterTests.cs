@@ -176,6 +176,31 @@ namespace VektuTests.Audio
             VektuEngine.Object.DestroyImmediate(lone);
         }
 
+        // The restart drops every playback and unit; the listener's filter chain is built again
+        // on the new kit, with the script filter in it.
+        [Test]
+        public void AScriptFilterOnTheListenerStillFiltersAfterARestart()
+        {
+            float unfiltered;
+            AudioClip clip = PlayTone(out unfiltered);
+            var ears = new GameObject("Ears");
+            HalvingFilter filter = ears.AddComponent<HalvingFilter>();
+            AudioProbe.Attach(ears, "AudioListener");
+            int length, count;
+            AudioSettings.GetDSPBufferSize(out length, out count);
+            AudioSettings.SetDSPBufferSize(length, count);
+
+            Assert.IsTrue(AudioProbe.Play(clip), "the clip reloaded on the new kit");
+            AudioProbe.Mix(1024);
+            int blocks = filter.lengths.Count;
+            Near(unfiltered * 0.5f, Peak(AudioProbe.Mix(2048)));
+            Assert.IsTrue(filter.lengths.Count > blocks, "the script is called on the new kit");
+
+            VektuEngine.Object.DestroyImmediate(ears);
+            AudioProbe.StopChannel();
+            AudioProbe.DestroyClip(clip);
+        }
+
         [Test]
         public void AScriptThatReplacesItsArrayPassesTheInput()
         {

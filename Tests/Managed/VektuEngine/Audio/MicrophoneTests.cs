@@ -13,6 +13,14 @@ namespace VektuTests.Audio
             Assert.AreEqual(0, Microphone.devices.Length);
             Assert.IsFalse(Microphone.IsRecording(null));
             Assert.AreEqual(0, Microphone.GetPosition("Desk"));
+            AudioProbe.BeginConsole();
+            Assert.IsNull(Microphone.Start(null, false, 1, 16000), "no clip without a device");
+            Assert.IsFalse(Microphone.IsRecording(null));
+            int minimum = -1, maximum = -1;
+            Microphone.GetDeviceCaps(null, out minimum, out maximum);
+            AudioProbe.EndConsole();
+            Assert.AreEqual(0, minimum);
+            Assert.AreEqual(0, maximum);
         }
 
         [Test]
