@@ -6,6 +6,8 @@ using System.Reflection;
 
 // The GUI's tests drive the OnGUI frame's internal members directly.
 [assembly: System.Runtime.CompilerServices.InternalsVisibleTo("Tests.Managed.VektuEngine.GUI")]
+// Their device tests measure layouts and controls with the built default skin and font.
+[assembly: System.Runtime.CompilerServices.InternalsVisibleTo("Tests.Managed.VektuEngine.GUIDevice")]
 // The layout benchmark records and lays out trees through the layout cache directly.
 [assembly: System.Runtime.CompilerServices.InternalsVisibleTo("Bench.Runtime.GUI.GUILayoutScriptBench")]
 // The animation tests read the records behind curves, events and states.

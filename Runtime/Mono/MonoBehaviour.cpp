@@ -12,6 +12,7 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptGUICalls.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingLog.h"
@@ -775,6 +776,9 @@ void MonoBehaviour::WillDestroyComponent()
     m_IsDestroying = true;
     if (GetInstance() == nullptr || !m_DidAwake)
         return;
+    // Only a behaviour that ran OnGUI has a GUI state, and only such a one has a layout tree.
+    if (m_GUIState != nullptr)
+        CallGuiLayoutUtilityRemoveLayoutCache(GetInstanceID());
     if (IsScriptableObject())
     {
         CallMethodInactive(GetMethod(MonoScript::kRemoveFromManager));

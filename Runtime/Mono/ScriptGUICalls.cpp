@@ -32,3 +32,13 @@ void CallGuiUtilityBeginGUI(MonoObject* event, int skinMode, int instanceID, int
     if (common.beginGUI != nullptr)
         CallStaticMonoMethod(common.beginGUI, nullptr);
 }
+
+void CallGuiLayoutUtilityRemoveLayoutCache(int instanceID)
+{
+    MonoMethod* remove = GetMonoManager().GetStaticMonoMethodDontRequireHack("GUILayoutUtility",
+                                                                             "RemoveLayoutCache");
+    if (remove == nullptr)
+        return;
+    void* arguments[] = {&instanceID};
+    CallStaticMonoMethod(remove, arguments);
+}

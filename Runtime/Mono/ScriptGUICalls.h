@@ -15,3 +15,5 @@ InputEvent& GetMonoInputEventRecord(MonoObject* event);
 // GUIUtility.SetBeginGUIArguments with these values, then GUIUtility.BeginGUI.
 void CallGuiUtilityBeginGUI(MonoObject* event, int skinMode, int instanceID, int useGUILayout,
                             MonoObject* idList);
+// GUILayoutUtility.RemoveLayoutCache: drops the layout tree of a behaviour that is going away.
+void CallGuiLayoutUtilityRemoveLayoutCache(int instanceID);

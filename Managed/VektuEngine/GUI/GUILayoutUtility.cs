@@ -77,6 +77,13 @@ namespace VektuEngine
             return cache;
         }
 
+        // The engine calls this when a behaviour that ran OnGUI is destroyed, so that a game making
+        // GUI behaviours all the time does not keep a tree for every one it ever made.
+        internal static void RemoveLayoutCache(int instanceID)
+        {
+            layoutCaches.Remove(instanceID);
+        }
+
         internal static void Begin(int instanceID)
         {
             LayoutCache cache = SelectIDList(instanceID, false);

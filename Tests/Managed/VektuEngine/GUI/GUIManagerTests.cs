@@ -243,6 +243,29 @@ namespace VektuTests.GUI
         }
 
         [Test]
+        public void ADestroyedBehaviourDropsItsLayoutTreeAndTheOthersKeepTheirs()
+        {
+            GUIRecorder gone = Make("gone");
+            GUIRecorder kept = Make("kept");
+            GUIRecorder plain = Make("plain");
+            plain.useGUILayout = false;
+            Rect placed = new Rect();
+            kept.onGUI = () => placed = GUILayoutUtility.GetRect(30, 20);
+            GUIProbe.Repaint();
+            int goneID = gone.GetInstanceID();
+            int keptID = kept.GetInstanceID();
+            GUILayoutUtility.LayoutCache goneTree = GUILayoutUtility.SelectIDList(goneID, false);
+            GUILayoutUtility.LayoutCache keptTree = GUILayoutUtility.SelectIDList(keptID, false);
+            Object.DestroyImmediate(gone);
+            Object.DestroyImmediate(plain.gameObject);
+            Assert.IsFalse(ReferenceEquals(goneTree, GUILayoutUtility.SelectIDList(goneID, false)), "the destroyed one's tree");
+            Assert.IsTrue(ReferenceEquals(keptTree, GUILayoutUtility.SelectIDList(keptID, false)), "the other's tree");
+            GUIProbe.Repaint();
+            Assert.AreEqual(new Rect(0, 0, 30, 20), placed, "the other still lays out");
+            Clean();
+        }
+
+        [Test]
         public void MouseUseIsStoredOnlyWhileARepaintWalksTheBehaviours()
         {
             GUIRecorder recorder = Make("cover");
