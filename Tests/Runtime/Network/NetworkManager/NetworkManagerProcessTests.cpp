@@ -10,18 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <map>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace
 {
@@ -37,12 +29,6 @@ NetworkViewID Allocated(uint32_t id)
     return viewID;
 }
 
-void Report(const std::string& line)
-{
-    std::printf("PEER %s\n", line.c_str());
-    std::fflush(stdout);
-}
-
 void ReportRPC(NetKit::RPCParameters* call)
 {
     NetKit::BitStream input(call->input, (call->numberOfBitsOfData + 7) / 8, false);
@@ -53,82 +39,17 @@ void ReportRPC(NetKit::RPCParameters* call)
                                         std::to_string(value));
 }
 
-// The other process: a client with its output read by the test.
-class ChildPeer
+// The other process: a client of the server on the port, with its output read by the test.
+class ClientPeer : public ChildPeer
 {
 public:
-    ChildPeer(uint16_t port, const std::string& password, int seconds = 20)
+    ClientPeer(uint16_t port, const std::string& password, int seconds = 20)
+        : ChildPeer("NetworkManagerProcessTest.PeerRole",
+                    {std::string(kPortVariable) + "=" + std::to_string(port),
+                     std::string(kPasswordVariable) + "=" + password,
+                     std::string(kSecondsVariable) + "=" + std::to_string(seconds)})
     {
-        int pipeEnds[2];
-        EXPECT_EQ(pipe(pipeEnds), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-        std::vector<std::string> environment;
-        for (char** variable = environ; *variable != nullptr; ++variable)
-            environment.emplace_back(*variable);
-        environment.push_back(std::string(kPortVariable) + "=" + std::to_string(port));
-        environment.push_back(std::string(kPasswordVariable) + "=" + password);
-        environment.push_back(std::string(kSecondsVariable) + "=" + std::to_string(seconds));
-        std::vector<char*> envp;
-        for (std::string& variable : environment)
-            envp.push_back(variable.data());
-        envp.push_back(nullptr);
-        std::string program = "/proc/self/exe";
-        std::string filter = "--gtest_filter=NetworkManagerProcessTest.PeerRole";
-        char* argv[] = {program.data(), filter.data(), nullptr};
-        EXPECT_EQ(posix_spawn(&m_Pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeEnds[1]);
-        m_Output = pipeEnds[0];
-        fcntl(m_Output, F_SETFL, O_NONBLOCK);
     }
-    ~ChildPeer()
-    {
-        Kill();
-        close(m_Output);
-    }
-
-    // Takes what the child wrote so far; true once it wrote the line.
-    bool Said(const std::string& line)
-    {
-        char buffer[4096];
-        ssize_t count;
-        while ((count = read(m_Output, buffer, sizeof(buffer))) > 0)
-            m_Pending.append(buffer, static_cast<size_t>(count));
-        size_t end;
-        while ((end = m_Pending.find('\n')) != std::string::npos)
-        {
-            const std::string text = m_Pending.substr(0, end);
-            m_Pending.erase(0, end + 1);
-            if (text.rfind("PEER ", 0) == 0)
-                m_Lines.push_back(text.substr(5));
-        }
-        return IndexOf(line) >= 0;
-    }
-    int IndexOf(const std::string& line) const
-    {
-        for (size_t i = 0; i < m_Lines.size(); ++i)
-            if (m_Lines[i] == line)
-                return static_cast<int>(i);
-        return -1;
-    }
-    const std::vector<std::string>& Lines() const { return m_Lines; }
-    void Kill()
-    {
-        if (m_Pid <= 0)
-            return;
-        kill(m_Pid, SIGKILL);
-        waitpid(m_Pid, nullptr, 0);
-        m_Pid = 0;
-    }
-
-private:
-    pid_t m_Pid = 0;
-    int m_Output = -1;
-    std::string m_Pending;
-    std::vector<std::string> m_Lines;
 };
 
 class NetworkManagerProcessTest : public NetworkManagerFixture
@@ -176,14 +97,14 @@ protected:
             manager->NetworkUpdate();
             const std::vector<std::string>& messages = RecordedNetworkMessages();
             for (; reported < messages.size(); ++reported)
-                Report(messages[reported]);
+                ReportToParent(messages[reported]);
             ReportViews(views);
             if (reported > 0 && (messages.back().rfind("OnDisconnectedFromServer", 0) == 0 ||
                                  messages.back().rfind("OnFailedToConnect", 0) == 0))
                 return;
             NetKit::Sleep(1);
         }
-        Report("lifetime over");
+        ReportToParent("lifetime over");
     }
 
     static void ReportViews(std::map<int, bool>& known)
@@ -198,7 +119,7 @@ protected:
             const bool enabled = view.GetEnabled() && view.IsAddedToManager();
             auto [entry, added] = known.emplace(view.GetInstanceID(), enabled);
             if (added || entry->second != enabled)
-                Report("view " + view.GetViewID().ToString() + (enabled ? " on" : " off"));
+                ReportToParent("view " + view.GetViewID().ToString() + (enabled ? " on" : " off"));
             entry->second = enabled;
         }
     }
@@ -225,10 +146,10 @@ TEST_F(NetworkManagerProcessTest, ALateJoinerGetsTheBufferAndFollowsGroupsDestro
     ASSERT_NE(clone, nullptr);
     objects.push_back(GetGameObjectPtr(*clone));
 
-    ChildPeer refused(port, "wrong");
+    ClientPeer refused(port, "wrong");
     EXPECT_TRUE(Await(refused, "OnFailedToConnect 23"));
 
-    ChildPeer joiner(port, "pw");
+    ClientPeer joiner(port, "pw");
     ASSERT_TRUE(Await(joiner, "view AllocatedID: 1 on"));
     ASSERT_TRUE(Await(joiner, "rpc Buffered 7"));
     EXPECT_LT(joiner.IndexOf("OnConnectedToServer"), joiner.IndexOf("rpc Buffered 7"));
@@ -250,7 +171,7 @@ TEST_F(NetworkManagerProcessTest, ALateJoinerGetsTheBufferAndFollowsGroupsDestro
 TEST_F(NetworkManagerProcessTest, AKilledPeerIsLostAfterTheTimeOut)
 {
     const uint16_t port = StartServer();
-    ChildPeer child(port, "");
+    ClientPeer child(port, "");
     ASSERT_TRUE(Await(child, "OnConnectedToServer"));
     ASSERT_TRUE(PumpUntil({manager}, [&] { return Recorded("OnPlayerConnected 1"); }));
     manager->GetPeer()->SetTimeoutTime(1000, NetKit::kUnassignedSystemAddress);

@@ -11,6 +11,15 @@
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 #include "Tests/Support/Runtime/TestClassIDs.h"
 
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
 IMPLEMENT_CLASS_HAS_INIT(NetworkMessageRecorder)
 
 namespace
@@ -148,6 +157,92 @@ PacketPtr RawPeer::Next(const std::vector<NetworkManager*>& managers, int number
         },
         timeoutMs);
     return packet;
+}
+
+ChildPeer::ChildPeer(const std::string& testCase, const std::vector<std::string>& environment)
+{
+    int pipeEnds[2];
+    EXPECT_EQ(pipe(pipeEnds), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        variables.emplace_back(*variable);
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    std::string program = "/proc/self/exe";
+    std::string filter = "--gtest_filter=" + testCase;
+    char* argv[] = {program.data(), filter.data(), nullptr};
+    EXPECT_EQ(posix_spawn(&m_Pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    m_Output = pipeEnds[0];
+    fcntl(m_Output, F_SETFL, O_NONBLOCK);
+}
+
+ChildPeer::~ChildPeer()
+{
+    Kill();
+    close(m_Output);
+}
+
+void ChildPeer::ReadOutput()
+{
+    char buffer[4096];
+    ssize_t count;
+    while ((count = read(m_Output, buffer, sizeof(buffer))) > 0)
+        m_Pending.append(buffer, static_cast<size_t>(count));
+    size_t end;
+    while ((end = m_Pending.find('\n')) != std::string::npos)
+    {
+        const std::string text = m_Pending.substr(0, end);
+        m_Pending.erase(0, end + 1);
+        if (text.rfind("PEER ", 0) == 0)
+            m_Lines.push_back(text.substr(5));
+    }
+}
+
+bool ChildPeer::Said(const std::string& line)
+{
+    ReadOutput();
+    return IndexOf(line) >= 0;
+}
+
+std::string ChildPeer::LineStartingWith(const std::string& prefix)
+{
+    ReadOutput();
+    for (const std::string& line : m_Lines)
+        if (line.rfind(prefix, 0) == 0)
+            return line;
+    return std::string();
+}
+
+int ChildPeer::IndexOf(const std::string& line) const
+{
+    for (size_t i = 0; i < m_Lines.size(); ++i)
+        if (m_Lines[i] == line)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void ChildPeer::Kill()
+{
+    if (m_Pid <= 0)
+        return;
+    kill(m_Pid, SIGKILL);
+    waitpid(m_Pid, nullptr, 0);
+    m_Pid = 0;
+}
+
+void ReportToParent(const std::string& line)
+{
+    std::printf("PEER %s\n", line.c_str());
+    std::fflush(stdout);
 }
 
 void NetworkManagerFixture::SetUpTestSuite()

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // A component that records the network manager's script messages, "OnPlayerConnected 1" or
@@ -74,6 +75,37 @@ public:
 private:
     NetKit::Peer m_Peer;
 };
+
+// This test program started again to run one case, with more environment variables; it tells
+// the test what it does in "PEER " lines on its standard output. Killed when it goes.
+class ChildPeer
+{
+public:
+    ChildPeer(const std::string& testCase, const std::vector<std::string>& environment);
+    ~ChildPeer();
+    ChildPeer(const ChildPeer&) = delete;
+    ChildPeer& operator=(const ChildPeer&) = delete;
+
+    // Takes what the child wrote so far; true once it wrote the line.
+    bool Said(const std::string& line);
+    // The first line it wrote that begins with the prefix, after taking what it wrote so far;
+    // empty when none.
+    std::string LineStartingWith(const std::string& prefix);
+    int IndexOf(const std::string& line) const;
+    const std::vector<std::string>& Lines() const { return m_Lines; }
+    void Kill();
+
+private:
+    void ReadOutput();
+
+    pid_t m_Pid = 0;
+    int m_Output = -1;
+    std::string m_Pending;
+    std::vector<std::string> m_Lines;
+};
+
+// The child's side: one "PEER " line to the test that started it.
+void ReportToParent(const std::string& line);
 
 // The manager of slot 15, made for each test on the manual real-time clock, with a recorder of
 // its script messages on a game object.

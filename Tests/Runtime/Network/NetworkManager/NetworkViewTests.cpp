@@ -1,4 +1,7 @@
 #include "Platform/NetKit/PeerProtocol.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -13,6 +16,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -35,6 +40,54 @@ const uint32_t kHeadBytes = 1 + 8 + 1 + 2;
 
 class PackStateSpecializedTest : public NetworkManagerFixture
 {
+protected:
+    void TearDown() override
+    {
+        NetworkManagerFixture::TearDown();
+        for (AnimationClip* clip : clips)
+            DestroySingleObject(clip);
+    }
+
+    // An animation with one state per clip name, in that order.
+    Animation& MakeAnimation(const std::string& name, const std::vector<std::string>& clipNames)
+    {
+        Animation& animation = *static_cast<Animation*>(
+            AddComponent(MakeObject(name), ClassID(Animation), nullptr, nullptr));
+        for (const std::string& clipName : clipNames)
+        {
+            clips.push_back(static_cast<AnimationClip*>(
+                Object::Produce(ClassID(AnimationClip), 0, kMemBaseObject, kCreateOnMainThread)));
+            clips.back()->SetName(clipName.c_str());
+            animation.AddClip(*clips.back(), clipName);
+        }
+        animation.BuildAnimationStates();
+        return animation;
+    }
+
+    // The animation's state against the record, which becomes the new one; whether it is worth
+    // sending.
+    static bool Pack(Animation& animation, StateRecord& record, NetKit::BitStream& stream)
+    {
+        StateRecord next;
+        stream.Reset();
+        bool different = false;
+        {
+            BitstreamPacker packer(stream, &next, record.empty() ? nullptr : record.data(),
+                                   static_cast<int>(record.size()), false);
+            different = SerializeAnimation(animation, packer);
+        }
+        record.swap(next);
+        return different;
+    }
+
+    static void SetState(AnimationState& state, bool enabled, float weight, float time)
+    {
+        state.SetEnabled(enabled);
+        state.SetWeight(weight);
+        state.SetTime(time);
+    }
+
+    std::vector<AnimationClip*> clips;
 };
 
 TEST_F(PackStateSpecializedTest, AnUnmovedTransformIsTenZeroBitsAndNothingToSend)
@@ -85,6 +138,98 @@ TEST_F(PackStateSpecializedTest, AReceivedTransformIsAppliedOnlyWhenFinite)
     BitstreamPacker packer(cut, true);
     UnpackTransform(transform, packer);
     EXPECT_EQ(transform.GetLocalPosition(), Vector3f::zero);
+}
+
+TEST_F(PackStateSpecializedTest, AnAnimationSendsItsStatesInOrderAndOnlyWhatMovedBeyondAHundredth)
+{
+    Animation& sender = MakeAnimation("Sender", {"walk", "run"});
+    SetState(*sender.GetAnimationStates()[0], true, 0.25f, 1.5f);
+    SetState(*sender.GetAnimationStates()[1], false, 0.75f, 0.5f);
+    StateRecord record;
+    NetKit::BitStream stream;
+    EXPECT_TRUE(Pack(sender, record, stream));
+
+    // The receiver builds its record from the full state, as a view's receiver does.
+    Animation& receiver = MakeAnimation("Receiver", {"walk", "run"});
+    StateRecord received;
+    {
+        StateRecord next;
+        BitstreamPacker packer(stream, &next, nullptr, 0, true);
+        SerializeAnimation(receiver, packer);
+        EXPECT_TRUE(packer.NoErrors());
+        received.swap(next);
+    }
+    const AnimationState& walk = *receiver.GetAnimationStates()[0];
+    const AnimationState& run = *receiver.GetAnimationStates()[1];
+    EXPECT_TRUE(walk.GetEnabled());
+    EXPECT_FLOAT_EQ(walk.GetWeight(), 0.25f);
+    EXPECT_FLOAT_EQ(static_cast<float>(walk.GetTime()), 1.5f);
+    EXPECT_FALSE(run.GetEnabled());
+    EXPECT_FLOAT_EQ(run.GetWeight(), 0.75f);
+    EXPECT_FLOAT_EQ(static_cast<float>(run.GetTime()), 0.5f);
+
+    // Within 0.01: the enabled bit and two flag bits 0 per state, nothing worth sending.
+    sender.GetAnimationStates()[0]->SetWeight(0.255f);
+    EXPECT_FALSE(Pack(sender, record, stream));
+    EXPECT_EQ(stream.GetNumberOfBitsUsed(), 2U * 3U);
+
+    // A time moved by more: only that value goes, and the receiver follows.
+    sender.GetAnimationStates()[1]->SetTime(0.75f);
+    EXPECT_TRUE(Pack(sender, record, stream));
+    EXPECT_EQ(stream.GetNumberOfBitsUsed(), 2U * 3U + 32U);
+    StateRecord next;
+    BitstreamPacker packer(stream, &next, received.data(), static_cast<int>(received.size()), true);
+    SerializeAnimation(receiver, packer);
+    EXPECT_FLOAT_EQ(static_cast<float>(run.GetTime()), 0.75f);
+    EXPECT_FLOAT_EQ(walk.GetWeight(), 0.25f);
+}
+
+TEST_F(PackStateSpecializedTest, AReceivedAnimationReadsItsOwnStatesAndOnlyFiniteValues)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        const char* name;
+        float weight;
+        float time;
+        bool applied;
+    } cases[] = {{"finite", 0.5f, 2.0f, true},
+                 {"a NaN weight", nan, 2.0f, false},
+                 {"an infinite time", 0.5f, std::numeric_limits<float>::infinity(), false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The sender has three states, the receiver only one: it reads its own.
+        NetKit::BitStream stream;
+        for (int i = 0; i < 3; ++i)
+        {
+            stream.Write(true);
+            stream.Write(c.weight);
+            stream.Write(c.time);
+        }
+        Animation& receiver = MakeAnimation(c.name, {"idle"});
+        AnimationState& idle = *receiver.GetAnimationStates()[0];
+        SetState(idle, false, 1.0f, 0.0f);
+        BitstreamPacker packer(stream, true);
+        SerializeAnimation(receiver, packer);
+        EXPECT_TRUE(packer.NoErrors());
+        EXPECT_EQ(idle.GetEnabled(), c.applied);
+        EXPECT_EQ(idle.GetWeight() == 0.5f, c.applied);
+        EXPECT_EQ(idle.GetTime() == 2.0, c.applied);
+        EXPECT_EQ(stream.GetReadOffset(), 65U);
+    }
+    // A state cut short applies nothing.
+    NetKit::BitStream cut;
+    cut.Write(true);
+    cut.Write(0.5f);
+    Animation& receiver = MakeAnimation("Cut", {"idle"});
+    AnimationState& idle = *receiver.GetAnimationStates()[0];
+    SetState(idle, false, 1.0f, 0.0f);
+    BitstreamPacker packer(cut, true);
+    SerializeAnimation(receiver, packer);
+    EXPECT_FALSE(packer.NoErrors());
+    EXPECT_FALSE(idle.GetEnabled());
+    EXPECT_EQ(idle.GetWeight(), 1.0f);
 }
 
 // A rigid body on a game object of its own, with a physics manager in its slot for the test.
