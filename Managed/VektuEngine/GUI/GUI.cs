@@ -4,8 +4,9 @@ namespace VektuEngine
 {
     // The script GUI's class state (skin, tints, enabled and changed flags, depth, matrix, tooltips
     // and the control hints) and its simplest controls: labels, boxes, buttons, repeat buttons,
-    // toggles and textures. Scroll views and windows land later.
-    public class GUI
+    // toggles and textures. Windows are in GUIWindows.cs, toolbars and selection grids in
+    // GUIButtonGrid.cs.
+    public partial class GUI
     {
         static GUISkin s_Skin;
         static Color s_Color = Color.white;
@@ -400,15 +401,6 @@ namespace VektuEngine
         internal static ScrollViewState GetTopScrollView()
         {
             return null;
-        }
-
-        // Seam: windows land later, and none is drawn at the end of an OnGUI call until then.
-        internal static void DoEndWindows(IDList idList) {}
-
-        // Seam: windows land later, and no window takes the focus until then.
-        public static void FocusWindow(int windowID)
-        {
-            GUIUtility.CheckOnGUI();
         }
     }
 }

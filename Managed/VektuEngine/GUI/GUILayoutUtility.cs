@@ -28,16 +28,6 @@ namespace VektuEngine
             }
         }
 
-        // A window of the GUI's window list as the layout reads and moves it.
-        internal interface ILayoutWindow
-        {
-            Rect rect { get; set; }
-            bool moved { set; }
-        }
-
-        // The GUI's window list, searched by window ID; until windows exist nothing is found.
-        internal static Func<int, ILayoutWindow> findWindow;
-
         static readonly Hashtable layoutCaches = new Hashtable();
         static readonly Hashtable windowCaches = new Hashtable();
         internal static LayoutCache current = new LayoutCache();
@@ -178,7 +168,7 @@ namespace VektuEngine
                 g.SetVertical(g.rect.y, Mathf.Clamp(g.maxHeight, minHeight, maxHeight));
                 return;
             }
-            ILayoutWindow window = findWindow != null ? findWindow(g.windowID) : null;
+            GUI._Window window = GUI._WindowList.instance.Get(g.windowID);
             if (window == null)
                 return;
             Rect windowRect = window.rect;

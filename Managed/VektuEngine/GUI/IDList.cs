@@ -30,10 +30,10 @@ namespace VektuEngine
             public int ID;
             public int scriptInstanceID;
 
-            // Windows land later: until then no window function runs while a control is named.
             public NamedControl(int id)
             {
-                windowID = -1;
+                GUI._Window running = GUI._Window.current;
+                windowID = running != null ? running.id : -1;
                 ID = id;
                 scriptInstanceID = GUIUtility.GetCurrentScriptInstanceID();
             }

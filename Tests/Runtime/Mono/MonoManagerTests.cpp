@@ -238,11 +238,12 @@ TEST_F(MonoManagerTest, CommonClassesReportMissingRequiredEntriesOnly)
     EXPECT_FALSE(logged("Mono Class DetailPrototype couldn't be found"));
     EXPECT_EQ(ClassName(common.controllerColliderHit), "VektuEngine.ControllerColliderHit");
     EXPECT_EQ(ClassName(common.www), "VektuEngine.WWW");
-    // The GUI's required methods are there; the windows' optional ones are not yet.
+    // The GUI's required methods are there, and so are the windows' optional ones.
     EXPECT_NE(common.internal_GetKeyboardControl, nullptr);
     EXPECT_NE(common.beginGUI, nullptr);
     EXPECT_FALSE(logged("Mono Class GUIUtility"));
-    EXPECT_EQ(common.beginWindows, nullptr);
+    EXPECT_NE(common.beginWindows, nullptr);
+    EXPECT_NE(common.endWindows, nullptr);
     EXPECT_FALSE(logged("BeginWindows"));
 }
 

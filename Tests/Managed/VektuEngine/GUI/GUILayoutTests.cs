@@ -315,32 +315,36 @@ namespace VektuTests.GUI
             Assert.AreEqual(new Rect(5, 6, 100, 50), rects[0]);
         }
 
-        sealed class StandInWindow : GUILayoutUtility.ILayoutWindow
-        {
-            public Rect rect { get; set; }
-            public bool moved { get; set; }
-        }
-
         [Test]
         public void AWindowGroupGrowsToItsContentAndWritesItsRectangleBack()
         {
-            StandInWindow window = new StandInWindow { rect = new Rect(10, 20, 50, 30) };
-            GUILayoutUtility.findWindow = id => id == 7 ? window : null;
-            Event saved = Event.current;
-            Event layout = new Event();
-            layout.type = EventType.Layout;
-            Event.current = layout;
-            GUIStyle style = LayoutDriver.StyleWithMargin(0);
-            GUILayoutUtility.BeginWindow(7, style, new[] { GUILayout.MinHeight(35) });
-            GUILayoutGroup root = GUILayoutUtility.topLevel;
-            Assert.AreEqual(7, root.windowID);
-            Assert.AreEqual(style, root.style);
-            Assert.AreEqual(35f, root.minHeight);
-            root.windowGroup = true;
-            GUILayoutUtility.GetRect(100, 40);
-            GUILayoutUtility.Layout();
-            Event.current = saved;
-            GUILayoutUtility.findWindow = null;
+            VektuEngine.GUI._WindowList saved = VektuEngine.GUI._WindowList.instance;
+            VektuEngine.GUI._WindowList list = new VektuEngine.GUI._WindowList();
+            VektuEngine.GUI._Window window = new VektuEngine.GUI._Window(7, 0);
+            window.rect = new Rect(10, 20, 50, 30);
+            list.windows[7] = window;
+            VektuEngine.GUI._WindowList.instance = list;
+            Event savedEvent = Event.current;
+            try
+            {
+                Event layout = new Event();
+                layout.type = EventType.Layout;
+                Event.current = layout;
+                GUIStyle style = LayoutDriver.StyleWithMargin(0);
+                GUILayoutUtility.BeginWindow(7, style, new[] { GUILayout.MinHeight(35) });
+                GUILayoutGroup root = GUILayoutUtility.topLevel;
+                Assert.AreEqual(7, root.windowID);
+                Assert.AreEqual(style, root.style);
+                Assert.AreEqual(35f, root.minHeight);
+                root.windowGroup = true;
+                GUILayoutUtility.GetRect(100, 40);
+                GUILayoutUtility.Layout();
+            }
+            finally
+            {
+                Event.current = savedEvent;
+                VektuEngine.GUI._WindowList.instance = saved;
+            }
             Assert.AreEqual(new Rect(10, 20, 100, 40), window.rect);
             Assert.IsTrue(window.moved);
         }
