@@ -159,6 +159,10 @@ private:
     void SetMeshFields(Mesh& mesh, const std::vector<FieldAssignment>& fields);
     // A terrain's grid (TerrainDataDescription), then its other stored fields.
     void SetTerrainDataFields(TerrainData& terrain, const std::vector<FieldAssignment>& fields);
+    // A terrain's texture layers and weights (TerrainSplatDescription), once every texture has
+    // its image; the alpha maps the splat database made join the shared assets file.
+    void SetTerrainSplatFields(TerrainData& terrain, const std::vector<FieldAssignment>& fields);
+    void StoreAlphamaps(TerrainData& terrain, int line);
     // An audio clip's tone, encoding and stored settings (AudioClipDescription).
     void SetAudioClipFields(AudioClip& clip, const std::vector<FieldAssignment>& fields);
     // A clip stored to stream moves its bytes into the file's streaming resource file.

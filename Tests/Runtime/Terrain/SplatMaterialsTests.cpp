@@ -69,23 +69,7 @@ protected:
         ShaderAssetTest::TearDown();
     }
 
-    // A shader name map of the shaders of these texts.
-    void Shaders(const std::vector<std::string>& texts)
-    {
-        ScriptMapper* mapper = NewObject<ScriptMapper>();
-        m_Objects.push_back(mapper->GetInstanceID());
-        ByteBuilder entries;
-        entries.Int32(int32_t(texts.size()));
-        for (const std::string& text : texts)
-        {
-            Shader* shader = CreateObjectFromCode<Shader>();
-            m_Objects.push_back(shader->GetInstanceID());
-            EXPECT_TRUE(shader->SetScript(text));
-            AppendString(entries.Int32(shader->GetInstanceID()).Int32(0), shader->GetName());
-        }
-        ReadObject(*mapper, entries.Array());
-        SetManagerPtrInContext(ManagerContext::kScriptMapper, mapper);
-    }
+    void Shaders(const std::vector<std::string>& texts) { InstallShaderMap(texts, &m_Objects); }
     void AllShaders()
     {
         Shaders({kDiffuse, SplatShader(kFirstPass, "4"), SplatShader(kAddPass, "4")});
@@ -258,20 +242,12 @@ TEST_F(SplatMaterialsTest, GoneTerrainDataDrawsNothing)
 
 namespace
 {
-std::string ReadBuiltinShader(const char* file)
-{
-    std::ifstream in(GetSourceFolderForTests() + "/Tools/DataBuilder/BuiltinResources/" + file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The first-pass shader's passes over a quad, the layers split down the middle by the control
 // map: each half shows its own layer's colour.
 TEST_F(SplatMaterialsTest, TheFirstPassShowsEachLayerWhereItsChannelIsSet)
 {
-    Shaders({kDiffuse, ReadBuiltinShader("TerrainSplat-FirstPass.shadeform"),
-             ReadBuiltinShader("TerrainSplat-AddPass.shadeform")});
+    Shaders({kDiffuse, ReadBuiltinShaderText("TerrainSplat-FirstPass.shadeform"),
+             ReadBuiltinShaderText("TerrainSplat-AddPass.shadeform")});
     auto solid = [&](ColorRGBA32 color)
     {
         Texture2D* texture = Texture();

@@ -1,6 +1,17 @@
 #include "Tests/Runtime/Terrain/TerrainTestSupport.h"
 
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Misc/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tests/Runtime/Misc/SettingsTestSupport.h"
+#include "Tests/Support/Core/TestFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 IMPLEMENT_CLASS_HAS_INIT(TerrainChangeRecorder)
 
@@ -64,4 +75,29 @@ std::vector<float> HeightsOf(int side, const std::function<float(int x, int y)>&
         for (int x = 0; x < side; ++x)
             heights[size_t(y) * side + x] = rule(x, y);
     return heights;
+}
+
+void InstallShaderMap(const std::vector<std::string>& texts, std::vector<int>* made)
+{
+    ScriptMapper* mapper = NewObject<ScriptMapper>();
+    made->push_back(mapper->GetInstanceID());
+    ByteBuilder entries;
+    entries.Int32(int32_t(texts.size()));
+    for (const std::string& text : texts)
+    {
+        Shader* shader = CreateObjectFromCode<Shader>();
+        made->push_back(shader->GetInstanceID());
+        EXPECT_TRUE(shader->SetScript(text));
+        AppendString(entries.Int32(shader->GetInstanceID()).Int32(0), shader->GetName());
+    }
+    ReadObject(*mapper, entries.Array());
+    SetManagerPtrInContext(ManagerContext::kScriptMapper, mapper);
+}
+
+std::string ReadBuiltinShaderText(const char* file)
+{
+    std::ifstream in(GetSourceFolderForTests() + "/Tools/DataBuilder/BuiltinResources/" + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }

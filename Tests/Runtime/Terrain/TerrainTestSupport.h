@@ -5,6 +5,7 @@
 #include "Tests/Support/Runtime/TestClassIDs.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 // A component that notes the flags of every "OnTerrainChanged" its game object gets and may run
@@ -30,3 +31,9 @@ TerrainChangeRecorder* NewRecordingUser(const char* name);
 
 // Normalized heights of a grid, x fastest, from a rule of the sample.
 std::vector<float> HeightsOf(int side, const std::function<float(int x, int y)>& rule);
+
+// A shader name map of the shaders of these texts, installed as the script mapper; every object
+// made is listed in made, for the test to destroy.
+void InstallShaderMap(const std::vector<std::string>& texts, std::vector<int>* made);
+// The text of a built-in shader source of the data builder.
+std::string ReadBuiltinShaderText(const char* file);

@@ -1,30 +1,61 @@
 // Terrain data assets made by the builder: grids from octaves of noise or an explicit list,
 // through the heightmap's own changes, and the descriptions it refuses.
+#include "Runtime/File/File.h"
+#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Terrain/PerlinNoise.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Tests/Support/Runtime/ImageFileWriters.h"
+#include "Tests/Support/Runtime/ObjectModelForTests.h"
 #include "Tests/Tools/DataBuilder/DataBuilderFixture.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
 class DataBuilderTerrainTest : public DataBuilderFixture
 {
 protected:
-    TerrainData* FindTerrain(const std::string& name)
+    template <class T>
+    T* FindAsset(const std::string& name)
     {
         for (int fileID = 1; fileID < 64; ++fileID)
             if (m_Manager->GetClassIDFromPathAndFileID("sharedassets0.assets", fileID) ==
-                ClassID(TerrainData))
-                if (TerrainData* terrain = Load<TerrainData>("sharedassets0.assets", fileID))
-                    if (name == terrain->GetName())
-                        return terrain;
+                T::GetClassIDStatic())
+                if (T* asset = Load<T>("sharedassets0.assets", fileID))
+                    if (name == asset->GetName())
+                        return asset;
         return nullptr;
     }
+    TerrainData* FindTerrain(const std::string& name) { return FindAsset<TerrainData>(name); }
 };
 
 const char kLevel[] = "level First\n    gameobject \"Ground\"\n";
+
+// A picture of columns of the given RGB colours, one pixel high; answers the path.
+std::string WriteColumns(const std::string& path, const std::vector<ColorRGBA32>& columns)
+{
+    PNGFileSpec spec;
+    spec.width = int(columns.size());
+    spec.height = 1;
+    for (const ColorRGBA32& column : columns)
+        spec.rows.insert(spec.rows.end(), {column.r, column.g, column.b});
+    const std::vector<uint8_t> bytes = WritePNGFile(spec);
+    EXPECT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), path));
+    return path;
+}
+
+// 33 x 33 heights rising from 0 at x = 0 to 1 at x = 32.
+std::string RampHeights()
+{
+    std::string list = "[";
+    for (int i = 0; i < 33 * 33; ++i)
+        list += (i > 0 ? ", " : "") + std::to_string((i % 33) / 32.0);
+    return list + "]";
+}
 
 TEST_F(DataBuilderTerrainTest, GridsComeFromNoiseOrAListWithTheirErrorsAndOtherFields)
 {
@@ -86,5 +117,117 @@ asset TerrainData "Worse"
                    "test:4: octave takes 3 numbers, not [1, 2]",
                    "test:8: a terrain takes octaves or heights, not both",
                    "test:7: heights holds 2 values for 33 x 33 samples"});
+}
+
+// Layer weights at alpha-map pixels along the ramp, every layer listed.
+struct SplatCase
+{
+    std::string rule;
+    int layers;
+    int column;
+    std::vector<float> weights;
+};
+
+TEST_F(DataBuilderTerrainTest, SplatLayersAreSetWithTheirAlphamapsStoredAsAssets)
+{
+    const std::string sand = WriteColumns(m_Folder / "sand.png", {ColorRGBA32(200, 170, 110, 0)});
+    const std::string halves = WriteColumns(m_Folder / "halves.png",
+                                            {ColorRGBA32(255, 0, 0, 0), ColorRGBA32(0, 255, 0, 0)});
+    const SplatCase cases[] = {
+        // A hard edge at half the height: columns 15 and 16 straddle it.
+        {"bands = 0.5", 2, 15, {1, 0}},
+        {"bands = 0.5", 2, 16, {0, 1}},
+        // Column 8 is at a height of 8/31, inside the crossing of 0.25 +- 0.05.
+        {"bands = 0.25 0.75\n    blend = 0.1", 3, 8, {0.42F, 0.58F, 0}},
+        {"bands = 0.25 0.75\n    blend = 0.1", 3, 20, {0, 1, 0}},
+        {"bands = 0.25 0.75\n    blend = 0.1", 3, 31, {0, 0, 1}},
+        // The ramp's median is the height of its middle column, 0.5.
+        {"bands = median", 2, 16, {0, 1}},
+        // The fifth layer is the second alpha map's red.
+        {"bands = 0.2 0.4 0.6 0.8", 5, 30, {0, 0, 0, 0, 1}},
+        {"alphamap = \"" + halves + "\"", 2, 3, {1, 0}},
+        {"alphamap = \"" + halves + "\"", 2, 20, {0, 1}},
+    };
+    for (const SplatCase& test : cases)
+    {
+        SCOPED_TRACE(test.rule + ", column " + std::to_string(test.column));
+        std::string layers;
+        for (int k = 0; k < test.layers; ++k)
+            layers += "    splat = @Sand 10 20 " + std::to_string(k) + " 0\n";
+        std::string text = R"(asset Texture2D Sand
+    image = ")" + sand + R"("
+asset TerrainData "Ramp"
+    size = 100 10 100
+    heights = )" + RampHeights() +
+                           "\n" + layers +
+                           "    alphamapResolution = 32\n    baseMapResolution = 16\n    " +
+                           test.rule + "\n" + kLevel;
+        ASSERT_EQ(Build(text), std::vector<std::string>());
+        ScopedCurrentDirectory current(m_Folder.Path());
+        // Loaded first, as the player's loading thread reads the whole file before the terrain
+        // computes its base map.
+        ASSERT_NE(FindAsset<Texture2D>("Sand"), nullptr);
+        TerrainData* terrain = FindTerrain("Ramp");
+        ASSERT_NE(terrain, nullptr);
+        SplatDatabase& splats = terrain->GetSplatDatabase();
+        ASSERT_EQ(splats.GetSplatPrototypes().size(), size_t(test.layers));
+        EXPECT_EQ(splats.GetSplatPrototypes().back().tileSize, Vector2f(10.0F, 20.0F));
+        EXPECT_EQ(splats.GetSplatPrototypes().back().tileOffset.x, float(test.layers - 1));
+        EXPECT_EQ(splats.GetAlphamapResolution(), 32);
+        EXPECT_EQ(splats.GetBaseMapResolution(), 16);
+        const size_t alphamaps = size_t(test.layers + 3) / 4;
+        ASSERT_EQ(splats.GetAlphaTextures().size(), alphamaps);
+        for (size_t k = 0; k < alphamaps; ++k)
+        {
+            Texture2D* alphamap = splats.GetAlphaTexture(int(k));
+            ASSERT_NE(alphamap, nullptr);
+            EXPECT_EQ(alphamap->GetName(), "SplatAlpha " + std::to_string(k));
+            EXPECT_EQ(alphamap->GetDataWidth(), 32);
+            EXPECT_EQ(alphamap->GetTextureFormat(), kTextureFormatARGB32);
+            EXPECT_TRUE(alphamap->HasMipMap());
+            EXPECT_EQ(alphamap->GetSettings().m_WrapMode, 1);
+        }
+        std::vector<float> weights(size_t(test.layers));
+        splats.GetAlphamaps(test.column, 7, 1, 1, weights.data());
+        for (int k = 0; k < test.layers; ++k)
+            EXPECT_NEAR(weights[size_t(k)], test.weights[size_t(k)], 0.01F) << "layer " << k;
+        UnloadStoredObjectsForTests();
+        m_Manager.reset();
+        m_Manager = std::make_unique<PathNamePersistentManager>(0, 2);
+    }
+}
+
+TEST_F(DataBuilderTerrainTest, SplatLayersThatCannotBeMadeAreRefused)
+{
+    ExpectRefused(std::string(R"(asset Mesh Rock
+asset Texture2D Blank
+asset TerrainData "Bad"
+    splat = Rock 15 15 0 0
+    splat = @Rock 15 15 0 0
+    splat = @Nothing 0 15 0 0
+    alphamapResolution = 4096
+    baseMapResolution = 15.5
+    bands = 0.5 high
+    blend = 2
+asset TerrainData "Counted"
+    splat = @Rock 15 15 0
+    alphamap = 3
+asset TerrainData "Both"
+    splat = @Blank 15 15 0 0
+    bands = 0.5
+    alphamap = "missing.png"
+)") + kLevel,
+                  {"test:4: splat takes a texture, a tile size and a tile offset (@\"name\" x z "
+                   "x z), not [Rock, 15, 15, 0, 0]",
+                   "test:5: the asset \"Rock\" is a Mesh, not a Texture2D",
+                   "test:6: a splat's tile size is positive, not [@\"Nothing\", 0, 15, 0, 0]",
+                   "test:7: alphamapResolution is a whole number from 16 to 2048, not 4096",
+                   "test:8: baseMapResolution is a whole number from 16 to 2048, not 15.5",
+                   "test:9: bands are heights from 0 to 1 or median, not high",
+                   "test:10: blend is a height range from 0 to 1, not 2",
+                   "test:12: splat takes a texture, a tile size and a tile offset (@\"name\" x z "
+                   "x z), not [@\"Rock\", 15, 15, 0]",
+                   "test:13: the alphamap is the name of a PNG file in quotes",
+                   "test:17: a terrain takes bands or an alphamap, not both"});
 }
 } // namespace

@@ -2,6 +2,8 @@
 // persistent manager as the player reads it: its grid, its relief and the patch tables the
 // builder computed.
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -34,19 +37,21 @@ protected:
         m_InFolder.reset();
     }
 
-    TerrainData* FindTerrain(const char* name)
+    template <class T>
+    T* FindAsset(const char* name)
     {
-        for (int fileID = 1; fileID < 128; ++fileID)
+        for (int fileID = 1; fileID < 256; ++fileID)
         {
-            if (m_Manager->GetClassIDFromPathAndFileID(kFile, fileID) != ClassID(TerrainData))
+            if (m_Manager->GetClassIDFromPathAndFileID(kFile, fileID) != T::GetClassIDStatic())
                 continue;
             Object* object = PPtr<Object>(m_Manager->GetInstanceIDFromPathAndFileID(kFile, fileID));
-            TerrainData* terrain = dynamic_pptr_cast<TerrainData>(object);
-            if (terrain != nullptr && std::string(terrain->GetName()) == name)
-                return terrain;
+            T* asset = dynamic_pptr_cast<T>(object);
+            if (asset != nullptr && std::string(asset->GetName()) == name)
+                return asset;
         }
         return nullptr;
     }
+    TerrainData* FindTerrain(const char* name) { return FindAsset<TerrainData>(name); }
 
     std::unique_ptr<PathNamePersistentManager> m_Manager;
     std::unique_ptr<ScopedCurrentDirectory> m_InFolder;
@@ -86,6 +91,64 @@ TEST_F(DemoTerrainTest, TheDemoTerrainIsStoredWithItsReliefAndPatchTables)
                 EXPECT_FLOAT_EQ(heightmap.GetMinMaxPatchHeights()[2 * index + 1],
                                 *std::max_element(table, table + 289) / 30.0F);
             }
+    }
+}
+// Grass below the median height, sand above, crossing over 5 % of the height range.
+TEST_F(DemoTerrainTest, TheDemoTerrainIsGrassBelowAndSandAboveItsMedianHeight)
+{
+    Texture2D* grass = FindAsset<Texture2D>("Demo Grass");
+    Texture2D* sand = FindAsset<Texture2D>("Demo Sand");
+    ASSERT_NE(grass, nullptr);
+    ASSERT_NE(sand, nullptr);
+    TerrainData* terrain = FindTerrain("Demo Terrain");
+    ASSERT_NE(terrain, nullptr);
+    SplatDatabase& splats = terrain->GetSplatDatabase();
+    ASSERT_EQ(splats.GetSplatPrototypes().size(), 2U);
+    EXPECT_EQ(splats.GetSplatPrototypes()[0].texture, PPtr<Texture2D>(grass));
+    EXPECT_EQ(splats.GetSplatPrototypes()[1].texture, PPtr<Texture2D>(sand));
+    EXPECT_EQ(splats.GetSplatPrototypes()[1].tileSize, Vector2f(15.0F, 15.0F));
+    EXPECT_EQ(splats.GetAlphamapResolution(), 128);
+    EXPECT_EQ(splats.GetBaseMapResolution(), 128);
+
+    ASSERT_EQ(splats.GetAlphaTextures().size(), 1U);
+    Texture2D* alphamap = splats.GetAlphaTexture(0);
+    ASSERT_NE(alphamap, nullptr);
+    EXPECT_STREQ(alphamap->GetName(), "SplatAlpha 0");
+    EXPECT_EQ(alphamap->GetDataWidth(), 128);
+    EXPECT_EQ(alphamap->GetTextureFormat(), kTextureFormatARGB32);
+
+    std::vector<uint8_t> weights(128 * 128 * 2);
+    splats.GetAlphamaps(weights.data());
+    int sandy = 0;
+    int blended = 0;
+    for (size_t pixel = 0; pixel < 128 * 128; ++pixel)
+    {
+        const int sum = weights[2 * pixel] + weights[2 * pixel + 1];
+        ASSERT_NEAR(sum, 255, 1) << pixel;
+        sandy += weights[2 * pixel + 1] > 127 ? 1 : 0;
+        blended += weights[2 * pixel + 1] > 0 && weights[2 * pixel + 1] < 255 ? 1 : 0;
+    }
+    EXPECT_NEAR(sandy, 128 * 128 / 2, 128 * 128 / 20);
+    EXPECT_GT(blended, 0);
+    EXPECT_LT(blended, 128 * 128 / 4);
+
+    // The base map, computed as the terrain loads, from the layers' colours.
+    splats.RecalculateBasemap(false);
+    Texture2D* basemap = splats.GetBasemap();
+    ASSERT_NE(basemap, nullptr);
+    std::vector<ColorRGBA32> colours(128 * 128);
+    ASSERT_TRUE(basemap->GetPixels32(0, colours.data()));
+    for (size_t pixel = 0; pixel < colours.size(); pixel += 97)
+    {
+        const bool isSand = weights[2 * pixel + 1] == 255;
+        const bool isGrass = weights[2 * pixel] == 255;
+        if (!isSand && !isGrass)
+            continue;
+        const ColorRGBA32 expected =
+            isSand ? ColorRGBA32(199, 169, 109, 0) : ColorRGBA32(69, 149, 59, 0);
+        EXPECT_NEAR(colours[pixel].r, expected.r, 1) << pixel;
+        EXPECT_NEAR(colours[pixel].g, expected.g, 1) << pixel;
+        EXPECT_NEAR(colours[pixel].b, expected.b, 1) << pixel;
     }
 }
 } // namespace
