@@ -1,3 +1,5 @@
+using System.Runtime.CompilerServices;
+
 namespace VektuEngine
 {
     // What a script hears with a received remote call or state: the engine fills the fields in
@@ -21,5 +23,23 @@ namespace VektuEngine
         {
             get { return m_Sender; }
         }
+
+        // The view the message is for; null, with an error, for a message of no view.
+        public NetworkView networkView
+        {
+            get
+            {
+                if (m_ViewID == NetworkViewID.unassigned)
+                {
+                    Debug.LogError("No NetworkView is assigned to this NetworkMessageInfo object. Note " +
+                                   "that a NetworkMessageInfo is only filled in for messages of a view.");
+                    return NullNetworkView();
+                }
+                return NetworkView.Find(m_ViewID);
+            }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern NetworkView NullNetworkView();
     }
 }

@@ -1,0 +1,79 @@
+namespace VektuEngine
+{
+    // One game of a master server's host list, which a script may also make and change itself
+    // and pass to Network.Connect. The engine fills the fields in this order; the two flags are
+    // stored as numbers, any non-zero one reading as true.
+    public sealed class HostData
+    {
+        int m_Nat;
+        string m_GameType;
+        string m_GameName;
+        int m_ConnectedPlayers;
+        int m_PlayerLimit;
+        string[] m_IP;
+        int m_Port;
+        int m_PasswordProtected;
+        string m_Comment;
+        string m_GUID;
+
+        public bool useNat
+        {
+            get { return m_Nat != 0; }
+            set { m_Nat = value ? 1 : 0; }
+        }
+
+        public string gameType
+        {
+            get { return m_GameType; }
+            set { m_GameType = value; }
+        }
+
+        public string gameName
+        {
+            get { return m_GameName; }
+            set { m_GameName = value; }
+        }
+
+        public int connectedPlayers
+        {
+            get { return m_ConnectedPlayers; }
+            set { m_ConnectedPlayers = value; }
+        }
+
+        public int playerLimit
+        {
+            get { return m_PlayerLimit; }
+            set { m_PlayerLimit = value; }
+        }
+
+        public string[] ip
+        {
+            get { return m_IP; }
+            set { m_IP = value; }
+        }
+
+        public int port
+        {
+            get { return m_Port; }
+            set { m_Port = value; }
+        }
+
+        public bool passwordProtected
+        {
+            get { return m_PasswordProtected != 0; }
+            set { m_PasswordProtected = value ? 1 : 0; }
+        }
+
+        public string comment
+        {
+            get { return m_Comment; }
+            set { m_Comment = value; }
+        }
+
+        public string guid
+        {
+            get { return m_GUID; }
+            set { m_GUID = value; }
+        }
+    }
+}

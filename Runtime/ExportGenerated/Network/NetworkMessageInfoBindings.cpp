@@ -1,0 +1,22 @@
+// Native side of VektuEngine.NetworkMessageInfo: the view of a message without one.
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/InternalCallRegistry.h"
+
+#include <iterator>
+
+namespace
+{
+MonoObject* NetworkMessageInfo_CUSTOM_NullNetworkView(void*)
+{
+    return nullptr;
+}
+
+VEKTU_ENGINE_REGISTRAR(NetworkMessageInfo, NullNetworkView,
+                       NetworkMessageInfo_CUSTOM_NullNetworkView)
+
+const InternalCallRegistrar kRegistrars[] = {
+    Register_VektuEngine_NetworkMessageInfo_NullNetworkView,
+};
+} // namespace
+
+VEKTU_BINDING_UNIT(kRegistrars);

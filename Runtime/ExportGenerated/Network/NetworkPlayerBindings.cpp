@@ -1,0 +1,86 @@
+// Native side of VektuEngine.NetworkPlayer: the local peer's addresses and those of the connected
+// players by index, from the network manager.
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkUtility.h"
+#include "Runtime/Scripting/InternalCallRegistry.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
+
+#include <iterator>
+
+namespace
+{
+int32_t NetworkPlayer_CUSTOM_Internal_GetPlayerIndex()
+{
+    return GetNetworkManager().GetPlayerID();
+}
+
+MonoString* NetworkPlayer_CUSTOM_Internal_GetIPAddress(int32_t index)
+{
+    return CreateScriptingString(GetNetworkManager().GetIPAddress(index));
+}
+
+int32_t NetworkPlayer_CUSTOM_Internal_GetPort(int32_t index)
+{
+    return GetNetworkManager().GetPort(index);
+}
+
+MonoString* NetworkPlayer_CUSTOM_Internal_GetGUID(int32_t index)
+{
+    return CreateScriptingString(GetNetworkManager().GetGUID(index));
+}
+
+MonoString* NetworkPlayer_CUSTOM_Internal_GetLocalIP()
+{
+    return CreateScriptingString(GetLocalIP());
+}
+
+int32_t NetworkPlayer_CUSTOM_Internal_GetLocalPort()
+{
+    return GetNetworkManager().GetPort();
+}
+
+MonoString* NetworkPlayer_CUSTOM_Internal_GetLocalGUID()
+{
+    return CreateScriptingString(GetNetworkManager().GetGUID());
+}
+
+MonoString* NetworkPlayer_CUSTOM_Internal_GetExternalIP()
+{
+    return CreateScriptingString(GetNetworkManager().GetExternalIP());
+}
+
+int32_t NetworkPlayer_CUSTOM_Internal_GetExternalPort()
+{
+    return GetNetworkManager().GetExternalPort();
+}
+
+VEKTU_ENGINE_REGISTRAR(NetworkPlayer, Internal_GetPlayerIndex,
+                       NetworkPlayer_CUSTOM_Internal_GetPlayerIndex)
+VEKTU_ENGINE_REGISTRAR(NetworkPlayer, Internal_GetIPAddress,
+                       NetworkPlayer_CUSTOM_Internal_GetIPAddress)
+VEKTU_ENGINE_REGISTRAR(NetworkPlayer, Internal_GetPort, NetworkPlayer_CUSTOM_Internal_GetPort)
+VEKTU_ENGINE_REGISTRAR(NetworkPlayer, Internal_GetGUID, NetworkPlayer_CUSTOM_Internal_GetGUID)
+VEKTU_ENGINE_REGISTRAR(NetworkPlayer, Internal_GetLocalIP, NetworkPlayer_CUSTOM_Internal_GetLocalIP)
+VEKTU_ENGINE_REGISTRAR(NetworkPlayer, Internal_GetLocalPort,
+                       NetworkPlayer_CUSTOM_Internal_GetLocalPort)
+VEKTU_ENGINE_REGISTRAR(NetworkPlayer, Internal_GetLocalGUID,
+                       NetworkPlayer_CUSTOM_Internal_GetLocalGUID)
+VEKTU_ENGINE_REGISTRAR(NetworkPlayer, Internal_GetExternalIP,
+                       NetworkPlayer_CUSTOM_Internal_GetExternalIP)
+VEKTU_ENGINE_REGISTRAR(NetworkPlayer, Internal_GetExternalPort,
+                       NetworkPlayer_CUSTOM_Internal_GetExternalPort)
+
+const InternalCallRegistrar kRegistrars[] = {
+    Register_VektuEngine_NetworkPlayer_Internal_GetPlayerIndex,
+    Register_VektuEngine_NetworkPlayer_Internal_GetIPAddress,
+    Register_VektuEngine_NetworkPlayer_Internal_GetPort,
+    Register_VektuEngine_NetworkPlayer_Internal_GetGUID,
+    Register_VektuEngine_NetworkPlayer_Internal_GetLocalIP,
+    Register_VektuEngine_NetworkPlayer_Internal_GetLocalPort,
+    Register_VektuEngine_NetworkPlayer_Internal_GetLocalGUID,
+    Register_VektuEngine_NetworkPlayer_Internal_GetExternalIP,
+    Register_VektuEngine_NetworkPlayer_Internal_GetExternalPort,
+};
+} // namespace
+
+VEKTU_BINDING_UNIT(kRegistrars);

@@ -1,0 +1,36 @@
+using System.Runtime.CompilerServices;
+
+namespace VektuTests.Network
+{
+    // The network manager the scripts talk to, made for one test: NetworkProbes.cpp.
+    static class NetworkProbe
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Begin();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void End();
+
+        // A loopback server of eight players with the password; its port, or -1.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int StartServer(string password);
+
+        // Runs both managers' frames for the milliseconds.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Pump(int milliseconds);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int ServerConnections();
+
+        // A call kept in the scripts' manager's buffer; view 0 is none.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void BufferRPC(int sender, int viewID, int group);
+
+        // "sender/view/group" of each call in the buffer.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string BufferedRPCs();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int AllocatorMinimum();
+    }
+}

@@ -1,0 +1,118 @@
+// The internal calls of NetworkProbe.cs: a network manager of the scripts in its slot for one
+// test, a second one as a loopback server outside the slot, and views of the first one's buffer
+// of remote calls and view ID allocator.
+#include "Platform/NetKit/NetClock.h"
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Scripting/InternalCallRegistry.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Tests/Support/Runtime/ManagedTestBindings.h"
+
+#include <iterator>
+#include <string>
+
+namespace
+{
+NetworkManager* gScripts = nullptr;
+NetworkManager* gServer = nullptr;
+
+void MakeCurrent(NetworkManager* manager)
+{
+    SetManagerPtrInContext(ManagerContext::kNetworkManager, manager);
+}
+
+void Begin()
+{
+    gScripts = CreateObjectFromCode<NetworkManager>();
+    MakeCurrent(gScripts);
+}
+
+void End()
+{
+    MakeCurrent(nullptr);
+    if (gServer != nullptr)
+        DestroySingleObject(gServer);
+    DestroySingleObject(gScripts);
+    gServer = nullptr;
+    gScripts = nullptr;
+}
+
+// A server of eight players on a free port, with the password.
+int32_t StartServer(MonoString* password)
+{
+    gServer = CreateObjectFromCode<NetworkManager>();
+    MakeCurrent(gServer);
+    gServer->SetIncomingPassword(ScriptingStringToCpp(password));
+    const int result = gServer->InitializeServer(8, 0, false);
+    MakeCurrent(gScripts);
+    return result == 0 ? gServer->GetPort() : -1;
+}
+
+// Frames of both managers for the milliseconds, each the current one while it runs.
+void Pump(int32_t milliseconds)
+{
+    const uint64_t end = NetKit::GetTime() + static_cast<uint64_t>(milliseconds);
+    do
+    {
+        if (gServer != nullptr)
+        {
+            MakeCurrent(gServer);
+            gServer->NetworkUpdate();
+        }
+        MakeCurrent(gScripts);
+        gScripts->NetworkUpdate();
+        NetKit::Sleep(1);
+    } while (NetKit::GetTime() < end);
+}
+
+int32_t ServerConnections()
+{
+    return gServer != nullptr ? gServer->GetConnectionCount() : 0;
+}
+
+void BufferRPC(int32_t sender, int32_t viewID, int32_t group)
+{
+    NetworkViewID id;
+    id.SetAllocatedID(static_cast<uint32_t>(viewID));
+    NetKit::BitStream parameters;
+    gScripts->AddRPC("Buffered", sender, viewID != 0 ? id : NetworkViewID(),
+                     static_cast<uint32_t>(group), parameters);
+}
+
+// "sender/view/group" of each buffered call, in order, separated by spaces.
+MonoString* BufferedRPCs()
+{
+    std::string text;
+    for (const RPCMsg& call : gScripts->GetRPCBuffer())
+        text += (text.empty() ? "" : " ") + std::to_string(call.sender) + "/" +
+                std::to_string(call.viewID.GetID()) + "/" + std::to_string(call.group);
+    return CreateScriptingString(text);
+}
+
+int32_t AllocatorMinimum()
+{
+    return gScripts->GetViewIDAllocator().GetMinimumViewIDs();
+}
+
+VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, Begin, Begin)
+VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, End, End)
+VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, StartServer, StartServer)
+VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, Pump, Pump)
+VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, ServerConnections, ServerConnections)
+VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, BufferRPC, BufferRPC)
+VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, BufferedRPCs, BufferedRPCs)
+VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, AllocatorMinimum, AllocatorMinimum)
+const InternalCallRegistrar kRegistrars[] = {
+    Register_VektuTests_Network_NetworkProbe_Begin,
+    Register_VektuTests_Network_NetworkProbe_End,
+    Register_VektuTests_Network_NetworkProbe_StartServer,
+    Register_VektuTests_Network_NetworkProbe_Pump,
+    Register_VektuTests_Network_NetworkProbe_ServerConnections,
+    Register_VektuTests_Network_NetworkProbe_BufferRPC,
+    Register_VektuTests_Network_NetworkProbe_BufferedRPCs,
+    Register_VektuTests_Network_NetworkProbe_AllocatorMinimum,
+};
+const BindingUnit kUnit = {"NetworkProbes", kRegistrars, std::size(kRegistrars)};
+const ManagedTestBindingUnit gProbes(kUnit);
+} // namespace
