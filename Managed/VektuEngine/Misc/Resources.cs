@@ -22,7 +22,8 @@ namespace VektuEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Object Load(string path, Type systemTypeInstance);
 
-        // Every such object under paths that begin with the path.
+        // Every such object in the folder (case ignored) and below it; an empty folder is every
+        // resource.
         public static Object[] LoadAll(string path)
         {
             return LoadAll(path, typeof(Object));

@@ -4,78 +4,87 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/UnloadUnusedAssetsOperation.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/Reference.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingReflection.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
-#include "Runtime/Utilities/Word.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace
 {
-// The twin of the object when it is of the class, else of its game object's component of the
-// class; null when neither is.
-MonoObject* TwinOfClass(Object& object, MonoClass* klass, MonoReflectionType* type)
+const char kNullTypeMessage[] = "(null)";
+
+MonoClass* ClassOfType(MonoReflectionType* type)
 {
-    MonoObject* twin = ObjectToScriptingObjectImpl(&object);
-    if (twin != nullptr && mono_class_is_subclass_of(mono_object_get_class(twin), klass, true))
-        return twin;
-    if (Vektu::GameObject* gameObject = dynamic_pptr_cast<Vektu::GameObject>(&object))
-        return ScriptingGetComponentOfType(*gameObject, type, true);
+    if (type == nullptr)
+        RaiseNullException("%s", kNullTypeMessage);
+    return GetScriptingClassFromScriptingTypeObject(type);
+}
+
+ResourceManager* GetResourceManagerIfAny()
+{
+    return static_cast<ResourceManager*>(
+        GetManagerPtrFromContext(ManagerContext::kResourceManager));
+}
+
+// The entry's object (loaded if needed) when it is of the class, else its game object's
+// component of the class; null when neither is. What it needs is loaded with it.
+Object* MatchingObject(ResourceManager& resources, const PPtr<Object>& entry, MonoClass* klass)
+{
+    Object* object = entry;
+    MonoObject* twin = object != nullptr ? ObjectToScriptingObjectImpl(object) : nullptr;
+    if (twin == nullptr)
+        return nullptr;
+    Object* match = nullptr;
+    if (mono_class_is_subclass_of(mono_object_get_class(twin), klass, true))
+        match = object;
+    else if (Vektu::GameObject* gameObject = dynamic_pptr_cast<Vektu::GameObject>(object))
+    {
+        std::vector<Object*> components;
+        GetComponentsOfTypeFromGameObject(*gameObject, klass, true, true, false, true, components);
+        match = components.empty() ? nullptr : components.front();
+    }
+    if (match != nullptr)
+        resources.PreloadDependencies(object->GetInstanceID());
+    return match;
+}
+
+// The first entry of exactly the path (case ignored) that matches.
+MonoObject* Resources_CUSTOM_Load(MonoString* path, MonoReflectionType* systemTypeInstance)
+{
+    MonoClass* klass = ClassOfType(systemTypeInstance);
+    ResourceManager* resources = GetResourceManagerIfAny();
+    if (resources == nullptr || klass == nullptr)
+        return nullptr;
+    const ResourceManager::Range range = resources->GetPathRange(ScriptingStringToCpp(path));
+    for (auto entry = range.first; entry != range.second; ++entry)
+        if (Object* match = MatchingObject(*resources, entry->second, klass))
+            return ObjectToScriptingObjectImpl(match);
     return nullptr;
 }
 
-// What the resource manager lists for the path: the entries of exactly that path, or of every
-// path that begins with it.
-std::vector<std::pair<int, MonoObject*>> FindResources(MonoString* path, MonoReflectionType* type,
-                                                       bool pathPrefix)
-{
-    std::vector<std::pair<int, MonoObject*>> found;
-    ResourceManager* resources =
-        static_cast<ResourceManager*>(GetManagerPtrFromContext(ManagerContext::kResourceManager));
-    MonoClass* klass = GetScriptingClassFromScriptingTypeObject(type);
-    if (resources == nullptr || klass == nullptr)
-        return found;
-    const std::string lowerPath = ToLower(ScriptingStringToCpp(path));
-    for (const auto& [entryPath, pointer] : resources->GetAll())
-    {
-        const bool matches = pathPrefix ? entryPath.compare(0, lowerPath.size(), lowerPath) == 0
-                                        : entryPath == lowerPath;
-        Object* object = matches ? static_cast<Object*>(pointer) : nullptr;
-        MonoObject* twin = object != nullptr ? TwinOfClass(*object, klass, type) : nullptr;
-        if (twin == nullptr)
-            continue;
-        found.emplace_back(object->GetInstanceID(), twin);
-        if (!pathPrefix)
-            break;
-    }
-    for (const auto& entry : found)
-        resources->PreloadDependencies(entry.first);
-    return found;
-}
-
-MonoObject* Resources_CUSTOM_Load(MonoString* path, MonoReflectionType* systemTypeInstance)
-{
-    if (systemTypeInstance == nullptr)
-        RaiseNullException("(null)");
-    const auto found = FindResources(path, systemTypeInstance, false);
-    return found.empty() ? nullptr : found.front().second;
-}
-
+// Every matching entry in the folder or below it, in the table's order: "enemies" takes
+// "Enemies/Boss" and "enemies" itself but not "enemiesold"; an empty folder takes everything.
 MonoArray* Resources_CUSTOM_LoadAll(MonoString* path, MonoReflectionType* systemTypeInstance)
 {
-    if (systemTypeInstance == nullptr)
-        RaiseNullException("(null)");
-    const auto found = FindResources(path, systemTypeInstance, true);
-    std::vector<MonoObject*> twins;
-    for (const auto& entry : found)
-        twins.push_back(entry.second);
-    return CreateScriptingArrayFromScriptingObjects(
-        twins.data(), twins.size(), GetScriptingClassFromScriptingTypeObject(systemTypeInstance));
+    MonoClass* klass = ClassOfType(systemTypeInstance);
+    std::vector<Object*> matches;
+    ResourceManager* resources = GetResourceManagerIfAny();
+    if (resources != nullptr && klass != nullptr)
+    {
+        const std::string folder = ScriptingStringToCpp(path);
+        for (const auto& [entryPath, entry] : resources->GetAll())
+            if (StartsWithPath(entryPath, folder))
+                if (Object* match = MatchingObject(*resources, entry, klass))
+                    matches.push_back(match);
+    }
+    return CreateScriptingArrayFromVektuObjects(matches,
+                                                GetMonoManager().GetCommonClasses().engineObject);
 }
 
 MonoObject* Resources_CUSTOM_GetBuiltinResource(MonoReflectionType* type, MonoString* path)

@@ -90,9 +90,10 @@ MonoBoolean SystemInfo_Get_Custom_PropSupportsRenderTextures()
     return RenderTexture::IsEnabled();
 }
 
+// Effects draw the screen into a texture of its size, which is rarely a power of two.
 MonoBoolean SystemInfo_Get_Custom_PropSupportsImageEffects()
 {
-    return RenderTexture::IsEnabled() && gGraphicsCaps.maxMRTs > 0;
+    return RenderTexture::IsEnabled() && gGraphicsCaps.npotLevel > 0;
 }
 
 int SystemInfo_Get_Custom_PropSupportedRenderTargetCount()

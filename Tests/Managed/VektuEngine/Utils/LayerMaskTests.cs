@@ -32,5 +32,18 @@ namespace VektuTests.Utils
             Assert.AreEqual(-1, LayerMask.NameToLayer("No such layer"));
             Assert.AreEqual(-1, LayerMask.NameToLayer("default"), "names are case-sensitive");
         }
+
+        [Test]
+        public void AnIndexOutsideTheLayersIsLoggedAndHasNoName()
+        {
+            foreach (int layer in new[] { 32, -1, int.MaxValue })
+            {
+                UtilsProbe.BeginConsole();
+                Assert.AreEqual("", LayerMask.LayerToName(layer), "layer " + layer);
+                string console = UtilsProbe.EndConsole();
+                Assert.IsTrue(console.Contains("Layer index out of bounds"), layer + ": " + console);
+            }
+            Assert.AreEqual("", LayerMask.LayerToName(31), "an unnamed layer, without an error");
+        }
     }
 }
