@@ -6,6 +6,8 @@
 #   cmake -DVEKTU_ROOT=<source> -DFUZZ_DIR=<build folder> -DFUZZ_SECONDS=30
 #         [-DFUZZ_TARGET=SerializedFile] [-DFUZZ_MAX_LEN=8192] [-DFUZZ_MALLOC_LIMIT_MB=64]
 #         [-DFUZZ_TIMEOUT=10] -P RunFuzz.cmake
+# The fuzzer's seed is fixed so that a run here repeats the inputs of a run elsewhere; the
+# environment's VEKTU_FUZZ_SEED picks another (0: a new one each run) to explore further.
 if(NOT DEFINED FUZZ_TARGET)
   set(FUZZ_TARGET SerializedFile)
 endif()
@@ -19,6 +21,10 @@ endif()
 # The largest single allocation allowed; the memory limit is kept four times above it.
 if(NOT DEFINED FUZZ_MALLOC_LIMIT_MB)
   set(FUZZ_MALLOC_LIMIT_MB 64)
+endif()
+set(seed 1)
+if(DEFINED ENV{VEKTU_FUZZ_SEED})
+  set(seed $ENV{VEKTU_FUZZ_SEED})
 endif()
 math(EXPR rss_limit_mb "${FUZZ_MALLOC_LIMIT_MB} * 4")
 if(rss_limit_mb LESS 1024)
@@ -48,6 +54,8 @@ set(artifacts ${FUZZ_DIR}/artifacts/${FUZZ_TARGET})
 file(REMOVE_RECURSE ${corpus} ${artifacts})
 file(MAKE_DIRECTORY ${corpus} ${artifacts})
 run(${FUZZ_DIR}/${FUZZ_TARGET}Corpus ${corpus})
-run(${FUZZ_DIR}/${FUZZ_TARGET}Fuzzer ${corpus} -max_total_time=${FUZZ_SECONDS} -timeout=${FUZZ_TIMEOUT}
+# Leaks inside the system's decoding libraries on damaged input are theirs, not the target's.
+run(${CMAKE_COMMAND} -E env LSAN_OPTIONS=suppressions=${VEKTU_ROOT}/Tools/Fuzz/LeakSuppressions.txt
+    ${FUZZ_DIR}/${FUZZ_TARGET}Fuzzer ${corpus} -seed=${seed} -max_total_time=${FUZZ_SECONDS} -timeout=${FUZZ_TIMEOUT}
     -rss_limit_mb=${rss_limit_mb} -malloc_limit_mb=${FUZZ_MALLOC_LIMIT_MB} -max_len=${FUZZ_MAX_LEN} -print_final_stats=1
     -artifact_prefix=${artifacts}/)

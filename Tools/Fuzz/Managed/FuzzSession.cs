@@ -17,7 +17,7 @@ namespace ParleyFuzz
         public double Seconds;
         public string Artifacts;
         public string Corpus;
-        public int Seed = Environment.TickCount;
+        public int Seed = SeedOfEnvironment();
         readonly object failLock = new object();
 
         FuzzSession(string name)
@@ -58,6 +58,16 @@ namespace ParleyFuzz
             if (silenceErrors)
                 Console.SetError(TextWriter.Null);
             return session;
+        }
+
+        // A fixed seed repeats a run's inputs elsewhere; VEKTU_FUZZ_SEED picks another, and 0 a
+        // new one each run.
+        static int SeedOfEnvironment()
+        {
+            int seed;
+            if (!int.TryParse(Environment.GetEnvironmentVariable("VEKTU_FUZZ_SEED"), out seed))
+                return 1;
+            return seed != 0 ? seed : Environment.TickCount;
         }
 
         public void WriteLine(string line)
