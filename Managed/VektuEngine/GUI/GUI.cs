@@ -5,7 +5,8 @@ namespace VektuEngine
     // The script GUI's class state (skin, tints, enabled and changed flags, depth, matrix, tooltips
     // and the control hints) and its simplest controls: labels, boxes, buttons, repeat buttons,
     // toggles and textures. Windows are in GUIWindows.cs, toolbars and selection grids in
-    // GUIButtonGrid.cs.
+    // GUIButtonGrid.cs, sliders and scrollbars in GUISliders.cs, groups and scroll views in
+    // GUIScrollViews.cs.
     public partial class GUI
     {
         static GUISkin s_Skin;
@@ -395,12 +396,6 @@ namespace VektuEngine
             arguments.color = s_Color;
             arguments.mat = alphaBlend ? blendMaterial : blitMaterial;
             Graphics.DrawTexture(ref arguments);
-        }
-
-        // Seam: no scroll view opens one until scroll views land.
-        internal static ScrollViewState GetTopScrollView()
-        {
-            return null;
         }
     }
 }
