@@ -14,5 +14,8 @@ namespace VektuTests.GUIDevice
         // The pixel at GUI (x, y) from the top left as 0xRRGGBB.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int Pixel(int x, int y);
+        // Registers the engine script class so that scriptable objects of it can be made.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RegisterScript(System.Type type);
     }
 }

@@ -89,16 +89,24 @@ int Pixel(int x, int y)
     return (pixel.r << 16) | (pixel.g << 8) | pixel.b;
 }
 
+// Lets scriptable objects of the engine's script class (a skin) be made in the tests.
+void RegisterScript(MonoReflectionType* type)
+{
+    RegisterRuntimeScriptForTests(mono_class_from_mono_type(mono_reflection_type_get_type(type)));
+}
+
 #define VEKTU_PROBE_REGISTRAR(member)                                                              \
     VEKTU_TEST_PROBE_REGISTRAR(GUIDevice, DeviceProbe, member, member)
 VEKTU_PROBE_REGISTRAR(Mouse)
 VEKTU_PROBE_REGISTRAR(Repaint)
 VEKTU_PROBE_REGISTRAR(Pixel)
+VEKTU_PROBE_REGISTRAR(RegisterScript)
 
 const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GUIDevice_DeviceProbe_Mouse,
     Register_VektuTests_GUIDevice_DeviceProbe_Repaint,
     Register_VektuTests_GUIDevice_DeviceProbe_Pixel,
+    Register_VektuTests_GUIDevice_DeviceProbe_RegisterScript,
 };
 const BindingUnit kDeviceProbeUnit = {"GUIDeviceProbes", kRegistrars, std::size(kRegistrars)};
 const ManagedTestBindingUnit gDeviceProbes(kDeviceProbeUnit);
