@@ -3,6 +3,8 @@
 #include "Runtime/Filters/Particles/EllipsoidParticleEmitter.h"
 #include "Runtime/Filters/Particles/MeshParticleEmitter.h"
 #include "Runtime/Filters/Particles/ParticleAnimator.h"
+#include "Runtime/Filters/Particles/ParticleRenderer.h"
+#include "Runtime/Filters/Particles/WorldParticleCollider.h"
 #include "Runtime/Misc/ObjectModelInitialization.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -11,9 +13,11 @@
 #include <string>
 
 // Writes the seed corpus of the legacy particle fuzzer into the folder given as the argument: a
-// fountain (a world space ellipsoid emitter with a shell and an animator with force, damping,
-// colour keys and autodestruct), and a one-shot mesh emitter over a cube, systematic and
-// interpolating, with a rotating, growing animator.
+// fountain (a world space ellipsoid emitter with a shell, an animator with force, damping, colour
+// keys and autodestruct, a stretching renderer with a sheet of 4 x 2 tiles and a bouncing collider
+// that sends messages), and a one-shot mesh emitter over a cube, systematic and interpolating,
+// with a rotating, growing animator, a sorted renderer and a collider that takes energy and kills
+// slow particles.
 
 namespace
 {
@@ -49,6 +53,30 @@ ParticleAnimator* NewAnimator(bool autodestruct)
     return animator;
 }
 
+ParticleRenderer* NewRenderer(int mode, int xTile, int yTile, float cycles)
+{
+    ParticleRenderer* renderer = CreateObjectFromCode<ParticleRenderer>();
+    renderer->SetRenderMode(mode);
+    renderer->SetLengthScale(2.0F);
+    renderer->SetVelocityScale(0.1F);
+    renderer->SetCameraVelocityScale(0.5F);
+    renderer->SetMaxParticleSize(0.25F);
+    renderer->SetUVAnimationXTile(xTile);
+    renderer->SetUVAnimationYTile(yTile);
+    renderer->SetUVAnimationCycles(cycles);
+    return renderer;
+}
+
+WorldParticleCollider* NewCollider(float energyLoss, float minKillVelocity, bool sendMessage)
+{
+    WorldParticleCollider* collider = CreateObjectFromCode<WorldParticleCollider>();
+    collider->SetBounceFactor(0.5F);
+    collider->SetCollisionEnergyLoss(energyLoss);
+    collider->SetMinKillVelocity(minKillVelocity);
+    collider->SetSendCollisionMessage(sendMessage);
+    return collider;
+}
+
 bool WriteFountain(const std::string& folder)
 {
     EllipsoidParticleEmitter* emitter = CreateObjectFromCode<EllipsoidParticleEmitter>();
@@ -58,13 +86,19 @@ bool WriteFountain(const std::string& folder)
     emitter->SetMinEmitterRange(0.5F);
     emitter->SetTangentVelocity(Vector3f(0.2F, 0.0F, 0.2F));
     ParticleAnimator* animator = NewAnimator(true);
+    ParticleRenderer* renderer = NewRenderer(ParticleRenderer::kStretch, 4, 2, 2.0F);
+    WorldParticleCollider* collider = NewCollider(0.0F, 0.0F, true);
 
     SerializedFileWriter writer;
     writer.AddObject(1, ClassID(EllipsoidParticleEmitter), *emitter);
     writer.AddObject(2, ClassID(ParticleAnimator), *animator);
+    writer.AddObject(3, ClassID(ParticleRenderer), *renderer);
+    writer.AddObject(4, ClassID(WorldParticleCollider), *collider);
     const bool written = writer.WriteToFile(folder + "/fountain");
     DestroySingleObject(emitter);
     DestroySingleObject(animator);
+    DestroySingleObject(renderer);
+    DestroySingleObject(collider);
     return written;
 }
 
@@ -79,15 +113,21 @@ bool WriteMeshBurst(const std::string& folder)
     emitter->SetMinNormalVelocity(0.5F);
     emitter->SetMaxNormalVelocity(1.0F);
     ParticleAnimator* animator = NewAnimator(false);
+    ParticleRenderer* renderer = NewRenderer(ParticleRenderer::kSortedBillboard, 2, 2, 1.0F);
+    WorldParticleCollider* collider = NewCollider(0.5F, 0.3F, false);
 
     SerializedFileWriter writer;
     writer.AddObject(1, ClassID(Mesh), *mesh);
     writer.AddObject(2, ClassID(MeshParticleEmitter), *emitter);
     writer.AddObject(3, ClassID(ParticleAnimator), *animator);
+    writer.AddObject(4, ClassID(ParticleRenderer), *renderer);
+    writer.AddObject(5, ClassID(WorldParticleCollider), *collider);
     const bool written = writer.WriteToFile(folder + "/mesh-burst");
     DestroySingleObject(mesh);
     DestroySingleObject(emitter);
     DestroySingleObject(animator);
+    DestroySingleObject(renderer);
+    DestroySingleObject(collider);
     return written;
 }
 } // namespace

@@ -1,9 +1,15 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Particles/EllipsoidParticleEmitter.h"
 #include "Runtime/Filters/Particles/MeshParticleEmitter.h"
 #include "Runtime/Filters/Particles/ParticleAnimator.h"
+#include "Runtime/Filters/Particles/ParticleRenderer.h"
+#include "Runtime/Filters/Particles/WorldParticleCollider.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
@@ -15,14 +21,16 @@
 #include <cstdint>
 #include <vector>
 
-// One input is the bytes of one serialized file. Every ellipsoid emitter, mesh emitter and
-// particle animator of a file that opens is read through its own read transfer, as from a
-// downloaded bundle; each emitter is woken on a game object of its own, the file's animators join
-// them in turn (one more than there are emitters gets a game object alone), and the file's meshes
-// are handed to the mesh emitters in turn, since a stored reference resolves to nothing here.
-// Then a few frames of short, long and tiny steps update them all. The particles' own files are
-// built here, instrumented; the rest of the engine comes from the player's build as one shared
-// library.
+// One input is the bytes of one serialized file. Every ellipsoid emitter, mesh emitter, particle
+// animator, particle renderer and world particle collider of a file that opens is read through
+// its own read transfer, as from a downloaded bundle; each emitter is woken on a game object of
+// its own, the file's animators, renderers and colliders join them in turn (one more than there
+// are emitters gets a game object alone), and the file's meshes are handed to the mesh emitters
+// in turn, since a stored reference resolves to nothing here. Then a few frames of short, long
+// and tiny steps update them all, the colliders bouncing the particles off a floor just below
+// the emitters; at the end every renderer builds its frame table and bounds. The particles' own
+// files are built here, instrumented; the rest of the engine comes from the player's build as one
+// shared library.
 
 namespace
 {
@@ -47,6 +55,37 @@ Vektu::GameObject& NewGameObject(std::vector<int>& gameObjects)
     return gameObject;
 }
 
+// A physics world with a floor whose top is at y = 0 under the emitters, started once.
+void StartPhysicsWithFloor()
+{
+    static const bool started = []
+    {
+        PhysicsManager* physics = static_cast<PhysicsManager*>(
+            Object::Produce(ClassID(PhysicsManager), 0, kMemBaseObject, kCreateOnMainThread));
+        physics->Reset();
+        SetManagerPtrInContext(ManagerContext::kPhysicsManager, physics);
+        physics->AwakeFromLoad(kDefaultAwakeFromLoad);
+        Vektu::GameObject& floor = CreateGameObject("Floor", "Transform", "BoxCollider", nullptr);
+        floor.GetComponentT<Transform>().SetPosition(Vector3f(0.0F, -0.5F, 0.0F));
+        floor.GetComponentT<BoxCollider>().SetSize(Vector3f(20.0F, 1.0F, 20.0F));
+        return true;
+    }();
+    (void)started;
+}
+
+// Adds the components to the holders in turn; those beyond them get game objects of their own.
+template <class T>
+void AddInTurn(const std::vector<T*>& components, std::vector<Vektu::GameObject*>& holders,
+               std::vector<int>& gameObjects)
+{
+    for (size_t i = 0; i < components.size(); ++i)
+    {
+        Vektu::GameObject& gameObject =
+            i < holders.size() ? *holders[i] : NewGameObject(gameObjects);
+        gameObject.AddComponent(components[i]);
+    }
+}
+
 void RunFrames()
 {
     double now = 1000.0;
@@ -64,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     StartQuietObjectModel();
     StartFuzzManagers();
+    StartPhysicsWithFloor();
     FuzzInputBlocks blocks(data, size, kBlockSize);
     MemoryCacherReadBlocks& source = blocks.GetSource();
     SerializedFileMetadata metadata;
@@ -86,6 +126,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         const std::vector<ParticleAnimator*> animators =
             ReadAll<ParticleAnimator>(source, metadata);
+        const std::vector<ParticleRenderer*> renderers =
+            ReadAll<ParticleRenderer>(source, metadata);
+        const std::vector<WorldParticleCollider*> colliders =
+            ReadAll<WorldParticleCollider>(source, metadata);
 
         std::vector<int> gameObjects;
         std::vector<Vektu::GameObject*> holders;
@@ -96,13 +140,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             gameObject.AddComponent(emitter);
             holders.push_back(&gameObject);
         }
-        for (size_t i = 0; i < animators.size(); ++i)
-        {
-            Vektu::GameObject& gameObject =
-                i < holders.size() ? *holders[i] : NewGameObject(gameObjects);
-            gameObject.AddComponent(animators[i]);
-        }
+        AddInTurn(animators, holders, gameObjects);
+        AddInTurn(renderers, holders, gameObjects);
+        AddInTurn(colliders, holders, gameObjects);
+        std::vector<int> rendererIDs;
+        for (ParticleRenderer* renderer : renderers)
+            rendererIDs.push_back(renderer->GetInstanceID());
         RunFrames();
+        // A renderer goes with its game object, which an animator may have destroyed.
+        for (int instanceID : rendererIDs)
+            if (auto* renderer = static_cast<ParticleRenderer*>(Object::IDToPointer(instanceID)))
+            {
+                renderer->GenerateUVFrames();
+                renderer->UpdateTransformInfo();
+            }
 
         // An autodestructing animator may have destroyed its game object already.
         for (int instanceID : gameObjects)
