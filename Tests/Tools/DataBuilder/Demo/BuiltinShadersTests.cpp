@@ -235,6 +235,77 @@ TEST_F(BuiltinShadersTest, DefaultMaterialsResolveWithTheirShadersAndTextures)
 
 namespace
 {
+using BuiltinParticleShadersTest = BuiltinShadersTest;
+
+// Each particle shader draws a quad of one vertex colour over a grey target with a white texture:
+// with the default tint (half grey, doubled by the second stage) the source is the vertex colour
+// itself, so the pixel shows the shader's blend alone.
+TEST_F(BuiltinParticleShadersTest, EachParticleShaderBlendsTheVertexColourAsItsNameSays)
+{
+    using ShadeForm::FastPropertyName;
+    LogCapture log;
+    Texture2D* white = CreateObjectFromCode<Texture2D>();
+    white->InitTexture(1, 1, kTextureFormatRGBA32);
+    white->SetPixel(0, 0, 0, ColorRGBAf(1.0F, 1.0F, 1.0F, 1.0F));
+    white->UpdateImageData();
+    RenderTexture* target = CreateObjectFromCode<RenderTexture>();
+    target->SetWidth(4);
+    target->SetHeight(4);
+    // Source (0.8, 0.2, 0.6) at alpha 0.5 over (0.4, 0.4, 0.4).
+    const ColorRGBA32 vertexColor(204, 51, 153, 128);
+    const float grey[4] = {0.4F, 0.4F, 0.4F, 1.0F};
+    struct Case
+    {
+        const char* shader;
+        ColorRGBA32 expected;
+    };
+    const Case cases[] = {
+        {"Particle Add.shader", ColorRGBA32(204, 128, 179, 255)},
+        {"Particle Alpha Blend.shader", ColorRGBA32(153, 77, 128, 255)},
+        {"Particle AddMultiply.shader", ColorRGBA32(255, 102, 204, 255)},
+        {"Particle AddSmooth.shader", ColorRGBA32(224, 133, 194, 255)},
+        {"Particle Multiply.shader", ColorRGBA32(82, 20, 61, 255)},
+        {"Particle MultiplyDouble.shader", ColorRGBA32(163, 41, 122, 255)},
+        {"Particle Premultiply Blend.shader", ColorRGBA32(255, 102, 204, 255)},
+        {"Particle VertexLit Blended.shader", ColorRGBA32(153, 77, 128, 255)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.shader);
+        Shader* shader = GetBuiltinResource<Shader>(c.shader);
+        ASSERT_NE(shader, nullptr);
+        Vektu::Material* material = Vektu::Material::CreateMaterial(*shader, 0);
+        material->SetTexture(FastPropertyName("_MainTex"), white);
+        RenderTexture::SetActive(target);
+        GfxDevice& device = GetGfxDevice();
+        device.Clear(kGfxClearAll, grey, 1.0F, 0);
+        LoadPixelMatrix(Rectf(0.0F, 0.0F, 4.0F, 4.0F), device, true, false);
+        ASSERT_NE(material->SetPass(0), nullptr);
+        device.ImmediateBegin(kPrimitiveQuads);
+        device.ImmediateColor(vertexColor.r / 255.0F, vertexColor.g / 255.0F,
+                              vertexColor.b / 255.0F, vertexColor.a / 255.0F);
+        const float corners[4][2] = {{0.0F, 0.0F}, {0.0F, 2.0F}, {4.0F, 2.0F}, {4.0F, 0.0F}};
+        for (const auto& corner : corners)
+        {
+            device.ImmediateTexCoordAll(corner[0] / 4.0F, corner[1] / 2.0F, 0.0F);
+            device.ImmediateVertex(corner[0], corner[1], 0.0F);
+        }
+        device.ImmediateEnd();
+        RenderTexture::SetActive(nullptr);
+
+        const ColorRGBA32 drawn = ReadRenderTexturePixel(target, 1, 1);
+        const ColorRGBA32 untouched = ReadRenderTexturePixel(target, 1, 3);
+        // The colour mask keeps the target's alpha.
+        EXPECT_TRUE(PixelNear(drawn, c.expected, 4))
+            << int(drawn.r) << " " << int(drawn.g) << " " << int(drawn.b) << " " << int(drawn.a);
+        EXPECT_TRUE(PixelNear(untouched, ColorRGBA32(102, 102, 102, 255), 2));
+        DestroySingleObject(material);
+    }
+    EXPECT_FALSE(log.Contains("rror")) << log.Console();
+    DestroySingleObject(white);
+    DestroySingleObject(target);
+}
+
 using BuiltinFontTest = BuiltinShadersTest;
 
 // The brightest red of a rectangle of pixels, x0 to x1 and y0 to y1 inclusive.
