@@ -125,9 +125,12 @@ namespace VektuEngine
 
         // A size larger than the range (a scroll view's content smaller than its view) leaves the
         // value at the range's start, not below it by the difference, which would push the
-        // content away from the view's edge.
+        // content away from the view's edge; so does a value that is not a number, which would
+        // offset a scroll view's content by NaN.
         static float ClampToRange(float value, float min, float max)
         {
+            if (float.IsNaN(value))
+                return min;
             return Mathf.Clamp(value, min, Mathf.Max(min, max));
         }
 

@@ -287,6 +287,17 @@ namespace VektuTests.GUI
             GUIProbe.Repaint();
             Assert.IsTrue(end is InvalidOperationException, "an end without a begin: " + end);
             Assert.IsTrue(scrollTo is NullReferenceException, "no view to scroll: " + scrollTo);
+            Vector2 returned = new Vector2(-1, -1);
+            Rect origin = new Rect();
+            OnGUI(() =>
+            {
+                returned = Begin(new Rect(0, 0, 100, 100), new Vector2(float.NaN, float.NaN), new Rect(0, 0, 300, 300));
+                origin = GUIClip.Unclip(new Rect(0, 0, 0, 0));
+                GUI.EndScrollView();
+            });
+            GUIProbe.Repaint();
+            Assert.AreEqual(Vector2.zero, returned, "a position that is not a number scrolls to the start");
+            Assert.AreEqual(new Rect(0, 0, 0, 0), origin, "and the content is not offset by NaN");
             Clean();
         }
 

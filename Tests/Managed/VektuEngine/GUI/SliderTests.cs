@@ -394,7 +394,7 @@ namespace VektuTests.GUI
                 new BadCase("no trough style", 5, 0, 0, 10, 5, false),
                 new BadCase("no thumb style", 5, 0, 0, 10, 5, true, false),
                 new BadCase("an empty range", 5, 0, 5, 5, 5),
-                new BadCase("a value that is not a number", float.NaN, 0, 0, 10, float.NaN),
+                new BadCase("a value that is not a number", float.NaN, 0, 0, 10, 0),
                 new BadCase("an infinite value", float.PositiveInfinity, 0, 0, 10, 5),
                 new BadCase("a size larger than the range", 5, 20, 0, 10, 0),
                 new BadCase("an infinite size", 5, float.PositiveInfinity, 0, 10, 0),
