@@ -63,6 +63,20 @@ void OnDidModifyMesh(void* receiver, int, MessageData&)
     SystemOf(receiver).GetShapeModule().DidModifyMeshData();
 }
 
+// A particle given from outside lives on when its lifetime is not negative and every value is
+// finite: a NaN lifetime never falls below 0, and one value that is not finite spreads to the
+// bounds and to every particle it is drawn or collided with.
+bool IsLiveExternalParticle(const ParticleSystemParticles& particles, size_t i)
+{
+    const float lifetime = particles.lifetime[i];
+    return lifetime >= 0.0F && std::isfinite(lifetime) && IsFinite(particles.position[i]) &&
+           IsFinite(particles.velocity[i]) && IsFinite(particles.animatedVelocity[i]) &&
+           IsFinite(particles.axisOfRotation[i]) && std::isfinite(particles.rotation[i]) &&
+           std::isfinite(particles.angularVelocity[i]) && std::isfinite(particles.size[i]) &&
+           std::isfinite(particles.randomValue[i]) && std::isfinite(particles.startLifetime[i]) &&
+           std::isfinite(particles.emitAccumulator[i]);
+}
+
 template <class TransferFunction, class Module>
 void TransferModule(TransferFunction& transfer, Module& module, bool& supportsProcedural)
 {
@@ -264,8 +278,9 @@ void ParticleSystem::Clear()
 void ParticleSystem::Emit(int count)
 {
     KeepUpdating();
-    const int64_t pending = static_cast<int64_t>(m_State->emitCount) + count;
-    m_State->emitCount = static_cast<int32_t>(std::clamp<int64_t>(pending, INT32_MIN, INT32_MAX));
+    // A negative count would cancel the other requests of the frame.
+    const int64_t pending = static_cast<int64_t>(m_State->emitCount) + std::max(count, 0);
+    m_State->emitCount = static_cast<int32_t>(std::min<int64_t>(pending, INT32_MAX));
 }
 
 void ParticleSystem::KeepUpdating()
@@ -296,7 +311,8 @@ void ParticleSystem::AutoPrewarm()
 
 void ParticleSystem::Simulate(float t)
 {
-    if (!std::isfinite(t))
+    // A negative time would run the prewarm arithmetic backwards.
+    if (!std::isfinite(t) || t < 0.0F)
         t = 0.0F;
     if (!m_State->playing)
         Play(false);
@@ -432,7 +448,7 @@ void ParticleSystem::SetParticlesExternal(const ParticleSystemParticle* in, int 
     size_t i = 0;
     while (i < remaining)
     {
-        if (m_Particles.lifetime[i] < 0.0F)
+        if (!IsLiveExternalParticle(m_Particles, i))
             KillParticle(*m_ReadOnlyState, *m_State, m_Particles, i, remaining);
         else
             ++i;
@@ -502,6 +518,12 @@ float ParticleSystem::GetEmissionRate() const
 void ParticleSystem::SetEmissionRate(float value)
 {
     SetScalar(m_EmissionModule.GetEmissionData().rate, value);
+}
+
+void ParticleSystem::SetSecPosition(float value)
+{
+    if (std::isfinite(value))
+        m_State->t = std::max(value, 0.0F);
 }
 
 ColorRGBAf ParticleSystem::GetStartColor() const

@@ -64,8 +64,11 @@ public:
     void Stop();
     void Pause();
     void Clear();
-    // Fast-forwards by t seconds at once in fixed steps and leaves the system paused.
+    // Fast-forwards by t seconds at once in fixed steps and leaves the system paused; a time
+    // that is negative or not finite counts as 0.
     void Simulate(float t);
+    // Adds count particles to the next update's emission, at most 2^31 - 1 in all; a negative
+    // count adds none.
     void Emit(int count);
     // A stopped system updates the particles it is given without emitting on its own.
     void KeepUpdating();
@@ -80,7 +83,8 @@ public:
     size_t GetParticleCount() const { return m_Particles.array_size(); }
     // Copies the first count particles (at most the particle count) into 80-byte records.
     void GetParticlesExternal(ParticleSystemParticle* out, int count);
-    // Replaces every particle; records whose lifetime is negative are left out.
+    // Replaces every particle; records whose lifetime is negative, or with a value that is not
+    // finite, are left out.
     void SetParticlesExternal(const ParticleSystemParticle* in, int count);
     void AllocateAllStructuresOfArrays();
     void SetUsesAxisOfRotation();
@@ -106,7 +110,9 @@ public:
     bool GetPlayOnAwake() const { return m_ReadOnlyState->playOnAwake; }
     void SetPlayOnAwake(bool value) { m_ReadOnlyState->playOnAwake = value; }
     float GetSecPosition() const { return m_State->t; }
-    void SetSecPosition(float value) { m_State->t = value; }
+    // A time that is not finite is ignored and a negative one is taken as 0: either would poison
+    // the cycle time of every later step.
+    void SetSecPosition(float value);
     int GetNumTilesX() const { return m_State->numTilesX; }
     int GetNumTilesY() const { return m_State->numTilesY; }
     float GetEmissionRate() const;

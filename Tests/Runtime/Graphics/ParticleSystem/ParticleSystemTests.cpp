@@ -304,6 +304,103 @@ TEST_F(ParticleSystemTest, ExternalParticlesSkipNegativeLifetimes)
     EXPECT_EQ(out[2].rotation, 2.0F);
 }
 
+TEST_F(ParticleSystemTest, ExternalParticlesWithAValueThatIsNotFiniteAreLeftOut)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* name;
+        void (*spoil)(ParticleSystemParticle&, float);
+    };
+    const Case cases[] = {
+        {"lifetime", [](ParticleSystemParticle& p, float v) { p.lifetime = v; }},
+        {"position", [](ParticleSystemParticle& p, float v) { p.position.y = v; }},
+        {"velocity", [](ParticleSystemParticle& p, float v) { p.velocity.z = v; }},
+        {"animatedVelocity", [](ParticleSystemParticle& p, float v) { p.animatedVelocity.x = v; }},
+        {"axisOfRotation", [](ParticleSystemParticle& p, float v) { p.axisOfRotation.y = v; }},
+        {"rotation", [](ParticleSystemParticle& p, float v) { p.rotation = v; }},
+        {"angularVelocity", [](ParticleSystemParticle& p, float v) { p.angularVelocity = v; }},
+        {"size", [](ParticleSystemParticle& p, float v) { p.size = v; }},
+        {"randomValue", [](ParticleSystemParticle& p, float v) { p.randomValue = v; }},
+        {"startLifetime", [](ParticleSystemParticle& p, float v) { p.startLifetime = v; }},
+        {"emitAccumulator", [](ParticleSystemParticle& p, float v) { p.emitAccumulator = v; }},
+    };
+    ParticleSystem& system = MakeSystem();
+    for (const Case& row : cases)
+        for (float spoilt : {nan, inf, -inf})
+        {
+            std::vector<ParticleSystemParticle> records(3);
+            for (ParticleSystemParticle& record : records)
+            {
+                record = ParticleSystemParticle();
+                record.size = 1.0F;
+                record.lifetime = 2.0F;
+                record.startLifetime = 2.0F;
+            }
+            row.spoil(records[1], spoilt);
+            system.SetParticlesExternal(records.data(), 3);
+            EXPECT_EQ(system.GetParticleCount(), 2u) << row.name << " " << spoilt;
+        }
+    // A NaN lifetime would never fall below 0, so the particle would never die.
+    Frame(0.02F);
+    for (size_t i = 0; i < system.GetParticleCount(); ++i)
+        EXPECT_TRUE(std::isfinite(system.GetParticles().lifetime[i]));
+}
+
+TEST_F(ParticleSystemTest, NegativeAndOverlargeRequestsAreBounded)
+{
+    ParticleSystem& system = MakeSystem();
+    SetRate(system, 0.0F);
+    system.Emit(10);
+    // A negative count would cancel the other requests of the frame.
+    system.Emit(-4);
+    system.Emit(std::numeric_limits<int>::min());
+    EXPECT_EQ(system.GetState().emitCount, 10);
+    Frame(0.02F);
+    EXPECT_EQ(system.GetParticleCount(), 10u);
+
+    // Two huge requests stop at the largest count and at the particle limit.
+    system.GetInitialModule().SetMaxNumParticles(50);
+    system.Emit(std::numeric_limits<int>::max());
+    system.Emit(std::numeric_limits<int>::max());
+    EXPECT_EQ(system.GetState().emitCount, std::numeric_limits<int>::max());
+    Frame(0.02F);
+    EXPECT_EQ(system.GetParticleCount(), 50u);
+    EXPECT_EQ(system.GetState().emitCount, 0);
+}
+
+TEST_F(ParticleSystemTest, TimesThatAreNegativeOrNotFiniteDoNotPoisonTheCycle)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    ParticleSystem& system = MakeSystem();
+    SetRate(system, 10.0F);
+    system.SetSecPosition(2.0F);
+    for (float ignored : {nan, inf, -inf})
+    {
+        system.SetSecPosition(ignored);
+        EXPECT_EQ(system.GetSecPosition(), 2.0F) << ignored;
+    }
+    system.SetSecPosition(-3.0F);
+    EXPECT_EQ(system.GetSecPosition(), 0.0F);
+
+    // Simulating a negative or non-finite time simulates nothing, as 0 does, and pauses.
+    for (float nothing : {-2.5F, nan, inf, -inf})
+    {
+        system.Stop();
+        system.Clear();
+        system.Simulate(nothing);
+        EXPECT_EQ(system.GetSecPosition(), 0.0F) << nothing;
+        EXPECT_EQ(system.GetParticleCount(), 0u) << nothing;
+        EXPECT_FALSE(system.IsPlaying()) << nothing;
+    }
+    system.Play();
+    Frame(0.5F);
+    EXPECT_NEAR(system.GetSecPosition(), 0.5F, 0.001F);
+    EXPECT_NEAR(static_cast<float>(system.GetParticleCount()), 5.0F, 1.0F);
+}
+
 TEST_F(ParticleSystemTest, AddNewParticlesKeepsToTheLimit)
 {
     ParticleSystem& system = MakeSystem();
