@@ -372,10 +372,12 @@ namespace VektuTests.GUI
             public bool trough;
             public bool thumb;
             public float expected;
+            public float thumbSize;
 
             public BadCase(string name, float value, float size, float start, float end, float expected,
-                           bool trough = true, bool thumb = true)
+                           bool trough = true, bool thumb = true, float thumbSize = 10)
             {
+                this.thumbSize = thumbSize;
                 this.name = name;
                 this.value = value;
                 this.size = size;
@@ -399,13 +401,14 @@ namespace VektuTests.GUI
                 new BadCase("a size larger than the range", 5, 20, 0, 10, 0),
                 new BadCase("an infinite size", 5, float.PositiveInfinity, 0, 10, 0),
                 new BadCase("a range that is not a number", 5, 0, float.NaN, 10, 10),
+                new BadCase("a trough with no room beyond its thumb", 5, 0, 0, 10, 5, true, true, 100),
             };
             foreach (BadCase c in cases)
             {
                 SliderFixture f = new SliderFixture();
                 float value = c.value;
                 GUIStyle trough = c.trough ? new GUIStyle() : null;
-                GUIStyle thumb = c.thumb ? SliderFixture.Thumb(10) : null;
+                GUIStyle thumb = c.thumb ? SliderFixture.Thumb(c.thumbSize) : null;
                 Exception raised = null;
                 f.host.onGUI = () =>
                 {
