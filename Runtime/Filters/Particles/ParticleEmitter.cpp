@@ -322,6 +322,17 @@ void ParticleEmitter::ReadParticles(SimpleParticle* out, int first, int count) c
     }
 }
 
+namespace
+{
+// A record a script made may hold anything; a non-finite place, motion or size would spread into
+// the bounds and the drawn quads. An endless life is kept: the animator's colour keys allow it.
+bool IsFiniteRecord(const SimpleParticle& simple)
+{
+    return IsFinite(simple.position) && IsFinite(simple.velocity) && std::isfinite(simple.size) &&
+           std::isfinite(simple.rotation) && std::isfinite(simple.angularVelocity);
+}
+} // namespace
+
 void ParticleEmitter::WriteParticles(const SimpleParticle* in, int count)
 {
     if (count > kMaxParticleCount)
@@ -347,7 +358,7 @@ void ParticleEmitter::WriteParticles(const SimpleParticle* in, int count)
         particle.energy = simple.energy;
         particle.startEnergy = std::max(simple.startEnergy, simple.energy);
         particle.color = ColorRGBA32(simple.color);
-        if (particle.energy > 0.0F)
+        if (particle.energy > 0.0F && IsFiniteRecord(simple))
             ++kept;
     }
     m_Particles.resize(kept);

@@ -43,10 +43,13 @@ public:
     void Emit(const Vector3f& position, const Vector3f& velocity, float size, float energy,
               const ColorRGBA32& color, float rotationDegrees, float angularVelocityDegrees);
     void ClearParticles();
+    // Puts the previous and present emitter positions where the emitter is now, so that the next
+    // emission spreads nothing along a path.
+    void ResetEmitterPos();
 
     // Copies particles out; an error and nothing copied when the range leaves the list.
     void ReadParticles(SimpleParticle* out, int first, int count) const;
-    // Replaces every particle by the live ones of the input, in input order.
+    // Replaces every particle by the live, finite ones of the input, in input order.
     void WriteParticles(const SimpleParticle* in, int count);
 
     void SetEmit(bool emit);
@@ -119,7 +122,6 @@ private:
     void TimedEmit(float deltaTime);
     unsigned ReserveCapacity();
     void CalcOffsets(Vector3f* velocityOffset, Matrix3x3f* rotation, float invDeltaTime);
-    void ResetEmitterPos();
     Vector3f CurrentEmitterPos() const;
     void UpdateManagerState(bool active);
     void RepairStoredValues();

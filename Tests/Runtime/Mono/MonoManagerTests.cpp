@@ -228,12 +228,12 @@ TEST_F(MonoManagerTest, CommonClassesReportMissingRequiredEntriesOnly)
     EXPECT_NE(common.invokeMember, nullptr);
     EXPECT_NE(common.getRequiredComponents, nullptr);
 
-    // Engine classes that have not landed yet: the required ones are reported, optional ones
+    // Every required engine class has landed, so none is reported; optional ones that have not
     // stay null silently.
     EXPECT_EQ(ClassName(common.resolution), "VektuEngine.Resolution");
-    EXPECT_EQ(common.particle, nullptr);
-    EXPECT_TRUE(logged(
-        "Mono Class Particle couldn't be found! This might lead to random crashes later on!"));
+    EXPECT_EQ(ClassName(common.particle), "VektuEngine.Particle");
+    EXPECT_FALSE(logged("couldn't be found! This might lead to random crashes later on!"))
+        << reloadLog;
     EXPECT_EQ(common.detailPrototype, nullptr);
     EXPECT_FALSE(logged("Mono Class DetailPrototype couldn't be found"));
     EXPECT_EQ(ClassName(common.controllerColliderHit), "VektuEngine.ControllerColliderHit");
@@ -245,6 +245,14 @@ TEST_F(MonoManagerTest, CommonClassesReportMissingRequiredEntriesOnly)
     EXPECT_NE(common.beginWindows, nullptr);
     EXPECT_NE(common.endWindows, nullptr);
     EXPECT_FALSE(logged("BeginWindows"));
+
+    // A class the engine image lacks is reported when required, and not when optional.
+    LogCapture lookups;
+    EXPECT_EQ(manager->GetBuiltinMonoClass("NoSuchEngineClass", true), nullptr);
+    EXPECT_FALSE(lookups.Contains("NoSuchEngineClass"));
+    EXPECT_EQ(manager->GetBuiltinMonoClass("NoSuchEngineClass", false), nullptr);
+    EXPECT_TRUE(lookups.Contains("Mono Class NoSuchEngineClass couldn't be found! This might "
+                                 "lead to random crashes later on!"));
 }
 
 TEST_F(MonoManagerTest, MissingAssemblyIsReportedAndTheOthersStillLoad)

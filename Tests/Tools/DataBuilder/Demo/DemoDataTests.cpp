@@ -178,6 +178,24 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
     const float moved = std::stof(run.output.substr(walker + 29));
     EXPECT_GT(moved, 1.5F) << run.output;
     EXPECT_LT(moved, 2.5F) << run.output;
+    // The fountain emits 40 drops a second that live 3 s, and they have bounced off the platform
+    // a second into the physics level.
+    const size_t bounceLine = run.output.find("Fountain: ");
+    const size_t dropLine = run.output.find(" particles after 1.0 s\n");
+    ASSERT_NE(bounceLine, std::string::npos) << run.output;
+    ASSERT_NE(dropLine, std::string::npos) << run.output;
+    int bounces = 0;
+    int drops = 0;
+    ASSERT_EQ(sscanf(run.output.c_str() + bounceLine,
+                     "Fountain: %d bounces off Platform after 1.0 s", &bounces),
+              1)
+        << run.output;
+    ASSERT_EQ(sscanf(run.output.c_str() + run.output.rfind("Fountain: ", dropLine),
+                     "Fountain: %d particles", &drops),
+              1)
+        << run.output;
+    EXPECT_GT(bounces, 0);
+    EXPECT_NEAR(drops, 40, 2);
     const size_t rest = run.output.find("Crate: resting at y ");
     ASSERT_NE(rest, std::string::npos) << run.output;
     EXPECT_NEAR(std::stof(run.output.substr(rest + 20)), 0.0F, 0.03F) << run.output;
