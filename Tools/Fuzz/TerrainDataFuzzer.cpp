@@ -7,12 +7,14 @@
 #include "Runtime/Serialize/SerializedFileMetadata.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainRenderer.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/Fuzz/FuzzInputBlocks.h"
 #include "Tools/Fuzz/FuzzStoredObject.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -20,10 +22,12 @@
 // is read through its own read transfer, as from a downloaded bundle, given small alpha and base
 // maps, awoken as from disk (which computes its base map), then used the way terrains use it:
 // height and normal queries at and beyond the corners, the heights of the whole grid, every patch's
-// bounds and error, patch meshes with their strips, a delayed write of a block with the
-// recomputation of its patches, and a write of its stored form. A record the asset cannot use must
-// be refused at load: nothing after it may read outside its arrays. The terrain code is built here,
-// instrumented; the rest of the engine comes from the player's build as one shared library.
+// bounds and error, patch meshes with their strips, a patch renderer's nodes and its choice of
+// patches for a few camera places (alone and beside a copy of itself, across their seam), a
+// delayed write of a block with the recomputation of its patches, and a write of its stored form. A
+// record the asset cannot use must be refused at load: nothing after it may read outside its
+// arrays. The terrain code is built here, instrumented; the rest of the engine comes from the
+// player's build as one shared library.
 
 namespace
 {
@@ -80,6 +84,38 @@ void BuildPatchMeshes(const Heightmap& heightmap)
     DestroySingleObject(mesh);
 }
 
+// Steps 1 and 2 of two renderers side by side for camera places inside, above, beside and far
+// from the terrain, at error scales from none to infinite, with maximum levels in and out of range.
+void SelectPatches(TerrainData& terrain)
+{
+    const Vector3f size = terrain.GetHeightmap().GetSize();
+    TerrainRenderer left(0, PPtr<TerrainData>(&terrain), Vector3f(0, 0, 0), -1);
+    TerrainRenderer right(0, PPtr<TerrainData>(&terrain), Vector3f(size.x, 0, 0), -1);
+    left.SetNeighbors(nullptr, nullptr, &right, nullptr);
+    right.SetNeighbors(&left, nullptr, nullptr, nullptr);
+    const float infinity = std::numeric_limits<float>::infinity();
+    const Vector3f places[] = {
+        Vector3f(size.x * 0.25F, size.y * 0.5F, size.z * 0.25F),
+        Vector3f(size.x, size.y, size.z * 0.5F),
+        Vector3f(size.x * 0.5F, size.y * 10.0F + 100.0F, size.z * 0.5F),
+        Vector3f(-1000.0F, 0.0F, -1000.0F),
+    };
+    const float scales[] = {0.0F, 110.85F, 5000.0F, infinity};
+    const int maximumLevels[] = {0, 1, -3, 40};
+    for (size_t i = 0; i < std::size(places); ++i)
+    {
+        for (TerrainRenderer* renderer : {&left, &right})
+            renderer->CalculateLod(places[i], scales[i], maximumLevels[i], 50.0F);
+        for (TerrainRenderer* renderer : {&left, &right})
+            renderer->RenderStep2();
+        for (const QuadTreeNode& node : left.GetNodes())
+            left.CalculateEdgeMask(node);
+    }
+    left.ReloadBounds();
+    left.ReloadPrecomputedError();
+    left.ReloadAll();
+}
+
 void WriteBlock(Heightmap& heightmap)
 {
     if (heightmap.GetWidth() < 8)
@@ -121,6 +157,7 @@ void ReadTerrains(CacheReaderBase& source, const SerializedFileMetadata& metadat
         terrain->AwakeFromLoad(kDidLoadFromDisk);
         Query(terrain->GetHeightmap());
         BuildPatchMeshes(terrain->GetHeightmap());
+        SelectPatches(*terrain);
         WriteBlock(terrain->GetHeightmap());
         WriteStoredForm(*terrain);
         DestroyAlphamaps(terrain->GetSplatDatabase());

@@ -15,7 +15,9 @@
 // renderers. Before timing, one frame of each is drawn: their pixels must agree and they must
 // issue the same draws of the same lengths.
 
+#include "Bench/Runtime/Camera/LitLevelManagers.h"
 #include "Bench/Runtime/GfxDevice/HeadlessBenchDevice.h"
+#include "Bench/Runtime/GfxDevice/RawGLLitState.h"
 #include "Bench/Support/BenchmarkMain.h"
 #include "External/shadeform/Library/shadeform.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
@@ -95,17 +97,7 @@ struct LitLevel
         InitializeObjectModelClasses();
         InitializeObjectModelHandlers();
         ShadeForm::InitShadeForm();
-        const std::pair<int, int> managers[] = {
-            {ManagerContext::kRenderManager, ClassID(RenderManager)},
-            {ManagerContext::kTimeManager, ClassID(TimeManager)},
-            {ManagerContext::kRenderSettings, ClassID(RenderSettings)},
-            {ManagerContext::kLightmapSettings, ClassID(LightmapSettings)},
-            {ManagerContext::kScene, ClassID(Scene)},
-        };
-        for (const std::pair<int, int>& manager : managers)
-            SetManagerPtrInContext(manager.first, CreateManager(manager.second));
-        GetRenderSettingsPtr()->SetAmbientLight(kAmbient);
-        GetRenderManager().SetWindowRect(Rectf(0.0F, 0.0F, kSide, kSide));
+        StartLitLevelManagers(kAmbient, kSide, kSide);
 
         mesh = CreateObjectFromCode<Mesh>();
         mesh->SetVertices(kQuadCorners, 4);
@@ -285,54 +277,9 @@ struct RawFrame
     }
 
     // The device state a frame starts from; the device forgets its own afterwards.
-    void Begin() const
-    {
-        GetGfxDevice().InvalidateState();
-        glViewport(0, 0, kSide, kSide);
-        glDisable(GL_SCISSOR_TEST);
-        glMatrixMode(GL_PROJECTION);
-        glLoadMatrixf(projection.GetPtr());
-        glMatrixMode(GL_MODELVIEW);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glDisableClientState(GL_COLOR_ARRAY);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glFrontFace(GL_CW);
-        glEnable(GL_LIGHTING);
-        GLint units = 1;
-        glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
-        for (GLint unit = units - 1; unit >= 0; --unit)
-        {
-            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-            glClientActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-            glDisable(GL_TEXTURE_2D);
-            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        }
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glEnable(GL_TEXTURE_2D);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, kNoColor);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, kNoColor);
-        for (int l = 0; l < 8; ++l)
-            glDisable(GL_LIGHT0 + l);
-    }
+    void Begin() const { BeginRawLitState(kSide, kSide, projection); }
 
-    void End() const
-    {
-        glDisable(GL_LIGHTING);
-        glDisable(GL_TEXTURE_2D);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glDisableClientState(GL_VERTEX_ARRAY);
-        GetGfxDevice().InvalidateState();
-    }
+    void End() const { EndRawLitState(); }
 
     void SetLights(const std::vector<int>& lights) const
     {

@@ -11,8 +11,8 @@
 // The headless context and surface with the device over them, made once for the program.
 struct HeadlessDevice
 {
-    HeadlessDevice()
-        : window(64.0F, 64.0F)
+    explicit HeadlessDevice(int width = 64, int height = 64)
+        : window(float(width), float(height))
     {
         context = window.CreateContext();
         if (context == nullptr)
@@ -26,7 +26,7 @@ struct HeadlessDevice
         glBindFramebufferOES(GL_FRAMEBUFFER_OES, surface.renderFramebuffer);
         device = CreateGLESGfxDevice();
         SetGfxDevice(device);
-        device->SetViewport(0, 0, 64, 64);
+        device->SetViewport(0, 0, width, height);
         Matrix4x4f projection;
         projection.SetOrtho(-8.0F, 8.0F, -8.0F, 8.0F, -8.0F, 8.0F);
         device->SetProjectionMatrix(projection, false);
