@@ -2,22 +2,13 @@
 // resources (the default skin, the built-in font and the GUI shaders) and the GUI manager's queue
 // and repaint drawing on that device.
 #include "External/shadeform/Library/shadeform.h"
-#include "Runtime/Filters/Misc/TextMeshGenerator2.h"
 #include "Runtime/GUI/GUIManager.h"
 #include "Runtime/GUI/InputEvent.h"
-#include "Runtime/Graphics/GeneratedTextures.h"
-#include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
-#include "Runtime/Serialize/PathNamePersistentManager.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Tests/Support/Core/TestFolders.h"
+#include "Tests/Support/Runtime/BuiltDataGUIForTests.h"
 #include "Tests/Support/Runtime/HeadlessGfxDevice.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
-#include "Tests/Support/Runtime/ObjectModelForTests.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
-
-#include <filesystem>
 
 namespace
 {
@@ -25,7 +16,7 @@ const int kWidth = 128;
 const int kHeight = 64;
 
 HeadlessGfxDevice* gDevice = nullptr;
-PathNamePersistentManager* gFiles = nullptr;
+BuiltDataGUIForTests* gGUI = nullptr;
 
 // After the script manager: the skin's script resolves through it once loaded.
 class GUIDeviceEnvironment : public testing::Environment
@@ -35,24 +26,11 @@ public:
     {
         gDevice = new HeadlessGfxDevice(kWidth, kHeight);
         ShadeForm::InitShadeForm();
-        const std::string data = std::filesystem::absolute(GetBuildFolderForTests() + "/bin/Data");
-        gFiles = new PathNamePersistentManager(0, 2);
-        gFiles->SetPathRemap(PersistentManager::kBuiltinResourcesPath,
-                             data + "/vektu default resources");
-        GetBuiltinResourceManager().InitializeResources();
-        builtintex::GenerateBuiltinTextures();
-        if (GetScreenManagerPtr() == nullptr)
-            InitScreenManager();
-        GetScreenManager().SetupScreenManagerEditor(kWidth, kHeight);
-        InitGUIManager();
+        gGUI = new BuiltDataGUIForTests(kWidth, kHeight);
     }
     void TearDown() override
     {
-        TextMeshGenerator2::Flush();
-        UnloadStoredObjectsForTests();
-        Shader::CleanupDefaultShader();
-        delete gFiles;
-        GetBuiltinResourceManager().InitializeResources();
+        delete gGUI;
         ShadeForm::CleanupShadeForm();
         delete gDevice;
     }

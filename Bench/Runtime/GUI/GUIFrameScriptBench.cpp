@@ -1,0 +1,426 @@
+// A frame of script GUI in the default skin on the headless device, beside the bare drawing of it:
+// - BM_GUIFrame200_Engine: one behaviour whose OnGUI draws 200 controls at fixed rectangles (50
+//   labels, boxes, buttons and toggles, GUIFrameScriptBench.cs); each iteration clears the frame
+//   and has the GUI manager send it a layout and a repaint event.
+// - BM_GUIFrame200_RawDevice: the same background grids and glyph quads, precomputed from the
+//   skin's styles and the cached text layouts, written into the dynamic vertex buffer and drawn
+//   with the same shaders, textures and colours under the same pixel matrix.
+// Before timing, one frame of each is drawn and their draw calls, vertices and triangles must
+// agree, as must a grid of probed pixels.
+
+#include "Bench/Support/BenchmarkMain.h"
+#include "External/shadeform/Library/properties.h"
+#include "External/shadeform/Library/shadeform.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/GUITexture.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/TextMeshGenerator2.h"
+#include "Runtime/GUI/GUIClip.h"
+#include "Runtime/GUI/GUIManager.h"
+#include "Runtime/GUI/GUIStyle.h"
+#include "Runtime/GUI/GUITextureClip.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/VBO.h"
+#include "Runtime/Threads/Thread.h"
+#include "Tests/Support/Runtime/BuiltDataGUIForTests.h"
+#include "Tests/Support/Runtime/HeadlessGfxDevice.h"
+#include "Tests/Support/Runtime/ScriptManagerForTests.h"
+#include "Tests/Support/Runtime/ScriptingRuntimeForTests.h"
+
+#include <GLES/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+const int kWidth = 640;
+const int kHeight = 640;
+const int kControls = 200;
+const float kTabSize = 16.0F;
+const char kTextShader[] = "Internal-GUITextureClipText.shader";
+// The controls' kinds in the order of the script's cells, and the style field of each.
+const char* const kStyleFields[] = {"label", "box", "button", "toggle"};
+
+// One precomputed draw: its vertices' bytes, its indices and the material drawn with.
+struct Chunk
+{
+    uint32_t channels;
+    std::vector<uint8_t> vertices;
+    std::vector<uint16_t> indices;
+    int vertexCount;
+    int triangles;
+    Vektu::Material* material;
+};
+
+struct DrawFigures
+{
+    int calls;
+    int vertices;
+    int triangles;
+};
+
+MonoObject* FieldObject(MonoObject* instance, const char* name)
+{
+    MonoObject* value = nullptr;
+    MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(instance), name);
+    if (field != nullptr)
+        mono_field_get_value(instance, field, &value);
+    return value;
+}
+
+GUIStyle* NativeStyle(MonoObject* behaviour, const char* field)
+{
+    MonoObject* style = FieldObject(behaviour, field);
+    if (style == nullptr)
+        return nullptr;
+    void* record = nullptr;
+    mono_field_get_value(
+        style, mono_class_get_field_from_name(mono_object_get_class(style), "m_Ptr"), &record);
+    return static_cast<GUIStyle*>(record);
+}
+
+MonoString* CallStringMethod(MonoClass* klass, const char* name, int index)
+{
+    void* arguments[] = {&index};
+    MonoObject* exception = nullptr;
+    MonoObject* result = mono_runtime_invoke(mono_class_get_method_from_name(klass, name, 1),
+                                             nullptr, arguments, &exception);
+    return exception == nullptr ? reinterpret_cast<MonoString*>(result) : nullptr;
+}
+
+Rectf CallRectMethod(MonoClass* klass, const char* name, int index)
+{
+    void* arguments[] = {&index};
+    MonoObject* exception = nullptr;
+    MonoObject* boxed = mono_runtime_invoke(mono_class_get_method_from_name(klass, name, 1),
+                                            nullptr, arguments, &exception);
+    if (exception != nullptr || boxed == nullptr)
+        return Rectf();
+    return *static_cast<Rectf*>(mono_object_unbox(boxed));
+}
+
+float RoundHalfUp(float value)
+{
+    return std::floor(value + 0.5F);
+}
+
+// What the style's Draw rounds the rectangle to.
+Rectf DrawnRect(const GUIStyle& style, const Rectf& place)
+{
+    const Rectf clamped = style.ClampRect(place);
+    const float x = std::round(clamped.x);
+    const float y = std::round(clamped.y);
+    return Rectf(x, y, std::round(clamped.x + clamped.width) - x,
+                 std::round(clamped.y + clamped.height) - y);
+}
+
+// The dynamic buffer keeps a chunk's bytes at the start of its memory until the next chunk is
+// written: the grid the GUI writes is read back from there.
+bool BackgroundChunk(const GUIStyle& style, const Rectf& rect, Vektu::Material* material,
+                     Chunk& chunk)
+{
+    Texture2D* background = style.normal.background;
+    if (background == nullptr)
+        return false;
+    int triangles = 0;
+    ColorRGBA32 white;
+    white.Set(ColorRGBAf(1.0F, 1.0F, 1.0F, 1.0F));
+    if (!FillGuiTextureVBOChunkInverted(
+            style.overflow.Add(rect), background, Rectf(0.0F, 0.0F, 1.0F, 1.0F), style.border.left,
+            style.border.right, style.border.bottom, style.border.top, white, triangles))
+        return false;
+    DynamicVBO& vbo = GetGfxDevice().GetDynamicVBO();
+    chunk.channels = vbo.GetChunkChannels();
+    chunk.vertexCount = static_cast<int>(vbo.GetChunkVertices());
+    chunk.triangles = triangles;
+    chunk.material = material;
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    if (!vbo.GetChunk(chunk.channels, chunk.vertexCount, vbo.GetChunkIndices(),
+                      DynamicVBO::kDrawIndexedTriangles, &vertices, &indices))
+        return false;
+    const uint8_t* bytes = static_cast<const uint8_t*>(vertices);
+    chunk.vertices.assign(bytes, bytes + vbo.GetChunkStride() * chunk.vertexCount);
+    const uint16_t* first = static_cast<const uint16_t*>(indices);
+    chunk.indices.assign(first, first + 3 * triangles);
+    vbo.ReleaseChunk(0, 0);
+    return true;
+}
+
+// The cached layout the style's content drawing takes, placed as it places text without an
+// image, its glyph quads moved into the frame's pixels.
+bool TextChunk(GUIStyle& style, const Rectf& rect, const UTF16String& text,
+               Vektu::Material* material, Chunk& chunk)
+{
+    Font* font = style.GetCurrentFont();
+    const Rectf content = style.padding.Remove(rect);
+    // A wrapping layout takes the size and style only with the style's own font.
+    const bool ownFont = static_cast<Font*>(style.font) != nullptr;
+    TextMeshGenerator2& layout =
+        style.wordWrap
+            ? TextMeshGenerator2::Get(text, font, style.alignment, content.width, kTabSize,
+                                      ownFont ? style.fontSize : 0, ownFont ? style.fontStyle : 0)
+            : TextMeshGenerator2::Get(text, font, style.alignment, 0.0F, kTabSize, style.fontSize,
+                                      style.fontStyle);
+    Mesh* mesh = layout.GetMesh();
+    const Rectf bounds = layout.GetBounds();
+    if (mesh == nullptr || bounds.width == 0.0F)
+        return false;
+    const int alignment = style.alignment >= 0 && style.alignment < 9 ? style.alignment : 0;
+    const float ax = 0.5F * static_cast<float>(alignment % 3);
+    const float ay = 0.5F * static_cast<float>(alignment / 3);
+    const float x0 =
+        RoundHalfUp(content.x + (content.width - bounds.width) * ax + style.contentOffset.x);
+    const float y0 =
+        RoundHalfUp(content.y + (content.height - bounds.height) * ay + style.contentOffset.y);
+    const Vector2f origin = layout.GetTextOffset(Rectf(x0, y0, bounds.width, bounds.height));
+    const float pixelScale = layout.GetFont() != nullptr ? layout.GetFont()->GetPixelScale() : 1.0F;
+    const float inverseScale = pixelScale > 0.0F ? 1.0F / pixelScale : 1.0F;
+
+    dynamic_array<uint32_t> indices;
+    mesh->GetTriangles(indices, 0);
+    // The vertices the glyphs use, as the mesh's draw counts them; the end-of-text slot has none.
+    uint32_t used = 0;
+    for (uint32_t index : indices)
+        used = std::max(used, index + 1);
+    chunk.channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+    chunk.vertexCount = static_cast<int>(std::min(used, mesh->GetVertexCount()));
+    const auto* vertices = reinterpret_cast<const TextMeshGenerator::Vertex*>(
+        mesh->GetChannelBegin<Vector3f>(kShaderChannelVertex).GetPointer());
+    std::vector<TextMeshGenerator::Vertex> placed(vertices, vertices + chunk.vertexCount);
+    for (TextMeshGenerator::Vertex& vertex : placed)
+        vertex.position = Vector3f(origin.x + vertex.position.x * inverseScale,
+                                   origin.y + vertex.position.y * inverseScale, 0.0F);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(placed.data());
+    chunk.vertices.assign(bytes, bytes + sizeof(TextMeshGenerator::Vertex) * placed.size());
+    for (uint32_t index : indices)
+        chunk.indices.push_back(static_cast<uint16_t>(index));
+    chunk.triangles = static_cast<int>(chunk.indices.size() / 3);
+    chunk.material = material;
+    return true;
+}
+
+class Frame
+{
+public:
+    bool Open()
+    {
+        m_Device = std::make_unique<HeadlessGfxDevice>(kWidth, kHeight);
+        if (!m_Device->IsOpen())
+            return false;
+        ShadeForm::InitShadeForm();
+        m_GUI = std::make_unique<BuiltDataGUIForTests>(kWidth, kHeight);
+        return MakeBehaviour();
+    }
+
+    void DrawEngine()
+    {
+        m_Device->SetUpPixelSpace();
+        GetGUIManager().Repaint();
+        glFinish();
+    }
+
+    void DrawRaw()
+    {
+        m_Device->SetUpPixelSpace();
+        GfxDevice& device = GetGfxDevice();
+        GUIStyle::SetGUIClipRect(Rectf(0.0F, 0.0F, kWidth, kHeight));
+        GUIClip::LoadPixelMatrix(0.0F, kWidth, kHeight, 0.0F, Matrix4x4f::identity);
+        DynamicVBO& vbo = device.GetDynamicVBO();
+        for (const Chunk& chunk : m_Chunks)
+        {
+            void* vertices = nullptr;
+            void* indices = nullptr;
+            if (!vbo.GetChunk(chunk.channels, chunk.vertexCount, chunk.indices.size(),
+                              DynamicVBO::kDrawIndexedTriangles, &vertices, &indices))
+                continue;
+            std::memcpy(vertices, chunk.vertices.data(), chunk.vertices.size());
+            std::memcpy(indices, chunk.indices.data(), chunk.indices.size() * sizeof(uint16_t));
+            vbo.ReleaseChunk(chunk.vertexCount, chunk.indices.size());
+            const int passes = chunk.material->GetPassCount();
+            for (int pass = 0; pass < passes; ++pass)
+                if (const ShadeForm::ChannelAssigns* channels = chunk.material->SetPass(pass))
+                    vbo.DrawChunk(*channels, chunk.triangles);
+        }
+        glFinish();
+    }
+
+    // The figures of one frame of the side and its probed pixels.
+    DrawFigures Figures(void (Frame::*draw)(), std::vector<int>& pixels)
+    {
+        (this->*draw)();
+        const GfxDeviceStats::DrawStats& stats = GetGfxDevice().GetFrameStats().GetDrawStats();
+        pixels.clear();
+        for (int y = 1; y < kHeight; y += 5)
+            for (int x = 1; x < kWidth; x += 3)
+            {
+                const ColorRGBA32 pixel = m_Device->ReadPixel(x, y);
+                pixels.push_back((pixel.r << 16) | (pixel.g << 8) | pixel.b);
+            }
+        return {stats.calls, stats.vertices, stats.triangles};
+    }
+
+    // Draws one engine frame, so that the styles are known and the layouts cached, and builds the
+    // raw side's chunks from them.
+    bool Precompute()
+    {
+        DrawEngine();
+        MonoObject* instance = m_Behaviour->GetInstance();
+        MonoClass* klass = mono_object_get_class(instance);
+        GUIStyle* styles[4];
+        for (int kind = 0; kind < 4; ++kind)
+            if ((styles[kind] = NativeStyle(instance, kStyleFields[kind])) == nullptr)
+                return false;
+        Shader* textShader = dynamic_pptr_cast<Shader>(
+            GetBuiltinResourceManager().GetResource(ClassID(Shader), kTextShader, true));
+        Vektu::Material* blend = GetGUIBlendMaterial();
+        if (textShader == nullptr || blend == nullptr)
+            return false;
+        Vektu::Material* backgrounds[4] = {};
+        Vektu::Material* texts[4] = {};
+        for (int kind = 0; kind < 4; ++kind)
+        {
+            GUIStyle& style = *styles[kind];
+            if (Texture2D* background = style.normal.background)
+            {
+                backgrounds[kind] =
+                    Vektu::Material::CreateMaterial(*blend->GetShader(), Object::kInternalObject);
+                HandleGuiTextureProps(&backgrounds[kind]->GetWritableProperties(), background);
+            }
+            Font* font = style.GetCurrentFont();
+            Texture* glyphs = font != nullptr ? static_cast<Texture*>(font->GetTexture()) : nullptr;
+            Vektu::Material* fontMaterial = font != nullptr ? font->GetMaterial() : nullptr;
+            if (glyphs == nullptr && fontMaterial != nullptr)
+                glyphs = fontMaterial->GetTexture(ShadeForm::FastPropertyName("_MainTex"));
+            texts[kind] = Vektu::Material::CreateMaterial(*textShader, Object::kInternalObject);
+            ShadeForm::PropertySheet& sheet = texts[kind]->GetWritableProperties();
+            const ColorRGBAf& color = style.normal.textColor;
+            sheet.SetVector(ShadeForm::FastPropertyName("_Color"), color.r, color.g, color.b,
+                            color.a);
+            sheet.SetTexture(ShadeForm::FastPropertyName("_MainTex"), glyphs);
+        }
+        for (int i = 0; i < kControls; ++i)
+        {
+            const int kind = i % 4;
+            GUIStyle& style = *styles[kind];
+            const Rectf rect = DrawnRect(style, CallRectMethod(klass, "Place", i));
+            MonoString* managedText = CallStringMethod(klass, "Text", i);
+            if (managedText == nullptr)
+                return false;
+            const UTF16String text(managedText);
+            Chunk background;
+            if (backgrounds[kind] != nullptr &&
+                BackgroundChunk(style, rect, backgrounds[kind], background))
+                m_Chunks.push_back(std::move(background));
+            Chunk glyphs;
+            if (TextChunk(style, rect, text, texts[kind], glyphs))
+                m_Chunks.push_back(std::move(glyphs));
+        }
+        return true;
+    }
+
+    // The engine's frame and the raw one draw the same and show the same; a mismatch is printed.
+    bool SidesAgree()
+    {
+        std::vector<int> enginePixels;
+        std::vector<int> rawPixels;
+        const DrawFigures engine = Figures(&Frame::DrawEngine, enginePixels);
+        const DrawFigures raw = Figures(&Frame::DrawRaw, rawPixels);
+        int differing = 0;
+        for (size_t i = 0; i < enginePixels.size(); ++i)
+            for (int shift = 0; shift < 24; shift += 8)
+                if (std::abs(((enginePixels[i] >> shift) & 255) - ((rawPixels[i] >> shift) & 255)) >
+                    2)
+                {
+                    if (differing++ < 8)
+                        std::fprintf(stderr, "pixel %zu: engine %06x, raw %06x\n", i,
+                                     enginePixels[i], rawPixels[i]);
+                    break;
+                }
+        std::fprintf(stderr,
+                     "engine: %d calls, %d vertices, %d triangles; raw: %d calls, %d vertices, "
+                     "%d triangles; %d of %zu probed pixels differ\n",
+                     engine.calls, engine.vertices, engine.triangles, raw.calls, raw.vertices,
+                     raw.triangles, differing, enginePixels.size());
+        return engine.calls == raw.calls && engine.vertices == raw.vertices &&
+               engine.triangles == raw.triangles && differing == 0 && engine.calls > kControls;
+    }
+
+private:
+    bool MakeBehaviour()
+    {
+        MonoClass* klass = GetMonoManager().GetMonoClass("ControlFrame", "VektuBench.GUI");
+        MonoScript* script = klass != nullptr ? CreateMonoScriptFromScriptingType(klass) : nullptr;
+        if (script == nullptr)
+            return false;
+        Vektu::GameObject& gameObject = CreateGameObject("GUI", "Transform", nullptr);
+        std::string error;
+        m_Behaviour = static_cast<MonoBehaviour*>(
+            AddComponent(gameObject, ClassID(MonoBehaviour), script, &error));
+        return m_Behaviour != nullptr;
+    }
+
+    std::unique_ptr<HeadlessGfxDevice> m_Device;
+    std::unique_ptr<BuiltDataGUIForTests> m_GUI;
+    MonoBehaviour* m_Behaviour = nullptr;
+    std::vector<Chunk> m_Chunks;
+};
+
+Frame* gFrame = nullptr;
+
+void BM_GUIFrame200_Engine(benchmark::State& state)
+{
+    if (gFrame == nullptr)
+    {
+        state.SkipWithError("no frame: no headless device, built data or agreeing sides");
+        return;
+    }
+    for (auto _ : state)
+        gFrame->DrawEngine();
+}
+
+void BM_GUIFrame200_RawDevice(benchmark::State& state)
+{
+    if (gFrame == nullptr)
+    {
+        state.SkipWithError("no frame: no headless device, built data or agreeing sides");
+        return;
+    }
+    for (auto _ : state)
+        gFrame->DrawRaw();
+}
+
+BENCHMARK(BM_GUIFrame200_Engine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GUIFrame200_RawDevice)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SendEngineLogToStandardError();
+    Thread::mainThreadId = Thread::GetCurrentThreadID();
+    if (!StartScriptingRuntimeForTests())
+        return 1;
+    WakeScriptManagerForTests(
+        {ManagedDataFolderForTests::EngineAssemblyPath(), VEKTU_BENCH_ASSEMBLY});
+    Frame frame;
+    if (frame.Open() && frame.Precompute() && frame.SidesAgree())
+        gFrame = &frame;
+    const bool passed = RunBenchmarks(argc, argv);
+    gFrame = nullptr;
+    return passed ? 0 : 1;
+}
