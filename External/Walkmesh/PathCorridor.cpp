@@ -103,6 +103,31 @@ wmPathCorridor::~wmPathCorridor()
     freePath();
 }
 
+wmPathCorridor::wmPathCorridor(wmPathCorridor&& other) noexcept
+    : wmPathCorridor()
+{
+    *this = static_cast<wmPathCorridor&&>(other);
+}
+
+wmPathCorridor& wmPathCorridor::operator=(wmPathCorridor&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    freePath();
+    wmVcopy(m_pos, other.m_pos);
+    wmVcopy(m_target, other.m_target);
+    m_mesh = other.m_mesh;
+    m_path = other.m_path;
+    m_npath = other.m_npath;
+    m_maxPath = other.m_maxPath;
+    m_stateFlags = other.m_stateFlags;
+    m_stamp = other.m_stamp;
+    other.m_path = nullptr;
+    other.m_npath = 0;
+    other.m_maxPath = 0;
+    return *this;
+}
+
 bool wmPathCorridor::init(const wmNavMesh* mesh, int maxPath)
 {
     freePath();

@@ -19,6 +19,9 @@ public:
     ~wmPathCorridor();
     wmPathCorridor(const wmPathCorridor&) = delete;
     wmPathCorridor& operator=(const wmPathCorridor&) = delete;
+    // The path's block changes hands: the source is left empty, owning nothing.
+    wmPathCorridor(wmPathCorridor&& other) noexcept;
+    wmPathCorridor& operator=(wmPathCorridor&& other) noexcept;
 
     bool init(const wmNavMesh* mesh, int maxPath);
     void reset(wmPolyRef ref, const float* pos);
