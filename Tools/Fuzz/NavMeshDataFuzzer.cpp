@@ -1,6 +1,8 @@
+#include "External/Walkmesh/Crowd.h"
 #include "External/Walkmesh/NavMesh.h"
 #include "External/Walkmesh/NavMeshQuery.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -14,7 +16,9 @@
 // polygon found and pulls its corners, and asks for the polygons in an enormous box; from each
 // polygon found it casts rays, a capsule and a circle across the tile, finds the nearest edge,
 // moves over the surface, measures the distance to
-// the nearest wall and gathers the polygons and wall segments around it.
+// the nearest wall and gathers the polygons and wall segments around it. A crowd of four agents
+// at the first polygons of the first tile walks towards the last ones for 30 updates, and 10
+// more while every off-mesh link is switched on and off; its positions stay finite.
 namespace
 {
 void Check(bool condition)
@@ -203,6 +207,91 @@ void RunQueries(const wmNavMesh& mesh)
     query->findStraightPath(firstPos, lastPos, path, count, corners, flags, refs, &cornerCount, 16);
     Check(cornerCount >= 0 && cornerCount <= 16);
 }
+const wmMeshTile* FirstTile(const wmNavMesh& mesh)
+{
+    for (int t = 0; t < mesh.getMaxTiles(); ++t)
+    {
+        if (mesh.getTile(t)->header != nullptr)
+            return mesh.getTile(t);
+    }
+    return nullptr;
+}
+
+void PolyCentre(const wmMeshTile* tile, int index, float* centre)
+{
+    const wmPoly& poly = tile->polys[index];
+    centre[0] = centre[1] = centre[2] = 0;
+    for (int j = 0; j < poly.vertCount; ++j)
+    {
+        for (int axis = 0; axis < 3; ++axis)
+            centre[axis] += tile->verts[poly.verts[j] * 3 + axis] / float(poly.vertCount);
+    }
+}
+
+void SwitchOffMeshLinks(wmNavMesh& mesh, bool active)
+{
+    for (int t = 0; t < mesh.getMaxTiles(); ++t)
+    {
+        const wmMeshTile* tile = mesh.getTile(t);
+        if (tile->header == nullptr)
+            continue;
+        const wmPolyRef base = mesh.getPolyRefBase(tile);
+        for (int i = tile->header->offMeshBase; i < tile->header->polyCount; ++i)
+            mesh.activateOffMeshLink(base | wmPolyRef(i), active);
+    }
+}
+
+void StepCrowd(wmCrowd* crowd, int updates)
+{
+    for (int i = 0; i < updates; ++i)
+        crowd->update(1.0F / 30.0F, nullptr, nullptr);
+    for (int i = 0; i < crowd->getAgentCount(); ++i)
+    {
+        const wmCrowdAgent* agent = crowd->getAgent(i);
+        if (!agent->active)
+            continue;
+        for (int axis = 0; axis < 3; ++axis)
+            Check(std::isfinite(agent->npos[axis]) && std::isfinite(agent->vel[axis]));
+    }
+}
+
+void RunCrowd(wmNavMesh& mesh)
+{
+    const wmMeshTile* tile = FirstTile(mesh);
+    if (tile == nullptr || tile->header->offMeshBase <= 0)
+        return;
+    static wmCrowd* crowd = wmAllocCrowd();
+    Check(crowd != nullptr && crowd->init(4, 0.6F, &mesh, 100));
+    wmCrowdAgentParams params = {};
+    params.radius = 0.3F;
+    params.height = 2;
+    params.maxAcceleration = 8;
+    params.maxSpeed = 3.5F;
+    params.updateFlags = kUpdateAnticipateTurns | kUpdateObstacleAvoidance | kUpdateSeparation |
+                         kUpdateOptimizeVisibility | kUpdateOptimizeTopology |
+                         kUpdateAutoTraverseOffMesh;
+    params.obstacleAvoidanceType = 3;
+    params.includeFlags = 0xffff;
+    const wmPolyRef base = mesh.getPolyRefBase(tile);
+    const int ground = tile->header->offMeshBase;
+    for (int i = 0; i < 4 && i < ground; ++i)
+    {
+        float start[3], target[3];
+        PolyCentre(tile, i, start);
+        const int idx = crowd->addAgent(start, &params);
+        if (idx < 0)
+            continue;
+        const int last = ground - 1 - i;
+        PolyCentre(tile, last, target);
+        crowd->requestMoveTarget(idx, base | wmPolyRef(last), target);
+    }
+    StepCrowd(crowd, 30);
+    SwitchOffMeshLinks(mesh, true);
+    StepCrowd(crowd, 5);
+    SwitchOffMeshLinks(mesh, false);
+    StepCrowd(crowd, 5);
+    crowd->purge();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
@@ -231,6 +320,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         Check(mesh->getTileAt(tile->header->x, tile->header->y, tile->header->layer) == tile);
     }
     RunQueries(*mesh);
+    RunCrowd(*mesh);
     wmFreeNavMesh(mesh);
     return 0;
 }
