@@ -94,6 +94,26 @@ NavMeshTileWriterInput GridFixture()
     return input;
 }
 
+NavMeshTileWriterInput WalledGridFixture()
+{
+    NavMeshTileWriterInput input;
+    input.tileWidth = 12.5F;
+    input.tileHeight = 12.5F;
+    for (int z = 0; z < 50; ++z)
+    {
+        for (int x = 0; x < 50; ++x)
+        {
+            if ((x == 20 && z < 40) || (x == 35 && z >= 10))
+                continue;
+            NavMeshPolygonInput square =
+                NavMeshSquare(float(x), float(z), float(x + 1), float(z + 1));
+            square.area = (z >= 24 && z < 27) ? 1 : 0;
+            input.polygons.push_back(square);
+        }
+    }
+    return input;
+}
+
 std::vector<NamedNavMeshFixture> AllNavMeshFixtures()
 {
     return {{"FlatTile", FlatTileFixture()},

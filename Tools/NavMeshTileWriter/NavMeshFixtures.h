@@ -35,6 +35,9 @@ NavMeshTileWriterInput BridgeFixture();
 NavMeshTileWriterInput IslandWallsCorridorFixture();
 // 50 x 50 unit squares in 4 x 4 tiles of 12.5 m: the squares on tile borders are cut in halves.
 NavMeshTileWriterInput GridFixture();
+// The grid with two walls, at x 20-21 for z below 40 and at x 35-36 from z 10 on, so that paths
+// wind between them; the band z 24-27 is area 1.
+NavMeshTileWriterInput WalledGridFixture();
 
 struct NamedNavMeshFixture
 {

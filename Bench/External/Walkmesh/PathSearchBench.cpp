@@ -22,26 +22,6 @@ const int kNodes = 4096;
 const int kPathCapacity = 256;
 const float kBandCost = 3;
 
-NavMeshTileWriterInput WalledGrid()
-{
-    NavMeshTileWriterInput input;
-    input.tileWidth = 12.5F;
-    input.tileHeight = 12.5F;
-    for (int z = 0; z < 50; ++z)
-    {
-        for (int x = 0; x < 50; ++x)
-        {
-            if ((x == 20 && z < 40) || (x == 35 && z >= 10))
-                continue;
-            NavMeshPolygonInput square =
-                NavMeshSquare(float(x), float(z), float(x + 1), float(z + 1));
-            square.area = (z >= 24 && z < 27) ? 1 : 0;
-            input.polygons.push_back(square);
-        }
-    }
-    return input;
-}
-
 struct Pair
 {
     wmPolyRef start, end;
@@ -116,7 +96,7 @@ Fixture& GetFixture()
         return fixture;
     NavMeshWriterOutput written;
     std::string error;
-    if (!WriteNavMesh(WalledGrid(), &written, &error))
+    if (!WriteNavMesh(WalledGridFixture(), &written, &error))
     {
         std::fprintf(stderr, "the grid cannot be written: %s\n", error.c_str());
         std::abort();

@@ -1,0 +1,200 @@
+#include "Bench/Support/BenchmarkMain.h"
+#include "External/Walkmesh/Crowd.h"
+#include "External/Walkmesh/NavMeshMath.h"
+#include "Tools/NavMeshTileWriter/NavMeshFixtures.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <vector>
+
+// One crowd update of 100, 200 and 400 agents on the 50 x 50 grid with walls, beside the same
+// number of agents split into crowds of 100 updated one after the other: a crowd whose cost grows
+// linearly with its agents keeps the two equal. The agents have radius 0.4 and speed 3.5, avoid
+// at level 4 as the navigation manager sets it, separate and optimise their paths; each walks to
+// a target across the mesh and gets a new one when it arrives. Both sides warm their crowds up
+// alike and count the active agents and their mean achieved speed over the timed updates. The
+// path searches get 20 iterations an agent each update.
+
+namespace
+{
+const int kCrowdOf = 100;
+const float kDt = 1.0F / 30.0F;
+const int kWarmUpdates = 60;
+// The engine's budget of 100 plans a path across the grid in about ten updates, one at a time;
+// the agents' share keeps a crowd of 400 walking and both sides planning alike.
+const int kSearchIterationsPerAgent = 20;
+
+struct CrowdDeleter
+{
+    void operator()(wmCrowd* crowd) const { wmFreeCrowd(crowd); }
+};
+typedef std::unique_ptr<wmCrowd, CrowdDeleter> CrowdPtr;
+
+wmNavMesh* WalledGridMesh()
+{
+    static wmNavMesh* mesh = []
+    {
+        NavMeshWriterOutput written;
+        std::string error;
+        if (!WriteNavMesh(WalledGridFixture(), &written, &error))
+        {
+            std::fprintf(stderr, "the grid cannot be written: %s\n", error.c_str());
+            std::abort();
+        }
+        wmNavMesh* loaded = wmAllocNavMesh();
+        if (wmStatusFailed(loaded->init_tiles(written.set.data(), int(written.set.size()))))
+            std::abort();
+        return loaded;
+    }();
+    return mesh;
+}
+
+// A crowd of agents on random squares, each sent to a random square and on to the next.
+class WalkingCrowd
+{
+public:
+    WalkingCrowd(int agents, unsigned seed)
+        : m_crowd(wmAllocCrowd())
+        , m_random(seed)
+    {
+        wmNavMesh* mesh = WalledGridMesh();
+        if (!m_crowd->init(agents, 10 * mesh->getTile(0)->header->walkableRadius, mesh,
+                           kSearchIterationsPerAgent * agents))
+            std::abort();
+        wmObstacleAvoidanceParams levelFour = *m_crowd->getObstacleAvoidanceParams(0);
+        levelFour.adaptiveDivs = 7;
+        levelFour.adaptiveRings = 3;
+        levelFour.adaptiveDepth = 3;
+        m_crowd->setObstacleAvoidanceParams(4, &levelFour);
+
+        wmCrowdAgentParams params = {};
+        params.radius = 0.4F;
+        params.height = 2;
+        params.maxAcceleration = 8;
+        params.maxSpeed = 3.5F;
+        params.updateFlags = kUpdateObstacleAvoidance | kUpdateSeparation |
+                             kUpdateOptimizeVisibility | kUpdateOptimizeTopology;
+        params.obstacleAvoidanceType = 4;
+        params.includeFlags = 0xffff;
+        while (int(m_targets.size()) < agents)
+        {
+            float pos[3];
+            randomSquare(pos);
+            const int idx = m_crowd->addAgent(pos, &params);
+            if (idx < 0)
+                continue;
+            m_targets.resize(size_t(idx) + 1);
+            sendOn(idx);
+        }
+        for (int i = 0; i < kWarmUpdates; ++i)
+            update();
+    }
+
+    void update()
+    {
+        m_crowd->update(kDt, nullptr, nullptr);
+        for (int i = 0; i < int(m_targets.size()); ++i)
+        {
+            const wmCrowdAgent* agent = m_crowd->getAgent(i);
+            if (wmVdist2DSqr(agent->npos, m_targets[size_t(i)].pos) < 0.25F ||
+                agent->state == kAgentStateNone)
+                sendOn(i);
+        }
+    }
+
+    int activeAgents() const
+    {
+        int active = 0;
+        for (int i = 0; i < m_crowd->getAgentCount(); ++i)
+            active += m_crowd->getAgent(i)->active;
+        return active;
+    }
+
+    double speedSum() const
+    {
+        double sum = 0;
+        for (int i = 0; i < int(m_targets.size()); ++i)
+            sum += wmVlen(m_crowd->getAgent(i)->avel);
+        return sum;
+    }
+
+private:
+    struct Target
+    {
+        float pos[3];
+    };
+
+    void randomSquare(float* pos)
+    {
+        std::uniform_int_distribution<int> square(0, 49);
+        wmVset(pos, float(square(m_random)) + 0.5F, 0, float(square(m_random)) + 0.5F);
+    }
+
+    void sendOn(int idx)
+    {
+        const float extents[3] = {0.5F, 1, 0.5F};
+        const wmQueryFilter* filter = m_crowd->getFilterForAgent(m_crowd->getAgent(idx));
+        for (;;)
+        {
+            float pos[3];
+            randomSquare(pos);
+            wmPolyRef ref = 0;
+            float nearest[3];
+            m_crowd->getNavMeshQuery()->findNearestPoly(pos, extents, filter, &ref, nearest);
+            if (ref != 0 && m_crowd->requestMoveTarget(idx, ref, nearest))
+            {
+                wmVcopy(m_targets[size_t(idx)].pos, nearest);
+                return;
+            }
+        }
+    }
+
+    CrowdPtr m_crowd;
+    std::mt19937 m_random;
+    std::vector<Target> m_targets;
+};
+
+void RunCrowds(benchmark::State& state, std::vector<std::unique_ptr<WalkingCrowd>>& crowds)
+{
+    double speed = 0;
+    int64_t samples = 0;
+    for (auto _ : state)
+    {
+        for (std::unique_ptr<WalkingCrowd>& crowd : crowds)
+        {
+            crowd->update();
+            speed += crowd->speedSum();
+            samples += crowd->activeAgents();
+        }
+    }
+    int active = 0;
+    for (std::unique_ptr<WalkingCrowd>& crowd : crowds)
+        active += crowd->activeAgents();
+    state.counters["agents"] = double(active);
+    state.counters["speed"] = samples > 0 ? speed / double(samples) : 0;
+}
+
+void BM_CrowdUpdate_Walkmesh(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<WalkingCrowd>> crowds;
+    crowds.push_back(std::make_unique<WalkingCrowd>(int(state.range(0)), 130));
+    RunCrowds(state, crowds);
+}
+
+void BM_CrowdUpdate_Crowds100(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<WalkingCrowd>> crowds;
+    for (int i = 0; i < int(state.range(0)) / kCrowdOf; ++i)
+        crowds.push_back(std::make_unique<WalkingCrowd>(kCrowdOf, 130 + unsigned(i)));
+    RunCrowds(state, crowds);
+}
+} // namespace
+
+BENCHMARK(BM_CrowdUpdate_Walkmesh)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdUpdate_Crowds100)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
+
+VEKTU_BENCHMARK_MAIN()
