@@ -51,30 +51,43 @@ namespace VektuTests.Filters
             }
         }
 
+        // The animator sees a particle die, and the setting changes or not before the frame that
+        // finds the list empty.
         [Test]
-        public void AutodestructSwitchedOffKeepsTheGameObjectWhenTheParticlesDie()
+        public void AutodestructGoesWithTheLastParticleUnlessSwitchedOffOrArmedAgain()
         {
-            var go = new GameObject("Animator");
-            ParticleAnimator animator = MakeAnimator(go);
-            try
+            var cases = new[] {
+                new { name = "left on", reset = (Action<ParticleAnimator>)(a => { }), destroyed = true },
+                new { name = "switched off", reset = (Action<ParticleAnimator>)(a => a.autodestruct = false),
+                      destroyed = false },
+                // Armed again, it waits for particles anew.
+                new { name = "armed again", reset = (Action<ParticleAnimator>)(a => a.autodestruct = true),
+                      destroyed = false },
+            };
+            foreach (var c in cases)
             {
-                animator.autodestruct = true;
-                Assert.IsTrue(animator.autodestruct);
-                animator.autodestruct = true;
-                Assert.IsTrue(animator.autodestruct, "set again");
-                go.particleEmitter.Emit(Vector3.zero, Vector3.zero, 1, 0.05f, Color.white);
-                ParticleProbe.Frame(0.02f);
-                animator.autodestruct = false;
-                Assert.IsFalse(animator.autodestruct);
-                for (int frame = 0; frame < 5; ++frame)
-                    ParticleProbe.Frame(0.02f);
-                Assert.AreEqual(0, go.particleEmitter.particleCount, "the particle died");
-                Assert.IsTrue(go != null, "the game object stays");
-            }
-            finally
-            {
-                if (go != null)
-                    Object.DestroyImmediate(go);
+                var go = new GameObject("Animator");
+                ParticleAnimator animator = MakeAnimator(go);
+                try
+                {
+                    animator.autodestruct = true;
+                    Assert.IsTrue(animator.autodestruct, c.name);
+                    go.particleEmitter.Emit(Vector3.zero, Vector3.zero, 1, 0.05f, Color.white);
+                    for (int frame = 0; frame < 10 && go.particleEmitter.particleCount > 0; ++frame)
+                        ParticleProbe.Frame(0.02f);
+                    Assert.AreEqual(0, go.particleEmitter.particleCount, c.name);
+                    Assert.IsTrue(go != null, c.name + ": kept until the frame after the last particle");
+                    c.reset(animator);
+                    Assert.AreEqual(c.name != "switched off", animator.autodestruct, c.name);
+                    for (int frame = 0; frame < 3; ++frame)
+                        ParticleProbe.Frame(0.02f);
+                    Assert.AreEqual(c.destroyed, go == null, c.name);
+                }
+                finally
+                {
+                    if (go != null)
+                        Object.DestroyImmediate(go);
+                }
             }
         }
 

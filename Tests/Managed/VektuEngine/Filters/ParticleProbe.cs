@@ -6,7 +6,8 @@ namespace VektuTests.Filters
     // per-frame particle update and the time manager's pause.
     static class ParticleProbe
     {
-        // Moves the frame clock by the step and runs every active emitter's update, as a frame.
+        // Moves the frame clock by the step and runs every active emitter's update and then the
+        // destruction they asked for, as a frame.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Frame(float deltaTime);
         [MethodImpl(MethodImplOptions.InternalCall)]

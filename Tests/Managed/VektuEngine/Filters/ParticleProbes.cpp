@@ -1,6 +1,7 @@
 // Native sides of VektuTests.Filters.ParticleProbe: a frame of the legacy particles and the
 // time manager's pause, which scripts cannot drive here.
 #include "Runtime/Filters/Particles/ParticleEmitter.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
@@ -16,6 +17,7 @@ void Frame(float deltaTime)
     GetTimeManager().SetTime(start);
     GetTimeManager().SetTime(start + static_cast<double>(deltaTime));
     ParticleEmitter::UpdateAllParticleSystems();
+    GetDelayedCallManager().Update(DelayedCallManager::kCallAfterUpdate);
 }
 
 void SetPaused(MonoBoolean paused)
