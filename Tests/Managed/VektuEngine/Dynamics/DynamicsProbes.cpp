@@ -11,6 +11,7 @@
 #include "Runtime/Scripting/Reference.h"
 #include "Tests/Support/Runtime/ManagedConsoleCapture.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
+#include "Tests/Support/Runtime/PhysicsForTests.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
 
 namespace
@@ -45,20 +46,9 @@ MonoBoolean KitIsAnisotropic(MonoObject* material)
     return (KitMaterialOf(material)->GetFlags() & physicskit::kMaterialAnisotropic) != 0;
 }
 
-void UsePhysicsManager()
-{
-    if (GetPhysicsManagerPtr() != nullptr)
-        return;
-    PhysicsManager* manager = static_cast<PhysicsManager*>(
-        Object::Produce(ClassID(PhysicsManager), 0, kMemBaseObject, kCreateOnMainThread));
-    manager->Reset();
-    SetManagerPtrInContext(ManagerContext::kPhysicsManager, manager);
-    manager->AwakeFromLoad(kDefaultAwakeFromLoad);
-}
-
 void FixedSteps(int count)
 {
-    UsePhysicsManager();
+    UsePhysicsManagerForTests();
     GetTimeManager().SetFixedDeltaTime(0.02F);
     for (int i = 0; i < count; ++i)
         GetPhysicsManager().PhysicsFixedUpdate();
@@ -76,7 +66,7 @@ VEKTU_PROBE_REGISTRAR(KitMaterialIndex)
 VEKTU_PROBE_REGISTRAR(KitRestitution)
 VEKTU_PROBE_REGISTRAR(KitDynamicFriction)
 VEKTU_PROBE_REGISTRAR(KitIsAnisotropic)
-VEKTU_PROBE_REGISTRAR(UsePhysicsManager)
+VEKTU_TEST_PROBE_REGISTRAR(Dynamics, DynamicsProbe, UsePhysicsManager, UsePhysicsManagerForTests)
 VEKTU_PROBE_REGISTRAR(FixedSteps)
 VEKTU_PROBE_REGISTRAR(RunFrameEndDestruction)
 VEKTU_TEST_PROBE_REGISTRAR(Dynamics, DynamicsProbe, BeginConsole, BeginManagedConsoleCapture)

@@ -1,10 +1,16 @@
-// Native sides of VektuTests.Filters.ParticleProbe: a frame of the legacy particles and the
-// time manager's pause, which scripts cannot drive here.
+// Native sides of VektuTests.Filters.ParticleProbe: a frame of the legacy particles, the time
+// manager's pause, the physics manager and the world particle collider, which scripts cannot
+// drive here.
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Filters/Particles/ParticleEmitter.h"
+#include "Runtime/Filters/Particles/WorldParticleCollider.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
+#include "Runtime/Scripting/Reference.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
+#include "Tests/Support/Runtime/PhysicsForTests.h"
 
 #include <iterator>
 
@@ -25,12 +31,25 @@ void SetPaused(MonoBoolean paused)
     GetTimeManager().SetPause(paused != 0);
 }
 
+// A world particle collider that sends its collision messages, on the game object.
+void AddMessagingCollider(Reference<Vektu::GameObject> gameObject)
+{
+    Vektu::Component* component =
+        AddComponent(gameObject.GetReference(), "WorldParticleCollider", nullptr);
+    if (component != nullptr)
+        static_cast<WorldParticleCollider*>(component)->SetSendCollisionMessage(true);
+}
+
 VEKTU_TEST_PROBE_REGISTRAR(Filters, ParticleProbe, Frame, Frame)
+VEKTU_TEST_PROBE_REGISTRAR(Filters, ParticleProbe, UsePhysicsManager, UsePhysicsManagerForTests)
+VEKTU_TEST_PROBE_REGISTRAR(Filters, ParticleProbe, AddMessagingCollider, AddMessagingCollider)
 VEKTU_TEST_PROBE_REGISTRAR(Filters, ParticleProbe, SetPaused, SetPaused)
 
 const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Filters_ParticleProbe_Frame,
     Register_VektuTests_Filters_ParticleProbe_SetPaused,
+    Register_VektuTests_Filters_ParticleProbe_UsePhysicsManager,
+    Register_VektuTests_Filters_ParticleProbe_AddMessagingCollider,
 };
 const BindingUnit kParticleProbeUnit = {"ParticleProbes", kRegistrars, std::size(kRegistrars)};
 const ManagedTestBindingUnit gParticleProbes(kParticleProbeUnit);
