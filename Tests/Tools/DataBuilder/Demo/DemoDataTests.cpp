@@ -156,6 +156,9 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
               std::string::npos)
         << run.output;
     ExpectDancerLines(run.output);
+    // The 40 sparks have died at 0.6 s, each into three embers that live a second.
+    EXPECT_NE(run.output.find("Sparks: 0 sparks, 120 embers after 1.2 s\n"), std::string::npos)
+        << run.output;
     // The hum's time and samples agree at its 22,050 Hz, on the output's rate.
     const size_t humAt = run.output.find("Mover: hum playing True at ");
     ASSERT_NE(humAt, std::string::npos) << run.output;
