@@ -1,10 +1,12 @@
 // A frame of script GUI in the default skin on the headless device, beside the bare drawing of it:
 // - BM_GUIFrame200_Engine: one behaviour whose OnGUI draws 200 controls at fixed rectangles (50
-//   labels, boxes, buttons and toggles, GUIFrameScriptBench.cs); each iteration clears the frame
-//   and has the GUI manager send it a layout and a repaint event.
+//   labels, boxes, buttons and toggles, GUIFrameScriptBench.cs) and 20 horizontal sliders, the
+//   labels in a scroll view with a vertical bar; each iteration clears the frame and has the GUI
+//   manager send it a layout and a repaint event.
 // - BM_GUIFrame200_RawDevice: the same background grids and glyph quads, precomputed from the
-//   skin's styles and the cached text layouts, written into the dynamic vertex buffer and drawn
-//   with the same shaders, textures and colours under the same pixel matrix.
+//   skin's styles, the sliders' values and the cached text layouts, written into the dynamic
+//   vertex buffer and drawn with the same shaders, textures and colours under the same pixel
+//   matrix, the list's glyphs moved by its scroll and clipped to its view.
 // Before timing, one frame of each is drawn and their draw calls, vertices and triangles must
 // agree, as must a grid of probed pixels.
 
@@ -42,19 +44,21 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
-const int kWidth = 640;
+const int kWidth = 800;
 const int kHeight = 640;
 const int kControls = 200;
 const float kTabSize = 16.0F;
 const char kTextShader[] = "Internal-GUITextureClipText.shader";
 // The controls' kinds in the order of the script's cells, and the style field of each.
 const char* const kStyleFields[] = {"label", "box", "button", "toggle"};
+const float kSliderRange = 100.0F;
 
 // One precomputed draw: its vertices' bytes, its indices and the material drawn with.
 struct Chunk
@@ -65,6 +69,8 @@ struct Chunk
     int vertexCount;
     int triangles;
     Vektu::Material* material;
+    // The texture clip it is drawn under: the whole frame, or the scroll view's area.
+    Rectf clip = Rectf(0.0F, 0.0F, kWidth, kHeight);
 };
 
 struct DrawFigures
@@ -112,6 +118,63 @@ Rectf CallRectMethod(MonoClass* klass, const char* name, int index)
     if (exception != nullptr || boxed == nullptr)
         return Rectf();
     return *static_cast<Rectf*>(mono_object_unbox(boxed));
+}
+
+template <class T>
+T StaticField(MonoClass* klass, const char* name)
+{
+    T value{};
+    MonoClassField* field = mono_class_get_field_from_name(klass, name);
+    MonoVTable* vtable = mono_class_vtable(mono_domain_get(), klass);
+    if (field != nullptr && vtable != nullptr)
+        mono_field_static_get_value(vtable, field, &value);
+    return value;
+}
+
+float CallFloatMethod(MonoClass* klass, const char* name, int index)
+{
+    void* arguments[] = {&index};
+    MonoObject* exception = nullptr;
+    MonoObject* boxed = mono_runtime_invoke(mono_class_get_method_from_name(klass, name, 1),
+                                            nullptr, arguments, &exception);
+    return exception == nullptr && boxed != nullptr ? *static_cast<float*>(mono_object_unbox(boxed))
+                                                    : 0.0F;
+}
+
+bool CallBoolMethod(MonoClass* klass, const char* name, int index)
+{
+    void* arguments[] = {&index};
+    MonoObject* exception = nullptr;
+    MonoObject* boxed = mono_runtime_invoke(mono_class_get_method_from_name(klass, name, 1),
+                                            nullptr, arguments, &exception);
+    return exception == nullptr && boxed != nullptr &&
+           *static_cast<MonoBoolean*>(mono_object_unbox(boxed)) != 0;
+}
+
+// The thumb of a slider from 0 to kSliderRange over its trough, as the slider places it.
+Rectf HorizontalThumb(const GUIStyle& trough, const GUIStyle& thumb, const Rectf& place,
+                      float value)
+{
+    const float thumbSize = thumb.fixedWidth != 0.0F
+                                ? thumb.fixedWidth
+                                : static_cast<float>(thumb.padding.left + thumb.padding.right);
+    const float k =
+        (place.width - trough.padding.left - trough.padding.right - thumbSize) / kSliderRange;
+    return Rectf(value * k + place.x + trough.padding.left, place.y + trough.padding.top, thumbSize,
+                 place.height - trough.padding.top - trough.padding.bottom);
+}
+
+// The thumb of a vertical scrollbar showing size of the range from 0 to range.
+Rectf VerticalThumb(const GUIStyle& trough, const GUIStyle& thumb, const Rectf& place, float value,
+                    float size, float range)
+{
+    const float thumbSize = thumb.fixedHeight != 0.0F
+                                ? thumb.fixedHeight
+                                : static_cast<float>(thumb.padding.top + thumb.padding.bottom);
+    const float k = (place.height - trough.padding.top - trough.padding.bottom - thumbSize) / range;
+    const float v = std::clamp(value, 0.0F, std::max(0.0F, range - size));
+    return Rectf(place.x + trough.padding.left, v * k + place.y + trough.padding.top,
+                 place.width - trough.padding.left - trough.padding.right, size * k + thumbSize);
 }
 
 float RoundHalfUp(float value)
@@ -239,11 +302,11 @@ public:
     {
         m_Device->SetUpPixelSpace();
         GfxDevice& device = GetGfxDevice();
-        GUIStyle::SetGUIClipRect(Rectf(0.0F, 0.0F, kWidth, kHeight));
         GUIClip::LoadPixelMatrix(0.0F, kWidth, kHeight, 0.0F, Matrix4x4f::identity);
         DynamicVBO& vbo = device.GetDynamicVBO();
         for (const Chunk& chunk : m_Chunks)
         {
+            GUIStyle::SetGUIClipRect(chunk.clip);
             void* vertices = nullptr;
             void* indices = nullptr;
             if (!vbo.GetChunk(chunk.channels, chunk.vertexCount, chunk.indices.size(),
@@ -286,39 +349,31 @@ public:
         for (int kind = 0; kind < 4; ++kind)
             if ((styles[kind] = NativeStyle(instance, kStyleFields[kind])) == nullptr)
                 return false;
-        Shader* textShader = dynamic_pptr_cast<Shader>(
+        m_TextShader = dynamic_pptr_cast<Shader>(
             GetBuiltinResourceManager().GetResource(ClassID(Shader), kTextShader, true));
-        Vektu::Material* blend = GetGUIBlendMaterial();
-        if (textShader == nullptr || blend == nullptr)
+        m_Blend = GetGUIBlendMaterial();
+        if (m_TextShader == nullptr || m_Blend == nullptr)
             return false;
         Vektu::Material* backgrounds[4] = {};
         Vektu::Material* texts[4] = {};
         for (int kind = 0; kind < 4; ++kind)
         {
-            GUIStyle& style = *styles[kind];
-            if (Texture2D* background = style.normal.background)
-            {
-                backgrounds[kind] =
-                    Vektu::Material::CreateMaterial(*blend->GetShader(), Object::kInternalObject);
-                HandleGuiTextureProps(&backgrounds[kind]->GetWritableProperties(), background);
-            }
-            Font* font = style.GetCurrentFont();
-            Texture* glyphs = font != nullptr ? static_cast<Texture*>(font->GetTexture()) : nullptr;
-            Vektu::Material* fontMaterial = font != nullptr ? font->GetMaterial() : nullptr;
-            if (glyphs == nullptr && fontMaterial != nullptr)
-                glyphs = fontMaterial->GetTexture(ShadeForm::FastPropertyName("_MainTex"));
-            texts[kind] = Vektu::Material::CreateMaterial(*textShader, Object::kInternalObject);
-            ShadeForm::PropertySheet& sheet = texts[kind]->GetWritableProperties();
-            const ColorRGBAf& color = style.normal.textColor;
-            sheet.SetVector(ShadeForm::FastPropertyName("_Color"), color.r, color.g, color.b,
-                            color.a);
-            sheet.SetTexture(ShadeForm::FastPropertyName("_MainTex"), glyphs);
+            backgrounds[kind] = BackgroundMaterial(*styles[kind]);
+            texts[kind] = TextMaterial(*styles[kind]);
         }
         for (int i = 0; i < kControls; ++i)
         {
             const int kind = i % 4;
+            const Rectf place = CallRectMethod(klass, "Place", i);
+            if (kind == 0)
+            {
+                if (CallBoolMethod(klass, "IsSlider", i) &&
+                    !AddSlider(instance, place, CallFloatMethod(klass, "SliderValue", i)))
+                    return false;
+                continue;
+            }
             GUIStyle& style = *styles[kind];
-            const Rectf rect = DrawnRect(style, CallRectMethod(klass, "Place", i));
+            const Rectf rect = DrawnRect(style, place);
             MonoString* managedText = CallStringMethod(klass, "Text", i);
             if (managedText == nullptr)
                 return false;
@@ -331,7 +386,7 @@ public:
             if (TextChunk(style, rect, text, texts[kind], glyphs))
                 m_Chunks.push_back(std::move(glyphs));
         }
-        return true;
+        return AddList(instance, *styles[0], texts[0]);
     }
 
     // The engine's frame and the raw one draw the same and show the same; a mismatch is printed.
@@ -362,6 +417,104 @@ public:
     }
 
 private:
+    // One material per style, as the styles' draws share theirs.
+    Vektu::Material* BackgroundMaterial(GUIStyle& style)
+    {
+        Texture2D* background = style.normal.background;
+        if (background == nullptr)
+            return nullptr;
+        Vektu::Material*& material = m_Backgrounds[&style];
+        if (material == nullptr)
+        {
+            material =
+                Vektu::Material::CreateMaterial(*m_Blend->GetShader(), Object::kInternalObject);
+            HandleGuiTextureProps(&material->GetWritableProperties(), background);
+        }
+        return material;
+    }
+
+    Vektu::Material* TextMaterial(GUIStyle& style)
+    {
+        Font* font = style.GetCurrentFont();
+        Texture* glyphs = font != nullptr ? static_cast<Texture*>(font->GetTexture()) : nullptr;
+        Vektu::Material* fontMaterial = font != nullptr ? font->GetMaterial() : nullptr;
+        if (glyphs == nullptr && fontMaterial != nullptr)
+            glyphs = fontMaterial->GetTexture(ShadeForm::FastPropertyName("_MainTex"));
+        Vektu::Material* material =
+            Vektu::Material::CreateMaterial(*m_TextShader, Object::kInternalObject);
+        ShadeForm::PropertySheet& sheet = material->GetWritableProperties();
+        const ColorRGBAf& color = style.normal.textColor;
+        sheet.SetVector(ShadeForm::FastPropertyName("_Color"), color.r, color.g, color.b, color.a);
+        sheet.SetTexture(ShadeForm::FastPropertyName("_MainTex"), glyphs);
+        return material;
+    }
+
+    // The background of the style over the rectangle as the style draws it, when it has one.
+    bool AddBackground(GUIStyle& style, const Rectf& place, const Rectf& clip)
+    {
+        Vektu::Material* material = BackgroundMaterial(style);
+        Chunk chunk;
+        if (material == nullptr ||
+            !BackgroundChunk(style, DrawnRect(style, place), material, chunk))
+            return false;
+        chunk.clip = clip;
+        m_Chunks.push_back(std::move(chunk));
+        return true;
+    }
+
+    bool AddSlider(MonoObject* instance, const Rectf& place, float value)
+    {
+        GUIStyle* trough = NativeStyle(instance, "slider");
+        GUIStyle* thumb = NativeStyle(instance, "sliderThumb");
+        const Rectf frame(0.0F, 0.0F, kWidth, kHeight);
+        return trough != nullptr && thumb != nullptr && AddBackground(*trough, place, frame) &&
+               AddBackground(*thumb, HorizontalThumb(*trough, *thumb, place, value), frame);
+    }
+
+    // The scroll view of the labels: its vertical bar, then the list's glyphs moved by the
+    // rounded scroll and clipped to the area the bar leaves. The frame is made to need that bar
+    // alone; another layout fails here rather than measuring something else.
+    bool AddList(MonoObject* instance, GUIStyle& label, Vektu::Material* text)
+    {
+        MonoClass* klass = mono_object_get_class(instance);
+        GUIStyle* bar = NativeStyle(instance, "verticalScrollbar");
+        GUIStyle* thumb = NativeStyle(instance, "verticalScrollbarThumb");
+        if (bar == nullptr || thumb == nullptr)
+            return false;
+        const Rectf view = StaticField<Rectf>(klass, "kListView");
+        const Rectf content = StaticField<Rectf>(klass, "kListContent");
+        const Vector2f scroll = StaticField<Vector2f>(klass, "kListScroll");
+        Rectf clip = view;
+        clip.width -= bar->fixedWidth + bar->margin.left;
+        if (content.width > clip.width || content.height <= view.height)
+            return false;
+        const Rectf trough(clip.x + clip.width + bar->margin.left, clip.y, bar->fixedWidth,
+                           clip.height);
+        const Rectf frame(0.0F, 0.0F, kWidth, kHeight);
+        if (!AddBackground(*bar, trough, frame) ||
+            !AddBackground(
+                *thumb, VerticalThumb(*bar, *thumb, trough, scroll.y, clip.height, content.height),
+                frame))
+            return false;
+        const Vector2f offset(std::nearbyint(-scroll.x - content.x),
+                              std::nearbyint(-scroll.y - content.y));
+        for (int i = 0; i < kControls; i += 4)
+        {
+            const Rectf row = CallRectMethod(klass, "ListPlace", i);
+            MonoString* managedText = CallStringMethod(klass, "Text", i);
+            if (managedText == nullptr)
+                return false;
+            const Rectf place(clip.x + row.x + offset.x, clip.y + row.y + offset.y, row.width,
+                              row.height);
+            Chunk glyphs;
+            if (!TextChunk(label, DrawnRect(label, place), UTF16String(managedText), text, glyphs))
+                continue;
+            glyphs.clip = clip;
+            m_Chunks.push_back(std::move(glyphs));
+        }
+        return true;
+    }
+
     bool MakeBehaviour()
     {
         MonoClass* klass = GetMonoManager().GetMonoClass("ControlFrame", "VektuBench.GUI");
@@ -379,6 +532,9 @@ private:
     std::unique_ptr<BuiltDataGUIForTests> m_GUI;
     MonoBehaviour* m_Behaviour = nullptr;
     std::vector<Chunk> m_Chunks;
+    Shader* m_TextShader = nullptr;
+    Vektu::Material* m_Blend = nullptr;
+    std::map<const GUIStyle*, Vektu::Material*> m_Backgrounds;
 };
 
 Frame* gFrame = nullptr;
