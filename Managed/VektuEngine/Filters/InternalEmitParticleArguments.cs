@@ -6,7 +6,7 @@ namespace VektuEngine
     [StructLayout(LayoutKind.Sequential)]
     struct InternalEmitParticleArguments
     {
-        public Vector3 pos;
+        public Vector3 position;
         public Vector3 velocity;
         public float size;
         public float energy;

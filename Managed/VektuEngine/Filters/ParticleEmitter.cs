@@ -195,7 +195,7 @@ namespace VektuEngine
                          float rotation, float angularVelocity)
         {
             InternalEmitParticleArguments args = new InternalEmitParticleArguments();
-            args.pos = pos;
+            args.position = pos;
             args.velocity = velocity;
             args.size = size;
             args.energy = energy;

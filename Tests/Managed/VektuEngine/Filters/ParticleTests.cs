@@ -26,7 +26,7 @@ namespace VektuTests.Filters
             Type arguments = typeof(ParticleEmitter).Assembly.GetType("VektuEngine.InternalEmitParticleArguments");
             Assert.IsNotNull(arguments);
             CheckLayout(arguments, 56,
-                        new[] { "pos", "velocity", "size", "energy", "color", "rotation", "angularVelocity" },
+                        new[] { "position", "velocity", "size", "energy", "color", "rotation", "angularVelocity" },
                         new[] { 0, 12, 24, 28, 32, 48, 52 });
         }
 
