@@ -6,7 +6,8 @@ namespace ParleyFuzz
 {
     // Application types as a game registers them: a fixed-size value read field by field, a text
     // of any length, and a wrapper whose payload is itself a typed value, so that a custom
-    // reader nests further reads inside the ones that called it.
+    // reader nests further reads inside the ones that called it. Their codes are apart from the
+    // game's own custom types, which the message fuzzer registers too.
     public struct Triple
     {
         public float X, Y, Z;
@@ -24,9 +25,9 @@ namespace ParleyFuzz
 
     public static class FuzzTypes
     {
-        public const byte TripleCode = (byte)'V';
+        public const byte TripleCode = (byte)'R';
         public const byte LabelCode = (byte)'L';
-        public const byte WrappedCode = (byte)'W';
+        public const byte WrappedCode = (byte)'U';
 
         public static void Register()
         {

@@ -16,7 +16,9 @@ namespace ParleyFuzz
     // faithful reading needs at most: an empty hashtable, two bytes inside a typed array or a
     // vector, is a runtime object of 184 bytes and its slot; a length or count trusted before
     // allocating would take far more.
-    //   mono ParleyMessageFuzz.exe --seconds N --artifacts DIR [--corpus DIR] [--seed N]
+    // It runs inside the engine's script runtime, beside the game's own custom types.
+    //   vektu-managed-fuzz ParleyMessageFuzz.dll ParleyFuzz.Program --seconds N --artifacts DIR
+    //       [--corpus DIR] [--seed N]
     public static class Program
     {
         const long AllocationPerByte = 128;
@@ -34,6 +36,7 @@ namespace ParleyFuzz
             session = FuzzSession.Start("ParleyMessageFuzz", arguments, false);
             if (session == null)
                 return 2;
+            GameTypeSeeds.Register();
             FuzzTypes.Register();
             peer = new FuzzPeer();
             var seeds = SeedCorpus.Make(peer);

@@ -15,7 +15,7 @@ namespace ParleyFuzz
         public static List<byte[]> Make(FuzzPeer peer)
         {
             var seeds = new List<byte[]>();
-            foreach (object value in Values())
+            foreach (object value in Values().Concat(GameTypeSeeds.Values()))
                 seeds.Add(Protocol.Serialize(value));
             seeds.Add(Written(sink => Protocol.serializeVector(sink, new List<int> {1, 2, 3}, true)));
             seeds.Add(Written(sink => Protocol.serializeVector(sink, new List<string>(), true)));
