@@ -400,6 +400,7 @@ namespace VektuTests.GUI
                 new BadCase("an infinite value", float.PositiveInfinity, 0, 0, 10, 5),
                 new BadCase("a size larger than the range", 5, 20, 0, 10, 0),
                 new BadCase("an infinite size", 5, float.PositiveInfinity, 0, 10, 0),
+                new BadCase("a negative size", 5, -20, 0, 10, 0),
                 new BadCase("a range that is not a number", 5, 0, float.NaN, 10, 10),
                 new BadCase("a trough with no room beyond its thumb", 5, 0, 0, 10, 5, true, true, 100),
             };
