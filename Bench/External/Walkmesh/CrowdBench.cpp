@@ -7,13 +7,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 // One crowd update of 100, 200 and 400 agents on the 50 x 50 grid with walls, beside the same
-// number of agents split into crowds of 100 updated one after the other: a crowd whose cost grows
-// linearly with its agents keeps the two equal. The agents have radius 0.4 and speed 3.5, avoid
+// number of agents split into copies of the 100-agent crowd updated one after the other: a crowd
+// whose cost grows linearly with its agents keeps the two equal, and the ratio at 400 is the
+// 400-agent update over four 100-agent ones. The agents have radius 0.4 and speed 3.5, avoid
 // at level 4 as the navigation manager sets it, separate and optimise their paths; each walks to
 // a target across the mesh and gets a new one when it arrives. Both sides warm their crowds up
 // alike and count the active agents and their mean achieved speed over the timed updates. The
@@ -23,7 +26,8 @@ namespace
 {
 const int kCrowdOf = 100;
 const float kDt = 1.0F / 30.0F;
-const int kWarmUpdates = 60;
+// Past the first burst of path searches.
+const int kWarmUpdates = 150;
 // The engine's budget of 100 plans a path across the grid in about ten updates, one at a time;
 // the agents' share keeps a crowd of 400 walking and both sides planning alike.
 const int kSearchIterationsPerAgent = 20;
@@ -158,7 +162,20 @@ private:
     std::vector<Target> m_targets;
 };
 
-void RunCrowds(benchmark::State& state, std::vector<std::unique_ptr<WalkingCrowd>>& crowds)
+typedef std::vector<std::unique_ptr<WalkingCrowd>> Crowds;
+
+// The crowds live across the benchmark library's runs of a case, so that every run goes on
+// walking from where the last stopped instead of timing another warm-up.
+Crowds& CrowdsOf(int agents, int crowdSize)
+{
+    static std::map<std::pair<int, int>, Crowds> all;
+    Crowds& crowds = all[{agents, crowdSize}];
+    while (int(crowds.size()) < agents / crowdSize)
+        crowds.push_back(std::make_unique<WalkingCrowd>(crowdSize, 130));
+    return crowds;
+}
+
+void RunCrowds(benchmark::State& state, Crowds& crowds)
 {
     double speed = 0;
     int64_t samples = 0;
@@ -180,17 +197,13 @@ void RunCrowds(benchmark::State& state, std::vector<std::unique_ptr<WalkingCrowd
 
 void BM_CrowdUpdate_Walkmesh(benchmark::State& state)
 {
-    std::vector<std::unique_ptr<WalkingCrowd>> crowds;
-    crowds.push_back(std::make_unique<WalkingCrowd>(int(state.range(0)), 130));
-    RunCrowds(state, crowds);
+    const int agents = int(state.range(0));
+    RunCrowds(state, CrowdsOf(agents, agents));
 }
 
 void BM_CrowdUpdate_Crowds100(benchmark::State& state)
 {
-    std::vector<std::unique_ptr<WalkingCrowd>> crowds;
-    for (int i = 0; i < int(state.range(0)) / kCrowdOf; ++i)
-        crowds.push_back(std::make_unique<WalkingCrowd>(kCrowdOf, 130 + unsigned(i)));
-    RunCrowds(state, crowds);
+    RunCrowds(state, CrowdsOf(int(state.range(0)), kCrowdOf));
 }
 } // namespace
 
