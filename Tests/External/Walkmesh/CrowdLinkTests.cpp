@@ -48,15 +48,29 @@ TEST_F(wmCrowdLinkTest, AnAgentWaitsAtAnInactiveLinkAndCrossesOnceItIsActive)
     EXPECT_LT(wmVlen(agent.vel), 0.01F);
     EXPECT_LT(wmVdist2D(agent.npos, agent.cornerVerts + (agent.ncorners - 1) * 3), 2.25F * 0.4F);
     EXPECT_FALSE(occupied());
+    EXPECT_FALSE(agent.corridor.IsPathValid());
 
     mesh->activateOffMeshLink(link, true);
     ASSERT_TRUE(stepUntilCrossing(idx, 2));
-    // Held while crossing, released after it.
+    // Held while crossing, released after it; the agent closes on the link's start over the
+    // first stretch, then follows the link.
+    const CrowdAgentAnimation& anim = *crowd->getAgentAnimation(idx);
+    const float approach = wmMin(2.25F * 0.4F, 0.15F * anim.tmax);
     bool heldThroughout = true;
     while (agent.state == kAgentStateOffMesh)
     {
         heldThroughout = heldThroughout && occupied();
-        EXPECT_TRUE(AllFinite3(agent.npos));
+        float expected[3];
+        if (anim.t < approach)
+            wmVlerp(expected, anim.initPos, anim.startPos, anim.t / approach);
+        else
+            wmVlerp(expected, anim.startPos, anim.endPos,
+                    (anim.t - approach) / (anim.tmax - approach));
+        if (anim.t > 0)
+        {
+            EXPECT_NEAR(0, wmVdist(expected, agent.npos), 1e-4F) << anim.t;
+        }
+        EXPECT_FLOAT_EQ(0, wmVlen(agent.vel));
         scene.step(1);
     }
     EXPECT_TRUE(heldThroughout);

@@ -52,6 +52,10 @@ TEST(wmCrowdTest, InitSetsExtentsPoolsAndAvoidanceLevels)
     EXPECT_FALSE(crowd.getAgent(0)->active);
     EXPECT_EQ(0, crowd.getObstacleAvoidanceParams(3)->gridSize);
 
+    crowd.purge();
+    EXPECT_EQ(0, crowd.getAgentCount());
+    EXPECT_EQ(nullptr, crowd.getAgent(0));
+    crowd.update(0.1F, nullptr, nullptr);
     for (float radius : {0.0F, -1.0F, NAN, INFINITY})
         EXPECT_FALSE(crowd.init(4, radius, scene.mesh.get(), 100)) << radius;
     EXPECT_FALSE(crowd.init(4, 0.5F, nullptr, 100));
@@ -464,12 +468,122 @@ TEST(wmCrowdTest, OneAgentAnUpdateOptimisesItsTopology)
     EXPECT_EQ(b, resets[1]);
 }
 
+TEST(wmCrowdTest, AvoidanceSamplesOnTheAgentsLevel)
+{
+    CrowdScene scene(IslandWallsCorridorFixture());
+    wmCrowd& crowd = *scene.crowd;
+    wmObstacleAvoidanceParams grid = *crowd.getObstacleAvoidanceParams(0);
+    grid.gridSize = 9;
+    crowd.setObstacleAvoidanceParams(5, &grid);
+    wmCrowdAgentParams params = CrowdParams();
+    params.obstacleAvoidanceType = 5;
+    const int idx = scene.add(14, 3, params);
+    // A standing agent's grid collapses onto one velocity, every cell of it scored.
+    scene.step(1);
+    EXPECT_EQ(81, crowd.getVelocitySampleCount());
+    params.obstacleAvoidanceType = 0;
+    ASSERT_TRUE(crowd.updateAgentParameters(idx, &params));
+    scene.step(1);
+    const int adaptive = crowd.getVelocitySampleCount();
+    EXPECT_GT(adaptive, 0);
+    EXPECT_NE(81, adaptive);
+    params.updateFlags = 0;
+    ASSERT_TRUE(crowd.updateAgentParameters(idx, &params));
+    scene.step(1);
+    EXPECT_EQ(0, crowd.getVelocitySampleCount());
+}
+
+TEST(wmCrowdTest, SeparationPushesWalkersApartAndAccelerationIsLimited)
+{
+    for (bool separate : {false, true})
+    {
+        CrowdScene scene(IslandWallsCorridorFixture());
+        const unsigned char flags =
+            separate ? kUpdateObstacleAvoidance | kUpdateSeparation : kUpdateObstacleAvoidance;
+        const wmCrowdAgentParams params = CrowdParams(0.4F, 3.5F, flags);
+        const int a = scene.add(12.5F, 2.7F, params);
+        const int b = scene.add(12.5F, 3.3F, params);
+        ASSERT_TRUE(scene.moveTo(a, 15.5F, 2.7F));
+        ASSERT_TRUE(scene.moveTo(b, 15.5F, 3.3F));
+        scene.step(1);
+        for (int idx : {a, b})
+        {
+            const wmCrowdAgent& agent = scene.agent(idx);
+            EXPECT_LE(wmVlen(agent.dvel), 3.5F + 1e-4F) << separate;
+            // From rest the velocity grows by at most the acceleration's share of the step.
+            EXPECT_LE(wmVlen(agent.vel), 8.0F / 30.0F + 1e-4F) << separate;
+            if (!separate)
+            {
+                EXPECT_FLOAT_EQ(0, agent.dvel[2]) << idx;
+            }
+        }
+        if (separate)
+        {
+            EXPECT_LT(scene.agent(a).dvel[2], -0.1F);
+            EXPECT_GT(scene.agent(b).dvel[2], 0.1F);
+        }
+    }
+}
+
+TEST(wmCrowdTest, TheBoundaryIsRefreshedAfterAQuarterOfTheRange)
+{
+    // Round the corner of the L: the first corner is neither the end nor a link.
+    CrowdScene scene(OffMeshLinksFixture());
+    wmCrowd& crowd = *scene.crowd;
+    // Standing, the range is the radius; the wall at z = 0 lies within it.
+    const int idx = scene.add(8, 0.3F);
+    ASSERT_TRUE(scene.moveTo(idx, 2, 8));
+    crowd.stopAgent(idx);
+    scene.step(1);
+    const wmCrowdAgent& agent = scene.agent(idx);
+    ASSERT_GT(agent.ncorners, 1);
+    ASSERT_GT(agent.boundary.getSegmentCount(), 0);
+    EXPECT_FLOAT_EQ(8, agent.boundary.getCenter()[0]);
+    // A move of 0.05 keeps the walls, one of 0.15 gathers them anew.
+    const float small[3] = {7.95F, 0, 0.3F};
+    ASSERT_TRUE(crowd.updateAgentPosition(idx, small));
+    scene.step(1);
+    EXPECT_FLOAT_EQ(8, agent.boundary.getCenter()[0]);
+    const float further[3] = {7.85F, 0, 0.3F};
+    ASSERT_TRUE(crowd.updateAgentPosition(idx, further));
+    scene.step(1);
+    EXPECT_NEAR(7.85F, agent.boundary.getCenter()[0], 1e-3F);
+
+    // At the last leg the walls go.
+    crowd.resumeAgent(idx);
+    scene.step(90);
+    EXPECT_EQ(0, agent.boundary.getSegmentCount());
+}
+
+TEST(wmCrowdTest, TheLocalPathIsCheckedAgainstTheAgentsFilter)
+{
+    CrowdScene scene(IslandWallsCorridorFixture());
+    wmCrowd& crowd = *scene.crowd;
+    const int idx = scene.add(2.5F, 3);
+    ASSERT_TRUE(scene.moveTo(idx, 9.5F, 3));
+    scene.step(1);
+    EXPECT_TRUE(scene.agent(idx).corridor.IsPathValid());
+    wmCrowdAgentParams params = CrowdParams();
+    params.includeFlags = 0x2;
+    ASSERT_TRUE(crowd.updateAgentParameters(idx, &params));
+    scene.step(1);
+    EXPECT_FALSE(scene.agent(idx).corridor.IsPathValid());
+    params.includeFlags = 0xffff;
+    ASSERT_TRUE(crowd.updateAgentParameters(idx, &params));
+    scene.step(1);
+    EXPECT_TRUE(scene.agent(idx).corridor.IsPathValid());
+}
+
 class RecordingContext : public wmContext
 {
 public:
     std::string events;
 
 protected:
+    void doLog(wmLogCategory category, const char* message, int length) override
+    {
+        events += std::to_string(category) + ":" + std::string(message, size_t(length));
+    }
     void doStartTimer(wmTimerLabel label) override { events += "+" + std::to_string(label); }
     void doStopTimer(wmTimerLabel label) override { events += "-" + std::to_string(label); }
 };
@@ -500,6 +614,12 @@ TEST(wmCrowdTest, TheContextTimesEachPhaseAndATracedAgentFillsItsRecord)
     context.enableTimer(false);
     scene.crowd->update(1.0F / 30.0F, &debug, &context);
     EXPECT_EQ("", context.events);
+    EXPECT_EQ(-1, context.getAccumulatedTime(kTimerCrowdPath));
+    context.log(kLogWarning, "%d agents", 2);
+    EXPECT_EQ("2:2 agents", context.events);
+    context.enableLog(false);
+    context.log(kLogError, "dropped");
+    EXPECT_EQ("2:2 agents", context.events);
     wmFreeObstacleAvoidanceDebugData(vod);
 }
 
