@@ -10,6 +10,8 @@ using System.Reflection;
 [assembly: System.Runtime.CompilerServices.InternalsVisibleTo("Tests.Managed.VektuEngine.GUIDevice")]
 // The layout benchmark records and lays out trees through the layout cache directly.
 [assembly: System.Runtime.CompilerServices.InternalsVisibleTo("Bench.Runtime.GUI.GUILayoutScriptBench")]
+// The frame benchmark places a toolbar's and a selection grid's cells as they do.
+[assembly: System.Runtime.CompilerServices.InternalsVisibleTo("Bench.Runtime.GUI.GUIFrameScriptBench")]
 // The animation tests read the records behind curves, events and states.
 [assembly: System.Runtime.CompilerServices.InternalsVisibleTo("Tests.Managed.Runtime.Animation")]
 // The remote-call tests build players and view IDs the way the network manager hands them out.

@@ -1,12 +1,14 @@
 // A frame of script GUI in the default skin on the headless device, beside the bare drawing of it:
 // - BM_GUIFrame200_Engine: one behaviour whose OnGUI draws 200 controls at fixed rectangles (50
 //   labels, boxes, buttons and toggles, GUIFrameScriptBench.cs) and 20 horizontal sliders, the
-//   labels in a scroll view with a vertical bar; each iteration clears the frame and has the GUI
+//   labels in a scroll view with a vertical bar; 20 of the buttons are in a window beside a
+//   toolbar of 5 and a selection grid of 9. Each iteration clears the frame and has the GUI
 //   manager send it a layout and a repaint event.
 // - BM_GUIFrame200_RawDevice: the same background grids and glyph quads, precomputed from the
 //   skin's styles, the sliders' values and the cached text layouts, written into the dynamic
 //   vertex buffer and drawn with the same shaders, textures and colours under the same pixel
-//   matrix, the list's glyphs moved by its scroll and clipped to its view.
+//   matrix, the list's glyphs moved by its scroll and clipped to its view, the window's contents
+//   moved into it and clipped to it, the selected cells last and in their on state.
 // Before timing, one frame of each is drawn and their draw calls, vertices and triangles must
 // agree, as must a grid of probed pixels.
 
@@ -47,6 +49,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -59,6 +62,8 @@ const char kTextShader[] = "Internal-GUITextureClipText.shader";
 // The controls' kinds in the order of the script's cells, and the style field of each.
 const char* const kStyleFields[] = {"label", "box", "button", "toggle"};
 const float kSliderRange = 100.0F;
+// The buttons the script draws in its window rather than in the grid.
+const int kWindowButtons = 20;
 
 // One precomputed draw: its vertices' bytes, its indices and the material drawn with.
 struct Chunk
@@ -194,10 +199,10 @@ Rectf DrawnRect(const GUIStyle& style, const Rectf& place)
 
 // The dynamic buffer keeps a chunk's bytes at the start of its memory until the next chunk is
 // written: the grid the GUI writes is read back from there.
-bool BackgroundChunk(const GUIStyle& style, const Rectf& rect, Vektu::Material* material,
-                     Chunk& chunk)
+bool BackgroundChunk(const GUIStyle& style, const GUIStyleState& state, const Rectf& rect,
+                     Vektu::Material* material, Chunk& chunk)
 {
-    Texture2D* background = style.normal.background;
+    Texture2D* background = state.background;
     if (background == nullptr)
         return false;
     int triangles = 0;
@@ -226,7 +231,8 @@ bool BackgroundChunk(const GUIStyle& style, const Rectf& rect, Vektu::Material* 
 }
 
 // The cached layout the style's content drawing takes, placed as it places text without an
-// image, its glyph quads moved into the frame's pixels.
+// image, its glyph quads moved into the frame's pixels; a clipping style narrows the chunk's clip
+// to its content area when the text does not fit.
 bool TextChunk(GUIStyle& style, const Rectf& rect, const UTF16String& text,
                Vektu::Material* material, Chunk& chunk)
 {
@@ -244,6 +250,14 @@ bool TextChunk(GUIStyle& style, const Rectf& rect, const UTF16String& text,
     const Rectf bounds = layout.GetBounds();
     if (mesh == nullptr || bounds.width == 0.0F)
         return false;
+    if (style.clipping != 0 && (bounds.width > content.width || bounds.height > content.height))
+    {
+        Rectf narrowed(content.x + style.contentOffset.x + style.clipOffset.x,
+                       content.y + style.contentOffset.y + style.clipOffset.y, content.width,
+                       content.height);
+        narrowed.Clamp(chunk.clip);
+        chunk.clip = narrowed;
+    }
     const int alignment = style.alignment >= 0 && style.alignment < 9 ? style.alignment : 0;
     const float ax = 0.5F * static_cast<float>(alignment % 3);
     const float ay = 0.5F * static_cast<float>(alignment / 3);
@@ -358,8 +372,8 @@ public:
         Vektu::Material* texts[4] = {};
         for (int kind = 0; kind < 4; ++kind)
         {
-            backgrounds[kind] = BackgroundMaterial(*styles[kind]);
-            texts[kind] = TextMaterial(*styles[kind]);
+            backgrounds[kind] = BackgroundMaterial(styles[kind]->normal.background);
+            texts[kind] = TextMaterial(*styles[kind], styles[kind]->normal);
         }
         for (int i = 0; i < kControls; ++i)
         {
@@ -372,6 +386,8 @@ public:
                     return false;
                 continue;
             }
+            if (CallBoolMethod(klass, "InWindow", i))
+                continue;
             GUIStyle& style = *styles[kind];
             const Rectf rect = DrawnRect(style, place);
             MonoString* managedText = CallStringMethod(klass, "Text", i);
@@ -380,13 +396,13 @@ public:
             const UTF16String text(managedText);
             Chunk background;
             if (backgrounds[kind] != nullptr &&
-                BackgroundChunk(style, rect, backgrounds[kind], background))
+                BackgroundChunk(style, style.normal, rect, backgrounds[kind], background))
                 m_Chunks.push_back(std::move(background));
             Chunk glyphs;
             if (TextChunk(style, rect, text, texts[kind], glyphs))
                 m_Chunks.push_back(std::move(glyphs));
         }
-        return AddList(instance, *styles[0], texts[0]);
+        return AddList(instance, *styles[0], texts[0]) && AddWindow(instance);
     }
 
     // The engine's frame and the raw one draw the same and show the same; a mismatch is printed.
@@ -417,13 +433,12 @@ public:
     }
 
 private:
-    // One material per style, as the styles' draws share theirs.
-    Vektu::Material* BackgroundMaterial(GUIStyle& style)
+    // One material per background, as the styles' draws share theirs.
+    Vektu::Material* BackgroundMaterial(Texture2D* background)
     {
-        Texture2D* background = style.normal.background;
         if (background == nullptr)
             return nullptr;
-        Vektu::Material*& material = m_Backgrounds[&style];
+        Vektu::Material*& material = m_Backgrounds[background];
         if (material == nullptr)
         {
             material =
@@ -433,17 +448,20 @@ private:
         return material;
     }
 
-    Vektu::Material* TextMaterial(GUIStyle& style)
+    // One material per style and state, in the state's text colour.
+    Vektu::Material* TextMaterial(GUIStyle& style, const GUIStyleState& state)
     {
+        Vektu::Material*& material = m_Texts[{&style, &state}];
+        if (material != nullptr)
+            return material;
         Font* font = style.GetCurrentFont();
         Texture* glyphs = font != nullptr ? static_cast<Texture*>(font->GetTexture()) : nullptr;
         Vektu::Material* fontMaterial = font != nullptr ? font->GetMaterial() : nullptr;
         if (glyphs == nullptr && fontMaterial != nullptr)
             glyphs = fontMaterial->GetTexture(ShadeForm::FastPropertyName("_MainTex"));
-        Vektu::Material* material =
-            Vektu::Material::CreateMaterial(*m_TextShader, Object::kInternalObject);
+        material = Vektu::Material::CreateMaterial(*m_TextShader, Object::kInternalObject);
         ShadeForm::PropertySheet& sheet = material->GetWritableProperties();
-        const ColorRGBAf& color = style.normal.textColor;
+        const ColorRGBAf& color = state.textColor;
         sheet.SetVector(ShadeForm::FastPropertyName("_Color"), color.r, color.g, color.b, color.a);
         sheet.SetTexture(ShadeForm::FastPropertyName("_MainTex"), glyphs);
         return material;
@@ -452,10 +470,10 @@ private:
     // The background of the style over the rectangle as the style draws it, when it has one.
     bool AddBackground(GUIStyle& style, const Rectf& place, const Rectf& clip)
     {
-        Vektu::Material* material = BackgroundMaterial(style);
+        Vektu::Material* material = BackgroundMaterial(style.normal.background);
         Chunk chunk;
         if (material == nullptr ||
-            !BackgroundChunk(style, DrawnRect(style, place), material, chunk))
+            !BackgroundChunk(style, style.normal, DrawnRect(style, place), material, chunk))
             return false;
         chunk.clip = clip;
         m_Chunks.push_back(std::move(chunk));
@@ -507,12 +525,87 @@ private:
             const Rectf place(clip.x + row.x + offset.x, clip.y + row.y + offset.y, row.width,
                               row.height);
             Chunk glyphs;
-            if (!TextChunk(label, DrawnRect(label, place), UTF16String(managedText), text, glyphs))
-                continue;
             glyphs.clip = clip;
-            m_Chunks.push_back(std::move(glyphs));
+            if (TextChunk(label, DrawnRect(label, place), UTF16String(managedText), text, glyphs))
+                m_Chunks.push_back(std::move(glyphs));
         }
         return true;
+    }
+
+    // A control drawn in the state under the clip: its background when it has one, then its
+    // text when it has one.
+    void AddControl(GUIStyle& style, const GUIStyleState& state, const Rectf& place,
+                    const UTF16String& text, const Rectf& clip)
+    {
+        const Rectf rect = DrawnRect(style, place);
+        Chunk background;
+        Vektu::Material* material = BackgroundMaterial(state.background);
+        if (material != nullptr && BackgroundChunk(style, state, rect, material, background))
+        {
+            background.clip = clip;
+            m_Chunks.push_back(std::move(background));
+        }
+        Chunk glyphs;
+        glyphs.clip = clip;
+        if (TextChunk(style, rect, text, TextMaterial(style, state), glyphs))
+            m_Chunks.push_back(std::move(glyphs));
+    }
+
+    // The window as the end of the OnGUI call draws it: its frame and title, then what its
+    // function draws in it, moved into the frame's pixels and clipped to the window.
+    bool AddWindow(MonoObject* instance)
+    {
+        MonoClass* klass = mono_object_get_class(instance);
+        GUIStyle* window = NativeStyle(instance, "window");
+        GUIStyle* button = NativeStyle(instance, "button");
+        MonoString* title = StaticField<MonoString*>(klass, "kWindowTitle");
+        if (window == nullptr || button == nullptr || title == nullptr)
+            return false;
+        const Rectf area = StaticField<Rectf>(klass, "kWindow");
+        Rectf clip = area;
+        clip.Clamp(Rectf(0.0F, 0.0F, kWidth, kHeight));
+        AddControl(*window, window->normal, area, UTF16String(title), clip);
+        const Vector2f origin(area.x, area.y);
+        for (int k = 0; k < kWindowButtons; ++k)
+        {
+            MonoString* text = CallStringMethod(klass, "WindowText", k);
+            if (text == nullptr)
+                return false;
+            const Rectf place = CallRectMethod(klass, "WindowPlace", k);
+            AddControl(*button, button->normal,
+                       Rectf(origin.x + place.x, origin.y + place.y, place.width, place.height),
+                       UTF16String(text), clip);
+        }
+        return AddCells(*button, klass, "Toolbar", origin, clip) &&
+               AddCells(*button, klass, "Grid", origin, clip);
+    }
+
+    // A toolbar's or a selection grid's cells in its own clip, the selected cell last and on.
+    bool AddCells(GUIStyle& button, MonoClass* klass, const std::string& name,
+                  const Vector2f& origin, const Rectf& windowClip)
+    {
+        const Rectf position = StaticField<Rectf>(klass, ("k" + name).c_str());
+        const int count = StaticField<int>(klass, ("k" + name + "Count").c_str());
+        const int selected = StaticField<int>(klass, ("k" + name + "Selected").c_str());
+        Rectf clip(origin.x + position.x, origin.y + position.y, position.width, position.height);
+        const Vector2f corner(clip.x, clip.y);
+        clip.Clamp(windowClip);
+        for (int drawn = 0; drawn <= count; ++drawn)
+        {
+            const bool last = drawn == count;
+            const int i = last ? selected : drawn;
+            if (!last && i == selected)
+                continue;
+            MonoString* text = CallStringMethod(klass, (name + "Text").c_str(), i);
+            if (text == nullptr)
+                return false;
+            const Rectf cell = CallRectMethod(klass, (name + "Cell").c_str(), i);
+            const GUIStyleState& state = button.GetGuiStyleState(false, false, last, false);
+            AddControl(button, state,
+                       Rectf(corner.x + cell.x, corner.y + cell.y, cell.width, cell.height),
+                       UTF16String(text), clip);
+        }
+        return count > 0;
     }
 
     bool MakeBehaviour()
@@ -534,7 +627,8 @@ private:
     std::vector<Chunk> m_Chunks;
     Shader* m_TextShader = nullptr;
     Vektu::Material* m_Blend = nullptr;
-    std::map<const GUIStyle*, Vektu::Material*> m_Backgrounds;
+    std::map<const Texture2D*, Vektu::Material*> m_Backgrounds;
+    std::map<std::pair<const GUIStyle*, const GUIStyleState*>, Vektu::Material*> m_Texts;
 };
 
 Frame* gFrame = nullptr;

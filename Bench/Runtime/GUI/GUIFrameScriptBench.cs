@@ -5,7 +5,9 @@ namespace VektuBench.GUI
     // 200 controls at fixed rectangles in the default skin: 50 labels, boxes, buttons and toggles,
     // in 20 rows of 10 cells, and 20 horizontal sliders. The labels are a list in a scroll view
     // right of the grid, scrolled part of the way down; the sliders take the first 20 of the
-    // cells the labels left. The first OnGUI keeps the skin's styles for the native side.
+    // cells the labels left. The last 20 buttons are in a window over the bottom of the grid,
+    // beside a toolbar of 5 and a selection grid of 9. The first OnGUI keeps the skin's styles
+    // for the native side.
     public class ControlFrame : MonoBehaviour
     {
         public const int kColumns = 10;
@@ -17,6 +19,19 @@ namespace VektuBench.GUI
         public static readonly Rect kListView = new Rect(644, 4, 152, 632);
         public static readonly Rect kListContent = new Rect(0, 0, 136, 50 * kListRowHeight);
         public static readonly Vector2 kListScroll = new Vector2(0, 100.4f);
+        public const int kButtonsOutside = 30;
+        public static readonly Rect kWindow = new Rect(0, 484, 640, 156);
+        public static readonly string kWindowTitle = "Window";
+        public static readonly Rect kToolbar = new Rect(330, 22, 300, 30);
+        public static readonly Rect kGrid = new Rect(330, 56, 300, 96);
+        public static readonly int kToolbarSelected = 2;
+        public static readonly int kGridSelected = 4;
+        public const int kGridColumns = 3;
+        static readonly string[] s_ToolbarTexts = { "One", "Two", "Three", "Four", "Five" };
+        static readonly string[] s_GridTexts = { "G0", "G1", "G2", "G3", "G4", "G5", "G6", "G7", "G8" };
+        public static readonly int kToolbarCount = s_ToolbarTexts.Length;
+        public static readonly int kGridCount = s_GridTexts.Length;
+        static GUIStyle s_Button;
 
         public GUIStyle label;
         public GUIStyle box;
@@ -26,6 +41,7 @@ namespace VektuBench.GUI
         public GUIStyle sliderThumb;
         public GUIStyle verticalScrollbar;
         public GUIStyle verticalScrollbarThumb;
+        public GUIStyle window;
         public int presses;
 
         readonly Rect[] m_Places = new Rect[kColumns * kRows];
@@ -33,6 +49,9 @@ namespace VektuBench.GUI
         readonly bool[] m_Toggles = new bool[kColumns * kRows];
         readonly float[] m_Values = new float[kSliders];
         Vector2 m_Scroll = kListScroll;
+        VektuEngine.GUI.WindowFunction m_WindowContents;
+        int m_Tool = kToolbarSelected;
+        int m_Cell = kGridSelected;
 
         // The cell's rectangle and text; the kind of control is its index modulo 4.
         public static Rect Place(int index)
@@ -63,6 +82,60 @@ namespace VektuBench.GUI
             return "ABCD"[index % 4] + (index / 4).ToString();
         }
 
+        // A button of the cell drawn in the window rather than in the grid.
+        public static bool InWindow(int index)
+        {
+            return index % 4 == 2 && index / 4 >= kButtonsOutside;
+        }
+
+        // The window's k-th button: its rectangle in the window and the cell whose text it shows.
+        public static Rect WindowPlace(int k)
+        {
+            return new Rect(k % 5 * kCellWidth + 2, 22 + k / 5 * kCellHeight + 1, kCellWidth - 4, kCellHeight - 2);
+        }
+
+        static int WindowCell(int k)
+        {
+            return (kButtonsOutside + k) * 4 + 2;
+        }
+
+        public static string WindowText(int k)
+        {
+            return Text(WindowCell(k));
+        }
+
+        // The toolbar's and the selection grid's cells in their own rectangles, as they place
+        // them in the skin's button style, and their texts.
+        public static Rect ToolbarCell(int i)
+        {
+            return Cells(kToolbar, s_ToolbarTexts.Length, s_ToolbarTexts.Length)[i];
+        }
+
+        public static Rect GridCell(int i)
+        {
+            return Cells(kGrid, s_GridTexts.Length, kGridColumns)[i];
+        }
+
+        public static string ToolbarText(int i)
+        {
+            return s_ToolbarTexts[i];
+        }
+
+        public static string GridText(int i)
+        {
+            return s_GridTexts[i];
+        }
+
+        static Rect[] Cells(Rect position, int count, int xCount)
+        {
+            GUIStyle s = s_Button;
+            int rows = (count + xCount - 1) / xCount;
+            float width = (position.width - VektuEngine.GUI.CalcTotalHorizSpacing(xCount, s, s, s, s)) / xCount;
+            float height = (position.height - Mathf.Max(s.margin.top, s.margin.bottom) * (rows - 1)) / rows;
+            return VektuEngine.GUI.CalcMouseRects(new Rect(0, 0, position.width, position.height), count, xCount,
+                                                  width, height, s, s, s, s, false);
+        }
+
         void Awake()
         {
             for (int i = 0; i < m_Places.Length; ++i)
@@ -72,6 +145,7 @@ namespace VektuBench.GUI
             }
             for (int i = 0; i < kSliders; ++i)
                 m_Values[i] = SliderValue(i * 4);
+            m_WindowContents = WindowContents;
         }
 
         void OnGUI()
@@ -87,6 +161,8 @@ namespace VektuBench.GUI
                 sliderThumb = skin.horizontalSliderThumb;
                 verticalScrollbar = skin.verticalScrollbar;
                 verticalScrollbarThumb = skin.verticalScrollbarThumb;
+                window = skin.window;
+                s_Button = button;
             }
             for (int i = 0; i < m_Places.Length; ++i)
             {
@@ -100,7 +176,7 @@ namespace VektuBench.GUI
                     VektuEngine.GUI.Box(m_Places[i], m_Texts[i]);
                     break;
                 case 2:
-                    if (VektuEngine.GUI.Button(m_Places[i], m_Texts[i]))
+                    if (!InWindow(i) && VektuEngine.GUI.Button(m_Places[i], m_Texts[i]))
                         ++presses;
                     break;
                 default:
@@ -112,6 +188,16 @@ namespace VektuBench.GUI
             for (int i = 0; i < m_Places.Length; i += 4)
                 VektuEngine.GUI.Label(ListPlace(i), m_Texts[i]);
             VektuEngine.GUI.EndScrollView();
+            VektuEngine.GUI.Window(1, kWindow, m_WindowContents, kWindowTitle);
+        }
+
+        void WindowContents(int id)
+        {
+            for (int k = 0; k < 50 - kButtonsOutside; ++k)
+                if (VektuEngine.GUI.Button(WindowPlace(k), m_Texts[WindowCell(k)]))
+                    ++presses;
+            m_Tool = VektuEngine.GUI.Toolbar(kToolbar, m_Tool, s_ToolbarTexts);
+            m_Cell = VektuEngine.GUI.SelectionGrid(kGrid, m_Cell, s_GridTexts, kGridColumns);
         }
     }
 }
