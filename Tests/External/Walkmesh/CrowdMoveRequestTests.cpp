@@ -145,6 +145,13 @@ TEST(wmCrowdMoveRequestTest, AdjustedTargetsMoveThePlannedOrThePendingPath)
         EXPECT_EQ(0, scene.agent(idx).hasMoveRequest);
         EXPECT_FLOAT_EQ(9.5F, scene.agent(idx).corridor.getTarget()[0]);
         EXPECT_FLOAT_EQ(2.5F, scene.agent(idx).corridor.getTarget()[2]);
+
+        // A new target drops an adjustment of the old one still pending.
+        ASSERT_TRUE(scene.crowd->adjustMoveTarget(idx, scene.polyAt(adjusted), adjusted));
+        ASSERT_TRUE(scene.moveTo(idx, 2.5F, 3.5F));
+        scene.step(1);
+        EXPECT_FLOAT_EQ(2.5F, scene.agent(idx).corridor.getTarget()[0]);
+        EXPECT_FLOAT_EQ(3.5F, scene.agent(idx).corridor.getTarget()[2]);
     }
     // A search still running: the adjustment extends its temporary path, merged at the end.
     {

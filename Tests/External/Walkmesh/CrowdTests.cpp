@@ -105,6 +105,10 @@ TEST(wmCrowdTest, AFifthAgentDoublesTheCapacityAndKeepsEveryRecord)
     EXPECT_EQ(0, std::memcmp(&crossing, crowd.getAgentAnimation(crosser), sizeof(crossing)));
     EXPECT_EQ(3, crowd.getMoveRequestCount());
     EXPECT_EQ(nullptr, crowd.getAgent(8));
+    // The proximity grid's 16-bit ids bound the capacity.
+    EXPECT_FALSE(crowd.ReserveAgents(20000));
+    EXPECT_TRUE(crowd.ReserveAgents(6));
+    EXPECT_EQ(8, crowd.getAgentCount());
 
     // The queued searches finish on their own filter copies and the agents arrive.
     scene.step(240);
@@ -357,6 +361,17 @@ TEST(wmCrowdTest, SetAgentPathJoinsReplacesOrRefusesThePath)
     const float stood = scene.agent(idx).npos[0];
     scene.step(10);
     EXPECT_NEAR(stood, scene.agent(idx).npos[0], 1e-4F);
+
+    // An empty path leaves nothing to walk on: the agent does not drift on its old heading.
+    ASSERT_TRUE(crowd.setAgentPath(idx, target, path, 4, false));
+    scene.step(10);
+    ASSERT_GT(wmVlen(scene.agent(idx).vel), 0.5F);
+    ASSERT_TRUE(crowd.setAgentPath(idx, target, nullptr, 0, false));
+    scene.step(30);
+    const float halted = scene.agent(idx).npos[0];
+    scene.step(10);
+    EXPECT_NEAR(halted, scene.agent(idx).npos[0], 1e-4F);
+    EXPECT_FLOAT_EQ(0, wmVlen(scene.agent(idx).dvel));
 }
 
 TEST(wmCrowdTest, AnAgentSlowsNearItsGoalAndArrivesOnTheCorridorEnd)
