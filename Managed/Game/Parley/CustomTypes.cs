@@ -92,17 +92,10 @@ internal static class CustomTypes
         return Integer(((ParleyViewID)customObject).ID);
     }
 
-    // A creator who is not in the room still owns the ID's range: the ID keeps its actor part
-    // and stays a player's ID rather than becoming the scene view of its bare number.
     internal static object DeserializeParleyViewID(byte[] bytes)
     {
         Require(bytes, 4, "ParleyViewID");
-        int id = ReadInteger(bytes);
-        int actorNumber = id / ParleyNetwork.MaxViewIds;
-        ParleyPlayer creator = actorNumber > 0 ? ParleyPlayer.Find(actorNumber) : null;
-        if (creator == null)
-            return new ParleyViewID(id, null);
-        return new ParleyViewID(id % ParleyNetwork.MaxViewIds, creator);
+        return ParleyViewID.FromWholeID(ReadInteger(bytes));
     }
 
     static void Require(byte[] bytes, int length, string typeName)

@@ -345,9 +345,4 @@ public partial class NetworkingPeer : LoadbalancingPeer, IParleyPeerListener
             State = global::PeerState.Idle;
         }
     }
-
-    // The views' updates come with state synchronisation.
-    public void RunViewUpdate()
-    {
-    }
 }

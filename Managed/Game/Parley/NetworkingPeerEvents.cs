@@ -218,11 +218,7 @@ public partial class NetworkingPeer
             SendMonoMessage(ParleyNetworkingMessage.OnParleyPlayerConnected, player);
     }
 
-    // View updates, instantiation and destruction of views come with synchronisation and instantiation.
-    public void ReadOnSerialize(Hashtable data, ParleyPlayer sender)
-    {
-    }
-
+    // Instantiation and destruction of views come with networked instantiation.
     public GameObject DoInstantiate(Hashtable evData, ParleyPlayer creator, GameObject resourceGameObject)
     {
         return null;

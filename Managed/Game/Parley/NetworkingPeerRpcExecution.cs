@@ -142,7 +142,6 @@ public partial class NetworkingPeer
         return withInfo;
     }
 
-    // A coroutine runs on the handler, so it outlives the called object.
     void Invoke(MonoBehaviour script, MethodInfo method, object[] arguments, ParleyView view)
     {
         object result;
@@ -156,9 +155,7 @@ public partial class NetworkingPeer
             Debug.LogError("Remote call " + method.Name + " on view " + view.viewID.ID + " threw: " + thrown);
             return;
         }
-        var routine = result as IEnumerator;
-        if (routine != null && method.ReturnType == typeof(IEnumerator) && ParleyHandler.instance != null)
-            ParleyHandler.instance.StartCoroutine(routine);
+        StartAsCoroutine(result, method);
     }
 
     static Type[] ArgumentTypes(object[] arguments)

@@ -20,10 +20,11 @@ public class ParleyMessageInfo
         parleyView = view;
     }
 
-    // In seconds, through single precision as the sender's clock was kept.
+    // In seconds, in double precision: single precision would lose milliseconds after 4.6 hours
+    // of server time.
     public double timestamp
     {
-        get { return (float)timeMs / 1000.0; }
+        get { return timeMs / 1000.0; }
     }
 
     public override string ToString()

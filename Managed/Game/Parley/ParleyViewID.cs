@@ -12,6 +12,18 @@ public class ParleyViewID
         this.creator = creator;
     }
 
+    // An ID read back from its integer. A creator who is not in the room still owns the ID's
+    // range: the ID keeps its actor part and stays a player's ID rather than becoming the scene
+    // view of its bare number.
+    internal static ParleyViewID FromWholeID(int id)
+    {
+        int actorNumber = id / ParleyNetwork.MaxViewIds;
+        ParleyPlayer creator = actorNumber > 0 ? ParleyPlayer.Find(actorNumber) : null;
+        if (creator == null)
+            return new ParleyViewID(id, null);
+        return new ParleyViewID(id % ParleyNetwork.MaxViewIds, creator);
+    }
+
     public static ParleyViewID unassigned
     {
         get { return new ParleyViewID(-1, null); }

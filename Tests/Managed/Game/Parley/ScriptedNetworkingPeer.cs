@@ -5,14 +5,17 @@ namespace GameParleyTests
 {
     // A networking peer whose transport connects, disconnects and queues nothing: it records the
     // connects ("address app node"), the disconnects and the operations, and what reaches its
-    // external listener.
+    // external listener; it counts as connected when the test says so.
     internal sealed class ScriptedNetworkingPeer : NetworkingPeer
     {
         public readonly List<string> Connects = new List<string>();
         public readonly List<byte> Operations = new List<byte>();
         public readonly List<Dictionary<byte, object>> Parameters = new List<Dictionary<byte, object>>();
+        // "reliable" or "unreliable" and the channel of each operation.
+        public readonly List<string> Sends = new List<string>();
         public readonly RecordingListener External;
         public int Disconnects;
+        public bool Connected;
 
         public ScriptedNetworkingPeer() : this(new RecordingListener())
         {
@@ -27,6 +30,11 @@ namespace GameParleyTests
         {
             Connects.Add(serverAddress + " " + applicationName + " " + node);
             return true;
+        }
+
+        internal override bool TransportConnected
+        {
+            get { return Connected; }
         }
 
         internal override void DisconnectTransport()
@@ -45,6 +53,7 @@ namespace GameParleyTests
         {
             Operations.Add(customOpCode);
             Parameters.Add(customOpParameters);
+            Sends.Add((sendReliable ? "reliable " : "unreliable ") + channelId);
             return true;
         }
     }
