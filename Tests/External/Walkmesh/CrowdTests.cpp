@@ -1,6 +1,7 @@
 #include "Tests/External/Walkmesh/CrowdTestSupport.h"
 #include "Tests/External/Walkmesh/NavMeshAllocCounter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -454,6 +455,45 @@ TEST(wmCrowdTest, NeighboursAreTheNearestEightWithinRange)
     }
     EXPECT_EQ(0, scene.agent(far).nneis);
     EXPECT_EQ(0, scene.agent(unaware).nneis);
+}
+
+TEST(wmCrowdTest, AgentsOnAnotherLevelAreNoNeighbours)
+{
+    // The deck of the link fixture lies 3 m over the ground, above the walkable height of 2.
+    CrowdScene scene(GapLinkFixture());
+    const int ground = scene.add(8, 8);
+    const int deck = scene.add(8, 8, CrowdParams(), 3);
+    ASSERT_NEAR(3, scene.agent(deck).npos[1], 1e-3F);
+    scene.step(1);
+    for (int idx : {ground, deck})
+    {
+        EXPECT_EQ(0, scene.agent(idx).nneis) << idx;
+        EXPECT_FLOAT_EQ(8, scene.agent(idx).npos[0]) << idx;
+        EXPECT_FLOAT_EQ(8, scene.agent(idx).npos[2]) << idx;
+    }
+}
+
+TEST(wmCrowdTest, VisibilityCutsTheCornerOfAGivenPath)
+{
+    for (bool visibility : {false, true})
+    {
+        CrowdScene scene(GridFixture());
+        const unsigned char flags = visibility ? kUpdateOptimizeVisibility : 0;
+        const int idx = scene.add(0.5F, 0.5F, CrowdParams(0.3F, 1, flags));
+        // Along x to the sixth square, then up along z.
+        std::vector<wmPolyRef> path;
+        for (int x = 0; x < 6; ++x)
+            path.push_back(PolyAt(*scene.mesh, float(x) + 0.5F, 0, 0.5F));
+        for (int z = 1; z < 6; ++z)
+            path.push_back(PolyAt(*scene.mesh, 5.5F, 0, float(z) + 0.5F));
+        const float target[3] = {5.5F, 0, 5.5F};
+        ASSERT_TRUE(scene.crowd->setAgentPath(idx, target, path.data(), int(path.size()), false));
+        scene.step(1);
+        const std::vector<wmPolyRef> walked = CorridorPath(scene.agent(idx));
+        const bool keepsTheCorner =
+            std::find(walked.begin(), walked.end(), path[5]) != walked.end();
+        EXPECT_EQ(!visibility, keepsTheCorner) << visibility;
+    }
 }
 
 TEST(wmCrowdTest, OneAgentAnUpdateOptimisesItsTopology)
