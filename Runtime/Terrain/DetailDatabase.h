@@ -6,6 +6,8 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Rand.h"
+#include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Terrain/TreeDatabase.h"
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class Mesh;
 class TerrainData;
 
 // The detail objects of one patch: the prototypes present (local layer k is prototype
@@ -104,10 +107,24 @@ public:
     enum
     {
         kMinimumPatchSamples = 8,
-        kMaximumPatchSamples = 1000
+        kMaximumPatchSamples = 1000,
+        // A script's resolution would otherwise ask for 10,000 x 10,000 patches of several
+        // gigabytes; a grid of a million patches still holds far more cells than any terrain
+        // paints.
+        kMaximumPatchCount = 1024,
+        // Layer indices are stored as bytes.
+        kMaximumPrototypes = 256,
+        kMaximumAtlasSize = 2048,
+        // Generated meshes keep to 16-bit indices.
+        kMaximumMeshVertices = 50000
     };
 
     DetailDatabase(TerrainData* owner, TreeDatabase* treeDatabase);
+    ~DetailDatabase();
+    DetailDatabase(const DetailDatabase&) = delete;
+    DetailDatabase& operator=(const DetailDatabase&) = delete;
+    // Takes the other's patches, layers and atlas; the owner and tree database stay.
+    DetailDatabase& operator=(DetailDatabase&& other) noexcept;
 
     TerrainData* GetTerrainData() const { return m_TerrainData; }
     const std::vector<DetailPatch>& GetPatches() const { return m_Patches; }
@@ -130,10 +147,45 @@ public:
 
     bool IsPrototypesDirty() const { return m_IsPrototypesDirty; }
     void SetDetailPrototypesDirty() { m_IsPrototypesDirty = true; }
+    // Every detail texture packed; null until the first refresh (or the threaded pack).
+    Texture2D* GetAtlasTexture() const { return m_Atlas; }
+    Rand& GetRandom() { return m_Random; }
 
-    // Seams of the details, which build the prototype meshes and pack the texture atlas.
-    void RefreshPrototypes() {}
-    void GenerateTextureAtlasThreaded() {}
+    // Replaces the patches by patchCount x patchCount empty ones, patchCount the resolution over
+    // the cells per patch (at least 1), at most kMaximumPatchCount; cells per patch 8..1000.
+    void SetDetailResolution(int detailResolution, int resolutionPerPatch);
+    // The counts of one prototype over a block of cells, counts[j width + i] for cell
+    // (xBase + i, yBase + j). Cells outside the grid are skipped; cells of patches without the
+    // prototype are left as the caller gave them.
+    void GetLayer(int xBase, int yBase, int width, int height, int layer, int* counts) const;
+    // Writes the counts (clamped to 0..255) and tells the users; a layer left without objects in
+    // a patch leaves it.
+    void SetLayer(int xBase, int yBase, int width, int height, int layer, const int* counts);
+    // The prototypes with counts in the patches the block touches, in increasing order (written
+    // when layers is not null); their number.
+    int GetSupportedLayers(int xBase, int yBase, int width, int height, int* layers) const;
+    bool IsPatchEmpty(int px, int py) const;
+    bool IsPatchDirty(int px, int py) const;
+    void ResetDirtyDetails();
+
+    void SetDetailPrototypes(const std::vector<DetailPrototype>& prototypes);
+    void RemoveDetailPrototype(int index);
+    // Rebuilds every prototype's mesh data and packs the atlas; an atlas packed on the loading
+    // thread is registered, remapped and uploaded instead.
+    void RefreshPrototypes();
+    void UpdateDetailPrototypesIfDirty();
+    // Packs the preloaded textures into an unregistered atlas without uploading it.
+    void GenerateTextureAtlasThreaded();
+
+    // The mesh of every object of the patch's layers in that render mode, hide flags 13; null
+    // when there are none.
+    Mesh* BuildMesh(int px, int py, const Vector3f& terrainSize, int lightmapIndex,
+                    DetailRenderMode mode, float density);
+    void ComputeVertexAndTriangleCount(const DetailPatch& patch, DetailRenderMode mode,
+                                       float density, int* vertexCount, int* indexCount) const;
+    // Places the objects into the mesh, never more vertices or indices than the counts given.
+    void GenerateMesh(Mesh& mesh, int px, int py, const Vector3f& terrainSize, int lightmapIndex,
+                      DetailRenderMode mode, float density, int vertexCount, int indexCount);
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
@@ -141,6 +193,12 @@ public:
 
 private:
     std::string ValidatePatch(const DetailPatch& patch, size_t index) const;
+    // The patches a block touches and its cells in each, the block clipped to the grid.
+    template <class Visit>
+    void ForEachPatchOfBlock(int xBase, int yBase, int width, int height, Visit visit) const;
+    void RefreshPrototypeMesh(DetailPrototype& prototype, Texture2D*& texture);
+    void RemapUVs(const Rectf* rectangles);
+    void DestroyAtlas();
 
     TerrainData* m_TerrainData;
     TreeDatabase* m_TreeDatabase;
@@ -155,6 +213,11 @@ private:
     float m_WavingGrassSpeed = 0.5F;
     std::vector<PPtr<Texture2D>> m_PreloadTextureAtlasData;
     bool m_IsPrototypesDirty = true;
+    Texture2D* m_Atlas = nullptr;
+    // Packed on the loading thread, waiting for the main thread's registration and upload.
+    bool m_AtlasPending = false;
+    std::vector<Rectf> m_AtlasRects;
+    Rand m_Random;
 };
 
 template <class TransferFunction>

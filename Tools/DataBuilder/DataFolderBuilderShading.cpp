@@ -66,6 +66,10 @@ const BuiltinShaderSource kBuiltinShaders[] = {
     {"Font.shader", "Font.shadeform"},
     {"TerrainSplat-FirstPass.shader", "TerrainSplat-FirstPass.shadeform"},
     {"TerrainSplat-AddPass.shader", "TerrainSplat-AddPass.shadeform"},
+    {"TerrainDetail-VertexLit.shader", "TerrainDetail-VertexLit.shadeform"},
+    {"TerrainDetail-WavingDoublePass.shader", "TerrainDetail-WavingDoublePass.shadeform"},
+    {"TerrainDetail-BillboardWavingDoublePass.shader",
+     "TerrainDetail-BillboardWavingDoublePass.shadeform"},
 };
 
 const BuiltinMaterialSource kBuiltinMaterials[] = {

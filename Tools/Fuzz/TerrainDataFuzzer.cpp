@@ -1,5 +1,7 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Misc/ObjectModelInitialization.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
@@ -23,11 +25,12 @@
 // maps, awoken as from disk (which computes its base map), then used the way terrains use it:
 // height and normal queries at and beyond the corners, the heights of the whole grid, every patch's
 // bounds and error, patch meshes with their strips, a patch renderer's nodes and its choice of
-// patches for a few camera places (alone and beside a copy of itself, across their seam), a
-// delayed write of a block with the recomputation of its patches, and a write of its stored form. A
-// record the asset cannot use must be refused at load: nothing after it may read outside its
-// arrays. The terrain code is built here, instrumented; the rest of the engine comes from the
-// player's build as one shared library.
+// patches for a few camera places (alone and beside a copy of itself, across their seam), its
+// detail prototypes refreshed (every layer given a small texture) and the detail mesh of every
+// patch in each render mode at two densities, a delayed write of a block with the recomputation of
+// its patches, and a write of its stored form. A record the asset cannot use must be refused at
+// load: nothing after it may read outside its arrays. The terrain code is built here, instrumented;
+// the rest of the engine comes from the player's build as one shared library.
 
 namespace
 {
@@ -116,6 +119,23 @@ void SelectPatches(TerrainData& terrain)
     left.ReloadAll();
 }
 
+// Every layer of the stored details drawn as a quad of one small texture.
+void BuildDetailMeshes(TerrainData& terrain, Texture2D& texture)
+{
+    DetailDatabase& details = terrain.GetDetailDatabase();
+    std::vector<DetailPrototype> prototypes = details.GetDetailPrototypes();
+    for (DetailPrototype& prototype : prototypes)
+        prototype.prototypeTexture = &texture;
+    details.SetDetailPrototypes(prototypes);
+    const Vector3f size = terrain.GetHeightmap().GetSize();
+    for (int py = 0; py < details.GetPatchCount(); ++py)
+        for (int px = 0; px < details.GetPatchCount(); ++px)
+            for (int mode = 0; mode < kDetailRenderModeCount; ++mode)
+                for (float density : {1.0F, 0.5F})
+                    DestroySingleObject(
+                        details.BuildMesh(px, py, size, -1, DetailRenderMode(mode), density));
+}
+
 void WriteBlock(Heightmap& heightmap)
 {
     if (heightmap.GetWidth() < 8)
@@ -146,6 +166,14 @@ void DestroyAlphamaps(const SplatDatabase& splats)
 
 void ReadTerrains(CacheReaderBase& source, const SerializedFileMetadata& metadata)
 {
+    static Texture2D* const texture = []
+    {
+        Texture2D* made = static_cast<Texture2D*>(
+            Object::Produce(ClassID(Texture2D), 0, kMemBaseObject, kCreateOnMainThread));
+        made->Reset();
+        made->InitTexture(4, 4, kTextureFormatARGB32, kTextureInitNoMipMap, 1);
+        return made;
+    }();
     for (const SerializedObjectMap::value_type& entry : metadata.GetObjects())
     {
         if (entry.second.classID != ClassID(TerrainData))
@@ -158,6 +186,7 @@ void ReadTerrains(CacheReaderBase& source, const SerializedFileMetadata& metadat
         Query(terrain->GetHeightmap());
         BuildPatchMeshes(terrain->GetHeightmap());
         SelectPatches(*terrain);
+        BuildDetailMeshes(*terrain, *texture);
         WriteBlock(terrain->GetHeightmap());
         WriteStoredForm(*terrain);
         DestroyAlphamaps(terrain->GetSplatDatabase());

@@ -625,7 +625,8 @@ TEST_F(TerrainDataTest, LoadingReadsTheRecordAndFlushesTheUsers)
             data.AwakeFromLoadThreaded();
         data.AwakeFromLoad(mode);
         EXPECT_EQ(user.flags, std::vector<int>{8});
-        EXPECT_TRUE(data.GetDetailDatabase().IsPrototypesDirty());
+        // The threaded load refreshes the prototypes; one from disk leaves it to the renderer.
+        EXPECT_EQ(data.GetDetailDatabase().IsPrototypesDirty(), mode != kDidLoadThreaded);
         EXPECT_EQ(data.GetHeightmap().GetWidth(), 33);
     }
 }

@@ -475,6 +475,9 @@ TEST_F(DataFolderBuilderTest, TheShaderNameMapListsTheBuiltinAndSharedShadersByT
         {"Text/Glyphs", builtins, 10101},
         {"Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass", builtins, 40},
         {"Hidden/TerrainEngine/Splatmap/Lightmap-AddPass", builtins, 41},
+        {"Hidden/TerrainEngine/Details/Vertexlit", builtins, 42},
+        {"Hidden/TerrainEngine/Details/WavingDoublePass", builtins, 43},
+        {"Hidden/TerrainEngine/Details/BillboardWavingDoublePass", builtins, 44},
         {"Test/Checker", "sharedassets0.assets", 2},
     };
     for (const Case& test : cases)

@@ -84,6 +84,10 @@ protected:
     ScriptMapper* m_Mapper = nullptr;
 };
 
+// The billboard grass turns its quads by a vertex program, which the fixed-function device
+// cannot run.
+const char kVertexProgramShader[] = "TerrainDetail-BillboardWavingDoublePass.shader";
+
 TEST_F(BuiltinShadersTest, EveryBuiltinShaderParsesWithoutErrorsAndIsSupported)
 {
     LogCapture log;
@@ -98,7 +102,8 @@ TEST_F(BuiltinShadersTest, EveryBuiltinShaderParsesWithoutErrorsAndIsSupported)
         Shader* shader = GetBuiltinResource<Shader>(resource.name);
         ASSERT_NE(shader, nullptr) << resource.name;
         loaded.insert(resource.name);
-        EXPECT_TRUE(shader->IsSupported()) << resource.name;
+        const bool needsProgram = std::string(resource.name) == kVertexProgramShader;
+        EXPECT_EQ(shader->IsSupported(), !needsProgram) << resource.name;
         EXPECT_EQ(m_Mapper->FindShader(shader->GetName()), shader) << resource.name;
         const std::string text(shader->GetScript().begin(), shader->GetScript().end());
         ShaderErrors errors;
@@ -106,8 +111,11 @@ TEST_F(BuiltinShadersTest, EveryBuiltinShaderParsesWithoutErrorsAndIsSupported)
         delete ShadeForm::ParseShader(text.data(), static_cast<unsigned long>(text.size()), &parsed,
                                       errors, kGfxRendererOpenGLES);
         delete parsed;
-        EXPECT_TRUE(errors.GetErrors().empty())
-            << resource.name << ": " << errors.GetErrors().begin()->message;
+        if (!needsProgram)
+        {
+            EXPECT_TRUE(errors.GetErrors().empty())
+                << resource.name << ": " << errors.GetErrors().begin()->message;
+        }
     }
     for (const char* needed :
          {"Normal-Diffuse.shader", "Normal-VertexLit.shader", "Particle Alpha Blend.shader",
@@ -117,7 +125,14 @@ TEST_F(BuiltinShadersTest, EveryBuiltinShaderParsesWithoutErrorsAndIsSupported)
           "Particle AddSmooth.shader", "Particle Multiply.shader", "Particle MultiplyDouble.shader",
           "Particle Premultiply Blend.shader", "Particle VertexLit Blended.shader"})
         EXPECT_EQ(loaded.count(needed), 1U) << needed;
-    EXPECT_FALSE(log.Contains("Unsupported: ")) << log.Console();
+    EXPECT_EQ(loaded.count(kVertexProgramShader), 1U);
+    const std::string console = log.Console();
+    const char kOnlyUnsupported[] =
+        "Unsupported: Hidden/TerrainEngine/Details/BillboardWavingDoublePass";
+    const size_t unsupported = console.find(kOnlyUnsupported);
+    EXPECT_NE(unsupported, std::string::npos) << console;
+    EXPECT_EQ(console.find("Unsupported: "), unsupported) << console;
+    EXPECT_EQ(console.find("Unsupported: ", unsupported + 1), std::string::npos) << console;
     EXPECT_FALSE(log.Contains("not found")) << log.Console();
 }
 
