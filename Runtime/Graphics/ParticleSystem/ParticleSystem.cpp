@@ -29,7 +29,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 IMPLEMENT_CLASS_HAS_INIT(ParticleSystem)
@@ -63,18 +65,38 @@ void OnDidModifyMesh(void* receiver, int, MessageData&)
     SystemOf(receiver).GetShapeModule().DidModifyMeshData();
 }
 
-// A particle given from outside lives on when its lifetime is not negative and every value is
+// Whether every float of the record is finite. A float whose exponent bits are all set (infinite
+// or NaN) carries into its sign bit when the lowest exponent bit is added; two floats are tested
+// in each 64-bit word, the colour's half masked out, without branches, so that the test costs
+// little beside the copy.
+bool IsFiniteRecord(const ParticleSystemParticle& record)
+{
+    constexpr size_t kWords = sizeof(ParticleSystemParticle) / sizeof(uint64_t);
+    constexpr size_t kColorWord = offsetof(ParticleSystemParticle, color) / sizeof(uint64_t);
+    static_assert(offsetof(ParticleSystemParticle, color) % sizeof(uint64_t) == 4,
+                  "the colour is the upper half of its word");
+    constexpr uint64_t kExponents = 0x7F8000007F800000ULL;
+    constexpr uint64_t kLowestExponentBits = 0x0080000000800000ULL;
+    constexpr uint64_t kLowerHalf = 0x00000000FFFFFFFFULL;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&record);
+    uint64_t carries = 0;
+#pragma GCC unroll 10
+    for (size_t w = 0; w < kWords; ++w)
+    {
+        uint64_t word;
+        std::memcpy(&word, bytes + w * sizeof(uint64_t), sizeof(word));
+        const uint64_t mask = w == kColorWord ? kExponents & kLowerHalf : kExponents;
+        carries |= (word & mask) + (mask & kLowestExponentBits);
+    }
+    return (carries & 0x8000000080000000ULL) == 0;
+}
+
+// A record given from outside lives on when its lifetime is not negative and every value is
 // finite: a NaN lifetime never falls below 0, and one value that is not finite spreads to the
 // bounds and to every particle it is drawn or collided with.
-bool IsLiveExternalParticle(const ParticleSystemParticles& particles, size_t i)
+bool IsLiveExternalRecord(const ParticleSystemParticle& record)
 {
-    const float lifetime = particles.lifetime[i];
-    return lifetime >= 0.0F && std::isfinite(lifetime) && IsFinite(particles.position[i]) &&
-           IsFinite(particles.velocity[i]) && IsFinite(particles.animatedVelocity[i]) &&
-           IsFinite(particles.axisOfRotation[i]) && std::isfinite(particles.rotation[i]) &&
-           std::isfinite(particles.angularVelocity[i]) && std::isfinite(particles.size[i]) &&
-           std::isfinite(particles.randomValue[i]) && std::isfinite(particles.startLifetime[i]) &&
-           std::isfinite(particles.emitAccumulator[i]);
+    return record.lifetime >= 0.0F && IsFiniteRecord(record);
 }
 
 template <class TransferFunction, class Module>
@@ -444,11 +466,18 @@ void ParticleSystem::SetParticlesExternal(const ParticleSystemParticle* in, int 
     AllocateAllStructuresOfArrays();
     size_t remaining = count > 0 ? static_cast<size_t>(count) : 0;
     m_Particles.array_resize(remaining);
-    m_Particles.CopyFromArrayAOS(in, remaining);
+    // Each record is checked as it is copied, while it is at hand; removal then looks at the
+    // lifetimes alone.
+    for (size_t i = 0; i < remaining; ++i)
+    {
+        m_Particles.CopyFromRecord(i, in[i]);
+        if (!IsLiveExternalRecord(in[i]))
+            m_Particles.lifetime[i] = -1.0F;
+    }
     size_t i = 0;
     while (i < remaining)
     {
-        if (!IsLiveExternalParticle(m_Particles, i))
+        if (m_Particles.lifetime[i] < 0.0F)
             KillParticle(*m_ReadOnlyState, *m_State, m_Particles, i, remaining);
         else
             ++i;

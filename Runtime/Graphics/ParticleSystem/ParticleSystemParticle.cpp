@@ -91,23 +91,7 @@ void ParticleSystemParticles::CopyFromArrayAOS(const ParticleSystemParticle* rec
 {
     n = std::min(n, array_size());
     for (size_t i = 0; i < n; ++i)
-    {
-        const ParticleSystemParticle& record = records[i];
-        position[i] = record.position;
-        velocity[i] = record.velocity;
-        animatedVelocity[i] = record.animatedVelocity;
-        if (usesAxisOfRotation)
-            axisOfRotation[i] = record.axisOfRotation;
-        rotation[i] = record.rotation;
-        angularVelocity[i] = record.angularVelocity;
-        size[i] = record.size;
-        color[i] = record.color;
-        randomValue[i] = record.randomValue;
-        lifetime[i] = record.lifetime;
-        startLifetime[i] = record.startLifetime;
-        if (usesEmitAccumulator)
-            emitAccumulator[i] = record.emitAccumulator;
-    }
+        CopyFromRecord(i, records[i]);
 }
 
 void ParticleSystemParticles::array_assign_external(void* block, size_t n)

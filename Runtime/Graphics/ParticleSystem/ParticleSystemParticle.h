@@ -99,6 +99,24 @@ public:
     // array the store does not keep is written as its fill value and not read.
     void CopyToArrayAOS(ParticleSystemParticle* records, size_t n) const;
     void CopyFromArrayAOS(const ParticleSystemParticle* records, size_t n);
+    // Particle i, which must exist, from one record; inline for loops that do more per record.
+    void CopyFromRecord(size_t i, const ParticleSystemParticle& record)
+    {
+        position[i] = record.position;
+        velocity[i] = record.velocity;
+        animatedVelocity[i] = record.animatedVelocity;
+        if (usesAxisOfRotation)
+            axisOfRotation[i] = record.axisOfRotation;
+        rotation[i] = record.rotation;
+        angularVelocity[i] = record.angularVelocity;
+        size[i] = record.size;
+        color[i] = record.color;
+        randomValue[i] = record.randomValue;
+        lifetime[i] = record.lifetime;
+        startLifetime[i] = record.startLifetime;
+        if (usesEmitAccumulator)
+            emitAccumulator[i] = record.emitAccumulator;
+    }
 
     // Makes the arrays views of a caller's block of n particles, array after array: position,
     // velocity, animatedVelocity, rotation, angularVelocity, size, color, randomValue, lifetime,
