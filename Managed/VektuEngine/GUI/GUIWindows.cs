@@ -406,7 +406,8 @@ namespace VektuEngine
             IDList old = GUIUtility.currentIDList;
             try
             {
-                foreach (_Window w in list.windows.Values)
+                // A window function may declare windows: the table is walked as it was.
+                foreach (_Window w in new List<_Window>(list.windows.Values))
                 {
                     if (!w.used)
                         continue;
@@ -424,6 +425,10 @@ namespace VektuEngine
             {
                 GUIUtility.SelectIDList(old, 0, false, true, false);
             }
+            // Windows declared by window functions in this pass are kept and drawn, unlaid out.
+            foreach (_Window w in list.windows.Values)
+                if (w.used && !next.ContainsKey(w.id))
+                    next[w.id] = w;
             list.windows = next;
         }
 

@@ -149,6 +149,18 @@ namespace VektuTests.GUI
         }
 
         [Test]
+        public void AWindowDeclaredInsideAWindowFunctionIsKeptAndDrawn()
+        {
+            Host(() => EngineGUI.Window(1, s_Left, Noting("w1", id =>
+                EngineGUI.Window(2, s_Right, Noting("inner"), "", GUIStyle.none)), "", GUIStyle.none));
+            string console = GUIProbe.Console(() => Tick());
+            Assert.IsFalse(console.Contains("Exception"), console);
+            Assert.IsTrue(Windows.ContainsKey(2), "kept past the layout pass that declared it");
+            Assert.IsTrue(RepaintCalls().Contains("inner Repaint"), "and drawn");
+            Clean();
+        }
+
+        [Test]
         public void AThrowingWindowFunctionStillPopsItsClipAndRestoresTheState()
         {
             Vector2 secondOrigin = new Vector2(-1, -1);
