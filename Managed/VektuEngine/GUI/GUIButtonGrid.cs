@@ -7,9 +7,9 @@ namespace VektuEngine
     // these suffixes when the skin has them.
     public partial class GUI
     {
-        const string k_FirstSuffix = "First";
-        const string k_MidSuffix = "Middle";
-        const string k_LastSuffix = "Last";
+        internal const string k_FirstSuffix = "First";
+        internal const string k_MidSuffix = "Middle";
+        internal const string k_LastSuffix = "Last";
 
         public static int Toolbar(Rect position, int selected, string[] texts)
         {

@@ -1,7 +1,8 @@
 namespace VektuEngine
 {
-    // The automatic layout's script functions; here the options they all take.
-    public class GUILayout
+    // The automatic layout's script functions; here the options they all take, the controls,
+    // groups, areas, scroll views and windows in GUILayoutControls.cs.
+    public partial class GUILayout
     {
         public static GUILayoutOption Width(float width)
         {
