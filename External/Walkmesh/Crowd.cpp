@@ -31,6 +31,20 @@ bool UsableParams(const wmCrowdAgentParams* params)
            params->obstacleAvoidanceType < kCrowdMaxObstacleAvoidanceParams;
 }
 
+bool FiniteWeights(const wmObstacleAvoidanceParams* params)
+{
+    if (params == nullptr)
+        return false;
+    for (float weight :
+         {params->velBias, params->weightDesVel, params->weightCurVel, params->weightSide,
+          params->weightToi, params->weightEnergy, params->horizTime})
+    {
+        if (!std::isfinite(weight))
+            return false;
+    }
+    return true;
+}
+
 template <class T>
 T* AllocArray(int count)
 {
@@ -468,7 +482,7 @@ const wmObstacleAvoidanceParams* wmCrowd::getObstacleAvoidanceParams(int level) 
 
 void wmCrowd::setObstacleAvoidanceParams(int level, const wmObstacleAvoidanceParams* params)
 {
-    if (level >= 0 && level < kCrowdMaxObstacleAvoidanceParams && params != nullptr)
+    if (level >= 0 && level < kCrowdMaxObstacleAvoidanceParams && FiniteWeights(params))
         m_obstacleQueryParams[level] = *params;
 }
 

@@ -170,6 +170,7 @@ public:
     void getSteerTarget(float* target, const wmCrowdAgent* agent) const;
 
     const wmObstacleAvoidanceParams* getObstacleAvoidanceParams(int level) const;
+    // Ignored for other levels and for non-finite weights.
     void setObstacleAvoidanceParams(int level, const wmObstacleAvoidanceParams* params);
 
     void update(float dt, wmCrowdAgentDebugInfo* debug, wmContext* context);

@@ -45,6 +45,14 @@ TEST(wmCrowdTest, InitSetsExtentsPoolsAndAvoidanceLevels)
     crowd.setObstacleAvoidanceParams(8, &grid);
     crowd.setObstacleAvoidanceParams(3, &grid);
     EXPECT_EQ(33, crowd.getObstacleAvoidanceParams(3)->gridSize);
+    wmObstacleAvoidanceParams broken = grid;
+    broken.horizTime = NAN;
+    crowd.setObstacleAvoidanceParams(2, &broken);
+    broken.horizTime = 2;
+    broken.weightSide = INFINITY;
+    crowd.setObstacleAvoidanceParams(2, &broken);
+    crowd.setObstacleAvoidanceParams(2, nullptr);
+    EXPECT_EQ(0, crowd.getObstacleAvoidanceParams(2)->gridSize);
 
     // A new init starts over: no agents, default levels.
     ASSERT_GE(scene.add(3, 3), 0);
