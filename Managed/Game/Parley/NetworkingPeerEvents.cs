@@ -99,7 +99,7 @@ public partial class NetworkingPeer
         if (!TryReadRequired(parleyEvent[ParameterCode.Data], source, ParameterCode.Data, out content) ||
             !TryReadRequired(content[(byte)0], source + " content", 0, out viewNumber))
             return;
-        if (sender != null && DestroyParleyViewOfEvent(viewNumber))
+        if (DestroyParleyViewOfEvent(viewNumber, sender))
             return;
         if (Application.isEditor && loaderLoggingEnabled)
             Debug.LogError("Ignored the destruction of view " + viewNumber + " by actor " + actorNumber +
@@ -218,15 +218,4 @@ public partial class NetworkingPeer
             SendMonoMessage(ParleyNetworkingMessage.OnParleyPlayerConnected, player);
     }
 
-    // Instantiation and destruction of views come with networked instantiation.
-    public GameObject DoInstantiate(Hashtable evData, ParleyPlayer creator, GameObject resourceGameObject)
-    {
-        return null;
-    }
-
-    // True when the view exists and is destroyed.
-    bool DestroyParleyViewOfEvent(int viewNumber)
-    {
-        return false;
-    }
 }

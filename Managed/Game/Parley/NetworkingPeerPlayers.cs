@@ -120,9 +120,4 @@ public partial class NetworkingPeer
     {
         OpRaiseEvent(AnyEventCode, null, true, 0, new[] {actorNumber}, EventCaching.RemoveMatchingFromCache);
     }
-
-    // A leaving player's networked objects are destroyed; this comes with networked instantiation.
-    public void DestroyPlayerObjects(ParleyPlayer player)
-    {
-    }
 }

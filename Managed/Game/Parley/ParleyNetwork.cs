@@ -1,3 +1,4 @@
+using System.Collections;
 using System.Collections.Generic;
 using Brindle.Client.Parley;
 using VektuEngine;
@@ -411,13 +412,79 @@ public static class ParleyNetwork
         networkingPeer.allocatedViewIds.Remove(id);
     }
 
-    // Allocation keys by the number, so the release does too, and only for the ID handed out.
     public static void UnAllocateViewID(ParleyViewID viewID)
     {
-        ParleyViewID allocated;
-        if (viewID != null && networkingPeer.allocatedViewIds.TryGetValue(viewID.number, out allocated) &&
-            allocated.Equals(viewID))
-            networkingPeer.allocatedViewIds.Remove(viewID.number);
+        networkingPeer.ReleaseViewID(viewID);
+    }
+
+    public static GameObject Instantiate(Object prefab, Vector3 position, Quaternion rotation, int group)
+    {
+        return Instantiate(prefab, position, rotation, group, null);
+    }
+
+    // The prefab given only names the resource. Every view of it, inactive ones included, takes
+    // one new view ID; when the IDs run out nothing is created and those taken are released.
+    public static GameObject Instantiate(Object prefab, Vector3 position, Quaternion rotation, int group,
+                                         object[] data)
+    {
+        if (!VerifyCanUseNetwork())
+            return null;
+        string prefabName = prefab == null ? "" : prefab.name;
+        var resource = Resources.Load(prefabName, typeof(GameObject)) as GameObject;
+        if (resource == null)
+        {
+            Debug.LogError("Instantiate() found no prefab \"" + prefabName + "\" among the resources.");
+            return null;
+        }
+        ParleyView[] views = resource.GetComponentsInChildren<ParleyView>(true);
+        var viewIDs = new ParleyViewID[views.Length];
+        for (int i = 0; i < views.Length; ++i)
+        {
+            viewIDs[i] = AllocateViewID();
+            if (viewIDs[i] != null)
+                continue;
+            for (int taken = 0; taken < i; ++taken)
+                UnAllocateViewID(viewIDs[taken]);
+            return null;
+        }
+        Hashtable record = networkingPeer.SendInstantiate(prefabName, position, rotation, group, viewIDs, data);
+        return networkingPeer.DoInstantiate(record, networkingPeer.mLocalActor, resource);
+    }
+
+    public static void Destroy(int viewID)
+    {
+        Destroy(ParleyView.Find(viewID));
+    }
+
+    public static void Destroy(ParleyView view)
+    {
+        if (view != null && view.owner != null)
+            networkingPeer.DestroyParleyView(view);
+        else
+            Debug.LogError("Destroy() of " + (view == null ? "no view" : view.ToString()) +
+                           " refused: the view does not exist or has no owner.");
+    }
+
+    public static void Destroy(GameObject go)
+    {
+        networkingPeer.RemoveInstantiatedGO(go);
+    }
+
+    public static void DestroyPlayerObjects(ParleyPlayer destroyPlayer)
+    {
+        if (VerifyCanUseNetwork())
+            networkingPeer.DestroyPlayerObjects(destroyPlayer);
+    }
+
+    public static void RemoveAllInstantiatedObjects(ParleyPlayer targetPlayer)
+    {
+        if (VerifyCanUseNetwork())
+            networkingPeer.RemoveAllInstantiatedObjectsByPlayer(targetPlayer);
+    }
+
+    public static void RemoveAllInstantiatedObjects()
+    {
+        networkingPeer.RemoveAllInstantiatedObjects();
     }
 
     public static void SetReceivingEnabled(int group, bool enabled)

@@ -47,3 +47,22 @@ namespace GameParleyTests
         }
     }
 }
+
+namespace GameParleyTests
+{
+    // Records each spawn callback: the info, and each view of its object as "ID group data" with
+    // whether the view table finds it under that ID.
+    public class SpawnRecorder : VektuEngine.MonoBehaviour
+    {
+        public static readonly List<ParleyMessageInfo> Infos = new List<ParleyMessageInfo>();
+        public static readonly List<string> Views = new List<string>();
+
+        void OnParleySpawned(ParleyMessageInfo info)
+        {
+            Infos.Add(info);
+            foreach (ParleyView view in GetComponentsInChildren<ParleyView>(true))
+                Views.Add(view.viewID.ID + " " + view.group + " " + (view.instantiationData == null ? "null" : view.instantiationData.Length.ToString()) +
+                          (ReferenceEquals(ParleyView.Find(view.viewID.ID), view) ? " registered" : " unregistered"));
+        }
+    }
+}
