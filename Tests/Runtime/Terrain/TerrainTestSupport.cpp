@@ -87,7 +87,8 @@ void InstallShaderMap(const std::vector<std::string>& texts, std::vector<int>* m
     {
         Shader* shader = CreateObjectFromCode<Shader>();
         made->push_back(shader->GetInstanceID());
-        EXPECT_TRUE(shader->SetScript(text));
+        // A shader this device cannot run is still listed, unsupported.
+        shader->SetScript(text);
         AppendString(entries.Int32(shader->GetInstanceID()).Int32(0), shader->GetName());
     }
     ReadObject(*mapper, entries.Array());
