@@ -41,6 +41,7 @@ set(VEKTU_CORE_FOLDERS
 # the core does not.
 set(VEKTU_CORE_EXCEPTIONS
   Platform/NetKit/Peer
+  Platform/NetKit/TableClient
 )
 set(VEKTU_RUNTIME_ROOTS Runtime Platform PlatformDependent External Libraries)
 # The audio kit stands on the standard library, SDL2 and its decoding libraries alone: it is a

@@ -589,7 +589,8 @@ Peer::~Peer()
     Shutdown(0);
 }
 
-bool Peer::Startup(uint16_t maxConnections, int threadSleepMs, uint16_t port, int)
+bool Peer::Startup(uint16_t maxConnections, int threadSleepMs, uint16_t port, int,
+                   const char* bindAddress)
 {
     std::lock_guard lock(m_State->mutex);
     if (m_State->host != nullptr || maxConnections == 0)
@@ -597,6 +598,11 @@ bool Peer::Startup(uint16_t maxConnections, int threadSleepMs, uint16_t port, in
     ENetAddress address;
     address.host = ENET_HOST_ANY;
     address.port = port;
+    if (bindAddress != nullptr && enet_address_set_host_ip(&address, bindAddress) != 0)
+    {
+        ErrorString(Format("Could not bind a network peer to the address %s", bindAddress));
+        return false;
+    }
     ENetHost* host = enet_host_create(&address, maxConnections, kChannelCount, 0, 0);
     if (host == nullptr)
     {

@@ -79,8 +79,10 @@ public:
     Peer(const Peer&) = delete;
     Peer& operator=(const Peer&) = delete;
 
-    // Binds every interface on the port (0: a free one). The thread priority is only recorded.
-    bool Startup(uint16_t maxConnections, int threadSleepMs, uint16_t port, int threadPriority);
+    // Binds every interface, or the one of the dotted address, on the port (0: a free one). The
+    // thread priority is only recorded.
+    bool Startup(uint16_t maxConnections, int threadSleepMs, uint16_t port, int threadPriority,
+                 const char* bindAddress = nullptr);
     // Tells every connection and waits up to blockMs for them to hear it; then closes the host
     // and drops every waiting packet.
     void Shutdown(uint32_t blockMs, uint8_t channel = 0, PacketPriority priority = kLowPriority);

@@ -41,7 +41,7 @@ bool OpenControl(const uint8_t* data, uint32_t length, uint32_t expectedLength, 
 bool IsRemoteMessageNumber(uint8_t number)
 {
     return number == kMessageRPC || number == kMessageTimestamp || (number >= 69 && number <= 74) ||
-           (number >= 78 && number <= 80) || number == 108 || number >= kMessageFirstOwner;
+           (number >= 75 && number <= 80) || number == 108 || number >= kMessageFirstOwner;
 }
 
 PasswordProof MakePasswordProof(const std::string& password, const ConnectionChallenge& challenge,

@@ -29,8 +29,9 @@ enum MessageNumber : uint8_t
 };
 
 // True for a first byte that a remote peer may send in a packet of its own: an RPC, a
-// timestamp prefix, the plug-ins' numbers and the owner's. The kit's connection messages are
-// made only by the receiving peer, so a remote cannot fake them.
+// timestamp prefix, the plug-ins' numbers (the table service's requests and replies among them)
+// and the owner's. The kit's connection messages are made only by the receiving peer, so a
+// remote cannot fake them.
 bool IsRemoteMessageNumber(uint8_t number);
 
 // The kit's own messages between two connected peers travel on an ENet channel above the 32

@@ -34,9 +34,7 @@ namespace VektuTests.Network
         [Test]
         public void TheLocalPlayerAnswersFromTheLocalPeer()
         {
-            NetworkProbe.Begin();
-            try
-            {
+            NetworkProbe.Around(() => {
                 // Unconnected, the local peer is player -1: its address is the device's own, not
                 // a connection's (which would be empty).
                 NetworkPlayer self = Network.player;
@@ -45,11 +43,7 @@ namespace VektuTests.Network
                 Assert.AreEqual("", Arguments.Player(3).ipAddress);
                 Assert.AreEqual(Arguments.Player(3).externalIP, self.externalIP);
                 Assert.AreEqual(Arguments.Player(3).externalPort, self.externalPort);
-            }
-            finally
-            {
-                NetworkProbe.End();
-            }
+            });
         }
     }
 }

@@ -1,10 +1,26 @@
+using System;
 using System.Runtime.CompilerServices;
 
 namespace VektuTests.Network
 {
-    // The network manager the scripts talk to, made for one test: NetworkProbes.cpp.
+    // The network manager and master server interface the scripts talk to, made for one test:
+    // NetworkProbes.cpp.
     static class NetworkProbe
     {
+        // The test between Begin and End, also when it fails.
+        public static void Around(Action test)
+        {
+            Begin();
+            try
+            {
+                test();
+            }
+            finally
+            {
+                End();
+            }
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Begin();
 
@@ -18,6 +34,10 @@ namespace VektuTests.Network
         // Runs both managers' frames for the milliseconds.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Pump(int milliseconds);
+
+        // A loopback master server the interface uses; its port, or -1.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int StartMasterServer();
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int ServerConnections();

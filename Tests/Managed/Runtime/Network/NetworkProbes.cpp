@@ -1,21 +1,27 @@
-// The internal calls of NetworkProbe.cs: a network manager of the scripts in its slot for one
-// test, a second one as a loopback server outside the slot, and views of the first one's buffer
-// of remote calls and view ID allocator.
+// The internal calls of NetworkProbe.cs: a network manager and a master server interface of the
+// scripts in their slots for one test, a second manager as a loopback server outside the slot, a
+// loopback master server, and views of the first manager's buffer of remote calls and view ID
+// allocator.
 #include "Platform/NetKit/NetClock.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
+#include "Tools/NetServices/MasterServerService.h"
 
 #include <iterator>
+#include <memory>
 #include <string>
 
 namespace
 {
 NetworkManager* gScripts = nullptr;
 NetworkManager* gServer = nullptr;
+MasterServerInterface* gMaster = nullptr;
+std::unique_ptr<MasterServerService> gMasterServer;
 
 void MakeCurrent(NetworkManager* manager)
 {
@@ -26,10 +32,16 @@ void Begin()
 {
     gScripts = CreateObjectFromCode<NetworkManager>();
     MakeCurrent(gScripts);
+    gMaster = CreateObjectFromCode<MasterServerInterface>();
+    SetManagerPtrInContext(ManagerContext::kMasterServerInterface, gMaster);
 }
 
 void End()
 {
+    SetManagerPtrInContext(ManagerContext::kMasterServerInterface, nullptr);
+    DestroySingleObject(gMaster);
+    gMaster = nullptr;
+    gMasterServer.reset();
     MakeCurrent(nullptr);
     if (gServer != nullptr)
         DestroySingleObject(gServer);
@@ -62,8 +74,19 @@ void Pump(int32_t milliseconds)
         }
         MakeCurrent(gScripts);
         gScripts->NetworkUpdate();
+        gMaster->NetworkUpdate();
         NetKit::Sleep(1);
     } while (NetKit::GetTime() < end);
+}
+
+// A loopback master server that the interface uses; its port.
+int32_t StartMasterServer()
+{
+    gMasterServer = std::make_unique<MasterServerService>(MasterServerService::Options());
+    if (!gMasterServer->Start())
+        return -1;
+    gMaster->SetMasterServerID(NetKit::SystemAddress(0x0100007FU, gMasterServer->Port()));
+    return gMasterServer->Port();
 }
 
 int32_t ServerConnections()
@@ -99,6 +122,7 @@ VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, Begin, Begin)
 VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, End, End)
 VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, StartServer, StartServer)
 VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, Pump, Pump)
+VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, StartMasterServer, StartMasterServer)
 VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, ServerConnections, ServerConnections)
 VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, BufferRPC, BufferRPC)
 VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, BufferedRPCs, BufferedRPCs)
@@ -108,6 +132,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Network_NetworkProbe_End,
     Register_VektuTests_Network_NetworkProbe_StartServer,
     Register_VektuTests_Network_NetworkProbe_Pump,
+    Register_VektuTests_Network_NetworkProbe_StartMasterServer,
     Register_VektuTests_Network_NetworkProbe_ServerConnections,
     Register_VektuTests_Network_NetworkProbe_BufferRPC,
     Register_VektuTests_Network_NetworkProbe_BufferedRPCs,

@@ -11,19 +11,6 @@ namespace VektuTests.Network
     // The Network facade over a network manager of its own for each test.
     public class NetworkTests
     {
-        static void WithManager(Action test)
-        {
-            NetworkProbe.Begin();
-            try
-            {
-                test();
-            }
-            finally
-            {
-                NetworkProbe.End();
-            }
-        }
-
         static string Console(Action action)
         {
             return ConsoleCapture.Of(action, StreamProbe.BeginConsole, StreamProbe.EndConsole);
@@ -32,7 +19,7 @@ namespace VektuTests.Network
         [Test]
         public void SettingsReadBackFromTheManager()
         {
-            WithManager(() => {
+            NetworkProbe.Around(() => {
                 Network.sendRate = 0.5f;
                 Assert.AreEqual(0.5f, Network.sendRate);
                 Network.minimumAllocatableViewIDs = 300;
@@ -62,7 +49,7 @@ namespace VektuTests.Network
         [Test]
         public void AddressesKeepTheirPortsAndTextForms()
         {
-            WithManager(() => {
+            NetworkProbe.Around(() => {
                 Network.proxyPort = 70000;
                 Assert.AreEqual(4464, Network.proxyPort);
                 Network.proxyIP = "10.1.2.3";
@@ -94,7 +81,7 @@ namespace VektuTests.Network
         [Test]
         public void WithoutPeersNothingIsConnected()
         {
-            WithManager(() => {
+            NetworkProbe.Around(() => {
                 NetworkPlayer[] connections = Network.connections;
                 Assert.IsNotNull(connections);
                 Assert.AreEqual(0, connections.Length);
@@ -121,7 +108,7 @@ namespace VektuTests.Network
                       left = "1/0/1 2/7/1" },
             };
             foreach (var c in cases)
-                WithManager(() => {
+                NetworkProbe.Around(() => {
                     NetworkProbe.BufferRPC(1, 0, 0);
                     NetworkProbe.BufferRPC(1, 0, 1);
                     NetworkProbe.BufferRPC(2, 0, 0);
@@ -134,7 +121,7 @@ namespace VektuTests.Network
         [Test]
         public void AClientConnectsWithThePasswordAndDisconnects()
         {
-            WithManager(() => {
+            NetworkProbe.Around(() => {
                 int port = NetworkProbe.StartServer("pw");
                 Assert.IsTrue(port > 0);
                 string refused = Console(() => {
@@ -169,7 +156,7 @@ namespace VektuTests.Network
         [Test]
         public void AHostIsJoinedDirectlyUnlessItUsesNATAndHasAGUID()
         {
-            WithManager(() => {
+            NetworkProbe.Around(() => {
                 int port = NetworkProbe.StartServer("");
                 HostData host = new HostData();
                 host.ip = new[] {"127.0.0.1"};
@@ -189,7 +176,7 @@ namespace VektuTests.Network
         [Test]
         public void InstantiatingNothingRaisesAndDestroyingAnObjectWithoutViewIsReported()
         {
-            WithManager(() => {
+            NetworkProbe.Around(() => {
                 NullReferenceException error = Assert.Throws<NullReferenceException>(
                     () => Network.Instantiate(null, Vector3.zero, Quaternion.identity, 0));
                 Assert.AreEqual("", error.Message);

@@ -53,6 +53,14 @@ void NetworkMessageRecorder::InitializeClass()
         self, kDisconnectedFromServer, &RecordWithValue<&kDisconnectedFromServer>, ClassID(int));
     Vektu::GameObject::RegisterMessageHandler(
         self, kConnectionAttemptFailed, &RecordWithValue<&kConnectionAttemptFailed>, ClassID(int));
+    Vektu::GameObject::RegisterMessageHandler(self, kMasterServerEvent,
+                                              &RecordWithValue<&kMasterServerEvent>, ClassID(int));
+    Vektu::GameObject::RegisterMessageHandler(
+        self, kMasterServerConnectionAttemptFailed,
+        &RecordWithValue<&kMasterServerConnectionAttemptFailed>, ClassID(int));
+    Vektu::GameObject::RegisterMessageHandler(self, kDisconnectedFromMasterServer,
+                                              &RecordWithValue<&kDisconnectedFromMasterServer>,
+                                              ClassID(int));
 }
 
 std::vector<std::string>& RecordedNetworkMessages()
