@@ -8,6 +8,7 @@ using System.Reflection;
 [assembly: System.Runtime.CompilerServices.InternalsVisibleTo("Tests.Managed.VektuEngine.GUI")]
 // Their device tests measure layouts and controls with the built default skin and font.
 [assembly: System.Runtime.CompilerServices.InternalsVisibleTo("Tests.Managed.VektuEngine.GUIDevice")]
+[assembly: System.Runtime.CompilerServices.InternalsVisibleTo("Tests.Managed.VektuEngine.GUITextFields")]
 // The layout benchmark records and lays out trees through the layout cache directly.
 [assembly: System.Runtime.CompilerServices.InternalsVisibleTo("Bench.Runtime.GUI.GUILayoutScriptBench")]
 // The frame benchmark places a toolbar's and a selection grid's cells as they do.
