@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/CollisionModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/ColorModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/ForceModule.h"
@@ -8,31 +9,70 @@
 #include "Runtime/Graphics/ParticleSystem/Modules/UVModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/VelocityModule.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemGeometry.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemSort.h"
 #include "Runtime/Misc/ObjectModelInitialization.h"
+#include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // Writes the seed corpus of the particle system fuzzer into the folder given as the argument, each
 // a serialized file of particle systems stored by their write transfer: a default system; a
 // one-shot cone burst with a start delay, gravity and the velocity, force, rotation, colour, size
 // and sheet modules; a prewarmed, looping world-space box emitting by distance beside a fast
-// sphere of a short cycle; and the burst bouncing on a plane with birth, death and collision
-// sub-emitters beside the sphere.
+// sphere of a short cycle; the burst bouncing on a plane with birth, death and collision
+// sub-emitters beside the sphere, drawn stretched and sorted by distance with its sub-emitters
+// merged; and the burst drawn as a cube mesh per particle beside a sphere drawn in an unknown mode.
+// Renderers follow the systems of their file, meshes the renderers.
 
 namespace
 {
-bool Write(const std::string& path, std::initializer_list<ParticleSystem*> systems)
+struct SeedFile
+{
+    std::vector<ParticleSystem*> systems;
+    std::vector<ParticleSystemRenderer*> renderers;
+    std::vector<Mesh*> meshes;
+};
+
+bool Write(const std::string& path, const SeedFile& seed)
 {
     SerializedFileWriter writer;
     int64_t pathID = 1;
-    for (ParticleSystem* system : systems)
+    for (ParticleSystem* system : seed.systems)
         writer.AddObject(pathID++, ClassID(ParticleSystem), *system);
+    for (ParticleSystemRenderer* renderer : seed.renderers)
+        writer.AddObject(pathID++, ClassID(ParticleSystemRenderer), *renderer);
+    for (Mesh* mesh : seed.meshes)
+        writer.AddObject(pathID++, ClassID(Mesh), *mesh);
     const bool written = writer.WriteToFile(path);
-    for (ParticleSystem* system : systems)
+    for (ParticleSystem* system : seed.systems)
         DestroySingleObject(system);
+    for (ParticleSystemRenderer* renderer : seed.renderers)
+        DestroySingleObject(renderer);
+    for (Mesh* mesh : seed.meshes)
+        DestroySingleObject(mesh);
     return written;
+}
+
+ParticleSystemRenderer* MakeRenderer(int renderMode, int sortMode)
+{
+    ParticleSystemRenderer* renderer = CreateObjectFromCode<ParticleSystemRenderer>();
+    renderer->SetRenderMode(renderMode);
+    renderer->SetSortMode(sortMode);
+    renderer->SetVelocityScale(0.2F);
+    renderer->SetCameraVelocityScale(0.5F);
+    return renderer;
+}
+
+Mesh* MakeCube()
+{
+    Mesh* mesh = CreateObjectFromCode<Mesh>();
+    PrimitiveMeshes::Generate("Cube.fbx", *mesh);
+    return mesh;
 }
 
 ParticleSystem* MakeBurst()
@@ -118,9 +158,18 @@ int main(int argc, char** argv)
     InitializeObjectModelClasses();
     InitializeObjectModelHandlers();
     const std::string folder = argv[1];
-    const bool written = Write(folder + "/defaults", {CreateObjectFromCode<ParticleSystem>()}) &&
-                         Write(folder + "/burst", {MakeBurst()}) &&
-                         Write(folder + "/prewarmed", {MakePrewarmedTrail(), MakeFastSphere()}) &&
-                         Write(folder + "/sub-emitters", {MakeBouncingBurst(), MakeFastSphere()});
+    const bool written =
+        Write(folder + "/defaults", {{CreateObjectFromCode<ParticleSystem>()}, {}, {}}) &&
+        Write(folder + "/burst", {{MakeBurst()}, {}, {}}) &&
+        Write(folder + "/prewarmed", {{MakePrewarmedTrail(), MakeFastSphere()}, {}, {}}) &&
+        Write(folder + "/sub-emitters",
+              {{MakeBouncingBurst(), MakeFastSphere()},
+               {MakeRenderer(kParticleRenderStretched, kParticleSortByDistance)},
+               {}}) &&
+        Write(folder + "/meshes",
+              {{MakeBurst(), MakeFastSphere()},
+               {MakeRenderer(kParticleRenderMesh, kParticleSortYoungestFirst),
+                MakeRenderer(kParticleRenderMesh + 3, kParticleSortOldestFirst)},
+               {MakeCube()}});
     return written ? 0 : 1;
 }

@@ -245,18 +245,25 @@ size_t ParticleSystemRenderer::CalculateTotalNumberOfParticles(ParticleSystem& s
 
 // --- drawing ---------------------------------------------------------------------------------
 
-bool ParticleSystemRenderer::BuildInput(ParticleSystem& system,
-                                        ParticleSystemGeomConstInputData& input)
+bool ParticleSystemRenderer::BuildCameraInput(ParticleSystemGeomConstInputData& input)
 {
     const Camera* camera = GetRenderManager().GetCurrentCamera();
     if (camera == nullptr)
         return false;
-    GfxDevice& device = GetGfxDevice();
-    input.viewMatrix = device.GetViewMatrix();
-    input.particleToWorld =
-        system.GetIsInWorldSpace() ? Matrix4x4f::identity : system.GetLocalToWorldMatrix();
+    input.viewMatrix = GetGfxDevice().GetViewMatrix();
     input.viewZAxis = input.viewMatrix.MultiplyVector3(Vector3f::zAxis);
     input.cameraVelocity = camera->GetVelocity();
+    input.farPlaneWidth = camera->CalculateFarPlaneWorldSpaceLength();
+    input.farClip = camera->GetFar();
+    input.orthographic = camera->GetOrthographic();
+    return true;
+}
+
+void ParticleSystemRenderer::BuildRendererInput(const ParticleSystem& system,
+                                                ParticleSystemGeomConstInputData& input) const
+{
+    input.particleToWorld =
+        system.GetIsInWorldSpace() ? Matrix4x4f::identity : system.GetLocalToWorldMatrix();
     input.mesh = m_CachedMesh;
     input.meshIndices = m_CachedIndices.data();
     input.meshIndexCount = static_cast<int>(m_CachedIndices.size());
@@ -267,13 +274,25 @@ bool ParticleSystemRenderer::BuildInput(ParticleSystem& system,
     input.cameraVelocityScale = m_CameraVelocityScale;
     input.lengthScale = m_LengthScale;
     input.velocityScale = m_VelocityScale;
-    input.farPlaneWidth = camera->CalculateFarPlaneWorldSpaceLength();
-    input.farClip = camera->GetFar();
-    input.orthographic = camera->GetOrthographic();
-    return true;
 }
 
 void ParticleSystemRenderer::Render(int, const ShadeForm::ChannelAssigns& channels)
+{
+    ParticleSystemGeomConstInputData view;
+    if (FindParticleSystem() == nullptr || !BuildCameraInput(view))
+        return;
+    // Quads come out in view space, meshes in world space.
+    GfxDevice& device = GetGfxDevice();
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    device.SetViewMatrix(m_RenderMode == kParticleRenderMesh ? savedView.GetPtr()
+                                                             : Matrix4x4f::identity.GetPtr());
+    DrawParticles(view, device.GetDynamicVBO(), channels);
+    device.SetViewMatrix(savedView.GetPtr());
+}
+
+void ParticleSystemRenderer::DrawParticles(const ParticleSystemGeomConstInputData& view,
+                                           DynamicVBO& vbo,
+                                           const ShadeForm::ChannelAssigns& channels)
 {
     ParticleSystem* system = FindParticleSystem();
     if (system == nullptr)
@@ -283,9 +302,8 @@ void ParticleSystemRenderer::Render(int, const ShadeForm::ChannelAssigns& channe
         return;
     if (m_RenderMode == kParticleRenderMesh)
         AxisRec(*system, 0);
-    ParticleSystemGeomConstInputData input;
-    if (!BuildInput(*system, input))
-        return;
+    ParticleSystemGeomConstInputData input = view;
+    BuildRendererInput(*system, input);
     Matrix4x4f sortMatrix = input.viewMatrix;
     sortMatrix *= input.particleToWorld;
     if (m_SortMode == kParticleSortByDistance && total > system->GetParticleCount())
@@ -297,35 +315,36 @@ void ParticleSystemRenderer::Render(int, const ShadeForm::ChannelAssigns& channe
         size_t offset = 0;
         CombineParticleBuffersRec(*system, merged, offset, 0);
         Sort(sortMatrix, merged, kParticleSortByDistance);
-        GenerateGeometryAndDraw(*system, input, merged, channels);
+        GenerateGeometryAndDraw(*system, input, merged, vbo, channels);
         return;
     }
     if (m_SortMode == kParticleSortByDistance)
         Sort(sortMatrix, system->GetParticles(), kParticleSortByDistance);
-    RenderRecursiveSubEmitters(*system, *system, input, channels, 0);
+    RenderRecursiveSubEmitters(*system, *system, input, vbo, channels, 0);
 }
 
 void ParticleSystemRenderer::RenderRecursiveSubEmitters(
     ParticleSystem& root, ParticleSystem& system, const ParticleSystemGeomConstInputData& input,
-    const ShadeForm::ChannelAssigns& channels, int depth)
+    DynamicVBO& vbo, const ShadeForm::ChannelAssigns& channels, int depth)
 {
     ParticleSystemGeomConstInputData own = input;
     // Each system sits in its own space, with the root's tiles.
     own.particleToWorld =
         system.GetIsInWorldSpace() ? Matrix4x4f::identity : system.GetLocalToWorldMatrix();
-    GenerateGeometryAndDraw(system, own, system.GetParticles(), channels);
+    GenerateGeometryAndDraw(system, own, system.GetParticles(), vbo, channels);
     if (depth >= kMaxSubEmitterDepth)
         return;
     ParticleSystem* subs[ParticleSystemState::kNumSubEmitterSlots];
     DrawnSubEmitters(system, subs);
     for (ParticleSystem* sub : subs)
         if (sub != nullptr && sub != &root)
-            RenderRecursiveSubEmitters(root, *sub, input, channels, depth + 1);
+            RenderRecursiveSubEmitters(root, *sub, input, vbo, channels, depth + 1);
 }
 
 void ParticleSystemRenderer::GenerateGeometryAndDraw(const ParticleSystem& system,
                                                      const ParticleSystemGeomConstInputData& input,
                                                      const ParticleSystemParticles& particles,
+                                                     DynamicVBO& vbo,
                                                      const ShadeForm::ChannelAssigns& channels)
 {
     const size_t count = particles.array_size();
@@ -346,18 +365,16 @@ void ParticleSystemRenderer::GenerateGeometryAndDraw(const ParticleSystem& syste
     }
     ParticleSystem::UpdateModulesNonIncremental(system, particles, temp);
     if (input.renderMode == kParticleRenderMesh)
-        DrawMeshes(input, particles, temp, channels);
+        DrawMeshes(input, particles, temp, vbo, channels);
     else
-        DrawQuads(input, particles, temp, channels);
+        DrawQuads(input, particles, temp, vbo, channels);
 }
 
 void ParticleSystemRenderer::DrawQuads(const ParticleSystemGeomConstInputData& input,
                                        const ParticleSystemParticles& particles,
-                                       const ParticleSystemParticlesTempData& temp,
+                                       const ParticleSystemParticlesTempData& temp, DynamicVBO& vbo,
                                        const ShadeForm::ChannelAssigns& channels)
 {
-    GfxDevice& device = GetGfxDevice();
-    DynamicVBO& vbo = device.GetDynamicVBO();
     const size_t total = particles.array_size();
     for (size_t first = 0; first < total; first += kMaxParticlesPerChunk)
     {
@@ -370,17 +387,14 @@ void ParticleSystemRenderer::DrawQuads(const ParticleSystemGeomConstInputData& i
             {&input, &particles, &temp, first, count, static_cast<ParticleQuadVertex*>(vertices)},
             GetJobScheduler());
         vbo.ReleaseChunk(static_cast<uint32_t>(count * 4), 0);
-        const Matrix4x4f savedView = device.GetViewMatrix();
-        device.SetViewMatrix(Matrix4x4f::identity.GetPtr());
         vbo.DrawChunk(channels, static_cast<int>(count * 2));
-        device.SetViewMatrix(savedView.GetPtr());
     }
 }
 
 void ParticleSystemRenderer::DrawMeshes(const ParticleSystemGeomConstInputData& input,
                                         const ParticleSystemParticles& particles,
                                         const ParticleSystemParticlesTempData& temp,
-                                        const ShadeForm::ChannelAssigns& channels)
+                                        DynamicVBO& vbo, const ShadeForm::ChannelAssigns& channels)
 {
     if (input.mesh == nullptr)
         return;
@@ -391,8 +405,6 @@ void ParticleSystemRenderer::DrawMeshes(const ParticleSystemGeomConstInputData& 
                                  .GetPointer() == nullptr)
         return;
     const int triangles = input.meshIndexCount / 3;
-    GfxDevice& device = GetGfxDevice();
-    DynamicVBO& vbo = device.GetDynamicVBO();
     const size_t total = particles.array_size();
     for (size_t first = 0; first < total; first += static_cast<size_t>(perBatch))
     {
@@ -409,7 +421,6 @@ void ParticleSystemRenderer::DrawMeshes(const ParticleSystemGeomConstInputData& 
                                static_cast<ParticleQuadVertex*>(vertexOut),
                                static_cast<uint16_t*>(indexOut));
         vbo.ReleaseChunk(vertices, indices);
-        device.SetViewMatrix(input.viewMatrix.GetPtr());
         vbo.DrawChunk(channels, static_cast<int>(count) * triangles);
     }
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemGeometry.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+class DynamicVBO;
 class Mesh;
 class ParticleSystem;
 
@@ -44,6 +45,11 @@ public:
 
     // --- drawing ------------------------------------------------------------------------------
     void Render(int subsetIndex, const ShadeForm::ChannelAssigns& channels) override;
+    // What Render draws, into `vbo`, for the camera fields of `view` (view matrix and its z axis,
+    // camera velocity, far plane); the renderer fills in its own. Touches no device state: quads
+    // come out in view space, meshes in world space.
+    void DrawParticles(const ParticleSystemGeomConstInputData& view, DynamicVBO& vbo,
+                       const ShadeForm::ChannelAssigns& channels);
     // Reorders the store in place by the sort mode's keys, ascending.
     static void Sort(const Matrix4x4f& matrix, ParticleSystemParticles& particles, int sortMode);
     // The system and its sub-emitters without a renderer of their own keep axes of rotation.
@@ -73,21 +79,23 @@ public:
 
 private:
     ParticleSystem* FindParticleSystem();
-    bool BuildInput(ParticleSystem& system, ParticleSystemGeomConstInputData& input);
+    static bool BuildCameraInput(ParticleSystemGeomConstInputData& input);
+    void BuildRendererInput(const ParticleSystem& system,
+                            ParticleSystemGeomConstInputData& input) const;
     void GenerateGeometryAndDraw(const ParticleSystem& system,
                                  const ParticleSystemGeomConstInputData& input,
-                                 const ParticleSystemParticles& particles,
+                                 const ParticleSystemParticles& particles, DynamicVBO& vbo,
                                  const ShadeForm::ChannelAssigns& channels);
     void DrawQuads(const ParticleSystemGeomConstInputData& input,
                    const ParticleSystemParticles& particles,
-                   const ParticleSystemParticlesTempData& temp,
+                   const ParticleSystemParticlesTempData& temp, DynamicVBO& vbo,
                    const ShadeForm::ChannelAssigns& channels);
     void DrawMeshes(const ParticleSystemGeomConstInputData& input,
                     const ParticleSystemParticles& particles,
-                    const ParticleSystemParticlesTempData& temp,
+                    const ParticleSystemParticlesTempData& temp, DynamicVBO& vbo,
                     const ShadeForm::ChannelAssigns& channels);
     void RenderRecursiveSubEmitters(ParticleSystem& root, ParticleSystem& system,
-                                    const ParticleSystemGeomConstInputData& input,
+                                    const ParticleSystemGeomConstInputData& input, DynamicVBO& vbo,
                                     const ShadeForm::ChannelAssigns& channels, int depth);
 
     int32_t m_RenderMode;
