@@ -504,6 +504,7 @@ void MasterServerInterface::ProcessHostList(const NetKit::Packet& packet)
         SendToAllNetworkViews(kMasterServerEvent, 4);
         return;
     }
+    m_HostList.reserve(table.rows.size());
     for (const NetKit::TableRow& row : table.rows)
     {
         HostData host;
@@ -513,7 +514,7 @@ void MasterServerInterface::ProcessHostList(const NetKit::Packet& packet)
                                   "server\n");
             continue;
         }
-        m_HostList.push_back(host);
+        m_HostList.push_back(std::move(host));
         SendToAllNetworkViews(kMasterServerEvent, 4);
     }
 }
