@@ -23,6 +23,9 @@ namespace VektuTests.GameParley
         // connection for 0; how many it went to.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int SendToClients(int actorNumber, byte[] message);
+        // Each object listed under the path beside it in the resource table; null removes the table.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void UseResources(string[] paths, VektuEngine.Object[] objects);
 
         // The handler's script registered, as the player's data lists it, before the facade makes
         // its handler; then the facade's peer.

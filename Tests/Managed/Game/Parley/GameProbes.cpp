@@ -1,7 +1,8 @@
 // The script manager of the networking layer's tests and the native sides of
 // VektuTests.GameParley.GameProbe: the game's scripts registered as the main data file lists
 // them, the console, whether an object survives level loads, and the realtime server in the
-// test's process on a free 127.0.0.1 port, and messages it sends to its clients on request.
+// test's process on a free 127.0.0.1 port, messages it sends to its clients on request, and a
+// resource table.
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Tests/Support/Runtime/ManagedConsoleCapture.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
+#include "Tests/Support/Runtime/ResourceTableForTests.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
 #include "Tools/LoopbackParleyServer/LoopbackParleyServer.h"
 
@@ -77,6 +79,7 @@ VEKTU_PROBE_REGISTRAR(SurvivesLevelLoads)
 VEKTU_PROBE_REGISTRAR(StartServer)
 VEKTU_PROBE_REGISTRAR(StopServer)
 VEKTU_PROBE_REGISTRAR(SendToClients)
+VEKTU_TEST_PROBE_REGISTRAR(GameParley, GameProbe, UseResources, UseResourceTableForTests)
 
 const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GameParley_GameProbe_BeginConsole,
@@ -86,6 +89,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GameParley_GameProbe_StartServer,
     Register_VektuTests_GameParley_GameProbe_StopServer,
     Register_VektuTests_GameParley_GameProbe_SendToClients,
+    Register_VektuTests_GameParley_GameProbe_UseResources,
 };
 const BindingUnit kGameProbeUnit = {"GameProbes", kRegistrars, std::size(kRegistrars)};
 const ManagedTestBindingUnit gGameProbes(kGameProbeUnit);

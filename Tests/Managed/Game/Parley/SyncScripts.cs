@@ -66,3 +66,17 @@ namespace GameParleyTests
         }
     }
 }
+
+namespace GameParleyTests
+{
+    // Makes its view stream the transform at every update, as a networked game's object does.
+    public class MatchDrone : VektuEngine.MonoBehaviour
+    {
+        void Awake()
+        {
+            ParleyView view = GetComponent<ParleyView>();
+            view.observedComponent = transform;
+            view.syncMode = ViewSyncMode.Unreliable;
+        }
+    }
+}

@@ -309,7 +309,8 @@ TEST(DemoDataTest, TheDemoTextureIsReadBackWithItsMipsAndSettings)
 }
 
 // The network level against a realtime server in this process: the client reaches the lobby,
-// creates a room, leaves it for the lobby, disconnects, and the last level follows.
+// creates a room, instantiates the drone prefab and greets it through its view, leaves the room
+// for the lobby, disconnects, and the last level follows.
 TEST(DemoDataTest, TheNetworkLevelConnectsToTheServerItIsGivenAndMovesOn)
 {
     LoopbackParleyServer server;
@@ -322,6 +323,7 @@ TEST(DemoDataTest, TheNetworkLevelConnectsToTheServerItIsGivenAndMovesOn)
     EXPECT_TRUE(PrintedInOrder(
         run.output, {"Crate: resting at y ", "Parley demo: connected to " + master + "\n",
                      "Parley demo: joined room \"Demo\" as actor 1, master client True\n",
+                     "Parley demo: spawned \"Demo Drone\" with view 1000\n",
                      "Parley demo: view 1000 greeted 1 time(s)\n",
                      "Parley demo: left the room, back in the lobby (InLobby)\n",
                      "Parley demo: disconnected (Idle)\n", "Quitter: Awake in level Second\n"}))

@@ -5,14 +5,16 @@ namespace VektuDemo
 {
     // The network level's script: with a realtime server named in VEKTU_PARLEY_SERVER
     // ("host:port" of its master role) it connects through the networking layer, logs once the
-    // client is in the lobby, creates the room "Demo", logs its actor number there, gives a new
-    // object a view and greets it through a remote call to everyone, leaves, logs
-    // once back in the lobby, disconnects and logs the state it ends in; without a server it skips.
+    // client is in the lobby, creates the room "Demo", logs its actor number there, instantiates
+    // the drone prefab across the room and greets it through its view with a remote call to
+    // everyone, leaves, logs once back in the lobby, disconnects and logs the state it ends in;
+    // without a server it skips.
     // Either way the next level follows, after 15 seconds at the latest.
     public class ParleyDemo : MonoBehaviour
     {
         const string ServerVariable = "VEKTU_PARLEY_SERVER";
         const string RoomName = "Demo";
+        const string DronePrefab = "Demo Drone";
         const float GiveUpSeconds = 15;
 
         enum Step
@@ -82,20 +84,25 @@ namespace VektuDemo
                 return;
             Debug.Log("Parley demo: joined room \"" + ParleyNetwork.room.name + "\" as actor " + ParleyNetwork.player.ID +
                       ", master client " + ParleyNetwork.isMasterClient);
-            GreetThroughAView();
+            GreetADrone();
             m_Step = Step.LeavingRoom;
             ParleyNetwork.LeaveRoom();
         }
 
-        // A call for everyone runs here too, inside the call; leaving the room destroys the object.
-        static void GreetThroughAView()
+        // A call for everyone runs here too, inside the call; leaving the room destroys the drone.
+        static void GreetADrone()
         {
-            var greeted = new GameObject("Parley Demo View");
-            ParleyView view = greeted.AddComponent<ParleyView>();
-            ParleyGreeter greeter = greeted.AddComponent<ParleyGreeter>();
-            view.viewID = ParleyNetwork.AllocateViewID();
+            GameObject drone = ParleyNetwork.Instantiate(Resources.Load(DronePrefab), Vector3.zero, Quaternion.identity, 0);
+            if (drone == null)
+            {
+                Debug.LogError("Parley demo: \"" + DronePrefab + "\" was not instantiated");
+                return;
+            }
+            ParleyView view = drone.GetComponent<ParleyView>();
+            Debug.Log("Parley demo: spawned \"" + DronePrefab + "\" with view " + view.viewID.ID);
             view.RPC("Greet", ParleyTargets.All);
-            Debug.Log("Parley demo: view " + view.viewID.ID + " greeted " + greeter.greetings + " time(s)");
+            Debug.Log("Parley demo: view " + view.viewID.ID + " greeted " + drone.GetComponent<ParleyGreeter>().greetings +
+                      " time(s)");
         }
 
         void Finish(string line)
