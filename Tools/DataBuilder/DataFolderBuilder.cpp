@@ -31,6 +31,7 @@
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Tools/DataBuilder/StoredFieldEditor.h"
 #include "Tools/DataBuilder/TerrainDataDescription.h"
+#include "Tools/DataBuilder/TerrainDetailDescription.h"
 #include "Tools/DataBuilder/TerrainSplatDescription.h"
 #include "Tools/SerializedFileWriter/SerializedFileReferenceScope.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -280,7 +281,10 @@ void DataFolderBuilder::SetAllAssetFields()
         SetAssetFields(*m_Assets[i].second, *m_AssetDescriptions[i]);
     for (size_t i = 0; i < m_AssetDescriptions.size(); ++i)
         if (TerrainData* terrain = dynamic_pptr_cast<TerrainData>(m_Assets[i].second))
+        {
             SetTerrainSplatFields(*terrain, m_AssetDescriptions[i]->fields);
+            SetTerrainDetailFields(*terrain, m_AssetDescriptions[i]->fields);
+        }
 }
 
 void DataFolderBuilder::SetAssetFields(Object& asset, const AssetDescription& description)
@@ -319,7 +323,8 @@ void DataFolderBuilder::SetTerrainDataFields(TerrainData& terrain,
         Error(line, message);
     for (const FieldAssignment& field : fields)
         if (!TerrainDataDescription::IsGridField(field.path) &&
-            !TerrainSplatDescription::IsSplatField(field.path))
+            !TerrainSplatDescription::IsSplatField(field.path) &&
+            !TerrainDetailDescription::IsDetailField(field.path))
             SetField(terrain, field.path, field.value, field.line);
 }
 

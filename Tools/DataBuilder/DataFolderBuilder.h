@@ -163,6 +163,10 @@ private:
     // its image; the alpha maps the splat database made join the shared assets file.
     void SetTerrainSplatFields(TerrainData& terrain, const std::vector<FieldAssignment>& fields);
     void StoreAlphamaps(TerrainData& terrain, int line);
+    // A terrain's detail layers and counts (TerrainDetailDescription), once every texture has
+    // its image.
+    void SetTerrainDetailFields(TerrainData& terrain, const std::vector<FieldAssignment>& fields);
+    const Texture2D* ResolveTexture(const std::string& name, std::string* error) const;
     // An audio clip's tone, encoding and stored settings (AudioClipDescription).
     void SetAudioClipFields(AudioClip& clip, const std::vector<FieldAssignment>& fields);
     // A clip stored to stream moves its bytes into the file's streaming resource file.

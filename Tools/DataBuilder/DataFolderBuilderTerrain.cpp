@@ -1,4 +1,4 @@
-// The data builder's texture layers of terrain data assets.
+// The data builder's texture and detail layers of terrain data assets.
 
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -6,9 +6,32 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 #include "Tools/DataBuilder/StoredFieldEditor.h"
+#include "Tools/DataBuilder/TerrainDetailDescription.h"
 #include "Tools/DataBuilder/TerrainSplatDescription.h"
 
 #include <cstring>
+
+const Texture2D* DataFolderBuilder::ResolveTexture(const std::string& name,
+                                                   std::string* error) const
+{
+    const Object* found =
+        ResolveReference(name, StoredFieldEditor::ReferredType::OfClass("Texture2D"), -1, error);
+    if (found == nullptr || !found->IsDerivedFrom(ClassID(Texture2D)))
+        return nullptr;
+    return static_cast<const Texture2D*>(found);
+}
+
+void DataFolderBuilder::SetTerrainDetailFields(TerrainData& terrain,
+                                               const std::vector<FieldAssignment>& fields)
+{
+    TerrainDetailDescription::Errors errors;
+    TerrainDetailDescription::Apply(
+        fields, terrain,
+        [this](const std::string& name, std::string* error) { return ResolveTexture(name, error); },
+        &errors);
+    for (const auto& [line, message] : errors)
+        Error(line, message);
+}
 
 void DataFolderBuilder::SetTerrainSplatFields(TerrainData& terrain,
                                               const std::vector<FieldAssignment>& fields)
@@ -20,14 +43,7 @@ void DataFolderBuilder::SetTerrainSplatFields(TerrainData& terrain,
     if (line == 0)
         return;
     const TerrainSplatDescription::TextureResolver resolveTexture =
-        [this](const std::string& name, std::string* error) -> const Texture2D*
-    {
-        const Object* found = ResolveReference(
-            name, StoredFieldEditor::ReferredType::OfClass("Texture2D"), -1, error);
-        if (found == nullptr || !found->IsDerivedFrom(ClassID(Texture2D)))
-            return nullptr;
-        return static_cast<const Texture2D*>(found);
-    };
+        [this](const std::string& name, std::string* error) { return ResolveTexture(name, error); };
     const TerrainSplatDescription::ImageReader readImage =
         [this](const std::string& file, std::vector<ColorRGBA32>* pixels, int* width, int* height,
                std::string* error)

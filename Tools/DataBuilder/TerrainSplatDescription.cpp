@@ -124,16 +124,6 @@ bool ReadField(const FieldAssignment& field,
     return true;
 }
 
-float MedianHeight(const Heightmap& heightmap)
-{
-    std::vector<int16_t> samples(heightmap.GetRawHeights().begin(),
-                                 heightmap.GetRawHeights().end());
-    if (samples.empty())
-        return 0.0F;
-    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
-    return float(samples[samples.size() / 2]) / float(Heightmap::kMaximumSample);
-}
-
 // How far the layer above a threshold has taken over at height h.
 float TakeOver(float h, float threshold, float blend)
 {
@@ -176,6 +166,17 @@ bool CheckRule(const SplatSettings& settings, Errors* errors)
     return true;
 }
 } // namespace
+
+float TerrainSplatDescription::MedianHeight(const TerrainData& terrain)
+{
+    const Heightmap& heightmap = terrain.GetHeightmap();
+    std::vector<int16_t> samples(heightmap.GetRawHeights().begin(),
+                                 heightmap.GetRawHeights().end());
+    if (samples.empty())
+        return 0.0F;
+    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+    return float(samples[samples.size() / 2]) / float(Heightmap::kMaximumSample);
+}
 
 bool TerrainSplatDescription::IsSplatField(const std::string& path)
 {
@@ -229,7 +230,7 @@ bool TerrainSplatDescription::Apply(const std::vector<FieldAssignment>& fields,
         errors->emplace_back(settings.imageLine, error);
         return false;
     }
-    const float median = MedianHeight(terrain.GetHeightmap());
+    const float median = MedianHeight(terrain);
     for (size_t index : settings.medianThresholds)
         settings.thresholds[index] = median;
 

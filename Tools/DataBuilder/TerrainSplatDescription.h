@@ -47,6 +47,8 @@ public:
     static bool Apply(const std::vector<FieldAssignment>& fields, TerrainData& terrain,
                       const TextureResolver& resolveTexture, const ImageReader& readImage,
                       Errors* errors);
+    // The median of the height samples, normalized.
+    static float MedianHeight(const TerrainData& terrain);
     // The weights of the bands rule at alpha-map pixel (i, j) of a resolution side, in the
     // database's block layout: layer k of the pixel at (j side + i) layers + k.
     static std::vector<float> BandWeights(const TerrainData& terrain, int side,

@@ -8,6 +8,7 @@
 #include "Tests/Support/Runtime/ImageFileWriters.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 #include "Tests/Tools/DataBuilder/DataBuilderFixture.h"
+#include "Tools/DataBuilder/TerrainDetailDescription.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -229,5 +230,94 @@ asset TerrainData "Both"
                    "x z), not [@\"Rock\", 15, 15, 0]",
                    "test:13: the alphamap is the name of a PNG file in quotes",
                    "test:17: a terrain takes bands or an alphamap, not both"});
+}
+
+TEST_F(DataBuilderTerrainTest, DetailLayersAreSetWithTheirCountsFromTheRule)
+{
+    const std::string blade = WriteColumns(m_Folder / "blade.png", {ColorRGBA32(50, 160, 40, 0)});
+    const std::string text = R"(asset Texture2D Blade
+    image = ")" + blade + R"("
+asset TerrainData "Ramp"
+    size = 100 10 100
+    heights = )" + RampHeights() +
+                             R"(
+    detailResolution = 64 16
+    detail = @Blade 2
+    detailSize = 0.5 1 1 2
+    detailColors = 0.2 0.8 0.2 0.6 0.6 0.2
+    detailNoise = 0.25
+    detailCounts = 0 median 5 4
+    detail = @Blade 1
+    m_DetailDatabase.m_WavingGrassAmount = 0.2
+)" + kLevel;
+    ASSERT_EQ(Build(text), std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+    ASSERT_NE(FindAsset<Texture2D>("Blade"), nullptr);
+    TerrainData* terrain = FindTerrain("Ramp");
+    ASSERT_NE(terrain, nullptr);
+    const DetailDatabase& details = terrain->GetDetailDatabase();
+    EXPECT_EQ(details.GetPatchCount(), 4);
+    EXPECT_EQ(details.GetPatchSamples(), 16);
+    EXPECT_FLOAT_EQ(details.GetWavingGrassAmount(), 0.2F);
+    ASSERT_EQ(details.GetDetailPrototypes().size(), 2U);
+    const DetailPrototype& grass = details.GetDetailPrototypes()[0];
+    EXPECT_EQ(grass.renderMode, 2);
+    EXPECT_EQ(grass.maxHeight, 2.0F);
+    EXPECT_EQ(grass.healthyColor, ColorRGBAf(0.2F, 0.8F, 0.2F, 1.0F));
+    EXPECT_EQ(grass.noiseSpread, 0.25F);
+    EXPECT_EQ(details.GetDetailPrototypes()[1].renderMode, 1);
+
+    std::vector<int> counts(64 * 64);
+    details.GetLayer(0, 0, 64, 64, 0, counts.data());
+    int grown = 0;
+    for (int j = 0; j < 64; ++j)
+        for (int i = 0; i < 64; ++i)
+        {
+            const float u = (float(i) + 0.5F) / 64.0F;
+            const float v = (float(j) + 0.5F) / 64.0F;
+            const float h = terrain->GetHeightmap().GetInterpolatedHeight(u, v) / 10.0F;
+            const int expected = TerrainDetailDescription::CountAt(h, u, v, 0.0F, 0.5F, 5, 4.0F);
+            ASSERT_EQ(counts[size_t(j) * 64 + i], expected) << i << ", " << j;
+            EXPECT_LE(expected, 5);
+            grown += expected > 0 ? 1 : 0;
+            if (i >= 34)
+            {
+                ASSERT_EQ(expected, 0) << "above the median";
+            }
+        }
+    EXPECT_GT(grown, 64 * 8);
+    EXPECT_EQ(details.GetSupportedLayers(0, 0, 64, 64, nullptr), 1);
+}
+
+TEST_F(DataBuilderTerrainTest, DetailLayersThatCannotBeMadeAreRefused)
+{
+    ExpectRefused(std::string(R"(asset Mesh Rock
+asset Texture2D Blank
+asset TerrainData "Bad"
+    detailSize = 1 2 1 2
+    detailResolution = 64 4
+    detail = @Rock 2
+    detail = @Blank 3
+    detail = @Blank 2
+    detailSize = 2 1 1 2
+    detailColors = 1 1 1
+    detailNoise = -1
+    detailCounts = 0 high 4 8
+    detailCounts = 0 1 300 8
+)") + kLevel,
+                  {"test:4: detailSize follows a detail line",
+                   "test:5: detailResolution takes cells per side (up to 4096) and per patch (8 "
+                   "to 128), not [64, 4]",
+                   "test:6: the asset \"Rock\" is a Mesh, not a Texture2D",
+                   "test:7: detail takes a texture and a render mode 0, 1 or 2, not "
+                   "[@\"Blank\", 3]",
+                   "test:9: detailSize takes widths and heights from and to, not [2, 1, 1, 2]",
+                   "test:10: detailColors takes a healthy and a dry colour (r g b, 0 to 1), not "
+                   "[1, 1, 1]",
+                   "test:11: detailNoise takes a spread of at least 0, not -1",
+                   "test:12: detailCounts takes two heights (0 to 1 or median), a count from 0 "
+                   "to 255 and the noise's cells, not [0, high, 4, 8]",
+                   "test:13: detailCounts takes two heights (0 to 1 or median), a count from 0 "
+                   "to 255 and the noise's cells, not [0, 1, 300, 8]"});
 }
 } // namespace

@@ -151,4 +151,41 @@ TEST_F(DemoTerrainTest, TheDemoTerrainIsGrassBelowAndSandAboveItsMedianHeight)
         EXPECT_NEAR(colours[pixel].b, expected.b, 1) << pixel;
     }
 }
+
+// One grass layer of blades, up to 4 a cell on the grass below the median height.
+TEST_F(DemoTerrainTest, TheDemoTerrainsGrassStandsOnItsLowerGround)
+{
+    ASSERT_NE(FindAsset<Texture2D>("Demo Grass Blade"), nullptr);
+    TerrainData* terrain = FindTerrain("Demo Terrain");
+    ASSERT_NE(terrain, nullptr);
+    DetailDatabase& details = terrain->GetDetailDatabase();
+    EXPECT_EQ(details.GetPatchCount(), 8);
+    EXPECT_EQ(details.GetPatchSamples(), 16);
+    ASSERT_EQ(details.GetDetailPrototypes().size(), 1U);
+    const DetailPrototype& grass = details.GetDetailPrototypes()[0];
+    EXPECT_EQ(grass.renderMode, 2);
+    EXPECT_EQ(grass.usePrototypeMesh, 0);
+    EXPECT_GT(grass.healthyColor.g, grass.healthyColor.r);
+    EXPECT_GT(grass.dryColor.g, grass.dryColor.r);
+
+    std::vector<int> counts(128 * 128);
+    details.GetLayer(0, 0, 128, 128, 0, counts.data());
+    std::vector<uint8_t> weights(128 * 128 * 2);
+    terrain->GetSplatDatabase().GetAlphamaps(weights.data());
+    int onGrass = 0;
+    for (int j = 0; j < 128; ++j)
+        for (int i = 0; i < 128; ++i)
+        {
+            const int count = counts[size_t(j) * 128 + i];
+            ASSERT_LE(count, 4);
+            // The sand's weight at that place: grass grows where the sand has not taken over.
+            if (count > 0)
+            {
+                ++onGrass;
+                EXPECT_LT(weights[(size_t(j) * 128 + i) * 2 + 1], 200) << i << ", " << j;
+            }
+        }
+    EXPECT_GT(onGrass, 128 * 128 / 8);
+    EXPECT_LT(onGrass, 128 * 128 / 2 + 128 * 4);
+}
 } // namespace
