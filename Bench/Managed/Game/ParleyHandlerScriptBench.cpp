@@ -6,6 +6,7 @@
 // - BM_HandlerUpdate_EmptyBehaviour: the call alone.
 
 #include "Bench/Support/BenchmarkMain.h"
+#include "Bench/Support/GameScriptBench.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -78,14 +79,8 @@ BENCHMARK(BM_HandlerUpdate_EmptyBehaviour);
 
 int main(int argc, char** argv)
 {
-    SendEngineLogToStandardError();
-    Thread::mainThreadId = Thread::GetCurrentThreadID();
-    if (!StartScriptingRuntimeForTests())
+    if (!WakeGameScriptsForBench(kBenchAssembly))
         return 1;
-    const std::string folder = GetEngineAssemblyFolder();
-    WakeScriptManagerForTests({ManagedDataFolderForTests::EngineAssemblyPath(),
-                               folder + "/Parley3Vektu3D.dll", folder + "/Game.dll",
-                               kBenchAssembly});
     MonoClass* handlerClass = GameClass("ParleyHandler");
     MonoClass* emptyClass = BenchClass("EmptyBehaviour");
     MonoClass* bench = BenchClass("HandlerBench");

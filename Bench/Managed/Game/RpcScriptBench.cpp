@@ -8,6 +8,7 @@
 //   arguments and a new message info.
 
 #include "Bench/Support/BenchmarkMain.h"
+#include "Bench/Support/GameScriptBench.h"
 #include "Bench/Support/StaticScriptCalls.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Threads/Thread.h"
@@ -69,14 +70,8 @@ bool BothWaysCallMarkOnce()
 
 int main(int argc, char** argv)
 {
-    SendEngineLogToStandardError();
-    Thread::mainThreadId = Thread::GetCurrentThreadID();
-    if (!StartScriptingRuntimeForTests())
+    if (!WakeGameScriptsForBench(kBenchAssembly))
         return 1;
-    const std::string folder = GetEngineAssemblyFolder();
-    WakeScriptManagerForTests({ManagedDataFolderForTests::EngineAssemblyPath(),
-                               folder + "/Parley3Vektu3D.dll", folder + "/Game.dll",
-                               kBenchAssembly});
     gBench = BenchClass("RpcBench");
     MonoClass* viewClass =
         GetMonoManager().GetMonoClassWithAssemblyName("ParleyView", "", "Game.dll");

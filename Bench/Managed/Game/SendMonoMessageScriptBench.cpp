@@ -7,6 +7,7 @@
 //   object of a list made once.
 
 #include "Bench/Support/BenchmarkMain.h"
+#include "Bench/Support/GameScriptBench.h"
 #include "Bench/Support/StaticScriptCalls.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Threads/Thread.h"
@@ -71,14 +72,8 @@ bool BothWaysReachTheDeclaringScripts()
 
 int main(int argc, char** argv)
 {
-    SendEngineLogToStandardError();
-    Thread::mainThreadId = Thread::GetCurrentThreadID();
-    if (!StartScriptingRuntimeForTests())
+    if (!WakeGameScriptsForBench(kBenchAssembly))
         return 1;
-    const std::string folder = GetEngineAssemblyFolder();
-    WakeScriptManagerForTests({ManagedDataFolderForTests::EngineAssemblyPath(),
-                               folder + "/Parley3Vektu3D.dll", folder + "/Game.dll",
-                               kBenchAssembly});
     gBench = BenchClass("MessageBench");
     if (gBench == nullptr)
         return 1;

@@ -7,6 +7,7 @@
 //   requests with Protocol.
 
 #include "Bench/Support/BenchmarkMain.h"
+#include "Bench/Support/GameScriptBench.h"
 #include "Bench/Support/StaticScriptCalls.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Threads/Thread.h"
@@ -55,14 +56,8 @@ bool BothWaysQueueTheSameRequests()
 
 int main(int argc, char** argv)
 {
-    SendEngineLogToStandardError();
-    Thread::mainThreadId = Thread::GetCurrentThreadID();
-    if (!StartScriptingRuntimeForTests())
+    if (!WakeGameScriptsForBench(kBenchAssembly))
         return 1;
-    const std::string folder = GetEngineAssemblyFolder();
-    WakeScriptManagerForTests({ManagedDataFolderForTests::EngineAssemblyPath(),
-                               folder + "/Parley3Vektu3D.dll", folder + "/Game.dll",
-                               kBenchAssembly});
     gBench = BenchAssemblyClass(kBenchAssembly, "ParleyViewUpdateBench", "ViewUpdateBench");
     MonoClass* viewClass =
         GetMonoManager().GetMonoClassWithAssemblyName("ParleyView", "", "Game.dll");
