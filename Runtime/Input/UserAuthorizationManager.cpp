@@ -8,6 +8,8 @@
 namespace
 {
 const int kAllModes = UserAuthorizationManager::kWebCam | UserAuthorizationManager::kMicrophone;
+// The dialog's game object and its script class share the name.
+const char kDialogName[] = "UserAuthorizationDialog";
 
 // A request refused or answered at once.
 class UserAuthorizationManagerErrorOperation : public AsyncOperation
@@ -102,8 +104,8 @@ Vektu::Component* UserAuthorizationManager::GetAuthorizationDialog()
     Vektu::GameObject* dialog = m_AuthorizationDialog;
     if (dialog == nullptr)
     {
-        dialog = &CreateGameObjectWithHideFlags("", true, Object::kHidden, "Transform",
-                                                "UserAuthorizationDialog", nullptr);
+        dialog = &CreateGameObjectWithHideFlags(kDialogName, true, Object::kHidden, "Transform",
+                                                kDialogName, nullptr);
         m_AuthorizationDialog = PPtr<Vektu::GameObject>(dialog);
     }
     return dialog->QueryComponentImplementation(ClassID(MonoBehaviour));

@@ -100,7 +100,7 @@ TEST(UserAuthorizationManager, APendingRequestHasAHiddenDialogUntilTheReply)
     std::vector<Object*> dialogs;
     Object::FindObjectsOfType(ClassID(GameObject), &dialogs, false);
     ASSERT_EQ(dialogs.size(), 1u) << "made once";
-    EXPECT_STREQ(dialogs[0]->GetName(), "");
+    EXPECT_STREQ(dialogs[0]->GetName(), "UserAuthorizationDialog");
     EXPECT_EQ(dialogs[0]->GetHideFlags(), Object::kHidden);
     EXPECT_NE(static_cast<Vektu::GameObject*>(dialogs[0])
                   ->QueryComponentImplementation(ClassID(Transform)),
