@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
@@ -18,7 +19,7 @@
 #include <algorithm>
 #include <cmath>
 
-IMPLEMENT_CLASS(ParticleSystemRenderer)
+IMPLEMENT_CLASS_HAS_INIT(ParticleSystemRenderer)
 IMPLEMENT_OBJECT_SERIALIZE(ParticleSystemRenderer)
 
 namespace
@@ -105,6 +106,7 @@ ParticleSystemRenderer::ParticleSystemRenderer(MemLabelId label, ObjectCreationM
     , m_SortingFudge(0.0F)
     , m_SortMode(kParticleSortNone)
     , m_CachedMesh(nullptr)
+    , m_MeshNode(this)
     , m_CachedIndices(kMemParticles)
     , m_AABB(AABB::zero)
 {
@@ -112,6 +114,34 @@ ParticleSystemRenderer::ParticleSystemRenderer(MemLabelId label, ObjectCreationM
 }
 
 ParticleSystemRenderer::~ParticleSystemRenderer() = default;
+
+namespace
+{
+ParticleSystemRenderer& RendererOf(void* receiver)
+{
+    return *static_cast<ParticleSystemRenderer*>(static_cast<Object*>(receiver));
+}
+
+void OnDidModifyMesh(void* receiver, int, MessageData&)
+{
+    RendererOf(receiver).UpdateCachedMesh();
+}
+
+// The mesh is being destroyed and may still resolve: the cache is dropped, not rebuilt.
+void OnDidDeleteMesh(void* receiver, int, MessageData&)
+{
+    RendererOf(receiver).ClearCachedMesh();
+}
+} // namespace
+
+void ParticleSystemRenderer::InitializeClass()
+{
+    using Vektu::GameObject;
+    GameObject::RegisterMessageHandler(ClassID(ParticleSystemRenderer), kDidModifyMesh,
+                                       &OnDidModifyMesh, 0);
+    GameObject::RegisterMessageHandler(ClassID(ParticleSystemRenderer), kDidDeleteMesh,
+                                       &OnDidDeleteMesh, 0);
+}
 
 void ParticleSystemRenderer::Reset()
 {
@@ -148,12 +178,22 @@ void ParticleSystemRenderer::SetMesh(PPtr<Mesh> mesh)
     UpdateCachedMesh();
 }
 
-void ParticleSystemRenderer::UpdateCachedMesh()
+void ParticleSystemRenderer::ClearCachedMesh()
 {
     m_CachedMesh = nullptr;
+    m_MeshNode.RemoveFromList();
     m_CachedIndices.clear();
+}
+
+void ParticleSystemRenderer::UpdateCachedMesh()
+{
+    ClearCachedMesh();
     Mesh* mesh = m_Mesh;
-    if (mesh == nullptr || mesh->GetSubMeshCount() != 1)
+    if (mesh == nullptr)
+        return;
+    // Heard while it is not drawable too, so that it is cached once it is.
+    mesh->AddObjectUser(m_MeshNode);
+    if (mesh->GetSubMeshCount() != 1)
         return;
     const SubMesh& subMesh = mesh->GetSubMesh(0);
     const uint16_t* indices = mesh->GetSubMeshBuffer16(0);

@@ -3,6 +3,7 @@
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemGeometry.h"
+#include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class DynamicVBO;
@@ -22,7 +23,8 @@ public:
     ParticleSystemRenderer(MemLabelId label, ObjectCreationMode mode);
     ~ParticleSystemRenderer() override;
 
-    static void InitializeClass() {}
+    // The cached mesh's messages keep the cache in step with it.
+    static void InitializeClass();
     static void CleanupClass() {}
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
@@ -72,8 +74,10 @@ public:
     void SetSortingFudge(float value) { m_SortingFudge = value; }
     PPtr<Mesh> GetMesh() const { return m_Mesh; }
     void SetMesh(PPtr<Mesh> mesh);
-    // Resolves the stored mesh: one with exactly one sub-mesh is kept with its triangle list.
+    // Resolves the stored mesh: one with exactly one sub-mesh is kept with its triangle list. The
+    // mesh's changes cache it again and its destruction drops it.
     void UpdateCachedMesh();
+    void ClearCachedMesh();
     const Mesh* GetCachedMesh() const { return m_CachedMesh; }
     const dynamic_array<uint16_t>& GetCachedIndices() const { return m_CachedIndices; }
 
@@ -107,6 +111,8 @@ private:
     int32_t m_SortMode;
     PPtr<Mesh> m_Mesh;
     Mesh* m_CachedMesh;
+    // Among the stored mesh's users while it resolves.
+    ListNode<Object> m_MeshNode;
     dynamic_array<uint16_t> m_CachedIndices;
     AABB m_AABB;
 };

@@ -96,6 +96,27 @@ namespace VektuTests.ParticleSystems
         }
 
         [Test]
+        public void TheCachedMeshFollowsItsMeshsChangesAndDestruction()
+        {
+            Mesh mesh = MeshOfSubMeshes(1);
+            using (var scene = new ParticleScene())
+            {
+                ParticleSystemRenderer renderer = RendererOf(scene.AddSystem("System"));
+                renderer.mesh = mesh;
+                Assert.IsTrue(ParticleSystemProbe.HasCachedMesh(renderer));
+                mesh.subMeshCount = 2;
+                mesh.SetTriangles(new[] { 0, 2, 3 }, 1);
+                Assert.IsFalse(ParticleSystemProbe.HasCachedMesh(renderer), "given a second sub-mesh");
+                mesh.subMeshCount = 1;
+                Assert.IsTrue(ParticleSystemProbe.HasCachedMesh(renderer), "one sub-mesh again");
+                // The cache would otherwise keep the destroyed mesh's address for the next draw.
+                Object.DestroyImmediate(mesh);
+                Assert.IsFalse(ParticleSystemProbe.HasCachedMesh(renderer), "destroyed");
+                Assert.IsNull(renderer.mesh);
+            }
+        }
+
+        [Test]
         public void ADestroyedRendererRaisesTheNullReference()
         {
             var scene = new ParticleScene();
