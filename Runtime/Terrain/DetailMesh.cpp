@@ -11,6 +11,7 @@
 #include "Runtime/Terrain/DetailDatabase.h"
 #include "Runtime/Terrain/PerlinNoise.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Utilities/StrideIterator.h"
 
 #include <algorithm>
 
@@ -227,15 +228,32 @@ void DetailDatabase::GenerateMesh(Mesh& mesh, int px, int py, const Vector3f& te
                 }
             }
     }
+    // One layout of every channel at once: setting them one by one re-lays the vertices out.
     mesh.Clear();
     const uint32_t count = uint32_t(placedVertices);
-    mesh.SetVertices(scratch.positions.data(), count);
-    mesh.SetNormals(scratch.normals.data(), count);
-    mesh.SetColors(scratch.colors.data(), count);
-    mesh.SetUv(0, scratch.uvs.data(), count);
-    mesh.SetUv(1, scratch.terrainUVs.data(), count);
+    const uint32_t channels = kShaderChannelsVertex | kShaderChannelsNormal | kShaderChannelsColor |
+                              kShaderChannelsTexCoord0 | kShaderChannelsTexCoord1 |
+                              (billboard ? uint32_t(kShaderChannelsTangent) : 0U);
+    mesh.ResizeVertices(count, channels);
+    const Vector3f* positions = scratch.positions.data();
+    strided_copy(positions, positions + count,
+                 mesh.GetChannelBegin<Vector3f>(kShaderChannelVertex));
+    const Vector3f* normals = scratch.normals.data();
+    strided_copy(normals, normals + count, mesh.GetChannelBegin<Vector3f>(kShaderChannelNormal));
+    const ColorRGBA32* colors = scratch.colors.data();
+    strided_copy(colors, colors + count, mesh.GetChannelBegin<ColorRGBA32>(kShaderChannelColor));
+    const Vector2f* uvs = scratch.uvs.data();
+    strided_copy(uvs, uvs + count, mesh.GetChannelBegin<Vector2f>(kShaderChannelTexCoord0));
+    const Vector2f* terrainUVs = scratch.terrainUVs.data();
+    strided_copy(terrainUVs, terrainUVs + count,
+                 mesh.GetChannelBegin<Vector2f>(kShaderChannelTexCoord1));
     if (billboard)
-        mesh.SetTangents(scratch.tangents.data(), count);
+    {
+        const Vector4f* tangents = scratch.tangents.data();
+        strided_copy(tangents, tangents + count,
+                     mesh.GetChannelBegin<Vector4f>(kShaderChannelTangent));
+    }
+    mesh.SetChannelsDirty(channels, false);
     mesh.SetTriangles(scratch.indices.data(), uint32_t(placedIndices), 0, false);
     mesh.RecalculateBounds();
     if (billboard)

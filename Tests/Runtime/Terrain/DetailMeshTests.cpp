@@ -1,8 +1,11 @@
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/MeshFilter.h"
+#include "Runtime/Filters/Renderer.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector4f.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Terrain/DetailDatabase.h"
 #include "Runtime/Terrain/PerlinNoise.h"
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
@@ -230,5 +233,43 @@ TEST_F(DetailMeshTest, TwoBuildsAreIdenticalAndAMeshStopsAtFiftyThousandVertices
                                             &vertices, &indices);
     EXPECT_EQ(vertices, 50000);
     EXPECT_EQ(indices, 75000);
+}
+
+// Billboards read four corner offsets: a mesh of five vertices set to billboard has no offsets
+// for its fifth and makes nothing, while as a lit mesh it is placed whole.
+TEST_F(DetailMeshTest, AMeshOfMoreThanFourVerticesMakesNoBillboards)
+{
+    Vektu::Material& material = MakeMaterial(MakeShader(ColorTexture("Test/Rock")));
+    Mesh& rock = Track(CreateObjectFromCode<Mesh>());
+    const Vector3f vertices[5] = {Vector3f(0, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 0, 0),
+                                  Vector3f(1, 1, 0), Vector3f(0.5F, 2, 0)};
+    const Vector2f uvs[5] = {Vector2f(0, 0), Vector2f(0, 1), Vector2f(1, 0), Vector2f(1, 1),
+                             Vector2f(0.5F, 1)};
+    const uint16_t triangles[9] = {0, 1, 2, 2, 1, 3, 1, 4, 3};
+    rock.SetVertices(vertices, 5);
+    rock.SetUv(0, uvs, 5);
+    rock.SetTriangles(triangles, 9, 0, false);
+    Vektu::GameObject& object = CreateGameObject("rock", "MeshFilter", "MeshRenderer", nullptr);
+    object.GetComponentT<MeshFilter>().SetSharedMesh(&rock);
+    Renderer& renderer = *object.QueryComponentT<Renderer>();
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(&material, 0);
+    std::vector<DetailPrototype> layers(2);
+    for (DetailPrototype& layer : layers)
+    {
+        layer.usePrototypeMesh = 1;
+        layer.prototype = &object;
+    }
+    layers[0].renderMode = kDetailBillboard;
+    layers[1].renderMode = kDetailMeshLit;
+    details().SetDetailPrototypes(layers);
+    Fill(0, 0, 2, 2, 0, 1);
+    EXPECT_EQ(Build(0, 0, kDetailBillboard), nullptr);
+    Fill(0, 0, 2, 2, 1, 1);
+    Mesh* lit = Build(0, 0, kDetailMeshLit);
+    ASSERT_NE(lit, nullptr);
+    EXPECT_EQ(lit->GetVertexCount(), 20U);
+    EXPECT_EQ(lit->GetSubMesh(0).indexCount, 36U);
+    DestroyObjectHighLevel(&object);
 }
 } // namespace
