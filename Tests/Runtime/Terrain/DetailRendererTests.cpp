@@ -6,8 +6,10 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/ScalarMath.h"
+#include "Runtime/Misc/ManagerLoading.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Terrain/DetailRenderer.h"
@@ -250,5 +252,26 @@ TEST_F(DetailRendererTest, GrassShowsOnItsHalfAndNotBeyondTheViewDistance)
         for (int x = 0; x < kSize; x += 4)
             seen += green(headless.ReadPixel(x, y)) ? 1 : 0;
     EXPECT_EQ(seen, 0);
+}
+
+TEST_F(DetailRendererTest, TheWaveAdvancesByTheFrameTimeTimesTheStrength)
+{
+    TimeManager* time = static_cast<TimeManager*>(CreateManager(ClassID(TimeManager)));
+    SetManagerPtrInContext(ManagerContext::kTimeManager, time);
+    // The second update after a reset advances by one nominal step of 0.02 s.
+    time->ResetTime();
+    time->Update();
+    time->Update();
+    ASSERT_FLOAT_EQ(time->GetDeltaTime(), 0.02F);
+    std::vector<IntermediateRenderer*> draws = Render(Vector3f(16.0F, 6.0F, -4.0F), 30.0F);
+    EXPECT_FLOAT_EQ(m_Renderer->GetWaveTime(), 0.02F * 0.5F * 0.05F);
+    draws = Render(Vector3f(16.0F, 6.0F, -4.0F), 30.0F);
+    EXPECT_FLOAT_EQ(m_Renderer->GetWaveTime(), 2.0F * 0.02F * 0.5F * 0.05F);
+    ASSERT_FALSE(draws.empty());
+    const float* wave = PropertyValues(*draws[0], "_WaveAndDistance");
+    ASSERT_NE(wave, nullptr);
+    EXPECT_FLOAT_EQ(wave[0], m_Renderer->GetWaveTime());
+    SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
+    DestroySingleObject(time);
 }
 } // namespace
