@@ -71,6 +71,9 @@ TextureColorSpace Texture::GetUploadColorSpace() const
 
 void Texture::ApplySettings()
 {
+    // Without a device (a texture a script makes in a server) the settings wait for the upload.
+    if (GetGfxDevicePtr() == nullptr)
+        return;
     m_TextureSettings.Apply(m_TexID, GetDimension(), HasMipMap(), GetUploadColorSpace());
     NotifyMipBiasChanged();
 }

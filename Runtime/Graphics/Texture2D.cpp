@@ -333,7 +333,7 @@ TextureID Texture2D::GetUnscaledTextureID() const
 void Texture2D::ApplySettings()
 {
     Super::ApplySettings();
-    if (m_UnscaledTextureUploaded)
+    if (m_UnscaledTextureUploaded && GetGfxDevicePtr() != nullptr)
         m_TextureSettings.Apply(GetUnscaledTextureID(), GetDimension(), HasMipMap(),
                                 GetUploadColorSpace());
 }

@@ -124,4 +124,19 @@ TEST_F(TextureWithoutDeviceTest, LoadingKeepsThePixelsAndUploadsNothing)
     EXPECT_TRUE(flat.IsUploaded());
     EXPECT_EQ(flat.GetRawImageData(), nullptr);
 }
+
+// A script's new texture in such a process: its settings change without reaching a device.
+TEST_F(TextureWithoutDeviceTest, SettingsChangeWithoutADevice)
+{
+    Texture2D& flat = Make(4, 1, kTextureFormatRGBA32);
+    GfxDevice* device = GetGfxDevicePtr();
+    SetGfxDevice(nullptr);
+    flat.ApplySettings();
+    flat.SetFilterMode(kTexFilterNearest);
+    flat.SetWrapMode(kTexWrapClamp);
+    SetGfxDevice(device);
+    EXPECT_EQ(flat.GetSettings().m_FilterMode, kTexFilterNearest);
+    flat.UpdateImageData();
+    EXPECT_TRUE(flat.IsUploaded());
+}
 } // namespace

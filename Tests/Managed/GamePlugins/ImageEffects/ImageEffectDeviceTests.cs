@@ -1,0 +1,182 @@
+using System;
+using VektuEngine;
+using VektuTesting;
+using VektuTests.ImageEffects;
+using Object = VektuEngine.Object;
+
+namespace ImageEffectTests
+{
+    // The effects on the real device: a 64 x 64 camera drawing quads on a background, its picture
+    // probed at a few pixels.
+    public class ImageEffectDeviceTests
+    {
+        static readonly Type[] kOffEffects = { typeof(ColorCorrectionEffect), typeof(GrayscaleEffect),
+                                               typeof(EdgeDetectEffect), typeof(TwirlEffect), typeof(VortexEffect) };
+
+        public ImageEffectDeviceTests()
+        {
+            Assert.IsTrue(EffectProbe.NewLevel(), "no headless GL device");
+        }
+
+        static Camera Viewer(Color background)
+        {
+            var viewer = new GameObject("Viewer", typeof(Camera));
+            viewer.transform.position = new Vector3(0, 0, -5);
+            viewer.camera.clearFlags = CameraClearFlags.SolidColor;
+            viewer.camera.backgroundColor = background;
+            return viewer.camera;
+        }
+
+        static T AddEffect<T>(Camera viewer) where T : Component
+        {
+            EffectProbe.RegisterRuntimeScript(typeof(T));
+            return viewer.gameObject.AddComponent<T>();
+        }
+
+        static Color32 Frame(int x, int y)
+        {
+            EffectProbe.RenderCameras();
+            return EffectProbe.ReadPixel(null, x, y);
+        }
+
+        [Test]
+        public void SepiaTurnsSaturatedRedBrownish()
+        {
+            Camera viewer = Viewer(Color.red);
+            var sepia = AddEffect<SepiaToneEffect>(viewer);
+            sepia.shader = EffectProbe.EffectShader("SepiaToneEffect-shader");
+            sepia.Start();
+            Assert.IsTrue(sepia.enabled, "sepia draws on this device");
+            Color32 toned = Frame(32, 32);
+            Assert.IsTrue(toned.r > toned.g && toned.g > toned.b && toned.b > 0, toned.ToString());
+            Assert.IsTrue(toned.r < 240, toned.ToString());
+            Object.DestroyImmediate(viewer.gameObject);
+        }
+
+        // A white quad over the left half of a black picture, its edge at the centre column.
+        [Test]
+        public void BlurSoftensAnEdge()
+        {
+            Vector3 left = new Vector3(-1.0f, 0.0f, -3.0f);
+            Color white = Color.white;
+            GameObject quad = EffectProbe.MakeQuad("left", ref left, ref white);
+            Camera viewer = Viewer(Color.black);
+            int edge = -1;
+            bool inQuad = false;
+            for (int x = 0; x < 64 && edge < 0; x++)
+            {
+                bool lit = Frame(x, 32).r >= 128;
+                if (inQuad && !lit)
+                    edge = x;
+                inQuad |= lit;
+            }
+            Assert.IsTrue(edge > 8 && edge < 56, "the quad's edge is in view: " + edge);
+            Assert.IsTrue(Frame(edge - 3, 32).r > 240 && Frame(edge + 2, 32).r < 15, "sharp without the blur");
+
+            var blur = AddEffect<BlurEffect>(viewer);
+            blur.blurShader = EffectProbe.EffectShader("BlurEffect-blurShader");
+            blur.Start();
+            Assert.IsTrue(blur.enabled, "the blur draws on this device");
+            Color32 inside = Frame(edge - 3, 32);
+            Color32 outside = Frame(edge + 2, 32);
+            Assert.IsTrue(inside.r < 240 || outside.r > 15, "softened: " + inside + " " + outside);
+            Color32 quadSide = Frame(edge - 10, 32);
+            Color32 farSide = Frame(edge + 14, 32);
+            Assert.IsTrue(quadSide.r > 150 && farSide.r < 40, "away from the edge: " + quadSide + " " + farSide);
+            blur.enabled = false;
+            Object.DestroyImmediate(viewer.gameObject);
+            Object.DestroyImmediate(quad);
+        }
+
+        [Test]
+        public void GlowBrightensAroundAWhiteSquare()
+        {
+            Vector3 centre = Vector3.zero;
+            Color white = Color.white;
+            GameObject quad = EffectProbe.MakeQuad("square", ref centre, ref white);
+            Camera viewer = Viewer(Color.black);
+            int edge = -1;
+            for (int x = 32; x < 64 && edge < 0; x++)
+            {
+                if (Frame(x, 32).r < 128)
+                    edge = x;
+            }
+            Assert.IsTrue(edge > 33 && edge < 60, "the square's edge is in view: " + edge);
+            int beside = edge + 2;
+            Assert.IsTrue(Frame(beside, 32).r < 10, "black beside the square without the glow");
+
+            var glow = AddEffect<GlowEffect>(viewer);
+            glow.compositeShader = EffectProbe.EffectShader("GlowEffect-compositeShader");
+            glow.blurShader = EffectProbe.EffectShader("GlowEffect-blurShader");
+            glow.downsampleShader = EffectProbe.EffectShader("GlowEffect-downsampleShader");
+            glow.glowColor = new Color(1, 1, 1, 1);
+            glow.Start();
+            Assert.IsTrue(glow.enabled, "the glow draws on this device");
+            Color32 glowing = Frame(beside, 32);
+            Assert.IsTrue(glowing.r > 20, "brighter beside the square: " + glowing);
+            Assert.IsTrue(Frame(32, 32).r > 240, "the square stays white");
+            Assert.IsTrue(Frame(2, 2).r < 10, "far corners stay black");
+            glow.enabled = false;
+            Object.DestroyImmediate(viewer.gameObject);
+            Object.DestroyImmediate(quad);
+        }
+
+        [Test]
+        public void TheEffectsThatNeedFragmentProgramsTurnOffAndLeaveThePictureAlone()
+        {
+            foreach (Type type in kOffEffects)
+            {
+                Camera viewer = Viewer(new Color(0.2f, 0.6f, 0.4f, 1.0f));
+                Color32 plain = Frame(20, 40);
+                EffectProbe.RegisterRuntimeScript(type);
+                var effect = (ImageEffectBase)viewer.gameObject.AddComponent(type);
+                effect.shader = EffectProbe.EffectShader(type.Name + "-shader");
+                Assert.IsFalse(effect.shader.isSupported, type.Name);
+                effect.Start();
+                Assert.IsFalse(effect.enabled, type.Name);
+                Assert.AreEqual(plain, Frame(20, 40), type.Name);
+                Object.DestroyImmediate(viewer.gameObject);
+            }
+        }
+
+        [Test]
+        public void WithoutRenderTexturesAllEightTurnOff()
+        {
+            Camera viewer = Viewer(Color.red);
+            var sepia = AddEffect<SepiaToneEffect>(viewer);
+            sepia.shader = EffectProbe.EffectShader("SepiaToneEffect-shader");
+            var blur = AddEffect<BlurEffect>(viewer);
+            blur.blurShader = EffectProbe.EffectShader("BlurEffect-blurShader");
+            var glow = AddEffect<GlowEffect>(viewer);
+            glow.compositeShader = EffectProbe.EffectShader("GlowEffect-compositeShader");
+            glow.blurShader = EffectProbe.EffectShader("GlowEffect-blurShader");
+            glow.downsampleShader = EffectProbe.EffectShader("GlowEffect-downsampleShader");
+            var others = new ImageEffectBase[kOffEffects.Length];
+            for (int i = 0; i < kOffEffects.Length; i++)
+            {
+                EffectProbe.RegisterRuntimeScript(kOffEffects[i]);
+                others[i] = (ImageEffectBase)viewer.gameObject.AddComponent(kOffEffects[i]);
+                others[i].shader = EffectProbe.EffectShader(kOffEffects[i].Name + "-shader");
+            }
+            RenderTexture.enabled = false;
+            try
+            {
+                sepia.Start();
+                blur.Start();
+                glow.Start();
+                foreach (ImageEffectBase other in others)
+                    other.Start();
+                Assert.IsFalse(sepia.enabled || blur.enabled || glow.enabled);
+                foreach (ImageEffectBase other in others)
+                    Assert.IsFalse(other.enabled, other.GetType().Name);
+            }
+            finally
+            {
+                RenderTexture.enabled = true;
+            }
+            Color32 plain = Frame(32, 32);
+            Assert.AreEqual(new Color32(255, 0, 0, 255), new Color32(plain.r, plain.g, plain.b, 255));
+            Object.DestroyImmediate(viewer.gameObject);
+        }
+    }
+}
