@@ -345,12 +345,24 @@ private:
     std::vector<uint32_t> m_Handles;
 };
 
+// A call this device makes to itself (its own instantiation, a call for everyone) comes from its
+// own address, which its player table does not list: the sender is this device's own player, as
+// the peers that receive the same call see it.
+int SenderIndex(const NetworkManager* manager, NetKit::SystemAddress sender)
+{
+    if (manager == nullptr)
+        return -1;
+    if (sender == manager->GetPlayerAddress())
+        return manager->GetPlayerID();
+    return manager->GetIndexFromSystemAddress(sender);
+}
+
 NetworkMessageInfo CallInfo(NetKit::SystemAddress sender, NetworkViewID viewID, uint64_t timestamp)
 {
     NetworkManager* manager = GetNetworkManagerPtr();
     NetworkMessageInfo info;
     info.timestamp = TimestampToSeconds(timestamp);
-    info.sender = manager != nullptr ? manager->GetIndexFromSystemAddress(sender) : -1;
+    info.sender = SenderIndex(manager, sender);
     info.viewID = viewID;
     return info;
 }

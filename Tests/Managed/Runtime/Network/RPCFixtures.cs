@@ -168,12 +168,12 @@ namespace VektuTests.Network
         }
     }
 
-    // Reports its network instantiation with its object's name.
+    // Reports its network instantiation with its object's name and the sender's index.
     public class Spawned : MonoBehaviour
     {
         void OnNetworkInstantiate(NetworkMessageInfo info)
         {
-            Calls.Add("Spawned.OnNetworkInstantiate " + gameObject.name);
+            Calls.Add("Spawned.OnNetworkInstantiate " + gameObject.name + " from " + info.sender.index);
         }
     }
 

@@ -170,6 +170,15 @@ TEST_F(RPCLoopbackTest, ACallForEveryoneRunsHereFirstThenOnThePeers)
     EXPECT_EQ(Calls(), "Receiver.Pair 3 1.5") << "the server's own copy runs at once";
     EXPECT_EQ(CallsAfterPumping(2), "Receiver.Pair 3 1.5 Receiver.Pair 3 1.5")
         << "then each client's";
+
+    // Here and on the peers the sender is the server, player 0.
+    serverView->RPCCall("WithInfo", kRPCAll, Arguments("IntFloat"));
+    const std::string local = Calls();
+    EXPECT_EQ(local.rfind("WithInfo 3 1.5 0 ", 0), 0U) << local;
+    const std::string remote = CallsAfterPumping(2);
+    const size_t first = remote.find("WithInfo 3 1.5 0 ");
+    EXPECT_NE(first, std::string::npos) << remote;
+    EXPECT_NE(remote.find("WithInfo 3 1.5 0 ", first + 1), std::string::npos) << remote;
 }
 
 TEST_F(RPCLoopbackTest, AClientCallReachesTheServerWithItsSender)
@@ -280,7 +289,9 @@ TEST_F(RPCLoopbackTest, InstantiationCallsEveryScriptOfTheCopyAndNamesAMissingOn
     ASSERT_NE(clone, nullptr);
     AddToCleanup(*GetGameObjectPtr(*clone));
     EXPECT_EQ(Calls(),
-              "Spawned.OnNetworkInstantiate Spawn(Clone) Spawned.OnNetworkInstantiate Part");
+              "Spawned.OnNetworkInstantiate Spawn(Clone) from 0 Spawned.OnNetworkInstantiate Part "
+              "from 0")
+        << "the server's own copy names the server as its sender";
     EXPECT_TRUE(log.Contains("Network instantiated object, Broken, has a missing script component "
                              "attached"))
         << log.Console();
