@@ -227,6 +227,7 @@ bool DataFolderBuilder::Build(const std::string& folder, std::vector<std::string
         MakeBuiltinResources();
         MakeGlobalManagers(folder);
         MakeDefaultSkin();
+        MakeAuthorizationDialogScript();
         MakeSharedAssetsFiles();
         MakeScripts();
         MakeAssets();

@@ -222,6 +222,11 @@ private:
     // The default GUI skin (DefaultSkin) and its script among the built-in resources, once the
     // script manager is awake; its textures are made with the other built-in resources.
     void MakeDefaultSkin();
+    // The authorization dialog's script among the built-in resources; its images are made with
+    // the skin's textures.
+    void MakeAuthorizationDialogScript();
+    MonoScript* MakeBuiltinScript(int fileID, const char* className, int scriptType);
+    void SortBuiltinResourcesFile();
     // "asset GUISkin": a script data object of the engine's skin class, with the default look
     // under the description's own fields.
     static bool IsSkinAssetClass(const std::string& className);

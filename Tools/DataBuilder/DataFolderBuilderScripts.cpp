@@ -122,4 +122,9 @@ void DataFolderBuilder::ListScripts(Object& scriptManager)
     for (const auto& script : m_Scripts)
         manager.GetScriptManager().GetAllScripts().insert(
             PPtr<MonoScript>(script.second->GetInstanceID()));
+    // The built-in scripts too, which the engine makes objects of by class name.
+    for (const auto& resource : m_BuiltinResources)
+        if (resource.second->IsDerivedFrom(ClassID(MonoScript)))
+            manager.GetScriptManager().GetAllScripts().insert(
+                PPtr<MonoScript>(resource.second->GetInstanceID()));
 }

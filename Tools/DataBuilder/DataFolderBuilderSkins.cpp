@@ -1,6 +1,7 @@
 // The GUI skins: the built-in default skin with its textures among the built-in resources, and
 // the skins a description declares ("asset GUISkin"), each a script data object of the engine
-// assembly's GUISkin class, stored through its script's own transfer.
+// assembly's GUISkin class, stored through its script's own transfer; and the script of the
+// built-in authorization dialog, which makes a skin of its own.
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -16,7 +17,42 @@ const int kSkinScriptFileID = 12001;
 const char kSkinClass[] = "GUISkin";
 const char kSkinNamespace[] = "VektuEngine";
 const char kSkinAssembly[] = "VektuEngine.dll";
+const int kDialogScriptFileID = 11999;
+const char kDialogClass[] = "UserAuthorizationDialog";
 } // namespace
+
+// A script asset of the engine assembly's class among the built-in resources, under the class's
+// name; null, with the error, when the class is not of the script type.
+MonoScript* DataFolderBuilder::MakeBuiltinScript(int fileID, const char* className, int scriptType)
+{
+    Object* script = Make(m_BuiltinResourcesFile, ClassID(MonoScript), fileID);
+    m_BuiltinResources.emplace_back(className, script);
+    SetField(*script, "m_Name", FieldValue::String(className), 0);
+    SetField(*script, "m_ClassName", FieldValue::String(className), 0);
+    SetField(*script, "m_Namespace", FieldValue::String(kSkinNamespace), 0);
+    SetField(*script, "m_AssemblyName", FieldValue::String(kSkinAssembly), 0);
+    MonoScript& builtin = static_cast<MonoScript&>(*script);
+    builtin.RebuildFromAwake();
+    if (builtin.GetScriptType() == scriptType)
+        return &builtin;
+    m_Errors->push_back(std::string("the built-in resources need the class ") + kSkinNamespace +
+                        "." + className + " of Managed/" + kSkinAssembly);
+    return nullptr;
+}
+
+void DataFolderBuilder::MakeAuthorizationDialogScript()
+{
+    MakeBuiltinScript(kDialogScriptFileID, kDialogClass,
+                      MonoScript::kScriptTypeMonoBehaviourDerived);
+    SortBuiltinResourcesFile();
+}
+
+void DataFolderBuilder::SortBuiltinResourcesFile()
+{
+    std::sort(m_BuiltinResourcesFile.objects.begin(), m_BuiltinResourcesFile.objects.end(),
+              [](const StoredFile::Entry& a, const StoredFile::Entry& b)
+              { return a.fileID < b.fileID; });
+}
 
 bool DataFolderBuilder::IsSkinAssetClass(const std::string& className)
 {
@@ -25,27 +61,15 @@ bool DataFolderBuilder::IsSkinAssetClass(const std::string& className)
 
 void DataFolderBuilder::MakeDefaultSkin()
 {
-    Object* script = Make(m_BuiltinResourcesFile, ClassID(MonoScript), kSkinScriptFileID);
-    m_BuiltinResources.emplace_back(DefaultSkin::kScriptResource, script);
-    SetField(*script, "m_Name", FieldValue::String(kSkinClass), 0);
-    SetField(*script, "m_ClassName", FieldValue::String(kSkinClass), 0);
-    SetField(*script, "m_Namespace", FieldValue::String(kSkinNamespace), 0);
-    SetField(*script, "m_AssemblyName", FieldValue::String(kSkinAssembly), 0);
-    MonoScript& skinScript = static_cast<MonoScript&>(*script);
-    skinScript.RebuildFromAwake();
-    if (skinScript.GetScriptType() != MonoScript::kScriptTypeScriptableObjectDerived)
-    {
-        m_Errors->push_back(std::string("the default GUI skin needs the class ") + kSkinNamespace +
-                            "." + kSkinClass + " of Managed/" + kSkinAssembly);
+    MonoScript* skinScript = MakeBuiltinScript(kSkinScriptFileID, DefaultSkin::kScriptResource,
+                                               MonoScript::kScriptTypeScriptableObjectDerived);
+    if (skinScript == nullptr)
         return;
-    }
     Object* skin = Make(m_BuiltinResourcesFile, ClassID(MonoBehaviour), kSkinFileID);
     m_BuiltinResources.emplace_back(DefaultSkin::kSkinResource, skin);
-    SetScriptComponentScript(*skin, &skinScript, nullptr);
+    SetScriptComponentScript(*skin, skinScript, nullptr);
     SetSkinLook(*skin, DefaultSkin::Fields(), 0);
-    std::sort(m_BuiltinResourcesFile.objects.begin(), m_BuiltinResourcesFile.objects.end(),
-              [](const StoredFile::Entry& a, const StoredFile::Entry& b)
-              { return a.fileID < b.fileID; });
+    SortBuiltinResourcesFile();
 }
 
 Object* DataFolderBuilder::MakeSkinAsset(StoredFile& file, const AssetDescription& asset)

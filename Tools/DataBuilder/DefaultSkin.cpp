@@ -56,6 +56,13 @@ const PanelLook kPanels[] = {
     {"GameSkin/textfield.png", 16, 16, 0.08F, 0.45F, 1.0F, 0, false},
     {"GameSkin/textfield hover.png", 16, 16, 0.10F, 0.65F, 1.0F, 0, false},
     {"GameSkin/textfield on.png", 16, 16, 0.10F, 0.95F, 1.0F, 0, false},
+    // The authorization dialog's own look, which it loads by these names.
+    {"Authorization/box.png", 16, 16, 0.24F, 0.55F, 0.90F, 0, false},
+    {"Authorization/button.png", 16, 16, 0.34F, 0.72F, 1.0F, 0, false},
+    {"Authorization/button hover.png", 16, 16, 0.44F, 0.88F, 1.0F, 0, false},
+    {"Authorization/button pressed.png", 16, 16, 0.20F, 0.62F, 1.0F, 0, false},
+    {"Authorization/window.png", 32, 32, 0.14F, 0.50F, 0.97F, 16, false},
+    {"Authorization/icon.png", 32, 32, 0.30F, 0.85F, 1.0F, 0, true},
 };
 
 uint8_t Byte(float value)

@@ -11,7 +11,8 @@ class Texture2D;
 // lighter still, focused text fields with a bright edge), and the stored fields of the skin's
 // twenty styles that use them: nine-slice borders matching the images, padding and margins
 // fitting the 16-pixel built-in font, text colours readable on their backgrounds and the skin's
-// font, the built-in "Arial.ttf". The fields are set by their stored names, as a description sets
+// font, the built-in "Arial.ttf"; the authorization dialog's backgrounds and icon are drawn the
+// same way. The fields are set by their stored names, as a description sets
 // a script's fields, so the skin goes through its script's own transfer.
 class DefaultSkin
 {

@@ -182,9 +182,13 @@ TEST_F(DataFolderBuilderTest, ScriptManagerListsTheAssembliesAndTheScriptAssetsO
     std::set<int> listed;
     for (const PPtr<MonoScript>& script : manager->GetScriptManager().GetAllScripts())
         listed.insert(script.GetInstanceID());
-    EXPECT_EQ(listed, (std::set<int>{
-                          m_Manager->GetInstanceIDFromPathAndFileID("sharedassets0.assets", 2),
-                          m_Manager->GetInstanceIDFromPathAndFileID("sharedassets0.assets", 3)}));
+    // Beside the built-in scripts of the skin and the authorization dialog.
+    const char* builtin = PersistentManager::kBuiltinResourcesPath;
+    EXPECT_EQ(listed,
+              (std::set<int>{m_Manager->GetInstanceIDFromPathAndFileID("sharedassets0.assets", 2),
+                             m_Manager->GetInstanceIDFromPathAndFileID("sharedassets0.assets", 3),
+                             m_Manager->GetInstanceIDFromPathAndFileID(builtin, 11999),
+                             m_Manager->GetInstanceIDFromPathAndFileID(builtin, 12001)}));
     MonoScript* mover = Load<MonoScript>("sharedassets0.assets", 2);
     ASSERT_NE(mover, nullptr);
     EXPECT_EQ(mover->GetName(), std::string("Mover"));

@@ -2,6 +2,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TransferScriptInstance.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
@@ -104,6 +105,34 @@ TEST_F(DefaultSkinWriterTest, TheSkinTexturesAreBorderedPanelsOfDistinctStates)
     const ColorRGBA32 textField = Corner(*Builtin<Texture2D>(11024));
     const ColorRGBA32 focused = Corner(*Builtin<Texture2D>(11025));
     EXPECT_GT(focused.r, textField.r) << "a focused field's edge is brighter";
+}
+
+TEST_F(DefaultSkinWriterTest, TheAuthorizationDialogsScriptAndImagesAreBuiltInAndItsScriptsListed)
+{
+    ASSERT_EQ(Build("level First\n"), std::vector<std::string>());
+    MonoManager* manager = LoadScriptManager();
+    ASSERT_NE(manager, nullptr);
+    MonoScript* script = Builtin<MonoScript>(11999);
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->GetScriptFullClassName(), "VektuEngine.UserAuthorizationDialog");
+    EXPECT_EQ(script->GetScriptType(), MonoScript::kScriptTypeMonoBehaviourDerived);
+    EXPECT_EQ(manager->GetScriptManager().FindRuntimeScript("UserAuthorizationDialog"), script)
+        << "the authorization manager adds it by class name";
+    EXPECT_NE(manager->GetScriptManager().FindRuntimeScript("GUISkin"), nullptr)
+        << "and the dialog makes its skin by class name";
+
+    // icon, box, button, hover, pressed, window.
+    std::vector<ColorRGBA32> centres;
+    for (int fileID = 11101; fileID <= 11106; ++fileID)
+    {
+        Texture2D* texture = Builtin<Texture2D>(fileID);
+        ASSERT_NE(texture, nullptr) << fileID;
+        EXPECT_TRUE(texture->IsPowerOfTwo()) << texture->GetName();
+        EXPECT_FALSE(SameColor(Centre(*texture), Corner(*texture))) << texture->GetName();
+        centres.push_back(Centre(*texture));
+    }
+    EXPECT_FALSE(SameColor(centres[2], centres[3])) << "hover stands out of the button";
+    EXPECT_FALSE(SameColor(centres[2], centres[4])) << "and so does pressed";
 }
 
 TEST_F(DefaultSkinWriterTest, TheSkinIsAScriptDataObjectWhoseStylesTakeTheTexturesAndTheFont)

@@ -103,7 +103,7 @@ TEST_F(BuiltinResourceManagerTest, TheTableIsSortedByNameThenClassAndBoundToTheR
 {
     const std::vector<BuiltinResourceManager::Resource>& table =
         GetBuiltinResourceManager().GetResources();
-    EXPECT_EQ(table.size(), 118u);
+    EXPECT_EQ(table.size(), 124u);
     EXPECT_TRUE(std::is_sorted(table.begin(), table.end(),
                                [](const auto& a, const auto& b)
                                {
@@ -120,6 +120,8 @@ TEST_F(BuiltinResourceManagerTest, TheTableIsSortedByNameThenClassAndBoundToTheR
                  {"Arial.ttf", ClassID(Material), 10100},
                  {"Normal-VertexLit.shader", ClassID(Shader), 6},
                  {"GameSkin/textfield hover.png", ClassID(Texture2D), 11026},
+                 {"Authorization/window.png", ClassID(Texture2D), 11106},
+                 {"UserAuthorizationDialog", ClassID(MonoScript), 11999},
                  {"Terrain", ClassID(MonoScript), 12000},
                  {"TerrainSplat-AddPass.shader", ClassID(Shader), 41}};
     for (const auto& test : cases)
