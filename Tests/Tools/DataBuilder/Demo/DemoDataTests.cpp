@@ -149,6 +149,17 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
                      "DemoMenu: pressed Start in frame 7\n",
                      "TouchProbe: MouseUp at 160 260 clicks 1\n",
                      "Quitter: quitting\n"}));
+    // The press on the badge, held for a frame, reaches it as mouse messages; moving on to Start
+    // takes the mouse off it.
+    EXPECT_TRUE(PrintedInOrder(
+        run.output,
+        {"Quitter: Awake in level Second\n", "Badge: OnMouseDown\n", "Badge: OnMouseEnter\n",
+         "Badge: OnMouseOver\n", "Badge: OnMouseDrag\n", "Badge: OnMouseUpAsButton\n",
+         "Badge: OnMouseUp\n", "Badge: OnMouseExit\n", "DemoMenu: pressed Start in frame 7\n"}));
+    // The 320 x 480 screen is too small for the authorization dialog, which refuses the request.
+    EXPECT_TRUE(PrintedInOrder(run.output, {"Quitter: Awake in level Second\n",
+                                            "authorization dialog; the request is denied.",
+                                            "AccessRequester: request done, granted False\n"}));
     EXPECT_NE(run.output.find("Sampler: Demo Bob at 0.25000 s, position y 0.84375\n"),
               std::string::npos)
         << run.output;
