@@ -109,6 +109,27 @@ namespace GameParleyTests
         }
 
         [Test]
+        public void TheCreatorsOwnCopyHearsItsSpawnWithItselfAsSender()
+        {
+            try
+            {
+                GameObject prefab = Prefab();
+                var ids = new[] {new ParleyViewID(1, peer.mLocalActor), new ParleyViewID(2, peer.mLocalActor)};
+                Hashtable record = peer.SendInstantiate("Drone", Vector3.zero, Quaternion.identity, 0, ids, null);
+                GameObject created = peer.DoInstantiate(record, peer.mLocalActor, prefab);
+                Assert.IsTrue(ReferenceEquals(created, peer.instantiations[(int)record[(byte)7]]));
+                Assert.IsTrue(ReferenceEquals(peer.mLocalActor, SpawnRecorder.Infos[0].sender));
+                Assert.AreEqual(record[(byte)6], SpawnRecorder.Infos[0].timeMs, "the time the receivers get");
+                Assert.AreEqual("2001 0 0 registered|2002 0 0 registered|0 0 null unregistered",
+                                string.Join("|", SpawnRecorder.Views.ToArray()), "no data is an empty array");
+            }
+            finally
+            {
+                Clean();
+            }
+        }
+
+        [Test]
         public void TheCounterWarnsWrapsAndPassesOverLiveObjects()
         {
             try
