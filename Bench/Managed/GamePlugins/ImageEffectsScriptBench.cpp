@@ -1,0 +1,159 @@
+// One frame of each image effect that draws on this device, at 480 x 320 on the headless device,
+// with the data builder's effect shaders (ImageEffectsScriptBench.cs):
+// - BM_SepiaTone_Effect, BM_Blur_Effect, BM_Glow_Effect: the effect's OnRenderImage called from
+//   managed code.
+// - BM_SepiaTone_PlainBlit, BM_Blur_PlainBlit, BM_Glow_PlainBlit: the same Blit and BlitMultiTap
+//   calls with the same materials, properties and temporaries, written flat.
+// Both sides end each frame with the same one-pixel read-back; before timing, each pair must read
+// back the same pixel.
+
+#include "Bench/Support/BenchmarkMain.h"
+#include "External/shadeform/Library/shadeform.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Tests/Support/Core/TestFolders.h"
+#include "Tests/Support/Runtime/BuiltinShadersForTests.h"
+#include "Tests/Support/Runtime/HeadlessGfxDevice.h"
+#include "Tests/Support/Runtime/ScriptLevelForTests.h"
+#include "Tests/Support/Runtime/ScriptManagerForTests.h"
+#include "Tests/Support/Runtime/ScriptingRuntimeForTests.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace
+{
+const int kWidth = 480;
+const int kHeight = 320;
+const char kBenchAssembly[] = VEKTU_BENCH_ASSEMBLY;
+MonoClass* gBench = nullptr;
+
+std::string ReadSourceFile(const std::string& path)
+{
+    std::ifstream in(GetSourceFolderForTests() + "/" + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+MonoObject* EffectShader(const char* file)
+{
+    return ObjectToScriptingObjectImpl(&NewShaderFromText(
+        ReadSourceFile(std::string("Tools/DataBuilder/Effects/") + file + ".shadeform")));
+}
+
+MonoObject* CallStatic(const char* name, void** arguments, int count)
+{
+    MonoMethod* method = mono_class_get_method_from_name(gBench, name, count);
+    MonoObject* exception = nullptr;
+    MonoObject* result =
+        method != nullptr ? mono_runtime_invoke(method, nullptr, arguments, &exception) : nullptr;
+    if (method == nullptr || exception != nullptr)
+    {
+        std::fprintf(stderr, "ImageEffectsBench.%s failed\n", name);
+        std::abort();
+    }
+    return result;
+}
+
+// The effects' scripts registered as the main data file lists them, the shaders read and both
+// sides made; false when the pairs disagree.
+bool SetUp()
+{
+    for (const char* name : {"SepiaToneEffect", "BlurEffect", "GlowEffect"})
+        RegisterRuntimeScriptForTests(
+            GetMonoManager().GetMonoClassWithAssemblyName(name, "", "GamePlugins.dll"));
+    gBench = GetMonoManager().GetMonoClassWithAssemblyName(
+        "ImageEffectsBench", "EffectsBench", GetLastPathNameComponent(kBenchAssembly));
+    if (gBench == nullptr)
+        return false;
+    void* shaders[] = {
+        EffectShader("SepiaToneEffect-shader"), EffectShader("BlurEffect-blurShader"),
+        EffectShader("GlowEffect-compositeShader"), EffectShader("GlowEffect-blurShader"),
+        EffectShader("GlowEffect-downsampleShader")};
+    MonoObject* agreed = CallStatic("Setup", shaders, 5);
+    return agreed != nullptr && *static_cast<MonoBoolean*>(mono_object_unbox(agreed)) != 0;
+}
+
+void RunFrames(benchmark::State& state, const char* method)
+{
+    if (gBench == nullptr)
+    {
+        state.SkipWithError("no headless device or the pairs disagree");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CallStatic(method, nullptr, 0));
+}
+
+void BM_SepiaTone_Effect(benchmark::State& state)
+{
+    RunFrames(state, "EffectSepia");
+}
+
+void BM_SepiaTone_PlainBlit(benchmark::State& state)
+{
+    RunFrames(state, "PlainSepia");
+}
+
+void BM_Blur_Effect(benchmark::State& state)
+{
+    RunFrames(state, "EffectBlur");
+}
+
+void BM_Blur_PlainBlit(benchmark::State& state)
+{
+    RunFrames(state, "PlainBlur");
+}
+
+void BM_Glow_Effect(benchmark::State& state)
+{
+    RunFrames(state, "EffectGlow");
+}
+
+void BM_Glow_PlainBlit(benchmark::State& state)
+{
+    RunFrames(state, "PlainGlow");
+}
+
+BENCHMARK(BM_SepiaTone_Effect)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SepiaTone_PlainBlit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Blur_Effect)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Blur_PlainBlit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Glow_Effect)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Glow_PlainBlit)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SendEngineLogToStandardError();
+    Thread::mainThreadId = Thread::GetCurrentThreadID();
+    if (!StartScriptingRuntimeForTests())
+        return 1;
+    WakeScriptManagerForTests({ManagedDataFolderForTests::EngineAssemblyPath(),
+                               GetEngineAssemblyFolder() + "/GamePlugins.dll", kBenchAssembly});
+    HeadlessGfxDevice device(kWidth, kHeight);
+    if (!device.IsOpen())
+        return 1;
+    // The shading language and the pool the effects' temporaries come from.
+    ShadeForm::InitShadeForm();
+    RenderBufferManager::InitRenderBufferManager();
+    // The flat blur copies with the built-in copy shader, made once the device is open.
+    BuiltinShadersForTests builtins;
+    builtins.Add("Internal-BlitCopy.shader",
+                 ReadSourceFile("Tools/DataBuilder/BuiltinResources/Internal-BlitCopy.shadeform"));
+    if (!SetUp())
+    {
+        std::fprintf(stderr, "the image effect pairs do not agree\n");
+        return 1;
+    }
+    return RunBenchmarks(argc, argv) ? 0 : 1;
+}

@@ -1,0 +1,127 @@
+using VektuEngine;
+
+namespace EffectsBench
+{
+    // One frame of each drawing image effect over a 480 x 320 picture, called from managed code,
+    // beside the same Blit and BlitMultiTap calls with the same materials, properties and
+    // temporaries written flat. Every frame ends with the same one-pixel read-back.
+    public static class ImageEffectsBench
+    {
+        const int kWidth = 480;
+        const int kHeight = 320;
+
+        static RenderTexture source;
+        static RenderTexture destination;
+        static Texture2D readBack;
+        static SepiaToneEffect sepia;
+        static BlurEffect blur;
+        static GlowEffect glow;
+        static Material sepiaMaterial;
+        static Material blurMaterial;
+        static Material glowComposite;
+        static Material glowBlur;
+        static Material glowDownsample;
+
+        // The effects and the flat side's materials over a picture of one colour; true when each
+        // pair reads back the same pixel.
+        public static bool Setup(Shader sepiaShader, Shader blurShader, Shader compositeShader,
+                                 Shader glowBlurShader, Shader downsampleShader)
+        {
+            source = new RenderTexture(kWidth, kHeight, 0);
+            destination = new RenderTexture(kWidth, kHeight, 0);
+            readBack = new Texture2D(1, 1);
+            RenderTexture.active = source;
+            GL.Clear(false, true, new Color(0.4f, 0.3f, 0.2f, 1.0f));
+            RenderTexture.active = null;
+
+            var holder = new GameObject("Effects");
+            sepia = holder.AddComponent<SepiaToneEffect>();
+            sepia.shader = sepiaShader;
+            blur = holder.AddComponent<BlurEffect>();
+            blur.blurShader = blurShader;
+            glow = holder.AddComponent<GlowEffect>();
+            glow.compositeShader = compositeShader;
+            glow.blurShader = glowBlurShader;
+            glow.downsampleShader = downsampleShader;
+            glow.glowColor = new Color(1.0f, 1.0f, 1.0f, 1.0f);
+
+            sepiaMaterial = new Material(sepiaShader);
+            blurMaterial = new Material(blurShader);
+            glowComposite = new Material(compositeShader);
+            glowBlur = new Material(glowBlurShader);
+            glowDownsample = new Material(downsampleShader);
+            return EffectSepia() == PlainSepia() && EffectBlur() == PlainBlur() && EffectGlow() == PlainGlow();
+        }
+
+        static Color ReadBack()
+        {
+            RenderTexture.active = destination;
+            readBack.ReadPixels(new Rect(kWidth / 2, kHeight / 2, 1, 1), 0, 0);
+            RenderTexture.active = null;
+            return readBack.GetPixel(0, 0);
+        }
+
+        public static Color EffectSepia()
+        {
+            sepia.OnRenderImage(source, destination);
+            return ReadBack();
+        }
+
+        public static Color PlainSepia()
+        {
+            Graphics.Blit(source, destination, sepiaMaterial);
+            return ReadBack();
+        }
+
+        public static Color EffectBlur()
+        {
+            blur.OnRenderImage(source, destination);
+            return ReadBack();
+        }
+
+        public static Color PlainBlur()
+        {
+            RenderTexture a = RenderTexture.GetTemporary(kWidth / 4, kHeight / 4, 0, RenderTextureFormat.Default);
+            RenderTexture b = RenderTexture.GetTemporary(kWidth / 4, kHeight / 4, 0, RenderTextureFormat.Default);
+            Graphics.BlitMultiTap(source, a, blurMaterial, new Vector2(-1.0f, -1.0f), new Vector2(-1.0f, 1.0f),
+                                  new Vector2(1.0f, 1.0f), new Vector2(1.0f, -1.0f));
+            float o = 0.5f;
+            Graphics.BlitMultiTap(a, b, blurMaterial, new Vector2(-o, -o), new Vector2(-o, o), new Vector2(o, o), new Vector2(o, -o));
+            o = 0.5f + 0.6f;
+            Graphics.BlitMultiTap(b, a, blurMaterial, new Vector2(-o, -o), new Vector2(-o, o), new Vector2(o, o), new Vector2(o, -o));
+            o = 0.5f + 2 * 0.6f;
+            Graphics.BlitMultiTap(a, b, blurMaterial, new Vector2(-o, -o), new Vector2(-o, o), new Vector2(o, o), new Vector2(o, -o));
+            Graphics.Blit(b, destination);
+            RenderTexture.ReleaseTemporary(a);
+            RenderTexture.ReleaseTemporary(b);
+            return ReadBack();
+        }
+
+        public static Color EffectGlow()
+        {
+            glow.OnRenderImage(source, destination);
+            return ReadBack();
+        }
+
+        public static Color PlainGlow()
+        {
+            RenderTexture a = RenderTexture.GetTemporary(kWidth / 4, kHeight / 4, 0, RenderTextureFormat.Default);
+            RenderTexture b = RenderTexture.GetTemporary(kWidth / 4, kHeight / 4, 0, RenderTextureFormat.Default);
+            glowDownsample.color = new Color(1.0f, 1.0f, 1.0f, 0.25f);
+            Graphics.Blit(source, a, glowDownsample);
+            glowBlur.color = new Color(1.0f, 1.0f, 1.0f, 0.25f + 0.125f);
+            float o = 0.5f;
+            Graphics.BlitMultiTap(a, b, glowBlur, new Vector2(o, o), new Vector2(-o, o), new Vector2(o, -o), new Vector2(-o, -o));
+            o = 0.5f + 0.7f;
+            Graphics.BlitMultiTap(b, a, glowBlur, new Vector2(o, o), new Vector2(-o, o), new Vector2(o, -o), new Vector2(-o, -o));
+            o = 0.5f + 2 * 0.7f;
+            Graphics.BlitMultiTap(a, b, glowBlur, new Vector2(o, o), new Vector2(-o, o), new Vector2(o, -o), new Vector2(-o, -o));
+            Graphics.Blit(source, destination);
+            glowComposite.color = new Color(1.0f, 1.0f, 1.0f, 1.0f);
+            Graphics.Blit(b, destination, glowComposite);
+            RenderTexture.ReleaseTemporary(a);
+            RenderTexture.ReleaseTemporary(b);
+            return ReadBack();
+        }
+    }
+}
