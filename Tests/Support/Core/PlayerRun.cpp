@@ -7,20 +7,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace
 {
 const int kPlayerRunTimeLimitSeconds = 120;
-} // namespace
 
-PlayerRun RunPlayerForTests(const std::string& bundleFolder, const char* quitAfterFrames)
+// A player that does not end by itself is stopped (status 124) rather than hanging the run.
+std::string PlayerCommand(const std::string& environment)
 {
-    ScopedEnvironment headless("VEKTU_HEADLESS", "1");
-    ScopedEnvironment bundle("VEKTU_APP_FOLDER", bundleFolder);
-    ScopedEnvironment frames("VEKTU_QUIT_AFTER_FRAMES", quitAfterFrames);
-    // A player that does not end by itself is stopped (status 124) rather than hanging the run.
-    const std::string command = "timeout " + std::to_string(kPlayerRunTimeLimitSeconds) + " '" +
-                                GetBuildFolderForTests() + "/bin/vektu-player' 2>&1";
+    return environment + "timeout " + std::to_string(kPlayerRunTimeLimitSeconds) + " '" +
+           GetBuildFolderForTests() + "/bin/vektu-player' 2>&1";
+}
+
+PlayerRun RunCommand(const std::string& command)
+{
     PlayerRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
@@ -32,6 +33,45 @@ PlayerRun RunPlayerForTests(const std::string& bundleFolder, const char* quitAft
     const int status = pclose(pipe);
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// Quoted for the shell, which takes no part of a value as syntax then.
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+} // namespace
+
+PlayerRun RunPlayerForTests(const std::string& bundleFolder, const char* quitAfterFrames)
+{
+    ScopedEnvironment headless("VEKTU_HEADLESS", "1");
+    ScopedEnvironment bundle("VEKTU_APP_FOLDER", bundleFolder);
+    ScopedEnvironment frames("VEKTU_QUIT_AFTER_FRAMES", quitAfterFrames);
+    return RunCommand(PlayerCommand(""));
+}
+
+std::vector<PlayerRun> RunPlayersForTests(const std::string& bundleFolder,
+                                          const std::vector<std::vector<std::string>>& environments)
+{
+    ScopedEnvironment headless("VEKTU_HEADLESS", "1");
+    ScopedEnvironment bundle("VEKTU_APP_FOLDER", bundleFolder);
+    ScopedEnvironment frames("VEKTU_QUIT_AFTER_FRAMES", nullptr);
+    std::vector<PlayerRun> runs(environments.size());
+    std::vector<std::thread> players;
+    for (size_t i = 0; i < environments.size(); ++i)
+    {
+        std::string environment = "env ";
+        for (const std::string& variable : environments[i])
+            environment += Quoted(variable) + " ";
+        players.emplace_back([&runs, i, command = PlayerCommand(environment)]
+                             { runs[i] = RunCommand(command); });
+    }
+    for (std::thread& player : players)
+        player.join();
+    return runs;
 }
 
 testing::AssertionResult PrintedInOrder(const std::string& output,

@@ -18,6 +18,12 @@ struct PlayerRun
 // the frame limit when given (null: none), and waits for it to end; a run that takes longer than
 // two minutes is stopped and ends with status 124.
 PlayerRun RunPlayerForTests(const std::string& bundleFolder, const char* quitAfterFrames);
+// Runs one player per list of environment variables ("NAME=value") at once, headless on the
+// bundle folder without a frame limit, and waits for them all, each stopped after two minutes
+// like a single run; their runs in the order of the lists.
+std::vector<PlayerRun>
+RunPlayersForTests(const std::string& bundleFolder,
+                   const std::vector<std::vector<std::string>>& environments);
 // Whether every line appears in the output, each after the one before it.
 testing::AssertionResult PrintedInOrder(const std::string& output,
                                         const std::vector<std::string>& lines);

@@ -31,6 +31,9 @@ namespace VektuDemo
 
         void Start()
         {
+            // The engine networking demo holds the level then.
+            if (NetDemoSettings.role.Length > 0)
+                return;
             m_Server = Environment.GetEnvironmentVariable(ServerVariable);
             if (string.IsNullOrEmpty(m_Server))
             {

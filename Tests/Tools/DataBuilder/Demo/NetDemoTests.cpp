@@ -1,0 +1,70 @@
+// The demo's engine networking as two players on loopback: a server, and a client whose walker
+// the server watches until it has come to x = 1.
+#include "Tests/Support/Core/PlayerRun.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <filesystem>
+#include <netinet/in.h>
+#include <regex>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+// A UDP port of 127.0.0.1 that was free a moment ago.
+int FreePort()
+{
+    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    int port = 0;
+    if (bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    close(probe);
+    return port;
+}
+
+TEST(NetDemoTest, TheServerSeesTheClientsWalkerAndBothQuit)
+{
+    const int port = FreePort();
+    ASSERT_NE(port, 0);
+    const std::string folder = std::filesystem::absolute(GetBuildFolderForTests() + "/bin");
+    const std::string portVariable = "VEKTU_DEMO_NET_PORT=" + std::to_string(port);
+    const std::vector<PlayerRun> runs = RunPlayersForTests(
+        folder, {{"VEKTU_DEMO_NET_ROLE=server", portVariable, "VEKTU_DEMO_NET_PASSWORD=it's me"},
+                 {"VEKTU_DEMO_NET_ROLE=client", portVariable, "VEKTU_DEMO_NET_PASSWORD=it's me"}});
+    const PlayerRun& server = runs[0];
+    const PlayerRun& client = runs[1];
+    EXPECT_EQ(server.exitStatus, 0) << server.output;
+    EXPECT_EQ(client.exitStatus, 0) << client.output;
+    EXPECT_TRUE(PrintedInOrder(
+        server.output,
+        {"NetDemo: server listening on port " + std::to_string(port) + "\n",
+         "NetDemo server: player 1 walker at x=", "NetDemo server: player 1 left, quitting\n"}));
+    EXPECT_TRUE(PrintedInOrder(client.output, {"NetDemo client: connected as player 1\n",
+                                               "NetDemo client: server saw walker at x="}));
+    // The server reports the walker once it has come to 1 m, within a few frames of walking at
+    // 1 m/s, and the client hears the same two decimals.
+    std::smatch seen;
+    ASSERT_TRUE(
+        std::regex_search(server.output, seen, std::regex("walker at x=([0-9]+\\.[0-9][0-9])\n")));
+    const double x = std::stod(seen[1]);
+    EXPECT_GE(x, 1.0);
+    EXPECT_LT(x, 2.0);
+    EXPECT_NE(client.output.find("server saw walker at x=" + seen[1].str() + "\n"),
+              std::string::npos);
+    // The first level went straight to the network level, where the realtime demo stood aside.
+    for (const PlayerRun* run : {&server, &client})
+    {
+        EXPECT_EQ(run->output.find("Mover: loading the next level"), std::string::npos);
+        EXPECT_EQ(run->output.find("Parley demo:"), std::string::npos);
+    }
+}
+} // namespace

@@ -1,0 +1,39 @@
+using System.Globalization;
+using VektuEngine;
+
+namespace VektuDemo
+{
+    // The client's walker: it walks along +x at 1 m/s on the peer that owns it, while its network
+    // view streams its transform. On the server it is only watched: once it has come to x = 1 the
+    // server says so to its owner, which then leaves and quits.
+    public class NetWalker : MonoBehaviour
+    {
+        const float Speed = 1;
+        const float ReportAt = 1;
+
+        bool m_Reported;
+
+        void Update()
+        {
+            if (networkView.isMine)
+            {
+                transform.position += new Vector3(Speed * Time.deltaTime, 0, 0);
+                return;
+            }
+            if (!Network.isServer || m_Reported || transform.position.x < ReportAt)
+                return;
+            m_Reported = true;
+            float x = transform.position.x;
+            Debug.Log("NetDemo server: player " + networkView.owner + " walker at x=" + x.ToString("F2", CultureInfo.InvariantCulture));
+            networkView.RPC("ServerSaw", networkView.owner, x);
+        }
+
+        [RPC]
+        void ServerSaw(float x)
+        {
+            Debug.Log("NetDemo client: server saw walker at x=" + x.ToString("F2", CultureInfo.InvariantCulture));
+            Network.Disconnect();
+            Application.Quit();
+        }
+    }
+}
