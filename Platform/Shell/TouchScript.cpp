@@ -15,6 +15,9 @@ namespace
 // The view tracks this many fingers.
 const int kFingerSlots = 16;
 
+// What separates the fields of a line.
+const char* const kBlanks = " \t\r\v\f";
+
 bool ParseWholeNumber(const std::string& field, long minimum, long maximum, int* value)
 {
     if (field.empty() || field.size() > 10)
@@ -68,16 +71,103 @@ std::vector<std::string> SplitFields(const std::string& line)
     return fields;
 }
 
-// The reason a line's fields are not a touch, or empty for a touch.
-std::string ParseLine(const std::vector<std::string>& fields, ScriptedTouch* touch)
+// The length of the UTF-8 sequence at text[at], or 0 when it is not a valid one (overlong forms,
+// surrogates and code points past U+10FFFF are not).
+size_t ValidSequenceLength(const std::string& text, size_t at)
 {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80)
+        return 1;
+    size_t length = 0;
+    unsigned minimum = 0;
+    unsigned codePoint = 0;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2, minimum = 0x80, codePoint = lead & 0x1F;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3, minimum = 0x800, codePoint = lead & 0x0F;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4, minimum = 0x10000, codePoint = lead & 0x07;
+    else
+        return 0;
+    if (at + length > text.size())
+        return 0;
+    for (size_t i = 1; i < length; ++i)
+    {
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return 0;
+        codePoint = (codePoint << 6) | (byte(at + i) & 0x3F);
+    }
+    if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+// Where the third blank-separated field of the line ends.
+size_t EndOfThirdField(const std::string& line)
+{
+    size_t at = 0;
+    for (int field = 0; field < 3 && at != std::string::npos; ++field)
+    {
+        at = line.find_first_not_of(kBlanks, at);
+        if (at != std::string::npos)
+            at = line.find_first_of(kBlanks, at);
+    }
+    return at == std::string::npos ? line.size() : at;
+}
+
+// The quoted text after a type line's third field; the reason it is not one, or empty.
+std::string ParseTypedText(const std::string& line, std::string* text)
+{
+    size_t at = line.find_first_not_of(kBlanks, EndOfThirdField(line));
+    if (at == std::string::npos || line[at] != '"')
+        return "expected \"<level> <frame> type \"<text>\"\"";
+    std::string raw;
+    for (++at; at < line.size() && line[at] != '"'; ++at)
+    {
+        if (line[at] == '\\' && at + 1 < line.size() &&
+            (line[at + 1] == '"' || line[at + 1] == '\\'))
+            ++at;
+        raw.push_back(line[at]);
+    }
+    if (at >= line.size())
+        return "the text has no closing quote";
+    const size_t rest = line.find_first_not_of(kBlanks, at + 1);
+    if (rest != std::string::npos && line[rest] != '#')
+        return "the line goes on after the text's closing quote";
+    *text = ReplaceInvalidUtf8(raw);
+    return std::string();
+}
+
+// The reason a keyboard line is not one, or empty. The text is read from the raw line, where
+// blanks and "#" belong to it.
+std::string ParseKeyboardLine(const std::vector<std::string>& fields, const std::string& line,
+                              ScriptedTouch* touch)
+{
+    if (touch->action == ScriptedTouch::kReturn)
+        return fields.size() == 3 ? std::string() : "expected \"<level> <frame> return\"";
+    return ParseTypedText(line, &touch->text);
+}
+
+// The reason a line's fields are not a touch, or empty for a touch.
+std::string ParseLine(const std::vector<std::string>& fields, const std::string& line,
+                      ScriptedTouch* touch)
+{
+    if (fields.size() >= 3 && (fields[2] == "type" || fields[2] == "return"))
+    {
+        touch->level = fields[0];
+        touch->action = fields[2] == "type" ? ScriptedTouch::kType : ScriptedTouch::kReturn;
+        if (!ParseWholeNumber(fields[1], 1, INT_MAX, &touch->frame))
+            return "the frame \"" + fields[1] + "\" is not a positive whole number";
+        return ParseKeyboardLine(fields, line, touch);
+    }
     if (fields.size() != 6)
         return "expected \"<level> <frame> <down|move|up> <finger> <x> <y>\"";
     touch->level = fields[0];
     if (!ParseWholeNumber(fields[1], 1, INT_MAX, &touch->frame))
         return "the frame \"" + fields[1] + "\" is not a positive whole number";
     if (!ParseAction(fields[2], &touch->action))
-        return "the action \"" + fields[2] + "\" is not down, move or up";
+        return "the action \"" + fields[2] + "\" is not down, move, up, type or return";
     if (!ParseWholeNumber(fields[3], 0, kFingerSlots - 1, &touch->finger))
         return "the finger \"" + fields[3] + "\" is not one of 0 to 15";
     if (!ParseCoordinate(fields[4], &touch->x) || !ParseCoordinate(fields[5], &touch->y))
@@ -98,7 +188,7 @@ bool ParseTouchScript(const std::string& text, const std::string& fileName,
         if (fields.empty())
             continue;
         ScriptedTouch touch;
-        const std::string reason = ParseLine(fields, &touch);
+        const std::string reason = ParseLine(fields, line, &touch);
         if (!reason.empty())
         {
             *error = fileName + ":" + std::to_string(number) + ": " + reason;
@@ -108,6 +198,25 @@ bool ParseTouchScript(const std::string& text, const std::string& fileName,
     }
     *touches = std::move(parsed);
     return true;
+}
+
+std::string ReplaceInvalidUtf8(const std::string& text)
+{
+    std::string valid;
+    valid.reserve(text.size());
+    for (size_t at = 0; at < text.size();)
+    {
+        const size_t length = ValidSequenceLength(text, at);
+        if (length == 0)
+        {
+            valid.append("\xEF\xBF\xBD");
+            ++at;
+            continue;
+        }
+        valid.append(text, at, length);
+        at += length;
+    }
+    return valid;
 }
 
 bool ReadTouchScript(const std::string& path, std::vector<ScriptedTouch>* touches,

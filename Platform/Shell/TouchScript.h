@@ -5,9 +5,9 @@
 
 namespace shell
 {
-// One scripted finger event: in the frame-th frame (from 1) after the level of that name
-// finished loading, the finger goes down, moves or goes up at (x, y), in view points from the
-// view's top left.
+// One scripted user event: in the frame-th frame (from 1) after the level of that name finished
+// loading, the finger goes down, moves or goes up at (x, y), in view points from the view's top
+// left; or the on-screen keyboard is typed the text on, or its return key is pressed.
 struct ScriptedTouch
 {
     enum Action
@@ -15,6 +15,8 @@ struct ScriptedTouch
         kDown,
         kMove,
         kUp,
+        kType,
+        kReturn,
     };
 
     std::string level;
@@ -23,15 +25,21 @@ struct ScriptedTouch
     int finger = 0;
     float x = 0.0F;
     float y = 0.0F;
+    // What kType types: valid UTF-8.
+    std::string text;
 };
 
 // A file of scripted touches for headless runs, one per line: "<level> <frame> <down|move|up>
-// <finger> <x> <y>", fields separated by blanks; "#" starts a comment, blank lines are skipped.
-// The level is one word, the frame a positive whole number, the finger one of the view's 16
-// finger slots (0 to 15), x and y finite numbers. A line that is not of that form is an error
-// naming the file and the line number; nothing of the file is used then.
+// <finger> <x> <y>", "<level> <frame> type "<text>"" or "<level> <frame> return", fields
+// separated by blanks; "#" outside a text starts a comment, blank lines are skipped. The level is
+// one word, the frame a positive whole number, the finger one of the view's 16 finger slots (0 to
+// 15), x and y finite numbers. A text is UTF-8 in double quotes, where \" is a quote and \\ a
+// backslash; invalid UTF-8 in it is replaced by U+FFFD. A line that is not of one of these forms
+// is an error naming the file and the line number; nothing of the file is used then.
 bool ParseTouchScript(const std::string& text, const std::string& fileName,
                       std::vector<ScriptedTouch>* touches, std::string* error);
+// The text with every invalid UTF-8 sequence replaced by U+FFFD.
+std::string ReplaceInvalidUtf8(const std::string& text);
 // Reads and parses the file; an unreadable file is an error naming it.
 bool ReadTouchScript(const std::string& path, std::vector<ScriptedTouch>* touches,
                      std::string* error);

@@ -28,6 +28,12 @@ void TouchScriptPlayer::AfterFrame(const std::string& loadedLevel, InputInjector
         case ScriptedTouch::kUp:
             injector.TouchUp(touch.finger, touch.x, touch.y);
             break;
+        case ScriptedTouch::kType:
+            injector.TypeText(touch.text);
+            break;
+        case ScriptedTouch::kReturn:
+            injector.PressReturn();
+            break;
         }
     }
 }

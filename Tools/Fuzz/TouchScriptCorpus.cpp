@@ -3,7 +3,7 @@
 
 // Writes the seed corpus of the touch script fuzzer into the folder given as the argument: the
 // demo's script, and scripts that reach each field's checks, comments, blank lines, line ends and
-// the limits of the numbers.
+// the limits of the numbers, and typed texts with quotes, comments and invalid UTF-8.
 
 namespace
 {
@@ -20,6 +20,11 @@ const char* const kSeeds[] = {
     "Level 1 down 0 1 1 extra\n",
     "Level 99999999999 down 0 1 1\n",
     "Level -1 down -1 0x10 1,5\n",
+    "Second 30 type \"Ada\"\nSecond 32 return\n",
+    "L 1 type \"a # b \\\" c \\\\\" # comment\n",
+    "L 1 type \"unterminated\n",
+    "L 1 type \"\xC3\xA9\xFF\xED\xA0\x80\xF4\x90\x80\x80\xC3\"\n",
+    "L 1 type \"x\" y\nL 1 return 2\n",
 };
 } // namespace
 

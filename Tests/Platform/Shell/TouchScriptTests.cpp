@@ -60,6 +60,15 @@ TEST(TouchScriptTest, AMalformedLineIsAnErrorNamingTheFileAndLine)
         {"Second 5 down 0 1 inf", "the position"},
         {"Second 5 down 0 1e39 1", "the position"},
         {"Second 5 down 0 1,5 1", "the position"},
+        {"Second 5 type", "expected"},
+        {"Second 5 type Ada", "expected"},
+        {"Second 5 type # \"Ada\"", "expected"},
+        {"Second 5 type \"Ada", "no closing quote"},
+        {"Second 5 type \"Ada\\\"", "no closing quote"},
+        {"Second 5 type \"Ada\" Lovelace", "goes on after"},
+        {"Second 0 type \"Ada\"", "the frame \"0\""},
+        {"Second 5 return 1", "expected"},
+        {"Second x return", "the frame \"x\""},
     };
     for (const auto& c : cases)
     {
@@ -70,6 +79,60 @@ TEST(TouchScriptTest, AMalformedLineIsAnErrorNamingTheFileAndLine)
         EXPECT_EQ(error.rfind("bad.touches:3: ", 0), 0u) << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_EQ(touches.size(), 1u) << "nothing of a bad file is used";
+    }
+}
+
+TEST(TouchScriptTest, TypeLinesTakeTheirQuotedTextWholeAndReturnLinesNothing)
+{
+    const std::string text =
+        "Second 9 type \"Ada\"\n"
+        "Second 10 type \"  a # not a comment \\\"quoted\\\" \\\\ \"  # a comment\r\n"
+        "Second 11 type \"\"\n"
+        "Second 12 return   # done\n";
+    std::vector<ScriptedTouch> touches;
+    std::string error;
+    ASSERT_TRUE(shell::ParseTouchScript(text, "demo.touches", &touches, &error)) << error;
+    ASSERT_EQ(touches.size(), 4u);
+    EXPECT_EQ(touches[0].action, ScriptedTouch::kType);
+    EXPECT_EQ(touches[0].frame, 9);
+    EXPECT_EQ(touches[0].text, "Ada");
+    EXPECT_EQ(touches[1].text, "  a # not a comment \"quoted\" \\ ");
+    EXPECT_EQ(touches[2].text, "");
+    EXPECT_EQ(touches[3].action, ScriptedTouch::kReturn);
+    EXPECT_EQ(touches[3].level, "Second");
+    EXPECT_EQ(touches[3].frame, 12);
+
+    const std::string longText(100000, 'x');
+    ASSERT_TRUE(
+        shell::ParseTouchScript("L 1 type \"" + longText + "\"", "long.touches", &touches, &error));
+    EXPECT_EQ(touches[0].text, longText);
+}
+
+TEST(TouchScriptTest, InvalidUtf8InATextIsReplaced)
+{
+    const struct
+    {
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        {"caf\xC3\xA9 \xF0\x9F\x99\x82", "caf\xC3\xA9 \xF0\x9F\x99\x82"},
+        {"a\xFF"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"\xC3", "\xEF\xBF\xBD"},
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<ScriptedTouch> touches;
+        std::string error;
+        ASSERT_TRUE(shell::ParseTouchScript(std::string("L 1 type \"") + c.typed + "\"",
+                                            "utf.touches", &touches, &error))
+            << error;
+        EXPECT_EQ(touches[0].text, c.kept) << c.typed;
     }
 }
 

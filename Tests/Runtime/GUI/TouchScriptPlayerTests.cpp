@@ -1,5 +1,6 @@
 #include "Platform/Shell/TouchScriptPlayer.h"
 
+#include "Platform/Shell/TextField.h"
 #include "Tests/Support/Runtime/ShellInputForTests.h"
 
 #include <gtest/gtest.h>
@@ -52,5 +53,44 @@ TEST(TouchScriptPlayerTest, EachFramesTouchesArriveBeforeItCountedFromItsLevelsL
             EXPECT_EQ(touches[0].position.x, frame.x);
         }
     }
+}
+
+// Records the field's text when its return key is pressed.
+class ReturnLog : public shell::TextFieldDelegate
+{
+public:
+    void TextFieldReturned(shell::TextField& field) override
+    {
+        returned.push_back(field.GetText());
+    }
+
+    std::vector<std::string> returned;
+};
+
+TEST(TouchScriptPlayerTest, TypedTextAndTheReturnKeyReachTheKeyboardInTheirFrames)
+{
+    ScriptedTouch typed = Scripted("Second", 1, ScriptedTouch::kType, 0.0F);
+    typed.text = "Ada \xC3\xA9";
+    ScriptedTouch pressed = Scripted("Second", 2, ScriptedTouch::kReturn, 0.0F);
+    ScriptedTouch late = Scripted("Second", 3, ScriptedTouch::kType, 0.0F);
+    late.text = "lost";
+    shell::TouchScriptPlayer player({typed, pressed, late});
+    ShellInputForTests shell;
+    shell::TextField field(shell::Rect{0, 0, 100, 30});
+    ReturnLog log;
+    field.SetDelegate(&log);
+    ASSERT_TRUE(field.BecomeFirstResponder());
+
+    player.AfterFrame("Second", shell.Inject());
+    shell.Deliver();
+    EXPECT_EQ(field.GetText(), "Ada \xC3\xA9");
+    EXPECT_TRUE(log.returned.empty());
+    player.AfterFrame("Second", shell.Inject());
+    shell.Deliver();
+    EXPECT_EQ(log.returned, std::vector<std::string>{"Ada \xC3\xA9"});
+    field.ResignFirstResponder();
+    player.AfterFrame("Second", shell.Inject());
+    shell.Deliver();
+    EXPECT_EQ(field.GetText(), "Ada \xC3\xA9") << "typing with the keyboard away reaches nothing";
 }
 } // namespace

@@ -2,8 +2,10 @@
 // resources (the default skin, the built-in font and the GUI shaders) and the GUI manager's queue
 // and repaint drawing on that device.
 #include "External/shadeform/Library/shadeform.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GUI/GUIManager.h"
 #include "Runtime/GUI/InputEvent.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Tests/Support/Runtime/BuiltDataGUIForTests.h"
 #include "Tests/Support/Runtime/HeadlessGfxDevice.h"
@@ -27,6 +29,11 @@ public:
         gDevice = new HeadlessGfxDevice(kWidth, kHeight);
         ShadeForm::InitShadeForm();
         gGUI = new BuiltDataGUIForTests(kWidth, kHeight);
+        // The text editor's drawing tells the input method where its cursor is.
+        if (GetInputManagerPtr() == nullptr)
+            SetManagerPtrInContext(
+                ManagerContext::kInputManager,
+                Object::Produce(ClassID(InputManager), 0, kMemBaseObject, kCreateOnMainThread));
     }
     void TearDown() override
     {

@@ -114,8 +114,8 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
     // copies of the crate prefab it loads from the resources, with the prefab's spinning speed,
     // and its crate falls onto its platform, hears that it landed on it, and comes to rest there,
     // while its walker walks across the platform.
-    // The demo's scripted tap reaches the last level's touch probe as a GUI press and release,
-    // and presses the menu's Start button, drawn in the default skin, after its picture.
+    // The demo's scripted touches reach the last level's touch probe as GUI presses and releases
+    // and, after the menu's picture, toggle, slide, type into its name field and press Start.
     // Its GUI layer takes in the badge and the hint, whose screen rectangles the layer's hit test
     // and the hint's rectangle give in pixels of the 320 x 480 view.
     ScopedEnvironment touches("VEKTU_TOUCH_SCRIPT", VEKTU_SOURCE_TOUCHES);
@@ -123,39 +123,46 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
     const PlayerRun run = RunPlayerForTests(PlayerFolder(), nullptr);
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_TRUE(PrintedInOrder(
-        run.output, {"-> applicationDidFinishLaunching()\n",
-                     "Creating OpenGLES1.x graphics device\n",
-                     "Mover: Awake\n",
-                     "Mover: Start\n",
-                     "Mover: the main camera is Main Camera, enabled True\n",
-                     "Mover: the depot's main asset is Readme\n",
-                     "Mover: coroutine started\n",
-                     "Mover: Update\n",
-                     "Mover: hum playing True at ",
-                     "Mover: loading the next level after ",
-                     "Spawner: instantiated 2 of \"Crate\" with speed 3.5 from resources\n",
-                     "Crate: OnCollisionEnter Platform\n",
-                     "Crate: resting at y ",
-                     "Parley demo: no server, skipped\n",
-                     "Quitter: Awake in level Second\n",
-                     "Titler: \"Vektu Demo\" in font \"Arial\" is 4.90 x 0.95 m; has A True, has "
-                     "U+4E00 False\n",
-                     "DemoMenu: screen 320 x 480, dpi 160\n",
-                     "DemoMenu: label \"Vektu Demo\" at 80 185 160 25\n",
-                     "DemoMenu: button \"Start\" at 100 240 120 40\n",
-                     "HudProbe: hit \"Badge\" at 272 48; hint rect 124 24 72 19\n",
-                     "DemoMenu: took DemoMenu.png in frame 3\n",
-                     "TouchProbe: MouseDown at 160 260 clicks 1\n",
-                     "DemoMenu: pressed Start in frame 7\n",
-                     "TouchProbe: MouseUp at 160 260 clicks 1\n",
-                     "Quitter: quitting\n"}));
+        run.output,
+        {"-> applicationDidFinishLaunching()\n",
+         "Creating OpenGLES1.x graphics device\n",
+         "Mover: Awake\n",
+         "Mover: Start\n",
+         "Mover: the main camera is Main Camera, enabled True\n",
+         "Mover: the depot's main asset is Readme\n",
+         "Mover: coroutine started\n",
+         "Mover: Update\n",
+         "Mover: hum playing True at ",
+         "Mover: loading the next level after ",
+         "Spawner: instantiated 2 of \"Crate\" with speed 3.5 from resources\n",
+         "Crate: OnCollisionEnter Platform\n",
+         "Crate: resting at y ",
+         "Parley demo: no server, skipped\n",
+         "Quitter: Awake in level Second\n",
+         "Titler: \"Vektu Demo\" in font \"Arial\" is 4.90 x 0.95 m; has A True, has "
+         "U+4E00 False\n",
+         "DemoMenu: screen 320 x 480, dpi 160\n",
+         "DemoMenu: label \"Welcome\" at 48 142 224 25\n",
+         "DemoMenu: button \"Start\" at 48 171 224 25\n",
+         "DemoMenu: toggle \"Sound\" at 48 200 224 25\n",
+         "DemoMenu: slider \"\" at 48 229 224 12\n",
+         "DemoMenu: field \"\" at 48 245 224 25\n",
+         "HudProbe: hit \"Badge\" at 272 48; hint rect 124 24 72 19\n",
+         "DemoMenu: took DemoMenu.png in frame 3\n",
+         "TouchProbe: MouseDown at 160 212 clicks 1\n",
+         "TouchProbe: MouseUp at 160 212 clicks 1\n",
+         "TouchProbe: MouseDown at 160 183 clicks 1\n",
+         "TouchProbe: MouseUp at 160 183 clicks 1\n",
+         "DemoMenu: pressed Start in frame 23 (toggle True, slider 0.75, name \"Ada\")\n",
+         "Quitter: quitting\n"}));
     // The press on the badge, held for a frame, reaches it as mouse messages; moving on to Start
     // takes the mouse off it.
     EXPECT_TRUE(PrintedInOrder(
         run.output,
         {"Quitter: Awake in level Second\n", "Badge: OnMouseDown\n", "Badge: OnMouseEnter\n",
          "Badge: OnMouseOver\n", "Badge: OnMouseDrag\n", "Badge: OnMouseUpAsButton\n",
-         "Badge: OnMouseUp\n", "Badge: OnMouseExit\n", "DemoMenu: pressed Start in frame 7\n"}));
+         "Badge: OnMouseUp\n", "Badge: OnMouseExit\n",
+         "DemoMenu: pressed Start in frame 23 (toggle True, slider 0.75, name \"Ada\")\n"}));
     // The 320 x 480 screen is too small for the authorization dialog, which refuses the request.
     EXPECT_TRUE(PrintedInOrder(run.output, {"Quitter: Awake in level Second\n",
                                             "authorization dialog; the request is denied.",
