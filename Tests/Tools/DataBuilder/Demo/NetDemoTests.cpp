@@ -1,6 +1,7 @@
 // The demo's engine networking as two players on loopback: a server, and a client whose walker
 // the server watches until it has come to x = 1.
 #include "Tests/Support/Core/PlayerRun.h"
+#include "Tests/Support/Core/ToolProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ int FreePort()
     return port;
 }
 
-TEST(NetDemoTest, TheServerSeesTheClientsWalkerAndBothQuit)
+TEST(NetworkEndToEndTest, TheServerSeesTheClientsWalkerAndBothQuit)
 {
     const int port = FreePort();
     ASSERT_NE(port, 0);
@@ -66,5 +67,37 @@ TEST(NetDemoTest, TheServerSeesTheClientsWalkerAndBothQuit)
         EXPECT_EQ(run->output.find("Mover: loading the next level"), std::string::npos);
         EXPECT_EQ(run->output.find("Parley demo:"), std::string::npos);
     }
+}
+TEST(NetworkEndToEndTest, AHostFoundThroughTheMasterServerIsJoined)
+{
+    ToolProcess master("vektu-net-services", {"--master-server", "0", "--lifetime", "120"});
+    const std::string line = master.ReadLine(5000);
+    std::smatch listening;
+    ASSERT_TRUE(std::regex_match(line, listening,
+                                 std::regex("master server listening on (127\\.0\\.0\\.1:[0-9]+)")))
+        << line;
+    const int port = FreePort();
+    ASSERT_NE(port, 0);
+    const std::string folder = std::filesystem::absolute(GetBuildFolderForTests() + "/bin");
+    // The host advertises its loopback address, which the client then joins.
+    const std::vector<std::string> common = {"VEKTU_DEMO_NET_PORT=" + std::to_string(port),
+                                             "VEKTU_DEMO_NET_MASTER=" + listening[1].str(),
+                                             "VEKTU_NET_ADDRESSES=127.0.0.1"};
+    std::vector<std::string> server = common;
+    server.push_back("VEKTU_DEMO_NET_ROLE=server");
+    std::vector<std::string> client = common;
+    client.push_back("VEKTU_DEMO_NET_ROLE=client");
+    const std::vector<PlayerRun> runs = RunPlayersForTests(folder, {server, client});
+    EXPECT_EQ(runs[0].exitStatus, 0) << runs[0].output;
+    EXPECT_EQ(runs[1].exitStatus, 0) << runs[1].output;
+    EXPECT_TRUE(PrintedInOrder(
+        runs[0].output,
+        {"NetDemo server: registered \"Demo Net Game\" with the master server\n",
+         "NetDemo server: player 1 walker at x=", "NetDemo server: player 1 left, quitting\n"}));
+    EXPECT_TRUE(PrintedInOrder(
+        runs[1].output,
+        {"NetDemo client: found \"Demo Net Game\" at 127.0.0.1:" + std::to_string(port) +
+             " with 1 of 5 players\n",
+         "NetDemo client: connected as player 1\n", "NetDemo client: server saw walker at x="}));
 }
 } // namespace

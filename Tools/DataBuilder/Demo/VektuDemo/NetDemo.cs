@@ -28,16 +28,33 @@ namespace VektuDemo
         {
             get { return Environment.GetEnvironmentVariable("VEKTU_DEMO_NET_PASSWORD") ?? ""; }
         }
+
+        // "host:port" of a master server the server registers with and the client finds it
+        // through; empty when the client connects to the port directly.
+        public static string masterServer
+        {
+            get { return Environment.GetEnvironmentVariable("VEKTU_DEMO_NET_MASTER") ?? ""; }
+        }
     }
 
     // The network level's host or guest: the server listens and quits when its player leaves;
-    // the client connects and instantiates the walker, whose script does the rest.
+    // the client connects and instantiates the walker, whose script does the rest. With a master
+    // server the server registers its game there and the client joins the game it lists.
     public class NetDemo : MonoBehaviour
     {
+        const string GameType = "Vektu Demo";
+        const string GameName = "Demo Net Game";
+        const float RequestEverySeconds = 0.5f;
+
         public GameObject walker;
+
+        bool m_Searching;
+        float m_LastRequest;
 
         void Start()
         {
+            if (!UseMasterServer())
+                return;
             string role = NetDemoSettings.role;
             if (role == "server")
                 StartServer();
@@ -57,14 +74,75 @@ namespace VektuDemo
                 return;
             }
             Debug.Log("NetDemo: server listening on port " + NetDemoSettings.port);
+            if (NetDemoSettings.masterServer.Length > 0)
+                MasterServer.RegisterHost(GameType, GameName, "a walker");
         }
 
         void StartClient()
         {
+            if (NetDemoSettings.masterServer.Length > 0)
+            {
+                m_Searching = true;
+                RequestHosts();
+                return;
+            }
             NetworkConnectionError error =
                 Network.Connect("127.0.0.1", NetDemoSettings.port, NetDemoSettings.password);
             if (error != NetworkConnectionError.NoError)
                 Fail("NetDemo: the client did not connect (" + error + ")");
+        }
+
+        // Points the master server interface at the master server named, if any; false when the
+        // name is not host:port.
+        bool UseMasterServer()
+        {
+            string master = NetDemoSettings.masterServer;
+            if (master.Length == 0)
+                return true;
+            int colon = master.LastIndexOf(':');
+            int port;
+            if (colon <= 0 || !int.TryParse(master.Substring(colon + 1), out port))
+            {
+                Fail("NetDemo: VEKTU_DEMO_NET_MASTER is not host:port but '" + master + "'");
+                return false;
+            }
+            MasterServer.ipAddress = master.Substring(0, colon);
+            MasterServer.port = port;
+            return true;
+        }
+
+        void RequestHosts()
+        {
+            m_LastRequest = Time.time;
+            MasterServer.RequestHostList(GameType);
+        }
+
+        // The server may not have registered yet: the client asks again until it lists the game.
+        void Update()
+        {
+            if (m_Searching && Time.time - m_LastRequest > RequestEverySeconds)
+                RequestHosts();
+        }
+
+        void OnMasterServerEvent(MasterServerEvent message)
+        {
+            if (message == MasterServerEvent.RegistrationAccepted)
+                Debug.Log("NetDemo server: registered \"" + GameName + "\" with the master server");
+            if (message != MasterServerEvent.HostListReceived || !m_Searching)
+                return;
+            foreach (HostData host in MasterServer.PollHostList())
+            {
+                if (host.gameName != GameName)
+                    continue;
+                m_Searching = false;
+                Debug.Log("NetDemo client: found \"" + host.gameName + "\" at " + string.Join(",", host.ip) +
+                          ":" + host.port + " with " + host.connectedPlayers + " of " + host.playerLimit +
+                          " players");
+                NetworkConnectionError error = Network.Connect(host, NetDemoSettings.password);
+                if (error != NetworkConnectionError.NoError)
+                    Fail("NetDemo: the client did not connect (" + error + ")");
+                return;
+            }
         }
 
         void OnConnectedToServer()
