@@ -78,7 +78,7 @@
     CLASS(123, LensFlare, Behaviour, false, Built)                                                 \
     CLASS(124, FlareLayer, Behaviour, false, Built)                                                \
     CLASS(125, HaloLayer, Behaviour, false, Built)                                                 \
-    CLASS(126, NavMeshLayers, GlobalGameManager, false, Pending)                                   \
+    CLASS(126, NavMeshLayers, GlobalGameManager, false, Built)                                     \
     CLASS(127, HaloManager, LevelGameManager, false, Built)                                        \
     CLASS(128, Font, NamedObject, false, Built)                                                    \
     CLASS(129, PlayerSettings, GlobalGameManager, false, Built)                                    \
@@ -125,12 +125,12 @@
     CLASS(184, SubstanceArchive, NamedObject, false, Built)                                        \
     CLASS(185, ProceduralMaterial, Material, false, Built)                                         \
     CLASS(186, ProceduralTexture, Texture, false, Built)                                           \
-    CLASS(191, OffMeshLink, Component, false, Pending)                                             \
+    CLASS(191, OffMeshLink, Component, false, Built)                                               \
     CLASS(192, OcclusionArea, Component, false, Built)                                             \
     CLASS(193, Tree, Component, false, Pending)                                                    \
-    CLASS(194, NavMesh, NamedObject, false, Pending)                                               \
+    CLASS(194, NavMesh, NamedObject, false, Built)                                                 \
     CLASS(195, NavMeshAgent, Behaviour, false, Pending)                                            \
-    CLASS(196, NavMeshSettings, LevelGameManager, false, Pending)                                  \
+    CLASS(196, NavMeshSettings, LevelGameManager, false, Built)                                    \
     CLASS(197, LightProbes, NamedObject, false, Built)                                             \
     CLASS(198, ParticleSystem, Component, false, Built)                                            \
     CLASS(199, ParticleSystemRenderer, Renderer, false, Built)                                     \

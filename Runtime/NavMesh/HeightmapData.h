@@ -10,4 +10,12 @@ struct HeightmapData
 {
     Vector3f position;
     PPtr<Object> terrainData;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(position, "position");
+        transfer.Transfer(terrainData, "terrainData");
+    }
+    static const char* GetTypeString() { return "HeightmapData"; }
 };

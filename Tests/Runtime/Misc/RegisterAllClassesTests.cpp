@@ -327,11 +327,8 @@ TEST_F(RegisterAllClassesTest, ProduceMakesTheBuiltClasses)
 TEST_F(RegisterAllClassesTest, ClassesWhoseCodeHasNotLandedReportWhenProduced)
 {
     LogCapture log;
-    EXPECT_EQ(
-        Object::Produce(ClassID(MasterServerInterface), 0, kMemBaseObject, kCreateOnMainThread),
-        nullptr);
-    EXPECT_TRUE(
-        log.Contains("Can't produce an object of class MasterServerInterface (class ID 155)"));
-    EXPECT_EQ(Object::ClassIDToRTTI(ClassID(MasterServerInterface))->factory, nullptr);
+    EXPECT_EQ(Object::Produce(ClassID(WindZone), 0, kMemBaseObject, kCreateOnMainThread), nullptr);
+    EXPECT_TRUE(log.Contains("Can't produce an object of class WindZone (class ID 182)"));
+    EXPECT_EQ(Object::ClassIDToRTTI(ClassID(WindZone))->factory, nullptr);
 }
 } // namespace

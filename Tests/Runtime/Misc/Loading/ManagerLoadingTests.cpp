@@ -60,10 +60,12 @@ TEST_F(ManagerLoadingTest, LoadingManagersFillsEverySlotItCanAndReportsWhatItCan
     Object* build = GetManagerPtrFromContext(ManagerContext::kBuildSettings);
     ASSERT_NE(build, nullptr);
     EXPECT_STREQ(build->GetName(), "BuildSettings");
-    // A manager with code gets its slot; classes whose code is not in the player leave theirs
-    // empty.
+    // A manager with code gets its slot, a level manager too (every manager class of a slot has
+    // its code in the player now).
     EXPECT_NE(GetManagerPtrFromContext(ManagerContext::kAnimationManager), nullptr);
-    EXPECT_EQ(GetManagerPtrFromContext(ManagerContext::kNavMeshSettings), nullptr);
+    Object* navigation = GetManagerPtrFromContext(ManagerContext::kNavMeshSettings);
+    ASSERT_NE(navigation, nullptr);
+    EXPECT_STREQ(navigation->GetName(), "NavMeshSettings");
 
     DestroySingleObject(chosen == time ? secondTime : time);
     SetManagerPtrInContext(ManagerContext::kTimeManager, chosen);
