@@ -26,13 +26,23 @@ bool ParseContentLength(const HttpRequest& request, long long* length)
     *length = std::atoll(value->c_str());
     return true;
 }
+bool HasLongLine(const std::string& head, size_t limit)
+{
+    if (limit == 0)
+        return false;
+    size_t start = 0;
+    for (size_t end; (end = head.find("\r\n", start)) != std::string::npos; start = end + 2)
+        if (end - start > limit)
+            return true;
+    return head.size() - start > limit;
+}
 } // namespace
 
 HttpConnection::HttpConnection(int socket, SSL_CTX* tls, const std::atomic<bool>& stopping,
-                               long long maxBodySize)
+                               const HttpConnectionLimits& limits)
     : m_Socket(socket)
     , m_Stopping(stopping)
-    , m_MaxBodySize(maxBodySize)
+    , m_Limits(limits)
 {
     if (tls != nullptr)
     {
@@ -64,6 +74,12 @@ bool HttpConnection::Fill()
 {
     if (m_Stopping.load())
         return false;
+    if (m_Limits.idleTimeoutMs > 0 && (m_Tls == nullptr || SSL_pending(m_Tls) == 0))
+    {
+        pollfd watch = {m_Socket, POLLIN, 0};
+        if (poll(&watch, 1, m_Limits.idleTimeoutMs) <= 0)
+            return false;
+    }
     char buffer[kReadSize];
     const long received = Receive(buffer, sizeof(buffer));
     if (received <= 0)
@@ -72,29 +88,36 @@ bool HttpConnection::Fill()
     return true;
 }
 
-bool HttpConnection::ReadRequest(HttpRequest* request, bool* bodyTooLarge)
+HttpReadResult HttpConnection::ReadRequest(HttpRequest* request)
 {
-    *bodyTooLarge = false;
+    // Only the peer carries over from the connection's previous request.
+    HttpRequest fresh;
+    fresh.peerAddress = request->peerAddress;
+    fresh.peerPort = request->peerPort;
+    *request = std::move(fresh);
     size_t headEnd;
     while ((headEnd = m_Pending.find("\r\n\r\n")) == std::string::npos)
-        if (m_Pending.size() > kMaxHeadSize || !Fill())
-            return false;
+    {
+        if (m_Pending.size() > kMaxHeadSize)
+            return HttpReadResult::HeadTooLarge;
+        if (!Fill())
+            return HttpReadResult::Ended;
+    }
     const std::string head = m_Pending.substr(0, headEnd + 2);
     m_Pending.erase(0, headEnd + 4);
+    if (HasLongLine(head, m_Limits.maxHeaderLine))
+        return HttpReadResult::HeadTooLarge;
     long long length;
     if (!ParseHttpRequestHead(head, request) || !ParseContentLength(*request, &length))
-        return false;
-    if (length > m_MaxBodySize)
-    {
-        *bodyTooLarge = true;
-        return false;
-    }
+        return HttpReadResult::Malformed;
+    if (length > m_Limits.maxBodySize)
+        return HttpReadResult::BodyTooLarge;
     while (m_Pending.size() < static_cast<size_t>(length))
         if (!Fill())
-            return false;
+            return HttpReadResult::Ended;
     request->body = m_Pending.substr(0, static_cast<size_t>(length));
     m_Pending.erase(0, static_cast<size_t>(length));
-    return true;
+    return HttpReadResult::Read;
 }
 
 bool HttpConnection::Write(const void* bytes, size_t length)

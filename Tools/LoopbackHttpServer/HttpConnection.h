@@ -4,10 +4,31 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 typedef struct ssl_st SSL;
 typedef struct ssl_ctx_st SSL_CTX;
+
+// What a connection may be made to hold. Zero for the header line and the idle time: no limit
+// beyond the whole head's 64 KiB, and no end of a wait but the server's or the peer's.
+struct HttpConnectionLimits
+{
+    long long maxBodySize = 256LL * 1024 * 1024;
+    size_t maxHeaderLine = 0;
+    int idleTimeoutMs = 0;
+};
+
+enum class HttpReadResult
+{
+    Read,
+    // The peer went, the server stops, or the connection stayed idle beyond its limit.
+    Ended,
+    Malformed,
+    HeadTooLarge,
+    // The head was read and is in the request; the body was not.
+    BodyTooLarge,
+};
 
 // One accepted connection of the loopback server, over TCP or TLS: reads requests one after the
 // other (keep-alive) and writes raw reply bytes. Every wait ends when the server stops (its
@@ -17,17 +38,15 @@ class HttpConnection
 public:
     // Takes the accepted socket; with a TLS context the connection speaks TLS after Handshake.
     HttpConnection(int socket, SSL_CTX* tls, const std::atomic<bool>& stopping,
-                   long long maxBodySize);
+                   const HttpConnectionLimits& limits);
     ~HttpConnection();
     HttpConnection(const HttpConnection&) = delete;
     HttpConnection& operator=(const HttpConnection&) = delete;
 
     // False when the TLS handshake fails (a client that does not trust the certificate).
     bool Handshake();
-    // The next request with its body. False at the end of the connection or on a request that
-    // cannot be read (a malformed head, or a head or body beyond the limits); a body declared
-    // longer than the limit also sets `bodyTooLarge` and leaves the request's head read.
-    bool ReadRequest(HttpRequest* request, bool* bodyTooLarge);
+    // The next request with its body, or why there is none.
+    HttpReadResult ReadRequest(HttpRequest* request);
     // False when the peer has gone.
     bool Write(const void* bytes, size_t length);
     bool Write(const std::string& text) { return Write(text.data(), text.size()); }
@@ -43,6 +62,6 @@ private:
     int m_Socket;
     SSL* m_Tls = nullptr;
     const std::atomic<bool>& m_Stopping;
-    long long m_MaxBodySize;
+    HttpConnectionLimits m_Limits;
     std::string m_Pending;
 };

@@ -114,15 +114,20 @@ void LoopbackHttpServer::AcceptLoop()
         const int noDelay = 1;
         setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof(noDelay));
         JoinFinishedSessions();
+        if (RefuseBeyondConnectionLimit(client))
+            continue;
         std::lock_guard<std::mutex> lock(m_Mutex);
         Session& session = m_Sessions.emplace_back();
         char peerText[INET_ADDRSTRLEN] = {};
         inet_ntop(AF_INET, &peer.sin_addr, peerText, sizeof(peerText));
         session.peerAddress = peerText;
         session.peerPort = ntohs(peer.sin_port);
+        HttpConnectionLimits limits;
+        limits.maxBodySize = m_Options.maxBodySize;
+        limits.maxHeaderLine = m_Options.maxHeaderLine;
+        limits.idleTimeoutMs = static_cast<int>(m_Options.idleTimeoutSeconds * 1000);
         session.connection = std::make_shared<HttpConnection>(
-            client, m_Certificate ? m_Certificate->GetContext() : nullptr, m_Stopping,
-            m_Options.maxBodySize);
+            client, m_Certificate ? m_Certificate->GetContext() : nullptr, m_Stopping, limits);
         if (m_Stopping.load())
             session.connection->Shutdown();
         session.thread = std::thread([this, &session] { Serve(&session); });
@@ -133,12 +138,12 @@ void LoopbackHttpServer::Serve(Session* session)
 {
     HttpConnection& connection = *session->connection;
     HttpRequest request;
-    bool bodyTooLarge = false;
     if (connection.Handshake())
     {
         request.peerAddress = session->peerAddress;
         request.peerPort = session->peerPort;
-        while (connection.ReadRequest(&request, &bodyTooLarge))
+        HttpReadResult result;
+        while ((result = connection.ReadRequest(&request)) == HttpReadResult::Read)
         {
             Record(request);
             HttpReply reply(connection);
@@ -146,14 +151,51 @@ void LoopbackHttpServer::Serve(Session* session)
             if (reply.ClosesConnection() || AsksToClose(request))
                 break;
         }
-        if (bodyTooLarge && m_Options.onBodyTooLarge)
-        {
-            m_Options.onBodyTooLarge(request);
-            HttpReply(connection).Send(413, "", {{"Connection", "close"}});
-        }
+        RefuseUnread(connection, request, result);
     }
     connection.Shutdown();
     session->finished.store(true);
+}
+
+void LoopbackHttpServer::RefuseUnread(HttpConnection& connection, const HttpRequest& request,
+                                      HttpReadResult result)
+{
+    const HttpHeaders closing = {{"Content-Type", "text/plain"}, {"Connection", "close"}};
+    if (result == HttpReadResult::BodyTooLarge && m_Options.onBodyTooLarge)
+    {
+        m_Options.onBodyTooLarge(request);
+        HttpReply(connection).Send(413, "refused: request body over the limit", closing);
+    }
+    const bool malformed =
+        result == HttpReadResult::Malformed || result == HttpReadResult::HeadTooLarge;
+    if (!malformed || !m_Options.answerMalformedRequests)
+        return;
+    if (m_Options.onRefused)
+        m_Options.onRefused(request, 400);
+    HttpReply(connection)
+        .Send(400,
+              result == HttpReadResult::Malformed
+                  ? "refused: malformed request head"
+                  : "refused: request head or header line over the limit",
+              closing);
+}
+
+bool LoopbackHttpServer::RefuseBeyondConnectionLimit(int client)
+{
+    size_t open = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        for (const Session& session : m_Sessions)
+            open += session.finished.load() ? 0 : 1;
+    }
+    if (m_Options.maxConnections <= 0 || open < static_cast<size_t>(m_Options.maxConnections))
+        return false;
+    static const char kBusy[] = "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 34\r\n"
+                                "Connection: close\r\n\r\nrefused: too many open connections";
+    if (!m_Options.tls)
+        send(client, kBusy, sizeof(kBusy) - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    close(client);
+    return true;
 }
 
 void LoopbackHttpServer::Record(const HttpRequest& request)

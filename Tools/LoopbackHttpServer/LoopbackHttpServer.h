@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tools/LoopbackHttpServer/HttpConnection.h"
 #include "Tools/LoopbackHttpServer/HttpReply.h"
 #include "Tools/LoopbackHttpServer/HttpRequest.h"
 
@@ -13,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-class HttpConnection;
 class SelfSignedCertificate;
 
 struct LoopbackHttpServerOptions
@@ -39,6 +39,17 @@ struct LoopbackHttpServerOptions
     std::function<void(const HttpRequest&)> onBodyTooLarge;
     // Whether every request is kept for GetRequests (a long-lived server turns this off).
     bool recordRequests = true;
+    // Bounds for servers that face any client on loopback; zero leaves each unbounded. Beyond
+    // `maxConnections` open connections a new one is answered 503 and closed; a connection idle
+    // beyond `idleTimeoutSeconds` is closed; a header line beyond `maxHeaderLine` bytes counts
+    // as a head too large.
+    int maxConnections = 0;
+    double idleTimeoutSeconds = 0;
+    size_t maxHeaderLine = 0;
+    // Whether a malformed or too large request head is answered 400 with a one-line reason
+    // before its connection ends (told first to `onRefused`, when set, with what was parsed).
+    bool answerMalformedRequests = false;
+    std::function<void(const HttpRequest&, int status)> onRefused;
 };
 
 // An HTTP/1.1 server for tests on 127.0.0.1 and an ephemeral port, in the test's own process:
@@ -91,6 +102,9 @@ private:
     void Dispatch(const HttpRequest& request, HttpReply& reply);
     void Record(const HttpRequest& request);
     void JoinFinishedSessions();
+    bool RefuseBeyondConnectionLimit(int client);
+    void RefuseUnread(HttpConnection& connection, const HttpRequest& request,
+                      HttpReadResult result);
 
     LoopbackHttpServerOptions m_Options;
     std::unique_ptr<SelfSignedCertificate> m_Certificate;

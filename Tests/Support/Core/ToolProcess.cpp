@@ -12,13 +12,21 @@
 ToolProcess::ToolProcess(const std::string& program, const std::vector<std::string>& arguments)
 {
     int output[2];
+    int input[2];
     if (pipe2(output, O_CLOEXEC) != 0)
         return;
+    if (pipe2(input, O_CLOEXEC) != 0)
+    {
+        close(output[0]);
+        close(output[1]);
+        return;
+    }
     const std::string path = GetBuildFolderForTests() + "/tools/" + program;
     m_Pid = fork();
     if (m_Pid == 0)
     {
         dup2(output[1], STDOUT_FILENO);
+        dup2(input[0], STDIN_FILENO);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDERR_FILENO);
         std::vector<char*> argv = {const_cast<char*>(path.c_str())};
@@ -29,7 +37,16 @@ ToolProcess::ToolProcess(const std::string& program, const std::vector<std::stri
         _exit(127);
     }
     close(output[1]);
+    close(input[0]);
     m_Output = output[0];
+    m_Input = input[1];
+}
+
+void ToolProcess::CloseInput()
+{
+    if (m_Input >= 0)
+        close(m_Input);
+    m_Input = -1;
 }
 
 ToolProcess::~ToolProcess()
@@ -41,6 +58,7 @@ ToolProcess::~ToolProcess()
     }
     if (m_Output >= 0)
         close(m_Output);
+    CloseInput();
 }
 
 std::string ToolProcess::ReadLine(int timeoutMs)

@@ -4,8 +4,9 @@
 #include <sys/types.h>
 #include <vector>
 
-// A program of build/tools as its own process: its standard output, read line by line, and its
-// status; its standard error is dropped. Killed when it goes, unless it ended.
+// A program of build/tools as its own process: its standard input a pipe held open until
+// CloseInput, its standard output read line by line, and its status; its standard error is
+// dropped. Killed when it goes, unless it ended.
 class ToolProcess
 {
 public:
@@ -17,12 +18,14 @@ public:
     // The next line, or empty when none comes within the time.
     std::string ReadLine(int timeoutMs);
     void Signal(int signal);
+    void CloseInput();
     // The exit status, or -1 when the process did not end normally within the time.
     int Wait(int timeoutMs);
 
 private:
     pid_t m_Pid = -1;
     int m_Output = -1;
+    int m_Input = -1;
     bool m_Ended = false;
     std::string m_Buffer;
 };
