@@ -420,4 +420,23 @@ TEST_F(MasterServerInterfaceTest, AClientFollowsARedirectionAndItsQueryPeerGoesW
     EXPECT_FALSE(master->GetQueryPeer().IsActive());
     host.peer().DetachPlugin(&client);
 }
+
+TEST_F(MasterServerInterfaceTest, AQueryWhileOneIsPendingIsIgnored)
+{
+    StartServerWithClients(0);
+    g_Now += MasterServerInterface::kRegisterInterval;
+    Register("Arena");
+    // The first query waits for the query peer's connection; the second is dropped, so only the
+    // first type, which the master server does not know, is asked for.
+    LogCapture log;
+    master->QueryHostList("Other type");
+    EXPECT_TRUE(master->IsQueryPending());
+    master->QueryHostList("Demo type");
+    ASSERT_TRUE(Pump([&] { return log.Contains("Unkown game type"); }));
+    NetKit::Sleep(50);
+    Pump([] { return true; }, 100);
+    EXPECT_FALSE(master->IsQueryPending());
+    EXPECT_TRUE(master->PollHostList().empty());
+    EXPECT_EQ(Count("OnMasterServerEvent 4"), 0);
+}
 } // namespace
