@@ -9,8 +9,14 @@
 //   vertex buffer and drawn with the same shaders, textures and colours under the same pixel
 //   matrix, the list's glyphs moved by its scroll and clipped to its view, the window's contents
 //   moved into it and clipped to it, the selected cells last and in their on state.
-// Before timing, one frame of each is drawn and their draw calls, vertices and triangles must
-// agree, as must a grid of probed pixels.
+// - BM_GUILayoutFrame200_Engine: the same count of controls written with the automatic layout in
+//   one window (labels, buttons, toggles, sliders and text fields, a horizontal group per row),
+//   one layout and one repaint event per iteration.
+// - BM_GUILayoutFrame200_RawDevice: that window's frame, title and controls' backgrounds and
+//   glyphs, precomputed at the rectangles the layout placed them, drawn as above.
+// Before timing, one frame of each side is drawn and their draw calls, vertices and triangles
+// must agree, as must a grid of probed pixels. Only one of the two behaviours is enabled at a
+// time.
 
 #include "Bench/Support/BenchmarkMain.h"
 #include "External/shadeform/Library/properties.h"
@@ -62,6 +68,8 @@ const char kTextShader[] = "Internal-GUITextureClipText.shader";
 // The controls' kinds in the order of the script's cells, and the style field of each.
 const char* const kStyleFields[] = {"label", "box", "button", "toggle"};
 const float kSliderRange = 100.0F;
+// The laid-out frame's controls to a row, two of each kind (LayoutFrame.Kind).
+const int kLayoutPerRow = 10;
 // The buttons the script draws in its window rather than in the grid.
 const int kWindowButtons = 20;
 
@@ -302,7 +310,17 @@ public:
             return false;
         ShadeForm::InitShadeForm();
         m_GUI = std::make_unique<BuiltDataGUIForTests>(kWidth, kHeight);
-        return MakeBehaviour();
+        m_Behaviour = MakeBehaviour("ControlFrame");
+        m_Layout = MakeBehaviour("LayoutFrame");
+        return m_Behaviour != nullptr && m_Layout != nullptr;
+    }
+
+    // The frame of fixed rectangles, or the laid-out one: its behaviour alone is enabled.
+    void Use(bool layout)
+    {
+        m_Behaviour->SetEnabled(!layout);
+        m_Layout->SetEnabled(layout);
+        m_Active = layout ? &m_LayoutChunks : &m_Chunks;
     }
 
     void DrawEngine()
@@ -318,7 +336,7 @@ public:
         GfxDevice& device = GetGfxDevice();
         GUIClip::LoadPixelMatrix(0.0F, kWidth, kHeight, 0.0F, Matrix4x4f::identity);
         DynamicVBO& vbo = device.GetDynamicVBO();
-        for (const Chunk& chunk : m_Chunks)
+        for (const Chunk& chunk : *m_Active)
         {
             GUIStyle::SetGUIClipRect(chunk.clip);
             void* vertices = nullptr;
@@ -356,6 +374,7 @@ public:
     // raw side's chunks from them.
     bool Precompute()
     {
+        Use(false);
         DrawEngine();
         MonoObject* instance = m_Behaviour->GetInstance();
         MonoClass* klass = mono_object_get_class(instance);
@@ -397,12 +416,59 @@ public:
             Chunk background;
             if (backgrounds[kind] != nullptr &&
                 BackgroundChunk(style, style.normal, rect, backgrounds[kind], background))
-                m_Chunks.push_back(std::move(background));
+                m_Active->push_back(std::move(background));
             Chunk glyphs;
             if (TextChunk(style, rect, text, texts[kind], glyphs))
-                m_Chunks.push_back(std::move(glyphs));
+                m_Active->push_back(std::move(glyphs));
         }
         return AddList(instance, *styles[0], texts[0]) && AddWindow(instance);
+    }
+
+    // The laid-out window as the end of the OnGUI call draws it: its frame and title, then each
+    // control at the rectangle the layout gave it, moved into the window and clipped to it.
+    bool PrecomputeLayout()
+    {
+        Use(true);
+        DrawEngine();
+        m_Active = &m_LayoutChunks;
+        MonoObject* instance = m_Layout->GetInstance();
+        MonoClass* klass = mono_object_get_class(instance);
+        const char* const fields[] = {"label", "button", "toggle", "slider", "textField"};
+        GUIStyle* styles[5];
+        for (int kind = 0; kind < 5; ++kind)
+            if ((styles[kind] = NativeStyle(instance, fields[kind])) == nullptr)
+                return false;
+        GUIStyle* thumb = NativeStyle(instance, "sliderThumb");
+        GUIStyle* window = NativeStyle(instance, "window");
+        MonoString* title = StaticField<MonoString*>(klass, "kWindowTitle");
+        if (thumb == nullptr || window == nullptr || title == nullptr)
+            return false;
+        const Rectf area = StaticField<Rectf>(klass, "kWindow");
+        Rectf clip = area;
+        clip.Clamp(Rectf(0.0F, 0.0F, kWidth, kHeight));
+        AddControl(*window, window->normal, area, UTF16String(title), clip);
+        for (int i = 0; i < kControls; ++i)
+        {
+            const int kind = i % kLayoutPerRow / 2;
+            Rectf place = CallRectMethod(klass, "Placed", i);
+            place.x += area.x;
+            place.y += area.y;
+            if (kind == 3)
+            {
+                if (!AddBackground(*styles[3], place, clip) ||
+                    !AddBackground(*thumb,
+                                   HorizontalThumb(*styles[3], *thumb, place,
+                                                   CallFloatMethod(klass, "SliderValue", i)),
+                                   clip))
+                    return false;
+                continue;
+            }
+            MonoString* text = CallStringMethod(klass, "Text", i);
+            if (text == nullptr)
+                return false;
+            AddControl(*styles[kind], styles[kind]->normal, place, UTF16String(text), clip);
+        }
+        return true;
     }
 
     // The engine's frame and the raw one draw the same and show the same; a mismatch is printed.
@@ -476,7 +542,7 @@ private:
             !BackgroundChunk(style, style.normal, DrawnRect(style, place), material, chunk))
             return false;
         chunk.clip = clip;
-        m_Chunks.push_back(std::move(chunk));
+        m_Active->push_back(std::move(chunk));
         return true;
     }
 
@@ -527,7 +593,7 @@ private:
             Chunk glyphs;
             glyphs.clip = clip;
             if (TextChunk(label, DrawnRect(label, place), UTF16String(managedText), text, glyphs))
-                m_Chunks.push_back(std::move(glyphs));
+                m_Active->push_back(std::move(glyphs));
         }
         return true;
     }
@@ -543,12 +609,12 @@ private:
         if (material != nullptr && BackgroundChunk(style, state, rect, material, background))
         {
             background.clip = clip;
-            m_Chunks.push_back(std::move(background));
+            m_Active->push_back(std::move(background));
         }
         Chunk glyphs;
         glyphs.clip = clip;
         if (TextChunk(style, rect, text, TextMaterial(style, state), glyphs))
-            m_Chunks.push_back(std::move(glyphs));
+            m_Active->push_back(std::move(glyphs));
     }
 
     // The window as the end of the OnGUI call draws it: its frame and title, then what its
@@ -608,23 +674,25 @@ private:
         return count > 0;
     }
 
-    bool MakeBehaviour()
+    MonoBehaviour* MakeBehaviour(const char* className)
     {
-        MonoClass* klass = GetMonoManager().GetMonoClass("ControlFrame", "VektuBench.GUI");
+        MonoClass* klass = GetMonoManager().GetMonoClass(className, "VektuBench.GUI");
         MonoScript* script = klass != nullptr ? CreateMonoScriptFromScriptingType(klass) : nullptr;
         if (script == nullptr)
-            return false;
-        Vektu::GameObject& gameObject = CreateGameObject("GUI", "Transform", nullptr);
+            return nullptr;
+        Vektu::GameObject& gameObject = CreateGameObject(className, "Transform", nullptr);
         std::string error;
-        m_Behaviour = static_cast<MonoBehaviour*>(
+        return static_cast<MonoBehaviour*>(
             AddComponent(gameObject, ClassID(MonoBehaviour), script, &error));
-        return m_Behaviour != nullptr;
     }
 
     std::unique_ptr<HeadlessGfxDevice> m_Device;
     std::unique_ptr<BuiltDataGUIForTests> m_GUI;
     MonoBehaviour* m_Behaviour = nullptr;
+    MonoBehaviour* m_Layout = nullptr;
     std::vector<Chunk> m_Chunks;
+    std::vector<Chunk> m_LayoutChunks;
+    std::vector<Chunk>* m_Active = &m_Chunks;
     Shader* m_TextShader = nullptr;
     Vektu::Material* m_Blend = nullptr;
     std::map<const Texture2D*, Vektu::Material*> m_Backgrounds;
@@ -632,31 +700,45 @@ private:
 };
 
 Frame* gFrame = nullptr;
+bool gLayoutAgrees = false;
 
-void BM_GUIFrame200_Engine(benchmark::State& state)
+// Draws the frame of fixed rectangles or the laid-out one by one side, once both agreed.
+void DrawSide(benchmark::State& state, bool layout, void (Frame::*draw)())
 {
-    if (gFrame == nullptr)
+    if (gFrame == nullptr || (layout && !gLayoutAgrees))
     {
         state.SkipWithError("no frame: no headless device, built data or agreeing sides");
         return;
     }
+    gFrame->Use(layout);
     for (auto _ : state)
-        gFrame->DrawEngine();
+        (gFrame->*draw)();
+}
+
+void BM_GUIFrame200_Engine(benchmark::State& state)
+{
+    DrawSide(state, false, &Frame::DrawEngine);
 }
 
 void BM_GUIFrame200_RawDevice(benchmark::State& state)
 {
-    if (gFrame == nullptr)
-    {
-        state.SkipWithError("no frame: no headless device, built data or agreeing sides");
-        return;
-    }
-    for (auto _ : state)
-        gFrame->DrawRaw();
+    DrawSide(state, false, &Frame::DrawRaw);
+}
+
+void BM_GUILayoutFrame200_Engine(benchmark::State& state)
+{
+    DrawSide(state, true, &Frame::DrawEngine);
+}
+
+void BM_GUILayoutFrame200_RawDevice(benchmark::State& state)
+{
+    DrawSide(state, true, &Frame::DrawRaw);
 }
 
 BENCHMARK(BM_GUIFrame200_Engine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GUIFrame200_RawDevice)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GUILayoutFrame200_Engine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GUILayoutFrame200_RawDevice)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)
@@ -669,7 +751,10 @@ int main(int argc, char** argv)
         {ManagedDataFolderForTests::EngineAssemblyPath(), VEKTU_BENCH_ASSEMBLY});
     Frame frame;
     if (frame.Open() && frame.Precompute() && frame.SidesAgree())
+    {
         gFrame = &frame;
+        gLayoutAgrees = frame.PrecomputeLayout() && frame.SidesAgree();
+    }
     const bool passed = RunBenchmarks(argc, argv);
     gFrame = nullptr;
     return passed ? 0 : 1;

@@ -200,4 +200,113 @@ namespace VektuBench.GUI
             m_Cell = VektuEngine.GUI.SelectionGrid(kGrid, m_Cell, s_GridTexts, kGridColumns);
         }
     }
+
+    // The same 200 controls written with the automatic layout inside one window: 20 rows, each a
+    // horizontal group of two labels, two buttons, two toggles, two sliders and two text fields.
+    // The first repaint keeps where the layout placed each control, in the window's coordinates,
+    // for the native side.
+    public class LayoutFrame : MonoBehaviour
+    {
+        public const int kRows = 20;
+        public const int kPerRow = 10;
+        public static readonly Rect kWindow = new Rect(2, 2, 796, 636);
+        public static readonly string kWindowTitle = "Layout";
+        static readonly Rect[] s_Placed = new Rect[kRows * kPerRow];
+        static readonly string[] s_Texts = new string[kRows * kPerRow];
+
+        public GUIStyle label;
+        public GUIStyle button;
+        public GUIStyle toggle;
+        public GUIStyle slider;
+        public GUIStyle sliderThumb;
+        public GUIStyle textField;
+        public GUIStyle window;
+        public int presses;
+
+        readonly bool[] m_Toggles = new bool[kRows * kPerRow];
+        readonly float[] m_Values = new float[kRows * kPerRow];
+        VektuEngine.GUI.WindowFunction m_Contents;
+
+        // 0 label, 1 button, 2 toggle, 3 slider, 4 text field, two of each in a row.
+        public static int Kind(int index)
+        {
+            return index % kPerRow / 2;
+        }
+
+        public static Rect Placed(int index)
+        {
+            return s_Placed[index];
+        }
+
+        public static string Text(int index)
+        {
+            return s_Texts[index];
+        }
+
+        public static float SliderValue(int index)
+        {
+            return index % 7 * 10;
+        }
+
+        void Awake()
+        {
+            for (int i = 0; i < s_Texts.Length; ++i)
+            {
+                s_Texts[i] = Kind(i) == 3 ? "" : "ABCDE"[Kind(i)] + i.ToString();
+                m_Values[i] = SliderValue(i);
+            }
+            m_Contents = Contents;
+        }
+
+        void OnGUI()
+        {
+            if (label == null)
+            {
+                GUISkin skin = VektuEngine.GUI.skin;
+                label = skin.label;
+                button = skin.button;
+                toggle = skin.toggle;
+                slider = skin.horizontalSlider;
+                sliderThumb = skin.horizontalSliderThumb;
+                textField = skin.textField;
+                window = skin.window;
+            }
+            VektuEngine.GUI.Window(2, kWindow, m_Contents, kWindowTitle);
+        }
+
+        void Contents(int id)
+        {
+            bool repaint = Event.current.type == EventType.Repaint;
+            for (int row = 0; row < kRows; ++row)
+            {
+                GUILayout.BeginHorizontal();
+                for (int k = 0; k < kPerRow; ++k)
+                {
+                    int i = row * kPerRow + k;
+                    switch (Kind(i))
+                    {
+                    case 0:
+                        GUILayout.Label(s_Texts[i]);
+                        break;
+                    case 1:
+                        if (GUILayout.Button(s_Texts[i]))
+                            ++presses;
+                        break;
+                    case 2:
+                        m_Toggles[i] = GUILayout.Toggle(m_Toggles[i], s_Texts[i]);
+                        break;
+                    case 3:
+                        m_Values[i] = GUILayout.HorizontalSlider(m_Values[i], 0, 100);
+                        break;
+                    default:
+                        s_Texts[i] = GUILayout.TextField(s_Texts[i]);
+                        break;
+                    }
+                    if (repaint)
+                        s_Placed[i] = GUILayoutUtility.GetLastRect();
+                }
+                GUILayout.EndHorizontal();
+            }
+        }
+    }
 }
