@@ -107,6 +107,48 @@ void ExpectDancerLines(const std::string& output)
     EXPECT_EQ(output.find("Dancer: Demo Spin at ", spinAt + 1), std::string::npos) << "once";
 }
 
+// The effects level's camera tries its eight image effects in component order: sepia, blur and
+// glow stay on and change the picture, the five that need fragment programs turn themselves off
+// and change nothing.
+void ExpectEffectsProbeLines(const std::string& output)
+{
+    const struct
+    {
+        const char* effect;
+        bool on;
+    } kEffects[] = {{"ColorCorrectionEffect", false},
+                    {"GrayscaleEffect", false},
+                    {"SepiaToneEffect", true},
+                    {"EdgeDetectEffect", false},
+                    {"TwirlEffect", false},
+                    {"VortexEffect", false},
+                    {"BlurEffect", true},
+                    {"GlowEffect", true}};
+    size_t at = output.find("Crate: resting at y ");
+    for (const auto& expected : kEffects)
+    {
+        SCOPED_TRACE(expected.effect);
+        const std::string head =
+            std::string("EffectsProbe: ") + expected.effect + (expected.on ? " on, " : " off, ");
+        at = output.find(head, at);
+        ASSERT_NE(at, std::string::npos) << output;
+        int changed = -1;
+        int probed = 0;
+        ASSERT_EQ(
+            sscanf(output.c_str() + at + head.size(), "%d of %d pixels changed", &changed, &probed),
+            2);
+        // Every fourth pixel of the 320 x 480 screen.
+        EXPECT_EQ(probed, 320 * 480 / 4);
+        if (expected.on)
+            EXPECT_GT(changed, 0);
+        else
+            EXPECT_EQ(changed, 0);
+    }
+    EXPECT_NE(output.find("EffectsProbe: done, 3 on, 5 off\n", at), std::string::npos) << output;
+    EXPECT_TRUE(
+        PrintedInOrder(output, {"EffectsProbe: done, ", "Parley demo: no server, skipped\n"}));
+}
+
 TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithStatusZero)
 {
     // No frame limit: the last level's script asks to quit, and the player ends after that frame,
@@ -174,6 +216,7 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
               std::string::npos)
         << run.output;
     ExpectDancerLines(run.output);
+    ExpectEffectsProbeLines(run.output);
     // The 40 sparks have died at 0.6 s, each into three embers that live a second.
     EXPECT_NE(run.output.find("Sparks: 0 sparks, 120 embers after 1.2 s\n"), std::string::npos)
         << run.output;
@@ -226,7 +269,11 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
     // The default shader and the demo's shader with its fallback through the built-in resources
     // all parse into shaders this device runs.
     EXPECT_EQ(run.output.find("Default Shader has errors!"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("Unsupported: "), std::string::npos) << run.output;
+    // Only the image effects that need fragment programs have shaders this device cannot run.
+    for (size_t at = run.output.find("Unsupported: "); at != std::string::npos;
+         at = run.output.find("Unsupported: ", at + 1))
+        EXPECT_EQ(run.output.compare(at, 28, "Unsupported: Hidden/Effects/"), 0)
+            << run.output.substr(at, run.output.find('\n', at) - at);
     EXPECT_EQ(run.output.find("fallback shader"), std::string::npos) << run.output;
     // The physics kit starts, and the physics manager takes the demo's default material.
     EXPECT_NE(run.output.find("Physics kit 1 started over Bullet"), std::string::npos);

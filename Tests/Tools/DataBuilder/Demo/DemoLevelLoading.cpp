@@ -36,7 +36,7 @@ void DemoLevelLoading::Open()
     ASSERT_NE(dynamic_pptr_cast<ScriptMapper>(mapper), nullptr);
     SetManagerPtrInContext(ManagerContext::kScriptMapper, mapper);
     m_ScriptManager = ProduceScriptManagerForTests(
-        {"VektuEngine.dll", "VektuDemo.dll", "Parley3Vektu3D.dll", "Game.dll"});
+        {"VektuEngine.dll", "VektuDemo.dll", "Parley3Vektu3D.dll", "Game.dll", "GamePlugins.dll"});
     SetManagerPtrInContext(ManagerContext::kMonoManager, m_ScriptManager);
     LoadLevel("mainData", "sharedassets0.assets", 0, PreloadLevelOperation::kLoadMainData);
 }
