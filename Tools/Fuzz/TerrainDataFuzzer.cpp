@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
+#include "Runtime/Terrain/TreeBinaryTree.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/Fuzz/FuzzInputBlocks.h"
 #include "Tools/Fuzz/FuzzStoredObject.h"
@@ -27,10 +28,11 @@
 // bounds and error, patch meshes with their strips, a patch renderer's nodes and its choice of
 // patches for a few camera places (alone and beside a copy of itself, across their seam), its
 // detail prototypes refreshed (every layer given a small texture) and the detail mesh of every
-// patch in each render mode at two densities, a delayed write of a block with the recomputation of
-// its patches, and a write of its stored form. A record the asset cannot use must be refused at
-// load: nothing after it may read outside its arrays. The terrain code is built here, instrumented;
-// the rest of the engine comes from the player's build as one shared library.
+// patch in each render mode at two densities, its trees validated, their prototypes refreshed and
+// partitioned into a spatial tree that takes one more tree, a delayed write of a block with the
+// recomputation of its patches, and a write of its stored form. A record the asset cannot use must
+// be refused at load: nothing after it may read outside its arrays. The terrain code is built here,
+// instrumented; the rest of the engine comes from the player's build as one shared library.
 
 namespace
 {
@@ -136,6 +138,22 @@ void BuildDetailMeshes(TerrainData& terrain, Texture2D& texture)
                         details.BuildMesh(px, py, size, -1, DetailRenderMode(mode), density));
 }
 
+// The trees repaired and their prototypes remade, then partitioned as the tree renderer does,
+// with one tree inserted afterwards.
+void PartitionTrees(TerrainData& terrain)
+{
+    TreeDatabase& trees = terrain.GetTreeDatabase();
+    trees.ValidateTrees();
+    trees.RefreshPrototypes();
+    const Vector3f size = terrain.GetHeightmap().GetSize();
+    const Vector3f position(-5.0F, 1.0F, 3.0F);
+    std::unique_ptr<TreeBinaryTree> root = TreeBinaryTreeBuilder::Build(
+        trees.GetInstances(), trees.GetPrototypes(), position, size, 500);
+    TreeInstance extra;
+    extra.position = Vector3f(0.5F, 0.5F, 0.5F);
+    TreeBinaryTreeBuilder::Add(*root, extra, trees.GetPrototypes(), position, size, 500);
+}
+
 void WriteBlock(Heightmap& heightmap)
 {
     if (heightmap.GetWidth() < 8)
@@ -187,6 +205,7 @@ void ReadTerrains(CacheReaderBase& source, const SerializedFileMetadata& metadat
         BuildPatchMeshes(terrain->GetHeightmap());
         SelectPatches(*terrain);
         BuildDetailMeshes(*terrain, *texture);
+        PartitionTrees(*terrain);
         WriteBlock(terrain->GetHeightmap());
         WriteStoredForm(*terrain);
         DestroyAlphamaps(terrain->GetSplatDatabase());

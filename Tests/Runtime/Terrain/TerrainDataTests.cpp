@@ -589,7 +589,8 @@ TEST_F(TerrainDataTest, EveryChangeSendsItsFlag)
     for (AwakeFromLoadMode mode : {kDidLoadThreaded, kDidLoadFromDisk, kDefaultAwakeFromLoad,
                                    kInstantiateOrCreateFromCodeAwakeFromLoad})
         data.AwakeFromLoad(mode);
-    EXPECT_EQ(user.flags, (std::vector<int>{1, 1, 1, 4, 8, 8, 8, 8}));
+    // Each load flushes twice: once for the refreshed tree prototypes, once for the load.
+    EXPECT_EQ(user.flags, (std::vector<int>{1, 1, 1, 4, 8, 8, 8, 8, 8, 8, 8, 8}));
     EXPECT_TRUE(data.GetDetailDatabase().IsPrototypesDirty());
 }
 
@@ -624,7 +625,7 @@ TEST_F(TerrainDataTest, LoadingReadsTheRecordAndFlushesTheUsers)
         if (mode == kDidLoadThreaded)
             data.AwakeFromLoadThreaded();
         data.AwakeFromLoad(mode);
-        EXPECT_EQ(user.flags, std::vector<int>{8});
+        EXPECT_EQ(user.flags, (std::vector<int>{8, 8}));
         // The threaded load refreshes the prototypes; one from disk leaves it to the renderer.
         EXPECT_EQ(data.GetDetailDatabase().IsPrototypesDirty(), mode != kDidLoadThreaded);
         EXPECT_EQ(data.GetHeightmap().GetWidth(), 33);
