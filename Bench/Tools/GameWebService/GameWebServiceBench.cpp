@@ -74,19 +74,25 @@ bool IsSessionNumber(const std::string& text)
            text.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// Both sides check that the first post logs in before timing the rest.
+void PostLogins(benchmark::State& state, const std::string& url)
+{
+    LoginClient client(url);
+    if (!IsSessionNumber(client.Post()))
+    {
+        state.SkipWithError("the first login post got no session number");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(client.Post().size());
+}
+
 void BM_Login_GameWebService(benchmark::State& state)
 {
     GameWebServiceOptions options;
     options.fixtures = Fixtures();
     GameWebService service(options);
-    LoginClient client(service.GetBaseURL() + "account/login");
-    if (!IsSessionNumber(client.Post()))
-    {
-        state.SkipWithError("the service did not log ada in");
-        return;
-    }
-    for (auto _ : state)
-        benchmark::DoNotOptimize(client.Post().size());
+    PostLogins(state, service.GetBaseURL() + "account/login");
 }
 BENCHMARK(BM_Login_GameWebService);
 
@@ -101,14 +107,7 @@ void BM_Login_PlainHandler(benchmark::State& state)
         [](const HttpRequest&, HttpReply& reply) {
             reply.Send(200, kSessionNumber, {{"Content-Type", "text/plain; charset=utf-8"}});
         });
-    LoginClient client(server.URL("/account/login"));
-    if (!IsSessionNumber(client.Post()))
-    {
-        state.SkipWithError("the plain handler did not answer");
-        return;
-    }
-    for (auto _ : state)
-        benchmark::DoNotOptimize(client.Post().size());
+    PostLogins(state, server.URL("/account/login"));
 }
 BENCHMARK(BM_Login_PlainHandler);
 } // namespace
