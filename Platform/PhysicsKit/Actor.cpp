@@ -32,8 +32,10 @@ bool ActorDescription::IsValid() const
         return false;
     if (body != nullptr ? !body->IsValid() : dynamic && !(std::isfinite(mass) && mass > 0.0f))
         return false;
+    // The simulation's height fields are static only.
+    const bool moves = body != nullptr || dynamic;
     for (int i = 0; i < shapeCount; ++i)
-        if (!shapes[i].IsValid())
+        if (!shapes[i].IsValid() || (moves && shapes[i].kind == kShapeHeightField))
             return false;
     return true;
 }
@@ -186,7 +188,7 @@ bool Actor::AddShape(const ShapeDescription& description)
 
 Shape* Actor::CreateShape(const ShapeDescription& description)
 {
-    if (!description.IsValid())
+    if (!description.IsValid() || (IsDynamic() && description.kind == kShapeHeightField))
     {
         ReportInvalid("the shape description is not valid on this actor");
         return nullptr;

@@ -15,6 +15,7 @@
 #include "Platform/PhysicsKit/ConvexMesh.h"
 #include "Platform/PhysicsKit/Cooking.h"
 #include "Platform/PhysicsKit/DistanceJoint.h"
+#include "Platform/PhysicsKit/HeightField.h"
 #include "Platform/PhysicsKit/Joint.h"
 #include "Platform/PhysicsKit/JointDescription.h"
 #include "Platform/PhysicsKit/KitMath.h"

@@ -4,6 +4,7 @@
 #include "Platform/PhysicsKit/ClothMesh.h"
 #include "Platform/PhysicsKit/ConvexMesh.h"
 #include "Platform/PhysicsKit/CookedMesh.h"
+#include "Platform/PhysicsKit/HeightField.h"
 #include "Platform/PhysicsKit/KitMessages.h"
 #include "Platform/PhysicsKit/Scene.h"
 #include "Platform/PhysicsKit/SimulationHooks.h"
@@ -129,6 +130,8 @@ Sdk::~Sdk()
         delete skeleton;
     for (ClothMesh* mesh : m_ClothMeshes)
         delete mesh;
+    for (HeightField* field : m_HeightFields)
+        delete field;
 }
 
 void Sdk::Release()
@@ -257,6 +260,30 @@ ClothMesh* Sdk::CreateClothMesh(ByteStream& stream)
     }
     m_ClothMeshes.push_back(mesh);
     return mesh;
+}
+
+HeightField* Sdk::CreateHeightField(const HeightFieldDescription& description)
+{
+    HeightField* field = new HeightField(m_Messages);
+    if (field == nullptr)
+    {
+        KIT_ERROR(&m_Messages, kErrorOutOfMemory,
+                  "the physics kit has no memory for a height field");
+        return nullptr;
+    }
+    if (!field->LoadFromDescription(description))
+    {
+        delete field;
+        return nullptr;
+    }
+    m_HeightFields.push_back(field);
+    return field;
+}
+
+void Sdk::ReleaseHeightField(HeightField& field)
+{
+    if (ForgetUnused(m_Messages, m_HeightFields, field, "height field"))
+        delete &field;
 }
 
 void Sdk::ReleaseClothMesh(ClothMesh& mesh)

@@ -11,10 +11,12 @@ class ByteStream;
 class CcdSkeleton;
 class ClothMesh;
 class ConvexMesh;
+class HeightField;
 class MemoryCallbacks;
 class MessageSink;
 class Scene;
 class TriangleMesh;
+struct HeightFieldDescription;
 struct SceneDescription;
 struct SimpleTriangleMesh;
 
@@ -92,6 +94,12 @@ public:
     void ReleaseClothMesh(ClothMesh& mesh);
     int GetClothMeshCount() const { return static_cast<int>(m_ClothMeshes.size()); }
 
+    // A height field of the description (copied). Null, with a report, for a description that
+    // is not valid. Refused, with a report, while a shape uses it.
+    HeightField* CreateHeightField(const HeightFieldDescription& description);
+    void ReleaseHeightField(HeightField& field);
+    int GetHeightFieldCount() const { return static_cast<int>(m_HeightFields.size()); }
+
     // A continuous-collision skeleton from the mesh (copied). Null, with a report, for a mesh
     // that is not valid.
     CcdSkeleton* CreateCcdSkeleton(const SimpleTriangleMesh& mesh);
@@ -123,6 +131,7 @@ private:
     std::vector<ConvexMesh*, KitStlAllocator<ConvexMesh*>> m_ConvexMeshes;
     std::vector<CcdSkeleton*, KitStlAllocator<CcdSkeleton*>> m_CcdSkeletons;
     std::vector<ClothMesh*, KitStlAllocator<ClothMesh*>> m_ClothMeshes;
+    std::vector<HeightField*, KitStlAllocator<HeightField*>> m_HeightFields;
     size_t m_ForgetVisits = 0;
 };
 } // namespace physicskit

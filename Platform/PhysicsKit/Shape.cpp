@@ -4,6 +4,7 @@
 #include "Platform/PhysicsKit/BulletConversions.h"
 #include "Platform/PhysicsKit/CcdSkeleton.h"
 #include "Platform/PhysicsKit/ConvexMesh.h"
+#include "Platform/PhysicsKit/HeightField.h"
 #include "Platform/PhysicsKit/KitMessages.h"
 #include "Platform/PhysicsKit/QueryGeometry.h"
 #include "Platform/PhysicsKit/Scene.h"
@@ -45,6 +46,12 @@ const float kLargestSize = 1e18f;
 bool IsSize(float value)
 {
     return value >= 0.0f && value <= kLargestSize;
+}
+
+// Scales of 2^-23 or less flatten the field into nothing.
+bool IsHeightFieldScale(float value)
+{
+    return value > 1.0f / 8388608.0f && value <= kLargestSize;
 }
 
 // A triangle mesh a body moves with: one convex piece a triangle, the triangle extruded inwards,
@@ -93,6 +100,9 @@ btCollisionShape* MakeGeometry(const ShapeDescription& description, bool onDynam
                                                 btVector3(1, 1, 1));
     case kShapeWheel:
         return new btEmptyShape();
+    case kShapeHeightField:
+        return description.heightField->MakeGeometry(description.heightScale, description.rowScale,
+                                                     description.columnScale);
     }
     return nullptr;
 }
@@ -154,6 +164,9 @@ bool ShapeDescription::IsValid() const
         return triangleMesh != nullptr;
     case kShapeWheel:
         return wheel != nullptr && wheel->IsValid();
+    case kShapeHeightField:
+        return heightField != nullptr && IsHeightFieldScale(std::fabs(heightScale)) &&
+               IsHeightFieldScale(rowScale) && IsHeightFieldScale(columnScale);
     }
     return false;
 }
@@ -190,6 +203,12 @@ Shape::Shape(Actor& actor, const ShapeDescription& description, btCollisionShape
                       ? description.meshFlags
                       : 0)
     , m_Wheel(description.kind == kShapeWheel ? new Wheel(*this, *description.wheel) : nullptr)
+    , m_HeightField(description.kind == kShapeHeightField ? description.heightField : nullptr)
+    , m_HeightScale(description.heightScale)
+    , m_RowScale(description.rowScale)
+    , m_ColumnScale(description.columnScale)
+    , m_MaterialIndexHighBits(description.materialIndexHighBits)
+    , m_HoleMaterial(description.holeMaterial)
     , m_UserData(description.userData)
 {
     m_Geometry->setUserPointer(this);
@@ -201,6 +220,8 @@ Shape::Shape(Actor& actor, const ShapeDescription& description, btCollisionShape
         m_Skeleton->AddReference();
     if (m_Wheel != nullptr)
         m_Actor.GetScene().AddWheel(*m_Wheel);
+    if (m_HeightField != nullptr)
+        m_HeightField->AddShape(*this);
 }
 
 Shape::~Shape()
@@ -216,6 +237,8 @@ Shape::~Shape()
         m_TriangleMesh->RemoveReference();
     if (m_Skeleton != nullptr)
         m_Skeleton->RemoveReference();
+    if (m_HeightField != nullptr)
+        m_HeightField->RemoveShape(*this);
 }
 
 void Shape::ReportInvalid(const char* what) const
@@ -303,6 +326,10 @@ void Shape::RebuildGeometry()
     description.halfExtents = m_HalfExtents;
     description.radius = m_Radius;
     description.height = m_Height;
+    description.heightField = m_HeightField;
+    description.heightScale = m_HeightScale;
+    description.rowScale = m_RowScale;
+    description.columnScale = m_ColumnScale;
     btCollisionShape* geometry = MakeGeometry(description, m_Actor.IsDynamic());
     geometry->setUserPointer(this);
     m_Actor.ReplaceGeometry(*m_Geometry, *geometry, ToBullet(m_LocalPose));
@@ -381,6 +408,12 @@ bool Shape::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance
     hit->v = 0.0f;
     if (m_Kind == kShapeTriangleMesh && closest.triangle >= 0)
         FindTriangleCoordinates(static_cast<uint32_t>(closest.triangle), hit->point, hit);
+    if (m_Kind == kShapeHeightField)
+    {
+        const btVector3 local = world.invXform(ToBullet(hit->point));
+        hit->faceIndex =
+            m_HeightField->FindTriangle(local.x() / m_RowScale, local.z() / m_ColumnScale);
+    }
     return true;
 }
 

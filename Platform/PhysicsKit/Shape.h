@@ -13,6 +13,7 @@ namespace physicskit
 class Actor;
 class CcdSkeleton;
 class ConvexMesh;
+class HeightField;
 class TriangleMesh;
 class Wheel;
 struct WheelDescription;
@@ -30,6 +31,9 @@ enum ShapeKind
     // A ray-cast wheel (Wheel.h): its geometry touches nothing and no ray or query meets it;
     // it weighs nothing in the body's mass.
     kShapeWheel,
+    // A grid of heights (HeightField.h) on a static actor, sample (0, 0) at height 0 on the
+    // shape's origin, rows along x and columns along z.
+    kShapeHeightField,
 };
 
 // The flags of a shape.
@@ -85,16 +89,25 @@ struct ShapeDescription
     uint32_t meshFlags = 0;
     // Null for none; the shape keeps it in use until it is released.
     CcdSkeleton* skeleton = nullptr;
+    // A height field: a sample's height times the height scale is its height, rows lie a row
+    // scale apart along x, columns a column scale apart along z; every scale is above 2^-23.
+    // The high bits and the hole material are kept for the caller.
+    HeightField* heightField = nullptr;
+    float heightScale = 1.0f;
+    float rowScale = 1.0f;
+    float columnScale = 1.0f;
+    int materialIndexHighBits = 0;
+    int holeMaterial = 0;
     void* userData = nullptr;
 
     // Sizes from 0 to 1e18, a valid pose, a valid group, a 16-bit material index and the
-    // mesh or the valid wheel its kind needs.
+    // mesh, the valid wheel or the height field with its scales its kind needs.
     bool IsValid() const;
 };
 
-// Where a ray met a shape. The face index is the triangle's on a triangle mesh and 0 on other
-// shapes; u and v place the point in that triangle (point = (1 - u - v) a + u b + v c) and are 0
-// on other shapes.
+// Where a ray met a shape. The face index is the triangle's on a triangle mesh or a height field
+// and 0 on other shapes; u and v place the point in that triangle (point = (1 - u - v) a + u b + v
+// c) and are 0 on other shapes.
 struct RaycastHit
 {
     Vec3 point;
@@ -131,6 +144,13 @@ public:
     uint32_t GetMeshFlags() const { return m_MeshFlags; }
     // The wheel of a wheel shape, null on others.
     Wheel* GetWheel() const { return m_Wheel; }
+    // The height field of a height-field shape, null on others, with its scales.
+    HeightField* GetHeightField() const { return m_HeightField; }
+    float GetHeightScale() const { return m_HeightScale; }
+    float GetRowScale() const { return m_RowScale; }
+    float GetColumnScale() const { return m_ColumnScale; }
+    int GetMaterialIndexHighBits() const { return m_MaterialIndexHighBits; }
+    int GetHoleMaterial() const { return m_HoleMaterial; }
 
     // The sizes of the shape's kind; setting a size of another kind, or one outside 0 to 1e18,
     // is refused with a report.
@@ -164,6 +184,7 @@ public:
 
 private:
     friend class Actor;
+    friend class HeightField;
 
     // Null, with a report, when the geometry cannot be made; the description is valid.
     static Shape* Create(Actor& actor, const ShapeDescription& description);
@@ -194,6 +215,12 @@ private:
     uint32_t m_CapsuleFlags;
     uint32_t m_MeshFlags;
     Wheel* m_Wheel;
+    HeightField* m_HeightField;
+    float m_HeightScale;
+    float m_RowScale;
+    float m_ColumnScale;
+    int m_MaterialIndexHighBits;
+    int m_HoleMaterial;
     void* m_UserData;
 };
 } // namespace physicskit
