@@ -17,6 +17,12 @@ namespace VektuTests.Web
         // Pumps the URL loader until the download is done; false when it took too long.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool PumpUntilDone(WWW www);
+        // The game's web service's base URL joined with the path (no leading '/'), and how many
+        // screenshots it took; it answers from its shipped fixtures.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string GameWebURL(string path);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int GameWebScreenshotCount();
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool PumpUntilNoConnection();
         [MethodImpl(MethodImplOptions.InternalCall)]

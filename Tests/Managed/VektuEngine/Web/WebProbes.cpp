@@ -1,8 +1,8 @@
 // Native sides of VektuTests.Web.WebProbe: one loopback server for the program (with a PNG and a
-// JPEG file among its fixtures), one headless graphics device for the textures of downloads, the
-// URL loader pumped until a download is done, the requests the server received, downloads that
-// report no read access, what a downloaded texture holds, the main thread's frame end, and the
-// console.
+// JPEG file among its fixtures) and the game's web service on its shipped fixtures, one headless
+// graphics device for the textures of downloads, the URL loader pumped until a download is done,
+// the requests the server received, downloads that report no read access, what a downloaded texture
+// holds, the main thread's frame end, and the console.
 #include "External/shadeform/Library/shadeform.h"
 #include "Platform/System/URLLoader.h"
 #include "PlatformDependent/zIzedoRadiru/iPhoneWWW.h"
@@ -12,12 +12,14 @@
 #include "Runtime/Scripting/Reference.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Tests/Support/Core/LoopbackHttp.h"
+#include "Tests/Support/Core/TestFolders.h"
 #include "Tests/Support/Runtime/HeadlessGfxDevice.h"
 #include "Tests/Support/Runtime/ImageFileWriters.h"
 #include "Tests/Support/Runtime/ManagedConsoleCapture.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
+#include "Tools/GameWebService/GameWebService.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,18 @@ namespace
 {
 std::unique_ptr<LoopbackHttp> gHttp;
 std::unique_ptr<HeadlessGfxDevice> gDevice;
+std::unique_ptr<GameWebService> gGameWeb;
+
+// The game's web service on its shipped fixtures, screenshots counted.
+std::unique_ptr<GameWebService> StartGameWebService()
+{
+    GameWebServiceOptions options;
+    std::string error;
+    if (!LoadGameWebFixtures(GetSourceFolderForTests() + "/Tools/GameWebService/Fixtures",
+                             &options.fixtures, &error))
+        ADD_FAILURE() << error;
+    return std::make_unique<GameWebService>(options);
+}
 
 // A 3 x 2 PNG: red, green, blue over black, grey, white (rows from the top).
 std::string PNGFixture()
@@ -139,6 +153,7 @@ public:
         gHttp->AddFixture("text.txt", "plain text");
         gHttp->AddFixture("image.png", PNGFixture());
         gHttp->AddFixture("image.jpg", JPEGFixture());
+        gGameWeb = StartGameWebService();
         gDevice = std::make_unique<HeadlessGfxDevice>(16, 16);
         ShadeForm::InitShadeForm();
     }
@@ -146,6 +161,7 @@ public:
     {
         ShadeForm::CleanupShadeForm();
         gDevice.reset();
+        gGameWeb.reset();
         gHttp.reset();
     }
 };
@@ -158,6 +174,16 @@ testing::Environment* const kWeb = testing::AddGlobalTestEnvironment(new WebEnvi
 MonoString* URL(MonoString* path)
 {
     return MonoStringNew(gHttp->URL(ScriptingStringToCpp(path)));
+}
+
+MonoString* GameWebURL(MonoString* path)
+{
+    return MonoStringNew(gGameWeb->GetBaseURL() + ScriptingStringToCpp(path));
+}
+
+int GameWebScreenshotCount()
+{
+    return gGameWeb->GetContract().GetScreenshotCount();
 }
 
 MonoBoolean PumpUntilDone(MonoObject* www)
@@ -282,6 +308,8 @@ void AllowScreenReading()
 VEKTU_TEST_PROBE_REGISTRAR(Web, WebProbe, BeginConsole, BeginManagedConsoleCapture)
 VEKTU_TEST_PROBE_REGISTRAR(Web, WebProbe, EndConsole, EndManagedConsoleCapture)
 VEKTU_PROBE_REGISTRAR(URL)
+VEKTU_PROBE_REGISTRAR(GameWebURL)
+VEKTU_PROBE_REGISTRAR(GameWebScreenshotCount)
 VEKTU_PROBE_REGISTRAR(PumpUntilDone)
 VEKTU_PROBE_REGISTRAR(PumpUntilNoConnection)
 VEKTU_PROBE_REGISTRAR(ConnectionCount)
@@ -299,6 +327,8 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Web_WebProbe_BeginConsole,
     Register_VektuTests_Web_WebProbe_EndConsole,
     Register_VektuTests_Web_WebProbe_URL,
+    Register_VektuTests_Web_WebProbe_GameWebURL,
+    Register_VektuTests_Web_WebProbe_GameWebScreenshotCount,
     Register_VektuTests_Web_WebProbe_PumpUntilDone,
     Register_VektuTests_Web_WebProbe_PumpUntilNoConnection,
     Register_VektuTests_Web_WebProbe_ConnectionCount,
