@@ -97,6 +97,9 @@ GameWebContract::GameWebContract(GameWebContractOptions options)
 
 GameWebAnswer GameWebContract::Respond(const HttpRequest& request)
 {
+    // The reader takes bodies by their length only; chunks would be read as the next request.
+    if (request.FindHeader("Transfer-Encoding") != nullptr)
+        return Refusal(400, "bodies in chunks are not read");
     Form form;
     std::string reason;
     if (!ReadForm(request, &form, &reason))

@@ -399,6 +399,9 @@ TEST_F(GameWebServiceTest, UnreadableRequestsAreRefusedWithAReasonAndTheirConnec
          "GET /site HTTP/1.1\r\nX-Long: " + std::string(9000, 'a') + "\r\n\r\n", 400,
          "refused: request head or header line over the limit"},
         {"malformed head", "GET\r\n\r\n", 400, "refused: malformed request head"},
+        {"chunked body",
+         "POST /account/login HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\na=b\r\n0\r\n\r\n",
+         400, "refused: bodies in chunks are not read"},
         {"bad length", "POST /site HTTP/1.1\r\nContent-Length: -1\r\n\r\n", 400,
          "refused: malformed request head"},
     };
