@@ -56,6 +56,12 @@ bool ParseSetting(const std::string& text, std::map<std::string, std::string>* v
     return true;
 }
 
+bool IsFolderOrUnset(const std::string& path)
+{
+    struct stat status = {};
+    return path.empty() || (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode));
+}
+
 bool ParseArguments(int argc, char** argv, Arguments* arguments)
 {
     for (int i = 1; i < argc; ++i)
@@ -82,7 +88,8 @@ bool ParseArguments(int argc, char** argv, Arguments* arguments)
         if (!parsed)
             return false;
     }
-    return !arguments->fixtures.empty();
+    return !arguments->fixtures.empty() && IsFolderOrUnset(arguments->options.mapsFolder) &&
+           IsFolderOrUnset(arguments->options.uploadsFolder);
 }
 
 // Only a pipe or a socket tells of its parent's end; a terminal or /dev/null does not.

@@ -131,6 +131,8 @@ TEST(GameWebServiceProgramTest, RefusesBadArguments)
              {"--fixtures", Fixtures(), "--set", "novalue"},
              {"--fixtures", Fixtures(), "--set", "base=elsewhere"},
              {"--fixtures", Fixtures(), "--verbose", "1"},
+             {"--fixtures", Fixtures(), "--uploads", "/nonexistent/uploads"},
+             {"--fixtures", Fixtures(), "--maps", Fixtures() + "/maps.txt"},
              {"--fixtures"},
              {"--hash-password", "salt"}})
     {
