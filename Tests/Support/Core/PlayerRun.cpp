@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -72,6 +73,27 @@ std::vector<PlayerRun> RunPlayersForTests(const std::string& bundleFolder,
     for (std::thread& player : players)
         player.join();
     return runs;
+}
+
+std::unique_ptr<ToolProcess> StartPlayerForTests(const std::string& bundleFolder,
+                                                 const std::vector<std::string>& environment)
+{
+    ScopedEnvironment headless("VEKTU_HEADLESS", "1");
+    ScopedEnvironment bundle("VEKTU_APP_FOLDER", bundleFolder);
+    ScopedEnvironment frames("VEKTU_QUIT_AFTER_FRAMES", nullptr);
+    // The variables hold on to their names until they restore them.
+    std::vector<std::string> names;
+    names.reserve(environment.size());
+    std::vector<std::unique_ptr<ScopedEnvironment>> variables;
+    for (const std::string& variable : environment)
+    {
+        const size_t equals = variable.find('=');
+        names.push_back(variable.substr(0, equals));
+        variables.push_back(
+            std::make_unique<ScopedEnvironment>(names.back().c_str(), variable.substr(equals + 1)));
+    }
+    return std::make_unique<ToolProcess>(GetBuildFolderForTests() + "/bin/vektu-player",
+                                         std::vector<std::string>());
 }
 
 testing::AssertionResult PrintedInOrder(const std::string& output,

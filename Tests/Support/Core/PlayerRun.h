@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Tests/Support/Core/TestFolders.h"
+#include "Tests/Support/Core/ToolProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,11 @@ PlayerRun RunPlayerForTests(const std::string& bundleFolder, const char* quitAft
 std::vector<PlayerRun>
 RunPlayersForTests(const std::string& bundleFolder,
                    const std::vector<std::vector<std::string>>& environments);
+// Starts build/bin/vektu-player headless on the bundle folder with the variables ("NAME=value")
+// and without a frame limit, as a process whose output the test reads as it comes and which it
+// may signal; killed when it goes, unless it ended.
+std::unique_ptr<ToolProcess> StartPlayerForTests(const std::string& bundleFolder,
+                                                 const std::vector<std::string>& environment);
 // Whether every line appears in the output, each after the one before it.
 testing::AssertionResult PrintedInOrder(const std::string& output,
                                         const std::vector<std::string>& lines);

@@ -21,7 +21,8 @@ ToolProcess::ToolProcess(const std::string& program, const std::vector<std::stri
         close(output[1]);
         return;
     }
-    const std::string path = GetBuildFolderForTests() + "/tools/" + program;
+    const std::string path =
+        program.front() == '/' ? program : GetBuildFolderForTests() + "/tools/" + program;
     m_Pid = fork();
     if (m_Pid == 0)
     {

@@ -4,9 +4,9 @@
 #include <sys/types.h>
 #include <vector>
 
-// A program of build/tools as its own process: its standard input a pipe held open until
-// CloseInput, its standard output read line by line, and its status; its standard error is
-// dropped. Killed when it goes, unless it ended.
+// A program of build/tools (or at an absolute path) as its own process: its standard input a pipe
+// held open until CloseInput, its standard output read line by line, and its status; its standard
+// error is dropped. Killed when it goes, unless it ended.
 class ToolProcess
 {
 public:

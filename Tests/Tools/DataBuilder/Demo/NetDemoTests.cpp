@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <memory>
 #include <netinet/in.h>
 #include <regex>
 #include <string>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -30,6 +35,30 @@ int FreePort()
         port = ntohs(address.sin_port);
     close(probe);
     return port;
+}
+
+std::string PlayerFolder()
+{
+    return std::filesystem::absolute(GetBuildFolderForTests() + "/bin");
+}
+
+// Reads the player's lines until one that begins with the text; everything read goes into the
+// transcript. False when the player ends or a minute passes first.
+bool AwaitLine(ToolProcess& player, const std::string& start, std::string& transcript)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              deadline - std::chrono::steady_clock::now())
+                                              .count());
+        const std::string line = player.ReadLine(std::max(left, 1));
+        transcript += line + "\n";
+        if (line.rfind(start, 0) == 0)
+            return true;
+    }
+    ADD_FAILURE() << "missing \"" << start << "\" in:\n" << transcript;
+    return false;
 }
 
 TEST(NetworkEndToEndTest, TheServerSeesTheClientsWalkerAndBothQuit)
@@ -99,5 +128,65 @@ TEST(NetworkEndToEndTest, AHostFoundThroughTheMasterServerIsJoined)
         {"NetDemo client: found \"Demo Net Game\" at 127.0.0.1:" + std::to_string(port) +
              " with 1 of 5 players\n",
          "NetDemo client: connected as player 1\n", "NetDemo client: server saw walker at x="}));
+}
+TEST(NetworkEndToEndTest, AKilledClientIsLostAndTheServerQuits)
+{
+    const int port = FreePort();
+    ASSERT_NE(port, 0);
+    const std::string portVariable = "VEKTU_DEMO_NET_PORT=" + std::to_string(port);
+    std::unique_ptr<ToolProcess> client =
+        StartPlayerForTests(PlayerFolder(), {"VEKTU_DEMO_NET_ROLE=client", portVariable});
+    std::vector<PlayerRun> runs;
+    std::thread server(
+        [&] {
+            runs =
+                RunPlayersForTests(PlayerFolder(), {{"VEKTU_DEMO_NET_ROLE=server", portVariable}});
+        });
+    std::string transcript;
+    const bool connected = AwaitLine(*client, "NetDemo client: connected as player 1", transcript);
+    // Killed at once, the client says no goodbye: the server learns of it only when the connection
+    // times out, and its walker never came to x = 1.
+    client->Signal(SIGKILL);
+    client->Wait(5000);
+    server.join();
+    ASSERT_TRUE(connected);
+    EXPECT_EQ(runs[0].exitStatus, 0) << runs[0].output;
+    EXPECT_TRUE(PrintedInOrder(runs[0].output,
+                               {"NetDemo: server listening on port " + std::to_string(port) + "\n",
+                                "NetDemo server: player 1 left, quitting\n"}));
+    EXPECT_EQ(runs[0].output.find("walker at x="), std::string::npos) << runs[0].output;
+}
+
+TEST(NetworkEndToEndTest, ALateJoinerGetsTheBufferedWalkerOfAnEarlierClient)
+{
+    const int port = FreePort();
+    ASSERT_NE(port, 0);
+    const std::string portVariable = "VEKTU_DEMO_NET_PORT=" + std::to_string(port);
+    const std::vector<std::string> client = {"VEKTU_DEMO_NET_ROLE=client", portVariable};
+    std::unique_ptr<ToolProcess> server =
+        StartPlayerForTests(PlayerFolder(), {"VEKTU_DEMO_NET_ROLE=server", portVariable});
+    std::unique_ptr<ToolProcess> first = StartPlayerForTests(PlayerFolder(), client);
+    std::string serverTranscript;
+    ASSERT_TRUE(AwaitLine(*server, "NetDemo server: player 1 walker arrived", serverTranscript));
+    // The first client is held still, its walker short of x = 1, so that it neither leaves nor
+    // is seen at 1 while the late joiner plays; the server keeps it until the connection times out.
+    first->Signal(SIGSTOP);
+    const auto started = std::chrono::steady_clock::now();
+    const PlayerRun late = RunPlayersForTests(PlayerFolder(), {client})[0];
+    const double lateSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(late.exitStatus, 0) << late.output;
+    // The instantiation the first client made before the late joiner came is buffered and reaches
+    // it after it has connected.
+    EXPECT_TRUE(PrintedInOrder(late.output, {"NetDemo client: connected as player 2\n",
+                                             "NetDemo client: another player's walker arrived\n",
+                                             "NetDemo client: server saw walker at x="}))
+        << "the late joiner played for " << lateSeconds << " s";
+    EXPECT_TRUE(AwaitLine(*server, "NetDemo server: player 2 walker arrived", serverTranscript));
+    EXPECT_TRUE(AwaitLine(*server, "NetDemo server: player 2 walker at x=", serverTranscript));
+    EXPECT_TRUE(AwaitLine(*server, "NetDemo server: player 2 left, quitting", serverTranscript));
+    EXPECT_EQ(serverTranscript.find("player 1 walker at x="), std::string::npos)
+        << serverTranscript;
+    EXPECT_EQ(server->Wait(10000), 0);
 }
 } // namespace

@@ -13,6 +13,17 @@ namespace VektuDemo
 
         bool m_Reported;
 
+        // Another peer's walker says when it arrives; only the server knows whose it is.
+        void Start()
+        {
+            if (networkView.isMine)
+                return;
+            if (Network.isServer)
+                Debug.Log("NetDemo server: player " + networkView.owner + " walker arrived");
+            else
+                Debug.Log("NetDemo client: another player's walker arrived");
+        }
+
         void Update()
         {
             if (networkView.isMine)
