@@ -8,6 +8,11 @@ endif()
 # Test and benchmark programs keep their debug information but skip the tracking of variable
 # assignments through the optimizer, which costs a tenth of their compile time; the engine keeps it.
 set(VEKTU_TEST_PROGRAM_COMPILE_OPTIONS -fno-var-tracking-assignments)
+# Test programs optimise for debugging: their own code is thin over the engine, which keeps its
+# optimisation, and -Og compiles them in a quarter less time than -O2. Its shallower flow analysis
+# reports values as maybe uninitialized that are set on every path (std::regex's own among them);
+# the engine's -O2 build keeps that warning.
+set(VEKTU_TEST_OPTIMIZATION -Og -Wno-maybe-uninitialized)
 
 # Managed test assemblies and their support assembly are written here, beside the test programs.
 set(VEKTU_TEST_ASSEMBLY_DIR ${CMAKE_BINARY_DIR}/tests/Managed)
@@ -63,7 +68,8 @@ function(vektu_add_test_folders)
     endif()
     add_executable(${target} ${sources})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    target_compile_options(${target} PRIVATE ${VEKTU_TEST_PROGRAM_COMPILE_OPTIONS})
+    target_compile_options(${target} PRIVATE ${VEKTU_TEST_PROGRAM_COMPILE_OPTIONS}
+                           ${VEKTU_TEST_OPTIMIZATION})
     if(is_core OR is_audio_kit)
       vektu_reuse_precompiled_headers(VektuTestSupportCore ${target})
     else()
