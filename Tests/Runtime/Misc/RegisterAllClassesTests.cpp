@@ -327,8 +327,9 @@ TEST_F(RegisterAllClassesTest, ProduceMakesTheBuiltClasses)
 TEST_F(RegisterAllClassesTest, ClassesWhoseCodeHasNotLandedReportWhenProduced)
 {
     LogCapture log;
-    EXPECT_EQ(Object::Produce(ClassID(WindZone), 0, kMemBaseObject, kCreateOnMainThread), nullptr);
-    EXPECT_TRUE(log.Contains("Can't produce an object of class WindZone (class ID 182)"));
-    EXPECT_EQ(Object::ClassIDToRTTI(ClassID(WindZone))->factory, nullptr);
+    EXPECT_EQ(Object::Produce(ClassID(WebCamTexture), 0, kMemBaseObject, kCreateOnMainThread),
+              nullptr);
+    EXPECT_TRUE(log.Contains("Can't produce an object of class WebCamTexture (class ID 158)"));
+    EXPECT_EQ(Object::ClassIDToRTTI(ClassID(WebCamTexture))->factory, nullptr);
 }
 } // namespace

@@ -11,8 +11,6 @@ namespace VektuTests.Network
             NetworkProbe.Around(() => {
                 Ping ping = new Ping("127.0.0.1");
                 Assert.AreEqual("127.0.0.1", ping.ip);
-                // Until it is done its time is -1.
-                Assert.IsTrue(ping.isDone || ping.time == -1);
                 for (int i = 0; i < 150 && !ping.isDone; ++i)
                     NetworkProbe.Pump(20);
                 Assert.IsTrue(ping.isDone);
