@@ -89,6 +89,14 @@
 // inside a copy stay inside it.
 // A level's mesh renderer given "occlusionObject = 1" (the builder's own mark, no stored field) is
 // a static object of the level's occlusion bake, with the level's occlusion areas and portals.
+// A level's box collider given "navigationArea = N" (0 to 31) is ground of layer N: the top face
+// of the box in world space; "navigationObstacle = 1" cuts its footprint, grown by the walkable
+// radius, out of the ground it stands on or hangs over within the walkable height. Such boxes
+// turn about y only. A level's "manager NavMeshSettings" takes "walkableHeight" (2),
+// "walkableRadius" (0.5), "walkableClimb" (0.4), "tileSize" (32) and "polygons" (convex ground,
+// each element the x y z of 3 to 6 corners) with "polygonAreas" (one layer each, 0 by default).
+// The level's ground is baked into a mesh asset "<level> NavMesh" of the level's shared assets
+// that the settings name; a level without ground gets settings without one.
 // Indentation is spaces only. Every mistake is reported as "source:line: what", and the whole text
 // is checked, so one run lists every mistake.
 class DataDescriptionParser

@@ -682,17 +682,21 @@ void DataFolderBuilder::MakeLevels()
             BakeLevelOcclusion(*scene);
         else
             RefuseOcclusionMarks();
-        MakeLevelManagers(file, level);
+        MakeLevelManagers(file, index, level);
     }
 }
 
 // After the game objects, so that their file IDs do not depend on the managers this build has.
-void DataFolderBuilder::MakeLevelManagers(StoredFile& file, const LevelDescription& level)
+void DataFolderBuilder::MakeLevelManagers(StoredFile& file, size_t levelIndex,
+                                          const LevelDescription& level)
 {
     for (int classID : {ClassID(RenderSettings), ClassID(LightmapSettings), ClassID(HaloManager)})
         if (CanMake(classID))
             MakeNext(file, classID);
-    ApplyManagerDescriptions(file, level.managers, ClassID(LevelGameManager));
+    Object* navigation =
+        CanMake(ClassID(NavMeshSettings)) ? MakeNext(file, ClassID(NavMeshSettings)) : nullptr;
+    ApplyManagerDescriptions(file, BakeLevelNavigation(levelIndex, level, navigation),
+                             ClassID(LevelGameManager));
 }
 
 // --- files -----------------------------------------------------------------------------------

@@ -259,8 +259,9 @@ private:
                                   const std::vector<ManagerDescription>& managers,
                                   int managerBaseClass);
     void MakeLevels();
-    // The level's render and lightmap settings with the fields its manager entries give.
-    void MakeLevelManagers(StoredFile& file, const LevelDescription& level);
+    // The level's render, lightmap and navigation settings with the fields its manager entries
+    // give.
+    void MakeLevelManagers(StoredFile& file, size_t levelIndex, const LevelDescription& level);
     void MakeLevelGameObjects(StoredFile& file,
                               const std::vector<GameObjectDescription>& gameObjects);
     // Forgets the game objects and components of the level or prefabs made before.
@@ -306,6 +307,15 @@ private:
                        const std::vector<const Object*>& named, int line);
     // Reports the marks of a level bundle, whose game objects have no scene to bake into.
     void RefuseOcclusionMarks();
+    // Takes "navigationArea" and "navigationObstacle" out of a box collider's fields.
+    std::vector<FieldAssignment> TakeNavigationWords(Object& component,
+                                                     std::vector<FieldAssignment> fields);
+    // Bakes the level's ground into a navigation mesh asset in its shared assets file, named by
+    // the settings; the settings' own words are taken out of the manager entries.
+    std::vector<ManagerDescription>
+    BakeLevelNavigation(size_t levelIndex, const LevelDescription& level, Object* settings);
+    // Reports the navigation words of game objects that are not a level's (prefabs, bundles).
+    void RefuseNavigationWords();
     bool WriteFile(const StoredFile& file, const std::string& folder);
 
     void MakeBundles();
@@ -364,4 +374,13 @@ private:
     // The renderers of the level being made that are marked as occlusion objects, in the order
     // made, with their description lines.
     std::vector<std::pair<Object*, int>> m_LevelOcclusionObjects;
+    // The level's box colliders given navigation words: layer (-1 for none), obstacle, line.
+    struct NavigationBox
+    {
+        Object* collider;
+        int area;
+        bool obstacle;
+        int line;
+    };
+    std::vector<NavigationBox> m_LevelNavigationBoxes;
 };

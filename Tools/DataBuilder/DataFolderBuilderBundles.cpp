@@ -80,6 +80,7 @@ void DataFolderBuilder::MakeLevelBundle(const BundleDescription& bundle, AssetBu
     StoredFile level{writer.GetFileNames()[0], {}, 1, &writer, 0};
     MakeLevelGameObjects(level, bundle.gameObjects);
     RefuseOcclusionMarks();
+    RefuseNavigationWords();
     // The level's preload list, empty, as for the levels of the build.
     StoredFile shared{writer.GetFileNames()[1], {}, 1, &writer, 1};
     if (CanMake(ClassID(PreloadData)))

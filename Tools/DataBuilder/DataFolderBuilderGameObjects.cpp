@@ -25,6 +25,7 @@ void DataFolderBuilder::BeginGameObjects()
     m_GameObjects.clear();
     m_LevelComponents.clear();
     m_LevelOcclusionObjects.clear();
+    m_LevelNavigationBoxes.clear();
     m_PendingComponentFields.clear();
 }
 
@@ -79,6 +80,7 @@ void DataFolderBuilder::MakePrefabs()
     SetPendingComponentFields();
     FinishNetworkViews();
     RefuseOcclusionMarks();
+    RefuseNavigationWords();
     m_MakingPrefabs = false;
 }
 
@@ -179,7 +181,8 @@ void DataFolderBuilder::AddComponents(StoredFile& file, Object& gameObject,
         }
         else if (Object* existing = addToExisting ? FindComponent(gameObject, component) : nullptr)
             m_PendingComponentFields.push_back(
-                {existing, TakeOcclusionMark(*existing, component), scope});
+                {existing, TakeNavigationWords(*existing, TakeOcclusionMark(*existing, component)),
+                 scope});
         else if (Object* made = MakeComponent(file, component, scope))
             LinkComponent(gameObject, *made);
     }
@@ -244,7 +247,8 @@ Object* DataFolderBuilder::MakeComponent(StoredFile& file, const ComponentDescri
     if (isScript)
         SetScriptComponentScript(*component, script, nullptr);
     m_PendingComponentFields.push_back(
-        {component, TakeOcclusionMark(*component, description), scope});
+        {component, TakeNavigationWords(*component, TakeOcclusionMark(*component, description)),
+         scope});
     m_LevelComponents.emplace_back(component, description.line);
     return component;
 }

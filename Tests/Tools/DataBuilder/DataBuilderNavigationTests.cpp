@@ -1,0 +1,124 @@
+// The navigation the builder bakes for a level: ground and obstacle boxes and explicit polygons
+// into a mesh asset that the level's settings name, and the descriptions it refuses.
+#include "External/Walkmesh/NavMeshQueryFilter.h"
+#include "Runtime/NavMesh/NavMesh.h"
+#include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Tests/Tools/DataBuilder/DataBuilderFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+class DataBuilderNavigationTest : public DataBuilderFixture
+{
+protected:
+    NavMeshSettings* LevelSettings(const std::string& file)
+    {
+        for (int fileID = 1; fileID < 256; ++fileID)
+            if (m_Manager->GetClassIDFromPathAndFileID(file, fileID) == ClassID(NavMeshSettings))
+                return Load<NavMeshSettings>(file, fileID);
+        return nullptr;
+    }
+};
+
+const char kFloorAndWall[] = R"(level Navigation
+    manager NavMeshSettings
+        walkableRadius = 0.5
+        tileSize = 8
+    gameobject Floor
+        Transform
+            m_LocalPosition = 0 -0.5 0
+        BoxCollider
+            m_Size = 12 1 12
+            navigationArea = 0
+    gameobject Wall
+        Transform
+            m_LocalPosition = 0 1 -0.5
+        BoxCollider
+            m_Size = 1 2 5
+            navigationObstacle = 1
+)";
+} // namespace
+
+TEST_F(DataBuilderNavigationTest, ALevelsBoxesBakeIntoTheMeshItsSettingsName)
+{
+    ASSERT_EQ(Build(kFloorAndWall), std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+    NavMeshSettings* settings = LevelSettings("mainData");
+    ASSERT_NE(settings, nullptr);
+    NavMesh* mesh = settings->GetNavMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_STREQ(mesh->GetName(), "Navigation NavMesh");
+    EXPECT_TRUE(mesh->GetHeightmaps().empty());
+    ASSERT_NE(mesh->GetInternalNavMeshQuery(), nullptr);
+
+    NavMeshPath path;
+    const wmQueryFilter filter = wmQueryFilter::createFilterForIncludeFlags(0xffffffff);
+    ASSERT_GT(mesh->CalculatePolygonPath(Vector3f(-4, 0, 0), Vector3f(4, 0, 0), filter, &path), 0);
+    EXPECT_EQ(path.pathStatus, kPathComplete);
+    Vector3f corners[16];
+    const int count = mesh->CalculatePathCorners(path, corners, 16);
+    ASSERT_GE(count, 3);
+    bool passesAnEnd = false;
+    for (int i = 1; i < count - 1; ++i)
+        passesAnEnd |= corners[i].z >= 2.4F || corners[i].z <= -3.4F;
+    EXPECT_TRUE(passesAnEnd);
+}
+
+TEST_F(DataBuilderNavigationTest, ALevelWithoutGroundGetsSettingsWithoutAMesh)
+{
+    ASSERT_EQ(Build("level First\n    gameobject Empty\n"), std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+    NavMeshSettings* settings = LevelSettings("mainData");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(static_cast<NavMesh*>(settings->GetNavMesh()), nullptr);
+}
+
+TEST_F(DataBuilderNavigationTest, ExplicitPolygonsTakeTheirLayers)
+{
+    ASSERT_EQ(Build(R"(level First
+    manager NavMeshSettings
+        polygons = [0 0 0 4 0 0 4 0 4 0 0 4, 4 0 0 8 0 0 8 0 4]
+        polygonAreas = [0, 5]
+    gameobject Empty
+)"),
+              std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+    NavMesh* mesh = LevelSettings("mainData")->GetNavMesh();
+    ASSERT_NE(mesh, nullptr);
+    NavMeshHit hit;
+    const wmQueryFilter filter = wmQueryFilter::createFilterForIncludeFlags(0xffffffff);
+    ASSERT_TRUE(mesh->SamplePosition(Vector3f(6.5F, 0, 1), &hit, filter, 0.1F));
+    EXPECT_EQ(hit.mask, 1 << 5);
+    ASSERT_TRUE(mesh->SamplePosition(Vector3f(2, 0, 2), &hit, filter, 0.1F));
+    EXPECT_EQ(hit.mask, 1);
+}
+
+TEST_F(DataBuilderNavigationTest, MistakesAreReportedWithTheirLines)
+{
+    ExpectRefused(R"(level First
+    manager NavMeshSettings
+        walkableHeight = tall
+        polygons = [0 0 0 4 0 0 1 0 1 0 0 4, 0 0 0 1 0 0]
+        polygonAreas = [0]
+    gameobject Floor
+        Transform
+            m_LocalRotation = 0.3826834 0 0 0.9238795
+        BoxCollider
+            navigationArea = 32
+            navigationObstacle = 1
+    gameobject Renderer
+        MeshRenderer
+            navigationArea = 1
+)",
+                  {"test:10: navigationArea is a layer from 0 to 31",
+                   "test:14: only a box collider takes navigationArea",
+                   "test:3: walkableHeight is a number",
+                   "test:4: a navigation polygon is not convex",
+                   "test:4: a navigation polygon has 3 to 6 corners, not 2",
+                   "test:5: polygons and polygonAreas have different counts",
+                   "test:11: a navigation box turns about y only"});
+}

@@ -1,0 +1,220 @@
+// The level's navigation bake: the builder gathers the ground and obstacles of the level's box
+// colliders and the explicit polygons of its navigation settings, bakes them (NavMeshBake) and
+// stores the mesh, checked by the library, as an asset of the level's shared assets file that
+// the level's settings name.
+#include "External/Walkmesh/NavMesh.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/NavMesh/NavMesh.h"
+#include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Tools/DataBuilder/DataFolderBuilder.h"
+#include "Tools/DataBuilder/NavMeshBake.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace
+{
+const char kAreaWord[] = "navigationArea";
+const char kObstacleWord[] = "navigationObstacle";
+const float kTurnTolerance = 1e-4F;
+
+bool ParseInt(const FieldValue& value, int low, int high, int* result)
+{
+    if (value.kind != FieldValue::kWord || value.text.empty())
+        return false;
+    char* end = nullptr;
+    const long parsed = std::strtol(value.text.c_str(), &end, 10);
+    if (*end != '\0' || parsed < low || parsed > high)
+        return false;
+    *result = int(parsed);
+    return true;
+}
+
+bool ParseFloat(const FieldValue& value, float* result)
+{
+    std::vector<double> numbers;
+    if (!value.CollectNumbers(&numbers) || numbers.size() != 1)
+        return false;
+    *result = float(numbers[0]);
+    return true;
+}
+
+struct MeshDeleter
+{
+    void operator()(wmNavMesh* mesh) const { wmFreeNavMesh(mesh); }
+};
+} // namespace
+
+std::vector<FieldAssignment>
+DataFolderBuilder::TakeNavigationWords(Object& component, std::vector<FieldAssignment> fields)
+{
+    std::vector<FieldAssignment> stored;
+    for (const FieldAssignment& field : fields)
+    {
+        const bool area = field.path == kAreaWord, obstacle = field.path == kObstacleWord;
+        if (!area && !obstacle)
+        {
+            stored.push_back(field);
+            continue;
+        }
+        int value = 0;
+        if (component.GetClassID() != ClassID(BoxCollider))
+        {
+            Error(field.line, "only a box collider takes " + field.path);
+            continue;
+        }
+        if (!ParseInt(field.value, 0, area ? kNavMeshAreaCount - 1 : 1, &value))
+        {
+            Error(field.line, area ? std::string(kAreaWord).append(" is a layer from 0 to 31")
+                                   : std::string(kObstacleWord).append(" is 0 or 1"));
+            continue;
+        }
+        NavigationBox* box = nullptr;
+        for (NavigationBox& known : m_LevelNavigationBoxes)
+            if (known.collider == &component)
+                box = &known;
+        if (box == nullptr)
+        {
+            m_LevelNavigationBoxes.push_back({&component, -1, false, field.line});
+            box = &m_LevelNavigationBoxes.back();
+        }
+        if (area)
+            box->area = value;
+        else
+            box->obstacle = value == 1;
+    }
+    return stored;
+}
+
+void DataFolderBuilder::RefuseNavigationWords()
+{
+    for (const NavigationBox& box : m_LevelNavigationBoxes)
+        Error(box.line, "navigation boxes belong to a level of the build");
+    m_LevelNavigationBoxes.clear();
+}
+
+std::vector<ManagerDescription>
+DataFolderBuilder::BakeLevelNavigation(size_t levelIndex, const LevelDescription& level,
+                                       Object* settings)
+{
+    NavMeshBakeInput input;
+    std::vector<ManagerDescription> managers;
+    const FieldAssignment* polygons = nullptr;
+    const FieldAssignment* polygonAreas = nullptr;
+    int settingsLine = level.line;
+    for (const ManagerDescription& manager : level.managers)
+    {
+        if (manager.className != "NavMeshSettings")
+        {
+            managers.push_back(manager);
+            continue;
+        }
+        settingsLine = manager.line;
+        ManagerDescription rest{manager.className, {}, manager.line};
+        for (const FieldAssignment& field : manager.fields)
+        {
+            float* number = field.path == "walkableHeight"   ? &input.walkableHeight
+                            : field.path == "walkableRadius" ? &input.walkableRadius
+                            : field.path == "walkableClimb"  ? &input.walkableClimb
+                            : field.path == "tileSize"       ? &input.tileSize
+                                                             : nullptr;
+            if (number != nullptr)
+            {
+                if (!ParseFloat(field.value, number))
+                    Error(field.line, field.path + " is a number");
+            }
+            else if (field.path == "polygons")
+                polygons = &field;
+            else if (field.path == "polygonAreas")
+                polygonAreas = &field;
+            else
+                rest.fields.push_back(field);
+        }
+        managers.push_back(rest);
+    }
+
+    const size_t errorsBefore = m_Errors->size();
+    if (polygons != nullptr)
+    {
+        for (const FieldValue& element : polygons->value.items)
+        {
+            std::vector<double> numbers;
+            NavMeshBakeInput::Face face;
+            if (!element.CollectNumbers(&numbers) || numbers.size() % 3 != 0)
+                Error(polygons->line, "a navigation polygon is a list of x y z corners");
+            for (size_t i = 0; i + 2 < numbers.size(); i += 3)
+                face.corners.emplace_back(float(numbers[i]), float(numbers[i + 1]),
+                                          float(numbers[i + 2]));
+            const std::string problem = NavMeshBake::CheckFace(face.corners);
+            if (!problem.empty())
+                Error(polygons->line, problem);
+            input.ground.push_back(face);
+        }
+    }
+    if (polygonAreas != nullptr)
+    {
+        if (polygons == nullptr || polygonAreas->value.items.size() != input.ground.size())
+            Error(polygonAreas->line, "polygons and polygonAreas have different counts");
+        for (size_t i = 0; i < polygonAreas->value.items.size() && i < input.ground.size(); ++i)
+            if (!ParseInt(polygonAreas->value.items[i], 0, kNavMeshAreaCount - 1,
+                          &input.ground[i].area))
+                Error(polygonAreas->line, "a navigation layer is 0 to 31");
+    }
+
+    for (const NavigationBox& box : m_LevelNavigationBoxes)
+    {
+        const BoxCollider& collider = static_cast<const BoxCollider&>(*box.collider);
+        Transform& transform = collider.GetGameObject()->GetComponentT<Transform>();
+        const Quaternionf rotation = transform.GetRotation();
+        if (std::fabs(rotation.x) > kTurnTolerance || std::fabs(rotation.z) > kTurnTolerance)
+        {
+            Error(box.line, "a navigation box turns about y only");
+            continue;
+        }
+        const Vector3f c = collider.GetCenter(), h = collider.GetSize() * 0.5F;
+        std::vector<Vector3f> top, bottom;
+        for (const auto& [sx, sz] :
+             {std::pair{-1.0F, -1.0F}, {1.0F, -1.0F}, {1.0F, 1.0F}, {-1.0F, 1.0F}})
+        {
+            top.push_back(transform.TransformPoint(c + Vector3f(sx * h.x, h.y, sz * h.z)));
+            bottom.push_back(transform.TransformPoint(c + Vector3f(sx * h.x, -h.y, sz * h.z)));
+        }
+        if (box.area >= 0)
+            input.ground.push_back({top, box.area});
+        if (box.obstacle)
+            input.obstacles.push_back(
+                {bottom, std::min(bottom[0].y, top[0].y), std::max(bottom[0].y, top[0].y)});
+    }
+    if (m_Errors->size() != errorsBefore || settings == nullptr)
+        return managers;
+
+    NavMeshWriterOutput written;
+    bool hasGround = false;
+    std::string error;
+    if (!NavMeshBake::Bake(input, &written, &hasGround, &error))
+    {
+        Error(settingsLine, "the navigation of level " + level.name + " cannot be baked: " + error);
+        return managers;
+    }
+    if (!hasGround)
+        return managers;
+    std::unique_ptr<wmNavMesh, MeshDeleter> check(wmAllocNavMesh());
+    if (check == nullptr ||
+        wmStatusFailed(check->init_tiles(written.set.data(), int(written.set.size()))))
+    {
+        Error(settingsLine, "the baked navigation of level " + level.name +
+                                " does not load: " + (check ? check->getRefusal() : ""));
+        return managers;
+    }
+    NavMesh* mesh =
+        static_cast<NavMesh*>(MakeNext(m_SharedAssetsFiles[levelIndex], ClassID(NavMesh)));
+    mesh->SetName((level.name + " NavMesh").c_str());
+    mesh->SetMeshData(written.set.data(), written.set.size());
+    static_cast<NavMeshSettings*>(settings)->SetNavMesh(PPtr<NavMesh>(mesh));
+    return managers;
+}
