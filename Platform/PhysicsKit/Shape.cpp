@@ -199,7 +199,8 @@ Shape::Shape(Actor& actor, const ShapeDescription& description, btCollisionShape
     , m_MaterialIndex(0)
     , m_Flags(description.flags)
     , m_CapsuleFlags(description.kind == kShapeCapsule ? description.capsuleFlags : 0)
-    , m_MeshFlags(description.kind == kShapeConvexMesh || description.kind == kShapeTriangleMesh
+    , m_MeshFlags(description.kind == kShapeConvexMesh || description.kind == kShapeTriangleMesh ||
+                          description.kind == kShapeHeightField
                       ? description.meshFlags
                       : 0)
     , m_Wheel(description.kind == kShapeWheel ? new Wheel(*this, *description.wheel) : nullptr)

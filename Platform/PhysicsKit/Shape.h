@@ -85,7 +85,7 @@ struct ShapeDescription
     int materialIndex = 0;
     uint32_t flags = 0;
     uint32_t capsuleFlags = 0;
-    // Convex and triangle meshes.
+    // Convex and triangle meshes and height fields.
     uint32_t meshFlags = 0;
     // Null for none; the shape keeps it in use until it is released.
     CcdSkeleton* skeleton = nullptr;

@@ -103,7 +103,7 @@
     CLASS(149, NetworkManager, GlobalGameManager, false, Built)                                    \
     CLASS(150, PreloadData, NamedObject, false, Built)                                             \
     CLASS(153, ConfigurableJoint, Joint, false, BuiltInVektu)                                      \
-    CLASS(154, TerrainCollider, Collider, false, Pending)                                          \
+    CLASS(154, TerrainCollider, Collider, false, Built)                                            \
     CLASS(155, MasterServerInterface, GlobalGameManager, false, Built)                             \
     CLASS(156, TerrainData, NamedObject, false, Built)                                             \
     CLASS(157, LightmapSettings, LevelGameManager, false, Built)                                   \

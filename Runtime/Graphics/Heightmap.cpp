@@ -123,7 +123,11 @@ Heightmap::Heightmap(TerrainData* owner)
 {
 }
 
-Heightmap::~Heightmap() = default;
+Heightmap::~Heightmap()
+{
+    ReleaseColliders();
+    CleanupNx();
+}
 
 // --- queries -------------------------------------------------------------------------------------
 

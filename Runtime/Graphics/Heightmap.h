@@ -11,8 +11,15 @@
 #include <vector>
 
 class Mesh;
+class TerrainCollider;
 class TerrainData;
 class TerrainRenderer;
+namespace physicskit
+{
+class HeightField;
+struct HeightFieldDescription;
+struct HeightFieldSample;
+} // namespace physicskit
 
 // The height grid of a terrain and what derives from it: samples 0..32766 (sample (x, y) at
 // x m_Height + y), the patch pyramid (17 x 17 samples per patch; level l steps over every 2^l-th
@@ -33,7 +40,10 @@ public:
     };
 
     explicit Heightmap(TerrainData* owner);
+    // Releases the physics height field.
     virtual ~Heightmap();
+    Heightmap(const Heightmap&) = delete;
+    Heightmap& operator=(const Heightmap&) = delete;
 
     // --- queries ----------------------------------------------------------------------------
     bool IsEmpty() const { return m_Width == 0; }
@@ -111,8 +121,29 @@ public:
     std::string Validate() const;
     // The grid of a heightmap made by code: no samples, no patches, scale (1, 1, 1).
     void Clear();
-    // Seam of the terrain collider, which builds the physics height field on load.
-    virtual void AwakeFromLoad() {}
+    // The load step: the physics height field and the colliders' shapes follow the samples.
+    virtual void AwakeFromLoad();
+
+    // --- physics ----------------------------------------------------------------------------
+    // The physics height field, made on first use; null for an empty grid or when the kit
+    // refuses it.
+    physicskit::HeightField* GetNxHeightField();
+    // Makes the field, or reloads the one there is.
+    void CreateNx();
+    // Reloads the field in place from the samples; nothing without one.
+    void UpdateNx();
+    void CleanupNx();
+    // Builds the shape of every collider over this heightmap anew.
+    void RecreateShapes();
+    // The field's description over samples made from the grid (x major, as the grid).
+    void BuildDesc(physicskit::HeightFieldDescription& description,
+                   std::vector<physicskit::HeightFieldSample>& samples) const;
+    // The physics material index of the default physic material; 0 without one.
+    int GetMaterialIndex() const;
+    // A collider with a shape over this heightmap; linked at the front.
+    void LinkCollider(TerrainCollider& collider);
+    void UnlinkCollider(TerrainCollider& collider);
+    const std::vector<TerrainCollider*>& GetColliders() const { return m_Colliders; }
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -140,10 +171,11 @@ private:
     // Sets the patch tables to the sizes of the present levels, all zero.
     void ResetPatchTables();
     void NotifyUsers(int flags) const;
-    // Seams of the terrain collider, which keeps the physics height field and the colliders'
-    // shapes in step with the samples.
-    void RebuildPhysicsHeightField() {}
-    void UpdatePhysicsHeightField(int, int, int, int) {}
+    // The physics height field and the colliders' shapes in step with the samples.
+    void RebuildPhysicsHeightField();
+    // Colliders still over this heightmap lose their shapes before the field goes.
+    void ReleaseColliders();
+    void UpdatePhysicsHeightField(int xBase, int yBase, int width, int height);
 
     TerrainData* m_TerrainData;
     dynamic_array<int16_t> m_Heights;
@@ -154,4 +186,6 @@ private:
     int m_Levels;
     Vector3f m_Scale;
     PPtr<PhysicMaterial> m_DefaultPhysicMaterial;
+    physicskit::HeightField* m_NxHeightField = nullptr;
+    std::vector<TerrainCollider*> m_Colliders;
 };
