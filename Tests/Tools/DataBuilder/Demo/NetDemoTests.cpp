@@ -79,7 +79,8 @@ TEST(NetworkEndToEndTest, TheServerSeesTheClientsWalkerAndBothQuit)
         {"NetDemo: server listening on port " + std::to_string(port) + "\n",
          "NetDemo server: player 1 walker at x=", "NetDemo server: player 1 left, quitting\n"}));
     EXPECT_TRUE(PrintedInOrder(client.output, {"NetDemo client: connected as player 1\n",
-                                               "NetDemo client: server saw walker at x="}));
+                                               "NetDemo client: server saw walker at x=",
+                                               "NetDemo client: disconnected (Disconnected)\n"}));
     // The server reports the walker once it has come to 1 m, within a few frames of walking at
     // 1 m/s, and the client hears the same two decimals.
     std::smatch seen;
@@ -155,6 +156,26 @@ TEST(NetworkEndToEndTest, AKilledClientIsLostAndTheServerQuits)
                                {"NetDemo: server listening on port " + std::to_string(port) + "\n",
                                 "NetDemo server: player 1 left, quitting\n"}));
     EXPECT_EQ(runs[0].output.find("walker at x="), std::string::npos) << runs[0].output;
+}
+
+TEST(NetworkEndToEndTest, AClientLosesAKilledServerAtTheTimeOut)
+{
+    const int port = FreePort();
+    ASSERT_NE(port, 0);
+    const std::string portVariable = "VEKTU_DEMO_NET_PORT=" + std::to_string(port);
+    std::unique_ptr<ToolProcess> server =
+        StartPlayerForTests(PlayerFolder(), {"VEKTU_DEMO_NET_ROLE=server", portVariable});
+    std::unique_ptr<ToolProcess> client =
+        StartPlayerForTests(PlayerFolder(), {"VEKTU_DEMO_NET_ROLE=client", portVariable});
+    std::string serverTranscript;
+    ASSERT_TRUE(AwaitLine(*server, "NetDemo server: player 1 walker arrived", serverTranscript));
+    server->Signal(SIGKILL);
+    std::string clientTranscript;
+    ASSERT_TRUE(AwaitLine(*client, "NetDemo client: disconnected (", clientTranscript));
+    EXPECT_NE(clientTranscript.find("NetDemo client: disconnected (ConnectionLost)\n"),
+              std::string::npos)
+        << clientTranscript;
+    EXPECT_EQ(clientTranscript.find("server saw walker"), std::string::npos) << clientTranscript;
 }
 
 TEST(NetworkEndToEndTest, ALateJoinerGetsTheBufferedWalkerOfAnEarlierClient)

@@ -151,6 +151,13 @@ namespace VektuDemo
             Network.Instantiate(walker, Vector3.zero, Quaternion.identity, 0);
         }
 
+        // Its own leave and a lost server alike.
+        void OnDisconnectedFromServer(NetworkDisconnection info)
+        {
+            if (NetDemoSettings.role == "client")
+                Debug.Log("NetDemo client: disconnected (" + info + ")");
+        }
+
         void OnFailedToConnect(NetworkConnectionError error)
         {
             Fail("NetDemo client: could not connect (" + error + ")");
