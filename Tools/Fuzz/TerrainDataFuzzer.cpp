@@ -1,3 +1,4 @@
+#include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -17,6 +18,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <limits>
 #include <vector>
@@ -29,10 +31,12 @@
 // patches for a few camera places (alone and beside a copy of itself, across their seam), its
 // detail prototypes refreshed (every layer given a small texture) and the detail mesh of every
 // patch in each render mode at two densities, its trees validated, their prototypes refreshed and
-// partitioned into a spatial tree that takes one more tree, a delayed write of a block with the
-// recomputation of its patches, and a write of its stored form. A record the asset cannot use must
-// be refused at load: nothing after it may read outside its arrays. The terrain code is built here,
-// instrumented; the rest of the engine comes from the player's build as one shared library.
+// partitioned into a spatial tree that takes one more tree, its physics height field in a scene
+// of the kit hit by rays, written by a block and released with nothing left, a delayed write of a
+// block with the recomputation of its patches, and a write of its stored form. A record the asset
+// cannot use must be refused at load: nothing after it may read outside its arrays. The terrain
+// code is built here, instrumented; the rest of the engine comes from the player's build as one
+// shared library.
 
 namespace
 {
@@ -154,6 +158,92 @@ void PartitionTrees(TerrainData& terrain)
     TreeBinaryTreeBuilder::Add(*root, extra, trees.GetPrototypes(), position, size, 500);
 }
 
+// The kit's memory, counting the blocks it holds.
+class CountingMemory : public physicskit::MemoryCallbacks
+{
+public:
+    void* Allocate(size_t size) override
+    {
+        ++live;
+        return std::aligned_alloc(16, (size + 15) & ~size_t(15));
+    }
+    void* Reallocate(void* memory, size_t size) override
+    {
+        if (memory == nullptr)
+            ++live;
+        return std::realloc(memory, size);
+    }
+    void Free(void* memory) override
+    {
+        if (memory != nullptr)
+            --live;
+        std::free(memory);
+    }
+    long live = 0;
+};
+
+class QuietSink : public physicskit::MessageSink
+{
+public:
+    void ReportError(int, const char*, const char*, int) override {}
+    void ReportAssertViolation(const char*, const char*, int) override {}
+    void Print(const char*) override {}
+};
+
+// The heightmap's physics height field in a scene of a kit of its own: a static shape at the
+// heightmap's scales, rays down and slanted, a block written, and everything released, after
+// which the kit holds no more memory than before.
+void CollideWithField(const Heightmap& heightmap)
+{
+    static CountingMemory memory;
+    static QuietSink sink;
+    static physicskit::Sdk* const sdk =
+        physicskit::Sdk::Create(physicskit::kPhysicsKitVersion, memory, sink);
+    if (sdk == nullptr || heightmap.IsEmpty())
+        return;
+    const long before = memory.live;
+    physicskit::HeightFieldDescription description;
+    std::vector<physicskit::HeightFieldSample> samples;
+    heightmap.BuildDesc(description, samples);
+    physicskit::Scene* scene = sdk->CreateScene(physicskit::SceneDescription());
+    physicskit::HeightField* field = sdk->CreateHeightField(description);
+    if (scene != nullptr && field != nullptr)
+    {
+        physicskit::ShapeDescription shape;
+        shape.kind = physicskit::kShapeHeightField;
+        shape.heightField = field;
+        shape.heightScale = heightmap.GetScale().y / float(Heightmap::kMaximumSample);
+        shape.rowScale = heightmap.GetScale().x;
+        shape.columnScale = heightmap.GetScale().z;
+        physicskit::ActorDescription actor;
+        actor.shapes = &shape;
+        actor.shapeCount = 1;
+        scene->CreateActor(actor);
+        const Vector3f size = heightmap.GetSize();
+        const physicskit::Vec3 down{0.0F, -1.0F, 0.0F};
+        const physicskit::Vec3 slanted{0.6F, -0.64F, 0.48F};
+        for (const physicskit::Vec3& direction : {down, slanted})
+            for (float u : {0.0F, 0.37F, 0.99F})
+            {
+                physicskit::RaycastHit hit;
+                const physicskit::Vec3 from{u * size.x, size.y + 10.0F, (1.0F - u) * size.z};
+                scene->RaycastClosestShape(from, direction, physicskit::kAllShapes, &hit,
+                                           0xFFFFFFFF, 1e6F);
+            }
+        const physicskit::HeightFieldSample block[4] = {
+            {100, 0x80, 0}, {-100, 0x80, 0}, {32766, 0x80, 0}, {0, 0, 0}};
+        field->UpdateBlock(1, 1, 2, 2, block, 2 * sizeof(physicskit::HeightFieldSample));
+        field->UpdateBlock(description.rows - 1, 0, 2, 2, block,
+                           2 * sizeof(physicskit::HeightFieldSample));
+    }
+    if (scene != nullptr)
+        sdk->ReleaseScene(*scene);
+    if (field != nullptr)
+        sdk->ReleaseHeightField(*field);
+    if (memory.live != before)
+        abort();
+}
+
 void WriteBlock(Heightmap& heightmap)
 {
     if (heightmap.GetWidth() < 8)
@@ -206,6 +296,7 @@ void ReadTerrains(CacheReaderBase& source, const SerializedFileMetadata& metadat
         SelectPatches(*terrain);
         BuildDetailMeshes(*terrain, *texture);
         PartitionTrees(*terrain);
+        CollideWithField(terrain->GetHeightmap());
         WriteBlock(terrain->GetHeightmap());
         WriteStoredForm(*terrain);
         DestroyAlphamaps(terrain->GetSplatDatabase());
