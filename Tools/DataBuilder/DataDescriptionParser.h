@@ -96,7 +96,10 @@
 // "walkableRadius" (0.5), "walkableClimb" (0.4), "tileSize" (32) and "polygons" (convex ground,
 // each element the x y z of 3 to 6 corners) with "polygonAreas" (one layer each, 0 by default).
 // The level's ground is baked into a mesh asset "<level> NavMesh" of the level's shared assets
-// that the settings name; a level without ground gets settings without one.
+// that the settings name; a level without ground gets settings without one. A level's
+// "OffMeshLink" with "m_Start" and "m_End" becomes a connection between the two markers, of the
+// walkable radius, bidirectional as "m_BiDirectional" says, of layer "navigationArea" (2) and
+// link type "navigationLinkType" (0); the builder writes its polygon into "m_DtPolyRef".
 // Indentation is spaces only. Every mistake is reported as "source:line: what", and the whole text
 // is checked, so one run lists every mistake.
 class DataDescriptionParser

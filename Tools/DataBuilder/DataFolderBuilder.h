@@ -307,7 +307,8 @@ private:
                        const std::vector<const Object*>& named, int line);
     // Reports the marks of a level bundle, whose game objects have no scene to bake into.
     void RefuseOcclusionMarks();
-    // Takes "navigationArea" and "navigationObstacle" out of a box collider's fields.
+    // Takes "navigationArea" and "navigationObstacle" out of a box collider's fields, and
+    // "navigationArea" and "navigationLinkType" out of an off-mesh link's.
     std::vector<FieldAssignment> TakeNavigationWords(Object& component,
                                                      std::vector<FieldAssignment> fields);
     // Bakes the level's ground into a navigation mesh asset in its shared assets file, named by
@@ -383,4 +384,13 @@ private:
         int line;
     };
     std::vector<NavigationBox> m_LevelNavigationBoxes;
+    // The level's off-mesh links given words: layer, link type, line.
+    struct NavigationLink
+    {
+        Object* link;
+        int area;
+        int linkType;
+        int line;
+    };
+    std::vector<NavigationLink> m_LevelNavigationLinks;
 };

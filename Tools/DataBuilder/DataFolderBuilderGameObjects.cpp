@@ -26,6 +26,7 @@ void DataFolderBuilder::BeginGameObjects()
     m_LevelComponents.clear();
     m_LevelOcclusionObjects.clear();
     m_LevelNavigationBoxes.clear();
+    m_LevelNavigationLinks.clear();
     m_PendingComponentFields.clear();
 }
 

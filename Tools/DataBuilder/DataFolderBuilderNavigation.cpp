@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/NavMesh/NavMesh.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Runtime/NavMesh/OffMeshLink.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 #include "Tools/DataBuilder/NavMeshBake.h"
 
@@ -21,6 +22,8 @@ namespace
 {
 const char kAreaWord[] = "navigationArea";
 const char kObstacleWord[] = "navigationObstacle";
+const char kLinkTypeWord[] = "navigationLinkType";
+const int kDefaultLinkArea = 2;
 const float kTurnTolerance = 1e-4F;
 
 bool ParseInt(const FieldValue& value, int low, int high, int* result)
@@ -44,6 +47,16 @@ bool ParseFloat(const FieldValue& value, float* result)
     return true;
 }
 
+template <class Link>
+Link& NavigationLinkOf(std::vector<Link>& links, Object& component, int line)
+{
+    for (Link& known : links)
+        if (known.link == &component)
+            return known;
+    links.push_back({&component, kDefaultLinkArea, 0, line});
+    return links.back();
+}
+
 struct MeshDeleter
 {
     void operator()(wmNavMesh* mesh) const { wmFreeNavMesh(mesh); }
@@ -56,22 +69,37 @@ DataFolderBuilder::TakeNavigationWords(Object& component, std::vector<FieldAssig
     std::vector<FieldAssignment> stored;
     for (const FieldAssignment& field : fields)
     {
-        const bool area = field.path == kAreaWord, obstacle = field.path == kObstacleWord;
-        if (!area && !obstacle)
+        const bool area = field.path == kAreaWord, obstacle = field.path == kObstacleWord,
+                   linkType = field.path == kLinkTypeWord;
+        if (!area && !obstacle && !linkType)
         {
             stored.push_back(field);
             continue;
         }
-        int value = 0;
-        if (component.GetClassID() != ClassID(BoxCollider))
+        const bool isLink = component.GetClassID() == ClassID(OffMeshLink);
+        if (component.GetClassID() != ClassID(BoxCollider) && !isLink)
         {
-            Error(field.line, "only a box collider takes " + field.path);
+            Error(field.line, "only a box collider or an off-mesh link takes " + field.path);
             continue;
         }
-        if (!ParseInt(field.value, 0, area ? kNavMeshAreaCount - 1 : 1, &value))
+        if (isLink ? obstacle : linkType)
         {
-            Error(field.line, area ? std::string(kAreaWord).append(" is a layer from 0 to 31")
-                                   : std::string(kObstacleWord).append(" is 0 or 1"));
+            Error(field.line, field.path + " is not a word of this component");
+            continue;
+        }
+        int value = 0;
+        const int high = area ? kNavMeshAreaCount - 1 : obstacle ? 1 : 0xFFFF;
+        if (!ParseInt(field.value, 0, high, &value))
+        {
+            Error(field.line, area       ? std::string(kAreaWord).append(" is a layer from 0 to 31")
+                              : obstacle ? std::string(kObstacleWord).append(" is 0 or 1")
+                                         : std::string(kLinkTypeWord).append(" is 0 to 65535"));
+            continue;
+        }
+        if (isLink)
+        {
+            NavigationLink& link = NavigationLinkOf(m_LevelNavigationLinks, component, field.line);
+            (area ? link.area : link.linkType) = value;
             continue;
         }
         NavigationBox* box = nullptr;
@@ -96,6 +124,9 @@ void DataFolderBuilder::RefuseNavigationWords()
     for (const NavigationBox& box : m_LevelNavigationBoxes)
         Error(box.line, "navigation boxes belong to a level of the build");
     m_LevelNavigationBoxes.clear();
+    for (const NavigationLink& link : m_LevelNavigationLinks)
+        Error(link.line, "off-mesh link words belong to a level of the build");
+    m_LevelNavigationLinks.clear();
 }
 
 std::vector<ManagerDescription>
@@ -190,6 +221,33 @@ DataFolderBuilder::BakeLevelNavigation(size_t levelIndex, const LevelDescription
             input.obstacles.push_back(
                 {bottom, std::min(bottom[0].y, top[0].y), std::max(bottom[0].y, top[0].y)});
     }
+    // Every off-mesh link of the level, with words or without.
+    for (const auto& [component, line] : m_LevelComponents)
+        if (component->GetClassID() == ClassID(OffMeshLink))
+            NavigationLinkOf(m_LevelNavigationLinks, *component, line);
+    std::vector<OffMeshLink*> links;
+    for (const NavigationLink& word : m_LevelNavigationLinks)
+    {
+        OffMeshLink& link = static_cast<OffMeshLink&>(*word.link);
+        const Transform* start = link.GetStart();
+        const Transform* end = link.GetEnd();
+        if (start == nullptr || end == nullptr)
+        {
+            Error(word.line, "an off-mesh link needs both m_Start and m_End");
+            continue;
+        }
+        NavMeshOffMeshInput connection;
+        const Vector3f from = start->GetPosition(), to = end->GetPosition();
+        connection.start = {from.x, from.y, from.z};
+        connection.end = {to.x, to.y, to.z};
+        connection.radius = input.walkableRadius;
+        connection.bidirectional = link.GetBiDirectional();
+        connection.area = (unsigned char)word.area;
+        connection.flags = 1u << word.area;
+        connection.linkType = (unsigned short)word.linkType;
+        input.offMeshConnections.push_back(connection);
+        links.push_back(&link);
+    }
     if (m_Errors->size() != errorsBefore || settings == nullptr)
         return managers;
 
@@ -216,5 +274,7 @@ DataFolderBuilder::BakeLevelNavigation(size_t levelIndex, const LevelDescription
     mesh->SetName((level.name + " NavMesh").c_str());
     mesh->SetMeshData(written.set.data(), written.set.size());
     static_cast<NavMeshSettings*>(settings)->SetNavMesh(PPtr<NavMesh>(mesh));
+    for (size_t i = 0; i < links.size() && i < written.offMeshRefs.size(); ++i)
+        links[i]->SetPolyRef(written.offMeshRefs[i]);
     return managers;
 }

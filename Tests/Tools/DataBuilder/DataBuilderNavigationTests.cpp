@@ -1,8 +1,10 @@
 // The navigation the builder bakes for a level: ground and obstacle boxes and explicit polygons
 // into a mesh asset that the level's settings name, and the descriptions it refuses.
+#include "External/Walkmesh/NavMesh.h"
 #include "External/Walkmesh/NavMeshQueryFilter.h"
 #include "Runtime/NavMesh/NavMesh.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Runtime/NavMesh/OffMeshLink.h"
 #include "Tests/Tools/DataBuilder/DataBuilderFixture.h"
 
 #include <gtest/gtest.h>
@@ -115,10 +117,89 @@ TEST_F(DataBuilderNavigationTest, MistakesAreReportedWithTheirLines)
             navigationArea = 1
 )",
                   {"test:10: navigationArea is a layer from 0 to 31",
-                   "test:14: only a box collider takes navigationArea",
+                   "test:14: only a box collider or an off-mesh link takes navigationArea",
                    "test:3: walkableHeight is a number",
                    "test:4: a navigation polygon is not convex",
                    "test:4: a navigation polygon has 3 to 6 corners, not 2",
                    "test:5: polygons and polygonAreas have different counts",
                    "test:11: a navigation box turns about y only"});
+}
+
+TEST_F(DataBuilderNavigationTest, OffMeshLinksGetTheirPolygons)
+{
+    ASSERT_EQ(Build(R"(level First
+    gameobject Floor
+        BoxCollider
+            m_Size = 12 0 12
+            navigationArea = 0
+    gameobject From
+        Transform
+            m_LocalPosition = -4 0 4
+    gameobject To
+        Transform
+            m_LocalPosition = 4 0 4
+    gameobject Jump
+        OffMeshLink
+            m_Start = @From
+            m_End = @To
+            navigationLinkType = 7
+    gameobject Climb
+        OffMeshLink
+            m_Start = @To
+            m_End = @From
+            m_BiDirectional = 0
+            navigationArea = 4
+)"),
+              std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+    NavMesh* mesh = LevelSettings("mainData")->GetNavMesh();
+    ASSERT_NE(mesh, nullptr);
+    std::vector<OffMeshLink*> links;
+    for (int fileID = 1; fileID < 256; ++fileID)
+        if (m_Manager->GetClassIDFromPathAndFileID("mainData", fileID) == ClassID(OffMeshLink))
+            links.push_back(Load<OffMeshLink>("mainData", fileID));
+    ASSERT_EQ(links.size(), 2U);
+    const wmNavMesh& library = *mesh->GetInternalNavMesh();
+    struct Expected
+    {
+        int area;
+        unsigned short linkType;
+        bool bidirectional;
+    };
+    const Expected expected[] = {{2, 7, true}, {4, 0, false}};
+    for (size_t i = 0; i < links.size(); ++i)
+    {
+        const wmMeshTile* tile;
+        const wmPoly* poly;
+        ASSERT_EQ(library.getTileAndPolyByRef(links[i]->GetPolyRef(), &tile, &poly), kStatusSuccess)
+            << i;
+        EXPECT_EQ(poly->getType(), kPolyTypeOffMeshConnection) << i;
+        EXPECT_EQ(poly->getArea(), expected[i].area) << i;
+        EXPECT_EQ(poly->flags, 1U << expected[i].area) << i;
+        unsigned short linkType = 0;
+        ASSERT_EQ(library.getOffMeshPoly5thVertData(links[i]->GetPolyRef(), &linkType),
+                  kStatusSuccess);
+        EXPECT_EQ(linkType, expected[i].linkType) << i;
+        const wmOffMeshConRecord& record =
+            tile->offMeshCons[int(poly - tile->polys) - tile->header->offMeshBase];
+        EXPECT_EQ((record.flags & kOffMeshConBidirectional) != 0, expected[i].bidirectional);
+        EXPECT_FLOAT_EQ(record.rad, 0.5F);
+    }
+}
+
+TEST_F(DataBuilderNavigationTest, AnOffMeshLinkNeedsBothMarkers)
+{
+    ExpectRefused(R"(level First
+    gameobject Floor
+        BoxCollider
+            m_Size = 12 0 12
+            navigationArea = 0
+    gameobject From
+    gameobject Half
+        OffMeshLink
+            m_Start = @From
+            navigationObstacle = 1
+)",
+                  {"test:10: navigationObstacle is not a word of this component",
+                   "test:8: an off-mesh link needs both m_Start and m_End"});
 }
