@@ -276,6 +276,14 @@ void Shape::SetMaterialIndex(int index)
     m_MaterialIndex = index;
 }
 
+int Shape::GetContactMaterialIndex() const
+{
+    if (m_HeightField == nullptr)
+        return m_MaterialIndex;
+    const int low = m_HeightField->GetSample(0, 0).materialIndex0 & ~kHeightFieldTessellationFlag;
+    return ((m_MaterialIndexHighBits << 7) | low) & 0xFFFF;
+}
+
 void Shape::SetFlag(uint32_t flag, bool value)
 {
     const bool wasTrigger = IsTrigger();

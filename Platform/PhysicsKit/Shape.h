@@ -91,7 +91,8 @@ struct ShapeDescription
     CcdSkeleton* skeleton = nullptr;
     // A height field: a sample's height times the height scale is its height, rows lie a row
     // scale apart along x, columns a column scale apart along z; every scale is above 2^-23.
-    // The high bits and the hole material are kept for the caller.
+    // Contacts take the samples' material with the high bits above its 7 bits; the hole
+    // material is kept for the caller.
     HeightField* heightField = nullptr;
     float heightScale = 1.0f;
     float rowScale = 1.0f;
@@ -132,6 +133,9 @@ public:
     // Any 16-bit index; one that names no material (yet) is used as material 0.
     void SetMaterialIndex(int index);
     int GetMaterialIndex() const { return m_MaterialIndex; }
+    // The material contacts use: a height field's own, from its samples' material with the high
+    // bits (every sample of a field this system makes has the same); the shape's on others.
+    int GetContactMaterialIndex() const;
     uint32_t GetFlags() const { return m_Flags; }
     // Sets or clears every bit of the flag.
     void SetFlag(uint32_t flag, bool value);

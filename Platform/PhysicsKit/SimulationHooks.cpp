@@ -110,8 +110,8 @@ bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap
     const Shape& shape0 = *ShapeOf(side0->getCollisionShape());
     const Shape& shape1 = *ShapeOf(side1->getCollisionShape());
     const Scene& scene = shape0.GetActor().GetScene();
-    const int index0 = shape0.GetMaterialIndex();
-    const int index1 = shape1.GetMaterialIndex();
+    const int index0 = shape0.GetContactMaterialIndex();
+    const int index1 = shape1.GetContactMaterialIndex();
     const Material& material0 = scene.GetMaterialOrDefault(index0);
     const Material& material1 = scene.GetMaterialOrDefault(index1);
     btVector3 world0, world1;

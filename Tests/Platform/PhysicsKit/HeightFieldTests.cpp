@@ -1,6 +1,7 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Tests/Platform/PhysicsKit/KitTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -187,6 +188,35 @@ TEST_F(HeightFieldTest, ADroppedBodyComesToRestOnTheField)
         kOrigin.y + Expected((rest.x - kOrigin.x) / kRowScale, (rest.z - kOrigin.z) / kColumnScale);
     EXPECT_GT(rest.y, underneath);
     EXPECT_LT(rest.y, underneath + 0.3f);
+}
+
+TEST_F(HeightFieldTest, ContactsTakeTheSamplesMaterial)
+{
+    Material* bouncy = AddMaterial(0.5f, 0.5f, 1.0f, kCombineMaximum);
+    std::vector<HeightFieldSample> flat = Samples(9, 7, [](uint32_t, uint32_t) { return 0; });
+    for (HeightFieldSample& sample : flat)
+        sample.materialIndex0 = uint8_t(bouncy->GetIndex() | kHeightFieldTessellationFlag);
+    ASSERT_TRUE(field->LoadFromDescription(Description(9, 7, flat)));
+    ShapeDescription shape = FieldShape();
+    // The shape's own material is not the one contacts use.
+    shape.materialIndex = 0;
+    Actor* ground = AddField(shape);
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(ground->GetShape(0)->GetContactMaterialIndex(), bouncy->GetIndex());
+    Actor* ball = AddSphere(Vec3{kOrigin.x + 8.0f, kOrigin.y + 3.0f, kOrigin.z + 9.0f}, 0.25f);
+    float highest = -1e9f;
+    bool landed = false;
+    for (int i = 0; i < 100; ++i)
+    {
+        Run(1);
+        const float y = ball->GetGlobalPose().position.y;
+        landed = landed || y < kOrigin.y + 0.5f;
+        if (landed)
+            highest = std::max(highest, y);
+    }
+    // It bounces back up well above where it touched.
+    EXPECT_TRUE(landed);
+    EXPECT_GT(highest, kOrigin.y + 1.5f);
 }
 
 TEST_F(HeightFieldTest, ReloadsAndBlocksChangeTheShapesInPlace)
