@@ -33,6 +33,7 @@
 #include "Tools/DataBuilder/TerrainDataDescription.h"
 #include "Tools/DataBuilder/TerrainDetailDescription.h"
 #include "Tools/DataBuilder/TerrainSplatDescription.h"
+#include "Tools/DataBuilder/TerrainTreeDescription.h"
 #include "Tools/SerializedFileWriter/SerializedFileReferenceScope.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -285,6 +286,7 @@ void DataFolderBuilder::SetAllAssetFields()
         {
             SetTerrainSplatFields(*terrain, m_AssetDescriptions[i]->fields);
             SetTerrainDetailFields(*terrain, m_AssetDescriptions[i]->fields);
+            SetTerrainTreeFields(*terrain, m_AssetDescriptions[i]->fields);
         }
 }
 
@@ -325,7 +327,8 @@ void DataFolderBuilder::SetTerrainDataFields(TerrainData& terrain,
     for (const FieldAssignment& field : fields)
         if (!TerrainDataDescription::IsGridField(field.path) &&
             !TerrainSplatDescription::IsSplatField(field.path) &&
-            !TerrainDetailDescription::IsDetailField(field.path))
+            !TerrainDetailDescription::IsDetailField(field.path) &&
+            !TerrainTreeDescription::IsTreeField(field.path))
             SetField(terrain, field.path, field.value, field.line);
 }
 

@@ -166,6 +166,8 @@ private:
     // A terrain's detail layers and counts (TerrainDetailDescription), once every texture has
     // its image.
     void SetTerrainDetailFields(TerrainData& terrain, const std::vector<FieldAssignment>& fields);
+    // The tree kinds and trees of a terrain data asset, once the prefabs exist.
+    void SetTerrainTreeFields(TerrainData& terrain, const std::vector<FieldAssignment>& fields);
     const Texture2D* ResolveTexture(const std::string& name, std::string* error) const;
     // An audio clip's tone, encoding and stored settings (AudioClipDescription).
     void SetAudioClipFields(AudioClip& clip, const std::vector<FieldAssignment>& fields);

@@ -1,4 +1,4 @@
-// The data builder's texture and detail layers of terrain data assets.
+// The data builder's texture and detail layers and trees of terrain data assets.
 
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -8,6 +8,7 @@
 #include "Tools/DataBuilder/StoredFieldEditor.h"
 #include "Tools/DataBuilder/TerrainDetailDescription.h"
 #include "Tools/DataBuilder/TerrainSplatDescription.h"
+#include "Tools/DataBuilder/TerrainTreeDescription.h"
 
 #include <cstring>
 
@@ -29,6 +30,24 @@ void DataFolderBuilder::SetTerrainDetailFields(TerrainData& terrain,
         fields, terrain,
         [this](const std::string& name, std::string* error) { return ResolveTexture(name, error); },
         &errors);
+    for (const auto& [line, message] : errors)
+        Error(line, message);
+}
+
+void DataFolderBuilder::SetTerrainTreeFields(TerrainData& terrain,
+                                             const std::vector<FieldAssignment>& fields)
+{
+    const TerrainTreeDescription::PrefabResolver resolvePrefab =
+        [this](const std::string& name, std::string* error) -> Vektu::GameObject*
+    {
+        const Object* found = ResolveReference(
+            name, StoredFieldEditor::ReferredType::OfClass("GameObject"), -1, error);
+        if (found == nullptr || !found->IsDerivedFrom(ClassID(GameObject)))
+            return nullptr;
+        return const_cast<Vektu::GameObject*>(static_cast<const Vektu::GameObject*>(found));
+    };
+    TerrainTreeDescription::Errors errors;
+    TerrainTreeDescription::Apply(fields, terrain, resolvePrefab, &errors);
     for (const auto& [line, message] : errors)
         Error(line, message);
 }

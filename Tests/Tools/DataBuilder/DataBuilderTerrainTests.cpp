@@ -320,4 +320,75 @@ asset TerrainData "Bad"
                    "test:13: detailCounts takes two heights (0 to 1 or median), a count from 0 "
                    "to 255 and the noise's cells, not [0, 1, 300, 8]"});
 }
+TEST_F(DataBuilderTerrainTest, TreesAreSetOnTheirKindsAndStandOnTheHeightmap)
+{
+    const std::string text = R"(prefab "Pine"
+prefab "Oak"
+asset TerrainData "Ramp"
+    size = 100 10 100
+    heights = )" + RampHeights() +
+                             R"(
+    tree = @"Pine" 1
+    treeAt = 0.25 0.5 1
+    treeAt = 1 0 2
+    tree = @"Oak" 0.5
+    treeAt = 0.5 0.75 0.5
+)" + kLevel;
+    ASSERT_EQ(Build(text), std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+    TerrainData* terrain = FindTerrain("Ramp");
+    ASSERT_NE(terrain, nullptr);
+    const TreeDatabase& trees = terrain->GetTreeDatabase();
+    ASSERT_EQ(trees.GetTreePrototypes().size(), 2U);
+    ASSERT_FALSE(trees.GetTreePrototypes()[0].prefab.IsNull());
+    EXPECT_STREQ(trees.GetTreePrototypes()[0].prefab->GetName(), "Pine");
+    EXPECT_STREQ(trees.GetTreePrototypes()[1].prefab->GetName(), "Oak");
+    EXPECT_FLOAT_EQ(trees.GetTreePrototypes()[1].bendFactor, 0.5F);
+    ASSERT_EQ(trees.GetInstances().size(), 3U);
+    struct Expected
+    {
+        float x, z, scale;
+        int index;
+    };
+    const Expected expected[] = {
+        {0.25F, 0.5F, 1.0F, 0}, {1.0F, 0.0F, 2.0F, 0}, {0.5F, 0.75F, 0.5F, 1}};
+    for (size_t k = 0; k < 3; ++k)
+    {
+        const TreeInstance& tree = trees.GetInstances()[k];
+        EXPECT_FLOAT_EQ(tree.position.x, expected[k].x) << k;
+        EXPECT_FLOAT_EQ(tree.position.z, expected[k].z) << k;
+        // The ramp rises from 0 to the full height along x.
+        EXPECT_NEAR(tree.position.y, expected[k].x, 1e-3F) << k;
+        EXPECT_FLOAT_EQ(tree.widthScale, expected[k].scale) << k;
+        EXPECT_FLOAT_EQ(tree.heightScale, expected[k].scale) << k;
+        EXPECT_EQ(tree.index, expected[k].index) << k;
+    }
+}
+
+TEST_F(DataBuilderTerrainTest, TreesThatCannotBeMadeAreRefused)
+{
+    ExpectRefused(std::string(R"(asset Mesh Rock
+prefab "Pine"
+asset TerrainData "Bad"
+    treeAt = 0.5 0.5 1
+    tree = @Rock 1
+    tree = @"Missing" 1
+    tree = @"Pine"
+    tree = @"Pine" 1
+    treeAt = 1.5 0.5 1
+    treeAt = 0.5 0.5 0
+    treeAt = 0.5 0.5
+)") + kLevel,
+                  {"test:4: treeAt follows a tree line",
+                   "test:5: the asset \"Rock\" is a Mesh, not a GameObject",
+                   "test:6: no asset, game object of the level or built-in resource is named "
+                   "\"Missing\"",
+                   "test:7: tree takes a prefab and a bend factor, not @\"Pine\"",
+                   "test:9: treeAt takes x and z from 0 to 1 and a scale above 0, not "
+                   "[1.5, 0.5, 1]",
+                   "test:10: treeAt takes x and z from 0 to 1 and a scale above 0, not "
+                   "[0.5, 0.5, 0]",
+                   "test:11: treeAt takes x and z from 0 to 1 and a scale above 0, not "
+                   "[0.5, 0.5]"});
+}
 } // namespace
