@@ -110,6 +110,32 @@ void ExpectDancerLines(const std::string& output)
 // The effects level's camera tries its eight image effects in component order: sepia, blur and
 // glow stay on and change the picture, the five that need fragment programs turn themselves off
 // and change nothing.
+// The terrain probe's rays: one onto the ground at a place whose normalized coordinates it logs,
+// one onto the top of the first tree's capsule (6 m above the ground it stands on), the terrain
+// 30 m high with its corner at 40 -30 -100.
+void ExpectTerrainProbeLines(const std::string& output)
+{
+    const std::string ground =
+        "TerrainProbe: ray down at x 103.7000 z 12.9000 hit \"Terrain Ground\" at y ";
+    const size_t groundLine = output.find(ground);
+    ASSERT_NE(groundLine, std::string::npos) << output;
+    char rest[128] = {};
+    float groundY = 0.0F;
+    ASSERT_EQ(sscanf(output.c_str() + groundLine + ground.size(), "%f%127[^\n]", &groundY, rest), 2)
+        << output;
+    EXPECT_GT(groundY, -30.0F);
+    EXPECT_LT(groundY, 0.0F);
+    EXPECT_STREQ(rest, "; texcoord 0.3185 0.5645; terrain at 40.0000 -30.0000 -100.0000");
+    const std::string tree =
+        "TerrainProbe: ray down at x 80.0000 z -60.0000 hit \"Terrain Ground\" "
+        "at y ";
+    const size_t treeLine = output.find(tree, groundLine);
+    ASSERT_NE(treeLine, std::string::npos) << output;
+    const float treeTop = std::stof(output.substr(treeLine + tree.size()));
+    EXPECT_GT(treeTop, -30.0F + 6.0F);
+    EXPECT_LT(treeTop, 6.0F);
+}
+
 void ExpectEffectsProbeLines(const std::string& output)
 {
     const struct
@@ -263,6 +289,7 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
     const size_t rest = run.output.find("Crate: resting at y ");
     ASSERT_NE(rest, std::string::npos) << run.output;
     EXPECT_NEAR(std::stof(run.output.substr(rest + 20)), 0.0F, 0.03F) << run.output;
+    ExpectTerrainProbeLines(run.output);
     EXPECT_EQ(run.output.find("-> applicationWillTerminate()"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("OpenGLES error"), std::string::npos) << run.output;
