@@ -79,6 +79,7 @@ TEST(NetworkEndToEndTest, TheServerSeesTheClientsWalkerAndBothQuit)
         {"NetDemo: server listening on port " + std::to_string(port) + "\n",
          "NetDemo server: player 1 walker at x=", "NetDemo server: player 1 left, quitting\n"}));
     EXPECT_TRUE(PrintedInOrder(client.output, {"NetDemo client: connected as player 1\n",
+                                               "NetDemo client: server welcomed my walker\n",
                                                "NetDemo client: server saw walker at x=",
                                                "NetDemo client: disconnected (Disconnected)\n"}));
     // The server reports the walker once it has come to 1 m, within a few frames of walking at
@@ -203,6 +204,15 @@ TEST(NetworkEndToEndTest, ALateJoinerGetsTheBufferedWalkerOfAnEarlierClient)
                                              "NetDemo client: another player's walker arrived\n",
                                              "NetDemo client: server saw walker at x="}))
         << "the late joiner played for " << lateSeconds << " s";
+    // So is the server's welcome of that walker, a call it made before the late joiner connected:
+    // it comes with the buffered instantiation, ahead of the welcome of the late joiner's own
+    // walker, which the server only sees afterwards.
+    EXPECT_TRUE(
+        PrintedInOrder(late.output, {"NetDemo client: connected as player 2\n",
+                                     "NetDemo client: server welcomed another player's walker\n",
+                                     "NetDemo client: server welcomed my walker\n",
+                                     "NetDemo client: server saw walker at x="}))
+        << late.output;
     EXPECT_TRUE(AwaitLine(*server, "NetDemo server: player 2 walker arrived", serverTranscript));
     EXPECT_TRUE(AwaitLine(*server, "NetDemo server: player 2 walker at x=", serverTranscript));
     EXPECT_TRUE(AwaitLine(*server, "NetDemo server: player 2 left, quitting", serverTranscript));

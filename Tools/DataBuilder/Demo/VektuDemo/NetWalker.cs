@@ -5,7 +5,8 @@ namespace VektuDemo
 {
     // The client's walker: it walks along +x at 1 m/s on the peer that owns it, while its network
     // view streams its transform. On the server it is only watched: once it has come to x = 1 the
-    // server says so to its owner, which then leaves and quits.
+    // server says so to its owner, which then leaves and quits. The server welcomes every walker
+    // with a buffered call, so that a player who joins later hears it too.
     public class NetWalker : MonoBehaviour
     {
         const float Speed = 1;
@@ -19,7 +20,10 @@ namespace VektuDemo
             if (networkView.isMine)
                 return;
             if (Network.isServer)
+            {
                 Debug.Log("NetDemo server: player " + networkView.owner + " walker arrived");
+                networkView.RPC("ServerWelcomed", RPCMode.OtherPeersBuffered);
+            }
             else
                 Debug.Log("NetDemo client: another player's walker arrived");
         }
@@ -37,6 +41,12 @@ namespace VektuDemo
             float x = transform.position.x;
             Debug.Log("NetDemo server: player " + networkView.owner + " walker at x=" + x.ToString("F2", CultureInfo.InvariantCulture));
             networkView.RPC("ServerSaw", networkView.owner, x);
+        }
+
+        [RPC]
+        void ServerWelcomed()
+        {
+            Debug.Log("NetDemo client: server welcomed " + (networkView.isMine ? "my" : "another player's") + " walker");
         }
 
         [RPC]
