@@ -1,7 +1,11 @@
 // The demo's terrain data as the build wrote it into its Data folder, read back through the
 // persistent manager as the player reads it: its grid, its relief and the patch tables the
-// builder computed.
+// builder computed, and its trees.
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
@@ -28,6 +32,9 @@ protected:
     void SetUp() override
     {
         m_Manager = std::make_unique<PathNamePersistentManager>(0, 2);
+        // The tree prefab's materials use a built-in shader.
+        m_Manager->SetPathRemap(PersistentManager::kBuiltinResourcesPath,
+                                BuiltDemoDataFolder() + "/vektu default resources");
         m_InFolder = std::make_unique<ScopedCurrentDirectory>(BuiltDemoDataFolder());
     }
     void TearDown() override
@@ -187,5 +194,49 @@ TEST_F(DemoTerrainTest, TheDemoTerrainsGrassStandsOnItsLowerGround)
         }
     EXPECT_GT(onGrass, 128 * 128 / 8);
     EXPECT_LT(onGrass, 128 * 128 / 2 + 128 * 4);
+}
+
+TEST_F(DemoTerrainTest, TheDemoTerrainHasItsTreeKindAndFiveTreesOnItsGround)
+{
+    TerrainData* terrain = FindTerrain("Demo Terrain");
+    ASSERT_NE(terrain, nullptr);
+    const Heightmap& heightmap = terrain->GetHeightmap();
+    const PhysicMaterial* ground = heightmap.GetDefaultPhysicMaterial();
+    ASSERT_NE(ground, nullptr);
+    EXPECT_STREQ(ground->GetName(), "Demo Ground");
+
+    const TreeDatabase& trees = terrain->GetTreeDatabase();
+    ASSERT_EQ(trees.GetTreePrototypes().size(), 1U);
+    EXPECT_EQ(trees.GetTreePrototypes()[0].bendFactor, 1.0F);
+    Vektu::GameObject* tree = trees.GetTreePrototypes()[0].prefab;
+    ASSERT_NE(tree, nullptr);
+    EXPECT_STREQ(tree->GetName(), "Demo Tree");
+    const CapsuleCollider* capsule = tree->QueryComponentT<CapsuleCollider>();
+    ASSERT_NE(capsule, nullptr);
+    EXPECT_EQ(capsule->GetRadius(), 0.5F);
+    EXPECT_EQ(capsule->GetHeight(), 6.0F);
+    EXPECT_EQ(capsule->GetCenter(), Vector3f(0.0F, 3.0F, 0.0F));
+    const MeshFilter* filter = tree->QueryComponentT<MeshFilter>();
+    ASSERT_NE(filter, nullptr);
+    const Mesh* mesh = filter->GetSharedMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_STREQ(mesh->GetName(), "Demo Tree Mesh");
+    EXPECT_EQ(mesh->GetSubMeshCount(), 2) << "a trunk and a crown";
+
+    const Vector2f places[] = {
+        {0.2F, 0.2F}, {0.75F, 0.25F}, {0.5F, 0.85F}, {0.85F, 0.7F}, {0.15F, 0.75F}};
+    ASSERT_EQ(trees.GetInstances().size(), 5U);
+    for (size_t k = 0; k < 5; ++k)
+    {
+        const TreeInstance& instance = trees.GetInstances()[k];
+        EXPECT_EQ(instance.index, 0);
+        EXPECT_EQ(instance.widthScale, 1.0F);
+        EXPECT_EQ(instance.heightScale, 1.0F);
+        EXPECT_FLOAT_EQ(instance.position.x, places[k].x) << k;
+        EXPECT_FLOAT_EQ(instance.position.z, places[k].y) << k;
+        EXPECT_NEAR(instance.position.y * heightmap.GetSize().y,
+                    heightmap.GetInterpolatedHeight(places[k].x, places[k].y), 1e-3F)
+            << k;
+    }
 }
 } // namespace
