@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <initializer_list>
 
 inline MonoClass* BenchAssemblyClass(const char* assemblyPath, const char* nameSpace,
                                      const char* name)
@@ -45,4 +46,19 @@ inline void RunStaticCalls(benchmark::State& state, MonoClass* klass, const char
             std::abort();
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+// Whether each way, called once, moves the class's static counter by exactly the expected count.
+inline bool EachWayCounts(MonoClass* klass, std::initializer_list<const char*> ways,
+                          const char* counter, int expected)
+{
+    for (const char* way : ways)
+    {
+        const int before = StaticIntegerProperty(klass, counter);
+        MonoMethod* call = mono_class_get_method_from_name(klass, way, 0);
+        if (call == nullptr || !CallStaticWithoutArguments(call) ||
+            StaticIntegerProperty(klass, counter) - before != expected)
+            return false;
+    }
+    return true;
 }

@@ -31,16 +31,6 @@ MonoClass* BenchClass(const char* name)
     return BenchAssemblyClass(kBenchAssembly, "ParleyRpcBench", name);
 }
 
-MonoMethod* BenchMethod(const char* name)
-{
-    return mono_class_get_method_from_name(gBench, name, 0);
-}
-
-int MarkCalls()
-{
-    return StaticIntegerProperty(gBench, "get_Calls");
-}
-
 void BM_ExecuteRPC_NetworkingPeer(benchmark::State& state)
 {
     RunStaticCalls(state, gBench, "ExecuteRPC");
@@ -57,14 +47,7 @@ BENCHMARK(BM_ExecuteRPC_MethodInfoInvoke);
 // Each way calls Mark exactly once.
 bool BothWaysCallMarkOnce()
 {
-    for (const char* way : {"ExecuteRPC", "MethodInfoInvoke"})
-    {
-        const int before = MarkCalls();
-        MonoMethod* call = BenchMethod(way);
-        if (call == nullptr || !CallStaticWithoutArguments(call) || MarkCalls() - before != 1)
-            return false;
-    }
-    return true;
+    return EachWayCounts(gBench, {"ExecuteRPC", "MethodInfoInvoke"}, "get_Calls", 1);
 }
 } // namespace
 
@@ -85,7 +68,7 @@ int main(int argc, char** argv)
             return 1;
         RegisterRuntimeScriptForTests(scriptClass);
     }
-    MonoMethod* makeScene = BenchMethod("MakeScene");
+    MonoMethod* makeScene = mono_class_get_method_from_name(gBench, "MakeScene", 0);
     if (makeScene == nullptr || !CallStaticWithoutArguments(makeScene) || !BothWaysCallMarkOnce())
         return 1;
     return RunBenchmarks(argc, argv) ? 0 : 1;

@@ -32,16 +32,6 @@ MonoClass* BenchClass(const char* name)
     return BenchAssemblyClass(kBenchAssembly, "ParleyMessageBench", name);
 }
 
-MonoMethod* BenchMethod(const char* name)
-{
-    return mono_class_get_method_from_name(gBench, name, 0);
-}
-
-int Calls()
-{
-    return StaticIntegerProperty(gBench, "get_Calls");
-}
-
 void BM_SendMonoMessage_NetworkingPeer(benchmark::State& state)
 {
     RunStaticCalls(state, gBench, "SendMonoMessage");
@@ -58,15 +48,7 @@ BENCHMARK(BM_SendMonoMessage_SendMessage);
 // Both ways reach exactly the declaring scripts, once each.
 bool BothWaysReachTheDeclaringScripts()
 {
-    for (const char* way : {"SendMonoMessage", "SendMessage"})
-    {
-        const int before = Calls();
-        MonoMethod* send = BenchMethod(way);
-        if (send == nullptr || !CallStaticWithoutArguments(send) ||
-            Calls() - before != kCallsPerMessage)
-            return false;
-    }
-    return true;
+    return EachWayCounts(gBench, {"SendMonoMessage", "SendMessage"}, "get_Calls", kCallsPerMessage);
 }
 } // namespace
 
@@ -84,7 +66,7 @@ int main(int argc, char** argv)
             return 1;
         RegisterRuntimeScriptForTests(scriptClass);
     }
-    MonoMethod* makeScene = BenchMethod("MakeScene");
+    MonoMethod* makeScene = mono_class_get_method_from_name(gBench, "MakeScene", 0);
     if (makeScene == nullptr || !CallStaticWithoutArguments(makeScene) ||
         !BothWaysReachTheDeclaringScripts())
         return 1;
