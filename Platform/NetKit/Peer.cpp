@@ -635,8 +635,10 @@ void Peer::Shutdown(uint32_t blockMs, uint8_t, PacketPriority)
         {
             if (connection->phase != Connection::kConnected)
                 continue;
+            // Later: a plain disconnect drops the reliable packets not yet acknowledged, and the
+            // remote drops those it has not handed out when the notice comes in their datagram.
             if (blockMs > 0)
-                enet_peer_disconnect(connection->peer, kNoticeData);
+                enet_peer_disconnect_later(connection->peer, kNoticeData);
             else
                 enet_peer_disconnect_now(connection->peer, kNoticeData);
             connection->phase = Connection::kDisconnecting;
@@ -770,7 +772,7 @@ void Peer::CloseConnection(SystemAddress address, bool sendNotification, uint8_t
         return;
     if (sendNotification && connection->phase == Connection::kConnected)
     {
-        enet_peer_disconnect(connection->peer, kNoticeData);
+        enet_peer_disconnect_later(connection->peer, kNoticeData);
         connection->phase = Connection::kDisconnecting;
     }
     else

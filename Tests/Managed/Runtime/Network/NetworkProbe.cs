@@ -39,6 +39,14 @@ namespace VektuTests.Network
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int StartMasterServer();
 
+        // A UDP relay to the server, started after it, that SilenceRelay makes drop everything;
+        // its port.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int StartRelay();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SilenceRelay();
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int ServerConnections();
 

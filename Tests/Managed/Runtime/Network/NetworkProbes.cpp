@@ -9,6 +9,7 @@
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
+#include "Tests/Support/Core/SilenceableRelay.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
 #include "Tools/NetServices/MasterServerService.h"
 
@@ -22,6 +23,7 @@ NetworkManager* gScripts = nullptr;
 NetworkManager* gServer = nullptr;
 MasterServerInterface* gMaster = nullptr;
 std::unique_ptr<MasterServerService> gMasterServer;
+std::unique_ptr<SilenceableRelay> gRelay;
 
 void MakeCurrent(NetworkManager* manager)
 {
@@ -42,6 +44,7 @@ void End()
     DestroySingleObject(gMaster);
     gMaster = nullptr;
     gMasterServer.reset();
+    gRelay.reset();
     MakeCurrent(nullptr);
     if (gServer != nullptr)
         DestroySingleObject(gServer);
@@ -89,6 +92,18 @@ int32_t StartMasterServer()
     return gMasterServer->Port();
 }
 
+// A relay to the server that can go quiet; its port.
+int32_t StartRelay()
+{
+    gRelay = std::make_unique<SilenceableRelay>(static_cast<uint16_t>(gServer->GetPort()));
+    return gRelay->Port();
+}
+
+void SilenceRelay()
+{
+    gRelay->Silence();
+}
+
 int32_t ServerConnections()
 {
     return gServer != nullptr ? gServer->GetConnectionCount() : 0;
@@ -123,6 +138,8 @@ VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, End, End)
 VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, StartServer, StartServer)
 VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, Pump, Pump)
 VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, StartMasterServer, StartMasterServer)
+VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, StartRelay, StartRelay)
+VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, SilenceRelay, SilenceRelay)
 VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, ServerConnections, ServerConnections)
 VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, BufferRPC, BufferRPC)
 VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, BufferedRPCs, BufferedRPCs)
@@ -133,6 +150,8 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Network_NetworkProbe_StartServer,
     Register_VektuTests_Network_NetworkProbe_Pump,
     Register_VektuTests_Network_NetworkProbe_StartMasterServer,
+    Register_VektuTests_Network_NetworkProbe_StartRelay,
+    Register_VektuTests_Network_NetworkProbe_SilenceRelay,
     Register_VektuTests_Network_NetworkProbe_ServerConnections,
     Register_VektuTests_Network_NetworkProbe_BufferRPC,
     Register_VektuTests_Network_NetworkProbe_BufferedRPCs,

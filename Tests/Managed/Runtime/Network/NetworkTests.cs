@@ -154,6 +154,27 @@ namespace VektuTests.Network
         }
 
         [Test]
+        public void DisconnectWaitsItsTwoHundredMillisecondsForAQuietServer()
+        {
+            NetworkProbe.Around(() => {
+                NetworkProbe.StartServer("");
+                int relay = NetworkProbe.StartRelay();
+                Assert.AreEqual(NetworkConnectionError.NoError, Network.Connect("127.0.0.1", relay));
+                for (int i = 0; i < 100 && !Network.isClient; ++i)
+                    NetworkProbe.Pump(20);
+                Assert.IsTrue(Network.isClient);
+                NetworkProbe.SilenceRelay();
+                var watch = System.Diagnostics.Stopwatch.StartNew();
+                Network.Disconnect();
+                watch.Stop();
+                // The kit's clock counts whole milliseconds.
+                double waited = watch.Elapsed.TotalMilliseconds;
+                Assert.IsTrue(waited >= 199.0 && waited < 2000.0, waited + " ms");
+                Assert.AreEqual(NetworkPeerRole.Unconnected, Network.peerType);
+            });
+        }
+
+        [Test]
         public void AHostIsJoinedDirectlyUnlessItUsesNATAndHasAGUID()
         {
             NetworkProbe.Around(() => {

@@ -2,10 +2,12 @@
 #include "Platform/NetKit/Peer.h"
 #include "Platform/NetKit/PeerProtocol.h"
 #include "Tests/Support/Core/LogCapture.h"
+#include "Tests/Support/Core/SilenceableRelay.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -318,6 +320,63 @@ TEST_F(PeerTest, ShutdownGivesTheServer19AndASilentPeer20)
     ASSERT_EQ(kMessageNewIncomingConnection, NumberOf(WaitForPacket(server)));
     silent.CloseConnection(serverAddress, false);
     EXPECT_EQ(kMessageConnectionLost, NumberOf(WaitForPacket(server, 5000)));
+}
+
+TEST_F(PeerTest, ReliablePacketsSentJustBeforeALeaveArriveAheadOfTheNotice)
+{
+    // The notice once came in the datagram behind the last packets, and the receiver dropped the
+    // packets it had not handed out yet: rounds make that race show. The client leaves by its
+    // shutdown, or the server sends and closes the connection.
+    const uint8_t count = 5;
+    for (const bool serverCloses : {false, true})
+        for (int round = 0; round < 10; ++round)
+        {
+            Peer other;
+            ASSERT_EQ(kMessageConnectionAccepted, ConnectClient(other, "pw"));
+            PacketPtr incoming = WaitForPacket(server);
+            ASSERT_EQ(kMessageNewIncomingConnection, NumberOf(incoming));
+            Peer& sender = serverCloses ? server : other;
+            Peer& receiver = serverCloses ? other : server;
+            const SystemAddress target = serverCloses ? incoming->systemAddress : serverAddress;
+            for (uint8_t i = 0; i < count; ++i)
+            {
+                const uint8_t message[2] = {kMessageFirstOwner, i};
+                ASSERT_TRUE(sender.Send(message, sizeof(message), kHighPriority, kReliableOrdered,
+                                        0, target, false));
+            }
+            if (serverCloses)
+                server.CloseConnection(target, true);
+            else
+                other.Shutdown(200);
+            for (uint8_t i = 0; i < count; ++i)
+            {
+                PacketPtr packet = WaitForPacket(receiver);
+                ASSERT_EQ(kMessageFirstOwner, NumberOf(packet))
+                    << "round " << round << (serverCloses ? " of closing" : " of shutting down");
+                EXPECT_EQ(i, packet->data[1]);
+            }
+            ASSERT_EQ(kMessageDisconnectionNotice, NumberOf(WaitForPacket(receiver)));
+            if (serverCloses)
+                other.Shutdown(0);
+        }
+}
+
+TEST_F(PeerTest, ShutdownWaitsItsTimeForAQuietServerAndNoLonger)
+{
+    SilenceableRelay relay(serverAddress.port);
+    ASSERT_TRUE(client.Startup(1, 1, 0, 0));
+    ASSERT_TRUE(client.Connect("127.0.0.1", relay.Port(), "pw", 2));
+    ASSERT_EQ(kMessageConnectionAccepted, NumberOf(WaitForPacket(client)));
+    relay.Silence();
+    const auto started = std::chrono::steady_clock::now();
+    client.Shutdown(200);
+    const double waitedMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+            .count();
+    // The kit's clock counts whole milliseconds.
+    EXPECT_GE(waitedMs, 199.0);
+    EXPECT_LT(waitedMs, 2000.0);
+    EXPECT_FALSE(client.IsActive());
 }
 
 TEST_F(PeerTest, CloseConnectionWithNoticeGivesTheRemote19)
