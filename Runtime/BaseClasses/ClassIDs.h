@@ -120,14 +120,14 @@
     CLASS(170, AudioDistortionFilter, AudioFilter, false, Built)                                   \
     CLASS(180, AudioBehaviour, Behaviour, true, Built)                                             \
     CLASS(181, AudioFilter, Behaviour, true, Built)                                                \
-    CLASS(182, WindZone, Behaviour, false, Pending)                                                \
+    CLASS(182, WindZone, Behaviour, false, Built)                                                  \
     CLASS(183, Cloth, Behaviour, true, BuiltInVektu)                                               \
     CLASS(184, SubstanceArchive, NamedObject, false, Built)                                        \
     CLASS(185, ProceduralMaterial, Material, false, Built)                                         \
     CLASS(186, ProceduralTexture, Texture, false, Built)                                           \
     CLASS(191, OffMeshLink, Component, false, Built)                                               \
     CLASS(192, OcclusionArea, Component, false, Built)                                             \
-    CLASS(193, Tree, Component, false, Pending)                                                    \
+    CLASS(193, Tree, Component, false, Built)                                                      \
     CLASS(194, NavMesh, NamedObject, false, Built)                                                 \
     CLASS(195, NavMeshAgent, Behaviour, false, Pending)                                            \
     CLASS(196, NavMeshSettings, LevelGameManager, false, Built)                                    \

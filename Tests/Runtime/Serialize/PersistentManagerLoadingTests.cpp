@@ -84,7 +84,7 @@ TEST_F(TwoFileTest, AvailabilityAsksTheFileWithoutLoading)
     destroyed.destroyed = 1;
     writer.AddEntry(destroyed);
     SerializedFileWriter::ObjectEntry pending = Entry(3, "material", 3);
-    pending.classID = ClassID(WindZone);
+    pending.classID = ClassID(WebCamTexture);
     writer.AddEntry(pending);
     SerializedFileWriter::ObjectEntry abstract = Entry(4, "named", 4);
     abstract.classID = ClassID(NamedObject);

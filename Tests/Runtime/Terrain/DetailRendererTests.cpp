@@ -110,13 +110,7 @@ protected:
 
 const float* PropertyValues(const IntermediateRenderer& draw, const char* name)
 {
-    const MaterialPropertyBlock* block = draw.GetCustomProperties();
-    if (block == nullptr)
-        return nullptr;
-    for (const MaterialPropertyBlock::Property& property : block->GetProperties())
-        if (property.name == ShadeForm::FastPropertyName(name))
-            return block->GetValues(property);
-    return nullptr;
+    return PropertyValues(draw.GetCustomProperties(), name);
 }
 
 TEST_F(DetailRendererTest, EachModeHasItsMaterialAndBillboardsNeedTheirProgram)

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Misc/ScriptMapper.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Misc/SettingsTestSupport.h"
 #include "Tests/Support/Core/TestFolders.h"
@@ -101,4 +102,14 @@ std::string ReadBuiltinShaderText(const char* file)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+const float* PropertyValues(const MaterialPropertyBlock* block, const char* name)
+{
+    if (block == nullptr)
+        return nullptr;
+    for (const MaterialPropertyBlock::Property& property : block->GetProperties())
+        if (property.name == ShadeForm::FastPropertyName(name))
+            return block->GetValues(property);
+    return nullptr;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class MaterialPropertyBlock;
+
 // A component that notes the flags of every "OnTerrainChanged" its game object gets and may run
 // a hook from inside the message. Registered under a class ID that no class of the player uses.
 class TerrainChangeRecorder : public Vektu::Component
@@ -37,3 +39,6 @@ std::vector<float> HeightsOf(int side, const std::function<float(int x, int y)>&
 void InstallShaderMap(const std::vector<std::string>& texts, std::vector<int>* made);
 // The text of a built-in shader source of the data builder.
 std::string ReadBuiltinShaderText(const char* file);
+
+// The values of the block's first property of the name; null without a block or such property.
+const float* PropertyValues(const MaterialPropertyBlock* block, const char* name);

@@ -122,8 +122,8 @@ TEST_F(GameObjectUtilityTest, AddRules)
          "and can only be modified through an AssetPostprocessor."},
         {"a script without its script", &gameObject, ClassID(MonoBehaviour),
          "Can't add script behaviour because the script couldn't be found."},
-        {"a class without code", &gameObject, ClassID(WindZone),
-         "Can't add component because the component 'WindZone' can't be produced."},
+        {"a class without code", &gameObject, ClassID(NavMeshAgent),
+         "Can't add component because the component 'NavMeshAgent' can't be produced."},
     };
     for (const Case& c : cases)
     {
