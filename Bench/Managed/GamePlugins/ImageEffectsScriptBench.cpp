@@ -1,9 +1,10 @@
 // One frame of each image effect that draws on this device, at 480 x 320 on the headless device,
 // with the data builder's effect shaders (ImageEffectsScriptBench.cs):
-// - BM_SepiaTone_Effect, BM_Blur_Effect, BM_Glow_Effect: the effect's OnRenderImage called from
-//   managed code.
-// - BM_SepiaTone_PlainBlit, BM_Blur_PlainBlit, BM_Glow_PlainBlit: the same Blit and BlitMultiTap
-//   calls with the same materials, properties and temporaries, written flat.
+// - BM_SepiaTone_Effect, BM_Blur_Effect, BM_Glow_Effect, BM_MotionBlur_Effect: the effect's
+//   OnRenderImage called from managed code.
+// - BM_SepiaTone_PlainBlit, BM_Blur_PlainBlit, BM_Glow_PlainBlit, BM_MotionBlur_PlainBlit: the
+//   same Blit and BlitMultiTap calls with the same materials, properties, temporaries and history,
+//   written flat.
 // Both sides end each frame with the same one-pixel read-back; before timing, each pair must read
 // back the same pixel.
 
@@ -68,7 +69,7 @@ MonoObject* CallStatic(const char* name, void** arguments, int count)
 // sides made; false when the pairs disagree.
 bool SetUp()
 {
-    for (const char* name : {"SepiaToneEffect", "BlurEffect", "GlowEffect"})
+    for (const char* name : {"SepiaToneEffect", "BlurEffect", "GlowEffect", "MotionBlur"})
         RegisterRuntimeScriptForTests(
             GetMonoManager().GetMonoClassWithAssemblyName(name, "", "GamePlugins.dll"));
     gBench = GetMonoManager().GetMonoClassWithAssemblyName(
@@ -76,10 +77,10 @@ bool SetUp()
     if (gBench == nullptr)
         return false;
     void* shaders[] = {
-        EffectShader("SepiaToneEffect-shader"), EffectShader("BlurEffect-blurShader"),
-        EffectShader("GlowEffect-compositeShader"), EffectShader("GlowEffect-blurShader"),
-        EffectShader("GlowEffect-downsampleShader")};
-    MonoObject* agreed = CallStatic("Setup", shaders, 5);
+        EffectShader("SepiaToneEffect-shader"),      EffectShader("BlurEffect-blurShader"),
+        EffectShader("GlowEffect-compositeShader"),  EffectShader("GlowEffect-blurShader"),
+        EffectShader("GlowEffect-downsampleShader"), EffectShader("MotionBlur-shader")};
+    MonoObject* agreed = CallStatic("Setup", shaders, 6);
     return agreed != nullptr && *static_cast<MonoBoolean*>(mono_object_unbox(agreed)) != 0;
 }
 
@@ -124,12 +125,24 @@ void BM_Glow_PlainBlit(benchmark::State& state)
     RunFrames(state, "PlainGlow");
 }
 
+void BM_MotionBlur_Effect(benchmark::State& state)
+{
+    RunFrames(state, "EffectMotionBlur");
+}
+
+void BM_MotionBlur_PlainBlit(benchmark::State& state)
+{
+    RunFrames(state, "PlainMotionBlur");
+}
+
 BENCHMARK(BM_SepiaTone_Effect)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SepiaTone_PlainBlit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Blur_Effect)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Blur_PlainBlit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Glow_Effect)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Glow_PlainBlit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MotionBlur_Effect)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MotionBlur_PlainBlit)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)

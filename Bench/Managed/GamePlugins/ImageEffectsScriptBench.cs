@@ -16,16 +16,19 @@ namespace EffectsBench
         static SepiaToneEffect sepia;
         static BlurEffect blur;
         static GlowEffect glow;
+        static MotionBlur motionBlur;
         static Material sepiaMaterial;
         static Material blurMaterial;
         static Material glowComposite;
         static Material glowBlur;
         static Material glowDownsample;
+        static Material motionBlurMaterial;
+        static RenderTexture motionBlurHistory;
 
         // The effects and the flat side's materials over a picture of one colour; true when each
         // pair reads back the same pixel.
         public static bool Setup(Shader sepiaShader, Shader blurShader, Shader compositeShader,
-                                 Shader glowBlurShader, Shader downsampleShader)
+                                 Shader glowBlurShader, Shader downsampleShader, Shader motionBlurShader)
         {
             source = new RenderTexture(kWidth, kHeight, 0);
             destination = new RenderTexture(kWidth, kHeight, 0);
@@ -44,13 +47,19 @@ namespace EffectsBench
             glow.blurShader = glowBlurShader;
             glow.downsampleShader = downsampleShader;
             glow.glowColor = new Color(1.0f, 1.0f, 1.0f, 1.0f);
+            motionBlur = holder.AddComponent<MotionBlur>();
+            motionBlur.shader = motionBlurShader;
 
             sepiaMaterial = new Material(sepiaShader);
             blurMaterial = new Material(blurShader);
             glowComposite = new Material(compositeShader);
             glowBlur = new Material(glowBlurShader);
             glowDownsample = new Material(downsampleShader);
-            return EffectSepia() == PlainSepia() && EffectBlur() == PlainBlur() && EffectGlow() == PlainGlow();
+            motionBlurMaterial = new Material(motionBlurShader);
+            motionBlurHistory = new RenderTexture(kWidth, kHeight, 0);
+            Graphics.Blit(source, motionBlurHistory);
+            return EffectSepia() == PlainSepia() && EffectBlur() == PlainBlur() && EffectGlow() == PlainGlow() &&
+                   EffectMotionBlur() == PlainMotionBlur();
         }
 
         static Color ReadBack()
@@ -121,6 +130,21 @@ namespace EffectsBench
             Graphics.Blit(b, destination, glowComposite);
             RenderTexture.ReleaseTemporary(a);
             RenderTexture.ReleaseTemporary(b);
+            return ReadBack();
+        }
+
+        public static Color EffectMotionBlur()
+        {
+            motionBlur.OnRenderImage(source, destination);
+            return ReadBack();
+        }
+
+        public static Color PlainMotionBlur()
+        {
+            motionBlurMaterial.SetTexture("_MainTex", motionBlurHistory);
+            motionBlurMaterial.SetFloat("_AccumOrig", 1.0f - 0.8f);
+            Graphics.Blit(source, motionBlurHistory, motionBlurMaterial);
+            Graphics.Blit(motionBlurHistory, destination);
             return ReadBack();
         }
     }

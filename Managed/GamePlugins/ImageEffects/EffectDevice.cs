@@ -60,6 +60,12 @@ internal class EffectDevice
         Graphics.Blit(source, destination, material);
     }
 
+    // One pass of the material only; a null source leaves its main texture as it was.
+    internal virtual void Blit(Texture source, RenderTexture destination, Material material, int pass)
+    {
+        Graphics.Blit(source, destination, material, pass);
+    }
+
     internal virtual void BlitMultiTap(Texture source, RenderTexture destination, Material material, Vector2[] offsets)
     {
         Graphics.BlitMultiTap(source, destination, material, offsets);

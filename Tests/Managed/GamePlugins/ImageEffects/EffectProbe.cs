@@ -29,5 +29,8 @@ namespace VektuTests.ImageEffects
         public static extern Color32 ReadPixel(RenderTexture target, int x, int y);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void RenderCameras();
+        // Time.deltaTime reads exactly this from now on.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetFrameTime(float seconds);
     }
 }

@@ -2,12 +2,13 @@
 // VektuTests.ImageEffects.EffectProbe: the effects' scripts registered as the main data file lists
 // them, the console, and for the device tests a level on a 64 x 64 headless device with the
 // built-in copy shader, coloured quads, the effect shaders of the data builder's folder and
-// pixels.
+// pixels, and the frame's delta time.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/Reference.h"
 #include "Runtime/Scripting/Scripting.h"
@@ -96,6 +97,16 @@ void RenderCameras()
     GetRenderManager().RenderCameras();
 }
 
+// The frame's delta time from now on, exactly the seconds given (0 too): two steps, as the first
+// step from time 0 takes the nominal one.
+void SetFrameTime(float seconds)
+{
+    TimeManager& time = GetTimeManager();
+    const double base = time.GetCurTime() + 1.0;
+    time.SetTime(base);
+    time.SetTime(base + seconds);
+}
+
 #define VEKTU_PROBE_REGISTRAR(member)                                                              \
     VEKTU_TEST_PROBE_REGISTRAR(ImageEffects, EffectProbe, member, member)
 
@@ -104,6 +115,7 @@ VEKTU_PROBE_REGISTRAR(MakeQuad)
 VEKTU_PROBE_REGISTRAR(EffectShader)
 VEKTU_PROBE_REGISTRAR(ReadPixel)
 VEKTU_PROBE_REGISTRAR(RenderCameras)
+VEKTU_PROBE_REGISTRAR(SetFrameTime)
 VEKTU_TEST_PROBE_REGISTRAR(ImageEffects, EffectProbe, BeginConsole, BeginManagedConsoleCapture)
 VEKTU_TEST_PROBE_REGISTRAR(ImageEffects, EffectProbe, EndConsole, EndManagedConsoleCapture)
 VEKTU_TEST_PROBE_REGISTRAR(ImageEffects, EffectProbe, RegisterRuntimeScript, RegisterRuntimeScript)
@@ -117,6 +129,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_ImageEffects_EffectProbe_EffectShader,
     Register_VektuTests_ImageEffects_EffectProbe_ReadPixel,
     Register_VektuTests_ImageEffects_EffectProbe_RenderCameras,
+    Register_VektuTests_ImageEffects_EffectProbe_SetFrameTime,
 };
 const BindingUnit kEffectProbeUnit = {"EffectProbes", kRegistrars, std::size(kRegistrars)};
 const ManagedTestBindingUnit gEffectProbes(kEffectProbeUnit);

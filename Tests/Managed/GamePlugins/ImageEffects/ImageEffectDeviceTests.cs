@@ -121,6 +121,42 @@ namespace ImageEffectTests
             Object.DestroyImmediate(quad);
         }
 
+        // A white square stepping right each frame: the column it left keeps most of its
+        // brightness (the trail's 0.8), a column it just reached has only the new frame's share.
+        [Test]
+        public void MotionBlurLeavesATrailBehindAMovingSquare()
+        {
+            Vector3 place = new Vector3(-1.0f, 0.0f, 0.0f);
+            Color white = Color.white;
+            GameObject square = EffectProbe.MakeQuad("square", ref place, ref white);
+            Camera viewer = Viewer(Color.black);
+            int left = -1;
+            for (int x = 0; x < 64 && left < 0; x++)
+            {
+                if (Frame(x, 32).r >= 128)
+                    left = x;
+            }
+            Assert.IsTrue(left > 2 && left < 30, "the square's left edge is in view: " + left);
+
+            var blur = AddEffect<MotionBlur>(viewer);
+            blur.shader = EffectProbe.EffectShader("MotionBlur-shader");
+            blur.Start();
+            Assert.IsTrue(blur.enabled, "motion blur draws on this device");
+            Assert.IsTrue(Frame(left + 1, 32).r > 240, "the first frame is the history itself");
+            square.transform.position = new Vector3(-0.5f, 0.0f, 0.0f);
+            Color32 trail = Frame(left + 1, 32);
+            Assert.IsTrue(trail.r > 170 && trail.r < 235, "the pixel left behind keeps part of its brightness: " + trail);
+            Assert.IsTrue(Frame(left + 10, 32).r > 240, "inside both squares stays white");
+            Assert.IsTrue(Frame(2, 2).r < 10, "the background stays black");
+            Color32 faded = trail;
+            for (int frame = 0; frame < 8; frame++)
+                faded = Frame(left + 1, 32);
+            Assert.IsTrue(faded.r < 60, "the trail fades: " + faded);
+            blur.enabled = false;
+            Object.DestroyImmediate(viewer.gameObject);
+            Object.DestroyImmediate(square);
+        }
+
         [Test]
         public void TheEffectsThatNeedFragmentProgramsTurnOffAndLeaveThePictureAlone()
         {

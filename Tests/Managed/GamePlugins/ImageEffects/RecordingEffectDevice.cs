@@ -14,6 +14,10 @@ namespace VektuTests.ImageEffects
         public Vector2[] offsets;
         public Color color;
         public string text;
+        // The watched properties of the material as they were at the call.
+        public readonly Dictionary<string, float> floats = new Dictionary<string, float>();
+        public readonly Dictionary<string, Vector4> vectors = new Dictionary<string, Vector4>();
+        public readonly Dictionary<string, Texture> textures = new Dictionary<string, Texture>();
 
         // The offsets as "x y, x y, ...".
         public string OffsetsText()
@@ -38,6 +42,9 @@ namespace VektuTests.ImageEffects
         public readonly List<EffectCall> calls = new List<EffectCall>();
         public readonly List<RenderTexture> temporaries = new List<RenderTexture>();
         public readonly List<RenderTexture> released = new List<RenderTexture>();
+        public readonly List<string> watchedFloats = new List<string>();
+        public readonly List<string> watchedVectors = new List<string>();
+        public readonly List<string> watchedTextures = new List<string>();
         RenderTexture active;
 
         public RecordingEffectDevice()
@@ -103,6 +110,11 @@ namespace VektuTests.ImageEffects
             Record("BlitMaterial", source, destination, material, "");
         }
 
+        internal override void Blit(Texture source, RenderTexture destination, Material material, int pass)
+        {
+            Record("BlitPass", source, destination, material, pass.ToString());
+        }
+
         internal override void BlitMultiTap(Texture source, RenderTexture destination, Material material, Vector2[] offsets)
         {
             EffectCall call = Record("BlitMultiTap", source, destination, material, "");
@@ -130,7 +142,15 @@ namespace VektuTests.ImageEffects
             var call = new EffectCall { name = name, source = source, destination = destination,
                                         material = material, text = text };
             if (material != null)
+            {
                 call.color = material.color;
+                foreach (string property in watchedFloats)
+                    call.floats[property] = material.GetFloat(property);
+                foreach (string property in watchedVectors)
+                    call.vectors[property] = material.GetVector(property);
+                foreach (string property in watchedTextures)
+                    call.textures[property] = material.GetTexture(property);
+            }
             calls.Add(call);
             return call;
         }
@@ -143,6 +163,11 @@ namespace VektuTests.ImageEffects
 
         // Every call's name (and text) joined, for a whole sequence in one comparison.
         public string Sequence()
+        {
+            return Sequence(calls);
+        }
+
+        public static string Sequence(List<EffectCall> calls)
         {
             var joined = new StringBuilder();
             foreach (EffectCall call in calls)
@@ -205,6 +230,28 @@ namespace VektuTests.ImageEffects
                 if (gone != null)
                     Object.DestroyImmediate(gone);
             }
+        }
+    }
+}
+
+namespace VektuTests.ImageEffects
+{
+    // Floats worked out in another order than the effect's agree to a few units in the last place.
+    static class Near
+    {
+        const float kTolerance = 1e-5f;
+
+        public static void Equal(float expected, float actual, string message = null)
+        {
+            VektuTesting.Assert.IsTrue(Mathf.Abs(expected - actual) <= kTolerance * Mathf.Max(1.0f, Mathf.Abs(expected)),
+                                       "expected " + expected.ToString("R") + ", was " + actual.ToString("R") +
+                                       (message != null ? ": " + message : ""));
+        }
+
+        public static void Equal(Vector4 expected, Vector4 actual, string message = null)
+        {
+            for (int i = 0; i < 4; i++)
+                Equal(expected[i], actual[i], "component " + i + " of " + actual + (message != null ? ", " + message : ""));
         }
     }
 }

@@ -107,9 +107,6 @@ void ExpectDancerLines(const std::string& output)
     EXPECT_EQ(output.find("Dancer: Demo Spin at ", spinAt + 1), std::string::npos) << "once";
 }
 
-// The effects level's camera tries its eight image effects in component order: sepia, blur and
-// glow stay on and change the picture, the five that need fragment programs turn themselves off
-// and change nothing.
 // The terrain probe's rays: one onto the ground at a place whose normalized coordinates it logs,
 // one onto the top of the first tree's capsule (6 m above the ground it stands on), the terrain
 // 30 m high with its corner at 40 -30 -100.
@@ -136,6 +133,9 @@ void ExpectTerrainProbeLines(const std::string& output)
     EXPECT_LT(treeTop, 6.0F);
 }
 
+// The effects level's camera tries its image effects in component order: those that draw on this
+// device stay on and change the picture, those that need what it lacks turn themselves off and
+// change nothing.
 void ExpectEffectsProbeLines(const std::string& output)
 {
     const struct
@@ -149,7 +149,8 @@ void ExpectEffectsProbeLines(const std::string& output)
                     {"TwirlEffect", false},
                     {"VortexEffect", false},
                     {"BlurEffect", true},
-                    {"GlowEffect", true}};
+                    {"GlowEffect", true},
+                    {"MotionBlur", true}};
     size_t at = output.find("Crate: resting at y ");
     for (const auto& expected : kEffects)
     {
@@ -170,7 +171,7 @@ void ExpectEffectsProbeLines(const std::string& output)
         else
             EXPECT_EQ(changed, 0);
     }
-    EXPECT_NE(output.find("EffectsProbe: done, 3 on, 5 off\n", at), std::string::npos) << output;
+    EXPECT_NE(output.find("EffectsProbe: done, 4 on, 5 off\n", at), std::string::npos) << output;
     EXPECT_TRUE(
         PrintedInOrder(output, {"EffectsProbe: done, ", "Parley demo: no server, skipped\n"}));
 }
