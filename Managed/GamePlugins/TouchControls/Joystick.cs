@@ -46,6 +46,9 @@ public class Joystick : MonoBehaviour
         position.x = 0;
         position.y = 0;
         transform.position = position;
+        // With the position gone the inset alone places the texture, from the first frame on,
+        // touched or not.
+        padTexture.pixelInset = restRect;
         if (touchPadMode)
         {
             if (padTexture.texture != null)

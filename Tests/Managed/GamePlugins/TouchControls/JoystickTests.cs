@@ -132,6 +132,20 @@ namespace VektuTests.TouchControls
         }
 
         [Test]
+        public void AFingerDownInTheFirstFrameFindsTheKnobAtItsRestPlace()
+        {
+            using (var scene = new TouchScene())
+            {
+                Joystick knob = scene.Stick("Knob", new Vector2(0.9f, 0.1f), kKnobInset);
+                scene.Down(0, 288, 48);
+                scene.Frames(1);
+                Assert.IsTrue(knob.IsFingerDown(), "taken at its place on the screen");
+                Near(Vector2.zero, knob.output, "at the centre");
+                Near(new Rect(256, 16, 64, 64), knob.padTexture.pixelInset, "placed by the inset alone");
+            }
+        }
+
+        [Test]
         public void TheKnobIgnoresFingersOutsideIt()
         {
             using (var scene = new TouchScene())
