@@ -129,7 +129,7 @@
     CLASS(192, OcclusionArea, Component, false, Built)                                             \
     CLASS(193, Tree, Component, false, Built)                                                      \
     CLASS(194, NavMesh, NamedObject, false, Built)                                                 \
-    CLASS(195, NavMeshAgent, Behaviour, false, Pending)                                            \
+    CLASS(195, NavMeshAgent, Behaviour, false, Built)                                              \
     CLASS(196, NavMeshSettings, LevelGameManager, false, Built)                                    \
     CLASS(197, LightProbes, NamedObject, false, Built)                                             \
     CLASS(198, ParticleSystem, Component, false, Built)                                            \

@@ -6,6 +6,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/NavMesh/HeightMeshQuery.h"
+#include "Runtime/NavMesh/NavMeshAgent.h"
 
 namespace
 {
@@ -172,12 +173,25 @@ void NavMeshManager::CleanupMeshDependencies(const wmNavMesh* mesh)
     m_Crowd->purge();
 }
 
-void NavMeshManager::RemoveAgentFromManager(int slot)
+NavMeshAgent* NavMeshManager::AgentComponent(int slot)
 {
-    m_Crowd->removeAgent(slot);
+    return static_cast<NavMeshAgent*>(m_Crowd->getAgent(slot)->params.userData);
 }
 
-void NavMeshManager::UpdateAgent(int, float) {}
+void NavMeshManager::RemoveAgentFromManager(int slot)
+{
+    // An agent added to the crowd without a component leaves by itself.
+    if (NavMeshAgent* agent = AgentComponent(slot))
+        agent->RemoveFromManager();
+    else
+        m_Crowd->removeAgent(slot);
+}
+
+void NavMeshManager::UpdateAgent(int slot, float step)
+{
+    if (NavMeshAgent* agent = AgentComponent(slot))
+        agent->UpdateAgent(step);
+}
 
 wmNavMeshQuery* NavMeshManager::GetInternalNavMeshQuery()
 {

@@ -5,6 +5,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 class HeightMeshQuery;
+class NavMeshAgent;
 class wmCrowd;
 class wmNavMesh;
 class wmNavMeshQuery;
@@ -48,8 +49,8 @@ public:
 private:
     void SetUpHeightQuery(wmNavMesh* mesh, const dynamic_array<HeightmapData>* heightmaps);
     void SetUpAvoidanceLevels();
-    // The seams of the agent component: until agents carry one, the manager drops an agent
-    // itself and nothing writes an agent's transform.
+    // The component behind a crowd agent; null for an agent added without one.
+    NavMeshAgent* AgentComponent(int slot);
     void RemoveAgentFromManager(int slot);
     void UpdateAgent(int slot, float step);
 

@@ -102,3 +102,9 @@ NavMeshSettings& GetNavMeshSettings()
 {
     return static_cast<NavMeshSettings&>(GetManagerFromContext(ManagerContext::kNavMeshSettings));
 }
+
+NavMesh* GetLevelNavMesh()
+{
+    NavMeshSettings* settings = GetNavMeshSettingsPtr();
+    return settings != nullptr ? static_cast<NavMesh*>(settings->GetNavMesh()) : nullptr;
+}

@@ -52,3 +52,6 @@ private:
 // The level's settings; null while there are none.
 NavMeshSettings* GetNavMeshSettingsPtr();
 NavMeshSettings& GetNavMeshSettings();
+// The mesh asset the level's settings name; null without settings, without a name, or once the
+// asset has gone.
+NavMesh* GetLevelNavMesh();

@@ -38,3 +38,14 @@ struct NavMeshHit
     int32_t mask;
     int32_t hit;
 };
+
+// The off-mesh link an agent is crossing; the same layout as the script API's value type.
+struct OffMeshLinkData
+{
+    int32_t valid;
+    int32_t activated;
+    int32_t linkInstanceID; // the owning link component's, 0 when none
+    int32_t linkType;       // the polygon's slot-5 value
+    Vector3f startPos;
+    Vector3f endPos;
+};
