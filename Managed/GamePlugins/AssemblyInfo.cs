@@ -1,7 +1,7 @@
 using System.Reflection;
 
 [assembly: AssemblyTitle("GamePlugins")]
-[assembly: AssemblyDescription("The game's camera image effects and their helpers, and its touch controls and camera rigs.")]
+[assembly: AssemblyDescription("The game's camera image effects and their helpers, its touch controls and camera rigs, and its explosions.")]
 [assembly: AssemblyVersion("0.0.0.0")]
 
 // The effect tests put a recorder in place of the drawing seam.

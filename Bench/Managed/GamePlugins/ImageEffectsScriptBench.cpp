@@ -26,8 +26,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace
@@ -37,18 +35,10 @@ const int kHeight = 320;
 const char kBenchAssembly[] = VEKTU_BENCH_ASSEMBLY;
 MonoClass* gBench = nullptr;
 
-std::string ReadSourceFile(const std::string& path)
-{
-    std::ifstream in(GetSourceFolderForTests() + "/" + path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 MonoObject* EffectShader(const char* file)
 {
     return ObjectToScriptingObjectImpl(&NewShaderFromText(
-        ReadSourceFile(std::string("Tools/DataBuilder/Effects/") + file + ".shadeform")));
+        ReadSourceFileForTests(std::string("Tools/DataBuilder/Effects/") + file + ".shadeform")));
 }
 
 MonoObject* CallStatic(const char* name, void** arguments, int count)
@@ -161,8 +151,9 @@ int main(int argc, char** argv)
     RenderBufferManager::InitRenderBufferManager();
     // The flat blur copies with the built-in copy shader, made once the device is open.
     BuiltinShadersForTests builtins;
-    builtins.Add("Internal-BlitCopy.shader",
-                 ReadSourceFile("Tools/DataBuilder/BuiltinResources/Internal-BlitCopy.shadeform"));
+    builtins.Add(
+        "Internal-BlitCopy.shader",
+        ReadSourceFileForTests("Tools/DataBuilder/BuiltinResources/Internal-BlitCopy.shadeform"));
     if (!SetUp())
     {
         std::fprintf(stderr, "the image effect pairs do not agree\n");

@@ -1,6 +1,8 @@
 #include "Tests/Support/Core/TestFolders.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace
 {
@@ -19,4 +21,12 @@ std::string GetSourceFolderForTests()
 std::string GetBuildFolderForTests()
 {
     return FolderFromEnvironment("VEKTU_BUILD_DIR", VEKTU_TEST_BUILD_DIR);
+}
+
+std::string ReadSourceFileForTests(const std::string& path)
+{
+    std::ifstream in(GetSourceFolderForTests() + "/" + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }

@@ -7,3 +7,6 @@
 // falls back to the folders it was compiled for.
 std::string GetSourceFolderForTests();
 std::string GetBuildFolderForTests();
+// The text of a file of the source tree by its path from the tree's root; empty when it cannot
+// be read.
+std::string ReadSourceFileForTests(const std::string& path);

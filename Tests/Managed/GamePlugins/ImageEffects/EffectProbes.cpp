@@ -23,9 +23,7 @@
 #include "Tests/Support/Runtime/ScriptLevelForTests.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
 
-#include <fstream>
 #include <iterator>
-#include <sstream>
 
 namespace
 {
@@ -35,14 +33,6 @@ testing::Environment* const kScriptManager =
 void RegisterRuntimeScript(MonoReflectionType* type)
 {
     RegisterRuntimeScriptForTests(GetScriptingClassFromScriptingTypeObject(type));
-}
-
-std::string ReadSourceFile(const std::string& path)
-{
-    std::ifstream in(GetSourceFolderForTests() + "/" + path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // With the source tree's built-in copy shader, which plain blits draw with, for the rest of the
@@ -56,9 +46,9 @@ MonoBoolean NewLevel()
     if (open && builtins == nullptr)
     {
         builtins = new BuiltinShadersForTests();
-        builtins->Add(
-            "Internal-BlitCopy.shader",
-            ReadSourceFile("Tools/DataBuilder/BuiltinResources/Internal-BlitCopy.shadeform"));
+        builtins->Add("Internal-BlitCopy.shader",
+                      ReadSourceFileForTests(
+                          "Tools/DataBuilder/BuiltinResources/Internal-BlitCopy.shadeform"));
     }
     return open;
 }
@@ -76,8 +66,8 @@ MonoObject* MakeQuad(MonoString* name, const Vector3f* position, const ColorRGBA
 // The shader of Tools/DataBuilder/Effects/<file>.shadeform, as the demo's data carries it.
 MonoObject* EffectShader(MonoString* file)
 {
-    return ObjectToScriptingObjectImpl(&NewShaderFromText(
-        ReadSourceFile("Tools/DataBuilder/Effects/" + ScriptingStringToCpp(file) + ".shadeform")));
+    return ObjectToScriptingObjectImpl(&NewShaderFromText(ReadSourceFileForTests(
+        "Tools/DataBuilder/Effects/" + ScriptingStringToCpp(file) + ".shadeform")));
 }
 
 // Of the texture, or of the screen for null; x from the left and y from the bottom.

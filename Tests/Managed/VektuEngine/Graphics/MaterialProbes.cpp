@@ -8,19 +8,15 @@
 #include "External/shadeform/Library/shadeform.h"
 #include "External/shadeform/Library/texenv.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/ExportGenerated/Graphics/MaterialBindings.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Misc/ManagerLoading.h"
 #include "Runtime/Misc/QualitySettings.h"
-#include "Runtime/Misc/ScriptMapper.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/Reference.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
-#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -28,8 +24,8 @@
 #include "Tests/Support/Runtime/BuiltinShadersForTests.h"
 #include "Tests/Support/Runtime/HeadlessGfxDevice.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
+#include "Tests/Support/Runtime/ShaderNameMapForTests.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -239,38 +235,10 @@ void DropBuiltinShaders()
     BuiltinShaders() = nullptr;
 }
 
-std::map<int, std::string>& MappedShaderNames()
-{
-    static std::map<int, std::string> names;
-    return names;
-}
-
-void AppendInt32(dynamic_array<unsigned char>& bytes, int32_t value)
-{
-    const unsigned char* raw = reinterpret_cast<const unsigned char*>(&value);
-    bytes.insert(bytes.end(), raw, raw + sizeof(value));
-}
-
-// Lists the shader under the name in the shader name map, read again from its stored entries as
-// the main data file gives it; the map is made and put in its slot on first use.
+// Lists the shader under the name in the shader name map, as the main data file gives it.
 void MapShaderName(MonoObject* shader, MonoString* name)
 {
-    if (GetScriptMapperPtr() == nullptr)
-        SetManagerPtrInContext(ManagerContext::kScriptMapper, CreateManager(ClassID(ScriptMapper)));
-    MappedShaderNames()[Reference<Shader>(shader).GetReference().GetInstanceID()] =
-        MonoStringToCpp(name);
-    dynamic_array<unsigned char> bytes;
-    AppendInt32(bytes, static_cast<int32_t>(MappedShaderNames().size()));
-    for (const std::pair<const int, std::string>& entry : MappedShaderNames())
-    {
-        AppendInt32(bytes, entry.first);
-        AppendInt32(bytes, 0);
-        AppendInt32(bytes, static_cast<int32_t>(entry.second.size()));
-        const unsigned char* text = reinterpret_cast<const unsigned char*>(entry.second.data());
-        bytes.insert(bytes.end(), text, text + entry.second.size());
-        bytes.resize_initialized(bytes.size() + (4 - entry.second.size() % 4) % 4, 0);
-    }
-    ReadObjectFromVector(&GetScriptMapper(), bytes);
+    MapShaderNameForTests(Reference<Shader>(shader).GetReference(), MonoStringToCpp(name));
 }
 
 void ForgetCurrentPass()

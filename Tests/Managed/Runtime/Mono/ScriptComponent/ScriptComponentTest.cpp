@@ -1,12 +1,12 @@
 #include "ScriptComponentTest.h"
 
-#include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Tests/Support/Runtime/ManagedTestHarness.h"
+#include "Tests/Support/Runtime/ScriptFramesForTests.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
 
 namespace
@@ -70,21 +70,10 @@ MonoBehaviour& ScriptComponentTest::MakeScripted(const char* className)
 
 void ScriptComponentTest::Frame(double seconds)
 {
-    TimeManager& time = GetTimeManager();
-    DelayedCallManager& delayed = GetDelayedCallManager();
     clock.now += seconds;
-    time.Update();
-    delayed.Update(DelayedCallManager::kCallAtFrameStart);
-    while (time.StepFixedTime())
-    {
-        GetFixedBehaviourManager().Update();
-        delayed.Update(DelayedCallManager::kCallOnFixedStep);
-    }
-    GetBehaviourManager().Update();
-    delayed.Update(DelayedCallManager::kCallAfterUpdate);
-    GetLateBehaviourManager().Update();
-    delayed.Update(DelayedCallManager::kCallAfterUpdate);
-    delayed.Update(DelayedCallManager::kCallAtFrameEnd);
+    GetTimeManager().Update();
+    RunScriptUpdatesForTests();
+    GetDelayedCallManager().Update(DelayedCallManager::kCallAtFrameEnd);
 }
 
 MonoObject* ScriptComponentTest::CallStatic(const char* className, const char* methodName,

@@ -1,0 +1,16 @@
+// A standard sub-effect the orchestrator creates when the explosion lacks one; it does nothing
+// yet.
+public class BlasterForce : BlasterComponent
+{
+    public override void Init()
+    {
+    }
+
+    public override void Explode()
+    {
+    }
+
+    public void Reset()
+    {
+    }
+}

@@ -1,0 +1,120 @@
+// The script manager of the explosion tests and the native sides of
+// VektuTests.Explosions.ExplosionProbe: the explosion scripts registered as the main data file
+// lists them, a level on the 64 x 64 headless device with the particle and refraction shaders of
+// the data builder's folders findable by name, the resource table, the image-effect switch, the
+// console, and frames of scripts and legacy particles on a time the tests advance.
+#include "Runtime/Filters/Particles/ParticleEmitter.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/ScriptMapper.h"
+#include "Runtime/Scripting/InternalCallRegistry.h"
+#include "Runtime/Scripting/Reference.h"
+#include "Runtime/Scripting/ScriptingReflection.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tests/Support/Core/TestFolders.h"
+#include "Tests/Support/Runtime/ManagedConsoleCapture.h"
+#include "Tests/Support/Runtime/ManagedTestBindings.h"
+#include "Tests/Support/Runtime/ResourceTableForTests.h"
+#include "Tests/Support/Runtime/ScriptFramesForTests.h"
+#include "Tests/Support/Runtime/ScriptLevelForTests.h"
+#include "Tests/Support/Runtime/ScriptManagerForTests.h"
+#include "Tests/Support/Runtime/ShaderNameMapForTests.h"
+
+#include <iterator>
+
+namespace
+{
+testing::Environment* const kScriptManager =
+    testing::AddGlobalTestEnvironment(new ScriptManagerTestEnvironment);
+
+// The data builder's shader files the explosion's default materials find by name.
+const struct
+{
+    const char* file;
+    const char* name;
+} kShaderFiles[] = {
+    {"Tools/DataBuilder/BuiltinResources/Particle Add.shadeform", "Particles/Additive"},
+    {"Tools/DataBuilder/BuiltinResources/Particle Alpha Blend.shadeform",
+     "Particles/Alpha Blended"},
+    {"Tools/DataBuilder/Effects/HeatRefraction.shadeform", "Effects/Heat Refraction"},
+};
+
+void RegisterRuntimeScript(MonoReflectionType* type)
+{
+    RegisterRuntimeScriptForTests(GetScriptingClassFromScriptingTypeObject(type));
+}
+
+// Made once the device is open, which shaders need to count the passes they can draw, and kept
+// for the process as the player keeps its built-in shaders.
+MonoBoolean NewLevel()
+{
+    const bool open = NewScriptLevel();
+    static bool mapped = false;
+    if (open && !mapped)
+    {
+        for (const auto& shader : kShaderFiles)
+            MapShaderNameForTests(NewShaderFromText(ReadSourceFileForTests(shader.file)),
+                                  shader.name);
+        mapped = true;
+    }
+    RenderTexture::SetEnabled(true);
+    return open;
+}
+
+// Shader.Find no longer finds the shader; mapping it again brings it back.
+void UnmapShader(MonoObject* shader)
+{
+    if (Shader* native = Reference<Shader>(shader).GetPtr())
+        GetScriptMapper().RemoveShader(*native);
+}
+
+void MapShader(MonoObject* shader, MonoString* name)
+{
+    if (Shader* native = Reference<Shader>(shader).GetPtr())
+        MapShaderNameForTests(*native, MonoStringToCpp(name));
+}
+
+// Image effects need render textures; switching them off takes the support away.
+void SetImageEffectSupport(MonoBoolean supported)
+{
+    RenderTexture::SetEnabled(supported != 0);
+}
+
+// One frame of the seconds given: the fixed steps due, the scripts' updates with the delayed
+// calls between them (starts and destruction among them), then the legacy particles.
+void Frame(float deltaTime)
+{
+    TimeManager& time = GetTimeManager();
+    time.SetTime(time.GetCurTime() + static_cast<double>(deltaTime));
+    RunScriptUpdatesForTests();
+    ParticleEmitter::UpdateAllParticleSystems();
+}
+
+#define VEKTU_PROBE_REGISTRAR(member)                                                              \
+    VEKTU_TEST_PROBE_REGISTRAR(Explosions, ExplosionProbe, member, member)
+
+VEKTU_PROBE_REGISTRAR(RegisterRuntimeScript)
+VEKTU_PROBE_REGISTRAR(NewLevel)
+VEKTU_PROBE_REGISTRAR(UnmapShader)
+VEKTU_PROBE_REGISTRAR(MapShader)
+VEKTU_PROBE_REGISTRAR(SetImageEffectSupport)
+VEKTU_PROBE_REGISTRAR(Frame)
+VEKTU_TEST_PROBE_REGISTRAR(Explosions, ExplosionProbe, UseResources, UseResourceTableForTests)
+VEKTU_TEST_PROBE_REGISTRAR(Explosions, ExplosionProbe, BeginConsole, BeginManagedConsoleCapture)
+VEKTU_TEST_PROBE_REGISTRAR(Explosions, ExplosionProbe, EndConsole, EndManagedConsoleCapture)
+
+const InternalCallRegistrar kRegistrars[] = {
+    Register_VektuTests_Explosions_ExplosionProbe_RegisterRuntimeScript,
+    Register_VektuTests_Explosions_ExplosionProbe_NewLevel,
+    Register_VektuTests_Explosions_ExplosionProbe_UnmapShader,
+    Register_VektuTests_Explosions_ExplosionProbe_MapShader,
+    Register_VektuTests_Explosions_ExplosionProbe_SetImageEffectSupport,
+    Register_VektuTests_Explosions_ExplosionProbe_Frame,
+    Register_VektuTests_Explosions_ExplosionProbe_UseResources,
+    Register_VektuTests_Explosions_ExplosionProbe_BeginConsole,
+    Register_VektuTests_Explosions_ExplosionProbe_EndConsole,
+};
+const BindingUnit kExplosionProbeUnit = {"ExplosionProbes", kRegistrars, std::size(kRegistrars)};
+const ManagedTestBindingUnit gExplosionProbes(kExplosionProbeUnit);
+} // namespace
