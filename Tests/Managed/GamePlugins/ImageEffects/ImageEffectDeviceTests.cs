@@ -175,6 +175,49 @@ namespace ImageEffectTests
             }
         }
 
+        // An effect that this device cannot run, its shader fields and the data builder's shader
+        // files for them, and the lines it logs as it turns itself off.
+        class OffEffect
+        {
+            public Type type;
+            public string[] shaderFields;
+            public Func<MonoBehaviour, string[]> texts;
+        }
+
+        static readonly OffEffect[] kOffAtTheirFirstFrame = {
+            new OffEffect { type = typeof(ContrastStretchEffect),
+                            shaderFields = new[] { "luminanceShader", "reduceShader", "adaptShader", "applyShader" },
+                            texts = effect => new string[0] },
+        };
+
+        // Started and through their first frame, each is off, has logged exactly its texts and has
+        // left the picture as it was.
+        [Test]
+        public void TheSecondBatchThatCannotRunHereTurnsOffInItsFirstFrameWithItsTexts()
+        {
+            foreach (OffEffect off in kOffAtTheirFirstFrame)
+            {
+                Camera viewer = Viewer(new Color(0.2f, 0.6f, 0.4f, 1.0f));
+                Color32 plain = Frame(20, 40);
+                DepthTextureMode depthMode = viewer.depthTextureMode;
+                EffectProbe.RegisterRuntimeScript(off.type);
+                var effect = (MonoBehaviour)viewer.gameObject.AddComponent(off.type);
+                foreach (string field in off.shaderFields)
+                    off.type.GetField(field).SetValue(effect, EffectProbe.EffectShader(off.type.Name + "-" + field));
+                Color32 framed = plain;
+                string console = ConsoleCapture.Of(() => {
+                    off.type.GetMethod("Start").Invoke(effect, null);
+                    framed = Frame(20, 40);
+                }, EffectProbe.BeginConsole, EffectProbe.EndConsole);
+                Assert.IsFalse(effect.enabled, off.type.Name);
+                Assert.AreEqual(plain, framed, off.type.Name);
+                Assert.AreEqual(depthMode, viewer.depthTextureMode, off.type.Name);
+                string[] lines = console.Length == 0 ? new string[0] : console.TrimEnd('\n').Split('\n');
+                Assert.AreSequenceEqual(off.texts(effect), lines, off.type.Name + ": " + console);
+                Object.DestroyImmediate(viewer.gameObject);
+            }
+        }
+
         [Test]
         public void WithoutRenderTexturesAllEightTurnOff()
         {

@@ -42,6 +42,8 @@ namespace VektuTests.ImageEffects
         public readonly List<EffectCall> calls = new List<EffectCall>();
         public readonly List<RenderTexture> temporaries = new List<RenderTexture>();
         public readonly List<RenderTexture> released = new List<RenderTexture>();
+        // Every shader whose support was asked, in order.
+        public readonly List<Shader> supportQueries = new List<Shader>();
         public readonly List<string> watchedFloats = new List<string>();
         public readonly List<string> watchedVectors = new List<string>();
         public readonly List<string> watchedTextures = new List<string>();
@@ -69,6 +71,7 @@ namespace VektuTests.ImageEffects
 
         internal override bool IsSupported(Shader shader)
         {
+            supportQueries.Add(shader);
             return !unsupported.Contains(shader);
         }
 
@@ -187,6 +190,13 @@ namespace VektuTests.ImageEffects
         public readonly RecordingEffectDevice device = new RecordingEffectDevice();
         readonly List<Object> made = new List<Object>();
 
+        // On an open device, as shaders need one to read their properties and passes, and in a
+        // level of no game objects with a 64 x 64 screen.
+        public EffectScene()
+        {
+            VektuTesting.Assert.IsTrue(EffectProbe.NewLevel(), "no headless GL device");
+        }
+
         public GameObject NewCamera()
         {
             var holder = new GameObject("Effect Camera");
@@ -201,11 +211,15 @@ namespace VektuTests.ImageEffects
             return holder.AddComponent<T>();
         }
 
-        // A shader of that many fixed-function passes.
-        public Shader NewShader(string name, int passes)
+        // A shader of that many fixed-function passes; textures other than the main and ramp
+        // ones are kept by a material only when its shader declares them.
+        public Shader NewShader(string name, int passes, params string[] textureProperties)
         {
             var text = new StringBuilder("Shader \"" + name + "\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} " +
-                                         "_RampTex (\"Ramp\", 2D) = \"white\" {} } SubShader {");
+                                         "_RampTex (\"Ramp\", 2D) = \"white\" {}");
+            foreach (string property in textureProperties)
+                text.Append(" " + property + " (\"" + property + "\", 2D) = \"white\" {}");
+            text.Append(" } SubShader {");
             for (int i = 0; i < passes; i++)
                 text.Append(" Pass { SetTexture [_MainTex] { combine texture } }");
             text.Append(" } }");
