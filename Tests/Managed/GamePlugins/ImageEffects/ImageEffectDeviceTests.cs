@@ -188,6 +188,8 @@ namespace ImageEffectTests
             new OffEffect { type = typeof(ContrastStretchEffect),
                             shaderFields = new[] { "luminanceShader", "reduceShader", "adaptShader", "applyShader" },
                             texts = effect => new string[0] },
+            new OffEffect { type = typeof(NoiseEffect), shaderFields = new[] { "grainShader", "colorGrainShader" },
+                            texts = effect => new string[0] },
         };
 
         // Started and through their first frame, each is off, has logged exactly its texts and has
@@ -212,8 +214,7 @@ namespace ImageEffectTests
                 Assert.IsFalse(effect.enabled, off.type.Name);
                 Assert.AreEqual(plain, framed, off.type.Name);
                 Assert.AreEqual(depthMode, viewer.depthTextureMode, off.type.Name);
-                string[] lines = console.Length == 0 ? new string[0] : console.TrimEnd('\n').Split('\n');
-                Assert.AreSequenceEqual(off.texts(effect), lines, off.type.Name + ": " + console);
+                Assert.AreSequenceEqual(off.texts(effect), Logged.Messages(console), off.type.Name + ": " + console);
                 Object.DestroyImmediate(viewer.gameObject);
             }
         }

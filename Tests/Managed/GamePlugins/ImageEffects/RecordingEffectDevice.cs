@@ -250,6 +250,28 @@ namespace VektuTests.ImageEffects
 
 namespace VektuTests.ImageEffects
 {
+    // The messages of a console capture, without the stack trace and source line logged under
+    // each.
+    static class Logged
+    {
+        public static List<string> Messages(string console)
+        {
+            var messages = new List<string>();
+            bool atMessage = true;
+            foreach (string line in console.Split('\n'))
+            {
+                if (atMessage && line.Length != 0)
+                {
+                    messages.Add(line);
+                    atMessage = false;
+                }
+                else if (line.StartsWith("(Filename: "))
+                    atMessage = true;
+            }
+            return messages;
+        }
+    }
+
     // Floats worked out in another order than the effect's agree to a few units in the last place.
     static class Near
     {

@@ -151,7 +151,8 @@ void ExpectEffectsProbeLines(const std::string& output)
                     {"BlurEffect", true},
                     {"GlowEffect", true},
                     {"ContrastStretchEffect", false},
-                    {"MotionBlur", true}};
+                    {"MotionBlur", true},
+                    {"NoiseEffect", false}};
     size_t at = output.find("Crate: resting at y ");
     for (const auto& expected : kEffects)
     {
@@ -172,7 +173,7 @@ void ExpectEffectsProbeLines(const std::string& output)
         else
             EXPECT_EQ(changed, 0);
     }
-    EXPECT_NE(output.find("EffectsProbe: done, 4 on, 6 off\n", at), std::string::npos) << output;
+    EXPECT_NE(output.find("EffectsProbe: done, 4 on, 7 off\n", at), std::string::npos) << output;
     EXPECT_TRUE(
         PrintedInOrder(output, {"EffectsProbe: done, ", "Parley demo: no server, skipped\n"}));
 }
