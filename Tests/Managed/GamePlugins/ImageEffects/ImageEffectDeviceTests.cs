@@ -182,6 +182,8 @@ namespace ImageEffectTests
             public Type type;
             public string[] shaderFields;
             public Func<MonoBehaviour, string[]> texts;
+            // Depth texture bits the effect asks of its camera when it is enabled.
+            public DepthTextureMode asksDepth;
         }
 
         static readonly OffEffect[] kOffAtTheirFirstFrame = {
@@ -190,6 +192,8 @@ namespace ImageEffectTests
                             texts = effect => new string[0] },
             new OffEffect { type = typeof(NoiseEffect), shaderFields = new[] { "grainShader", "colorGrainShader" },
                             texts = effect => new string[0] },
+            new OffEffect { type = typeof(SSAOEffect), shaderFields = new[] { "aoShader" }, texts = effect => new string[0],
+                            asksDepth = DepthTextureMode.DepthNormals },
         };
 
         // Started and through their first frame, each is off, has logged exactly its texts and has
@@ -213,7 +217,7 @@ namespace ImageEffectTests
                 }, EffectProbe.BeginConsole, EffectProbe.EndConsole);
                 Assert.IsFalse(effect.enabled, off.type.Name);
                 Assert.AreEqual(plain, framed, off.type.Name);
-                Assert.AreEqual(depthMode, viewer.depthTextureMode, off.type.Name);
+                Assert.AreEqual(depthMode | off.asksDepth, viewer.depthTextureMode, off.type.Name);
                 Assert.AreSequenceEqual(off.texts(effect), Logged.Messages(console), off.type.Name + ": " + console);
                 Object.DestroyImmediate(viewer.gameObject);
             }

@@ -152,7 +152,8 @@ void ExpectEffectsProbeLines(const std::string& output)
                     {"GlowEffect", true},
                     {"ContrastStretchEffect", false},
                     {"MotionBlur", true},
-                    {"NoiseEffect", false}};
+                    {"NoiseEffect", false},
+                    {"SSAOEffect", false}};
     size_t at = output.find("Crate: resting at y ");
     for (const auto& expected : kEffects)
     {
@@ -173,7 +174,7 @@ void ExpectEffectsProbeLines(const std::string& output)
         else
             EXPECT_EQ(changed, 0);
     }
-    EXPECT_NE(output.find("EffectsProbe: done, 4 on, 7 off\n", at), std::string::npos) << output;
+    EXPECT_NE(output.find("EffectsProbe: done, 4 on, 8 off\n", at), std::string::npos) << output;
     EXPECT_TRUE(
         PrintedInOrder(output, {"EffectsProbe: done, ", "Parley demo: no server, skipped\n"}));
 }
