@@ -7,5 +7,6 @@ using System.Runtime.CompilerServices;
 // The networking layer's tests and its benchmarks reach its seams: the transport's connect and
 // connection, the clock, the handler's frame.
 [assembly: InternalsVisibleTo("Tests.Managed.Game.Parley")]
+[assembly: InternalsVisibleTo("Tests.Managed.Game.Base")]
 [assembly: InternalsVisibleTo("Bench.Managed.Game.ParleyHandlerScriptBench")]
 [assembly: InternalsVisibleTo("Bench.Managed.Game.ViewUpdateScriptBench")]

@@ -393,6 +393,71 @@ const char* ClassName(MonoMethod* method)
     return mono_class_get_name(mono_method_get_class(method));
 }
 
+// The arguments as the script sees them, the message info left out: value types boxed, the
+// rest as they are.
+MonoArray* BoxArguments(const std::vector<MonoType*>& types, const std::vector<void*>& slots)
+{
+    size_t count = types.size();
+    if (count > 0 && IsValueTypeOf(types[count - 1], Classes().networkMessageInfo))
+        --count;
+    MonoArray* boxed = mono_array_new(mono_domain_get(), mono_get_object_class(), count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        MonoObject* value = nullptr;
+        if (slots[i] != nullptr)
+            value = mono_type_is_reference(types[i])
+                        ? static_cast<MonoObject*>(slots[i])
+                        : mono_value_box(mono_domain_get(), mono_class_from_mono_type(types[i]),
+                                         slots[i]);
+        mono_array_setref(boxed, i, value);
+    }
+    return boxed;
+}
+
+// The game's filter in front of the scripts: false drops the call, and the filter has said why.
+bool PassesRemoteCallFilter(MonoBehaviour& behaviour, MonoMethod* method,
+                            const std::vector<MonoType*>& types, const std::vector<void*>& slots,
+                            int sender)
+{
+    MonoMethod* check =
+        GetMonoManager().GetStaticMonoMethodDontRequireHack("NetworkView", "CheckRemoteCall");
+    MonoObject* instance = behaviour.GetInstance();
+    if (check == nullptr || instance == nullptr)
+        return true;
+    int32_t senderIndex = sender;
+    void* arguments[] = {instance, CreateScriptingString(mono_method_get_name(method)),
+                         BoxArguments(types, slots), &senderIndex};
+    MonoObject* exception = nullptr;
+    MonoObject* passed = mono_runtime_invoke(check, nullptr, arguments, &exception);
+    if (exception != nullptr || passed == nullptr)
+        return false;
+    return *static_cast<MonoBoolean*>(mono_object_unbox(passed)) != 0;
+}
+
+// Unpacks the call's arguments and runs the method; a filtered call first passes the game's
+// filter. False when the arguments do not fit, the filter drops the call or the method threw.
+bool UnpackAndInvoke(MonoBehaviour& behaviour, MonoMethod* method, NetKit::BitStream& parameters,
+                     const NetworkMessageInfo& info, Object* context, bool filtered)
+{
+    const std::vector<MonoType*> types = ParameterTypes(method);
+    std::vector<void*> slots(types.size());
+    ArgumentUnpacker unpacker(parameters, info);
+    bool matches = true;
+    for (size_t i = 0; i < types.size(); ++i)
+        matches = unpacker.Unpack(types[i], slots[i]) && matches;
+    if (!matches || !unpacker.NoErrors())
+    {
+        ReportRPCError(context, Format("Failed to invoke arriving RPC method because the "
+                                       "parameters didn't match the function declaration. '%s' "
+                                       "of '%s'.",
+                                       mono_method_get_name(method), ClassName(method)));
+        return false;
+    }
+    if (filtered && !PassesRemoteCallFilter(behaviour, method, types, slots, info.sender))
+        return false;
+    return InvokeRPC(behaviour, method, slots.data());
+}
+
 // Hands every script of the object that declares the RPC to use, in component order; false when
 // a lookup or a use fails, which ends the walk.
 template <typename Use>
@@ -504,15 +569,15 @@ bool UnpackAndInvokeRPCMethod(Vektu::GameObject& gameObject, const char* name,
     const uint32_t start = parameters.GetReadOffset();
     bool invoked = false;
     // Every script that declares the method reads the same arguments.
-    const bool delivered =
-        ForEachRPCScript(gameObject, name, context,
-                         [&](MonoBehaviour& behaviour, MonoMethod* method)
-                         {
-                             invoked = true;
-                             parameters.SetReadOffset(start);
-                             return UnpackAndInvokeRPCMethod(behaviour, method, parameters, sender,
-                                                             viewID, timestamp, context);
-                         });
+    const bool delivered = ForEachRPCScript(
+        gameObject, name, context,
+        [&](MonoBehaviour& behaviour, MonoMethod* method)
+        {
+            invoked = true;
+            parameters.SetReadOffset(start);
+            return UnpackAndInvoke(behaviour, method, parameters,
+                                   CallInfo(sender, viewID, timestamp), context, true);
+        });
     if (delivered && !invoked)
         ReportRPCError(context, Format("RPC call failed because the function '%s' does not exist "
                                        "in any script attached to'%s'",
@@ -524,21 +589,8 @@ bool UnpackAndInvokeRPCMethod(MonoBehaviour& behaviour, MonoMethod* method,
                               NetKit::BitStream& parameters, NetKit::SystemAddress sender,
                               NetworkViewID viewID, uint64_t timestamp, Object* context)
 {
-    const std::vector<MonoType*> types = ParameterTypes(method);
-    std::vector<void*> slots(types.size());
-    ArgumentUnpacker unpacker(parameters, CallInfo(sender, viewID, timestamp));
-    bool matches = true;
-    for (size_t i = 0; i < types.size(); ++i)
-        matches = unpacker.Unpack(types[i], slots[i]) && matches;
-    if (!matches || !unpacker.NoErrors())
-    {
-        ReportRPCError(context, Format("Failed to invoke arriving RPC method because the "
-                                       "parameters didn't match the function declaration. '%s' "
-                                       "of '%s'.",
-                                       mono_method_get_name(method), ClassName(method)));
-        return false;
-    }
-    return InvokeRPC(behaviour, method, slots.data());
+    return UnpackAndInvoke(behaviour, method, parameters, CallInfo(sender, viewID, timestamp),
+                           context, false);
 }
 
 void PackString(NetKit::BitStream& stream, MonoString* text)

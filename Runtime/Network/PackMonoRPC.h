@@ -23,7 +23,9 @@ class GameObject;
 // the named method on every script of the view's game object and written once, and an arriving
 // call is read back in declaration order and invoked on each script that declares the method.
 // Only methods with the RPC attribute are ever found. Every failure is reported against the
-// context (the network view) and drops the call. Main thread only.
+// context (the network view) and drops the call. A call that arrives by name passes the game's
+// remote-call filter (NetworkView.remoteCallFilter) on each script before it runs. Main thread
+// only.
 
 // What a declared parameter can carry; anything else refuses the call.
 enum class RPCParameterKind

@@ -7,8 +7,11 @@ using VektuEngine;
 // other. Each is handled, then goes to the external listener.
 public partial class NetworkingPeer
 {
-    // The game loader's development logging setting; off until the game's loader exists.
-    internal static bool loaderLoggingEnabled;
+    // The game loader's development logging setting.
+    internal static bool loaderLoggingEnabled
+    {
+        get { return Bs.EnableLogging; }
+    }
 
     public virtual void OnEvent(EventData parleyEvent)
     {

@@ -12,6 +12,8 @@ using VektuEngine;
 public partial class NetworkingPeer
 {
     static readonly object[] noArguments = new object[0];
+    // Set by the game: a non-null answer is the reason a received call is dropped before it runs.
+    internal static Func<MonoBehaviour, string, object[], int, string> remoteCallFilter;
     readonly Dictionary<Type, List<RpcMethod>> rpcMethodCache = new Dictionary<Type, List<RpcMethod>>();
 
     // A remote method with its parameters, which reflection would copy at every call.
@@ -106,6 +108,7 @@ public partial class NetworkingPeer
         Type[] argumentTypes = ArgumentTypes(call.arguments);
         int found = 0;
         int receivers = 0;
+        int refused = 0;
         foreach (MonoBehaviour script in view.GetComponents<MonoBehaviour>())
         {
             foreach (RpcMethod rpc in RpcMethodsOf(script.GetType()))
@@ -116,12 +119,24 @@ public partial class NetworkingPeer
                 object[] invocationArguments = FitArguments(rpc.parameters, argumentTypes, call, sender, view);
                 if (invocationArguments == null)
                     continue;
+                if (Refused(script, call, sender))
+                {
+                    ++refused;
+                    continue;
+                }
                 ++receivers;
                 Invoke(script, rpc.method, invocationArguments, view);
             }
         }
-        if (receivers != 1)
+        if (receivers != 1 && refused == 0)
             ReportReceivers(view, call, argumentTypes, found, receivers);
+    }
+
+    // The filter reports its drops itself; a sender the room does not list is player -1.
+    static bool Refused(MonoBehaviour script, RemoteCall call, ParleyPlayer sender)
+    {
+        Func<MonoBehaviour, string, object[], int, string> filter = remoteCallFilter;
+        return filter != null && filter(script, call.methodName, call.arguments, sender == null ? -1 : sender.ID) != null;
     }
 
     // The arguments the method takes, with the message info appended when it asks for one; null

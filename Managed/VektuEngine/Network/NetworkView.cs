@@ -1,3 +1,4 @@
+using System;
 using System.Runtime.CompilerServices;
 
 namespace VektuEngine
@@ -12,6 +13,27 @@ namespace VektuEngine
         public void RPC(string name, RPCMode mode, params object[] args)
         {
             Internal_RPC(this, name, mode, args);
+        }
+
+        // Set by the game: asked before a remote call runs on a script, local ones too; a non-null
+        // answer is the reason the call is dropped. The sender is a player index, -1 when unknown.
+        public static Func<MonoBehaviour, string, object[], int, string> remoteCallFilter;
+
+        // The engine's question before it runs a call; a filter that throws drops the call.
+        static bool CheckRemoteCall(MonoBehaviour target, string method, object[] args, int sender)
+        {
+            Func<MonoBehaviour, string, object[], int, string> filter = remoteCallFilter;
+            if (filter == null)
+                return true;
+            try
+            {
+                return filter(target, method, args, sender) == null;
+            }
+            catch (Exception exception)
+            {
+                Debug.LogError("The remote call filter threw on " + method + ", which was dropped: " + exception);
+                return false;
+            }
         }
 
         // Calls it on one player only.

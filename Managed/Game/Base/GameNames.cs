@@ -1,0 +1,199 @@
+// Every name the game's scripts and data share: tags, layers, animation clips and states,
+// objects looked up by name, input axes and keys, the web service's pages and fields, and the
+// fixed log lines. All devices run the same build, so these must never differ between them.
+public static class GameNames
+{
+    public static class Tags
+    {
+        public const string MainCamera = "MainCamera";
+        public const string Glass = "Glass";
+        public const string Door = "Door";
+        public const string Hostage = "Hostage";
+        public const string BombPlace = "BombPlace";
+        // The four tagged sets the soldier's input reads.
+        public const string TeleportEntry = "TeleportEntry";
+        public const string TeleportExit = "TeleportExit";
+        public const string JumpPad = "JumpPad";
+        public const string DamageZone = "DamageZone";
+        public const string Team1Spawn = "Team1Spawn";
+        public const string Team2Spawn = "Team2Spawn";
+        public const string BotPoint = "BotPoint";
+        // Deactivated when a match starts, and in the editor only.
+        public const string HiddenInMatch = "HiddenInMatch";
+        public const string EditorOnly = "EditorOnly";
+        public const string BulletHole = "BulletHole";
+        public const string Debug = "DebugMarker";
+
+        public static readonly string[] Tagged = {TeleportEntry, TeleportExit, JumpPad, DamageZone};
+    }
+
+    public static class Layers
+    {
+        public struct Layer
+        {
+            public readonly string name;
+            public readonly int number;
+
+            public Layer(string name, int number)
+            {
+                this.name = name;
+                this.number = number;
+            }
+
+            public int Mask
+            {
+                get { return 1 << number; }
+            }
+        }
+
+        public static readonly Layer Characters = new Layer("Characters", 8);
+        // Blocks sight and receives blood.
+        public static readonly Layer Sight = new Layer("Level", 10);
+        public static readonly Layer Bodies = new Layer("Bodies", 12);
+        public static readonly Layer Hidden = new Layer("Hidden", 16);
+        public static readonly Layer Ladders = new Layer("Ladders", 17);
+        public static readonly Layer Props = new Layer("Props", 18);
+
+        // The match's layer collisions, in order: the first collides with nothing, the second
+        // with the third only, the fourth with the third and fifth, the sixth with the third,
+        // itself and the fifth.
+        public static readonly Layer[] CollisionSet = {Hidden, Bodies, Sight, Characters, Ladders, Props};
+
+        public static readonly Layer[] DamageScan = {Characters, Sight, Bodies, Props};
+
+        public static int DamageScanMask
+        {
+            get
+            {
+                int mask = 0;
+                foreach (Layer layer in DamageScan)
+                    mask |= layer.Mask;
+                return mask;
+            }
+        }
+
+        public static readonly Layer[] All = {Characters, Sight, Bodies, Hidden, Ladders, Props};
+    }
+
+    // Animation clips and states of the characters, weapons, camera and map props.
+    public static class Clips
+    {
+        public const string Idle = "idle";
+        public const string Run = "run";
+        public const string Walk = "walk";
+        public const string Jump = "jump";
+        public const string Land = "land";
+        public const string CrouchIdle = "crouch_idle";
+        public const string CrouchWalk = "crouch_walk";
+        public const string PlayerCrouch = "view_crouch";
+        public const string PlayerJump = "view_jump";
+        public const string ViewBob1 = "view_bob_1";
+        public const string ViewBob2 = "view_bob_2";
+        public const string Die = "die";
+        public const string Draw = "draw";
+        public const string Fire = "fire";
+        public const string Reload = "reload";
+        public const string ReloadSuffix = "_reload";
+        public const string BlendPrefixStand = "aim_";
+        public const string BlendPrefixCrouch = "crouch_aim_";
+        public const int BlendCount = 10;
+        public const string GrenadePin = "pin";
+        public const string GrenadeThrow = "throw";
+        public const string BombPlant = "plant";
+        public const string CameraShake = "shake";
+        public const string CameraHitPrefix = "hit_";
+        public const int CameraHitCount = 4;
+        public const string MonsterAttack = "attack";
+        public const string MonsterSight = "sight";
+        public const string DoorOpen = "open";
+        public const string DoorClose = "close";
+        public const string RoundNumber = "round_number";
+        public const string CenterTextFade = "center_fade";
+
+        // The blend state of one of the ten aim directions.
+        public static string Blend(string prefix, int index)
+        {
+            return prefix + index;
+        }
+    }
+
+    // Children, bones and holders looked up by name.
+    public static class Objects
+    {
+        public const string Model = "Model";
+        public const string Hands = "Hands";
+        public const string Flash = "Flash";
+        public const string Particles = "Particles";
+        public const string HeadCollider = "Head";
+        public const string Body = "Body";
+        public const string KeptCollider = "KeptCollider";
+        public const string Spine = "Spine";
+        public const string GunHolder = "GunHolder";
+        public const string CameraHolder = "CameraHolder";
+        public const string BombModel = "BombModel";
+        public const string GrenadeModel = "GrenadeModel";
+        public const string Level = "Level";
+    }
+
+    public static class Axes
+    {
+        public const string MouseX = "Mouse X";
+        public const string MouseY = "Mouse Y";
+        public const string MouseWheel = "Mouse ScrollWheel";
+        public const string Horizontal = "Horizontal";
+        public const string Vertical = "Vertical";
+    }
+
+    public static class Keys
+    {
+        public const string Fire = "fire";
+        public const string Jump = "jump";
+    }
+
+    public static class Web
+    {
+        public const string AccountFolder = "account/";
+        public const string Site = "site";
+        public const string Menu = "menu/";
+        public const string Maps = "maps/";
+        public const string Login = "login";
+        public const string Register = "register";
+        public const string Profile = "profile";
+        public const string Friends = "friends";
+        public const string Code = "code";
+        public const string Scores = "scores";
+        public const string ScoreBoard = "scoreboard";
+        public const string Screenshot = "screenshot";
+        public const string Platform = "platform";
+        public const string Latency = "latency";
+        public const string Kill = "kill";
+        public const string Death = "death";
+        public const string MapPlayed = "mapplayed";
+        public const string Click = "click";
+
+        public static class Fields
+        {
+            public const string Name = "name";
+            public const string Password = "password";
+            public const string Number = "number";
+            public const string Signature = "signature";
+            public const string Platform = "platform";
+            public const string Ip = "ip";
+            public const string Time = "time";
+            public const string Board = "board";
+            public const string Player = "player";
+            public const string Friends = "friends";
+            public const string Code = "code";
+            public const string File = "file";
+            public const string Button = "button";
+        }
+    }
+
+    public static class Texts
+    {
+        public const string DroppedRemoteCall = "Dropped remote call {0}.{1} from player {2}: {3}";
+        public const string NotARemoteCall = "not a remote call";
+        public const string TimerCleared = "Timer: cleared its scheduled actions.";
+        public const string NoAudioSource = "the object has no audio source";
+    }
+}

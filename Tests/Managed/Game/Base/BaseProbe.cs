@@ -1,0 +1,37 @@
+using System;
+using System.Runtime.CompilerServices;
+
+namespace VektuTests.GameBase
+{
+    // Internal calls of the game base's tests; their native sides are in BaseProbes.cpp.
+    static class BaseProbe
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void BeginConsole();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string EndConsole();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RegisterRuntimeScript(Type type);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void UseScreen(int width, int height);
+        // An engine network manager for the scripts, until EndNetwork.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void BeginNetwork();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void EndNetwork();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void PumpNetwork(int milliseconds);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void AddPrefab(VektuEngine.GameObject prefab);
+        // The master role's port of a new realtime server in this process, or 0.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int StartParleyServer();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void StopParleyServer();
+
+        public static string Console(Action action)
+        {
+            return VektuTesting.ConsoleCapture.Of(action, BeginConsole, EndConsole);
+        }
+    }
+}

@@ -1,0 +1,119 @@
+// The script manager of the game base's tests and the native sides of
+// VektuTests.GameBase.BaseProbe: the game's scripts registered as the main data file lists them,
+// the console, the device's screen, an engine network manager for one test, and the realtime server
+// in the test's process on a free 127.0.0.1 port.
+#include "Platform/NetKit/NetClock.h"
+#include "PlatformDependent/zIzedoRadiru/ScreenManagerIPhone.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Scripting/InternalCallRegistry.h"
+#include "Runtime/Scripting/Reference.h"
+#include "Runtime/Scripting/ScriptingReflection.h"
+#include "Tests/Support/Runtime/ManagedConsoleCapture.h"
+#include "Tests/Support/Runtime/ManagedTestBindings.h"
+#include "Tests/Support/Runtime/ScriptManagerForTests.h"
+#include "Tools/LoopbackParleyServer/LoopbackParleyServer.h"
+
+#include <iterator>
+#include <memory>
+
+namespace
+{
+testing::Environment* const kScriptManager =
+    testing::AddGlobalTestEnvironment(new ScriptManagerTestEnvironment);
+
+NetworkManager* gNetwork = nullptr;
+std::unique_ptr<LoopbackParleyServer> gParleyServer;
+
+void RegisterRuntimeScript(MonoReflectionType* type)
+{
+    RegisterRuntimeScriptForTests(GetScriptingClassFromScriptingTypeObject(type));
+}
+
+// The device's screen at that size, made as the player makes it when there is none.
+void UseScreen(int32_t width, int32_t height)
+{
+    if (GetScreenManagerPtr() == nullptr)
+        ExchangeScreenManager(VEKTU_NEW(ScreenManagerIPhone, kMemDefault)());
+    GetScreenManager().SetupScreenManagerEditor(width, height);
+}
+
+void BeginNetwork()
+{
+    gNetwork = CreateObjectFromCode<NetworkManager>();
+    SetManagerPtrInContext(ManagerContext::kNetworkManager, gNetwork);
+}
+
+void EndNetwork()
+{
+    SetManagerPtrInContext(ManagerContext::kNetworkManager, nullptr);
+    if (gNetwork != nullptr)
+        DestroySingleObject(gNetwork);
+    gNetwork = nullptr;
+}
+
+// Frames of the network manager for the milliseconds.
+void PumpNetwork(int32_t milliseconds)
+{
+    const uint64_t end = NetKit::GetTime() + static_cast<uint64_t>(milliseconds);
+    do
+    {
+        if (gNetwork != nullptr)
+            gNetwork->NetworkUpdate();
+        NetKit::Sleep(1);
+    } while (NetKit::GetTime() < end);
+}
+
+// The object as a prefab of the network manager, which instantiates only its prefabs.
+void AddPrefab(Reference<Vektu::GameObject> prefab)
+{
+    Vektu::GameObject* gameObject = prefab.GetPtr();
+    if (gNetwork != nullptr && gameObject != nullptr)
+        gNetwork->AddPrefab(VektuGUID(1, 2, 3, 4), PPtr<Vektu::GameObject>(gameObject));
+}
+
+// A new realtime server in place of the last one; its master role's port, or 0.
+int32_t StartParleyServer()
+{
+    gParleyServer.reset();
+    gParleyServer = std::make_unique<LoopbackParleyServer>();
+    return gParleyServer->IsRunning() ? gParleyServer->GetPort(ParleyRole::Master) : 0;
+}
+
+void StopParleyServer()
+{
+    gParleyServer.reset();
+}
+
+#define VEKTU_PROBE_REGISTRAR(member)                                                              \
+    VEKTU_TEST_PROBE_REGISTRAR(GameBase, BaseProbe, member, member)
+
+VEKTU_TEST_PROBE_REGISTRAR(GameBase, BaseProbe, BeginConsole, BeginManagedConsoleCapture)
+VEKTU_TEST_PROBE_REGISTRAR(GameBase, BaseProbe, EndConsole, EndManagedConsoleCapture)
+VEKTU_PROBE_REGISTRAR(RegisterRuntimeScript)
+VEKTU_PROBE_REGISTRAR(UseScreen)
+VEKTU_PROBE_REGISTRAR(BeginNetwork)
+VEKTU_PROBE_REGISTRAR(EndNetwork)
+VEKTU_PROBE_REGISTRAR(PumpNetwork)
+VEKTU_PROBE_REGISTRAR(AddPrefab)
+VEKTU_PROBE_REGISTRAR(StartParleyServer)
+VEKTU_PROBE_REGISTRAR(StopParleyServer)
+const InternalCallRegistrar kRegistrars[] = {
+    Register_VektuTests_GameBase_BaseProbe_BeginConsole,
+    Register_VektuTests_GameBase_BaseProbe_EndConsole,
+    Register_VektuTests_GameBase_BaseProbe_RegisterRuntimeScript,
+    Register_VektuTests_GameBase_BaseProbe_UseScreen,
+    Register_VektuTests_GameBase_BaseProbe_BeginNetwork,
+    Register_VektuTests_GameBase_BaseProbe_EndNetwork,
+    Register_VektuTests_GameBase_BaseProbe_PumpNetwork,
+    Register_VektuTests_GameBase_BaseProbe_AddPrefab,
+    Register_VektuTests_GameBase_BaseProbe_StartParleyServer,
+    Register_VektuTests_GameBase_BaseProbe_StopParleyServer,
+};
+const BindingUnit kUnit = {"BaseProbes", kRegistrars, std::size(kRegistrars)};
+const ManagedTestBindingUnit gProbes(kUnit);
+} // namespace
