@@ -194,7 +194,16 @@ namespace ImageEffectTests
                             texts = effect => new string[0] },
             new OffEffect { type = typeof(SSAOEffect), shaderFields = new[] { "aoShader" }, texts = effect => new string[0],
                             asksDepth = DepthTextureMode.DepthNormals },
+            new OffEffect { type = typeof(AntialiasingAsPostEffect),
+                            shaderFields = new[] { "mode5Shader", "mode6Shader", "mode4Shader", "mode2Shader", "mode3Shader",
+                                                   "mode0Shader", "mode1Shader" },
+                            texts = effect => new[] { TurnedOff(effect) } },
         };
+
+        static string TurnedOff(MonoBehaviour effect)
+        {
+            return "The image effect " + effect.ToString() + " is off: this device does not support it.";
+        }
 
         // Started and through their first frame, each is off, has logged exactly its texts and has
         // left the picture as it was.

@@ -14,6 +14,7 @@ namespace VektuTests.ImageEffects
         public Vector2[] offsets;
         public Color color;
         public string text;
+        public int sourceAnisoLevel;
         // The watched properties of the material as they were at the call.
         public readonly Dictionary<string, float> floats = new Dictionary<string, float>();
         public readonly Dictionary<string, Vector4> vectors = new Dictionary<string, Vector4>();
@@ -144,6 +145,8 @@ namespace VektuTests.ImageEffects
         {
             var call = new EffectCall { name = name, source = source, destination = destination,
                                         material = material, text = text };
+            if (source != null)
+                call.sourceAnisoLevel = source.anisoLevel;
             if (material != null)
             {
                 call.color = material.color;

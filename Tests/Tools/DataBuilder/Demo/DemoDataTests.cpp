@@ -153,7 +153,8 @@ void ExpectEffectsProbeLines(const std::string& output)
                     {"ContrastStretchEffect", false},
                     {"MotionBlur", true},
                     {"NoiseEffect", false},
-                    {"SSAOEffect", false}};
+                    {"SSAOEffect", false},
+                    {"AntialiasingAsPostEffect", false}};
     size_t at = output.find("Crate: resting at y ");
     for (const auto& expected : kEffects)
     {
@@ -174,7 +175,12 @@ void ExpectEffectsProbeLines(const std::string& output)
         else
             EXPECT_EQ(changed, 0);
     }
-    EXPECT_NE(output.find("EffectsProbe: done, 4 on, 8 off\n", at), std::string::npos) << output;
+    EXPECT_NE(output.find("EffectsProbe: done, 4 on, 9 off\n", at), std::string::npos) << output;
+    // The second generation's effects say why they turn off.
+    for (const char* text :
+         {"The image effect Main Camera (AntialiasingAsPostEffect) is off: this device does not "
+          "support it.\n"})
+        EXPECT_NE(output.find(text), std::string::npos) << text;
     EXPECT_TRUE(
         PrintedInOrder(output, {"EffectsProbe: done, ", "Parley demo: no server, skipped\n"}));
 }
