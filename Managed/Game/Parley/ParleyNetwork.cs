@@ -144,7 +144,13 @@ public static class ParleyNetwork
             networkingPeer.Disconnect();
             offline = value;
             if (!offline)
+            {
+                // The local room goes with the mode: left master, this client would stay master
+                // of the next room it joins.
+                offlineRoomJoined = false;
+                networkingPeer.masterClient = null;
                 return;
+            }
             NetworkingPeer.SendMonoMessage(ParleyNetworkingMessage.OnConnectedToParley);
             networkingPeer.ChangeLocalID(1);
             networkingPeer.masterClient = player;

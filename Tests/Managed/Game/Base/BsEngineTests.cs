@@ -8,7 +8,7 @@ namespace GameBaseTests
 {
     // Bs over the engine's networking: a server alone on a loopback port, whose calls for all run
     // on its own objects at once.
-    public class BsTests
+    public partial class BsTests
     {
         GameObject loaderHolder;
         Loader loader;

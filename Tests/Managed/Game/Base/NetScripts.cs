@@ -101,9 +101,9 @@ namespace GameBaseTests
         }
 
         [RPC]
-        public void SetLife(int life, object id)
+        public void SetLife(int life, ParleyViewID id)
         {
-            NetScript.Calls.Add("SetLife(" + life + ", " + ((ParleyViewID)id).ID + ")");
+            NetScript.Calls.Add("SetLife(" + life + ", " + id.ID + ")");
         }
     }
 }

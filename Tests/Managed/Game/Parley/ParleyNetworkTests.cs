@@ -126,6 +126,27 @@ namespace GameParleyTests
             Assert.IsTrue(refusals.Contains("InitializeSecurity() needs a connection."), refusals);
         }
 
+        // A client that played offline and then joins another's room must not think itself master.
+        [Test]
+        public void LeavingOfflineModeLeavesNoMasterAndNoRoom()
+        {
+            try
+            {
+                ParleyNetwork.offlineMode = true;
+                ParleyNetwork.CreateRoom("offline");
+                ParleyNetwork.offlineMode = false;
+                Assert.IsNull(ParleyNetwork.masterClient);
+                Assert.IsFalse(ParleyNetwork.isMasterClient);
+                ParleyNetwork.offlineMode = true;
+                Assert.IsNull(ParleyNetwork.room, "the local room went with the mode");
+            }
+            finally
+            {
+                ParleyNetwork.offlineMode = false;
+                peer.ChangeLocalID(-1);
+            }
+        }
+
         [Test]
         public void ConnectRefusesABadPortOrAddressAndConnectUsingSettingsNeedsTheAsset()
         {
