@@ -23,6 +23,8 @@ public static class RemoteCallRules
     static readonly Dictionary<int, int> drops = new Dictionary<int, int>();
     static readonly Queue<int> reportTicks = new Queue<int>();
     static readonly object[] noArguments = new object[0];
+    // The clock of the log's limit, in milliseconds; tests move it on.
+    internal static Func<int> tickCount = () => Environment.TickCount;
 
     // Puts the guard in front of both back ends' dispatch, with the base's own calls.
     public static void Install()
@@ -144,8 +146,9 @@ public static class RemoteCallRules
         ParleyView parleyView = ParleyView.Get(target);
         if (parleyView == null)
             return -1;
-        ParleyPlayer player = parleyView.owner;
-        return player == null ? master : player.ID;
+        // Read from the identity itself, so that a player who has left still owns the view.
+        int actor = parleyView.viewID.ID / ParleyNetwork.MaxViewIds;
+        return actor > 0 ? actor : master;
     }
 
     static bool IsPresent(int player)
@@ -181,7 +184,7 @@ public static class RemoteCallRules
     // A flood of hostile calls must not flood the log as well.
     static bool TakeReport()
     {
-        int now = Environment.TickCount;
+        int now = tickCount();
         while (reportTicks.Count > 0 && unchecked(now - reportTicks.Peek()) >= 1000)
             reportTicks.Dequeue();
         if (reportTicks.Count >= MaxReportsPerSecond)

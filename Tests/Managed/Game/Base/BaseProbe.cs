@@ -29,6 +29,17 @@ namespace VektuTests.GameBase
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void StopParleyServer();
 
+        // Moves the clock of the guard's log limit past its window, so that the next drops are
+        // logged whatever earlier tests dropped.
+        public static void FreshReportWindow()
+        {
+            shift += 2000;
+            int moved = shift;
+            RemoteCallRules.tickCount = () => Environment.TickCount + moved;
+        }
+
+        static int shift;
+
         public static string Console(Action action)
         {
             return VektuTesting.ConsoleCapture.Of(action, BeginConsole, EndConsole);

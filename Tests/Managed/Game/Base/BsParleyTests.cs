@@ -202,6 +202,7 @@ namespace GameBaseTests
                     RemoteCallRules.Add(typeof(ParleyNetScript), "Greet", RemoteCallRule.Owner, CheckGreeting);
                     int otherNumber = other.mLocalActor.ID;
                     int dropped = RemoteCallRules.DropsFrom(otherNumber);
+                    BaseProbe.FreshReportWindow();
                     string console = BaseProbe.Console(() => {
                         other.RPC(copy, "Greet", ParleyTargets.Others, new object[] {"hostile"});
                         ServeUntil(peers, () => RemoteCallRules.DropsFrom(otherNumber) > dropped, "the drop");

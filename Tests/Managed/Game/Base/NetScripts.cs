@@ -47,6 +47,13 @@ namespace GameBaseTests
             Calls.Add("Nothing()");
         }
 
+        // A remote method the guard has no rule for.
+        [RPC]
+        public void Unlisted(int number)
+        {
+            Calls.Add("Unlisted(" + number + ")");
+        }
+
         [RPC]
         public void Three(int a, float b, Vector3 c)
         {
