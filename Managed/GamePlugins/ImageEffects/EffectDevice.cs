@@ -23,6 +23,12 @@ internal class EffectDevice
         return SystemInfo.SupportsRenderTextureFormat(format);
     }
 
+    // Asked and able: a device without high-dynamic-range targets renders in 8 bits.
+    internal virtual bool RendersHdr(Camera camera)
+    {
+        return camera.hdr;
+    }
+
     internal virtual bool IsSupported(Shader shader)
     {
         return shader.isSupported;

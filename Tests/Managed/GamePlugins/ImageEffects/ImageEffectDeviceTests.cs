@@ -186,6 +186,10 @@ namespace ImageEffectTests
             public DepthTextureMode asksDepth;
         }
 
+        // In the order of the resource check; before the table that uses them.
+        static readonly string[] kBloomShaders = { "screenBlendShader", "lensFlareShader", "vignetteShader", "separableBlurShader",
+                                                   "addShader", "streakShader", "brightPassShader" };
+
         static readonly OffEffect[] kOffAtTheirFirstFrame = {
             new OffEffect { type = typeof(ContrastStretchEffect),
                             shaderFields = new[] { "luminanceShader", "reduceShader", "adaptShader", "applyShader" },
@@ -198,7 +202,19 @@ namespace ImageEffectTests
                             shaderFields = new[] { "mode5Shader", "mode6Shader", "mode4Shader", "mode2Shader", "mode3Shader",
                                                    "mode0Shader", "mode1Shader" },
                             texts = effect => new[] { TurnedOff(effect) } },
+            new OffEffect { type = typeof(BloomAndLensFlares), shaderFields = kBloomShaders,
+                            texts = effect => BloomTexts((BloomAndLensFlares)effect) },
         };
+
+        static string[] BloomTexts(BloomAndLensFlares effect)
+        {
+            var texts = new System.Collections.Generic.List<string>();
+            foreach (string field in kBloomShaders)
+                texts.Add("The shader " + typeof(BloomAndLensFlares).GetField(field).GetValue(effect).ToString() + " of " +
+                          effect.ToString() + " cannot run on this device, so the effect turns itself off.");
+            texts.Add(TurnedOff(effect));
+            return texts.ToArray();
+        }
 
         static string TurnedOff(MonoBehaviour effect)
         {

@@ -36,6 +36,7 @@ namespace VektuTests.ImageEffects
     {
         public bool imageEffects = true;
         public bool renderTextures = true;
+        public bool camerasRenderHdr;
         public readonly HashSet<RenderTextureFormat> formats = new HashSet<RenderTextureFormat> {
             RenderTextureFormat.ARGB32, RenderTextureFormat.Default };
         public readonly HashSet<Shader> unsupported = new HashSet<Shader>();
@@ -68,6 +69,11 @@ namespace VektuTests.ImageEffects
         internal override bool SupportsRenderTextureFormat(RenderTextureFormat format)
         {
             return formats.Contains(format);
+        }
+
+        internal override bool RendersHdr(Camera camera)
+        {
+            return camerasRenderHdr;
         }
 
         internal override bool IsSupported(Shader shader)

@@ -154,7 +154,8 @@ void ExpectEffectsProbeLines(const std::string& output)
                     {"MotionBlur", true},
                     {"NoiseEffect", false},
                     {"SSAOEffect", false},
-                    {"AntialiasingAsPostEffect", false}};
+                    {"AntialiasingAsPostEffect", false},
+                    {"BloomAndLensFlares", false}};
     size_t at = output.find("Crate: resting at y ");
     for (const auto& expected : kEffects)
     {
@@ -175,12 +176,23 @@ void ExpectEffectsProbeLines(const std::string& output)
         else
             EXPECT_EQ(changed, 0);
     }
-    EXPECT_NE(output.find("EffectsProbe: done, 4 on, 9 off\n", at), std::string::npos) << output;
-    // The second generation's effects say why they turn off.
-    for (const char* text :
-         {"The image effect Main Camera (AntialiasingAsPostEffect) is off: this device does not "
-          "support it.\n"})
-        EXPECT_NE(output.find(text), std::string::npos) << text;
+    EXPECT_NE(output.find("EffectsProbe: done, 4 on, 10 off\n", at), std::string::npos) << output;
+    // The second generation's effects say why they turn off, each unsupported shader in the order
+    // of the effect's resource check.
+    std::vector<std::string> turnedOff = {
+        "The image effect Main Camera (AntialiasingAsPostEffect) is off: this device does not "
+        "support it.\n"};
+    for (const char* shader :
+         {"screenBlendShader", "lensFlareShader", "vignetteShader", "separableBlurShader",
+          "addShader", "streakShader", "brightPassShader"})
+        turnedOff.push_back(
+            std::string("The shader Hidden/Effects/BloomAndLensFlares/") + shader +
+            " (VektuEngine.Shader) of Main Camera (BloomAndLensFlares) cannot run on "
+            "this device, so the effect turns itself off.\n");
+    turnedOff.push_back(
+        "The image effect Main Camera (BloomAndLensFlares) is off: this device does not "
+        "support it.\n");
+    EXPECT_TRUE(PrintedInOrder(output, turnedOff)) << output;
     EXPECT_TRUE(
         PrintedInOrder(output, {"EffectsProbe: done, ", "Parley demo: no server, skipped\n"}));
 }
