@@ -3,6 +3,7 @@
 #include "External/Walkmesh/NavMeshFormat.h"
 #include "Runtime/Math/Vector3f.h"
 
+#include <cstddef>
 #include <cstdint>
 
 enum NavPathStatus
@@ -49,3 +50,15 @@ struct OffMeshLinkData
     Vector3f startPos;
     Vector3f endPos;
 };
+
+// Both records cross to scripts by address: their layouts are the managed value types'.
+static_assert(sizeof(NavMeshHit) == 36 && offsetof(NavMeshHit, normal) == 12 &&
+                  offsetof(NavMeshHit, distance) == 24 && offsetof(NavMeshHit, mask) == 28 &&
+                  offsetof(NavMeshHit, hit) == 32,
+              "the script API's hit layout");
+static_assert(sizeof(OffMeshLinkData) == 40 && offsetof(OffMeshLinkData, activated) == 4 &&
+                  offsetof(OffMeshLinkData, linkInstanceID) == 8 &&
+                  offsetof(OffMeshLinkData, linkType) == 12 &&
+                  offsetof(OffMeshLinkData, startPos) == 16 &&
+                  offsetof(OffMeshLinkData, endPos) == 28,
+              "the script API's link data layout");

@@ -114,6 +114,28 @@ NavMeshTileWriterInput WalledGridFixture()
     return input;
 }
 
+NavMeshTileWriterInput LinkedSquaresFixture()
+{
+    NavMeshTileWriterInput input;
+    input.polygons = {NavMeshSquare(0, 0, 4, 4), NavMeshSquare(6, 0, 10, 4)};
+    NavMeshOffMeshInput link;
+    link.start = {3.5F, 0, 2};
+    link.end = {6.5F, 0, 2};
+    link.bidirectional = true;
+    link.linkType = 7;
+    input.offMeshConnections = {link};
+    return input;
+}
+
+NavMeshTileWriterInput RowOfSquaresFixture(int count)
+{
+    NavMeshTileWriterInput input;
+    input.tileWidth = float(count) + 1;
+    for (int i = 0; i < count; ++i)
+        input.polygons.push_back(NavMeshSquare(float(i), 0, float(i + 1), 1));
+    return input;
+}
+
 std::vector<NamedNavMeshFixture> AllNavMeshFixtures()
 {
     return {{"FlatTile", FlatTileFixture()},

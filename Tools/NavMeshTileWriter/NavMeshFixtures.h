@@ -38,6 +38,11 @@ NavMeshTileWriterInput GridFixture();
 // The grid with two walls, at x 20-21 for z below 40 and at x 35-36 from z 10 on, so that paths
 // wind between them; the band z 24-27 is area 1.
 NavMeshTileWriterInput WalledGridFixture();
+// Two squares, x 0-4 and 6-10 by z 0-4, joined by one bidirectional off-mesh link of type 7 from
+// (3.5, 0, 2) to (6.5, 0, 2).
+NavMeshTileWriterInput LinkedSquaresFixture();
+// The count of unit squares in a row along x, z 0-1, in one tile.
+NavMeshTileWriterInput RowOfSquaresFixture(int count);
 
 struct NamedNavMeshFixture
 {

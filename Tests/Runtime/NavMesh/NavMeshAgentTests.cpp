@@ -36,21 +36,6 @@ namespace
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInfinity = std::numeric_limits<float>::infinity();
 
-// Two squares with a gap between them, joined by one off-mesh link at z = 2.
-NavMeshTileWriterInput GapFixture()
-{
-    NavMeshTileWriterInput input;
-    input.polygons = {NavMeshSquare(0, 0, 4, 4), NavMeshSquare(6, 0, 10, 4)};
-    NavMeshOffMeshInput link;
-    link.start = {3.5F, 0, 2};
-    link.end = {6.5F, 0, 2};
-    link.radius = 0.5F;
-    link.bidirectional = true;
-    link.linkType = 7;
-    input.offMeshConnections = {link};
-    return input;
-}
-
 wmCrowd& Crowd()
 {
     return *GetNavMeshManager().GetInternalCrowdManager();
@@ -699,6 +684,11 @@ TEST_F(NavMeshAgentTest, MoveStopAndResume)
     EXPECT_EQ(transform.GetPosition(), Vector3f(3, 0, 2.5F));
     agent.Move(Vector3f(kNaN, 0, 0));
     EXPECT_EQ(transform.GetPosition(), Vector3f(3, 0, 2.5F));
+    // Moving the simulated agent leaves the transform to the next update.
+    agent.SetInternalAgentPosition(Vector3f(4, 0, 4));
+    EXPECT_EQ(Position(CrowdAgentOf(agent).npos), Vector3f(4, 0, 4));
+    EXPECT_EQ(agent.GetNextPosition(), Vector3f(4, 0, 4));
+    EXPECT_EQ(transform.GetPosition(), Vector3f(3, 0, 2.5F));
 
     ASSERT_TRUE(agent.SetDestination(Vector3f(8, 0, 8)));
     Frames(5);
@@ -822,7 +812,9 @@ TEST_F(NavMeshAgentTest, AutoRepathPlansAgainToTheLastDestination)
         agent.UpdateAgent(1.0F / 30);
         EXPECT_EQ(agent.PathPending(), c.repaths) << c.name;
         if (c.repaths)
+        {
             EXPECT_EQ(agent.GetDestination(), Vector3f(c.goalX, 0, 1)) << c.name;
+        }
         agent.SetEnabled(false);
     }
 }
@@ -906,7 +898,7 @@ protected:
     void SetUp() override
     {
         NavMeshAgentTest::SetUp();
-        LoadLevel(GapFixture());
+        LoadLevel(LinkedSquaresFixture());
         m_Link = m_Written.offMeshRefs[0];
     }
 
