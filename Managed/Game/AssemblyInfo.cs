@@ -10,3 +10,5 @@ using System.Runtime.CompilerServices;
 [assembly: InternalsVisibleTo("Tests.Managed.Game.Base")]
 [assembly: InternalsVisibleTo("Bench.Managed.Game.ParleyHandlerScriptBench")]
 [assembly: InternalsVisibleTo("Bench.Managed.Game.ViewUpdateScriptBench")]
+// The remote-call fuzzer dispatches through the facade's peer.
+[assembly: InternalsVisibleTo("ParleyMessageFuzz")]

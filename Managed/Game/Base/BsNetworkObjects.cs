@@ -60,11 +60,12 @@ public partial class Bs
             ParleyNetwork.Destroy(cachedGameObject);
     }
 
-    // A group outside 0 to 31 is taken for 0: the object still goes.
+    // A group outside 0 to 31 is taken for 0: the object still goes. An object without an engine
+    // view has no group to free.
     [RPC]
     public void Destroy()
     {
-        if (IsMine)
+        if (cachedNetworkView != null && cachedNetworkView.isMine)
         {
             int group = cachedNetworkView.group;
             if (group <= 0 || group >= GroupCount)
@@ -84,7 +85,8 @@ public partial class Bs
     [RPC]
     public void SetGroup(int group)
     {
-        cachedNetworkView.group = group;
+        if (cachedNetworkView != null)
+            cachedNetworkView.group = group;
     }
 
     public void LeaveRoom()

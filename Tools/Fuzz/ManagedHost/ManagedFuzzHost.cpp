@@ -2,11 +2,14 @@
 // their tests: the script manager loads the engine assembly, the libraries the fuzzer's assembly
 // references and the fuzzer's assembly, with the object model started, so that the fuzzer may
 // read values whose readers need engine objects and the game's own state. The class's static
-// Main(string[]) gets the remaining arguments; its result is the exit code.
+// Main(string[]) gets the remaining arguments; its result is the exit code. A fuzzer that adds
+// components of its own scripts registers their classes first (VektuFuzz.Host::RegisterScript).
 //   vektu-managed-fuzz ASSEMBLY.dll NAMESPACE.CLASS [fuzzer arguments...]
 
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/InternalCallRegistry.h"
+#include "Runtime/Scripting/ScriptingReflection.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
@@ -18,6 +21,12 @@
 
 namespace
 {
+void RegisterScript(MonoReflectionType* type)
+{
+    if (type != nullptr)
+        RegisterRuntimeScriptForTests(GetScriptingClassFromScriptingTypeObject(type));
+}
+
 MonoImage* OpenImage(const std::string& path)
 {
     MonoAssembly* assembly = mono_domain_assembly_open(mono_domain_get(), path.c_str());
@@ -83,6 +92,7 @@ int main(int argc, char** argv)
         paths.push_back(GetEngineAssemblyFolder() + "/" + library);
     paths.push_back(assemblyPath);
     WakeScriptManagerForTests(paths);
+    RegisterInternalCall("VektuFuzz.Host::RegisterScript", RegisterScript);
     MonoMethod* main = FindMain(image, argv[2]);
     if (main == nullptr)
     {
