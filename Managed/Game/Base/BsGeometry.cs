@@ -13,7 +13,6 @@ public partial class Bs
     const int PackedPositionBytes = 6;
     const float SightAngle = 70;
     const float NearDistance = 15;
-    const int SightLayerMask = 1 << 10;
 
     // One step, not a full modulo.
     public float clampAngle(float a)
@@ -127,7 +126,7 @@ public partial class Bs
         Debug.DrawLine(start, point);
         Vector3 end = Vector3.MoveTowards(point, start, 0.1f);
         Vector3 toEnd = end - start;
-        return !Physics.Raycast(start, toEnd, toEnd.magnitude, SightLayerMask);
+        return !Physics.Raycast(start, toEnd, toEnd.magnitude, GameNames.Layers.Sight.Mask);
     }
 
     public bool CheckRayOrNear(Vector3 point)

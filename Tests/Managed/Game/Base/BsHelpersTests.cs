@@ -20,6 +20,7 @@ namespace GameBaseTests
         {
             BaseProbe.RegisterRuntimeScript(typeof(HelperScript));
             BaseProbe.RegisterRuntimeScript(typeof(GameGui));
+            BaseProbe.RegisterRuntimeScript(typeof(Loader));
         }
 
         static void Near(float expected, float actual, float tolerance)
@@ -190,7 +191,7 @@ namespace GameBaseTests
         }
 
         [Test]
-        public void APointBehindTheCameraIsNotInSight()
+        public void SightFromTheCameraStopsAtItsConeAndTheSightLayer()
         {
             Run(() => {
                 var eye = new GameObject("Eye");
@@ -202,6 +203,29 @@ namespace GameBaseTests
                     Assert.IsFalse(bs.CheckRay(new Vector3(0, 0, -5)), "behind");
                     Assert.IsFalse(bs.CheckRay(new Vector3(10, 0, 1)), "beyond 70 degrees");
                     Assert.IsTrue(bs.CheckRay(new Vector3(0, 0, 5)), "nothing in the way");
+                    var wall = new GameObject("Wall");
+                    var loaderHolder = new GameObject("Loader");
+                    try
+                    {
+                        wall.AddComponent<BoxCollider>();
+                        wall.transform.position = new Vector3(0, 0, 5);
+                        wall.layer = GameNames.Layers.Sight.number;
+                        Loader loader = loaderHolder.AddComponent<Loader>();
+                        loader.android = false;
+                        Assert.IsFalse(bs.CheckRay(new Vector3(0, 0, 10)), "behind the wall");
+                        Assert.IsTrue(bs.CheckRayOrNear(new Vector3(0, 0, 10)), "near, on a desktop");
+                        Assert.IsFalse(bs.CheckRayOrNear(new Vector3(0, 0, 20)), "far");
+                        loader.android = true;
+                        Assert.IsFalse(bs.CheckRayOrNear(new Vector3(0, 0, 10)), "near, on a touch device");
+                        wall.layer = 0;
+                        Assert.IsTrue(bs.CheckRay(new Vector3(0, 0, 10)), "only the sight layer blocks");
+                    }
+                    finally
+                    {
+                        Bs._Loader = null;
+                        Object.DestroyImmediate(wall);
+                        Object.DestroyImmediate(loaderHolder);
+                    }
                 }
                 finally
                 {
