@@ -197,6 +197,32 @@ void ExpectEffectsProbeLines(const std::string& output)
         PrintedInOrder(output, {"EffectsProbe: done, ", "Parley demo: no server, skipped\n"}));
 }
 
+// The scripted finger pushes the effects level's knob up for 30 frames, a second at the player's
+// 30 frames a second, while the capsule it steers walks forward at 4 m/s; its stick read left to
+// right nothing, up full.
+void ExpectJoystickProbeLine(const std::string& output)
+{
+    const size_t at = output.find("JoystickProbe: output ");
+    ASSERT_NE(at, std::string::npos) << output;
+    float x = -1.0F;
+    float y = -1.0F;
+    float seconds = 0.0F;
+    float moved = 0.0F;
+    ASSERT_EQ(sscanf(output.c_str() + at, "JoystickProbe: output %f %f for %f s, moved %f m", &x,
+                     &y, &seconds, &moved),
+              4)
+        << output.substr(at, 80);
+    EXPECT_EQ(x, 0.0F);
+    EXPECT_EQ(y, 1.0F);
+    // Slow frames only lengthen the push.
+    EXPECT_GE(seconds, 0.9F);
+    EXPECT_LE(seconds, 3.0F);
+    // A frame's lag either way between the stick and the walker.
+    EXPECT_NEAR(moved / seconds, 4.0F, 0.4F);
+    EXPECT_TRUE(PrintedInOrder(output, {"EffectsProbe: done, ", "JoystickProbe: output ",
+                                        "Parley demo: no server, skipped\n"}));
+}
+
 TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithStatusZero)
 {
     // No frame limit: the last level's script asks to quit, and the player ends after that frame,
@@ -265,6 +291,7 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
         << run.output;
     ExpectDancerLines(run.output);
     ExpectEffectsProbeLines(run.output);
+    ExpectJoystickProbeLine(run.output);
     // The 40 sparks have died at 0.6 s, each into three embers that live a second.
     EXPECT_NE(run.output.find("Sparks: 0 sparks, 120 embers after 1.2 s\n"), std::string::npos)
         << run.output;
@@ -391,7 +418,7 @@ TEST(DemoDataTest, TheDemoTextureIsReadBackWithItsMipsAndSettings)
     {
         PathNamePersistentManager manager(0, 2);
         ScopedCurrentDirectory current(DemoDataFolder());
-        for (int fileID = 1; fileID < 64 && checker == nullptr; ++fileID)
+        for (int fileID = 1; fileID < 256 && checker == nullptr; ++fileID)
         {
             Texture2D* texture = dynamic_pptr_cast<Texture2D>(
                 PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("sharedassets0.assets", fileID))

@@ -42,7 +42,7 @@ protected:
 
     Mesh* FindMesh(const std::string& file, const char* name)
     {
-        for (int fileID = 1; fileID < 64; ++fileID)
+        for (int fileID = 1; fileID < 256; ++fileID)
         {
             Object* object = PPtr<Object>(m_Manager->GetInstanceIDFromPathAndFileID(file, fileID));
             Mesh* mesh = dynamic_pptr_cast<Mesh>(object);
