@@ -48,7 +48,7 @@ protected:
     AudioClip* FindClip(const char* name)
     {
         // Only clips are loaded: the file's textures would need a device.
-        for (int fileID = 1; fileID < 256; ++fileID)
+        for (int fileID = 1; fileID < 1024; ++fileID)
         {
             if (m_Manager->GetClassIDFromPathAndFileID(kFile, fileID) != ClassID(AudioClip))
                 continue;

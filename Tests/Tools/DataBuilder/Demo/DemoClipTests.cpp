@@ -35,7 +35,7 @@ protected:
     AnimationClip* FindClip(const char* name)
     {
         // Only clips are loaded: the file's textures would need a device.
-        for (int fileID = 1; fileID < 256; ++fileID)
+        for (int fileID = 1; fileID < 1024; ++fileID)
         {
             if (m_Manager->GetClassIDFromPathAndFileID(kFile, fileID) != ClassID(AnimationClip))
                 continue;

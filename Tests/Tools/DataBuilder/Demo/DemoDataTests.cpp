@@ -223,6 +223,30 @@ void ExpectJoystickProbeLine(const std::string& output)
                                         "Parley demo: no server, skipped\n"}));
 }
 
+// The effects level fires one burst of 20 fireball particles that live 2 s under a colour of
+// alpha 0.8, and reads it back a frame later: the lives less that frame, the fade's five alphas.
+void ExpectBurstProbeLine(const std::string& output)
+{
+    const size_t line = output.find("BurstProbe: ");
+    ASSERT_NE(line, std::string::npos) << output;
+    int particles = 0;
+    float least = 0.0F;
+    float most = 0.0F;
+    char alphas[64] = {};
+    ASSERT_EQ(sscanf(output.c_str() + line,
+                     "BurstProbe: %d particles, energies %f..%f s, key alphas %63[^\n]", &particles,
+                     &least, &most, alphas),
+              4)
+        << output;
+    EXPECT_EQ(particles, 20);
+    EXPECT_GE(least, 1.6F);
+    EXPECT_LE(most, 2.0F);
+    EXPECT_LE(least, most);
+    EXPECT_STREQ(alphas, "0.56 0.80 0.40 0.24 0.00");
+    EXPECT_TRUE(PrintedInOrder(
+        output, {"EffectsProbe: done, ", "BurstProbe: ", "Parley demo: no server, skipped\n"}));
+}
+
 TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithStatusZero)
 {
     // No frame limit: the last level's script asks to quit, and the player ends after that frame,
@@ -292,6 +316,7 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
     ExpectDancerLines(run.output);
     ExpectEffectsProbeLines(run.output);
     ExpectJoystickProbeLine(run.output);
+    ExpectBurstProbeLine(run.output);
     // The 40 sparks have died at 0.6 s, each into three embers that live a second.
     EXPECT_NE(run.output.find("Sparks: 0 sparks, 120 embers after 1.2 s\n"), std::string::npos)
         << run.output;
@@ -418,7 +443,7 @@ TEST(DemoDataTest, TheDemoTextureIsReadBackWithItsMipsAndSettings)
     {
         PathNamePersistentManager manager(0, 2);
         ScopedCurrentDirectory current(DemoDataFolder());
-        for (int fileID = 1; fileID < 256 && checker == nullptr; ++fileID)
+        for (int fileID = 1; fileID < 1024 && checker == nullptr; ++fileID)
         {
             Texture2D* texture = dynamic_pptr_cast<Texture2D>(
                 PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("sharedassets0.assets", fileID))
@@ -480,7 +505,7 @@ TEST(DemoDataTest, TheFirstLevelCarriesItsSunAndRenderSettings)
     ScopedCurrentDirectory current(DemoDataFolder());
     Light* sun = nullptr;
     RenderSettings* settings = nullptr;
-    for (int fileID = 1; fileID < 200; ++fileID)
+    for (int fileID = 1; fileID < 1024; ++fileID)
     {
         const int classID = manager.GetClassIDFromPathAndFileID("mainData", fileID);
         if (classID != ClassID(Light) && classID != ClassID(RenderSettings))

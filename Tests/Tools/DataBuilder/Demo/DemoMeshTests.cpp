@@ -42,7 +42,7 @@ protected:
 
     Mesh* FindMesh(const std::string& file, const char* name)
     {
-        for (int fileID = 1; fileID < 256; ++fileID)
+        for (int fileID = 1; fileID < 1024; ++fileID)
         {
             Object* object = PPtr<Object>(m_Manager->GetInstanceIDFromPathAndFileID(file, fileID));
             Mesh* mesh = dynamic_pptr_cast<Mesh>(object);
@@ -102,7 +102,7 @@ TEST_F(DemoMeshTest, TheDemoArmIsSkinnedOnItsShoulderAndElbow)
 {
     ScopedCurrentDirectory current(DataFolder());
     SkinnedMeshRenderer* arm = nullptr;
-    for (int fileID = 1; fileID < 200 && arm == nullptr; ++fileID)
+    for (int fileID = 1; fileID < 1024 && arm == nullptr; ++fileID)
         if (m_Manager->GetClassIDFromPathAndFileID("mainData", fileID) ==
             ClassID(SkinnedMeshRenderer))
             arm = PPtr<SkinnedMeshRenderer>(

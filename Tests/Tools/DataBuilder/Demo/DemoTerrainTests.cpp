@@ -47,7 +47,7 @@ protected:
     template <class T>
     T* FindAsset(const char* name)
     {
-        for (int fileID = 1; fileID < 256; ++fileID)
+        for (int fileID = 1; fileID < 1024; ++fileID)
         {
             if (m_Manager->GetClassIDFromPathAndFileID(kFile, fileID) != T::GetClassIDStatic())
                 continue;
