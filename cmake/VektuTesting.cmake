@@ -158,10 +158,10 @@ function(vektu_add_managed_test_assembly folder target)
   string(REGEX REPLACE "^Tests/Managed/" "" below_managed ${folder})
   vektu_assemblies_under_test(tested_assemblies ${below_managed})
   # System.Numerics gives the tests arbitrary-precision integers to check the client library's
-  # fixed-capacity one against.
+  # fixed-capacity one against; System.Xml the game's XML dictionary its readers.
   vektu_add_assembly(NAME ${assembly} SOURCES ${managed_sources}
     OUTPUT_DIR ${VEKTU_TEST_ASSEMBLY_DIR}
-    REFERENCES System.dll System.Core.dll System.Numerics.dll
+    REFERENCES System.dll System.Core.dll System.Numerics.dll System.Xml.dll
     DEPENDS VektuEngine VektuTesting ${tested_assemblies})
   target_compile_definitions(${target} PRIVATE VEKTU_TEST_ASSEMBLY="${${assembly}_PATH}")
   add_dependencies(${target} ${assembly})

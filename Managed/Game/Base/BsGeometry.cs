@@ -151,20 +151,10 @@ public partial class Bs
 
     public IEnumerable<Renderer> FindRendereds(Transform root)
     {
-        foreach (Transform t in SelfAndDescendants(root))
+        foreach (Transform t in root.GetTransforms())
         {
             if (t.GetComponent<SkinnedMeshRenderer>() != null)
                 yield return t.renderer;
-        }
-    }
-
-    static IEnumerable<Transform> SelfAndDescendants(Transform root)
-    {
-        yield return root;
-        foreach (Transform child in root)
-        {
-            foreach (Transform below in SelfAndDescendants(child))
-                yield return below;
         }
     }
 }

@@ -14,6 +14,8 @@ namespace VektuTests.GameBase
         public static extern void RegisterRuntimeScript(Type type);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void UseScreen(int width, int height);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void UsePhysicsManager();
         // An engine network manager for the scripts, until EndNetwork.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void BeginNetwork();

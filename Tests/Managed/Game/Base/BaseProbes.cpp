@@ -1,7 +1,7 @@
 // The script manager of the game base's tests and the native sides of
 // VektuTests.GameBase.BaseProbe: the game's scripts registered as the main data file lists them,
-// the console, the device's screen, an engine network manager for one test, and the realtime server
-// in the test's process on a free 127.0.0.1 port.
+// the console, the device's screen, the physics manager, an engine network manager for one test,
+// and the realtime server in the test's process on a free 127.0.0.1 port.
 #include "Platform/NetKit/NetClock.h"
 #include "PlatformDependent/zIzedoRadiru/ScreenManagerIPhone.h"
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -15,6 +15,7 @@
 #include "Runtime/Scripting/ScriptingReflection.h"
 #include "Tests/Support/Runtime/ManagedConsoleCapture.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
+#include "Tests/Support/Runtime/PhysicsForTests.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
 #include "Tools/LoopbackParleyServer/LoopbackParleyServer.h"
 
@@ -96,6 +97,7 @@ VEKTU_TEST_PROBE_REGISTRAR(GameBase, BaseProbe, BeginConsole, BeginManagedConsol
 VEKTU_TEST_PROBE_REGISTRAR(GameBase, BaseProbe, EndConsole, EndManagedConsoleCapture)
 VEKTU_PROBE_REGISTRAR(RegisterRuntimeScript)
 VEKTU_PROBE_REGISTRAR(UseScreen)
+VEKTU_TEST_PROBE_REGISTRAR(GameBase, BaseProbe, UsePhysicsManager, UsePhysicsManagerForTests)
 VEKTU_PROBE_REGISTRAR(BeginNetwork)
 VEKTU_PROBE_REGISTRAR(EndNetwork)
 VEKTU_PROBE_REGISTRAR(PumpNetwork)
@@ -107,6 +109,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GameBase_BaseProbe_EndConsole,
     Register_VektuTests_GameBase_BaseProbe_RegisterRuntimeScript,
     Register_VektuTests_GameBase_BaseProbe_UseScreen,
+    Register_VektuTests_GameBase_BaseProbe_UsePhysicsManager,
     Register_VektuTests_GameBase_BaseProbe_BeginNetwork,
     Register_VektuTests_GameBase_BaseProbe_EndNetwork,
     Register_VektuTests_GameBase_BaseProbe_PumpNetwork,

@@ -1,0 +1,9 @@
+using VektuEngine;
+
+// An empty tool component.
+public class Test2 : MonoBehaviour
+{
+    void Start()
+    {
+    }
+}
