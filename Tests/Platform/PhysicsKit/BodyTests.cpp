@@ -7,7 +7,6 @@ using namespace physicskit;
 
 namespace
 {
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 ShapeDescription UnitBox(const Vec3& offset = Vec3())
 {

@@ -18,7 +18,6 @@ const float kSlopeLimit = 0.7071068f;
 // Where the centre stands on ground whose top is at y = 0.
 const double kStandingY = kSkin + kRadius + kHeight * 0.5f;
 const uint32_t kEveryGroup = 0xFFFFFFFFu;
-const float kPi = 3.14159265f;
 
 Quat RotationZ(float radians)
 {

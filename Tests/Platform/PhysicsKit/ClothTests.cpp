@@ -9,7 +9,6 @@ using namespace physicskit;
 
 namespace
 {
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // A square sheet of cells x cells quads, hanging in the x-y plane from its top edge at height
 // top, or lying in the x-z plane at that height.

@@ -10,8 +10,6 @@ using namespace physicskit;
 
 namespace
 {
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
-const float kPi = 3.14159265f;
 const Vec3 kUp{0.0f, 1.0f, 0.0f};
 const Vec3 kAcross{1.0f, 0.0f, 0.0f};
 

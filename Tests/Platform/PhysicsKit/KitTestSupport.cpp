@@ -221,3 +221,11 @@ Quat RotationY(float radians)
 {
     return Quat{0.0f, std::sin(radians * 0.5f), 0.0f, std::cos(radians * 0.5f)};
 }
+
+physicskit::ShapeDescription BoxShape(const physicskit::Vec3& halfExtents, int group)
+{
+    physicskit::ShapeDescription shape;
+    shape.halfExtents = halfExtents;
+    shape.group = group;
+    return shape;
+}

@@ -4,10 +4,16 @@
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+// The values the kit's tests hand in where a number makes no sense, and the angle they turn by.
+inline constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
+inline constexpr float kPi = 3.14159265f;
 
 // Memory callbacks that count what they hand out and check that every block comes back to them.
 class CountingMemory : public physicskit::MemoryCallbacks
@@ -106,3 +112,5 @@ physicskit::Vec3 operator-(const physicskit::Vec3& a, const physicskit::Vec3& b)
 float Length(const physicskit::Vec3& v);
 // A rotation about y by the angle in radians.
 physicskit::Quat RotationY(float radians);
+// A box shape of those half extents in the collision group.
+physicskit::ShapeDescription BoxShape(const physicskit::Vec3& halfExtents, int group = 0);

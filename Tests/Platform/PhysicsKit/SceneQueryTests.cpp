@@ -10,19 +10,9 @@ using namespace physicskit;
 
 namespace
 {
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
-const float kInfinity = std::numeric_limits<float>::infinity();
 const float kLargestFloat = std::numeric_limits<float>::max();
 const Vec3 kAlongX{1.0f, 0.0f, 0.0f};
 const Vec3 kDown{0.0f, -1.0f, 0.0f};
-
-ShapeDescription Box(const Vec3& halfExtents, int group = 0)
-{
-    ShapeDescription shape;
-    shape.halfExtents = halfExtents;
-    shape.group = group;
-    return shape;
-}
 
 // Collects every hit of a ray.
 struct Collected : public RaycastReport
@@ -67,7 +57,8 @@ protected:
     {
         KitTest::SetUp();
         for (int i = 0; i < 3; ++i)
-            row[i] = &AddStatic(Vec3{2.0f + 2.0f * i, 0.0f, 0.0f}, Box(Vec3{0.5f, 0.5f, 0.5f}, i));
+            row[i] =
+                &AddStatic(Vec3{2.0f + 2.0f * i, 0.0f, 0.0f}, BoxShape(Vec3{0.5f, 0.5f, 0.5f}, i));
     }
 
     Shape& AddStatic(const Vec3& position, const ShapeDescription& shape,
@@ -153,7 +144,7 @@ TEST_F(PhysicsKitSceneQuery, AllHitsGiveEveryShapeOnceAtItsNearestHitUntilTheRep
 
 TEST_F(PhysicsKitSceneQuery, RaysReachFarAndRefuseWhatIsNotARay)
 {
-    Shape& far = AddStatic(Vec3{0.0f, 0.0f, 10000.0f}, Box(Vec3{1.0f, 1.0f, 1.0f}));
+    Shape& far = AddStatic(Vec3{0.0f, 0.0f, 10000.0f}, BoxShape(Vec3{1.0f, 1.0f, 1.0f}));
     RaycastHit hit;
     EXPECT_EQ(scene->RaycastClosestShape(Vec3{}, Vec3{0, 0, 1}, kAllShapes, &hit, 0xFFFFFFFFu,
                                          kLargestFloat),
@@ -195,10 +186,10 @@ TEST_F(PhysicsKitSceneQuery, RaysReachFarAndRefuseWhatIsNotARay)
 
 TEST_F(PhysicsKitSceneQuery, RaysSkipFlaggedTriggersAndChooseStaticOrDynamicShapes)
 {
-    ShapeDescription trigger = Box(Vec3{0.5f, 0.5f, 0.5f});
+    ShapeDescription trigger = BoxShape(Vec3{0.5f, 0.5f, 0.5f});
     trigger.flags = kShapeTriggerFlags | kShapeSkipSceneRaycasts;
     AddStatic(Vec3{1.0f, 0.0f, 0.0f}, trigger);
-    ShapeDescription seen = Box(Vec3{0.1f, 0.5f, 0.5f});
+    ShapeDescription seen = BoxShape(Vec3{0.1f, 0.5f, 0.5f});
     seen.flags = kShapeTriggerFlags;
     Shape& seenTrigger = AddStatic(Vec3{0.0f, 0.0f, 5.0f}, seen);
     RaycastHit hit;
@@ -326,7 +317,7 @@ TEST_F(PhysicsKitSceneQuery, ACapsuleSweepStopsAtItsFirstTouch)
 TEST_F(PhysicsKitSceneQuery, AnAllHitsSweepGivesEachShapeMetUpToItsRoom)
 {
     for (int i = 0; i < 130; ++i)
-        AddStatic(Vec3{static_cast<float>(i), 0.0f, 20.0f}, Box(Vec3{0.2f, 0.2f, 0.2f}));
+        AddStatic(Vec3{static_cast<float>(i), 0.0f, 20.0f}, BoxShape(Vec3{0.2f, 0.2f, 0.2f}));
     std::vector<SweepHit> hits(kMaxSweepHits + 10);
     const CapsuleVolume sphere{Vec3{-5, 0, 20}, Vec3{-5, 0, 20}, 0.5f};
     const uint32_t flags = kSweepStatics | kSweepDynamics | kSweepAllHits;
@@ -352,7 +343,7 @@ TEST_F(PhysicsKitSceneQuery, OverlapsReportBoundsAndChecksTestTheShapesThemselve
     // A box turned 45 degrees about z: its bounds reach 0.707 from its centre, its corner along
     // the diagonal does not.
     Shape& turned =
-        AddStatic(Vec3{0.0f, 10.0f, 0.0f}, Box(Vec3{0.5f, 0.5f, 0.5f}), RotationZ(0.7853982f));
+        AddStatic(Vec3{0.0f, 10.0f, 0.0f}, BoxShape(Vec3{0.5f, 0.5f, 0.5f}), RotationZ(0.7853982f));
     const Vec3 nearCorner{0.9f, 10.9f, 0.0f};
     ReportedShapes reported;
     EXPECT_EQ(scene->OverlapSphereShapes(nearCorner, 0.3f, kAllShapes, reported, 0xFFFFFFFFu), 1);

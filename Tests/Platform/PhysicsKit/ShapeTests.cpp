@@ -7,15 +7,6 @@ using namespace physicskit;
 
 namespace
 {
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
-const float kInfinity = std::numeric_limits<float>::infinity();
-
-ShapeDescription Box(const Vec3& halfExtents)
-{
-    ShapeDescription shape;
-    shape.halfExtents = halfExtents;
-    return shape;
-}
 
 ShapeDescription Sphere(float radius)
 {
@@ -88,12 +79,12 @@ TEST_F(PhysicsKitShape, DescriptionsAndSizesThatAreNotFiniteOrOutOfRangeAreRefus
         const char* name;
         ShapeDescription shape;
     };
-    ShapeDescription badPose = Box(Vec3{1, 1, 1});
+    ShapeDescription badPose = BoxShape(Vec3{1, 1, 1});
     badPose.localPose.position.y = kNaN;
     const Case refused[] = {
-        {"a box of infinite size", Box(Vec3{1.0f, kInfinity, 1.0f})},
-        {"a box whose area is not finite", Box(Vec3{1.0f, 2e18f, 1.0f})},
-        {"a box of negative size", Box(Vec3{1.0f, 1.0f, -0.5f})},
+        {"a box of infinite size", BoxShape(Vec3{1.0f, kInfinity, 1.0f})},
+        {"a box whose area is not finite", BoxShape(Vec3{1.0f, 2e18f, 1.0f})},
+        {"a box of negative size", BoxShape(Vec3{1.0f, 1.0f, -0.5f})},
         {"a sphere of no number", Sphere(kNaN)},
         {"a capsule of negative radius", Capsule(-1.0f, 1.0f)},
         {"a capsule of infinite height", Capsule(0.5f, kInfinity)},
@@ -107,10 +98,10 @@ TEST_F(PhysicsKitShape, DescriptionsAndSizesThatAreNotFiniteOrOutOfRangeAreRefus
         actor.shapeCount = 1;
         EXPECT_EQ(scene->CreateActor(actor), nullptr) << c.name;
     }
-    EXPECT_TRUE(Box(Vec3{1.0f, 0.0f, 1.0f}).IsValid()) << "a flat box";
+    EXPECT_TRUE(BoxShape(Vec3{1.0f, 0.0f, 1.0f}).IsValid()) << "a flat box";
     EXPECT_TRUE(Capsule(0.5f, 0.0f).IsValid()) << "a capsule that is a sphere";
 
-    Shape& box = AddStatic(Box(Vec3{1, 1, 1}));
+    Shape& box = AddStatic(BoxShape(Vec3{1, 1, 1}));
     Shape& capsule = AddStatic(Capsule(0.5f, 1.0f));
     sink.Clear();
     box.SetDimensions(Vec3{1.0f, kNaN, 1.0f});
@@ -124,7 +115,7 @@ TEST_F(PhysicsKitShape, DescriptionsAndSizesThatAreNotFiniteOrOutOfRangeAreRefus
 
 TEST_F(PhysicsKitShape, SizesChangeOnALiveShapeAndItsBounds)
 {
-    Shape& box = AddStatic(Box(Vec3{1, 1, 1}));
+    Shape& box = AddStatic(BoxShape(Vec3{1, 1, 1}));
     box.SetDimensions(Vec3{2.0f, 0.5f, 3.0f});
     EXPECT_NEAR(Size(box.GetWorldBounds()).z, 6.0f, 1e-4f);
     Shape& sphere = AddStatic(Sphere(1.0f));
@@ -138,7 +129,7 @@ TEST_F(PhysicsKitShape, SizesChangeOnALiveShapeAndItsBounds)
 
     // A body resting on a box that grows is lifted with it.
     AddGround();
-    Shape& step = AddStatic(Box(Vec3{1.0f, 0.25f, 1.0f}));
+    Shape& step = AddStatic(BoxShape(Vec3{1.0f, 0.25f, 1.0f}));
     step.SetGlobalPose(Pose{Vec3{10.0f, 0.25f, 0.0f}, Quat()});
     Actor* ball = AddSphere(Vec3{10.0f, 2.0f, 0.0f}, 0.5f);
     RunSeconds(1.0f);
@@ -152,7 +143,7 @@ TEST_F(PhysicsKitShape, AStaticShapeIsPlacedByItsGlobalPoseAndItsActorStays)
 {
     ActorDescription description;
     description.pose.position = Vec3{0.0f, 10.0f, 0.0f};
-    const ShapeDescription shape = Box(Vec3{1, 1, 1});
+    const ShapeDescription shape = BoxShape(Vec3{1, 1, 1});
     description.shapes = &shape;
     description.shapeCount = 1;
     Actor* actor = scene->CreateActor(description);
@@ -174,7 +165,7 @@ TEST_F(PhysicsKitShape, AStaticShapeIsPlacedByItsGlobalPoseAndItsActorStays)
 TEST_F(PhysicsKitShape, TriggersTouchNothingAndKeepTheirFlags)
 {
     AddGround();
-    ShapeDescription trigger = Box(Vec3{2.0f, 0.1f, 2.0f});
+    ShapeDescription trigger = BoxShape(Vec3{2.0f, 0.1f, 2.0f});
     trigger.flags = kShapeTriggerFlags | kShapeSkipSceneRaycasts;
     trigger.localPose.position.y = 2.0f;
     Shape& volume = AddStatic(trigger);
@@ -216,7 +207,7 @@ TEST_F(PhysicsKitShape, ARayMeetsOneShapeAtItsFirstPointWithinTheDistance)
     const float largest = std::numeric_limits<float>::max();
     const Case cases[] = {
         {"a box from the side",
-         Box(Vec3{1, 2, 3}),
+         BoxShape(Vec3{1, 2, 3}),
          {-5, 0, 0},
          {1, 0, 0},
          10.0f,
@@ -224,7 +215,7 @@ TEST_F(PhysicsKitShape, ARayMeetsOneShapeAtItsFirstPointWithinTheDistance)
          4.0f,
          {-1, 0, 0}},
         {"a box from above",
-         Box(Vec3{1, 2, 3}),
+         BoxShape(Vec3{1, 2, 3}),
          {0, 5, 0},
          {0, -1, 0},
          10.0f,
@@ -256,8 +247,8 @@ TEST_F(PhysicsKitShape, ARayMeetsOneShapeAtItsFirstPointWithinTheDistance)
          true,
          999.0f,
          {0, 0, -1}},
-        {"too short", Box(Vec3{1, 1, 1}), {-5, 0, 0}, {1, 0, 0}, 3.9f, false, 0, {}},
-        {"pointing away", Box(Vec3{1, 1, 1}), {-5, 0, 0}, {-1, 0, 0}, 100.0f, false, 0, {}},
+        {"too short", BoxShape(Vec3{1, 1, 1}), {-5, 0, 0}, {1, 0, 0}, 3.9f, false, 0, {}},
+        {"pointing away", BoxShape(Vec3{1, 1, 1}), {-5, 0, 0}, {-1, 0, 0}, 100.0f, false, 0, {}},
         {"passing by", Sphere(1.0f), {-5, 1.1f, 0}, {1, 0, 0}, 100.0f, false, 0, {}},
         {"a direction of no number", Sphere(1.0f), {-5, 0, 0}, {kNaN, 0, 0}, 100.0f, false, 0, {}},
     };
@@ -315,11 +306,11 @@ TEST_F(PhysicsKitShape, ASphereOverlapsAShapeItTouchesOrEnters)
         bool overlaps;
     };
     const Case cases[] = {
-        {"inside a box", Box(Vec3{1, 1, 1}), {0.5f, 0, 0}, 0.1f, true},
-        {"just into a box's face", Box(Vec3{1, 1, 1}), {1.49f, 0, 0}, 0.5f, true},
-        {"just off a box's face", Box(Vec3{1, 1, 1}), {1.51f, 0, 0}, 0.5f, false},
+        {"inside a box", BoxShape(Vec3{1, 1, 1}), {0.5f, 0, 0}, 0.1f, true},
+        {"just into a box's face", BoxShape(Vec3{1, 1, 1}), {1.49f, 0, 0}, 0.5f, true},
+        {"just off a box's face", BoxShape(Vec3{1, 1, 1}), {1.51f, 0, 0}, 0.5f, false},
         {"off a box's corner, inside its bounds' reach",
-         Box(Vec3{1, 1, 1}),
+         BoxShape(Vec3{1, 1, 1}),
          {1.3f, 1.3f, 1.3f},
          0.5f,
          false},
@@ -400,7 +391,7 @@ TEST_F(PhysicsKitShape, AFastBodyWithASkeletonDoesNotPassThroughAThinWall)
 {
     ASSERT_TRUE(sdk->SetParameter(kParameterContinuousCollision, 1.0f));
     scene->SetGravity(Vec3{});
-    ShapeDescription wall = Box(Vec3{0.05f, 5.0f, 5.0f});
+    ShapeDescription wall = BoxShape(Vec3{0.05f, 5.0f, 5.0f});
     wall.localPose.position.x = 5.0f;
     AddStatic(wall);
     const Vec3 points[] = {{0, -0.1f, 0}, {-0.1f, 0, 0}, {0, 0, -0.1f},
@@ -418,8 +409,8 @@ TEST_F(PhysicsKitShape, AFastBodyWithASkeletonDoesNotPassThroughAThinWall)
 
 TEST_F(PhysicsKitShape, OnlyADynamicActorTakesAMassFromItsShapes)
 {
-    Actor* body = AddBody(Vec3{0.0f, 10.0f, 0.0f}, Box(Vec3{0.5f, 0.5f, 0.5f}));
-    ShapeDescription trigger = Box(Vec3{50.0f, 50.0f, 50.0f});
+    Actor* body = AddBody(Vec3{0.0f, 10.0f, 0.0f}, BoxShape(Vec3{0.5f, 0.5f, 0.5f}));
+    ShapeDescription trigger = BoxShape(Vec3{50.0f, 50.0f, 50.0f});
     trigger.flags = kShapeTriggerFlags;
     body->CreateShape(trigger);
     body->UpdateMassFromShapes(0.0f, 4.0f);

@@ -1,4 +1,5 @@
 #include "Platform/PhysicsKit/TireFunction.h"
+#include "Tests/Platform/PhysicsKit/KitTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -7,8 +8,6 @@ using namespace physicskit;
 
 namespace
 {
-const float kInfinity = std::numeric_limits<float>::infinity();
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 TireFunctionDescription Curve(float extremumSlip, float extremumValue, float asymptoteSlip,
                               float asymptoteValue, float stiffness)

@@ -7,7 +7,6 @@ using namespace physicskit;
 
 namespace
 {
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kMass = 1000.0f;
 const float kRadius = 0.4f;
 const float kTravel = 0.3f;
