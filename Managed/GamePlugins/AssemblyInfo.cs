@@ -6,3 +6,5 @@ using System.Reflection;
 
 // The effect tests put a recorder in place of the drawing seam.
 [assembly: System.Runtime.CompilerServices.InternalsVisibleTo("Tests.Managed.GamePlugins.ImageEffects")]
+// The image effect benchmark checks that an effect's baked lookups match its flat side's.
+[assembly: System.Runtime.CompilerServices.InternalsVisibleTo("Bench.Managed.GamePlugins.ImageEffectsScriptBench")]

@@ -5,6 +5,9 @@
 // - BM_SepiaTone_PlainBlit, BM_Blur_PlainBlit, BM_Glow_PlainBlit, BM_MotionBlur_PlainBlit: the
 //   same Blit and BlitMultiTap calls with the same materials, properties, temporaries and history,
 //   written flat.
+// - BM_CurvesBake_Effect: the curves effect's UpdateParameters with seven four-key curves;
+//   BM_CurvesBake_PlainLoop: the same 7 x 256 curve evaluations, SetPixel calls and three Apply
+//   calls, written flat.
 // Both sides end each frame with the same one-pixel read-back; before timing, each pair must read
 // back the same pixel.
 
@@ -59,18 +62,24 @@ MonoObject* CallStatic(const char* name, void** arguments, int count)
 // sides made; false when the pairs disagree.
 bool SetUp()
 {
-    for (const char* name : {"SepiaToneEffect", "BlurEffect", "GlowEffect", "MotionBlur"})
+    for (const char* name :
+         {"SepiaToneEffect", "BlurEffect", "GlowEffect", "MotionBlur", "ColorCorrectionCurves"})
         RegisterRuntimeScriptForTests(
             GetMonoManager().GetMonoClassWithAssemblyName(name, "", "GamePlugins.dll"));
     gBench = GetMonoManager().GetMonoClassWithAssemblyName(
         "ImageEffectsBench", "EffectsBench", GetLastPathNameComponent(kBenchAssembly));
     if (gBench == nullptr)
         return false;
-    void* shaders[] = {
-        EffectShader("SepiaToneEffect-shader"),      EffectShader("BlurEffect-blurShader"),
-        EffectShader("GlowEffect-compositeShader"),  EffectShader("GlowEffect-blurShader"),
-        EffectShader("GlowEffect-downsampleShader"), EffectShader("MotionBlur-shader")};
-    MonoObject* agreed = CallStatic("Setup", shaders, 6);
+    void* shaders[] = {EffectShader("SepiaToneEffect-shader"),
+                       EffectShader("BlurEffect-blurShader"),
+                       EffectShader("GlowEffect-compositeShader"),
+                       EffectShader("GlowEffect-blurShader"),
+                       EffectShader("GlowEffect-downsampleShader"),
+                       EffectShader("MotionBlur-shader"),
+                       EffectShader("ColorCorrectionCurves-curvesShader"),
+                       EffectShader("ColorCorrectionCurves-depthCurvesShader"),
+                       EffectShader("ColorCorrectionCurves-selectiveShader")};
+    MonoObject* agreed = CallStatic("Setup", shaders, 9);
     return agreed != nullptr && *static_cast<MonoBoolean*>(mono_object_unbox(agreed)) != 0;
 }
 
@@ -125,6 +134,16 @@ void BM_MotionBlur_PlainBlit(benchmark::State& state)
     RunFrames(state, "PlainMotionBlur");
 }
 
+void BM_CurvesBake_Effect(benchmark::State& state)
+{
+    RunFrames(state, "EffectCurvesBake");
+}
+
+void BM_CurvesBake_PlainLoop(benchmark::State& state)
+{
+    RunFrames(state, "PlainCurvesBake");
+}
+
 BENCHMARK(BM_SepiaTone_Effect)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SepiaTone_PlainBlit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Blur_Effect)->Unit(benchmark::kMicrosecond);
@@ -133,6 +152,8 @@ BENCHMARK(BM_Glow_Effect)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Glow_PlainBlit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MotionBlur_Effect)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MotionBlur_PlainBlit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CurvesBake_Effect)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CurvesBake_PlainLoop)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)

@@ -24,11 +24,15 @@ namespace EffectsBench
         static Material glowDownsample;
         static Material motionBlurMaterial;
         static RenderTexture motionBlurHistory;
+        static ColorCorrectionCurves curves;
+        static AnimationCurve[] bakedCurves;
+        static Texture2D[] flatLookups;
 
         // The effects and the flat side's materials over a picture of one colour; true when each
         // pair reads back the same pixel.
         public static bool Setup(Shader sepiaShader, Shader blurShader, Shader compositeShader,
-                                 Shader glowBlurShader, Shader downsampleShader, Shader motionBlurShader)
+                                 Shader glowBlurShader, Shader downsampleShader, Shader motionBlurShader,
+                                 Shader curvesShader, Shader depthCurvesShader, Shader selectiveShader)
         {
             source = new RenderTexture(kWidth, kHeight, 0);
             destination = new RenderTexture(kWidth, kHeight, 0);
@@ -58,8 +62,9 @@ namespace EffectsBench
             motionBlurMaterial = new Material(motionBlurShader);
             motionBlurHistory = new RenderTexture(kWidth, kHeight, 0);
             Graphics.Blit(source, motionBlurHistory);
+            SetupCurves(holder, curvesShader, depthCurvesShader, selectiveShader);
             return EffectSepia() == PlainSepia() && EffectBlur() == PlainBlur() && EffectGlow() == PlainGlow() &&
-                   EffectMotionBlur() == PlainMotionBlur();
+                   EffectMotionBlur() == PlainMotionBlur() && CurvesAgree();
         }
 
         static Color ReadBack()
@@ -146,6 +151,81 @@ namespace EffectsBench
             Graphics.Blit(source, motionBlurHistory, motionBlurMaterial);
             Graphics.Blit(motionBlurHistory, destination);
             return ReadBack();
+        }
+
+        // Seven curves of four keys each, for the effect and for the flat side's three lookups of
+        // the effect's sizes and format.
+        static void SetupCurves(GameObject holder, Shader curvesShader, Shader depthCurvesShader, Shader selectiveShader)
+        {
+            bakedCurves = new AnimationCurve[7];
+            for (int i = 0; i < bakedCurves.Length; i++)
+                bakedCurves[i] = new AnimationCurve(new Keyframe(0.0f, 0.05f * i), new Keyframe(0.3f, 0.4f),
+                                                    new Keyframe(0.7f, 0.9f - 0.05f * i), new Keyframe(1.0f, 1.0f));
+            curves = holder.AddComponent<ColorCorrectionCurves>();
+            curves.curvesShader = curvesShader;
+            curves.depthCurvesShader = depthCurvesShader;
+            curves.selectiveShader = selectiveShader;
+            curves.redCurve = bakedCurves[0];
+            curves.greenCurve = bakedCurves[1];
+            curves.blueCurve = bakedCurves[2];
+            curves.depthCurve = bakedCurves[3];
+            curves.depthRedCurve = bakedCurves[4];
+            curves.depthGreenCurve = bakedCurves[5];
+            curves.depthBlueCurve = bakedCurves[6];
+            // Makes the lookups; the shaders cannot run here, which the bake does not need.
+            curves.CheckResources();
+            flatLookups = new[] { new Texture2D(256, 4, TextureFormat.ARGB32, false, true),
+                                  new Texture2D(256, 4, TextureFormat.ARGB32, false, true),
+                                  new Texture2D(256, 1, TextureFormat.ARGB32, false, true) };
+            foreach (Texture2D lookup in flatLookups)
+            {
+                lookup.wrapMode = TextureWrapMode.Clamp;
+                lookup.hideFlags = HideFlags.NotSaved;
+            }
+        }
+
+        static bool CurvesAgree()
+        {
+            EffectCurvesBake();
+            PlainCurvesBake();
+            Texture2D[] baked = { curves.rgbLookup, curves.rgbDepthLookup, curves.depthLookup };
+            for (int i = 0; i < baked.Length; i++)
+            {
+                for (int x = 0; x < 256; x += 15)
+                {
+                    if (baked[i].GetPixel(x, 0) != flatLookups[i].GetPixel(x, 0))
+                        return false;
+                }
+            }
+            return baked[0].GetPixel(77, 2) == flatLookups[0].GetPixel(77, 2);
+        }
+
+        public static int EffectCurvesBake()
+        {
+            curves.UpdateParameters();
+            return 0;
+        }
+
+        public static int PlainCurvesBake()
+        {
+            Texture2D rgb = flatLookups[0], rgbDepth = flatLookups[1], depth = flatLookups[2];
+            for (int x = 0; x < 256; x++)
+            {
+                float t = x / 255.0f;
+                for (int row = 0; row < 3; row++)
+                {
+                    float near = Mathf.Clamp01(bakedCurves[row].Evaluate(t));
+                    rgb.SetPixel(x, row, new Color(near, near, near));
+                    float far = Mathf.Clamp01(bakedCurves[4 + row].Evaluate(t));
+                    rgbDepth.SetPixel(x, row, new Color(far, far, far));
+                }
+                float z = Mathf.Clamp01(bakedCurves[3].Evaluate(t));
+                depth.SetPixel(x, 0, new Color(z, z, z));
+            }
+            rgb.Apply();
+            rgbDepth.Apply();
+            depth.Apply();
+            return 0;
         }
     }
 }

@@ -204,13 +204,22 @@ namespace ImageEffectTests
                             texts = effect => new[] { TurnedOff(effect) } },
             new OffEffect { type = typeof(BloomAndLensFlares), shaderFields = kBloomShaders,
                             texts = effect => BloomTexts((BloomAndLensFlares)effect) },
+            new OffEffect { type = typeof(ColorCorrectionCurves),
+                            shaderFields = new[] { "curvesShader", "depthCurvesShader", "selectiveShader" },
+                            texts = effect => ShaderTexts(effect, "curvesShader", "depthCurvesShader", "selectiveShader") },
         };
 
         static string[] BloomTexts(BloomAndLensFlares effect)
         {
+            return ShaderTexts(effect, kBloomShaders);
+        }
+
+        // One line for each shader, in the order given, then the turn-off.
+        static string[] ShaderTexts(MonoBehaviour effect, params string[] shaderFields)
+        {
             var texts = new System.Collections.Generic.List<string>();
-            foreach (string field in kBloomShaders)
-                texts.Add("The shader " + typeof(BloomAndLensFlares).GetField(field).GetValue(effect).ToString() + " of " +
+            foreach (string field in shaderFields)
+                texts.Add("The shader " + effect.GetType().GetField(field).GetValue(effect).ToString() + " of " +
                           effect.ToString() + " cannot run on this device, so the effect turns itself off.");
             texts.Add(TurnedOff(effect));
             return texts.ToArray();

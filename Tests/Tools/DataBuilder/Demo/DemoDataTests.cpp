@@ -155,7 +155,8 @@ void ExpectEffectsProbeLines(const std::string& output)
                     {"NoiseEffect", false},
                     {"SSAOEffect", false},
                     {"AntialiasingAsPostEffect", false},
-                    {"BloomAndLensFlares", false}};
+                    {"BloomAndLensFlares", false},
+                    {"ColorCorrectionCurves", false}};
     size_t at = output.find("Crate: resting at y ");
     for (const auto& expected : kEffects)
     {
@@ -176,22 +177,31 @@ void ExpectEffectsProbeLines(const std::string& output)
         else
             EXPECT_EQ(changed, 0);
     }
-    EXPECT_NE(output.find("EffectsProbe: done, 4 on, 10 off\n", at), std::string::npos) << output;
-    // The second generation's effects say why they turn off, each unsupported shader in the order
-    // of the effect's resource check.
-    std::vector<std::string> turnedOff = {
-        "The image effect Main Camera (AntialiasingAsPostEffect) is off: this device does not "
-        "support it.\n"};
-    for (const char* shader :
+    EXPECT_NE(output.find("EffectsProbe: done, 4 on, 11 off\n", at), std::string::npos) << output;
+    // The second generation's effects say why they turn off: each unsupported shader in the order
+    // of the effect's resource check, then the turn-off.
+    const struct
+    {
+        const char* effect;
+        std::vector<const char*> shaders;
+    } kTurnedOff[] = {
+        {"AntialiasingAsPostEffect", {}},
+        {"BloomAndLensFlares",
          {"screenBlendShader", "lensFlareShader", "vignetteShader", "separableBlurShader",
-          "addShader", "streakShader", "brightPassShader"})
-        turnedOff.push_back(
-            std::string("The shader Hidden/Effects/BloomAndLensFlares/") + shader +
-            " (VektuEngine.Shader) of Main Camera (BloomAndLensFlares) cannot run on "
-            "this device, so the effect turns itself off.\n");
-    turnedOff.push_back(
-        "The image effect Main Camera (BloomAndLensFlares) is off: this device does not "
-        "support it.\n");
+          "addShader", "streakShader", "brightPassShader"}},
+        {"ColorCorrectionCurves", {"curvesShader", "depthCurvesShader", "selectiveShader"}},
+    };
+    std::vector<std::string> turnedOff;
+    for (const auto& off : kTurnedOff)
+    {
+        const std::string effect = std::string("Main Camera (") + off.effect + ")";
+        for (const char* shader : off.shaders)
+            turnedOff.push_back(std::string("The shader Hidden/Effects/") + off.effect + "/" +
+                                shader + " (VektuEngine.Shader) of " + effect +
+                                " cannot run on this device, so the effect turns itself off.\n");
+        turnedOff.push_back("The image effect " + effect +
+                            " is off: this device does not support it.\n");
+    }
     EXPECT_TRUE(PrintedInOrder(output, turnedOff)) << output;
     EXPECT_TRUE(
         PrintedInOrder(output, {"EffectsProbe: done, ", "Parley demo: no server, skipped\n"}));
