@@ -81,12 +81,8 @@ public class BlasterBurstEmitter : BlasterComponent
         {
             animator.sizeGrow = sizeGrow;
         }
-        if (delayedExplosionStarted)
-        {
-            explodeDelay -= Time.deltaTime;
-            if (explodeDelay <= 0.0f)
-                Explode();
-        }
+        if (BlasterDelay.CountDown(ref delayedExplosionStarted, ref explodeDelay))
+            Explode();
     }
 
     // Starts at the minimum and rises towards 1 at the growth rate.
@@ -105,13 +101,8 @@ public class BlasterBurstEmitter : BlasterComponent
         float lifeRange = timeScale * durationVariation;
         float spawnRadius = size * startRadius;
         particleRenderer.particleRenderMode = (ParticleRenderMode)renderMode;
-        if (!delayedExplosionStarted)
-            explodeDelay = explodeDelayMin + Random.value * (explodeDelayMax - explodeDelayMin);
-        if (explodeDelay > 0.0f)
-        {
-            delayedExplosionStarted = true;
+        if (BlasterDelay.Wait(this, ref delayedExplosionStarted, ref explodeDelay))
             return;
-        }
         animator.colorAnimation = ColorKeys(animator.colorAnimation);
         particleRenderer.material = material;
         animator.force = force;
@@ -135,8 +126,7 @@ public class BlasterBurstEmitter : BlasterComponent
             emitter.Emit(position, particleVelocity, particleSizeNow, life, color, rotation, spin);
         }
         emitTime = Time.time;
-        delayedExplosionStarted = false;
-        explodeDelay = 0.0f;
+        BlasterDelay.Clear(ref delayedExplosionStarted, ref explodeDelay);
     }
 
     public void Reset()

@@ -12,6 +12,8 @@ internal class BlasterDefaultMaterials
     // The colour property of both particle shaders, and the refraction shader's texture.
     internal const string kTintProperty = "_TintColor";
     internal const string kRefractionTextureProperty = "_BumpMap";
+    // The refraction shader's distortion strength, which the heat wave lowers as it spreads.
+    internal const string kDistortionProperty = "_BumpAmt";
 
     // One kind: where its material comes from and what it sets.
     internal class Kind

@@ -26,6 +26,12 @@ namespace VektuTests.Explosions
         // A frame of that many seconds: fixed steps, updates, delayed calls, legacy particles.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Frame(float deltaTime);
+        // An audio manager on a manual output, once.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void UseAudio();
+        // Fixed steps of the physics world alone.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void PhysicsSteps(int count);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void BeginConsole();
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -1,8 +1,13 @@
 // The script manager of the explosion tests and the native sides of
 // VektuTests.Explosions.ExplosionProbe: the explosion scripts registered as the main data file
 // lists them, a level on the 64 x 64 headless device with the particle and refraction shaders of
-// the data builder's folders findable by name, the resource table, the image-effect switch, the
-// console, and frames of scripts and legacy particles on a time the tests advance.
+// the data builder's folders findable by name, a physics manager, the resource table, the
+// image-effect switch, the console, and frames of scripts and legacy particles on a time the tests
+// advance.
+#include "Platform/AudioKit/AudioKitTestHooks.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Filters/Particles/ParticleEmitter.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Input/TimeManager.h"
@@ -15,6 +20,7 @@
 #include "Tests/Support/Core/TestFolders.h"
 #include "Tests/Support/Runtime/ManagedConsoleCapture.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
+#include "Tests/Support/Runtime/PhysicsForTests.h"
 #include "Tests/Support/Runtime/ResourceTableForTests.h"
 #include "Tests/Support/Runtime/ScriptFramesForTests.h"
 #include "Tests/Support/Runtime/ScriptLevelForTests.h"
@@ -58,6 +64,8 @@ MonoBoolean NewLevel()
                                   shader.name);
         mapped = true;
     }
+    // The physics manager the player always has, for the gravity the sparks fall by.
+    UsePhysicsManagerForTests();
     RenderTexture::SetEnabled(true);
     return open;
 }
@@ -91,6 +99,27 @@ void Frame(float deltaTime)
     ParticleEmitter::UpdateAllParticleSystems();
 }
 
+// An audio manager on the kit's manual output, as the player has one, for the explosion's sound;
+// made once and kept for the program.
+void UseAudio()
+{
+    if (GetAudioManagerPtr() != nullptr)
+        return;
+    audiokit::testhooks::SetDefaultOutput(audiokit::kOutputManual);
+    audiokit::testhooks::SetFakeDrivers({{"Speakers", audiokit::kSpeakerModeStereo, 44100}});
+    AudioManager* audio = static_cast<AudioManager*>(
+        Object::Produce(ClassID(AudioManager), 0, kMemBaseObject, kCreateOnMainThread));
+    audio->AwakeFromLoad(kDefaultAwakeFromLoad);
+    SetManagerPtrInContext(ManagerContext::kAudioManager, audio);
+}
+
+// Fixed steps of the physics world alone, which the explosions' pushes show in.
+void PhysicsSteps(int count)
+{
+    for (int i = 0; i < count; ++i)
+        GetPhysicsManager().PhysicsFixedUpdate();
+}
+
 #define VEKTU_PROBE_REGISTRAR(member)                                                              \
     VEKTU_TEST_PROBE_REGISTRAR(Explosions, ExplosionProbe, member, member)
 
@@ -100,6 +129,8 @@ VEKTU_PROBE_REGISTRAR(UnmapShader)
 VEKTU_PROBE_REGISTRAR(MapShader)
 VEKTU_PROBE_REGISTRAR(SetImageEffectSupport)
 VEKTU_PROBE_REGISTRAR(Frame)
+VEKTU_PROBE_REGISTRAR(PhysicsSteps)
+VEKTU_PROBE_REGISTRAR(UseAudio)
 VEKTU_TEST_PROBE_REGISTRAR(Explosions, ExplosionProbe, UseResources, UseResourceTableForTests)
 VEKTU_TEST_PROBE_REGISTRAR(Explosions, ExplosionProbe, BeginConsole, BeginManagedConsoleCapture)
 VEKTU_TEST_PROBE_REGISTRAR(Explosions, ExplosionProbe, EndConsole, EndManagedConsoleCapture)
@@ -111,6 +142,8 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Explosions_ExplosionProbe_MapShader,
     Register_VektuTests_Explosions_ExplosionProbe_SetImageEffectSupport,
     Register_VektuTests_Explosions_ExplosionProbe_Frame,
+    Register_VektuTests_Explosions_ExplosionProbe_PhysicsSteps,
+    Register_VektuTests_Explosions_ExplosionProbe_UseAudio,
     Register_VektuTests_Explosions_ExplosionProbe_UseResources,
     Register_VektuTests_Explosions_ExplosionProbe_BeginConsole,
     Register_VektuTests_Explosions_ExplosionProbe_EndConsole,

@@ -21,7 +21,7 @@ namespace ExplosionTests
             typeof(BlasterSparks), typeof(BlasterShockwave), typeof(BlasterGlow), typeof(BlasterLight),
             typeof(BlasterForce), typeof(BlasterHeatwave), typeof(DetachChildrenAndDestroy),
             typeof(Blaster_Spray_Helper), typeof(AutoDestroy), typeof(RecordingSubEffect),
-            typeof(OtherRecordingSubEffect), typeof(RecordingFireball),
+            typeof(OtherRecordingSubEffect), typeof(RecordingFireball), typeof(BlasterCloudRing), typeof(BlasterSpray), typeof(HitCounter), typeof(BlasterSound),
         };
 
         public ExplosionScene()
