@@ -133,8 +133,9 @@ bool TreeDatabase::Prototype::SetMaterial(int index, Vektu::Material& material)
 {
     if (index < 0 || static_cast<size_t>(index) >= materials.size())
         return true;
-    static const ShadeForm::FastPropertyName kColor("_Color");
-    static const ShadeForm::FastPropertyName kCutoff("_Cutoff");
+    // Looked up per use: the shading language renumbers names when it restarts.
+    const ShadeForm::FastPropertyName kColor("_Color");
+    const ShadeForm::FastPropertyName kCutoff("_Cutoff");
     originalMaterialColors[index] =
         material.HasProperty(kColor) ? material.GetColor(kColor) : ColorRGBAf(1, 1, 1, 1);
     inverseAlphaCutoff[index] = 1.0F;

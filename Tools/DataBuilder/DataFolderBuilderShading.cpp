@@ -70,6 +70,9 @@ const BuiltinShaderSource kBuiltinShaders[] = {
     {"TerrainDetail-WavingDoublePass.shader", "TerrainDetail-WavingDoublePass.shadeform"},
     {"TerrainDetail-BillboardWavingDoublePass.shader",
      "TerrainDetail-BillboardWavingDoublePass.shadeform"},
+    {"TreeBillboard.shader", "TreeBillboard.shadeform"},
+    {"TreeTrunk.shader", "TreeTrunk.shadeform"},
+    {"TreeFoliage.shader", "TreeFoliage.shadeform"},
 };
 
 const BuiltinMaterialSource kBuiltinMaterials[] = {

@@ -482,6 +482,9 @@ TEST_F(DataFolderBuilderTest, TheShaderNameMapListsTheBuiltinAndSharedShadersByT
         {"Hidden/TerrainEngine/Details/Vertexlit", builtins, 42},
         {"Hidden/TerrainEngine/Details/WavingDoublePass", builtins, 43},
         {"Hidden/TerrainEngine/Details/BillboardWavingDoublePass", builtins, 44},
+        {"Hidden/TerrainEngine/BillboardTree", builtins, 45},
+        {"Nature/Tree Trunk", builtins, 46},
+        {"Nature/Tree Foliage", builtins, 47},
         {"Test/Checker", "sharedassets0.assets", 2},
     };
     for (const Case& test : cases)

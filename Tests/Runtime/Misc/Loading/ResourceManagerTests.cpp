@@ -103,7 +103,7 @@ TEST_F(BuiltinResourceManagerTest, TheTableIsSortedByNameThenClassAndBoundToTheR
 {
     const std::vector<BuiltinResourceManager::Resource>& table =
         GetBuiltinResourceManager().GetResources();
-    EXPECT_EQ(table.size(), 124u);
+    EXPECT_EQ(table.size(), 127u);
     EXPECT_TRUE(std::is_sorted(table.begin(), table.end(),
                                [](const auto& a, const auto& b)
                                {
@@ -123,7 +123,8 @@ TEST_F(BuiltinResourceManagerTest, TheTableIsSortedByNameThenClassAndBoundToTheR
                  {"Authorization/window.png", ClassID(Texture2D), 11106},
                  {"UserAuthorizationDialog", ClassID(MonoScript), 11999},
                  {"Terrain", ClassID(MonoScript), 12000},
-                 {"TerrainSplat-AddPass.shader", ClassID(Shader), 41}};
+                 {"TerrainSplat-AddPass.shader", ClassID(Shader), 41},
+                 {"TreeFoliage.shader", ClassID(Shader), 47}};
     for (const auto& test : cases)
     {
         const BuiltinResourceManager::Resource* entry = Find(test.name, test.classID);

@@ -84,9 +84,10 @@ protected:
     ScriptMapper* m_Mapper = nullptr;
 };
 
-// The billboard grass turns its quads by a vertex program, which the fixed-function device
-// cannot run.
-const char kVertexProgramShader[] = "TerrainDetail-BillboardWavingDoublePass.shader";
+// The billboard grass and the tree billboards turn their quads by a vertex program, which the
+// fixed-function device cannot run.
+const std::set<std::string> kVertexProgramShaders = {
+    "TerrainDetail-BillboardWavingDoublePass.shader", "TreeBillboard.shader"};
 
 TEST_F(BuiltinShadersTest, EveryBuiltinShaderParsesWithoutErrorsAndIsSupported)
 {
@@ -102,7 +103,7 @@ TEST_F(BuiltinShadersTest, EveryBuiltinShaderParsesWithoutErrorsAndIsSupported)
         Shader* shader = GetBuiltinResource<Shader>(resource.name);
         ASSERT_NE(shader, nullptr) << resource.name;
         loaded.insert(resource.name);
-        const bool needsProgram = std::string(resource.name) == kVertexProgramShader;
+        const bool needsProgram = kVertexProgramShaders.count(resource.name) != 0;
         EXPECT_EQ(shader->IsSupported(), !needsProgram) << resource.name;
         EXPECT_EQ(m_Mapper->FindShader(shader->GetName()), shader) << resource.name;
         const std::string text(shader->GetScript().begin(), shader->GetScript().end());
@@ -125,14 +126,20 @@ TEST_F(BuiltinShadersTest, EveryBuiltinShaderParsesWithoutErrorsAndIsSupported)
           "Particle AddSmooth.shader", "Particle Multiply.shader", "Particle MultiplyDouble.shader",
           "Particle Premultiply Blend.shader", "Particle VertexLit Blended.shader"})
         EXPECT_EQ(loaded.count(needed), 1U) << needed;
-    EXPECT_EQ(loaded.count(kVertexProgramShader), 1U);
+    for (const std::string& needsProgram : kVertexProgramShaders)
+        EXPECT_EQ(loaded.count(needsProgram), 1U) << needsProgram;
     const std::string console = log.Console();
-    const char kOnlyUnsupported[] =
-        "Unsupported: Hidden/TerrainEngine/Details/BillboardWavingDoublePass";
-    const size_t unsupported = console.find(kOnlyUnsupported);
-    EXPECT_NE(unsupported, std::string::npos) << console;
-    EXPECT_EQ(console.find("Unsupported: "), unsupported) << console;
-    EXPECT_EQ(console.find("Unsupported: ", unsupported + 1), std::string::npos) << console;
+    const size_t grass =
+        console.find("Unsupported: Hidden/TerrainEngine/Details/BillboardWavingDoublePass");
+    const size_t trees = console.find("Unsupported: Hidden/TerrainEngine/BillboardTree");
+    EXPECT_NE(grass, std::string::npos) << console;
+    EXPECT_NE(trees, std::string::npos) << console;
+    // No other shader is unsupported.
+    size_t count = 0;
+    for (size_t at = console.find("Unsupported: "); at != std::string::npos;
+         at = console.find("Unsupported: ", at + 1))
+        ++count;
+    EXPECT_EQ(count, 2U) << console;
     EXPECT_FALSE(log.Contains("not found")) << log.Console();
 }
 
