@@ -17,8 +17,8 @@ class RenderTexture;
 class ImposterRenderTexture
 {
 public:
-    static const int kTextureHeight = 256;
-    static const int kMaximumTextureWidth = 2048;
+    static constexpr int kTextureHeight = 256;
+    static constexpr int kMaximumTextureWidth = 2048;
 
     explicit ImposterRenderTexture(const TreeDatabase& database);
     ~ImposterRenderTexture();

@@ -28,7 +28,7 @@ class Material;
 class TreeRenderer
 {
 public:
-    static const int kDefaultLeafLimit = 500;
+    static constexpr int kDefaultLeafLimit = 500;
     // Each tree's four billboard vertices: position, colour, the corner in texture coordinates.
     struct BillboardVertex
     {

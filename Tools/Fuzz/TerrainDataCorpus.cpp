@@ -1,5 +1,6 @@
 #include "Runtime/Misc/ObjectModelInitialization.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/Wind.h"
 #include "Tools/DataBuilder/TerrainDataDescription.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -9,7 +10,8 @@
 
 // Writes the seed corpus of the terrain data fuzzer into the folder given as the argument: the
 // data builder's terrain data (the demo's hills, a 33 grid from a list of heights), a 65 grid
-// with trees of two kinds, and an empty asset as code makes one.
+// with trees of two kinds, an empty asset as code makes one, and a spherical wind zone beside the
+// 65 grid.
 
 namespace
 {
@@ -79,6 +81,23 @@ TerrainData* Forest()
     }
     return terrain;
 }
+
+bool WriteWindSeed(const std::string& folder)
+{
+    WindZone* zone = static_cast<WindZone*>(
+        Object::Produce(ClassID(WindZone), 0, kMemBaseObject, kCreateOnMainThread));
+    zone->Reset();
+    zone->SetMode(WindZone::kSpherical);
+    zone->SetRadius(12.0F);
+    TerrainData* terrain = Forest();
+    SerializedFileWriter writer;
+    writer.AddObject(1, ClassID(TerrainData), *terrain);
+    writer.AddObject(2, ClassID(WindZone), *zone);
+    const bool written = writer.WriteToFile(folder + "/windy forest");
+    DestroySingleObject(terrain);
+    DestroySingleObject(zone);
+    return written;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -93,5 +112,6 @@ int main(int argc, char** argv)
     bool written = true;
     for (TerrainData* terrain : {DemoHills(), ListedRamp(), Forest(), NewTerrain("empty")})
         written = WriteSeed(argv[1], *terrain) && written;
+    written = WriteWindSeed(argv[1]) && written;
     return written ? 0 : 1;
 }

@@ -1,21 +1,31 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/MeshFilter.h"
+#include "Runtime/Filters/Renderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/ObjectModelInitialization.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/SerializationMetaFlags.h"
 #include "Runtime/Serialize/SerializedFileMetadata.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
 #include "Runtime/Terrain/TreeBinaryTree.h"
+#include "Runtime/Terrain/TreeRenderer.h"
+#include "Runtime/Terrain/Wind.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/Fuzz/FuzzInputBlocks.h"
 #include "Tools/Fuzz/FuzzStoredObject.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,10 +41,13 @@
 // patches for a few camera places (alone and beside a copy of itself, across their seam), its
 // detail prototypes refreshed (every layer given a small texture) and the detail mesh of every
 // patch in each render mode at two densities, its trees validated, their prototypes refreshed and
-// partitioned into a spatial tree that takes one more tree, its physics height field in a scene
+// partitioned into a spatial tree that takes one more tree, a tree renderer's walk for a fixed
+// camera with billboards off and on and its billboard meshes, its physics height field in a scene
 // of the kit hit by rays, written by a block and released with nothing left, a delayed write of a
 // block with the recomputation of its patches, and a write of its stored form. A record the asset
-// cannot use must be refused at load: nothing after it may read outside its arrays. The terrain
+// cannot use must be refused at load: nothing after it may read outside its arrays. Every wind
+// zone of the file is read the same way and asked for the wind at a few boxes, which must be
+// finite. The terrain
 // code is built here, instrumented; the rest of the engine comes from the player's build as one
 // shared library.
 
@@ -156,6 +169,80 @@ void PartitionTrees(TerrainData& terrain)
     TreeInstance extra;
     extra.position = Vector3f(0.5F, 0.5F, 0.5F);
     TreeBinaryTreeBuilder::Add(*root, extra, trees.GetPrototypes(), position, size, 500);
+}
+
+// The walk, banding and sorting of a tree renderer for a camera above the terrain's near corner
+// looking across it: billboards off (the tree distance is the billboard distance) and on (leaves
+// beyond 20 m drawn as billboard meshes), then its billboard meshes filled and destroyed.
+void WalkTrees(TerrainData& terrain)
+{
+    // The stored prefabs name objects of other files, which never load here: every kind becomes
+    // one box of a plain material, its stored bend kept.
+    static Vektu::GameObject* const prefab = []
+    {
+        Mesh* mesh = static_cast<Mesh*>(
+            Object::Produce(ClassID(Mesh), 0, kMemBaseObject, kCreateOnMainThread));
+        const Vector3f vertices[3] = {Vector3f(-1, 0, -1), Vector3f(1, 6, 1), Vector3f(1, 0, -1)};
+        const uint16_t triangles[3] = {0, 1, 2};
+        mesh->SetVertices(vertices, 3);
+        mesh->SetTriangles(triangles, 3, 0, false);
+        Vektu::GameObject& made = CreateGameObject("tree", "MeshFilter", "MeshRenderer", nullptr);
+        made.GetComponentT<MeshFilter>().SetSharedMesh(mesh);
+        Renderer& renderer = *made.QueryComponentT<Renderer>();
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(Vektu::Material::CreateMaterial(*Shader::GetDefault(), 0), 0);
+        return &made;
+    }();
+    TreeDatabase& trees = terrain.GetTreeDatabase();
+    std::vector<TreePrototype> prototypes = trees.GetTreePrototypes();
+    for (TreePrototype& prototype : prototypes)
+        prototype.prefab = prefab;
+    trees.SetTreePrototypes(prototypes);
+    TreeRenderer renderer(trees, Vector3f(-5.0F, 1.0F, 3.0F), -1);
+    if (renderer.IsInert())
+        return;
+    renderer.ReloadTrees();
+    Matrix4x4f projection;
+    projection.SetPerspective(60.0F, 1.0F, 0.3F, 1000.0F);
+    // 30 m up, looking along +z: the view looks down its -z.
+    Matrix4x4f view;
+    view.SetScale(Vector3f(1.0F, 1.0F, -1.0F));
+    Matrix4x4f lift;
+    lift.SetTranslate(Vector3f(0.0F, -30.0F, 0.0F));
+    view *= lift;
+    Matrix4x4f worldToClip = projection;
+    worldToClip *= view;
+    Plane planes[6];
+    ExtractProjectionPlanes(worldToClip, planes);
+    const Vector3f eye(0.0F, 30.0F, 0.0F);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        renderer.CollectTrees(eye, planes, 50.0F * 50.0F, 50.0F * 50.0F, 20);
+        renderer.CollectTrees(eye, planes, 400.0F * 400.0F, 20.0F * 20.0F, frame == 0 ? 5 : -1);
+    }
+    Mesh* mesh =
+        static_cast<Mesh*>(Object::Produce(ClassID(Mesh), 0, kMemBaseObject, kCreateOnMainThread));
+    renderer.FillBillboardMesh(*mesh, renderer.GetBillboards(), true);
+    DestroySingleObject(mesh);
+    renderer.CleanupBillboardMeshes();
+}
+
+// A zone off any game object stands at the origin; whatever its values, its wind is finite.
+void BlowWind(WindZone& zone)
+{
+    const AABB boxes[] = {
+        AABB(Vector3f(0.0F, 0.0F, 0.0F), Vector3f(1.0F, 1.0F, 1.0F)),
+        AABB(Vector3f(15.0F, 2.0F, -7.0F), Vector3f(0.0F, 3.0F, 0.0F)),
+        AABB(Vector3f(1e6F, -1e6F, 3e5F), Vector3f(10.0F, 10.0F, 10.0F)),
+    };
+    for (const AABB& box : boxes)
+        for (float time : {0.0F, 12.5F, 1e7F})
+        {
+            const Vector4f force = zone.ComputeWindForce(box, time);
+            if (!std::isfinite(force.x) || !std::isfinite(force.y) || !std::isfinite(force.z) ||
+                !std::isfinite(force.w))
+                abort();
+        }
 }
 
 // The kit's memory, counting the blocks it holds.
@@ -284,6 +371,13 @@ void ReadTerrains(CacheReaderBase& source, const SerializedFileMetadata& metadat
     }();
     for (const SerializedObjectMap::value_type& entry : metadata.GetObjects())
     {
+        if (entry.second.classID == ClassID(WindZone))
+        {
+            WindZone* zone = ReadStoredObject<WindZone>(source, entry);
+            BlowWind(*zone);
+            DestroySingleObject(zone);
+            continue;
+        }
         if (entry.second.classID != ClassID(TerrainData))
             continue;
         TerrainData* terrain = ReadStoredObject<TerrainData>(source, entry);
@@ -296,6 +390,7 @@ void ReadTerrains(CacheReaderBase& source, const SerializedFileMetadata& metadat
         SelectPatches(*terrain);
         BuildDetailMeshes(*terrain, *texture);
         PartitionTrees(*terrain);
+        WalkTrees(*terrain);
         CollideWithField(terrain->GetHeightmap());
         WriteBlock(terrain->GetHeightmap());
         WriteStoredForm(*terrain);

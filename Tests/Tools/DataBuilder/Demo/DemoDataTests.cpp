@@ -380,10 +380,13 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
     // The default shader and the demo's shader with its fallback through the built-in resources
     // all parse into shaders this device runs.
     EXPECT_EQ(run.output.find("Default Shader has errors!"), std::string::npos) << run.output;
-    // Only the image effects that need fragment programs have shaders this device cannot run.
+    // Only the image effects that need fragment programs and the tree billboards, which the tree
+    // shaders name and which need a vertex program, have shaders this device cannot run.
     for (size_t at = run.output.find("Unsupported: "); at != std::string::npos;
          at = run.output.find("Unsupported: ", at + 1))
-        EXPECT_EQ(run.output.compare(at, 28, "Unsupported: Hidden/Effects/"), 0)
+        EXPECT_TRUE(run.output.compare(at, 28, "Unsupported: Hidden/Effects/") == 0 ||
+                    run.output.compare(at, 47, "Unsupported: Hidden/TerrainEngine/BillboardTree") ==
+                        0)
             << run.output.substr(at, run.output.find('\n', at) - at);
     EXPECT_EQ(run.output.find("fallback shader"), std::string::npos) << run.output;
     // The physics kit starts, and the physics manager takes the demo's default material.
