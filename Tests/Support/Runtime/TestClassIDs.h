@@ -39,7 +39,8 @@
     CLASS(215, NetworkMessageRecorder)                                                             \
     CLASS(216, AnimatedFieldsProbe)                                                                \
     CLASS(217, TerrainChangeRecorder)                                                              \
-    CLASS(218, ParticleCollisionRecorder)
+    CLASS(218, ParticleCollisionRecorder)                                                          \
+    CLASS(219, ComponentWithoutCodeForTests)
 
 #define VEKTU_TEST_CLASS_ID_CONSTANT(classID, name) constexpr int ClassID_##name = classID;
 VEKTU_TEST_CLASS_TABLE(VEKTU_TEST_CLASS_ID_CONSTANT)

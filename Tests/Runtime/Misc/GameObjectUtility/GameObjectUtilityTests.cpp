@@ -6,6 +6,7 @@
 #include "Tests/Runtime/Misc/GameObjectUtility/StandInComponents.h"
 #include "Tests/Support/Core/LogCapture.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
+#include "Tests/Support/Runtime/TestClassIDs.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -16,6 +17,19 @@ using Vektu::GameObject;
 
 namespace
 {
+// A component class registered without a factory, as a class whose code has not landed is.
+void RegisterComponentWithoutCode()
+{
+    Object::RegisterClass(ClassID_ComponentWithoutCodeForTests, ClassID(Component),
+                          "ComponentWithoutCodeForTests", int(sizeof(Vektu::Component)), nullptr,
+                          false);
+}
+// Entered before main, so that the object model's start-up registers it with the player's.
+const bool kComponentWithoutCodeRegistered =
+    (RegisterInitializeClassCallback(ClassID_ComponentWithoutCodeForTests,
+                                     &RegisterComponentWithoutCode, nullptr, nullptr),
+     true);
+
 typedef std::vector<std::string> Events;
 typedef std::vector<int> ClassIDs;
 
@@ -122,8 +136,9 @@ TEST_F(GameObjectUtilityTest, AddRules)
          "and can only be modified through an AssetPostprocessor."},
         {"a script without its script", &gameObject, ClassID(MonoBehaviour),
          "Can't add script behaviour because the script couldn't be found."},
-        {"a class without code", &gameObject, ClassID(NavMeshAgent),
-         "Can't add component because the component 'NavMeshAgent' can't be produced."},
+        {"a class without code", &gameObject, ClassID_ComponentWithoutCodeForTests,
+         "Can't add component because the component 'ComponentWithoutCodeForTests' can't be "
+         "produced."},
     };
     for (const Case& c : cases)
     {
