@@ -207,6 +207,31 @@ namespace VektuTests.TouchControls
         }
 
         [Test]
+        public void ARigMissingWhatItFollowsOrPushesSaysSoOnce()
+        {
+            var cases = new[] {
+                new { rig = typeof(SmoothFollow2D), report = "SmoothFollow2D on \"Rig\" has no followed transform" },
+                new { rig = typeof(FollowTransform), report = "FollowTransform on \"Rig\" has no followed transform" },
+                new { rig = typeof(RollABall), report = "RollABall on \"Rig\" has no rigid body" },
+            };
+            foreach (var c in cases)
+            {
+                using (var scene = new TouchScene())
+                {
+                    GameObject rig = scene.Make("Rig", new Vector3(1, 2, 3));
+                    string console = TouchProbe.Console(() => {
+                        scene.Add(rig, c.rig);
+                        scene.Frames(3);
+                    });
+                    Assert.IsTrue(console.Contains(c.report), console);
+                    Assert.AreEqual(console.IndexOf(c.report), console.LastIndexOf(c.report), "once");
+                    Assert.IsFalse(console.Contains("Exception"), console);
+                    Assert.AreEqual(new Vector3(1, 2, 3), rig.transform.position, c.rig.Name + " stays");
+                }
+            }
+        }
+
+        [Test]
         public void TimedObjectDestructorDestroysItsObjectAndReleasesChildrenWhenAsked()
         {
             foreach (bool release in new[] { false, true })

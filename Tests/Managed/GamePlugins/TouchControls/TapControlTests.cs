@@ -4,6 +4,39 @@ using VektuTesting;
 
 namespace VektuTests.TouchControls
 {
+    // Counts what the tap control calls through the object.
+    public class CountingTapControl : tapcontrol
+    {
+        public int resets;
+        public int characterControls;
+        public int cameraControls;
+        public int facings;
+
+        public override void ResetControlState()
+        {
+            resets++;
+            base.ResetControlState();
+        }
+
+        public override void CharacterControl()
+        {
+            characterControls++;
+            base.CharacterControl();
+        }
+
+        public override void CameraControl(Touch first, Touch second)
+        {
+            cameraControls++;
+            base.CameraControl(first, second);
+        }
+
+        public override void FaceMovementDirection()
+        {
+            facings++;
+            base.FaceMovementDirection();
+        }
+    }
+
     public class TapControlTests
     {
         // A character on the ground at -5 0 5 driven by the tap control; its view, 8 up and 10
@@ -18,7 +51,7 @@ namespace VektuTests.TouchControls
             public readonly Camera view;
             public readonly ZoomCamera zoom;
 
-            public Rig()
+            public Rig(Type control = null)
             {
                 scene.Ground();
                 mount = scene.Make("Mount", new Vector3(0, 2, 0)).transform;
@@ -34,7 +67,7 @@ namespace VektuTests.TouchControls
                 var texture = (GUITexture)button.AddComponent(typeof(GUITexture));
                 texture.pixelInset = new Rect(-32, -32, 64, 64);
                 character = scene.Make("Character", new Vector3(-5, ControlRig.StandingY, 5), typeof(CharacterController));
-                tap = (tapcontrol)scene.Add(character, typeof(tapcontrol));
+                tap = (tapcontrol)scene.Add(character, control ?? typeof(tapcontrol));
                 tap.viewObject = viewObject;
                 tap.cameraMount = mount;
                 tap.jumpButton = texture;
@@ -303,6 +336,23 @@ namespace VektuTests.TouchControls
                 }
                 // 5 m/s up under 9.81 m/s/s rises about 1.27 m.
                 ControlRig.Near(ControlRig.StandingY + 25 / (2 * 9.81f), highest, 0.1f, "its height");
+            }
+        }
+
+        [Test]
+        public void ADerivedControlsOverridesAreTheOnesCalled()
+        {
+            using (var rig = new Rig(typeof(CountingTapControl)))
+            {
+                var counting = (CountingTapControl)rig.tap;
+                Assert.IsTrue(counting.resets >= 4, "at start and in every frame without touches");
+                int frames = counting.characterControls;
+                Assert.AreEqual(frames, counting.facings);
+                rig.TwoFingers();
+                rig.scene.Move(1, B(0, 30).x, B(0, 30).y);
+                rig.scene.Frames(2);
+                Assert.AreEqual(frames + 4, counting.characterControls, "every frame");
+                Assert.AreEqual(2, counting.cameraControls, "in the pinch's frames");
             }
         }
 
