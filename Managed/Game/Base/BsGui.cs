@@ -33,13 +33,18 @@ public partial class Bs
         return pressed;
     }
 
-    // The click sound plays whatever the sound switch says. Reporting clicks to the web service
-    // comes with the game's web requests.
+    // The click is reported while the account asks for it; the click sound plays whatever the
+    // sound switch says.
     public static void OnButtonClick(string name)
     {
-        if (_Loader == null || _Loader.clickSound == null || _Loader.cachedAudio == null)
+        if (_Loader == null)
             return;
-        _Loader.cachedAudio.PlayOneShot(_Loader.clickSound);
+        Account account = _Loader.account;
+        if (account != null && account.reportClicks)
+            Download(account.siteUrl + GameNames.Web.AccountFolder + GameNames.Web.Click, answer => { },
+                     GameNames.Web.Fields.Button, name);
+        if (_Loader.clickSound != null && _Loader.cachedAudio != null)
+            _Loader.cachedAudio.PlayOneShot(_Loader.clickSound);
     }
 
     public float Scroll(string label, float value, float min, float max)

@@ -25,6 +25,14 @@ namespace VektuTests.GameBase
         public static extern void PumpNetwork(int milliseconds);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void AddPrefab(VektuEngine.GameObject prefab);
+        // The base URL of a loopback HTTP server with the standard endpoints ("/echo" answers
+        // the request as text) and "/fail", which answers 500.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string HttpBase();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int HttpRequestCount(string path);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void PumpWeb(int milliseconds);
         // The master role's port of a new realtime server in this process, or 0.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int StartParleyServer();

@@ -13,6 +13,8 @@
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/Reference.h"
 #include "Runtime/Scripting/ScriptingReflection.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Tests/Support/Core/LoopbackHttp.h"
 #include "Tests/Support/Runtime/ManagedConsoleCapture.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
 #include "Tests/Support/Runtime/PhysicsForTests.h"
@@ -28,6 +30,7 @@ testing::Environment* const kScriptManager =
     testing::AddGlobalTestEnvironment(new ScriptManagerTestEnvironment);
 
 NetworkManager* gNetwork = nullptr;
+std::unique_ptr<LoopbackHttp> gHttp;
 std::unique_ptr<LoopbackParleyServer> gParleyServer;
 
 void RegisterRuntimeScript(MonoReflectionType* type)
@@ -77,6 +80,29 @@ void AddPrefab(Reference<Vektu::GameObject> prefab)
         gNetwork->AddPrefab(VektuGUID(1, 2, 3, 4), PPtr<Vektu::GameObject>(gameObject));
 }
 
+// The program's loopback HTTP server, made on first use, with "/fail" answering 500; its base URL.
+MonoString* HttpBase()
+{
+    if (!gHttp)
+    {
+        gHttp = std::make_unique<LoopbackHttp>();
+        gHttp->server.Handle("/fail", [](const HttpRequest&, HttpReply& reply)
+                             { reply.Send(500, "failed on purpose"); });
+    }
+    return CreateScriptingString(gHttp->server.GetBaseURL());
+}
+
+int32_t HttpRequestCount(MonoString* path)
+{
+    return gHttp ? gHttp->server.GetRequestCount(ScriptingStringToCpp(path)) : 0;
+}
+
+// The URL loader's sockets for the milliseconds.
+void PumpWeb(int32_t milliseconds)
+{
+    PumpURLLoaderUntil([] { return false; }, milliseconds / 1000.0);
+}
+
 // A new realtime server in place of the last one; its master role's port, or 0.
 int32_t StartParleyServer()
 {
@@ -102,6 +128,9 @@ VEKTU_PROBE_REGISTRAR(BeginNetwork)
 VEKTU_PROBE_REGISTRAR(EndNetwork)
 VEKTU_PROBE_REGISTRAR(PumpNetwork)
 VEKTU_PROBE_REGISTRAR(AddPrefab)
+VEKTU_PROBE_REGISTRAR(HttpBase)
+VEKTU_PROBE_REGISTRAR(HttpRequestCount)
+VEKTU_PROBE_REGISTRAR(PumpWeb)
 VEKTU_PROBE_REGISTRAR(StartParleyServer)
 VEKTU_PROBE_REGISTRAR(StopParleyServer)
 const InternalCallRegistrar kRegistrars[] = {
@@ -114,6 +143,9 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GameBase_BaseProbe_EndNetwork,
     Register_VektuTests_GameBase_BaseProbe_PumpNetwork,
     Register_VektuTests_GameBase_BaseProbe_AddPrefab,
+    Register_VektuTests_GameBase_BaseProbe_HttpBase,
+    Register_VektuTests_GameBase_BaseProbe_HttpRequestCount,
+    Register_VektuTests_GameBase_BaseProbe_PumpWeb,
     Register_VektuTests_GameBase_BaseProbe_StartParleyServer,
     Register_VektuTests_GameBase_BaseProbe_StopParleyServer,
 };
