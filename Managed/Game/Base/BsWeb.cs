@@ -36,6 +36,11 @@ public partial class Bs
     {
         CheckFields(fields);
         Loader loader = _Loader;
+        if (loader == null || loader.account == null)
+        {
+            Debug.LogError("Download2 " + page + ": no loader with an account to sign it.");
+            return;
+        }
         int number = VektuEngine.Random.Range(0, RequestNumbers);
         loader.requestNumber = number;
         string name = loader.playerName;

@@ -25,6 +25,9 @@ namespace VektuTests.GameBase
         public static extern void PumpNetwork(int milliseconds);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void AddPrefab(VektuEngine.GameObject prefab);
+        // Each object listed under the path beside it in the resource table; null removes the table.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void UseResources(string[] paths, VektuEngine.Object[] objects);
         // The base URL of a loopback HTTP server with the standard endpoints ("/echo" answers
         // the request as text) and "/fail", which answers 500.
         [MethodImpl(MethodImplOptions.InternalCall)]

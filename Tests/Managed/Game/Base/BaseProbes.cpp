@@ -18,6 +18,7 @@
 #include "Tests/Support/Runtime/ManagedConsoleCapture.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
 #include "Tests/Support/Runtime/PhysicsForTests.h"
+#include "Tests/Support/Runtime/ResourceTableForTests.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
 #include "Tools/LoopbackParleyServer/LoopbackParleyServer.h"
 
@@ -128,6 +129,7 @@ VEKTU_PROBE_REGISTRAR(BeginNetwork)
 VEKTU_PROBE_REGISTRAR(EndNetwork)
 VEKTU_PROBE_REGISTRAR(PumpNetwork)
 VEKTU_PROBE_REGISTRAR(AddPrefab)
+VEKTU_TEST_PROBE_REGISTRAR(GameBase, BaseProbe, UseResources, UseResourceTableForTests)
 VEKTU_PROBE_REGISTRAR(HttpBase)
 VEKTU_PROBE_REGISTRAR(HttpRequestCount)
 VEKTU_PROBE_REGISTRAR(PumpWeb)
@@ -143,6 +145,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GameBase_BaseProbe_EndNetwork,
     Register_VektuTests_GameBase_BaseProbe_PumpNetwork,
     Register_VektuTests_GameBase_BaseProbe_AddPrefab,
+    Register_VektuTests_GameBase_BaseProbe_UseResources,
     Register_VektuTests_GameBase_BaseProbe_HttpBase,
     Register_VektuTests_GameBase_BaseProbe_HttpRequestCount,
     Register_VektuTests_GameBase_BaseProbe_PumpWeb,

@@ -148,6 +148,36 @@ namespace GameBaseTests
             });
         }
 
+        // Parley gets the group as it is; the engine's private groups are its own.
+        [Test]
+        public void OnParleyInstantiationPassesTheGroupThrough()
+        {
+            Offline(() => {
+                var prefab = new GameObject("Drone");
+                prefab.AddComponent<ParleyView>();
+                prefab.AddComponent<ParleyNetScript>();
+                BaseProbe.UseResources(new[] {"drone"}, new Object[] {prefab});
+                ParleyNetScript bs = ParleyNetworked("Maker", ParleyNetwork.player, 3);
+                GameObject made = null;
+                try
+                {
+                    Bs.networkGroups = new bool[32];
+                    made = (GameObject)bs.NetworkInstantiate(prefab, Vector3.zero, Quaternion.identity, 7);
+                    Assert.IsNotNull(made);
+                    Assert.AreEqual(7, made.GetComponent<ParleyView>().group);
+                    Assert.IsFalse(Bs.networkGroups[1], "no engine group taken");
+                }
+                finally
+                {
+                    if (made != null)
+                        Object.DestroyImmediate(made);
+                    Object.DestroyImmediate(bs.gameObject);
+                    Object.DestroyImmediate(prefab);
+                    BaseProbe.UseResources(null, null);
+                }
+            });
+        }
+
         static void ServeUntil(IEnumerable<NetworkingPeer> peers, Func<bool> condition, string what)
         {
             var clock = Stopwatch.StartNew();
