@@ -5,10 +5,10 @@ using VektuEngine;
 // image; in high dynamic range when the camera renders so.
 public class BloomAndLensFlares : PostEffectsBase
 {
-    internal const string kOffsetsProperty = "_Offsets";
-    internal const string kThresholdProperty = "_Threshold";
+    internal const string kOffsetsProperty = EffectProperties.kOffsets;
+    internal const string kThresholdProperty = EffectProperties.kThreshold;
     internal const string kAlphaMaskProperty = "_AlphaMask";
-    internal const string kIntensityProperty = "_Intensity";
+    internal const string kIntensityProperty = EffectProperties.kIntensity;
     internal const string kColorBufferProperty = "_ColorBuffer";
     internal const string kTintColorProperty = "_TintColor";
     internal const string kStretchWidthProperty = "_StretchWidth";

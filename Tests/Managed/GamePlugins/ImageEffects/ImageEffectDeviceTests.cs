@@ -207,6 +207,14 @@ namespace ImageEffectTests
             new OffEffect { type = typeof(ColorCorrectionCurves),
                             shaderFields = new[] { "curvesShader", "depthCurvesShader", "selectiveShader" },
                             texts = effect => ShaderTexts(effect, "curvesShader", "depthCurvesShader", "selectiveShader") },
+            new OffEffect { type = typeof(ContrastEnhance), shaderFields = new[] { "blurShader2", "compositeShader2" },
+                            texts = effect => ShaderTexts(effect, "compositeShader2", "blurShader2") },
+            new OffEffect { type = typeof(Crease), shaderFields = new[] { "creaseBlurShader", "depthFetchShader", "creaseApplyShader" },
+                            texts = effect => ShaderTexts(effect, "creaseBlurShader", "depthFetchShader", "creaseApplyShader") },
+            new OffEffect { type = typeof(EdgeDetectEffectNormals), shaderFields = new[] { "edgeShader" },
+                            texts = effect => ShaderTexts(effect, "edgeShader") },
+            new OffEffect { type = typeof(Fisheye), shaderFields = new[] { "fisheyeShader" },
+                            texts = effect => ShaderTexts(effect, "fisheyeShader") },
         };
 
         static string[] BloomTexts(BloomAndLensFlares effect)

@@ -156,7 +156,11 @@ void ExpectEffectsProbeLines(const std::string& output)
                     {"SSAOEffect", false},
                     {"AntialiasingAsPostEffect", false},
                     {"BloomAndLensFlares", false},
-                    {"ColorCorrectionCurves", false}};
+                    {"ColorCorrectionCurves", false},
+                    {"ContrastEnhance", false},
+                    {"Crease", false},
+                    {"EdgeDetectEffectNormals", false},
+                    {"Fisheye", false}};
     size_t at = output.find("Crate: resting at y ");
     for (const auto& expected : kEffects)
     {
@@ -177,7 +181,7 @@ void ExpectEffectsProbeLines(const std::string& output)
         else
             EXPECT_EQ(changed, 0);
     }
-    EXPECT_NE(output.find("EffectsProbe: done, 4 on, 11 off\n", at), std::string::npos) << output;
+    EXPECT_NE(output.find("EffectsProbe: done, 4 on, 15 off\n", at), std::string::npos) << output;
     // The second generation's effects say why they turn off: each unsupported shader in the order
     // of the effect's resource check, then the turn-off.
     const struct
@@ -190,6 +194,10 @@ void ExpectEffectsProbeLines(const std::string& output)
          {"screenBlendShader", "lensFlareShader", "vignetteShader", "separableBlurShader",
           "addShader", "streakShader", "brightPassShader"}},
         {"ColorCorrectionCurves", {"curvesShader", "depthCurvesShader", "selectiveShader"}},
+        {"ContrastEnhance", {"compositeShader2", "blurShader2"}},
+        {"Crease", {"creaseBlurShader", "depthFetchShader", "creaseApplyShader"}},
+        {"EdgeDetectEffectNormals", {"edgeShader"}},
+        {"Fisheye", {"fisheyeShader"}},
     };
     std::vector<std::string> turnedOff;
     for (const auto& off : kTurnedOff)
