@@ -62,6 +62,8 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Terrain/Tree.h"
+#include "Runtime/Terrain/Wind.h"
 #include "Tests/Runtime/BaseClasses/ObjectTransfers.h"
 #include "Tests/Runtime/Serialize/SerializeTestSupport.h"
 #include "Tests/Support/Core/LogCapture.h"
@@ -1156,6 +1158,39 @@ level First
     ASSERT_NE(settings, nullptr);
     ASSERT_NE(settings->GetSkyboxMaterial(), nullptr);
     EXPECT_STREQ(settings->GetSkyboxMaterial()->GetName(), "Night sky");
+}
+
+TEST_F(DataFolderBuilderTest, WindZonesAndTreesAreWrittenByTheirStoredFieldNames)
+{
+    ASSERT_EQ(Build(R"(
+level First
+    gameobject Wind
+        WindZone
+            m_Mode = 1
+            m_Radius = 12
+            m_WindMain = 2
+            m_WindTurbulence = 0.25
+            m_WindPulseMagnitude = 0.75
+            m_WindPulseFrequency = 0.5
+    gameobject Oak
+        Tree
+)"),
+              std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+    WindZone* zone = Load<WindZone>("mainData", kFirstLevelObject + 2);
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->GetMode(), 1);
+    EXPECT_EQ(zone->GetRadius(), 12.0F);
+    EXPECT_EQ(zone->GetWindMain(), 2.0F);
+    EXPECT_EQ(zone->GetWindTurbulence(), 0.25F);
+    EXPECT_EQ(zone->GetWindPulseMagnitude(), 0.75F);
+    EXPECT_EQ(zone->GetWindPulseFrequency(), 0.5F);
+    EXPECT_NE(Load<Tree>("mainData", kFirstLevelObject + 5), nullptr);
+
+    EXPECT_EQ(Build("level First\n    gameobject Wind\n        WindZone\n            m_Speed = "
+                    "3\n    gameobject Oak\n        Tree\n            m_Data = 1\n"),
+              (std::vector<std::string>{"test:4: WindZone has no stored field \"m_Speed\"",
+                                        "test:7: Tree has no stored field \"m_Data\""}));
 }
 
 TEST_F(DataFolderBuilderTest, OcclusionPortalsAndAreasKeepTheirFields)
