@@ -53,6 +53,12 @@ public partial class Loader : Bs
         _Loader = this;
     }
 
+    // The loader, its timers and the requests they poll outlive every level load.
+    void Start()
+    {
+        DontDestroyOnLoad(transform.root.gameObject);
+    }
+
     void Update()
     {
         timer.Update();

@@ -15,6 +15,8 @@ namespace VektuTests.GameBase
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void UseScreen(int width, int height);
         [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool SurvivesLevelLoads(VektuEngine.Object target);
+        [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void UsePhysicsManager();
         // An engine network manager for the scripts, until EndNetwork.
         [MethodImpl(MethodImplOptions.InternalCall)]

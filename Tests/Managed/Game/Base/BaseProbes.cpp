@@ -1,7 +1,8 @@
 // The script manager of the game base's tests and the native sides of
 // VektuTests.GameBase.BaseProbe: the game's scripts registered as the main data file lists them,
-// the console, the device's screen, the physics manager, an engine network manager for one test,
-// and the realtime server in the test's process on a free 127.0.0.1 port.
+// the console, whether an object survives level loads, the device's screen, the physics manager, an
+// engine network manager for one test, and the realtime server in the test's process on a free
+// 127.0.0.1 port.
 #include "Platform/NetKit/NetClock.h"
 #include "PlatformDependent/zIzedoRadiru/ScreenManagerIPhone.h"
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -9,6 +10,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/Reference.h"
@@ -45,6 +47,11 @@ void UseScreen(int32_t width, int32_t height)
     if (GetScreenManagerPtr() == nullptr)
         ExchangeScreenManager(VEKTU_NEW(ScreenManagerIPhone, kMemDefault)());
     GetScreenManager().SetupScreenManagerEditor(width, height);
+}
+
+MonoBoolean SurvivesLevelLoads(MonoObject* target)
+{
+    return gLoadLevel.GetDontDestroyOnLoadSet().count(GetScriptingObjectInstanceID(target)) != 0;
 }
 
 void BeginNetwork()
@@ -125,6 +132,7 @@ VEKTU_TEST_PROBE_REGISTRAR(GameBase, BaseProbe, EndConsole, EndManagedConsoleCap
 VEKTU_PROBE_REGISTRAR(RegisterRuntimeScript)
 VEKTU_PROBE_REGISTRAR(UseScreen)
 VEKTU_TEST_PROBE_REGISTRAR(GameBase, BaseProbe, UsePhysicsManager, UsePhysicsManagerForTests)
+VEKTU_PROBE_REGISTRAR(SurvivesLevelLoads)
 VEKTU_PROBE_REGISTRAR(BeginNetwork)
 VEKTU_PROBE_REGISTRAR(EndNetwork)
 VEKTU_PROBE_REGISTRAR(PumpNetwork)
@@ -141,6 +149,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GameBase_BaseProbe_RegisterRuntimeScript,
     Register_VektuTests_GameBase_BaseProbe_UseScreen,
     Register_VektuTests_GameBase_BaseProbe_UsePhysicsManager,
+    Register_VektuTests_GameBase_BaseProbe_SurvivesLevelLoads,
     Register_VektuTests_GameBase_BaseProbe_BeginNetwork,
     Register_VektuTests_GameBase_BaseProbe_EndNetwork,
     Register_VektuTests_GameBase_BaseProbe_PumpNetwork,

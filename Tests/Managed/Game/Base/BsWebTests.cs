@@ -188,6 +188,17 @@ namespace GameBaseTests
             });
         }
 
+        // The timer that polls the requests belongs to the loader, which level loads keep.
+        [Test]
+        public void TheLoaderThatPollsTheRequestsOutlivesLevelLoads()
+        {
+            WithLoader(() => {
+                Assert.IsFalse(BaseProbe.SurvivesLevelLoads(holder));
+                loader.SendMessage("Start", SendMessageOptions.ReceiverExpected);
+                Assert.IsTrue(BaseProbe.SurvivesLevelLoads(holder));
+            });
+        }
+
         [Test]
         public void AClickIsReportedOnlyWhileTheAccountAsks()
         {
