@@ -1,4 +1,4 @@
-#include "Tests/Tools/DataBuilder/Demo/DemoDataFolder.h"
+#include "Tests/Support/Demo/DemoDataFolder.h"
 
 #include "Tests/Support/Core/PlayerRun.h"
 

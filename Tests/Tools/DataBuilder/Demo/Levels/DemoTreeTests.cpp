@@ -13,9 +13,9 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/Tree.h"
 #include "Runtime/Terrain/Wind.h"
+#include "Tests/Support/Demo/DemoLevelLoading.h"
 #include "Tests/Support/Runtime/HeadlessGfxDevice.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
-#include "Tests/Tools/DataBuilder/Demo/DemoLevelLoading.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Tests/Support/Demo/DemoDataFolder.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
-#include "Tests/Tools/DataBuilder/Demo/DemoDataFolder.h"
 
 #include <gtest/gtest.h>
 #include <memory>

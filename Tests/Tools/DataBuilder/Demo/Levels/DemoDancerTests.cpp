@@ -8,10 +8,10 @@
 #include "Tests/Support/Core/PlayerRun.h"
 #include "Tests/Support/Core/ScopedEnvironment.h"
 #include "Tests/Support/Core/TemporaryFolder.h"
+#include "Tests/Support/Demo/DemoDataFolder.h"
+#include "Tests/Support/Demo/DemoLevelLoading.h"
 #include "Tests/Support/Runtime/HeadlessGfxDevice.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
-#include "Tests/Tools/DataBuilder/Demo/DemoDataFolder.h"
-#include "Tests/Tools/DataBuilder/Demo/DemoLevelLoading.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Tests/Tools/DataBuilder/Demo/DemoLevelLoading.h"
+#include "Tests/Support/Demo/DemoLevelLoading.h"
 
 #include "External/shadeform/Library/shadeform.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -10,9 +10,9 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Tests/Support/Demo/DemoDataFolder.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
-#include "Tests/Tools/DataBuilder/Demo/DemoDataFolder.h"
 
 #include <gtest/gtest.h>
 

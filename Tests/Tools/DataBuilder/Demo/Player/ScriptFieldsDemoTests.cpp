@@ -2,7 +2,7 @@
 // description sets: each script sees its values when it wakes and finds the resources by path.
 #include "Tests/Support/Core/PlayerRun.h"
 #include "Tests/Support/Core/TemporaryFolder.h"
-#include "Tests/Tools/DataBuilder/Demo/DemoDataFolder.h"
+#include "Tests/Support/Demo/DemoDataFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Tests/Support/Demo/DemoDataFolder.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
-#include "Tests/Tools/DataBuilder/Demo/DemoDataFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "Tests/Support/Core/PlayerRun.h"
 #include "Tests/Support/Core/ScopedEnvironment.h"
 #include "Tests/Support/Core/TemporaryFolder.h"
-#include "Tests/Tools/DataBuilder/Demo/DemoDataFolder.h"
+#include "Tests/Support/Demo/DemoDataFolder.h"
 
 #include <gtest/gtest.h>
 

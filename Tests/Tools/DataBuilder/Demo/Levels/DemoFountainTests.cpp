@@ -6,9 +6,9 @@
 #include "Runtime/Filters/Particles/WorldParticleCollider.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Tests/Support/Demo/DemoLevelLoading.h"
 #include "Tests/Support/Runtime/HeadlessGfxDevice.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
-#include "Tests/Tools/DataBuilder/Demo/DemoLevelLoading.h"
 
 #include <gtest/gtest.h>
 

@@ -23,10 +23,10 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Tests/Support/Core/PlayerRun.h"
+#include "Tests/Support/Demo/DemoLevelLoading.h"
 #include "Tests/Support/Runtime/HeadlessGfxDevice.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
-#include "Tests/Tools/DataBuilder/Demo/DemoLevelLoading.h"
 
 #include <gtest/gtest.h>
 
