@@ -215,6 +215,8 @@ namespace ImageEffectTests
                             texts = effect => ShaderTexts(effect, "edgeShader") },
             new OffEffect { type = typeof(Fisheye), shaderFields = new[] { "fisheyeShader" },
                             texts = effect => ShaderTexts(effect, "fisheyeShader") },
+            new OffEffect { type = typeof(GlobalFog), shaderFields = new[] { "fogShader" },
+                            texts = effect => ShaderTexts(effect, "fogShader") },
         };
 
         static string[] BloomTexts(BloomAndLensFlares effect)

@@ -160,7 +160,8 @@ void ExpectEffectsProbeLines(const std::string& output)
                     {"ContrastEnhance", false},
                     {"Crease", false},
                     {"EdgeDetectEffectNormals", false},
-                    {"Fisheye", false}};
+                    {"Fisheye", false},
+                    {"GlobalFog", false}};
     size_t at = output.find("Crate: resting at y ");
     for (const auto& expected : kEffects)
     {
@@ -181,7 +182,7 @@ void ExpectEffectsProbeLines(const std::string& output)
         else
             EXPECT_EQ(changed, 0);
     }
-    EXPECT_NE(output.find("EffectsProbe: done, 4 on, 15 off\n", at), std::string::npos) << output;
+    EXPECT_NE(output.find("EffectsProbe: done, 4 on, 16 off\n", at), std::string::npos) << output;
     // The second generation's effects say why they turn off: each unsupported shader in the order
     // of the effect's resource check, then the turn-off.
     const struct
@@ -198,6 +199,7 @@ void ExpectEffectsProbeLines(const std::string& output)
         {"Crease", {"creaseBlurShader", "depthFetchShader", "creaseApplyShader"}},
         {"EdgeDetectEffectNormals", {"edgeShader"}},
         {"Fisheye", {"fisheyeShader"}},
+        {"GlobalFog", {"fogShader"}},
     };
     std::vector<std::string> turnedOff;
     for (const auto& off : kTurnedOff)
