@@ -1,0 +1,40 @@
+// The script manager for the terrain script classes' tests, and their registered names.
+#include "Tests/Support/Runtime/RegisteredMembersForTests.h"
+#include "Tests/Support/Runtime/ScriptManagerForTests.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+testing::Environment* const kScriptManager =
+    testing::AddGlobalTestEnvironment(new ScriptManagerTestEnvironment);
+
+struct ClassNames
+{
+    const char* className;
+    std::vector<const char*> members;
+};
+
+TEST(TerrainBindingsTest, EveryTerrainNameIsRegisteredOnce)
+{
+    const ClassNames classes[] = {
+        {"WindZone",
+         {"get_mode", "set_mode", "get_radius", "set_radius", "get_windMain", "set_windMain",
+          "get_windTurbulence", "set_windTurbulence", "get_windPulseMagnitude",
+          "set_windPulseMagnitude", "get_windPulseFrequency", "set_windPulseFrequency"}},
+        {"Tree", {"get_data", "set_data"}},
+    };
+    for (const ClassNames& names : classes)
+    {
+        const std::map<std::string, int> members = RegisteredMembers(names.className);
+        EXPECT_EQ(RegistrationCount(members), names.members.size()) << names.className;
+        EXPECT_EQ(members.size(), names.members.size()) << names.className;
+        for (const char* member : names.members)
+            EXPECT_EQ(members.count(member), 1u)
+                << "VektuEngine." << names.className << "::" << member;
+    }
+}
+} // namespace
