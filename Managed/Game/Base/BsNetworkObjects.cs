@@ -46,7 +46,7 @@ public partial class Bs
             networkGroups[free] = false;
             return null;
         }
-        made.GetComponent<NetworkView>().RPC("SetGroup", RPCMode.AllPeers, free);
+        made.GetComponent<NetworkView>().RPC(nameof(SetGroup), RPCMode.AllPeers, free);
         return made;
     }
 
@@ -55,7 +55,7 @@ public partial class Bs
         if (EnableLogging)
             Debug.Log("NetworkDestroy " + cachedGameObject.name);
         if (vektu)
-            cachedNetworkView.RPC("Destroy", RPCMode.AllPeersBuffered);
+            cachedNetworkView.RPC(nameof(Destroy), RPCMode.AllPeersBuffered);
         else
             ParleyNetwork.Destroy(cachedGameObject);
     }
@@ -100,7 +100,7 @@ public partial class Bs
     public void OnPlayerConnected(NetworkPlayer player)
     {
         if (Network.isServer && cachedNetworkView != null)
-            cachedNetworkView.RPC("SetGroup", player, cachedNetworkView.group);
+            cachedNetworkView.RPC(nameof(SetGroup), player, cachedNetworkView.group);
         lastNetworkPlayer = player;
         OnPlConnected();
     }

@@ -31,8 +31,8 @@ public static class RemoteCallRules
     {
         NetworkView.remoteCallFilter = Check;
         NetworkingPeer.remoteCallFilter = Check;
-        Add(typeof(Bs), "SetGroup", RemoteCallRule.OwnerOrMaster, CheckGroup);
-        Add(typeof(Bs), "Destroy", RemoteCallRule.OwnerOrMaster, CheckNoArguments);
+        Add(typeof(Bs), nameof(Bs.SetGroup), RemoteCallRule.OwnerOrMaster, CheckGroup);
+        Add(typeof(Bs), nameof(Bs.Destroy), RemoteCallRule.OwnerOrMaster, CheckNoArguments);
     }
 
     public static void Add(Type type, string method, RemoteCallRule who)
