@@ -217,6 +217,8 @@ namespace ImageEffectTests
                             texts = effect => ShaderTexts(effect, "fisheyeShader") },
             new OffEffect { type = typeof(GlobalFog), shaderFields = new[] { "fogShader" },
                             texts = effect => ShaderTexts(effect, "fogShader") },
+            new OffEffect { type = typeof(DepthOfFieldScatter), shaderFields = new[] { "scatterShader" },
+                            texts = effect => ShaderTexts(effect, "scatterShader") },
         };
 
         static string[] BloomTexts(BloomAndLensFlares effect)

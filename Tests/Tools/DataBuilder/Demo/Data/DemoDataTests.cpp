@@ -161,7 +161,8 @@ void ExpectEffectsProbeLines(const std::string& output)
                     {"Crease", false},
                     {"EdgeDetectEffectNormals", false},
                     {"Fisheye", false},
-                    {"GlobalFog", false}};
+                    {"GlobalFog", false},
+                    {"DepthOfFieldScatter", false}};
     size_t at = output.find("Crate: resting at y ");
     for (const auto& expected : kEffects)
     {
@@ -182,7 +183,7 @@ void ExpectEffectsProbeLines(const std::string& output)
         else
             EXPECT_EQ(changed, 0);
     }
-    EXPECT_NE(output.find("EffectsProbe: done, 4 on, 16 off\n", at), std::string::npos) << output;
+    EXPECT_NE(output.find("EffectsProbe: done, 4 on, 17 off\n", at), std::string::npos) << output;
     // The second generation's effects say why they turn off: each unsupported shader in the order
     // of the effect's resource check, then the turn-off.
     const struct
@@ -200,6 +201,7 @@ void ExpectEffectsProbeLines(const std::string& output)
         {"EdgeDetectEffectNormals", {"edgeShader"}},
         {"Fisheye", {"fisheyeShader"}},
         {"GlobalFog", {"fogShader"}},
+        {"DepthOfFieldScatter", {"scatterShader"}},
     };
     std::vector<std::string> turnedOff;
     for (const auto& off : kTurnedOff)
