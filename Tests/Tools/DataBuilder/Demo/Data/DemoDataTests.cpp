@@ -299,6 +299,8 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
          "Spawner: instantiated 2 of \"Crate\" with speed 3.5 from resources\n",
          "Crate: OnCollisionEnter Platform\n",
          "Crate: resting at y ",
+         "Navigator: path of 5 corners, status 0\n",
+         "Navigator: at ",
          "Parley demo: no server, skipped\n",
          "Quitter: Awake in level Second\n",
          "Titler: \"Vektu Demo\" in font \"Arial\" is 4.90 x 0.95 m; has A True, has "
@@ -385,6 +387,21 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
     const size_t rest = run.output.find("Crate: resting at y ");
     ASSERT_NE(rest, std::string::npos) << run.output;
     EXPECT_NEAR(std::stof(run.output.substr(rest + 20)), 0.0F, 0.03F) << run.output;
+    // A second and a half in, the navigator's agent walks past the wall's end, at z = 2.5 with
+    // the walkable radius, about 5 m short of its goal. Its path has a fifth corner where the
+    // corridor crosses the tile corner at (2, 2).
+    const size_t navigator = run.output.find("Navigator: at ");
+    ASSERT_NE(navigator, std::string::npos) << run.output;
+    float x = 0, y = 0, z = 0, remaining = 0;
+    ASSERT_EQ(sscanf(run.output.c_str() + navigator, "Navigator: at %f %f %f, remaining %f m", &x,
+                     &y, &z, &remaining),
+              4)
+        << run.output;
+    EXPECT_GT(x, -1.0F);
+    EXPECT_LT(x, 1.0F);
+    EXPECT_NEAR(y, 0.0F, 0.01F);
+    EXPECT_NEAR(z, 2.5F, 0.4F);
+    EXPECT_NEAR(remaining, 5.0F, 0.6F);
     ExpectTerrainProbeLines(run.output);
     EXPECT_EQ(run.output.find("-> applicationWillTerminate()"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;

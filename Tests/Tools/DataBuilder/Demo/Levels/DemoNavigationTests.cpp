@@ -1,6 +1,9 @@
-// The navigation level's baked mesh, read back from the built demo.
+// The navigation level's baked mesh and its navigator's agent, read back from the built demo.
 #include "External/Walkmesh/NavMeshQueryFilter.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/NavMesh/NavMesh.h"
+#include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Tests/Support/Demo/DemoLevelLoading.h"
 #include "Tests/Support/Runtime/HeadlessGfxDevice.h"
@@ -45,5 +48,21 @@ TEST_F(DemoNavigationTest, ThePathAcrossTheLevelGoesRoundTheWall)
     for (int i = 1; i < count - 1; ++i)
         passesAnEnd |= corners[i].z >= 2.4F || corners[i].z <= -3.4F;
     EXPECT_TRUE(passesAnEnd);
+}
+
+TEST_F(DemoNavigationTest, TheNavigatorsAgentJoinsTheLevelsMeshWithTheDefaults)
+{
+    Vektu::GameObject* navigator = FindLoadedGameObject("Navigator");
+    ASSERT_NE(navigator, nullptr);
+    NavMeshAgent* agent = navigator->QueryComponentT<NavMeshAgent>();
+    ASSERT_NE(agent, nullptr);
+    EXPECT_EQ(navigator->GetComponentT<Transform>().GetPosition(), Vector3f(-4, 0, 0));
+    EXPECT_EQ(agent->GetRadius(), 0.5F);
+    EXPECT_EQ(agent->GetSpeed(), 3.5F);
+    EXPECT_EQ(agent->GetObstacleAvoidanceType(), 4);
+    EXPECT_EQ(agent->GetWalkableMask(), 0xFFFFFFFFU);
+    // The level's settings set the crowd up before its objects woke.
+    ASSERT_TRUE(agent->IsPlaced());
+    EXPECT_EQ(agent->GetDestination(), Vector3f(-4, 0, 0));
 }
 } // namespace
