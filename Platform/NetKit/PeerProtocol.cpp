@@ -40,8 +40,9 @@ bool OpenControl(const uint8_t* data, uint32_t length, uint32_t expectedLength, 
 
 bool IsRemoteMessageNumber(uint8_t number)
 {
-    return number == kMessageRPC || number == kMessageTimestamp || (number >= 69 && number <= 74) ||
-           (number >= 75 && number <= 80) || number == 108 || number >= kMessageFirstOwner;
+    return number == kMessageRPC || number == kMessageTimestamp || (number >= 68 && number <= 74) ||
+           (number >= 75 && number <= 80) || number == 107 || number == 108 ||
+           number >= kMessageFirstOwner;
 }
 
 PasswordProof MakePasswordProof(const std::string& password, const ConnectionChallenge& challenge,

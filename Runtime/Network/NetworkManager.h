@@ -188,6 +188,8 @@ public:
     NetKit::SystemAddress GetConnTesterAddress() const { return m_ConnTesterID; }
     void SetConnTesterAddress(NetKit::SystemAddress address);
     int TestConnection(bool forceNATType, bool forceTest);
+    // Null until a test or a tester address needed it.
+    const ConnectionTester* GetConnectionTester() const { return m_ConnTester.get(); }
     NetKit::Peer* GetPeer() { return m_Peer.get(); }
     void RegisterRPC(const char* name, NetKit::RPCFunction function);
     NetKit::SystemAddress GetServerAddress() const { return m_ServerAddress; }

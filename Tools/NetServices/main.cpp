@@ -1,13 +1,16 @@
-// vektu-net-services --master-server PORT [--redirect HOST:PORT,HOST:PORT] [--message TEXT]
-// [--lifetime SECONDS]: a master server on 127.0.0.1 (port 0: a free one) until the lifetime
-// (300 s by default) ends or SIGTERM comes.
+// vektu-net-services [--master-server PORT [--redirect HOST:PORT,HOST:PORT] [--message TEXT]]
+// [--connection-tester PORT [--nat-type N] [--tester-refuses]] [--lifetime SECONDS]: the
+// services asked for on 127.0.0.1 (port 0: a free one), together in one process, until the
+// lifetime (300 s by default) ends or SIGTERM comes.
 #include "Platform/NetKit/NetClock.h"
+#include "Tools/NetServices/ConnectionTesterService.h"
 #include "Tools/NetServices/MasterServerService.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace
@@ -21,8 +24,10 @@ void OnTerminate(int)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: vektu-net-services --master-server PORT [--redirect "
-                         "HOST:PORT,HOST:PORT] [--message TEXT] [--lifetime SECONDS]\n");
+    std::fprintf(stderr,
+                 "usage: vektu-net-services [--master-server PORT [--redirect "
+                 "HOST:PORT,HOST:PORT] [--message TEXT]] [--connection-tester PORT [--nat-type "
+                 "N] [--tester-refuses]] [--lifetime SECONDS]\n");
     return 2;
 }
 
@@ -40,49 +45,94 @@ bool ParseRedirect(const std::string& text, MasterServerService::Options& option
            options.redirectMaster.SetBinaryAddress(text.substr(0, comma).c_str()) &&
            options.redirectFacilitator.SetBinaryAddress(text.substr(comma + 1).c_str());
 }
-} // namespace
 
-int main(int argc, char** argv)
+struct Settings
 {
-    MasterServerService::Options options;
     bool master = false;
+    MasterServerService::Options masterOptions;
+    bool tester = false;
+    ConnectionTesterService::Options testerOptions;
     long lifetime = 300;
+};
+
+// False on an unknown option or a bad value.
+bool ParseArguments(int argc, char** argv, Settings& settings)
+{
     for (int i = 1; i < argc; ++i)
     {
         const std::string option = argv[i];
+        if (option == "--tester-refuses")
+        {
+            settings.testerOptions.refuses = true;
+            continue;
+        }
         if (i + 1 >= argc)
-            return Usage();
+            return false;
         const char* value = argv[++i];
         long number = 0;
         if (option == "--master-server" && ParseNumber(value, 0, 65535, number))
         {
-            master = true;
-            options.port = static_cast<uint16_t>(number);
+            settings.master = true;
+            settings.masterOptions.port = static_cast<uint16_t>(number);
         }
-        else if (option == "--redirect" && ParseRedirect(value, options))
-            options.redirect = true;
+        else if (option == "--redirect" && ParseRedirect(value, settings.masterOptions))
+            settings.masterOptions.redirect = true;
         else if (option == "--message")
-            options.message = value;
+            settings.masterOptions.message = value;
+        else if (option == "--connection-tester" && ParseNumber(value, 0, 65535, number))
+        {
+            settings.tester = true;
+            settings.testerOptions.port = static_cast<uint16_t>(number);
+        }
+        else if (option == "--nat-type" && ParseNumber(value, 0, 255, number))
+            settings.testerOptions.natType = static_cast<uint8_t>(number);
         else if (option == "--lifetime" && ParseNumber(value, 1, 86400, number))
-            lifetime = number;
+            settings.lifetime = number;
         else
-            return Usage();
+            return false;
     }
-    if (!master)
+    return settings.master || settings.tester;
+}
+
+bool Announce(bool started, const char* name, uint16_t askedPort, uint16_t port)
+{
+    if (!started)
+    {
+        std::fprintf(stderr, "vektu-net-services: cannot bind the %s to 127.0.0.1:%u\n", name,
+                     askedPort);
+        return false;
+    }
+    std::printf("%s listening on 127.0.0.1:%u\n", name, port);
+    std::fflush(stdout);
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Settings settings;
+    if (!ParseArguments(argc, argv, settings))
         return Usage();
     std::signal(SIGTERM, &OnTerminate);
     std::signal(SIGINT, &OnTerminate);
-    MasterServerService service(options);
-    if (!service.Start())
+    std::unique_ptr<MasterServerService> master;
+    if (settings.master)
     {
-        std::fprintf(stderr, "vektu-net-services: cannot bind 127.0.0.1:%u\n", options.port);
-        return 1;
+        master = std::make_unique<MasterServerService>(settings.masterOptions);
+        const bool started = master->Start();
+        if (!Announce(started, "master server", settings.masterOptions.port, master->Port()))
+            return 1;
     }
-    std::printf("master server listening on 127.0.0.1:%u\n", service.Port());
-    std::fflush(stdout);
-    const uint64_t end = NetKit::GetTime() + static_cast<uint64_t>(lifetime) * 1000;
+    std::unique_ptr<ConnectionTesterService> tester;
+    if (settings.tester)
+    {
+        tester = std::make_unique<ConnectionTesterService>(settings.testerOptions);
+        const bool started = tester->Start();
+        if (!Announce(started, "connection tester", settings.testerOptions.port, tester->Port()))
+            return 1;
+    }
+    const uint64_t end = NetKit::GetTime() + static_cast<uint64_t>(settings.lifetime) * 1000;
     while (g_Stop == 0 && NetKit::GetTime() < end)
         NetKit::Sleep(50);
-    service.Stop();
     return 0;
 }

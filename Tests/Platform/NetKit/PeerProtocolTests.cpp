@@ -148,9 +148,10 @@ TEST(PeerProtocolTest, OnlyRemoteNumbersMayComeFromAnotherPeer)
         uint8_t number;
         bool remote;
     } cases[] = {
-        {0, false},  {11, true},  {14, false},  {17, false}, {20, false}, {23, false}, {27, true},
-        {28, false}, {69, true},  {74, true},   {75, true},  {77, true},  {78, true},  {81, false},
-        {80, true},  {108, true}, {126, false}, {127, true}, {255, true},
+        {0, false},  {11, true},  {14, false}, {17, false},  {20, false},  {23, false},
+        {27, true},  {28, false}, {69, true},  {74, true},   {75, true},   {77, true},
+        {78, true},  {81, false}, {80, true},  {108, true},  {126, false}, {127, true},
+        {255, true}, {67, false}, {68, true},  {106, false}, {107, true},  {109, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.remote, IsRemoteMessageNumber(c.number)) << int(c.number);

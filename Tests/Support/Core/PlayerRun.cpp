@@ -2,10 +2,17 @@
 
 #include "Tests/Support/Core/ScopedEnvironment.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -109,4 +116,41 @@ testing::AssertionResult PrintedInOrder(const std::string& output,
         position = found + line.size();
     }
     return testing::AssertionSuccess();
+}
+
+std::string PlayerFolderForTests()
+{
+    return std::filesystem::absolute(GetBuildFolderForTests() + "/bin");
+}
+
+int FreeUdpPortForTests()
+{
+    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    int port = 0;
+    if (bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    close(probe);
+    return port;
+}
+
+bool AwaitPlayerLine(ToolProcess& player, const std::string& start, std::string& transcript)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              deadline - std::chrono::steady_clock::now())
+                                              .count());
+        const std::string line = player.ReadLine(std::max(left, 1));
+        transcript += line + "\n";
+        if (line.rfind(start, 0) == 0)
+            return true;
+    }
+    ADD_FAILURE() << "missing \"" << start << "\" in:\n" << transcript;
+    return false;
 }

@@ -31,6 +31,13 @@ RunPlayersForTests(const std::string& bundleFolder,
 // may signal; killed when it goes, unless it ended.
 std::unique_ptr<ToolProcess> StartPlayerForTests(const std::string& bundleFolder,
                                                  const std::vector<std::string>& environment);
+// The folder of build/bin/vektu-player, which holds the demo's "Data".
+std::string PlayerFolderForTests();
+// A UDP port of 127.0.0.1 that was free a moment ago; 0 when none could be bound.
+int FreeUdpPortForTests();
+// Reads the player's lines until one that begins with the text; everything read goes into the
+// transcript. False, with a failure, when the player ends or a minute passes first.
+bool AwaitPlayerLine(ToolProcess& player, const std::string& start, std::string& transcript);
 // Whether every line appears in the output, each after the one before it.
 testing::AssertionResult PrintedInOrder(const std::string& output,
                                         const std::vector<std::string>& lines);

@@ -6,6 +6,7 @@
 #include "Tests/Runtime/BaseClasses/ObjectTransfers.h"
 #include "Tests/Runtime/Network/NetworkManager/NetworkTestSupport.h"
 #include "Tests/Support/Core/LogCapture.h"
+#include "Tests/Support/Core/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -283,6 +284,8 @@ TEST_F(NetworkManagerTest, ApplicationQuitResetsTheServicesOnlyWhenQuitting)
     EXPECT_FALSE(manager->GetUseProxy());
     EXPECT_EQ(manager->GetMinimumAllocatableViewIDs(), 100);
     EXPECT_EQ(manager->GetFacilitatorAddress(false), NetKit::SystemAddress(0, 50005));
+    // The stored result is gone: a device behind NAT starts a new test, which is undetermined.
+    ScopedEnvironment addresses("VEKTU_NET_ADDRESSES", "192.168.1.7");
     EXPECT_EQ(manager->TestConnection(false, false), -1);
     SetManagerPtrInContext(ManagerContext::kInputManager, nullptr);
     DestroySingleObject(input);

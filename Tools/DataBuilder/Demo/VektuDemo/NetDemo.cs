@@ -29,6 +29,34 @@ namespace VektuDemo
             get { return Environment.GetEnvironmentVariable("VEKTU_DEMO_NET_PASSWORD") ?? ""; }
         }
 
+        // VEKTU_DEMO_NET_SYNC=unreliable: the client's walker streams its transform unreliably
+        // rather than reliably in delta mode.
+        public static bool unreliable
+        {
+            get { return Environment.GetEnvironmentVariable("VEKTU_DEMO_NET_SYNC") == "unreliable"; }
+        }
+
+        // VEKTU_DEMO_NET_EXTRA_GROUP: the group of a second walker the client instantiates beside
+        // the first (which is in group 0), as far along z as the group's number; -1, none.
+        public static int extraWalkerGroup
+        {
+            get { return Group("VEKTU_DEMO_NET_EXTRA_GROUP"); }
+        }
+
+        // VEKTU_DEMO_NET_IGNORED_GROUP: the group the server receives nothing of from its
+        // players; -1, none.
+        public static int ignoredGroup
+        {
+            get { return Group("VEKTU_DEMO_NET_IGNORED_GROUP"); }
+        }
+
+        static int Group(string variable)
+        {
+            int group;
+            string text = Environment.GetEnvironmentVariable(variable);
+            return int.TryParse(text, out group) && group >= 0 && group < 32 ? group : -1;
+        }
+
         // "host:port" of a master server the server registers with and the client finds it
         // through; empty when the client connects to the port directly.
         public static string masterServer
@@ -47,6 +75,12 @@ namespace VektuDemo
         const float RequestEverySeconds = 0.5f;
 
         public GameObject walker;
+        public GameObject unreliableWalker;
+
+        // Set once the server is leaving, whose walkers then go with the level.
+        public static bool quitting;
+
+        bool m_QuitNextFrame;
 
         bool m_Searching;
         float m_LastRequest;
@@ -120,6 +154,14 @@ namespace VektuDemo
         // The server may not have registered yet: the client asks again until it lists the game.
         void Update()
         {
+            // A frame after its player left: what the player destroyed just before it left goes
+            // at the end of the frame that heard of it, while the server still plays.
+            if (m_QuitNextFrame)
+            {
+                quitting = true;
+                Application.Quit();
+                return;
+            }
             if (m_Searching && Time.time - m_LastRequest > RequestEverySeconds)
                 RequestHosts();
         }
@@ -148,7 +190,23 @@ namespace VektuDemo
         void OnConnectedToServer()
         {
             Debug.Log("NetDemo client: connected as player " + Network.player);
-            Network.Instantiate(walker, Vector3.zero, Quaternion.identity, 0);
+            GameObject kind = NetDemoSettings.unreliable ? unreliableWalker : walker;
+            Network.Instantiate(kind, Vector3.zero, Quaternion.identity, 0);
+            int extra = NetDemoSettings.extraWalkerGroup;
+            if (extra < 0)
+                return;
+            // Its place tells it apart on the server.
+            Network.Instantiate(kind, new Vector3(0, 0, extra), Quaternion.identity, extra);
+            Debug.Log("NetDemo client: instantiated a second walker in group " + extra + " at z=" + extra);
+        }
+
+        void OnPlayerConnected(NetworkPlayer player)
+        {
+            int ignored = NetDemoSettings.ignoredGroup;
+            if (ignored < 0)
+                return;
+            Network.SetReceivingEnabled(player, ignored, false);
+            Debug.Log("NetDemo server: receiving nothing of group " + ignored + " from player " + player);
         }
 
         // Its own leave and a lost server alike.
@@ -166,7 +224,7 @@ namespace VektuDemo
         void OnPlayerDisconnected(NetworkPlayer player)
         {
             Debug.Log("NetDemo server: player " + player + " left, quitting");
-            Application.Quit();
+            m_QuitNextFrame = true;
         }
 
         static void Fail(string message)

@@ -5,67 +5,21 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
-#include <filesystem>
 #include <memory>
-#include <netinet/in.h>
 #include <regex>
 #include <string>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace
 {
-// A UDP port of 127.0.0.1 that was free a moment ago.
-int FreePort()
-{
-    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    int port = 0;
-    if (bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    close(probe);
-    return port;
-}
-
-std::string PlayerFolder()
-{
-    return std::filesystem::absolute(GetBuildFolderForTests() + "/bin");
-}
-
-// Reads the player's lines until one that begins with the text; everything read goes into the
-// transcript. False when the player ends or a minute passes first.
-bool AwaitLine(ToolProcess& player, const std::string& start, std::string& transcript)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              deadline - std::chrono::steady_clock::now())
-                                              .count());
-        const std::string line = player.ReadLine(std::max(left, 1));
-        transcript += line + "\n";
-        if (line.rfind(start, 0) == 0)
-            return true;
-    }
-    ADD_FAILURE() << "missing \"" << start << "\" in:\n" << transcript;
-    return false;
-}
-
 TEST(NetworkEndToEndTest, TheServerSeesTheClientsWalkerAndBothQuit)
 {
-    const int port = FreePort();
+    const int port = FreeUdpPortForTests();
     ASSERT_NE(port, 0);
-    const std::string folder = std::filesystem::absolute(GetBuildFolderForTests() + "/bin");
+    const std::string folder = PlayerFolderForTests();
     const std::string portVariable = "VEKTU_DEMO_NET_PORT=" + std::to_string(port);
     const std::vector<PlayerRun> runs = RunPlayersForTests(
         folder, {{"VEKTU_DEMO_NET_ROLE=server", portVariable, "VEKTU_DEMO_NET_PASSWORD=it's me"},
@@ -107,9 +61,9 @@ TEST(NetworkEndToEndTest, AHostFoundThroughTheMasterServerIsJoined)
     ASSERT_TRUE(std::regex_match(line, listening,
                                  std::regex("master server listening on (127\\.0\\.0\\.1:[0-9]+)")))
         << line;
-    const int port = FreePort();
+    const int port = FreeUdpPortForTests();
     ASSERT_NE(port, 0);
-    const std::string folder = std::filesystem::absolute(GetBuildFolderForTests() + "/bin");
+    const std::string folder = PlayerFolderForTests();
     // The host advertises its loopback address, which the client then joins.
     const std::vector<std::string> common = {"VEKTU_DEMO_NET_PORT=" + std::to_string(port),
                                              "VEKTU_DEMO_NET_MASTER=" + listening[1].str(),
@@ -133,19 +87,21 @@ TEST(NetworkEndToEndTest, AHostFoundThroughTheMasterServerIsJoined)
 }
 TEST(NetworkEndToEndTest, AKilledClientIsLostAndTheServerQuits)
 {
-    const int port = FreePort();
+    const int port = FreeUdpPortForTests();
     ASSERT_NE(port, 0);
     const std::string portVariable = "VEKTU_DEMO_NET_PORT=" + std::to_string(port);
     std::unique_ptr<ToolProcess> client =
-        StartPlayerForTests(PlayerFolder(), {"VEKTU_DEMO_NET_ROLE=client", portVariable});
+        StartPlayerForTests(PlayerFolderForTests(), {"VEKTU_DEMO_NET_ROLE=client", portVariable});
     std::vector<PlayerRun> runs;
     std::thread server(
-        [&] {
-            runs =
-                RunPlayersForTests(PlayerFolder(), {{"VEKTU_DEMO_NET_ROLE=server", portVariable}});
+        [&]
+        {
+            runs = RunPlayersForTests(PlayerFolderForTests(),
+                                      {{"VEKTU_DEMO_NET_ROLE=server", portVariable}});
         });
     std::string transcript;
-    const bool connected = AwaitLine(*client, "NetDemo client: connected as player 1", transcript);
+    const bool connected =
+        AwaitPlayerLine(*client, "NetDemo client: connected as player 1", transcript);
     // Killed at once, the client says no goodbye: the server learns of it only when the connection
     // times out, and its walker never came to x = 1.
     client->Signal(SIGKILL);
@@ -161,18 +117,19 @@ TEST(NetworkEndToEndTest, AKilledClientIsLostAndTheServerQuits)
 
 TEST(NetworkEndToEndTest, AClientLosesAKilledServerAtTheTimeOut)
 {
-    const int port = FreePort();
+    const int port = FreeUdpPortForTests();
     ASSERT_NE(port, 0);
     const std::string portVariable = "VEKTU_DEMO_NET_PORT=" + std::to_string(port);
     std::unique_ptr<ToolProcess> server =
-        StartPlayerForTests(PlayerFolder(), {"VEKTU_DEMO_NET_ROLE=server", portVariable});
+        StartPlayerForTests(PlayerFolderForTests(), {"VEKTU_DEMO_NET_ROLE=server", portVariable});
     std::unique_ptr<ToolProcess> client =
-        StartPlayerForTests(PlayerFolder(), {"VEKTU_DEMO_NET_ROLE=client", portVariable});
+        StartPlayerForTests(PlayerFolderForTests(), {"VEKTU_DEMO_NET_ROLE=client", portVariable});
     std::string serverTranscript;
-    ASSERT_TRUE(AwaitLine(*server, "NetDemo server: player 1 walker arrived", serverTranscript));
+    ASSERT_TRUE(
+        AwaitPlayerLine(*server, "NetDemo server: player 1 walker arrived", serverTranscript));
     server->Signal(SIGKILL);
     std::string clientTranscript;
-    ASSERT_TRUE(AwaitLine(*client, "NetDemo client: disconnected (", clientTranscript));
+    ASSERT_TRUE(AwaitPlayerLine(*client, "NetDemo client: disconnected (", clientTranscript));
     EXPECT_NE(clientTranscript.find("NetDemo client: disconnected (ConnectionLost)\n"),
               std::string::npos)
         << clientTranscript;
@@ -181,20 +138,21 @@ TEST(NetworkEndToEndTest, AClientLosesAKilledServerAtTheTimeOut)
 
 TEST(NetworkEndToEndTest, ALateJoinerGetsTheBufferedWalkerOfAnEarlierClient)
 {
-    const int port = FreePort();
+    const int port = FreeUdpPortForTests();
     ASSERT_NE(port, 0);
     const std::string portVariable = "VEKTU_DEMO_NET_PORT=" + std::to_string(port);
     const std::vector<std::string> client = {"VEKTU_DEMO_NET_ROLE=client", portVariable};
     std::unique_ptr<ToolProcess> server =
-        StartPlayerForTests(PlayerFolder(), {"VEKTU_DEMO_NET_ROLE=server", portVariable});
-    std::unique_ptr<ToolProcess> first = StartPlayerForTests(PlayerFolder(), client);
+        StartPlayerForTests(PlayerFolderForTests(), {"VEKTU_DEMO_NET_ROLE=server", portVariable});
+    std::unique_ptr<ToolProcess> first = StartPlayerForTests(PlayerFolderForTests(), client);
     std::string serverTranscript;
-    ASSERT_TRUE(AwaitLine(*server, "NetDemo server: player 1 walker arrived", serverTranscript));
+    ASSERT_TRUE(
+        AwaitPlayerLine(*server, "NetDemo server: player 1 walker arrived", serverTranscript));
     // The first client is held still, its walker short of x = 1, so that it neither leaves nor
     // is seen at 1 while the late joiner plays; the server keeps it until the connection times out.
     first->Signal(SIGSTOP);
     const auto started = std::chrono::steady_clock::now();
-    const PlayerRun late = RunPlayersForTests(PlayerFolder(), {client})[0];
+    const PlayerRun late = RunPlayersForTests(PlayerFolderForTests(), {client})[0];
     const double lateSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_EQ(late.exitStatus, 0) << late.output;
@@ -213,9 +171,12 @@ TEST(NetworkEndToEndTest, ALateJoinerGetsTheBufferedWalkerOfAnEarlierClient)
                                      "NetDemo client: server welcomed my walker\n",
                                      "NetDemo client: server saw walker at x="}))
         << late.output;
-    EXPECT_TRUE(AwaitLine(*server, "NetDemo server: player 2 walker arrived", serverTranscript));
-    EXPECT_TRUE(AwaitLine(*server, "NetDemo server: player 2 walker at x=", serverTranscript));
-    EXPECT_TRUE(AwaitLine(*server, "NetDemo server: player 2 left, quitting", serverTranscript));
+    EXPECT_TRUE(
+        AwaitPlayerLine(*server, "NetDemo server: player 2 walker arrived", serverTranscript));
+    EXPECT_TRUE(
+        AwaitPlayerLine(*server, "NetDemo server: player 2 walker at x=", serverTranscript));
+    EXPECT_TRUE(
+        AwaitPlayerLine(*server, "NetDemo server: player 2 left, quitting", serverTranscript));
     EXPECT_EQ(serverTranscript.find("player 1 walker at x="), std::string::npos)
         << serverTranscript;
     EXPECT_EQ(server->Wait(10000), 0);
