@@ -546,11 +546,19 @@ bool SendDatagram(ENetHost* host, const ENetAddress& address, const BitStream& d
     return enet_socket_send(host->socket, &address, &buffer, 1) > 0;
 }
 
-// Answers pings outside any connection and takes in pongs carrying this peer's token; every
-// other datagram goes on to ENet.
+// Answers pings outside any connection, takes in pongs carrying this peer's token and punches
+// of other peers; every other datagram goes on to ENet.
 int InterceptDatagram(ENetHost* host, ENetEvent*)
 {
     PeerState* state = t_ServicedState;
+    PeerGUID puncher;
+    if (state != nullptr &&
+        ReadPunch(host->receivedData, static_cast<uint32_t>(host->receivedDataLength), &puncher))
+    {
+        const uint8_t number = kMessagePunchArrived;
+        Queue(*state, &number, 1, ToSystemAddress(host->receivedAddress), puncher);
+        return 1;
+    }
     UnconnectedPing ping;
     if (state == nullptr ||
         !ReadUnconnectedPing(host->receivedData, static_cast<uint32_t>(host->receivedDataLength),
@@ -857,6 +865,22 @@ Packet* Peer::NextPacket(bool runRPCs)
         DeallocatePacket(packet);
     }
     return nullptr;
+}
+
+bool Peer::SendPunch(SystemAddress target)
+{
+    std::lock_guard lock(m_State->mutex);
+    if (m_State->host == nullptr)
+        return false;
+    BitStream punch;
+    WritePunch(m_GUID, punch);
+    return SendDatagram(m_State->host, ToENetAddress(target), punch);
+}
+
+void Peer::PushPacket(const uint8_t* data, uint32_t length, SystemAddress from, PeerGUID guid)
+{
+    std::lock_guard lock(m_State->mutex);
+    Queue(*m_State, data, length, from, guid);
 }
 
 void Peer::DeallocatePacket(Packet* packet)

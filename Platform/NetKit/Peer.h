@@ -147,6 +147,12 @@ public:
     // A pong comes back as 28 with the time of the ping. False when the peer is not active or
     // the host does not resolve.
     bool Ping(const char* host, uint16_t port, bool onlyReplyOnAcceptingConnections);
+    // Sends the kit's punch datagram with this peer's GUID to an address outside any
+    // connection; the peer there hands its owner 29. False when the peer is not active.
+    bool SendPunch(SystemAddress target);
+    // Hands the owner a packet made by a plug-in, after those waiting.
+    void PushPacket(const uint8_t* data, uint32_t length, SystemAddress from, PeerGUID guid);
+
     // Unassigned: every connection, now and later.
     void SetTimeoutTime(uint32_t timeoutMs, SystemAddress address);
 

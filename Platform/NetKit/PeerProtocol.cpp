@@ -13,6 +13,7 @@ namespace
 constexpr uint8_t kPingMagic[4] = {0xFF, 0x00, 'v', 'k'};
 constexpr uint8_t kUnconnectedPingKind = 1;
 constexpr uint8_t kUnconnectedPongKind = 2;
+constexpr uint8_t kPunchKind = 3;
 
 // Byte counts of the fixed control messages, their first byte included.
 constexpr uint32_t kChallengeLength = 1 + kChallengeBytes;
@@ -20,6 +21,7 @@ constexpr uint32_t kHelloLength = 1 + 2 + 8 + 8 + 6 + kPasswordProofBytes;
 constexpr uint32_t kAnswerLength = 1 + 1 + 8 + 8 + 6;
 constexpr uint32_t kTimePingLength = 1 + 8 + 8;
 constexpr uint32_t kUnconnectedPingLength = sizeof(kPingMagic) + 1 + 1 + 8 + 8;
+constexpr uint32_t kPunchLength = sizeof(kPingMagic) + 1 + 8;
 
 bool IsAnswerNumber(uint8_t number)
 {
@@ -151,6 +153,22 @@ bool ReadUnconnectedPing(const uint8_t* data, uint32_t length, UnconnectedPing* 
     ping->onlyReplyWhenAccepting = flags == 1;
     ping->token = ReadBigEndian64(data + 6);
     ping->time = ReadBigEndian64(data + 14);
+    return true;
+}
+
+void WritePunch(PeerGUID sender, BitStream& out)
+{
+    out.WriteBytes(kPingMagic, sizeof(kPingMagic));
+    out.Write(kPunchKind);
+    out.Write(sender.g);
+}
+
+bool ReadPunch(const uint8_t* data, uint32_t length, PeerGUID* sender)
+{
+    if (data == nullptr || length != kPunchLength ||
+        !std::equal(kPingMagic, kPingMagic + sizeof(kPingMagic), data) || data[4] != kPunchKind)
+        return false;
+    sender->g = ReadBigEndian64(data + 5);
     return true;
 }
 

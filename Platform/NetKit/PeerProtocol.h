@@ -25,6 +25,9 @@ enum MessageNumber : uint8_t
     kMessageInvalidPassword = 23,
     kMessageTimestamp = 27,
     kMessagePong = 28,
+    // A punch datagram of another peer arrived, outside any connection; its sender's GUID is the
+    // packet's.
+    kMessagePunchArrived = 29,
     kMessageFirstOwner = 127,
 };
 
@@ -113,6 +116,10 @@ bool ReadHello(const uint8_t* data, uint32_t length, HelloMessage* hello);
 bool ReadAnswer(const uint8_t* data, uint32_t length, AnswerMessage* answer);
 bool ReadTimePing(const uint8_t* data, uint32_t length, bool isPong, TimePing* ping);
 bool ReadUnconnectedPing(const uint8_t* data, uint32_t length, UnconnectedPing* ping);
+// A datagram that opens a path through NAT to another peer, carrying the sender's GUID; it
+// shares the unconnected ping's magic.
+void WritePunch(PeerGUID sender, BitStream& out);
+bool ReadPunch(const uint8_t* data, uint32_t length, PeerGUID* sender);
 
 // An RPC packet: [27, 8-byte time] 11, the name, a 32-bit bit count, the parameter bits.
 struct RPCHeader

@@ -1,9 +1,11 @@
 // vektu-net-services [--master-server PORT [--redirect HOST:PORT,HOST:PORT] [--message TEXT]]
-// [--connection-tester PORT [--nat-type N] [--tester-refuses]] [--lifetime SECONDS]: the
+// [--connection-tester PORT [--nat-type N] [--tester-refuses]] [--facilitator PORT]
+// [--lifetime SECONDS]: the
 // services asked for on 127.0.0.1 (port 0: a free one), together in one process, until the
 // lifetime (300 s by default) ends or SIGTERM comes.
 #include "Platform/NetKit/NetClock.h"
 #include "Tools/NetServices/ConnectionTesterService.h"
+#include "Tools/NetServices/FacilitatorService.h"
 #include "Tools/NetServices/MasterServerService.h"
 
 #include <csignal>
@@ -27,7 +29,7 @@ int Usage()
     std::fprintf(stderr,
                  "usage: vektu-net-services [--master-server PORT [--redirect "
                  "HOST:PORT,HOST:PORT] [--message TEXT]] [--connection-tester PORT [--nat-type "
-                 "N] [--tester-refuses]] [--lifetime SECONDS]\n");
+                 "N] [--tester-refuses]] [--facilitator PORT] [--lifetime SECONDS]\n");
     return 2;
 }
 
@@ -52,6 +54,8 @@ struct Settings
     MasterServerService::Options masterOptions;
     bool tester = false;
     ConnectionTesterService::Options testerOptions;
+    bool facilitator = false;
+    FacilitatorService::Options facilitatorOptions;
     long lifetime = 300;
 };
 
@@ -84,6 +88,11 @@ bool ParseArguments(int argc, char** argv, Settings& settings)
             settings.tester = true;
             settings.testerOptions.port = static_cast<uint16_t>(number);
         }
+        else if (option == "--facilitator" && ParseNumber(value, 0, 65535, number))
+        {
+            settings.facilitator = true;
+            settings.facilitatorOptions.port = static_cast<uint16_t>(number);
+        }
         else if (option == "--nat-type" && ParseNumber(value, 0, 255, number))
             settings.testerOptions.natType = static_cast<uint8_t>(number);
         else if (option == "--lifetime" && ParseNumber(value, 1, 86400, number))
@@ -91,7 +100,7 @@ bool ParseArguments(int argc, char** argv, Settings& settings)
         else
             return false;
     }
-    return settings.master || settings.tester;
+    return settings.master || settings.tester || settings.facilitator;
 }
 
 bool Announce(bool started, const char* name, uint16_t askedPort, uint16_t port)
@@ -129,6 +138,15 @@ int main(int argc, char** argv)
         tester = std::make_unique<ConnectionTesterService>(settings.testerOptions);
         const bool started = tester->Start();
         if (!Announce(started, "connection tester", settings.testerOptions.port, tester->Port()))
+            return 1;
+    }
+    std::unique_ptr<FacilitatorService> facilitator;
+    if (settings.facilitator)
+    {
+        facilitator = std::make_unique<FacilitatorService>(settings.facilitatorOptions);
+        const bool started = facilitator->Start();
+        if (!Announce(started, "NAT facilitator", settings.facilitatorOptions.port,
+                      facilitator->Port()))
             return 1;
     }
     const uint64_t end = NetKit::GetTime() + static_cast<uint64_t>(settings.lifetime) * 1000;
