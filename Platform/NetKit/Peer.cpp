@@ -128,7 +128,8 @@ struct PeerState
     uint32_t timeoutMs = kDefaultTimeoutMs;
     uint64_t pingToken = RandomNumber();
     std::atomic<int64_t> clockOffsetForTests{0};
-    // When a caller of Receive last serviced the host, on the kit's clock.
+    // When a caller of Receive last serviced the host, or until when a caller waiting for a
+    // datagram holds it, on the kit's clock.
     std::atomic<uint64_t> lastCallerService{0};
     SystemAddress boundAddress;
 };
@@ -502,8 +503,9 @@ void ServiceLoop(Peer* peer, PeerState* state)
     t_ServicedState = state;
     while (!state->quit.load())
     {
+        // The caller may have claimed the host until a time still to come.
         const bool callerServices =
-            NetKit::GetTime() - state->lastCallerService.load() <= state->sleepMs;
+            state->lastCallerService.load() + state->sleepMs >= NetKit::GetTime();
         std::unique_lock lock(state->mutex, std::defer_lock);
         if (callerServices || !lock.try_lock())
         {
@@ -865,6 +867,26 @@ Packet* Peer::NextPacket(bool runRPCs)
         DeallocatePacket(packet);
     }
     return nullptr;
+}
+
+bool Peer::WaitForDatagram(uint32_t timeoutMs)
+{
+    ENetSocket socket;
+    {
+        std::lock_guard lock(m_State->mutex);
+        if (m_State->host == nullptr)
+            return false;
+        if (!m_State->waiting.empty())
+            return true;
+        socket = m_State->host->socket;
+        // The peer's own thread leaves the socket to this caller meanwhile.
+        m_State->lastCallerService = NetKit::GetTime() + timeoutMs;
+    }
+    enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+    const bool arrived = enet_socket_wait(socket, &condition, timeoutMs) == 0 &&
+                         (condition & ENET_SOCKET_WAIT_RECEIVE) != 0;
+    m_State->lastCallerService = NetKit::GetTime();
+    return arrived;
 }
 
 bool Peer::SendPunch(SystemAddress target)

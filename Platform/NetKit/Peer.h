@@ -118,6 +118,9 @@ public:
     // The next packet, or null. Receive runs RPCs itself and passes them over; ReceiveIgnoreRPC
     // hands them out as packets.
     Packet* Receive();
+    // For an owner that serves the peer from a thread of its own: waits up to the time for a
+    // datagram or a packet, so that the next Receive takes it at once; false when none came.
+    bool WaitForDatagram(uint32_t timeoutMs);
     Packet* ReceiveIgnoreRPC();
     void DeallocatePacket(Packet* packet);
 

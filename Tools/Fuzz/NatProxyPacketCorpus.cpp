@@ -9,7 +9,8 @@
 
 // Writes the seed corpus of the NAT and relay packet fuzzer into the folder given as the
 // argument: a punch request, order, answers and datagram, the tester's request and NAT type
-// result, and the faults the readers refuse: cut orders and answers, a flag out of range.
+// result, the proxy's connect request and server envelope, and the faults the readers refuse:
+// cut orders and answers, a flag out of range, a password longer than the packet.
 namespace
 {
 std::vector<uint8_t> Seed(NatProxyPacketReader reader, const NetKit::BitStream& stream)
@@ -61,6 +62,38 @@ int main(int argc, char** argv)
 
     Write(folder, "test-request", {kReadTestRequest, 253, 0, 0, 0x61, 0xA8});
     Write(folder, "test-request-cut", {kReadTestRequest, 253, 0, 0});
+    Write(folder, "proxy-connect",
+          {kReadProxyConnect,
+           132,
+           0,
+           0,
+           0,
+           1,
+           0x80,
+           0xFF,
+           0xFF,
+           0xFE,
+           0x61,
+           0xA8,
+           0x80,
+           0,
+           0,
+           0,
+           0x02,
+           'p',
+           'w',
+           0,
+           0,
+           0,
+           0,
+           0x40});
+    Write(folder, "proxy-connect-long-password",
+          {kReadProxyConnect, 132, 0, 0, 0, 1, 0x80, 0xFF, 0xFF, 0xFE, 0x61, 0xA8, 0xFF, 0xFF, 0xFF,
+           0xFF, 0xFF});
+    Write(folder, "proxy-envelope",
+          {kReadProxyEnvelope, 134, 0x80, 0xFF, 0xFF, 0xFE, 0x61, 0xA8, 129});
+    Write(folder, "proxy-envelope-empty",
+          {kReadProxyEnvelope, 134, 0x80, 0xFF, 0xFF, 0xFE, 0x61, 0xA8});
     Write(folder, "nat-type-result", {kReadNatTypePlugin, NetKit::kNatTypeResult, 3});
     Write(folder, "nat-type-result-cut", {kReadNatTypePlugin, NetKit::kNatTypeResult});
     return 0;

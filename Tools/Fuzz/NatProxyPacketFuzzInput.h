@@ -13,5 +13,7 @@ enum NatProxyPacketReader : uint8_t
     kReadTestRequest = 4,
     kReadPunchPlugin = 5,
     kReadNatTypePlugin = 6,
-    kNatProxyReaderCount = 7,
+    kReadProxyConnect = 7,
+    kReadProxyEnvelope = 8,
+    kNatProxyReaderCount = 9,
 };

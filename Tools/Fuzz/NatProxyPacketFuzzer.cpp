@@ -5,13 +5,15 @@
 #include "Tools/Fuzz/NatProxyPacketFuzzInput.h"
 #include "Tools/NetServices/ConnectionTesterService.h"
 #include "Tools/NetServices/FacilitatorService.h"
+#include "Tools/NetServices/ProxyService.h"
 
 #include <new>
+#include <string>
 #include <vector>
 
-// Feeds the readers of the NAT facilitator, the connection tester and the kit's punch-through
-// and NAT type plug-ins without sockets: the plug-ins see the bytes as a packet of a peer that
-// was never started, whose packets they keep or pass on.
+// Feeds the readers of the NAT facilitator, the connection tester, the proxy and the kit's
+// punch-through and NAT type plug-ins without sockets: the plug-ins see the bytes as a packet of a
+// peer that was never started, whose packets they keep or pass on.
 namespace
 {
 NetKit::Peer& IdlePeer()
@@ -92,6 +94,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     {
         static NetKit::NatTypeDetector detector;
         Offer(detector, packet);
+        break;
+    }
+    case kReadProxyConnect:
+    {
+        NetKit::SystemAddress server;
+        std::string password;
+        ProxyService::ReadConnectRequest(packet.data(), length, &server, &password);
+        break;
+    }
+    case kReadProxyEnvelope:
+    {
+        NetKit::SystemAddress client;
+        uint32_t offset = 0;
+        if (ProxyService::ReadServerEnvelope(packet.data(), length, &client, &offset))
+        {
+            // The inner message is what the proxy forwards: it must lie within the packet.
+            volatile uint8_t first = packet[offset];
+            (void)first;
+        }
         break;
     }
     }

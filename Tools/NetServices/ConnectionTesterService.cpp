@@ -1,5 +1,7 @@
 #include "Tools/NetServices/ConnectionTesterService.h"
 
+#include "Tools/NetServices/ServePeer.h"
+
 #include "Platform/NetKit/NatTypeDetector.h"
 #include "Platform/NetKit/NetClock.h"
 #include "Platform/NetKit/PeerProtocol.h"
@@ -66,15 +68,7 @@ bool ConnectionTesterService::ReadTestRequest(const uint8_t* data, uint32_t leng
 
 void ConnectionTesterService::Serve()
 {
-    while (!m_Quit)
-    {
-        while (NetKit::Packet* packet = m_Peer.Receive())
-        {
-            Handle(*packet);
-            m_Peer.DeallocatePacket(packet);
-        }
-        NetKit::Sleep(1);
-    }
+    ServePeer(m_Peer, m_Quit, [this](const NetKit::Packet& packet) { Handle(packet); });
 }
 
 void ConnectionTesterService::Handle(const NetKit::Packet& packet)

@@ -1,5 +1,7 @@
 #include "Tools/NetServices/FacilitatorService.h"
 
+#include "Tools/NetServices/ServePeer.h"
+
 #include "Platform/NetKit/NetClock.h"
 #include "Platform/NetKit/PeerProtocol.h"
 #include "Platform/NetKit/PunchThroughClient.h"
@@ -63,20 +65,16 @@ bool FacilitatorService::ReadPunchRequest(const uint8_t* data, uint32_t length, 
 
 void FacilitatorService::Serve()
 {
-    while (!m_Quit)
-    {
-        while (NetKit::Packet* packet = m_Peer.Receive())
+    ServePeer(
+        m_Peer, m_Quit, [this](const NetKit::Packet& packet) { Handle(packet); },
+        [this]
         {
-            Handle(*packet);
-            m_Peer.DeallocatePacket(packet);
-        }
-        const uint64_t now = NetKit::GetTime();
-        m_Pending.erase(std::remove_if(m_Pending.begin(), m_Pending.end(),
-                                       [&](const PendingPunch& punch)
-                                       { return now > punch.until; }),
-                        m_Pending.end());
-        NetKit::Sleep(1);
-    }
+            const uint64_t now = NetKit::GetTime();
+            m_Pending.erase(std::remove_if(m_Pending.begin(), m_Pending.end(),
+                                           [&](const PendingPunch& punch)
+                                           { return now > punch.until; }),
+                            m_Pending.end());
+        });
 }
 
 void FacilitatorService::Handle(const NetKit::Packet& packet)

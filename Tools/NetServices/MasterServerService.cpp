@@ -1,5 +1,7 @@
 #include "Tools/NetServices/MasterServerService.h"
 
+#include "Tools/NetServices/ServePeer.h"
+
 #include "Platform/NetKit/NetClock.h"
 #include "Platform/NetKit/PeerProtocol.h"
 
@@ -76,15 +78,7 @@ size_t MasterServerService::RowCount(const std::string& table)
 
 void MasterServerService::Serve()
 {
-    while (!m_Quit)
-    {
-        while (NetKit::Packet* packet = m_Peer.Receive())
-        {
-            Handle(*packet);
-            m_Peer.DeallocatePacket(packet);
-        }
-        NetKit::Sleep(1);
-    }
+    ServePeer(m_Peer, m_Quit, [this](const NetKit::Packet& packet) { Handle(packet); });
 }
 
 void MasterServerService::Handle(const NetKit::Packet& packet)

@@ -1,12 +1,13 @@
 // vektu-net-services [--master-server PORT [--redirect HOST:PORT,HOST:PORT] [--message TEXT]]
 // [--connection-tester PORT [--nat-type N] [--tester-refuses]] [--facilitator PORT]
-// [--lifetime SECONDS]: the
+// [--proxy PORT [--no-relay-port]] [--lifetime SECONDS]: the
 // services asked for on 127.0.0.1 (port 0: a free one), together in one process, until the
 // lifetime (300 s by default) ends or SIGTERM comes.
 #include "Platform/NetKit/NetClock.h"
 #include "Tools/NetServices/ConnectionTesterService.h"
 #include "Tools/NetServices/FacilitatorService.h"
 #include "Tools/NetServices/MasterServerService.h"
+#include "Tools/NetServices/ProxyService.h"
 
 #include <csignal>
 #include <cstdio>
@@ -29,7 +30,8 @@ int Usage()
     std::fprintf(stderr,
                  "usage: vektu-net-services [--master-server PORT [--redirect "
                  "HOST:PORT,HOST:PORT] [--message TEXT]] [--connection-tester PORT [--nat-type "
-                 "N] [--tester-refuses]] [--facilitator PORT] [--lifetime SECONDS]\n");
+                 "N] [--tester-refuses]] [--facilitator PORT] [--proxy PORT [--no-relay-port]] "
+                 "[--lifetime SECONDS]\n");
     return 2;
 }
 
@@ -56,6 +58,8 @@ struct Settings
     ConnectionTesterService::Options testerOptions;
     bool facilitator = false;
     FacilitatorService::Options facilitatorOptions;
+    bool proxy = false;
+    ProxyService::Options proxyOptions;
     long lifetime = 300;
 };
 
@@ -65,9 +69,10 @@ bool ParseArguments(int argc, char** argv, Settings& settings)
     for (int i = 1; i < argc; ++i)
     {
         const std::string option = argv[i];
-        if (option == "--tester-refuses")
+        if (option == "--tester-refuses" || option == "--no-relay-port")
         {
-            settings.testerOptions.refuses = true;
+            (option == "--tester-refuses" ? settings.testerOptions.refuses
+                                          : settings.proxyOptions.noRelayPort) = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -93,6 +98,11 @@ bool ParseArguments(int argc, char** argv, Settings& settings)
             settings.facilitator = true;
             settings.facilitatorOptions.port = static_cast<uint16_t>(number);
         }
+        else if (option == "--proxy" && ParseNumber(value, 0, 65535, number))
+        {
+            settings.proxy = true;
+            settings.proxyOptions.port = static_cast<uint16_t>(number);
+        }
         else if (option == "--nat-type" && ParseNumber(value, 0, 255, number))
             settings.testerOptions.natType = static_cast<uint8_t>(number);
         else if (option == "--lifetime" && ParseNumber(value, 1, 86400, number))
@@ -100,7 +110,7 @@ bool ParseArguments(int argc, char** argv, Settings& settings)
         else
             return false;
     }
-    return settings.master || settings.tester || settings.facilitator;
+    return settings.master || settings.tester || settings.facilitator || settings.proxy;
 }
 
 bool Announce(bool started, const char* name, uint16_t askedPort, uint16_t port)
@@ -147,6 +157,14 @@ int main(int argc, char** argv)
         const bool started = facilitator->Start();
         if (!Announce(started, "NAT facilitator", settings.facilitatorOptions.port,
                       facilitator->Port()))
+            return 1;
+    }
+    std::unique_ptr<ProxyService> proxy;
+    if (settings.proxy)
+    {
+        proxy = std::make_unique<ProxyService>(settings.proxyOptions);
+        const bool started = proxy->Start();
+        if (!Announce(started, "proxy", settings.proxyOptions.port, proxy->Port()))
             return 1;
     }
     const uint64_t end = NetKit::GetTime() + static_cast<uint64_t>(settings.lifetime) * 1000;

@@ -57,6 +57,20 @@ namespace VektuDemo
             return int.TryParse(text, out group) && group >= 0 && group < 32 ? group : -1;
         }
 
+        // "host:port" of a NAT facilitator: the server hosts with NAT on through it, which the
+        // client then joins by the server's GUID; empty for none.
+        public static string facilitator
+        {
+            get { return Environment.GetEnvironmentVariable("VEKTU_DEMO_NET_FACILITATOR") ?? ""; }
+        }
+
+        // "host:port" of a relay proxy that both the server and the client go through; empty
+        // for none.
+        public static string proxy
+        {
+            get { return Environment.GetEnvironmentVariable("VEKTU_DEMO_NET_PROXY") ?? ""; }
+        }
+
         // "host:port" of a master server the server registers with and the client finds it
         // through; empty when the client connects to the port directly.
         public static string masterServer
@@ -87,7 +101,7 @@ namespace VektuDemo
 
         void Start()
         {
-            if (!UseMasterServer())
+            if (!UseMasterServer() || !UseServices())
                 return;
             string role = NetDemoSettings.role;
             if (role == "server")
@@ -101,7 +115,8 @@ namespace VektuDemo
         void StartServer()
         {
             Network.incomingPassword = NetDemoSettings.password;
-            NetworkConnectionError error = Network.InitializeServer(4, NetDemoSettings.port, false);
+            bool useNat = NetDemoSettings.facilitator.Length > 0;
+            NetworkConnectionError error = Network.InitializeServer(4, NetDemoSettings.port, useNat);
             if (error != NetworkConnectionError.NoError)
             {
                 Fail("NetDemo: the server did not start (" + error + ")");
@@ -130,19 +145,62 @@ namespace VektuDemo
         // name is not host:port.
         bool UseMasterServer()
         {
-            string master = NetDemoSettings.masterServer;
-            if (master.Length == 0)
-                return true;
-            int colon = master.LastIndexOf(':');
+            string host;
             int port;
-            if (colon <= 0 || !int.TryParse(master.Substring(colon + 1), out port))
-            {
-                Fail("NetDemo: VEKTU_DEMO_NET_MASTER is not host:port but '" + master + "'");
+            if (!SplitService("VEKTU_DEMO_NET_MASTER", NetDemoSettings.masterServer, out host, out port))
                 return false;
-            }
-            MasterServer.ipAddress = master.Substring(0, colon);
+            if (host.Length == 0)
+                return true;
+            MasterServer.ipAddress = host;
             MasterServer.port = port;
             return true;
+        }
+
+        // Points the network at the facilitator and the proxy named, if any; false when a name
+        // is not host:port.
+        bool UseServices()
+        {
+            string host;
+            int port;
+            if (!SplitService("VEKTU_DEMO_NET_FACILITATOR", NetDemoSettings.facilitator, out host, out port))
+                return false;
+            if (host.Length > 0)
+            {
+                Network.natFacilitatorIP = host;
+                Network.natFacilitatorPort = port;
+            }
+            if (!SplitService("VEKTU_DEMO_NET_PROXY", NetDemoSettings.proxy, out host, out port))
+                return false;
+            if (host.Length > 0)
+            {
+                Network.useProxy = true;
+                Network.proxyIP = host;
+                Network.proxyPort = port;
+            }
+            return true;
+        }
+
+        // "host:port" into its parts; an empty text gives an empty host. False, after saying so,
+        // when the text is not host:port.
+        static bool SplitService(string variable, string text, out string host, out int port)
+        {
+            host = "";
+            port = 0;
+            if (text.Length == 0)
+                return true;
+            int colon = text.LastIndexOf(':');
+            if (colon <= 0 || !int.TryParse(text.Substring(colon + 1), out port))
+            {
+                Fail("NetDemo: " + variable + " is not host:port but '" + text + "'");
+                return false;
+            }
+            host = text.Substring(0, colon);
+            return true;
+        }
+
+        void OnServerInitialized(NetworkPlayer player)
+        {
+            Debug.Log("NetDemo server: initialized as player " + player);
         }
 
         void RequestHosts()
@@ -180,6 +238,8 @@ namespace VektuDemo
                 Debug.Log("NetDemo client: found \"" + host.gameName + "\" at " + string.Join(",", host.ip) +
                           ":" + host.port + " with " + host.connectedPlayers + " of " + host.playerLimit +
                           " players");
+                if (host.useNat && host.guid.Length > 0)
+                    Debug.Log("NetDemo client: joining \"" + host.gameName + "\" by its GUID through the facilitator");
                 NetworkConnectionError error = Network.Connect(host, NetDemoSettings.password);
                 if (error != NetworkConnectionError.NoError)
                     Fail("NetDemo: the client did not connect (" + error + ")");

@@ -1,0 +1,97 @@
+// A server relayed by the loopback proxy in this process and a client that joins it through the
+// proxy, as two network managers.
+#include "Platform/NetKit/PeerProtocol.h"
+#include "Tests/Runtime/Network/NetworkManager/NetworkTestSupport.h"
+#include "Tests/Support/Core/LogCapture.h"
+#include "Tools/NetServices/ProxyService.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+class ProxyServiceTest : public NetworkManagerFixture
+{
+protected:
+    void StartProxy(bool noRelayPort)
+    {
+        ProxyService::Options options;
+        options.noRelayPort = noRelayPort;
+        proxy = std::make_unique<ProxyService>(options);
+        ASSERT_TRUE(proxy->Start());
+    }
+    void UseProxy(NetworkManager& user)
+    {
+        user.SetUseProxy(true);
+        user.SetProxyAddress(NetKit::SystemAddress(0x0100007FU, proxy->Port()));
+    }
+
+    std::unique_ptr<ProxyService> proxy;
+};
+
+TEST_F(ProxyServiceTest, ARelayedServerIsInitializedWithMinus2OrWithoutARelayPortMinus1)
+{
+    for (const bool noRelayPort : {false, true})
+    {
+        RecordedNetworkMessages().clear();
+        StartProxy(noRelayPort);
+        NetworkManager& host = MakeManager();
+        UseProxy(host);
+        ASSERT_EQ(0, host.InitializeServer(8, 0, false));
+        const std::string expected =
+            noRelayPort ? "OnServerInitialized -1" : "OnServerInitialized -2";
+        EXPECT_TRUE(PumpUntil({&host}, [&] { return Recorded(expected); })) << expected;
+        EXPECT_EQ(host.GetPort(-2), noRelayPort ? 0 : proxy->Port());
+        host.Disconnect(0, true);
+    }
+}
+
+TEST_F(ProxyServiceTest, AProxiedClientJoinsAndItsLeavingRemovesItFromTheHost)
+{
+    StartProxy(false);
+    NetworkManager& host = MakeManager();
+    UseProxy(host);
+    ASSERT_EQ(0, host.InitializeServer(8, 0, false));
+    ASSERT_TRUE(PumpUntil({&host}, [&] { return Recorded("OnServerInitialized -2"); }));
+    UseProxy(*manager);
+    ASSERT_EQ(0, manager->Connect("127.0.0.1", host.GetPort(), 0, std::string()));
+    ASSERT_TRUE(PumpUntil({manager, &host}, [&] { return Recorded("OnConnectedToServer"); }));
+    EXPECT_TRUE(Recorded("OnPlayerConnected 1"));
+    EXPECT_EQ(1, host.GetConnectionCount());
+    EXPECT_EQ(1, manager->GetPlayerID());
+    manager->Disconnect(200, true);
+    EXPECT_TRUE(PumpUntil({&host}, [&] { return Recorded("OnPlayerDisconnected 1"); }));
+    EXPECT_EQ(0, host.GetConnectionCount());
+}
+
+TEST_F(ProxyServiceTest, TheProxyForwardsOnlyBetweenARegisteredServerAndItsClients)
+{
+    StartProxy(false);
+    RawPeer stranger;
+    ASSERT_TRUE(stranger.Connect(proxy->Port()));
+    ASSERT_NE(stranger.Next({manager}, NetKit::kMessageConnectionAccepted), nullptr);
+    const NetKit::SystemAddress proxyAddress(0x0100007FU, proxy->Port());
+    LogCapture log;
+    Bytes toNobody = {132};
+    Append32(toNobody, 1);
+    AppendAddress(toNobody, NetKit::SystemAddress(0x0100007FU, 9));
+    // No password, no NAT and the closing int32 1, in the bits that follow.
+    toNobody.insert(toNobody.end(), {0, 0, 0, 0, 0x40});
+    Bytes forward = {133, 11};
+    Bytes envelope = {134};
+    AppendAddress(envelope, stranger.Address());
+    envelope.push_back(129);
+    for (const Bytes& bytes : {forward, envelope, Bytes{132, 0}, Bytes{136}, toNobody})
+        ASSERT_TRUE(stranger.Send(bytes, proxyAddress));
+    EXPECT_TRUE(PumpUntil({manager}, [&] { return proxy->RefusedRequests() == 5; }));
+    // Nothing was forwarded, and a client of no server is let go.
+    PacketPtr letGo = stranger.Next({manager});
+    ASSERT_NE(letGo, nullptr);
+    EXPECT_EQ(NetKit::kMessageDisconnectionNotice, letGo->data[0]);
+    EXPECT_TRUE(log.Contains("proxy: dropped a message naming a server that did not register"));
+    EXPECT_TRUE(log.Contains("proxy: dropped a message from a peer that is no client"));
+    EXPECT_TRUE(log.Contains("proxy: dropped a message for a client that is not the server's"));
+}
+} // namespace

@@ -1,0 +1,109 @@
+// The demo's networking through our loopback services as player processes: a host behind NAT
+// found through the master server and joined by its GUID through the facilitator, and a host
+// relayed by the proxy with a client that joins through it.
+#include "Tests/Support/Core/PlayerRun.h"
+#include "Tests/Support/Core/ToolProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The "host:port" the services program says the service listens on, from its next line.
+std::string ListeningAt(ToolProcess& services, const std::string& service)
+{
+    const std::string line = services.ReadLine(5000);
+    std::smatch listening;
+    if (!std::regex_match(line, listening,
+                          std::regex(service + " listening on (127\\.0\\.0\\.1:[0-9]+)")))
+    {
+        ADD_FAILURE() << service << ": " << line;
+        return std::string();
+    }
+    return listening[1].str();
+}
+
+std::vector<std::string> WithRole(std::vector<std::string> common, const char* role)
+{
+    common.push_back(std::string("VEKTU_DEMO_NET_ROLE=") + role);
+    return common;
+}
+
+TEST(NetworkNatEndToEndTest, AHostBehindNATIsFoundAndJoinedByItsGUIDThroughTheFacilitator)
+{
+    ToolProcess services("vektu-net-services",
+                         {"--master-server", "0", "--facilitator", "0", "--lifetime", "120"});
+    const std::string master = ListeningAt(services, "master server");
+    const std::string facilitator = ListeningAt(services, "NAT facilitator");
+    ASSERT_FALSE(master.empty() || facilitator.empty());
+    const int port = FreeUdpPortForTests();
+    ASSERT_NE(port, 0);
+    const std::vector<std::string> common = {
+        "VEKTU_DEMO_NET_PORT=" + std::to_string(port), "VEKTU_DEMO_NET_MASTER=" + master,
+        "VEKTU_DEMO_NET_FACILITATOR=" + facilitator, "VEKTU_NET_ADDRESSES=127.0.0.1"};
+    const std::vector<PlayerRun> runs = RunPlayersForTests(
+        PlayerFolderForTests(), {WithRole(common, "server"), WithRole(common, "client")});
+    EXPECT_EQ(runs[0].exitStatus, 0) << runs[0].output;
+    EXPECT_EQ(runs[1].exitStatus, 0) << runs[1].output;
+    EXPECT_TRUE(PrintedInOrder(
+        runs[0].output,
+        {"NetDemo server: registered \"Demo Net Game\" with the master server\n",
+         "NetDemo server: player 1 walker at x=", "NetDemo server: player 1 left, quitting\n"}));
+    EXPECT_TRUE(PrintedInOrder(
+        runs[1].output,
+        {"NetDemo client: found \"Demo Net Game\" at 127.0.0.1:" + std::to_string(port),
+         "NetDemo client: joining \"Demo Net Game\" by its GUID through the facilitator\n",
+         "NetDemo client: connected as player 1\n", "NetDemo client: server saw walker at x="}));
+}
+
+TEST(NetworkProxyEndToEndTest, AProxiedClientPlaysWithARelayedHostBothWays)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> options;
+        const char* initialized;
+    };
+    const Case cases[] = {
+        {"relay port", {"--proxy", "0", "--lifetime", "120"}, "-2"},
+        {"no relay port", {"--proxy", "0", "--no-relay-port", "--lifetime", "120"}, "-1"},
+    };
+    for (const Case& c : cases)
+    {
+        ToolProcess proxy("vektu-net-services", c.options);
+        const std::string proxyAt = ListeningAt(proxy, "proxy");
+        ASSERT_FALSE(proxyAt.empty()) << c.name;
+        const std::vector<std::string> common = {"VEKTU_DEMO_NET_PORT=" +
+                                                     std::to_string(FreeUdpPortForTests()),
+                                                 "VEKTU_DEMO_NET_PROXY=" + proxyAt};
+        // The client joins a host the proxy already relays.
+        std::unique_ptr<ToolProcess> server =
+            StartPlayerForTests(PlayerFolderForTests(), WithRole(common, "server"));
+        std::string transcript;
+        ASSERT_TRUE(AwaitPlayerLine(
+            *server, std::string("NetDemo server: initialized as player ") + c.initialized,
+            transcript))
+            << c.name;
+        const PlayerRun client =
+            RunPlayersForTests(PlayerFolderForTests(), {WithRole(common, "client")})[0];
+        EXPECT_EQ(client.exitStatus, 0) << c.name << "\n" << client.output;
+        // The walker's instantiation, state and destruction reach the host through the proxy,
+        // the host's calls reach the client, and the client's leaving ends its player.
+        EXPECT_TRUE(
+            AwaitPlayerLine(*server, "NetDemo server: player 1 walker arrived at z=0", transcript));
+        EXPECT_TRUE(AwaitPlayerLine(*server, "NetDemo server: player 1 walker at x=", transcript));
+        EXPECT_TRUE(AwaitPlayerLine(*server, "NetDemo server: player 1 left", transcript));
+        EXPECT_TRUE(AwaitPlayerLine(*server, "NetDemo server: a walker of player 1 was destroyed",
+                                    transcript));
+        EXPECT_EQ(server->Wait(10000), 0) << c.name;
+        EXPECT_TRUE(PrintedInOrder(client.output, {"NetDemo client: connected as player 1\n",
+                                                   "NetDemo client: server welcomed my walker\n",
+                                                   "NetDemo client: server saw walker at x="}))
+            << c.name;
+    }
+}
+} // namespace
