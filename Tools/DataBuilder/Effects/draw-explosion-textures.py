@@ -64,12 +64,13 @@ def puff(seed, u, v, hot):
     lumps = turbulence(seed, u * 2.5 + 4, v * 2.5 + 4)
     edge = 0.55 + 0.4 * lumps
     body = max(0.0, 1.0 - distance / edge)
-    alpha = body ** 0.7
+    alpha = min(1.0, body * 1.5) ** 0.6
     if hot:
         heat = min(1.0, body * 1.6 + 0.2 * lumps)
         return (byte(1.0), byte(0.35 + 0.65 * heat), byte(heat ** 3 * 0.8), byte(alpha))
-    grey = 0.45 + 0.35 * lumps
-    return (byte(grey), byte(grey), byte(grey * 0.95), byte(alpha * 0.85))
+    # Light and thin: the layers' own colours darken it, and it must not hide the fire.
+    grey = 0.75 + 0.25 * lumps
+    return (byte(grey), byte(grey), byte(grey * 0.95), byte(alpha * 0.5))
 
 
 def atlas(seeds, hot):
@@ -106,9 +107,10 @@ def shockwave(u, v):
 
 
 def glow(u, v):
+    # A wide soft light, strongest in the middle and reaching the frame's edge.
     d = math.hypot(u, v)
-    value = max(0.0, 1.0 - d) ** 2
-    return (byte(1.0), byte(0.85), byte(0.6), byte(value))
+    value = max(0.0, 1.0 - d) ** 0.8
+    return (byte(1.0), byte(0.95), byte(0.85), byte(value))
 
 
 def heatwave(u, v):

@@ -5,7 +5,7 @@ namespace VektuDemo
 {
     // Fires one particle burst of the explosion's emitter before the camera in a fixed level
     // frame, and logs one frame later how many particles it left, their lives and the colour
-    // fade's alphas.
+    // fade's alphas, and removes it.
     public class BurstProbe : MonoBehaviour
     {
         const int kBurstFrame = 150;
@@ -51,6 +51,8 @@ namespace VektuDemo
                 alphas += " " + Decimals(key.a);
             Debug.Log("BurstProbe: " + particles.Length + " particles, energies " + Decimals(least) + ".." +
                       Decimals(most) + " s, key alphas" + alphas);
+            // Gone before the level's explosion, whose flash is measured against the picture.
+            Destroy(m_Burst.gameObject);
         }
 
         static string Decimals(float value)

@@ -269,6 +269,37 @@ void ExpectBurstProbeLine(const std::string& output)
         output, {"EffectsProbe: done, ", "BurstProbe: ", "Parley demo: no server, skipped\n"}));
 }
 
+// The effects level then sets the explosion prefab off among three crates: the picture gets
+// brighter, its eight layers burst (66 particles at full detail, some may already have gone), it
+// pushes the crates within its reach and its light reaches 50 m for each 30 m of its size 10.
+void ExpectExplosionProbeLine(const std::string& output)
+{
+    const size_t line = output.find("ExplosionProbe: ");
+    ASSERT_NE(line, std::string::npos) << output;
+    float before = 0.0F;
+    float peak = 0.0F;
+    int particles = 0;
+    int layers = 0;
+    int pushed = 0;
+    int crates = 0;
+    char range[16] = {};
+    ASSERT_EQ(sscanf(output.c_str() + line,
+                     "ExplosionProbe: brightness %f before, %f at peak; %d particles in %d layers; "
+                     "%d of %d crates pushed; light range %15s",
+                     &before, &peak, &particles, &layers, &pushed, &crates, range),
+              7)
+        << output.substr(line, 160);
+    EXPECT_GE(peak, before + 0.05F);
+    EXPECT_GE(particles, 60);
+    EXPECT_LE(particles, 66);
+    EXPECT_EQ(layers, 8);
+    EXPECT_GE(pushed, 1);
+    EXPECT_EQ(crates, 3);
+    EXPECT_STREQ(range, "16.67");
+    EXPECT_TRUE(PrintedInOrder(
+        output, {"BurstProbe: ", "ExplosionProbe: ", "Parley demo: no server, skipped\n"}));
+}
+
 TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithStatusZero)
 {
     // No frame limit: the last level's script asks to quit, and the player ends after that frame,
@@ -341,6 +372,7 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
     ExpectEffectsProbeLines(run.output);
     ExpectJoystickProbeLine(run.output);
     ExpectBurstProbeLine(run.output);
+    ExpectExplosionProbeLine(run.output);
     // The 40 sparks have died at 0.6 s, each into three embers that live a second.
     EXPECT_NE(run.output.find("Sparks: 0 sparks, 120 embers after 1.2 s\n"), std::string::npos)
         << run.output;
