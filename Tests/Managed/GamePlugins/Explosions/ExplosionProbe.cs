@@ -29,6 +29,9 @@ namespace VektuTests.Explosions
         // An audio manager on a manual output, once.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void UseAudio();
+        // The cameras drawn into the 64 x 64 screen, and its mean brightness, 0 to 1.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern float RenderAndMeasureBrightness();
         // Fixed steps of the physics world alone.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void PhysicsSteps(int count);

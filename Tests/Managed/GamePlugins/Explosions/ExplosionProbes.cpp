@@ -7,8 +7,11 @@
 #include "Platform/AudioKit/AudioKitTestHooks.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Filters/Particles/ParticleEmitter.h"
+#include "Runtime/Filters/Renderer.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/ScriptMapper.h"
@@ -28,6 +31,7 @@
 #include "Tests/Support/Runtime/ShaderNameMapForTests.h"
 
 #include <iterator>
+#include <vector>
 
 namespace
 {
@@ -120,6 +124,20 @@ void PhysicsSteps(int count)
         GetPhysicsManager().PhysicsFixedUpdate();
 }
 
+// The cameras drawn into the screen, and the mean of its pixels' colour channels, 0 to 1.
+float RenderAndMeasureBrightness()
+{
+    Renderer::UpdateAllRenderers();
+    GetRenderManager().RenderCameras();
+    std::vector<uint8_t> rgba(kScriptLevelSurfaceSize * kScriptLevelSurfaceSize * 4);
+    GetGfxDevice().CaptureScreenshot(0, 0, kScriptLevelSurfaceSize, kScriptLevelSurfaceSize,
+                                     rgba.data());
+    double sum = 0.0;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        sum += rgba[i] + rgba[i + 1] + rgba[i + 2];
+    return static_cast<float>(sum / (static_cast<double>(rgba.size() / 4) * 3.0 * 255.0));
+}
+
 #define VEKTU_PROBE_REGISTRAR(member)                                                              \
     VEKTU_TEST_PROBE_REGISTRAR(Explosions, ExplosionProbe, member, member)
 
@@ -131,6 +149,7 @@ VEKTU_PROBE_REGISTRAR(SetImageEffectSupport)
 VEKTU_PROBE_REGISTRAR(Frame)
 VEKTU_PROBE_REGISTRAR(PhysicsSteps)
 VEKTU_PROBE_REGISTRAR(UseAudio)
+VEKTU_PROBE_REGISTRAR(RenderAndMeasureBrightness)
 VEKTU_TEST_PROBE_REGISTRAR(Explosions, ExplosionProbe, UseResources, UseResourceTableForTests)
 VEKTU_TEST_PROBE_REGISTRAR(Explosions, ExplosionProbe, BeginConsole, BeginManagedConsoleCapture)
 VEKTU_TEST_PROBE_REGISTRAR(Explosions, ExplosionProbe, EndConsole, EndManagedConsoleCapture)
@@ -144,6 +163,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Explosions_ExplosionProbe_Frame,
     Register_VektuTests_Explosions_ExplosionProbe_PhysicsSteps,
     Register_VektuTests_Explosions_ExplosionProbe_UseAudio,
+    Register_VektuTests_Explosions_ExplosionProbe_RenderAndMeasureBrightness,
     Register_VektuTests_Explosions_ExplosionProbe_UseResources,
     Register_VektuTests_Explosions_ExplosionProbe_BeginConsole,
     Register_VektuTests_Explosions_ExplosionProbe_EndConsole,
