@@ -82,6 +82,16 @@ internal class EffectDevice
         return material.SetPass(pass);
     }
 
+    internal virtual void DrawMeshNow(Mesh mesh, Matrix4x4 matrix)
+    {
+        Graphics.DrawMeshNow(mesh, matrix);
+    }
+
+    internal virtual void Clear(bool clearDepth, bool clearColor, Color color)
+    {
+        GL.Clear(clearDepth, clearColor, color);
+    }
+
     internal virtual void PushMatrix() { GL.PushMatrix(); }
     internal virtual void PopMatrix() { GL.PopMatrix(); }
     internal virtual void LoadOrtho() { GL.LoadOrtho(); }

@@ -219,6 +219,8 @@ namespace ImageEffectTests
                             texts = effect => ShaderTexts(effect, "fogShader") },
             new OffEffect { type = typeof(DepthOfFieldScatter), shaderFields = new[] { "scatterShader" },
                             texts = effect => ShaderTexts(effect, "scatterShader") },
+            new OffEffect { type = typeof(DepthOfField34), shaderFields = new[] { "dofBlurShader", "dofShader", "bokehShader" },
+                            texts = effect => ShaderTexts(effect, "dofBlurShader", "dofShader") },
         };
 
         static string[] BloomTexts(BloomAndLensFlares effect)

@@ -137,6 +137,16 @@ namespace VektuTests.ImageEffects
             return true;
         }
 
+        internal override void DrawMeshNow(Mesh mesh, Matrix4x4 matrix)
+        {
+            Record("DrawMeshNow", null, null, null, matrix == Matrix4x4.identity ? "identity" : "moved");
+        }
+
+        internal override void Clear(bool clearDepth, bool clearColor, Color color)
+        {
+            Record("Clear", null, null, null, (clearDepth ? "depth " : "") + (clearColor ? "colour " : "") + color);
+        }
+
         internal override void PushMatrix() { Record("PushMatrix", null, null, null, ""); }
         internal override void PopMatrix() { Record("PopMatrix", null, null, null, ""); }
         internal override void LoadOrtho() { Record("LoadOrtho", null, null, null, ""); }

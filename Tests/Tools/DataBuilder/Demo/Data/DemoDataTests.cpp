@@ -162,7 +162,8 @@ void ExpectEffectsProbeLines(const std::string& output)
                     {"EdgeDetectEffectNormals", false},
                     {"Fisheye", false},
                     {"GlobalFog", false},
-                    {"DepthOfFieldScatter", false}};
+                    {"DepthOfFieldScatter", false},
+                    {"DepthOfField34", false}};
     size_t at = output.find("Crate: resting at y ");
     for (const auto& expected : kEffects)
     {
@@ -183,7 +184,7 @@ void ExpectEffectsProbeLines(const std::string& output)
         else
             EXPECT_EQ(changed, 0);
     }
-    EXPECT_NE(output.find("EffectsProbe: done, 4 on, 17 off\n", at), std::string::npos) << output;
+    EXPECT_NE(output.find("EffectsProbe: done, 4 on, 18 off\n", at), std::string::npos) << output;
     // The second generation's effects say why they turn off: each unsupported shader in the order
     // of the effect's resource check, then the turn-off.
     const struct
@@ -202,6 +203,7 @@ void ExpectEffectsProbeLines(const std::string& output)
         {"Fisheye", {"fisheyeShader"}},
         {"GlobalFog", {"fogShader"}},
         {"DepthOfFieldScatter", {"scatterShader"}},
+        {"DepthOfField34", {"dofBlurShader", "dofShader"}},
     };
     std::vector<std::string> turnedOff;
     for (const auto& off : kTurnedOff)
