@@ -313,6 +313,10 @@ private:
     bool StartPeer(int maxConnections, int listenPort);
     int InnerConnect(const std::string& ip, int remotePort, const std::string& password);
     bool ConnectToService(NetKit::SystemAddress address, const std::string& password);
+    // Whether the rest of a proxied connection request carries this server's password (always
+    // so without one); a password longer than the kit's proxy takes is never matched.
+    static constexpr int kMaxProxiedPasswordBytes = 4096;
+    bool ProxiedClientGavePassword(NetKit::BitStream& stream) const;
     void ProcessPacket(uint8_t number);
     void ProcessConnectionAccepted();
     void ProcessDisconnection(uint8_t number);

@@ -310,6 +310,23 @@ void NetworkManager::MsgStateUpdate(SystemAddress sender)
 
 // --- the proxy -----------------------------------------------------------------------------------
 
+bool NetworkManager::ProxiedClientGavePassword(NetKit::BitStream& stream) const
+{
+    char expected[kMaxProxiedPasswordBytes];
+    int expectedLength = sizeof(expected);
+    m_Peer->GetIncomingPassword(expected, &expectedLength);
+    if (expectedLength == 0)
+        return true;
+    bool hasPassword = false;
+    uint32_t length = 0;
+    if (expectedLength > static_cast<int>(sizeof(expected)) || !stream.Read(hasPassword) ||
+        !hasPassword || !stream.Read(length) || length != static_cast<uint32_t>(expectedLength) ||
+        length > stream.GetNumberOfUnreadBits() / 8)
+        return false;
+    char given[kMaxProxiedPasswordBytes];
+    return stream.ReadBytes(given, length) && std::equal(given, given + length, expected);
+}
+
 void NetworkManager::MsgProxyDelivered()
 {
     const SystemAddress sender = m_Packet->systemAddress;
@@ -370,6 +387,15 @@ void NetworkManager::MsgProxyDelivered()
         int32_t version = 0;
         m_BitStream.Read(version);
         NetworkLog(nullptr, "Proxy version %d", version);
+        // The proxy passes on the password the client gave it: a proxied client never meets
+        // the kit's handshake, which checks it for a direct one.
+        if (!ProxiedClientGavePassword(m_BitStream))
+        {
+            NetworkError(nullptr,
+                         "Proxied client %s refused: it did not give this server's password.",
+                         client.ToString().c_str());
+            return;
+        }
         m_BitStream.SetReadOffset(versionAt);
         MsgNewConnection(client);
         return;

@@ -166,8 +166,17 @@ void ProxyService::ConnectClient(const NetKit::Packet& packet)
     if (m_Servers.count(KeyOf(packet.systemAddress)) > 0)
         return Refuse(packet, "from a registered server");
     m_Clients[KeyOf(packet.systemAddress)] = server;
-    const uint8_t request[5] = {kConnectRequest, 0, 0, 0, 1};
-    Deliver(packet.systemAddress, server, request, sizeof(request));
+    // The server checks the password, which the proxy passes on after the request.
+    NetKit::BitStream request;
+    request.Write(kConnectRequest);
+    request.Write(static_cast<int32_t>(1));
+    request.Write(!password.empty());
+    if (!password.empty())
+    {
+        request.Write(static_cast<uint32_t>(password.size()));
+        request.WriteBytes(password.data(), static_cast<uint32_t>(password.size()));
+    }
+    Deliver(packet.systemAddress, server, request.GetData(), request.GetNumberOfBytesUsed());
 }
 
 void ProxyService::ForwardToServer(const NetKit::Packet& packet)

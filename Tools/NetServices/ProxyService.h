@@ -13,7 +13,8 @@
 // A relay proxy on 127.0.0.1 for tests and LAN play. A server registers (136) and gets 136 with
 // the proxy's version and a relay port of its own (or 0 when told to have none). A client asks
 // to be connected to a registered server (132): the server then gets 135 with the client's
-// address and a connection request (131), and a client that names no registered server is
+// address and a connection request (131) followed by the password the client gave, if any
+// (1 bit, then its length and bytes), and a client that names no registered server is
 // disconnected; what the client sends (133) reaches its server as 135
 // with its address, what the server sends a client (134 and its address) reaches that client
 // without the envelope, and a client's leaving reaches the server as 135 with 19. It forwards

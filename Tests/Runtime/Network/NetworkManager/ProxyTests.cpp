@@ -66,6 +66,30 @@ TEST_F(ProxyServiceTest, AProxiedClientJoinsAndItsLeavingRemovesItFromTheHost)
     EXPECT_EQ(0, host.GetConnectionCount());
 }
 
+TEST_F(ProxyServiceTest, APasswordedHostTakesOnlyAProxiedClientWithItsPassword)
+{
+    StartProxy(false);
+    NetworkManager& host = MakeManager();
+    UseProxy(host);
+    host.SetIncomingPassword("it's me");
+    ASSERT_EQ(0, host.InitializeServer(8, 0, false));
+    ASSERT_TRUE(PumpUntil({&host}, [&] { return Recorded("OnServerInitialized -2"); }));
+    UseProxy(*manager);
+    for (const char* wrong : {"", "it's you"})
+    {
+        LogCapture log;
+        ASSERT_EQ(0, manager->Connect("127.0.0.1", host.GetPort(), 0, wrong));
+        EXPECT_TRUE(PumpUntil({manager, &host},
+                              [&] { return log.Contains("did not give this server's password"); }))
+            << '"' << wrong << '"';
+        EXPECT_EQ(0, host.GetConnectionCount());
+        EXPECT_FALSE(Recorded("OnConnectedToServer"));
+    }
+    ASSERT_EQ(0, manager->Connect("127.0.0.1", host.GetPort(), 0, "it's me"));
+    EXPECT_TRUE(PumpUntil({manager, &host}, [&] { return Recorded("OnConnectedToServer"); }));
+    EXPECT_EQ(1, host.GetConnectionCount());
+}
+
 TEST_F(ProxyServiceTest, TheProxyForwardsOnlyBetweenARegisteredServerAndItsClients)
 {
     StartProxy(false);
