@@ -22,6 +22,12 @@ namespace ExplosionBench
         static BlasterBurstEmitter burst;
         static ParticleEmitter bare;
 
+        const int kExplosions = 10;
+        const float kFrameDetail = 4.0f;
+        const float kFrameDuration = 300.0f;
+        static GameObject blasterSide;
+        static GameObject bareSide;
+
         // True when both sides emit the same particles from the same seed.
         public static bool Setup()
         {
@@ -65,6 +71,73 @@ namespace ExplosionBench
                     return false;
             }
             return true;
+        }
+
+        // Ten explosions at detail 4 with long durations, fired, before a camera; beside them the
+        // same particles, materials and render modes in bare emitter, animator and renderer
+        // triples. Only one side is active at a time. Returns the particles of each side, which
+        // must agree.
+        public static int SetupFrames()
+        {
+            var cameraObject = new GameObject("Bench Camera");
+            cameraObject.AddComponent<Camera>();
+            cameraObject.tag = "MainCamera";
+            cameraObject.transform.position = new Vector3(0, 5, -60);
+            blasterSide = new GameObject("Explosions");
+            bareSide = new GameObject("Bare Emitters");
+            int blasterParticles = 0;
+            int bareParticles = 0;
+            for (int i = 0; i < kExplosions; i++)
+            {
+                var go = new GameObject("Explosion " + i);
+                go.transform.position = new Vector3((i - 4.5f) * 8.0f, 0, 0);
+                go.active = false;
+                var blaster = go.AddComponent<Blaster>();
+                blaster.explodeOnStart = false;
+                blaster.detail = kFrameDetail;
+                blaster.duration = kFrameDuration;
+                blaster.destroyTime = 0;
+                go.active = true;
+                go.transform.parent = blasterSide.transform;
+                blaster.UpdateComponents();
+                blaster.Explode();
+                foreach (BlasterBurstEmitter layer in go.GetComponentsInChildren<BlasterBurstEmitter>())
+                {
+                    blasterParticles += layer.emitter.particleCount;
+                    bareParticles += Bare(layer).particleCount;
+                }
+            }
+            ShowBlasters(true);
+            return blasterParticles == bareParticles ? blasterParticles : -1;
+        }
+
+        static ParticleEmitter Bare(BlasterBurstEmitter layer)
+        {
+            var go = new GameObject("Bare " + layer.name);
+            go.transform.parent = bareSide.transform;
+            go.AddComponent("EllipsoidParticleEmitter");
+            go.AddComponent("ParticleAnimator");
+            go.AddComponent("ParticleRenderer");
+            ParticleEmitter emitter = go.particleEmitter;
+            emitter.emit = false;
+            emitter.useWorldSpace = layer.emitter.useWorldSpace;
+            var animator = go.GetComponent<ParticleAnimator>();
+            animator.colorAnimation = layer.animator.colorAnimation;
+            animator.damping = layer.animator.damping;
+            animator.sizeGrow = layer.animator.sizeGrow;
+            animator.force = layer.animator.force;
+            var renderer = go.GetComponent<ParticleRenderer>();
+            renderer.material = layer.particleRenderer.sharedMaterial;
+            renderer.particleRenderMode = layer.particleRenderer.particleRenderMode;
+            renderer.maxParticleSize = layer.particleRenderer.maxParticleSize;
+            emitter.particles = layer.emitter.particles;
+            return emitter;
+        }
+
+        public static void ShowBlasters(bool show)
+        {
+            blasterSide.SetActiveRecursively(show);
+            bareSide.SetActiveRecursively(!show);
         }
 
         public static void BurstEmitter()

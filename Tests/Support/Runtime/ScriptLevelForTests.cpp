@@ -54,10 +54,15 @@ void ReplaceLevelManager(ManagerContext::Slot slot, int classID)
 
 bool OpenScriptLevelDevice()
 {
+    return OpenScriptLevelDevice(kScriptLevelSurfaceSize, kScriptLevelSurfaceSize);
+}
+
+bool OpenScriptLevelDevice(int width, int height)
+{
     static std::unique_ptr<HeadlessGfxDevice> device;
     if (device != nullptr)
         return device->IsOpen();
-    device = std::make_unique<HeadlessGfxDevice>(kScriptLevelSurfaceSize, kScriptLevelSurfaceSize);
+    device = std::make_unique<HeadlessGfxDevice>(width, height);
     ShadeForm::InitShadeForm();
     if (GetRenderBufferManagerPtr() == nullptr)
         RenderBufferManager::InitRenderBufferManager();
@@ -71,14 +76,19 @@ bool OpenScriptLevelDevice()
 
 bool NewScriptLevel()
 {
-    const bool open = OpenScriptLevelDevice();
+    return NewScriptLevel(kScriptLevelSurfaceSize, kScriptLevelSurfaceSize);
+}
+
+bool NewScriptLevel(int width, int height)
+{
+    const bool open = OpenScriptLevelDevice(width, height);
     DestroyEveryGameObject();
     ReplaceLevelManager(ManagerContext::kScene, ClassID(Scene));
     ReplaceLevelManager(ManagerContext::kRenderSettings, ClassID(RenderSettings));
     ReplaceLevelManager(ManagerContext::kLightmapSettings, ClassID(LightmapSettings));
-    GetScreenManager().SetupScreenManagerEditor(kScriptLevelSurfaceSize, kScriptLevelSurfaceSize);
+    GetScreenManager().SetupScreenManagerEditor(width, height);
     GetRenderManager().SetWindowRect(
-        Rectf(0.0F, 0.0F, kScriptLevelSurfaceSize, kScriptLevelSurfaceSize));
+        Rectf(0.0F, 0.0F, static_cast<float>(width), static_cast<float>(height)));
     GetRenderManager().SetCurrentCamera(nullptr);
     RenderTexture::SetActive(nullptr);
     return open;

@@ -20,11 +20,15 @@ inline constexpr int kScriptLevelSurfaceSize = 64;
 
 // False without a headless GL device.
 bool OpenScriptLevelDevice();
+// The same with a surface of that size, for a program whose first level asks for it (a
+// benchmark's); the device keeps the size it was first opened with.
+bool OpenScriptLevelDevice(int width, int height);
 
 // What loading a level gives: no game objects, and a scene, render settings and lightmap
 // settings of its own; no current camera, the screen the target, the window the surface. False
 // without a headless GL device.
 bool NewScriptLevel();
+bool NewScriptLevel(int width, int height);
 
 // A shader with one unlit, two-sided pass of the colour.
 std::string UnlitColorShaderText(const ColorRGBAf& color);
