@@ -134,9 +134,57 @@ bool UnderAnObstacle(const NavMeshBakeInput& input, float x, float y, float z)
     return false;
 }
 
-// Greedy rectangles of walkable cells of one face, row by row.
+// A walkable cell beside walkable ground of another face that is higher or lower within the
+// climb: the cells along a step are merged apart, so that only they bridge it.
+bool AtAStep(const NavMeshBakeInput& input, const Grid& grid, int i, int j)
+{
+    const size_t at = grid.At(i, j);
+    for (int dj = -1; dj <= 1; ++dj)
+        for (int di = -1; di <= 1; ++di)
+        {
+            const int ni = i + di, nj = j + dj;
+            if (ni < 0 || nj < 0 || ni >= grid.width || nj >= grid.depth)
+                continue;
+            const size_t next = grid.At(ni, nj);
+            const float rise = std::fabs(grid.height[next] - grid.height[at]);
+            if (grid.walkable[next] && grid.face[next] != grid.face[at] && rise > kFlat &&
+                rise <= input.walkableClimb)
+                return true;
+        }
+    return false;
+}
+
+// The height of the face at the grid corner (ci, cj), lifted to the highest ground of the four
+// cells around the corner that stands above it within the climb: both sides of a step then share
+// the corners along it, which joins them.
+float CornerHeight(const NavMeshBakeInput& input, const Grid& grid, int face, int ci, int cj)
+{
+    const float x = grid.originX + float(ci) * NavMeshBake::kCellSize;
+    const float z = grid.originZ + float(cj) * NavMeshBake::kCellSize;
+    const float own = HeightOn(input.ground[size_t(face)], x, z);
+    float height = own;
+    for (int j = cj - 1; j <= cj; ++j)
+        for (int i = ci - 1; i <= ci; ++i)
+        {
+            if (i < 0 || j < 0 || i >= grid.width || j >= grid.depth)
+                continue;
+            const size_t at = grid.At(i, j);
+            if (!grid.walkable[at] || grid.face[at] == face)
+                continue;
+            const float other = HeightOn(input.ground[size_t(grid.face[at])], x, z);
+            if (other > height && other - own <= input.walkableClimb)
+                height = other;
+        }
+    return height;
+}
+
+// Greedy rectangles of walkable cells of one face, row by row, those along a step apart.
 void MergeCells(const NavMeshBakeInput& input, Grid* grid, NavMeshTileWriterInput* output)
 {
+    std::vector<char> step(grid->walkable.size(), 0);
+    for (int j = 0; j < grid->depth; ++j)
+        for (int i = 0; i < grid->width; ++i)
+            step[grid->At(i, j)] = grid->walkable[grid->At(i, j)] && AtAStep(input, *grid, i, j);
     std::vector<char> taken(grid->walkable.size(), 0);
     for (int j = 0; j < grid->depth; ++j)
         for (int i = 0; i < grid->width; ++i)
@@ -148,7 +196,8 @@ void MergeCells(const NavMeshBakeInput& input, Grid* grid, NavMeshTileWriterInpu
             auto fits = [&](int ci, int cj)
             {
                 const size_t c = grid->At(ci, cj);
-                return grid->walkable[c] && !taken[c] && grid->face[c] == face;
+                return grid->walkable[c] && !taken[c] && grid->face[c] == face &&
+                       step[c] == step[at];
             };
             int i1 = i + 1;
             while (i1 < grid->width && fits(i1, j))
@@ -166,14 +215,12 @@ void MergeCells(const NavMeshBakeInput& input, Grid* grid, NavMeshTileWriterInpu
             for (int cj = j; cj < j1; ++cj)
                 for (int ci = i; ci < i1; ++ci)
                     taken[grid->At(ci, cj)] = 1;
-            const float x0 = grid->originX + float(i) * NavMeshBake::kCellSize;
-            const float x1 = grid->originX + float(i1) * NavMeshBake::kCellSize;
-            const float z0 = grid->originZ + float(j) * NavMeshBake::kCellSize;
-            const float z1 = grid->originZ + float(j1) * NavMeshBake::kCellSize;
             const NavMeshBakeInput::Face& ground = input.ground[size_t(face)];
             NavMeshPolygonInput polygon;
-            for (const auto& [x, z] : {std::pair{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}})
-                polygon.corners.push_back({x, HeightOn(ground, x, z), z});
+            for (const auto& [ci, cj] : {std::pair{i, j}, {i1, j}, {i1, j1}, {i, j1}})
+                polygon.corners.push_back({grid->originX + float(ci) * NavMeshBake::kCellSize,
+                                           CornerHeight(input, *grid, face, ci, cj),
+                                           grid->originZ + float(cj) * NavMeshBake::kCellSize});
             polygon.area = (unsigned char)ground.area;
             polygon.flags = 1u << ground.area;
             output->polygons.push_back(polygon);

@@ -39,8 +39,9 @@ struct NavMeshBakeInput
 // grown by the radius, stands on it or hangs over it lower than the walkable height. Walkable
 // cells of one face are merged into rectangles, which the tile writer cuts into tiles of the
 // tile size from the ground's minimum corner and joins corner to corner. One level of ground
-// over each point: ground under other ground is left out. Faces at one height join; a step
-// within the climb keeps both sides from shrinking but the two sides are not linked yet.
+// over each point: ground under other ground is left out. Faces at one height join; at a step
+// within the climb both sides keep their cells, and the strip of cells along the lower side
+// rises to the upper one, which joins them.
 class NavMeshBake
 {
 public:

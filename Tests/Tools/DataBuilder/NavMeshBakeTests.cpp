@@ -144,9 +144,10 @@ TEST(NavMeshBakeTest, LayersHeightsAndObstaclesOutOfReach)
     ASSERT_EQ(loaded.mesh->getTileAndPolyByRef(raised, &tile, &poly), kStatusSuccess);
     EXPECT_EQ(poly->getArea(), 5);
     EXPECT_EQ(poly->flags, 1U << 5);
-    // The step of 0.3 is within the climb: neither face shrinks at it.
+    // The step of 0.3 is within the climb: neither face shrinks at it, and paths climb it.
     EXPECT_NE(loaded.PolygonAt(3.9F, 0, 2), 0U);
     EXPECT_NE(loaded.PolygonAt(4.1F, 0.3F, 2), 0U);
+    EXPECT_FALSE(loaded.Corners(Vector3f(1, 0, 3), Vector3f(7, 0.3F, 2)).empty());
 
     // Faces of different layers at one height meet corner to corner.
     input.ground[1].corners = Rectangle(4, 0, 8, 4);
@@ -159,6 +160,38 @@ TEST(NavMeshBakeTest, LayersHeightsAndObstaclesOutOfReach)
     EXPECT_EQ(apart.PolygonAt(3.9F, 0, 2), 0U);
     EXPECT_EQ(apart.PolygonAt(4.1F, 1, 2), 0U);
     EXPECT_NE(apart.PolygonAt(4.6F, 1, 2), 0U);
+}
+
+TEST(NavMeshBakeTest, StepsWithinTheClimbAreLinkedOnEverySide)
+{
+    // A platform 0.3 up in the middle of a floor, and one 0.6 up beside it.
+    NavMeshBakeInput input;
+    input.ground.push_back({Rectangle(0, 0, 12, 8), 0});
+    input.ground.push_back({Rectangle(3, 3, 5, 5, 0.3F), 0});
+    input.ground.push_back({Rectangle(8, 3, 10, 5, 0.6F), 0});
+    Loaded loaded(BakeOrFail(input));
+    struct Walk
+    {
+        const char* name;
+        Vector3f from, to;
+        bool found;
+    };
+    const Walk walks[] = {
+        {"up from the left", Vector3f(1, 0, 4), Vector3f(4, 0.3F, 4), true},
+        {"up from below", Vector3f(4, 0, 1), Vector3f(4, 0.3F, 4), true},
+        {"down to the right", Vector3f(4, 0.3F, 4), Vector3f(6.5F, 0, 4), true},
+        {"down at a corner", Vector3f(4.9F, 0.3F, 4.9F), Vector3f(6, 0, 7), true},
+        {"onto the platform beyond the climb", Vector3f(7, 0, 4), Vector3f(9, 0.6F, 4), false},
+    };
+    for (const Walk& walk : walks)
+        EXPECT_EQ(!loaded.Corners(walk.from, walk.to).empty(), walk.found) << walk.name;
+    // The floor keeps its height away from the step.
+    float height = -1;
+    const wmPolyRef floor = loaded.PolygonAt(2, 0, 4);
+    ASSERT_NE(floor, 0U);
+    const float at[3] = {2, 0, 4};
+    ASSERT_EQ(loaded.query.getPolyHeight(floor, at, &height), kStatusSuccess);
+    EXPECT_NEAR(height, 0, 1e-4F);
 }
 
 TEST(NavMeshBakeTest, NothingWalkableAndRefusedFaces)
