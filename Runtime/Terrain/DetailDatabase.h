@@ -136,6 +136,11 @@ public:
     float GetWavingGrassStrength() const { return m_WavingGrassStrength; }
     float GetWavingGrassAmount() const { return m_WavingGrassAmount; }
     float GetWavingGrassSpeed() const { return m_WavingGrassSpeed; }
+    // Stored as given; the detail renderer reads them each frame.
+    void SetWavingGrassTint(const ColorRGBAf& tint) { m_WavingGrassTint = tint; }
+    void SetWavingGrassStrength(float strength) { m_WavingGrassStrength = strength; }
+    void SetWavingGrassAmount(float amount) { m_WavingGrassAmount = amount; }
+    void SetWavingGrassSpeed(float speed) { m_WavingGrassSpeed = speed; }
     const std::vector<PPtr<Texture2D>>& GetPreloadTextureAtlasData() const
     {
         return m_PreloadTextureAtlasData;

@@ -103,6 +103,103 @@ namespace VektuTests.Terrain
         }
 
         [Test]
+        public void GrassAndDetailGridsReadAsTheyWereSet()
+        {
+            TerrainData terrain = NewTerrain();
+            terrain.wavingGrassStrength = 0.25f;
+            terrain.wavingGrassAmount = -1.0f;
+            terrain.wavingGrassSpeed = 3.0f;
+            terrain.wavingGrassTint = new Color(0.1f, 0.2f, 0.3f, 0.4f);
+            Assert.AreEqual(0.25f, terrain.wavingGrassStrength);
+            Assert.AreEqual(-1.0f, terrain.wavingGrassAmount);
+            Assert.AreEqual(3.0f, terrain.wavingGrassSpeed);
+            Assert.AreEqual(new Color(0.1f, 0.2f, 0.3f, 0.4f), terrain.wavingGrassTint);
+
+            terrain.SetDetailResolution(64, 16);
+            Assert.AreEqual(64, terrain.detailWidth);
+            Assert.AreEqual(64, terrain.detailHeight);
+            Assert.AreEqual(64, terrain.detailResolution);
+            Assert.AreEqual(16, terrain.detailResolutionPerPatch);
+            Assert.AreEqual(0, terrain.GetSupportedLayers(0, 0, 64, 64).Length);
+            Assert.AreEqual(64 * 64, terrain.GetDetailLayer(0, 0, 64, 64, 0).Length, "the edge");
+            // Outside the grid, however large, nothing is allocated or written.
+            var refusals = new Action[] {
+                () => terrain.GetDetailLayer(0, 0, 65, 1, 0),
+                () => terrain.GetDetailLayer(-1, 0, 1, 1, 0),
+                () => terrain.GetDetailLayer(0, 0, 1000000, 1000000, 0),
+                () => terrain.GetDetailLayer(0, 0, -4, 2, 0),
+                () => terrain.SetDetailLayer(60, 0, 0, new int[1, 5]),
+                () => terrain.SetDetailLayer(0, 0, 0, new int[2, 2]),
+            };
+            foreach (Action refusal in refusals)
+                Assert.Throws<VektuException>(refusal);
+            Object.DestroyImmediate(terrain);
+        }
+
+        [Test]
+        public void AlphaMapBlocksAreCheckedAgainstTheMapsAndTheirLayers()
+        {
+            TerrainData terrain = NewTerrain();
+            terrain.alphamapResolution = 32;
+            Assert.AreEqual(32, terrain.alphamapResolution);
+            Assert.AreEqual(32, terrain.alphamapWidth);
+            Assert.AreEqual(32, terrain.alphamapHeight);
+            Assert.AreEqual(0, terrain.alphamapLayers);
+            Assert.AreEqual(terrain.alphamapTextureCount, terrain.alphamapTextures.Length);
+            float[,,] none = terrain.GetAlphamaps(0, 0, 32, 32);
+            Assert.AreEqual(32, none.GetLength(0));
+            Assert.AreEqual(0, none.GetLength(2));
+            var e = Assert.Throws<VektuException>(() => terrain.GetAlphamaps(1, 0, 32, 32));
+            Assert.IsTrue(e.Message.Contains("32"), e.Message);
+            Assert.Throws<VektuException>(() => terrain.GetAlphamaps(0, -1, 2, 2));
+            var layers = Assert.Throws<ArgumentException>(
+                () => terrain.SetAlphamaps(0, 0, new float[2, 2, 1]));
+            Assert.IsTrue(layers.Message.Contains("0"), layers.Message);
+            terrain.SetAlphamaps(0, 0, new float[2, 2, 0]);
+            Assert.Throws<VektuException>(() => terrain.SetAlphamaps(31, 0, new float[2, 2, 0]));
+            terrain.baseMapResolution = 64;
+            Assert.AreEqual(64, terrain.baseMapResolution);
+            terrain.SetBasemapDirty(true);
+            terrain.RecalculateBasemapIfDirty();
+            Object.DestroyImmediate(terrain);
+        }
+
+        [Test]
+        public void TreesCrossAsRecordsAndStandOnTheTerrain()
+        {
+            TerrainData terrain = NewTerrain();
+            Assert.AreEqual(0, terrain.treeInstances.Length);
+            Assert.IsFalse(terrain.HasTreeInstances());
+            var tree = new TreeInstance();
+            tree.position = new Vector3(0.5f, 0.0f, 0.25f);
+            tree.widthScale = 2.0f;
+            tree.heightScale = 3.0f;
+            tree.color = new Color(1.5f, 0.5f, -1.0f, 1.0f);
+            tree.lightmapColor = Color.white;
+            Assert.AreEqual(new Color(1.0f, 127.0f / 255.0f, 0.0f, 1.0f), tree.color);
+            terrain.treeInstances = new[] { tree, tree };
+            TreeInstance[] read = terrain.treeInstances;
+            Assert.AreEqual(2, read.Length);
+            Assert.AreEqual(new Vector3(0.5f, 0.0f, 0.25f), read[1].position);
+            Assert.AreEqual(2.0f, read[1].widthScale);
+            Assert.AreEqual(3.0f, read[1].heightScale);
+            Assert.AreEqual(new Color(1.0f, 127.0f / 255.0f, 0.0f, 1.0f), read[1].color);
+            Assert.IsTrue(terrain.HasTreeInstances());
+            read[0].widthScale = 9.0f;
+            Assert.AreEqual(2.0f, terrain.treeInstances[0].widthScale, "a copy");
+
+            terrain.AddTree(ref tree);
+            Assert.AreEqual(3, terrain.treeInstances.Length);
+            Assert.AreEqual(0, terrain.RemoveTrees(new Vector2(0.0f, 0.9f), 0.05f, -1));
+            Assert.AreEqual(3, terrain.RemoveTrees(new Vector2(0.5f, 0.25f), 0.05f, -1));
+            terrain.treeInstances = new TreeInstance[0];
+            Assert.IsFalse(terrain.HasTreeInstances());
+            var e = Assert.Throws<NullReferenceException>(() => terrain.treeInstances = null);
+            Assert.AreEqual("(null)", e.Message);
+            Object.DestroyImmediate(terrain);
+        }
+
+        [Test]
         public void ADestroyedAssetRaisesTheNullReferenceError()
         {
             TerrainData terrain = NewTerrain();
@@ -115,6 +212,11 @@ namespace VektuTests.Terrain
                 () => terrain.GetHeights(0, 0, 1, 1),
                 () => terrain.SetHeights(0, 0, new float[1, 1]),
                 () => terrain.ComputeDelayedLod(),
+                () => { var w = terrain.wavingGrassTint; },
+                () => terrain.GetDetailLayer(0, 0, 1, 1, 0),
+                () => { var t = terrain.treeInstances; },
+                () => terrain.GetAlphamaps(0, 0, 1, 1),
+                () => { var a = terrain.alphamapTextures; },
             };
             foreach (Action action in actions)
             {
