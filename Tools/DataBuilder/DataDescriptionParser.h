@@ -61,9 +61,12 @@
 // Under a game object: its own fields ("name = value"; a name with blanks is quoted), its
 // components (a class name, for a script component followed by the script class) with their fields
 // indented below, and its child game objects. Under a level: its game objects and the fields of
-// its own managers ("manager" and the class, as for the global ones). An asset names its class and
-// its name, with its fields below; "asset GUISkin" is a GUI skin of the engine's script class,
-// which starts from the default skin's look and takes its script fields by name
+// its own managers ("manager" and the class, as for the global ones). "manager TagManager" names
+// the project's tags ("tags = [...]") and layers ("\"User Layer 10\" = ..."); a game object's
+// "m_Tag" and "m_Layer" may then give a name of those or of the built-in ones instead of a number.
+// An asset names its class and its name, with its fields below; "asset GUISkin" is a GUI skin of
+// the engine's script class, which starts from the default skin's look and takes its script fields
+// by name
 // ("m_Button.m_Normal.m_TextColor = 1 0 0 1"). A prefab is a game object hierarchy stored as an
 // asset under its name, written as a game object is. A game object (or a prefab) given "= @prefab"
 // is a copy of that prefab under its own name: the lines below it set fields of the copy's game

@@ -227,6 +227,7 @@ bool DataFolderBuilder::Build(const std::string& folder, std::vector<std::string
     {
         MakeBuiltinResources();
         MakeGlobalManagers(folder);
+        SetTagNames();
         MakeDefaultSkin();
         MakeAuthorizationDialogScript();
         MakeSharedAssetsFiles();
@@ -632,7 +633,7 @@ void DataFolderBuilder::SetGlobalManagerFields()
         SetField(*m_BuildSettings, "levels", FieldValue::List(names), 1);
         m_BuildSettings->AwakeFromLoad(kDefaultAwakeFromLoad);
     }
-    ApplyManagerDescriptions(mainData, m_Description.managers, ClassID(GlobalGameManager));
+    ApplyManagerDescriptions(mainData, ManagersAfterTags(), ClassID(GlobalGameManager));
 }
 
 void DataFolderBuilder::ApplyManagerDescriptions(const StoredFile& file,

@@ -251,6 +251,16 @@ private:
     void SetBakedImage(Object& texture, const Texture2D& image, int line);
     // Each global manager this build can make, at its slot; the script manager is woken.
     void MakeGlobalManagers(const std::string& folder);
+    // The tag manager's fields, which register the build's tag and layer names.
+    void SetTagNames();
+    // The other global managers' descriptions.
+    std::vector<ManagerDescription> ManagersAfterTags() const;
+    static std::vector<ManagerDescription>
+    ManagersOfClass(const std::vector<ManagerDescription>& managers, const std::string& className,
+                    bool ofClass);
+    // For "m_Tag" or "m_Layer" given a name: the number it names (an error when none); false for
+    // any other field or value.
+    bool ResolveTagOrLayer(const FieldAssignment& field, FieldValue* number);
     // Their fields, once the scripts, assets and prefabs exist.
     void SetGlobalManagerFields();
     void ListScripts(Object& scriptManager);

@@ -119,8 +119,11 @@ void DataFolderBuilder::SetGameObjectFields(Object& gameObject,
 {
     for (const FieldAssignment& field : fields)
     {
+        FieldValue number;
         if (m_MakingPrefabs && field.path == kActiveField)
             Error(field.line, "a prefab's game objects are stored inactive; its copies are active");
+        else if (ResolveTagOrLayer(field, &number))
+            SetField(gameObject, field.path, number, field.line, scope);
         else
             SetField(gameObject, field.path, field.value, field.line, scope);
     }

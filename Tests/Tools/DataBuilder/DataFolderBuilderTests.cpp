@@ -1424,7 +1424,7 @@ TEST_F(DataFolderBuilderTest, MistakesAreReportedWithTheirLinesAndNothingIsWritt
          {"test:4: a game object has one Transform, without a script"}},
         {"bad field",
          "level L\n    gameobject A\n        m_Layer = x\n",
-         {"test:3: GameObject.m_Layer: \"m_Layer\" (UInt32) cannot hold x"}},
+         {"test:3: no layer is named \"x\" in the tag manager"}},
         {"unknown manager",
          "manager InputManagers\nlevel L\n",
          {"test:1: InputManagers is not a global manager that this build can make"}},
