@@ -5,6 +5,8 @@
 // - BM_SepiaTone_PlainBlit, BM_Blur_PlainBlit, BM_Glow_PlainBlit, BM_MotionBlur_PlainBlit: the
 //   same Blit and BlitMultiTap calls with the same materials, properties, temporaries and history,
 //   written flat.
+// - BM_ScreenOverlay_Effect beside BM_ScreenOverlay_PlainBlit: the overlay's one blit with the
+//   same material, intensity and overlay texture.
 // - BM_CurvesBake_Effect: the curves effect's UpdateParameters with seven four-key curves;
 //   BM_CurvesBake_PlainLoop: the same 7 x 256 curve evaluations, SetPixel calls and three Apply
 //   calls, written flat.
@@ -62,8 +64,8 @@ MonoObject* CallStatic(const char* name, void** arguments, int count)
 // sides made; false when the pairs disagree.
 bool SetUp()
 {
-    for (const char* name :
-         {"SepiaToneEffect", "BlurEffect", "GlowEffect", "MotionBlur", "ColorCorrectionCurves"})
+    for (const char* name : {"SepiaToneEffect", "BlurEffect", "GlowEffect", "MotionBlur",
+                             "ColorCorrectionCurves", "ScreenOverlay"})
         RegisterRuntimeScriptForTests(
             GetMonoManager().GetMonoClassWithAssemblyName(name, "", "GamePlugins.dll"));
     gBench = GetMonoManager().GetMonoClassWithAssemblyName(
@@ -78,8 +80,9 @@ bool SetUp()
                        EffectShader("MotionBlur-shader"),
                        EffectShader("ColorCorrectionCurves-curvesShader"),
                        EffectShader("ColorCorrectionCurves-depthCurvesShader"),
-                       EffectShader("ColorCorrectionCurves-selectiveShader")};
-    MonoObject* agreed = CallStatic("Setup", shaders, 9);
+                       EffectShader("ColorCorrectionCurves-selectiveShader"),
+                       EffectShader("ScreenOverlay-overlayShader")};
+    MonoObject* agreed = CallStatic("Setup", shaders, 10);
     return agreed != nullptr && *static_cast<MonoBoolean*>(mono_object_unbox(agreed)) != 0;
 }
 
@@ -134,6 +137,16 @@ void BM_MotionBlur_PlainBlit(benchmark::State& state)
     RunFrames(state, "PlainMotionBlur");
 }
 
+void BM_ScreenOverlay_Effect(benchmark::State& state)
+{
+    RunFrames(state, "EffectScreenOverlay");
+}
+
+void BM_ScreenOverlay_PlainBlit(benchmark::State& state)
+{
+    RunFrames(state, "PlainScreenOverlay");
+}
+
 void BM_CurvesBake_Effect(benchmark::State& state)
 {
     RunFrames(state, "EffectCurvesBake");
@@ -152,6 +165,8 @@ BENCHMARK(BM_Glow_Effect)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Glow_PlainBlit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MotionBlur_Effect)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MotionBlur_PlainBlit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScreenOverlay_Effect)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScreenOverlay_PlainBlit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CurvesBake_Effect)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CurvesBake_PlainLoop)->Unit(benchmark::kMicrosecond);
 } // namespace

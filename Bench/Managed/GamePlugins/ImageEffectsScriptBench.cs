@@ -24,6 +24,9 @@ namespace EffectsBench
         static Material glowDownsample;
         static Material motionBlurMaterial;
         static RenderTexture motionBlurHistory;
+        static ScreenOverlay overlay;
+        static Material overlayMaterial;
+        static Texture2D overlayTexture;
         static ColorCorrectionCurves curves;
         static AnimationCurve[] bakedCurves;
         static Texture2D[] flatLookups;
@@ -32,7 +35,8 @@ namespace EffectsBench
         // pair reads back the same pixel.
         public static bool Setup(Shader sepiaShader, Shader blurShader, Shader compositeShader,
                                  Shader glowBlurShader, Shader downsampleShader, Shader motionBlurShader,
-                                 Shader curvesShader, Shader depthCurvesShader, Shader selectiveShader)
+                                 Shader curvesShader, Shader depthCurvesShader, Shader selectiveShader,
+                                 Shader overlayShader)
         {
             source = new RenderTexture(kWidth, kHeight, 0);
             destination = new RenderTexture(kWidth, kHeight, 0);
@@ -63,8 +67,14 @@ namespace EffectsBench
             motionBlurHistory = new RenderTexture(kWidth, kHeight, 0);
             Graphics.Blit(source, motionBlurHistory);
             SetupCurves(holder, curvesShader, depthCurvesShader, selectiveShader);
+            overlayTexture = new Texture2D(16, 16);
+            overlay = holder.AddComponent<ScreenOverlay>();
+            overlay.overlayShader = overlayShader;
+            overlay.texture = overlayTexture;
+            overlay.intensity = 0.5f;
+            overlayMaterial = new Material(overlayShader);
             return EffectSepia() == PlainSepia() && EffectBlur() == PlainBlur() && EffectGlow() == PlainGlow() &&
-                   EffectMotionBlur() == PlainMotionBlur() && CurvesAgree();
+                   EffectMotionBlur() == PlainMotionBlur() && CurvesAgree() && EffectScreenOverlay() == PlainScreenOverlay();
         }
 
         static Color ReadBack()
@@ -150,6 +160,20 @@ namespace EffectsBench
             motionBlurMaterial.SetFloat("_AccumOrig", 1.0f - 0.8f);
             Graphics.Blit(source, motionBlurHistory, motionBlurMaterial);
             Graphics.Blit(motionBlurHistory, destination);
+            return ReadBack();
+        }
+
+        public static Color EffectScreenOverlay()
+        {
+            overlay.OnRenderImage(source, destination);
+            return ReadBack();
+        }
+
+        public static Color PlainScreenOverlay()
+        {
+            overlayMaterial.SetFloat("_Intensity", 0.5f);
+            overlayMaterial.SetTexture("_Overlay", overlayTexture);
+            Graphics.Blit(source, destination, overlayMaterial, 3);
             return ReadBack();
         }
 

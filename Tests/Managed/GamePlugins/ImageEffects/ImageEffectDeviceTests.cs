@@ -157,6 +157,40 @@ namespace ImageEffectTests
             Object.DestroyImmediate(square);
         }
 
+        // Over a mid-grey picture, an overlay of (0.9, 0.1, 0.5) at intensity 0.5 in each pass: per
+        // channel, the expected value and whether it moved up or down.
+        [Test]
+        public void ScreenOverlayBlendsInTheDirectionOfEachPass()
+        {
+            var picture = new Texture2D(4, 4);
+            var colours = new Color[16];
+            for (int i = 0; i < colours.Length; i++)
+                colours[i] = new Color(0.9f, 0.1f, 0.5f, 1.0f);
+            picture.SetPixels(colours);
+            picture.Apply();
+            float[,] expected = { { 0.95f, 0.55f, 0.75f }, { 0.725f, 0.525f, 0.625f }, { 0.475f, 0.275f, 0.375f },
+                                  { 0.7f, 0.3f, 0.5f }, { 0.7f, 0.3f, 0.5f } };
+            for (int pass = 0; pass < 5; pass++)
+            {
+                Camera viewer = Viewer(new Color(0.5f, 0.5f, 0.5f, 1.0f));
+                Color32 grey = Frame(32, 32);
+                var overlay = AddEffect<ScreenOverlay>(viewer);
+                overlay.overlayShader = EffectProbe.EffectShader("ScreenOverlay-overlayShader");
+                overlay.texture = picture;
+                overlay.intensity = 0.5f;
+                overlay.blendMode = pass;
+                overlay.Start();
+                Assert.IsTrue(overlay.enabled, "the overlay draws on this device");
+                Color32 blended = Frame(32, 32);
+                byte[] channels = { blended.r, blended.g, blended.b };
+                for (int c = 0; c < 3; c++)
+                    Assert.IsTrue(Mathf.Abs(channels[c] - expected[pass, c] * 255.0f) <= 6.0f,
+                                  "pass " + pass + ", channel " + c + ": " + blended + " over " + grey);
+                Object.DestroyImmediate(viewer.gameObject);
+            }
+            Object.DestroyImmediate(picture);
+        }
+
         [Test]
         public void TheEffectsThatNeedFragmentProgramsTurnOffAndLeaveThePictureAlone()
         {

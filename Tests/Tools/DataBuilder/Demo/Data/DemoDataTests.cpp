@@ -163,7 +163,8 @@ void ExpectEffectsProbeLines(const std::string& output)
                     {"Fisheye", false},
                     {"GlobalFog", false},
                     {"DepthOfFieldScatter", false},
-                    {"DepthOfField34", false}};
+                    {"DepthOfField34", false},
+                    {"ScreenOverlay", true}};
     size_t at = output.find("Crate: resting at y ");
     for (const auto& expected : kEffects)
     {
@@ -184,7 +185,7 @@ void ExpectEffectsProbeLines(const std::string& output)
         else
             EXPECT_EQ(changed, 0);
     }
-    EXPECT_NE(output.find("EffectsProbe: done, 4 on, 18 off\n", at), std::string::npos) << output;
+    EXPECT_NE(output.find("EffectsProbe: done, 5 on, 18 off\n", at), std::string::npos) << output;
     // The second generation's effects say why they turn off: each unsupported shader in the order
     // of the effect's resource check, then the turn-off.
     const struct
