@@ -20,20 +20,6 @@ Bytes WordParameters(uint32_t value)
     return bytes;
 }
 
-NetworkViewID Allocated(uint32_t id)
-{
-    NetworkViewID viewID;
-    viewID.SetAllocatedID(id);
-    return viewID;
-}
-
-NetworkViewID Scene(uint32_t id)
-{
-    NetworkViewID viewID;
-    viewID.SetSceneID(id);
-    return viewID;
-}
-
 Bytes Truncated(Bytes bytes)
 {
     bytes.pop_back();

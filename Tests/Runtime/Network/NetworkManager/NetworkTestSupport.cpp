@@ -108,6 +108,20 @@ ReceivedRPC ReadRPC(const NetKit::Packet& packet)
     return rpc;
 }
 
+NetworkViewID Scene(uint32_t id)
+{
+    NetworkViewID viewID;
+    viewID.SetSceneID(id);
+    return viewID;
+}
+
+NetworkViewID Allocated(uint32_t id)
+{
+    NetworkViewID viewID;
+    viewID.SetAllocatedID(id);
+    return viewID;
+}
+
 bool PumpUntil(const std::vector<NetworkManager*>& managers, const std::function<bool()>& done,
                uint32_t timeoutMs)
 {

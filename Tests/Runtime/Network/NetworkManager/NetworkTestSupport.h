@@ -3,6 +3,7 @@
 #include "Platform/NetKit/Peer.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkViewID.h"
 #include "Tests/Support/Runtime/ManualRealtimeClock.h"
 #include "Tests/Support/Runtime/TestClassIDs.h"
 
@@ -51,6 +52,10 @@ struct ReceivedRPC
     bool hasTimestamp = false;
 };
 ReceivedRPC ReadRPC(const NetKit::Packet& packet);
+
+// View IDs of a scene view and of an allocated one.
+NetworkViewID Scene(uint32_t id);
+NetworkViewID Allocated(uint32_t id);
 
 // Runs the managers' frames until done answers true or the time is up; false then.
 bool PumpUntil(const std::vector<NetworkManager*>& managers, const std::function<bool()>& done,

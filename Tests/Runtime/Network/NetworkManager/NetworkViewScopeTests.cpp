@@ -9,20 +9,6 @@
 
 namespace
 {
-NetworkViewID Scene(uint32_t id)
-{
-    NetworkViewID viewID;
-    viewID.SetSceneID(id);
-    return viewID;
-}
-
-NetworkViewID Allocated(uint32_t id)
-{
-    NetworkViewID viewID;
-    viewID.SetAllocatedID(id);
-    return viewID;
-}
-
 std::string Bits(const dynamic_bitset& bits)
 {
     std::string text;

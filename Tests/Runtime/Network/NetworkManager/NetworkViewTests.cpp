@@ -21,20 +21,6 @@
 
 namespace
 {
-NetworkViewID Allocated(uint32_t id)
-{
-    NetworkViewID viewID;
-    viewID.SetAllocatedID(id);
-    return viewID;
-}
-
-NetworkViewID Scene(uint32_t id)
-{
-    NetworkViewID viewID;
-    viewID.SetSceneID(id);
-    return viewID;
-}
-
 // The message head's length: the time stamp prefix, the number and a short view ID.
 const uint32_t kHeadBytes = 1 + 8 + 1 + 2;
 

@@ -1,6 +1,9 @@
 // A server relayed by the loopback proxy in this process and a client that joins it through the
 // proxy, as two network managers.
 #include "Platform/NetKit/PeerProtocol.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Tests/Runtime/Network/NetworkManager/NetworkTestSupport.h"
 #include "Tests/Support/Core/LogCapture.h"
 #include "Tools/NetServices/ProxyService.h"
@@ -88,6 +91,35 @@ TEST_F(ProxyServiceTest, APasswordedHostTakesOnlyAProxiedClientWithItsPassword)
     ASSERT_EQ(0, manager->Connect("127.0.0.1", host.GetPort(), 0, "it's me"));
     EXPECT_TRUE(PumpUntil({manager, &host}, [&] { return Recorded("OnConnectedToServer"); }));
     EXPECT_EQ(1, host.GetConnectionCount());
+}
+
+TEST_F(ProxyServiceTest, TheHostsStateReachesAProxiedClientWithoutTheEnvelope)
+{
+    StartProxy(false);
+    UseProxy(*manager);
+    ASSERT_EQ(0, manager->InitializeServer(8, 0, false));
+    ASSERT_TRUE(PumpUntil({manager}, [&] { return Recorded("OnServerInitialized -2"); }));
+    Vektu::GameObject& object = MakeObject("Moving");
+    auto& view =
+        *static_cast<NetworkView*>(AddComponent(object, ClassID(NetworkView), nullptr, nullptr));
+    view.SetViewID(Allocated(1));
+    // A bare client asks the proxy for the host, as a proxied client's manager does.
+    RawPeer client;
+    ASSERT_TRUE(client.Connect(proxy->Port()));
+    ASSERT_NE(client.Next({manager}, NetKit::kMessageConnectionAccepted), nullptr);
+    Bytes request = {132};
+    Append32(request, 1);
+    AppendAddress(request, NetKit::SystemAddress(0x0100007FU, manager->GetPort()));
+    request.insert(request.end(), {0, 0, 0, 0, 0x40});
+    ASSERT_TRUE(client.Send(request, NetKit::SystemAddress(0x0100007FU, proxy->Port())));
+    EXPECT_NE(client.Next({manager}, kClientInit), nullptr);
+    // The full state went with the join; the next one after a move is a delta update.
+    object.GetComponentT<Transform>().SetLocalTRS(Vector3f(1, 2, 3), Quaternionf::identity,
+                                                  Vector3f(1, 1, 1));
+    clock.now += 0.1;
+    PacketPtr state = client.Next({manager}, kStateUpdate);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->data[0], NetKit::kMessageTimestamp);
 }
 
 TEST_F(ProxyServiceTest, TheProxyForwardsOnlyBetweenARegisteredServerAndItsClients)
