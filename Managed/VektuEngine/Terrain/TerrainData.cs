@@ -194,6 +194,16 @@ namespace VektuEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void RefreshPrototypes();
 
+        // New records on every read; a set converts every record before the database takes
+        // them, so a null record leaves the old ones.
+        public extern DetailPrototype[] detailPrototypes
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void RemoveDetailPrototype(int index);
 
@@ -222,6 +232,14 @@ namespace VektuEngine
 
         // A new copy of the trees; setting replaces them all and stands them on the terrain.
         public extern TreeInstance[] treeInstances
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public extern TreePrototype[] treePrototypes
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
             get;
@@ -321,6 +339,14 @@ namespace VektuEngine
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
             get;
+        }
+
+        public extern SplatPrototype[] splatPrototypes
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
         }
 
         // A new array of the alpha-map textures.

@@ -1,4 +1,7 @@
 // The script manager for the terrain script classes' tests, and their registered names.
+#include "Runtime/ExportGenerated/Terrain/ScriptingTerrainRecords.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Tests/Support/Runtime/RegisteredMembersForTests.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
 
@@ -86,7 +89,13 @@ TEST(TerrainBindingsTest, EveryTerrainNameIsRegisteredOnce)
           "RecalculateBasemapIfDirty",
           "SetBasemapDirty",
           "GetAlphamapTexture",
-          "get_alphamapTextureCount"}},
+          "get_alphamapTextureCount",
+          "get_detailPrototypes",
+          "set_detailPrototypes",
+          "get_treePrototypes",
+          "set_treePrototypes",
+          "get_splatPrototypes",
+          "set_splatPrototypes"}},
     };
     for (const ClassNames& names : classes)
     {
@@ -97,5 +106,46 @@ TEST(TerrainBindingsTest, EveryTerrainNameIsRegisteredOnce)
             EXPECT_EQ(members.count(member), 1u)
                 << "VektuEngine." << names.className << "::" << member;
     }
+}
+
+// The offset a script class gives its field, counted after the object header; -1 without it.
+int FieldOffset(MonoClass* klass, const char* field)
+{
+    MonoClassField* found =
+        klass != nullptr ? mono_class_get_field_from_name(klass, field) : nullptr;
+    return found != nullptr ? int(mono_field_get_offset(found)) - int(sizeof(MonoObject)) : -1;
+}
+
+TEST(TerrainBindingsTest, TheRecordMirrorsMatchTheScriptClassesAndTheTreeInstance)
+{
+    const CommonScriptingClasses& classes = GetMonoManager().GetCommonClasses();
+    struct Field
+    {
+        MonoClass* klass;
+        const char* name;
+        size_t offset;
+    };
+    const Field fields[] = {
+        {classes.treePrototype, "m_Prefab", offsetof(MonoTreePrototype, prefab)},
+        {classes.treePrototype, "m_BendFactor", offsetof(MonoTreePrototype, bendFactor)},
+        {classes.detailPrototype, "m_Prototype", offsetof(MonoDetailPrototype, prototype)},
+        {classes.detailPrototype, "m_PrototypeTexture",
+         offsetof(MonoDetailPrototype, prototypeTexture)},
+        {classes.detailPrototype, "m_HealthyColor", offsetof(MonoDetailPrototype, healthyColor)},
+        {classes.detailPrototype, "m_DryColor", offsetof(MonoDetailPrototype, dryColor)},
+        {classes.detailPrototype, "m_MinWidth", offsetof(MonoDetailPrototype, minWidth)},
+        {classes.detailPrototype, "m_BendFactor", offsetof(MonoDetailPrototype, bendFactor)},
+        {classes.detailPrototype, "m_RenderMode", offsetof(MonoDetailPrototype, renderMode)},
+        {classes.detailPrototype, "m_UsePrototypeMesh",
+         offsetof(MonoDetailPrototype, usePrototypeMesh)},
+        {classes.splatPrototype, "m_Texture", offsetof(MonoSplatPrototype, texture)},
+        {classes.splatPrototype, "m_TileSize", offsetof(MonoSplatPrototype, tileSize)},
+        {classes.splatPrototype, "m_TileOffset", offsetof(MonoSplatPrototype, tileOffset)},
+    };
+    for (const Field& field : fields)
+        EXPECT_EQ(FieldOffset(field.klass, field.name), int(field.offset)) << field.name;
+    ASSERT_NE(classes.treeInstance, nullptr);
+    EXPECT_EQ(mono_class_value_size(classes.treeInstance, nullptr), int(sizeof(TreeInstance)));
+    EXPECT_EQ(sizeof(TreeInstance), 36U);
 }
 } // namespace
