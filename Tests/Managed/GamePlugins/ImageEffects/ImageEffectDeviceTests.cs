@@ -255,6 +255,8 @@ namespace ImageEffectTests
                             texts = effect => ShaderTexts(effect, "scatterShader") },
             new OffEffect { type = typeof(DepthOfField34), shaderFields = new[] { "dofBlurShader", "dofShader", "bokehShader" },
                             texts = effect => ShaderTexts(effect, "dofBlurShader", "dofShader") },
+            new OffEffect { type = typeof(Vignetting), shaderFields = new[] { "vignetteShader", "separableBlurShader", "chromAberrationShader" },
+                            texts = effect => ShaderTexts(effect, "vignetteShader", "separableBlurShader", "chromAberrationShader") },
         };
 
         static string[] BloomTexts(BloomAndLensFlares effect)
