@@ -60,6 +60,36 @@ TEST(NetworkNatEndToEndTest, AHostBehindNATIsFoundAndJoinedByItsGUIDThroughTheFa
          "NetDemo client: connected as player 1\n", "NetDemo client: server saw walker at x="}));
 }
 
+TEST(NetworkNatEndToEndTest, AHostAtAnotherFacilitatorFailsTheClientWith69)
+{
+    // The host keeps to the first facilitator, the client asks the second, which does not know
+    // the host's GUID.
+    ToolProcess first("vektu-net-services",
+                      {"--master-server", "0", "--facilitator", "0", "--lifetime", "120"});
+    const std::string master = ListeningAt(first, "master server");
+    const std::string hostsFacilitator = ListeningAt(first, "NAT facilitator");
+    ToolProcess second("vektu-net-services", {"--facilitator", "0", "--lifetime", "120"});
+    const std::string clientsFacilitator = ListeningAt(second, "NAT facilitator");
+    ASSERT_FALSE(master.empty() || hostsFacilitator.empty() || clientsFacilitator.empty());
+    const std::vector<std::string> common = {
+        "VEKTU_DEMO_NET_PORT=" + std::to_string(FreeUdpPortForTests()),
+        "VEKTU_DEMO_NET_MASTER=" + master, "VEKTU_NET_ADDRESSES=127.0.0.1"};
+    std::vector<std::string> server = WithRole(common, "server");
+    server.push_back("VEKTU_DEMO_NET_FACILITATOR=" + hostsFacilitator);
+    std::vector<std::string> client = WithRole(common, "client");
+    client.push_back("VEKTU_DEMO_NET_FACILITATOR=" + clientsFacilitator);
+    std::unique_ptr<ToolProcess> host = StartPlayerForTests(PlayerFolderForTests(), server);
+    std::string transcript;
+    ASSERT_TRUE(AwaitPlayerLine(*host, "NetDemo server: registered", transcript));
+    const PlayerRun run = RunPlayersForTests(PlayerFolderForTests(), {client})[0];
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_TRUE(PrintedInOrder(
+        run.output,
+        {"NetDemo client: joining \"Demo Net Game\" by its GUID through the facilitator\n",
+         "NetDemo client: could not connect (NATTargetNotConnected)\n"}));
+    EXPECT_EQ(run.output.find("NetDemo client: connected as player"), std::string::npos);
+}
+
 TEST(NetworkProxyEndToEndTest, AProxiedClientPlaysWithARelayedHostBothWays)
 {
     struct Case
