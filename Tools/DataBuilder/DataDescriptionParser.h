@@ -99,7 +99,9 @@
 // "walkableRadius" (0.5), "walkableClimb" (0.4), "tileSize" (32) and "polygons" (convex ground,
 // each element the x y z of 3 to 6 corners) with "polygonAreas" (one layer each, 0 by default).
 // The level's ground is baked into a mesh asset "<level> NavMesh" of the level's shared assets
-// that the settings name; a level without ground gets settings without one. A level's
+// (the bundle's for a level bundle, which gets settings of its own when it has any of these
+// words or links) that the settings name; a level without ground gets settings without one. A
+// prefab's words take effect where its copies stand in a level. A level's
 // "OffMeshLink" with "m_Start" and "m_End" becomes a connection between the two markers, of the
 // walkable radius, bidirectional as "m_BiDirectional" says, of layer "navigationArea" (2) and
 // link type "navigationLinkType" (0); the builder writes its polygon into "m_DtPolyRef".

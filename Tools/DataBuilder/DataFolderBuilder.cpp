@@ -699,7 +699,9 @@ void DataFolderBuilder::MakeLevelManagers(StoredFile& file, size_t levelIndex,
             MakeNext(file, classID);
     Object* navigation =
         CanMake(ClassID(NavMeshSettings)) ? MakeNext(file, ClassID(NavMeshSettings)) : nullptr;
-    ApplyManagerDescriptions(file, BakeLevelNavigation(levelIndex, level, navigation),
+    ApplyManagerDescriptions(file,
+                             BakeLevelNavigation(m_SharedAssetsFiles[levelIndex], level.name,
+                                                 level.managers, level.line, navigation),
                              ClassID(LevelGameManager));
 }
 

@@ -323,12 +323,17 @@ private:
     // "navigationArea" and "navigationLinkType" out of an off-mesh link's.
     std::vector<FieldAssignment> TakeNavigationWords(Object& component,
                                                      std::vector<FieldAssignment> fields);
-    // Bakes the level's ground into a navigation mesh asset in its shared assets file, named by
-    // the settings; the settings' own words are taken out of the manager entries.
+    // Bakes the level's ground into a navigation mesh asset "<name> NavMesh" of its shared
+    // assets file, named by the settings; the settings' own words are taken out of the manager
+    // entries, which line stands for when there are none.
     std::vector<ManagerDescription>
-    BakeLevelNavigation(size_t levelIndex, const LevelDescription& level, Object* settings);
-    // Reports the navigation words of game objects that are not a level's (prefabs, bundles).
-    void RefuseNavigationWords();
+    BakeLevelNavigation(StoredFile& shared, const std::string& name,
+                        const std::vector<ManagerDescription>& managers, int line,
+                        Object* settings);
+    // Whether the level's game objects have navigation words or off-mesh links.
+    bool HasLevelNavigation() const;
+    // A prefab's navigation words take effect in its copies, each baked with its level.
+    void ForgetNavigationWords();
     bool WriteFile(const StoredFile& file, const std::string& folder);
 
     void MakeBundles();

@@ -80,11 +80,17 @@ void DataFolderBuilder::MakeLevelBundle(const BundleDescription& bundle, AssetBu
     StoredFile level{writer.GetFileNames()[0], {}, 1, &writer, 0};
     MakeLevelGameObjects(level, bundle.gameObjects);
     RefuseOcclusionMarks();
-    RefuseNavigationWords();
     // The level's preload list, empty, as for the levels of the build.
     StoredFile shared{writer.GetFileNames()[1], {}, 1, &writer, 1};
     if (CanMake(ClassID(PreloadData)))
         MakeNext(shared, ClassID(PreloadData));
+    // Navigation goes into the bundle with its own settings; a bundle level without any gets
+    // the default settings when it loads.
+    if (!HasLevelNavigation())
+        return;
+    Object* settings =
+        CanMake(ClassID(NavMeshSettings)) ? MakeNext(level, ClassID(NavMeshSettings)) : nullptr;
+    BakeLevelNavigation(shared, bundle.name, {}, bundle.line, settings);
 }
 
 bool DataFolderBuilder::WriteBundles(const std::string& folder)

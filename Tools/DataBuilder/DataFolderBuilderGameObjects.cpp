@@ -81,7 +81,7 @@ void DataFolderBuilder::MakePrefabs()
     SetPendingComponentFields();
     FinishNetworkViews();
     RefuseOcclusionMarks();
-    RefuseNavigationWords();
+    ForgetNavigationWords();
     m_MakingPrefabs = false;
 }
 

@@ -1,7 +1,7 @@
 // The level's navigation bake: the builder gathers the ground and obstacles of the level's box
 // colliders and the explicit polygons of its navigation settings, bakes them (NavMeshBake) and
-// stores the mesh, checked by the library, as an asset of the level's shared assets file that
-// the level's settings name.
+// stores the mesh, checked by the library, as an asset of the level's shared assets file (the
+// bundle's for a level bundle) that the level's settings name.
 #include "External/Walkmesh/NavMesh.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/BoxCollider.h"
@@ -119,26 +119,32 @@ DataFolderBuilder::TakeNavigationWords(Object& component, std::vector<FieldAssig
     return stored;
 }
 
-void DataFolderBuilder::RefuseNavigationWords()
+void DataFolderBuilder::ForgetNavigationWords()
 {
-    for (const NavigationBox& box : m_LevelNavigationBoxes)
-        Error(box.line, "navigation boxes belong to a level of the build");
     m_LevelNavigationBoxes.clear();
-    for (const NavigationLink& link : m_LevelNavigationLinks)
-        Error(link.line, "off-mesh link words belong to a level of the build");
     m_LevelNavigationLinks.clear();
 }
 
+bool DataFolderBuilder::HasLevelNavigation() const
+{
+    if (!m_LevelNavigationBoxes.empty() || !m_LevelNavigationLinks.empty())
+        return true;
+    return std::any_of(m_LevelComponents.begin(), m_LevelComponents.end(),
+                       [](const auto& entry)
+                       { return entry.first->GetClassID() == ClassID(OffMeshLink); });
+}
+
 std::vector<ManagerDescription>
-DataFolderBuilder::BakeLevelNavigation(size_t levelIndex, const LevelDescription& level,
-                                       Object* settings)
+DataFolderBuilder::BakeLevelNavigation(StoredFile& shared, const std::string& name,
+                                       const std::vector<ManagerDescription>& levelManagers,
+                                       int line, Object* settings)
 {
     NavMeshBakeInput input;
     std::vector<ManagerDescription> managers;
     const FieldAssignment* polygons = nullptr;
     const FieldAssignment* polygonAreas = nullptr;
-    int settingsLine = level.line;
-    for (const ManagerDescription& manager : level.managers)
+    int settingsLine = line;
+    for (const ManagerDescription& manager : levelManagers)
     {
         if (manager.className != "NavMeshSettings")
         {
@@ -256,7 +262,7 @@ DataFolderBuilder::BakeLevelNavigation(size_t levelIndex, const LevelDescription
     std::string error;
     if (!NavMeshBake::Bake(input, &written, &hasGround, &error))
     {
-        Error(settingsLine, "the navigation of level " + level.name + " cannot be baked: " + error);
+        Error(settingsLine, "the navigation of level " + name + " cannot be baked: " + error);
         return managers;
     }
     if (!hasGround)
@@ -265,13 +271,12 @@ DataFolderBuilder::BakeLevelNavigation(size_t levelIndex, const LevelDescription
     if (check == nullptr ||
         wmStatusFailed(check->init_tiles(written.set.data(), int(written.set.size()))))
     {
-        Error(settingsLine, "the baked navigation of level " + level.name +
+        Error(settingsLine, "the baked navigation of level " + name +
                                 " does not load: " + (check ? check->getRefusal() : ""));
         return managers;
     }
-    NavMesh* mesh =
-        static_cast<NavMesh*>(MakeNext(m_SharedAssetsFiles[levelIndex], ClassID(NavMesh)));
-    mesh->SetName((level.name + " NavMesh").c_str());
+    NavMesh* mesh = static_cast<NavMesh*>(MakeNext(shared, ClassID(NavMesh)));
+    mesh->SetName((name + " NavMesh").c_str());
     mesh->SetMeshData(written.set.data(), written.set.size());
     static_cast<NavMeshSettings*>(settings)->SetNavMesh(PPtr<NavMesh>(mesh));
     for (size_t i = 0; i < links.size() && i < written.offMeshRefs.size(); ++i)

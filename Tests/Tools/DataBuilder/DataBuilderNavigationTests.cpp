@@ -2,6 +2,8 @@
 // into a mesh asset that the level's settings name, and the descriptions it refuses.
 #include "External/Walkmesh/NavMesh.h"
 #include "External/Walkmesh/NavMeshQueryFilter.h"
+#include "Runtime/Misc/AssetBundleUtility.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/NavMesh/NavMesh.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
@@ -202,4 +204,69 @@ TEST_F(DataBuilderNavigationTest, AnOffMeshLinkNeedsBothMarkers)
 )",
                   {"test:10: navigationObstacle is not a word of this component",
                    "test:8: an off-mesh link needs both m_Start and m_End"});
+}
+
+TEST_F(DataBuilderNavigationTest, APrefabsWordsAreBakedWhereItsCopiesStand)
+{
+    ASSERT_EQ(Build(R"(prefab Slab
+    BoxCollider
+        m_Size = 4 1 4
+        navigationArea = 3
+level First
+    gameobject Left = @Slab
+        Transform
+            m_LocalPosition = -3 -0.5 0
+    gameobject Right = @Slab
+        Transform
+            m_LocalPosition = 3 -0.5 0
+)"),
+              std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+    NavMeshSettings* settings = LevelSettings("mainData");
+    ASSERT_NE(settings, nullptr);
+    NavMesh* mesh = settings->GetNavMesh();
+    ASSERT_NE(mesh, nullptr);
+    const wmQueryFilter layer3 = wmQueryFilter::createFilterForIncludeFlags(1U << 3);
+    for (float x : {-3.0F, 3.0F})
+    {
+        NavMeshHit hit;
+        EXPECT_TRUE(mesh->SamplePosition(Vector3f(x, 0, 0), &hit, layer3, 0.1F)) << x;
+    }
+}
+
+TEST_F(DataBuilderNavigationTest, ALevelBundleCarriesItsOwnMesh)
+{
+    ASSERT_EQ(Build(R"(level First
+    gameobject Lone
+levelbundle Arena
+    gameobject Floor
+        Transform
+            m_LocalPosition = 0 -0.5 0
+        BoxCollider
+            m_Size = 8 1 8
+            navigationArea = 0
+)"),
+              std::vector<std::string>());
+    ScopedCurrentDirectory current(m_Folder.Path());
+    // The build's level has no ground.
+    NavMeshSettings* first = LevelSettings("mainData");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(static_cast<NavMesh*>(first->GetNavMesh()), nullptr);
+
+    AssetBundle* bundle = ExtractAssetBundle(m_Folder / "Raw/Arena.raw.bundle");
+    ASSERT_NE(bundle, nullptr);
+    NavMeshSettings* settings = LevelSettings("BuildPlayer-Arena");
+    ASSERT_NE(settings, nullptr);
+    NavMesh* mesh = settings->GetNavMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_STREQ(mesh->GetName(), "Arena NavMesh");
+    SerializedObjectIdentifier stored;
+    ASSERT_TRUE(m_Manager->InstanceIDToSerializedObjectIdentifier(mesh->GetInstanceID(), &stored));
+    EXPECT_EQ(m_Manager->PathIDToPathName(stored.serializedFileIndex),
+              "BuildPlayer-Arena.sharedAssets");
+    NavMeshHit hit;
+    EXPECT_TRUE(mesh->SamplePosition(Vector3f(1, 0, 1), &hit,
+                                     wmQueryFilter::createFilterForIncludeFlags(1), 0.1F));
+    UnloadAssetBundle(*bundle, true);
+    ReleasePreloadManager();
 }
