@@ -257,6 +257,8 @@ namespace ImageEffectTests
                             texts = effect => ShaderTexts(effect, "dofBlurShader", "dofShader") },
             new OffEffect { type = typeof(Vignetting), shaderFields = new[] { "vignetteShader", "separableBlurShader", "chromAberrationShader" },
                             texts = effect => ShaderTexts(effect, "vignetteShader", "separableBlurShader", "chromAberrationShader") },
+            new OffEffect { type = typeof(Tonemapping), shaderFields = new[] { "tonemapper" },
+                            texts = effect => ShaderTexts(effect, "tonemapper") },
         };
 
         static string[] BloomTexts(BloomAndLensFlares effect)

@@ -165,7 +165,8 @@ void ExpectEffectsProbeLines(const std::string& output)
                     {"DepthOfFieldScatter", false},
                     {"DepthOfField34", false},
                     {"ScreenOverlay", true},
-                    {"Vignetting", false}};
+                    {"Vignetting", false},
+                    {"Tonemapping", false}};
     size_t at = output.find("Crate: resting at y ");
     for (const auto& expected : kEffects)
     {
@@ -186,7 +187,7 @@ void ExpectEffectsProbeLines(const std::string& output)
         else
             EXPECT_EQ(changed, 0);
     }
-    EXPECT_NE(output.find("EffectsProbe: done, 5 on, 19 off\n", at), std::string::npos) << output;
+    EXPECT_NE(output.find("EffectsProbe: done, 5 on, 20 off\n", at), std::string::npos) << output;
     // The second generation's effects say why they turn off: each unsupported shader in the order
     // of the effect's resource check, then the turn-off.
     const struct
@@ -207,6 +208,7 @@ void ExpectEffectsProbeLines(const std::string& output)
         {"DepthOfFieldScatter", {"scatterShader"}},
         {"DepthOfField34", {"dofBlurShader", "dofShader"}},
         {"Vignetting", {"vignetteShader", "separableBlurShader", "chromAberrationShader"}},
+        {"Tonemapping", {"tonemapper"}},
     };
     std::vector<std::string> turnedOff;
     for (const auto& off : kTurnedOff)
