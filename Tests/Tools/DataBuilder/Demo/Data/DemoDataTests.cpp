@@ -108,8 +108,8 @@ void ExpectDancerLines(const std::string& output)
 }
 
 // The terrain probe's rays: one onto the ground at a place whose normalized coordinates it logs,
-// one onto the top of the first tree's capsule (6 m above the ground it stands on), the terrain
-// 30 m high with its corner at 40 -30 -100.
+// the terrain data behind the ground, one onto the top of the first tree's capsule (6 m above the
+// ground it stands on), the terrain 30 m high with its corner at 40 -30 -100.
 void ExpectTerrainProbeLines(const std::string& output)
 {
     const std::string ground =
@@ -123,6 +123,13 @@ void ExpectTerrainProbeLines(const std::string& output)
     EXPECT_GT(groundY, -30.0F);
     EXPECT_LT(groundY, 0.0F);
     EXPECT_STREQ(rest, "; texcoord 0.3185 0.5645; terrain at 40.0000 -30.0000 -100.0000");
+    // The collider's terrain data, its height at the probe the ground's above the corner.
+    const std::string data =
+        "TerrainProbe: terrain data \"Demo Terrain\" 129 x 129, size 200.0000 30.0000 200.0000, "
+        "5 trees, 2 splat layers, 1 detail layer, height at the probe ";
+    const size_t dataLine = output.find(data, groundLine);
+    ASSERT_NE(dataLine, std::string::npos) << output;
+    EXPECT_NEAR(std::stof(output.substr(dataLine + data.size())), groundY + 30.0F, 0.01F);
     const std::string tree =
         "TerrainProbe: ray down at x 80.0000 z -60.0000 hit \"Terrain Ground\" "
         "at y ";
