@@ -132,7 +132,12 @@ NavMeshAgent::NavMeshAgent(MemLabelId label, ObjectCreationMode mode)
 {
 }
 
-NavMeshAgent::~NavMeshAgent() = default;
+NavMeshAgent::~NavMeshAgent()
+{
+    // A component destroyed without being deactivated first must not leave the crowd an agent
+    // whose user data names freed memory.
+    RemoveFromManager();
+}
 
 void NavMeshAgent::InitializeClass()
 {

@@ -357,6 +357,19 @@ TEST_F(NavMeshAgentTest, AgentsLeaveOnDisableDeactivationDestructionAndWithTheMe
     EXPECT_FALSE(deactivated.IsPlaced());
     DestroyGameObjectHierarchy(*destroyed.GetGameObject());
     EXPECT_EQ(activeAgents(), 1);
+    // Taken off its game object and destroyed without a deactivation, the component leaves no
+    // crowd agent behind whose user data names freed memory.
+    NavMeshAgent& alone = NewAgent(Vector3f(9, 0, 1));
+    ASSERT_EQ(activeAgents(), 2);
+    Vektu::GameObject& owner = *alone.GetGameObject();
+    owner.RemoveComponentAtIndex(owner.GetComponentCount() - 1);
+    DestroySingleObject(&alone);
+    EXPECT_EQ(activeAgents(), 1);
+    Frames(1);
+    deactivated.GetGameObject()->SetActiveRecursively(true);
+    EXPECT_TRUE(deactivated.IsPlaced());
+    deactivated.GetGameObject()->SetActiveRecursively(false);
+    EXPECT_EQ(activeAgents(), 1);
 
     mesh->Cleanup();
     EXPECT_FALSE(withMesh.IsPlaced());
