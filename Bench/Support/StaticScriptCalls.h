@@ -18,6 +18,16 @@ inline MonoClass* BenchAssemblyClass(const char* assemblyPath, const char* nameS
                                                          GetLastPathNameComponent(assemblyPath));
 }
 
+// The method's answer for the target and arguments; a thrown exception stops the benchmark.
+inline MonoObject* InvokeOrAbort(MonoMethod* method, MonoObject* target, void** arguments)
+{
+    MonoObject* exception = nullptr;
+    MonoObject* result = mono_runtime_invoke(method, target, arguments, &exception);
+    if (exception != nullptr)
+        std::abort();
+    return result;
+}
+
 inline bool CallStaticWithoutArguments(MonoMethod* method)
 {
     MonoObject* exception = nullptr;

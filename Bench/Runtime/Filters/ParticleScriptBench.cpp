@@ -9,6 +9,7 @@
 // The set-up checks that both sides of each pair produce the same records and particles.
 
 #include "Bench/Support/BenchmarkMain.h"
+#include "Bench/Support/StaticScriptCalls.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Filters/Particles/EllipsoidParticleEmitter.h"
 #include "Runtime/Math/ScalarMath.h"
@@ -61,15 +62,6 @@ ParticleArray MakeParticles()
         p.color = ColorRGBA32(static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), 200, 255);
     }
     return particles;
-}
-
-MonoObject* Invoke(MonoMethod* method, MonoObject* target, void** arguments)
-{
-    MonoObject* exception = nullptr;
-    MonoObject* result = mono_runtime_invoke(method, target, arguments, &exception);
-    if (exception != nullptr)
-        std::abort();
-    return result;
 }
 
 void PlainRead(const ParticleArray& particles, SimpleParticle* out)
@@ -139,7 +131,7 @@ Fixture& GetFixture()
         f.setter = mono_class_get_method_from_name(klass, "set_particles", 1);
         if (f.getter == nullptr || f.setter == nullptr)
             std::abort();
-        f.records = reinterpret_cast<MonoArray*>(Invoke(f.getter, f.script, nullptr));
+        f.records = reinterpret_cast<MonoArray*>(InvokeOrAbort(f.getter, f.script, nullptr));
         mono_gchandle_new(reinterpret_cast<MonoObject*>(f.records), true);
 
         // Both sides of each pair give the same records and the same particles.
@@ -150,7 +142,7 @@ Fixture& GetFixture()
                         plain.size() * sizeof(SimpleParticle)) != 0)
             std::abort();
         void* arguments[1] = {f.records};
-        Invoke(f.setter, f.script, arguments);
+        InvokeOrAbort(f.setter, f.script, arguments);
         ParticleArray written;
         MinMaxAABB bounds;
         PlainWrite(plain.data(), kCount, written, bounds);
@@ -166,7 +158,7 @@ void BM_ReadScript(benchmark::State& state)
     Fixture& f = GetFixture();
     f.emitter->GetParticles() = f.source;
     for (auto _ : state)
-        benchmark::DoNotOptimize(Invoke(f.getter, f.script, nullptr));
+        benchmark::DoNotOptimize(InvokeOrAbort(f.getter, f.script, nullptr));
 }
 
 void BM_ReadPlain(benchmark::State& state)
@@ -185,7 +177,7 @@ void BM_WriteScript(benchmark::State& state)
     Fixture& f = GetFixture();
     void* arguments[1] = {f.records};
     for (auto _ : state)
-        Invoke(f.setter, f.script, arguments);
+        InvokeOrAbort(f.setter, f.script, arguments);
     benchmark::DoNotOptimize(f.emitter->GetParticles().data());
 }
 
