@@ -25,6 +25,12 @@ public static class GameNames
         public const string Debug = "DebugMarker";
 
         public static readonly string[] Tagged = {TeleportEntry, TeleportExit, JumpPad, DamageZone};
+
+        // The tags the game's data adds to the engine's built-in ones (MainCamera, EditorOnly).
+        public static readonly string[] Own = {
+            Glass, Door, Hostage, BombPlace, TeleportEntry, TeleportExit, JumpPad, DamageZone,
+            Team1Spawn, Team2Spawn, BotPoint, HiddenInMatch, BulletHole, Debug,
+        };
     }
 
     public static class Layers
@@ -135,6 +141,13 @@ public static class GameNames
         public const string Level = "Level";
     }
 
+    // The shader a map named in the loader's list gets in place of the first.
+    public static class Shaders
+    {
+        public const string FixedFrom = "Game/Lightmap Fast";
+        public const string FixedTo = "Game/Lightmap";
+    }
+
     public static class Axes
     {
         public const string MouseX = "Mouse X";
@@ -187,6 +200,15 @@ public static class GameNames
             public const string File = "file";
             public const string Button = "button";
         }
+
+        public static class MapPlayFields
+        {
+            public const string Map = "map";
+            public const string TeamDeathMatch = "teamdeathmatch";
+            public const string Bomb = "bomb";
+            public const string Zombies = "zombies";
+            public const string Offline = "offline";
+        }
     }
 
     public static class Texts
@@ -195,5 +217,24 @@ public static class GameNames
         public const string NotARemoteCall = "not a remote call";
         public const string TimerCleared = "Timer: cleared its scheduled actions.";
         public const string NoAudioSource = "the object has no audio source";
+        public const string GameAwake = "Game: the map wakes.";
+        public const string GameLevel = "Game: level {0}.";
+        public const string GameStart = "Game: the match starts.";
+        public const string NoLevelGeometry = "Match: the map {0} has no collider taller than {1}; it cannot be played.";
+        public const string MakingProps = "Game: making the map's props.";
+        public const string NoPropPrefab = "Game: {0} is not set; its props are not made.";
+        public const string ViewIdsRanOut = "Game: no view ID is left from prop {0} on; those props have no identity.";
+        public const string JoiningHost = "Game: hosting on port {0} failed ({1}); joining {2}.";
+        public const string RoomPrefix = "Match ";
+        public const string LightsOff = "The lights are off.";
+        public const string TeamDeathMatchOn = "Team deathmatch is on.";
+        public const string Disconnected = "The connection is lost: ";
+        // The hints shown in the match's first seconds; the last one in survival only.
+        public static readonly string[] Hints = {
+            "Keep to cover: the crates stop bullets.",
+            "The ladder leads to the raised floor.",
+            "Each team starts at its own spawn points.",
+            "Survive the waves; medkits come every few seconds.",
+        };
     }
 }

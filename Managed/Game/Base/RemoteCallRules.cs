@@ -33,6 +33,10 @@ public static class RemoteCallRules
         NetworkingPeer.remoteCallFilter = Check;
         Add(typeof(Bs), nameof(Bs.SetGroup), RemoteCallRule.OwnerOrMaster, CheckGroup);
         Add(typeof(Bs), nameof(Bs.Destroy), RemoteCallRule.OwnerOrMaster, CheckNoArguments);
+        Add(typeof(Game), nameof(Game.MakeGlass), RemoteCallRule.Master, CheckMakeGlass);
+        Add(typeof(Game), nameof(Game.TurnLightsOn), RemoteCallRule.Master, CheckSwitch);
+        Add(typeof(Game), nameof(Game.TeamDeathMatch), RemoteCallRule.Master, CheckSwitch);
+        Add(typeof(Game), nameof(Game.SetTimeScale), RemoteCallRule.Master, CheckTimeScale);
     }
 
     public static void Add(Type type, string method, RemoteCallRule who)
@@ -238,5 +242,26 @@ public static class RemoteCallRules
     static string CheckNoArguments(MonoBehaviour target, object[] args, int sender)
     {
         return Expect(args);
+    }
+
+    // The props are made once per match: a second call would make them again.
+    static string CheckMakeGlass(MonoBehaviour target, object[] args, int sender)
+    {
+        return Expect(args) ?? (((Game)target).PropsMade ? "the props are made already" : null);
+    }
+
+    static string CheckSwitch(MonoBehaviour target, object[] args, int sender)
+    {
+        return Expect(args, typeof(bool));
+    }
+
+    // Normal speed or the slow motion's, nothing else.
+    static string CheckTimeScale(MonoBehaviour target, object[] args, int sender)
+    {
+        string types = Expect(args, typeof(float));
+        if (types != null)
+            return types;
+        float scale = (float)args[0];
+        return scale == 1f || scale == Game.SlowMotionScale ? null : "time scale " + scale + " is neither 1 nor " + Game.SlowMotionScale;
     }
 }

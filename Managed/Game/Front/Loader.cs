@@ -46,6 +46,12 @@ public partial class Loader : Bs
     public float padRadius = 2;
     public bool reducedViewEffects;
     public bool noEditorBots;
+    public bool offlinePlay;
+    public string mapPath = "";
+    public string[] shaderFixMaps = new string[0];
+    // Where a device that cannot host the match joins it instead, on the engine's networking.
+    public string serverHost = "127.0.0.1";
+    public int serverPort = Game.MatchPort;
 
     public override void Awake()
     {

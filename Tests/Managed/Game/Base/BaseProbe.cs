@@ -43,6 +43,23 @@ namespace VektuTests.GameBase
         public static extern int StartParleyServer();
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void StopParleyServer();
+        // The built-in tags and layers and these, the tags numbered from the first user tag.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void UseTagsAndLayers(string[] tags, int[] layerNumbers, string[] layerNames);
+
+        // The game's own tags and layers, as its data stores them.
+        public static void UseGameNames()
+        {
+            GameNames.Layers.Layer[] layers = GameNames.Layers.All;
+            var numbers = new int[layers.Length];
+            var names = new string[layers.Length];
+            for (int i = 0; i < layers.Length; ++i)
+            {
+                numbers[i] = layers[i].number;
+                names[i] = layers[i].name;
+            }
+            UseTagsAndLayers(GameNames.Tags.Own, numbers, names);
+        }
 
         // Moves the clock of the guard's log limit past its window, so that the next drops are
         // logged whatever earlier tests dropped.

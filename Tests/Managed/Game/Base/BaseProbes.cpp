@@ -9,11 +9,13 @@
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/Reference.h"
+#include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Scripting/ScriptingReflection.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Tests/Support/Core/LoopbackHttp.h"
@@ -24,6 +26,7 @@
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
 #include "Tools/LoopbackParleyServer/LoopbackParleyServer.h"
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 
@@ -124,6 +127,21 @@ void StopParleyServer()
     gParleyServer.reset();
 }
 
+// The game's tags (from the first user tag, in order) and layers, as its data names them.
+void UseTagsAndLayers(MonoArray* tags, MonoArray* layerNumbers, MonoArray* layerNames)
+{
+    RegisterDefaultTagsAndLayerMasks();
+    MonoString** tagNames = ScriptingArrayElements<MonoString*>(tags);
+    for (size_t i = 0; i < mono_array_length_safe(tags); ++i)
+        RegisterTag(kFirstUserTag + i, ScriptingStringToCpp(tagNames[i]));
+    const int32_t* numbers = ScriptingArrayElements<int32_t>(layerNumbers);
+    MonoString** names = ScriptingArrayElements<MonoString*>(layerNames);
+    const size_t count =
+        std::min(mono_array_length_safe(layerNumbers), mono_array_length_safe(layerNames));
+    for (size_t i = 0; i < count; ++i)
+        RegisterLayer(numbers[i], ScriptingStringToCpp(names[i]));
+}
+
 #define VEKTU_PROBE_REGISTRAR(member)                                                              \
     VEKTU_TEST_PROBE_REGISTRAR(GameBase, BaseProbe, member, member)
 
@@ -143,6 +161,7 @@ VEKTU_PROBE_REGISTRAR(HttpRequestCount)
 VEKTU_PROBE_REGISTRAR(PumpWeb)
 VEKTU_PROBE_REGISTRAR(StartParleyServer)
 VEKTU_PROBE_REGISTRAR(StopParleyServer)
+VEKTU_PROBE_REGISTRAR(UseTagsAndLayers)
 const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GameBase_BaseProbe_BeginConsole,
     Register_VektuTests_GameBase_BaseProbe_EndConsole,
@@ -160,6 +179,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GameBase_BaseProbe_PumpWeb,
     Register_VektuTests_GameBase_BaseProbe_StartParleyServer,
     Register_VektuTests_GameBase_BaseProbe_StopParleyServer,
+    Register_VektuTests_GameBase_BaseProbe_UseTagsAndLayers,
 };
 const BindingUnit kUnit = {"BaseProbes", kRegistrars, std::size(kRegistrars)};
 const ManagedTestBindingUnit gProbes(kUnit);

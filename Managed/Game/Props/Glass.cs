@@ -1,0 +1,14 @@
+using VektuEngine;
+
+// A breakable window made from a placeholder of the glass tag; breaking and mending it come with
+// the props issue.
+public class Glass : Bs, IReset
+{
+    public Object piecesPrefab;
+    public int life;
+    public int startLife;
+
+    public void Reset()
+    {
+    }
+}
