@@ -92,6 +92,11 @@ internal class EffectDevice
         GL.Clear(clearDepth, clearColor, color);
     }
 
+    internal virtual void ClearWithSkybox(bool clearDepth, Camera camera)
+    {
+        GL.ClearWithSkybox(clearDepth, camera);
+    }
+
     internal virtual void PushMatrix() { GL.PushMatrix(); }
     internal virtual void PopMatrix() { GL.PopMatrix(); }
     internal virtual void LoadOrtho() { GL.LoadOrtho(); }

@@ -259,6 +259,10 @@ namespace ImageEffectTests
                             texts = effect => ShaderTexts(effect, "vignetteShader", "separableBlurShader", "chromAberrationShader") },
             new OffEffect { type = typeof(Tonemapping), shaderFields = new[] { "tonemapper" },
                             texts = effect => ShaderTexts(effect, "tonemapper") },
+            new OffEffect { type = typeof(SunShafts), shaderFields = new[] { "sunShaftsShader", "simpleClearShader" },
+                            texts = effect => ShaderTexts(effect, "sunShaftsShader") },
+            new OffEffect { type = typeof(TiltShift), shaderFields = new[] { "tiltShiftShader" },
+                            texts = effect => ShaderTexts(effect, "tiltShiftShader") },
         };
 
         static string[] BloomTexts(BloomAndLensFlares effect)

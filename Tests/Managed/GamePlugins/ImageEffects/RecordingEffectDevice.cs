@@ -147,6 +147,11 @@ namespace VektuTests.ImageEffects
             Record("Clear", null, null, null, (clearDepth ? "depth " : "") + (clearColor ? "colour " : "") + color);
         }
 
+        internal override void ClearWithSkybox(bool clearDepth, Camera camera)
+        {
+            Record("ClearWithSkybox", null, null, null, clearDepth ? "depth" : "no depth");
+        }
+
         internal override void PushMatrix() { Record("PushMatrix", null, null, null, ""); }
         internal override void PopMatrix() { Record("PopMatrix", null, null, null, ""); }
         internal override void LoadOrtho() { Record("LoadOrtho", null, null, null, ""); }

@@ -173,7 +173,9 @@ void ExpectEffectsProbeLines(const std::string& output)
                     {"DepthOfField34", false},
                     {"ScreenOverlay", true},
                     {"Vignetting", false},
-                    {"Tonemapping", false}};
+                    {"Tonemapping", false},
+                    {"SunShafts", false},
+                    {"TiltShift", false}};
     size_t at = output.find("Crate: resting at y ");
     for (const auto& expected : kEffects)
     {
@@ -194,7 +196,7 @@ void ExpectEffectsProbeLines(const std::string& output)
         else
             EXPECT_EQ(changed, 0);
     }
-    EXPECT_NE(output.find("EffectsProbe: done, 5 on, 20 off\n", at), std::string::npos) << output;
+    EXPECT_NE(output.find("EffectsProbe: done, 5 on, 22 off\n", at), std::string::npos) << output;
     // The second generation's effects say why they turn off: each unsupported shader in the order
     // of the effect's resource check, then the turn-off.
     const struct
@@ -216,6 +218,8 @@ void ExpectEffectsProbeLines(const std::string& output)
         {"DepthOfField34", {"dofBlurShader", "dofShader"}},
         {"Vignetting", {"vignetteShader", "separableBlurShader", "chromAberrationShader"}},
         {"Tonemapping", {"tonemapper"}},
+        {"SunShafts", {"sunShaftsShader"}},
+        {"TiltShift", {"tiltShiftShader"}},
     };
     std::vector<std::string> turnedOff;
     for (const auto& off : kTurnedOff)
