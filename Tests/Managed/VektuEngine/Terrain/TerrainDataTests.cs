@@ -133,7 +133,23 @@ namespace VektuTests.Terrain
             };
             foreach (Action refusal in refusals)
                 Assert.Throws<VektuException>(refusal);
+
+            // A layer of a textured quad: counts written and read back as [row, column].
+            var texture = new Texture2D(4, 4);
+            var grass = new DetailPrototype();
+            grass.prototypeTexture = texture;
+            terrain.detailPrototypes = new[] { grass };
+            var counts = new int[2, 3] { { 1, 2, 3 }, { 4, 5, 6 } };
+            terrain.SetDetailLayer(17, 33, 0, counts);
+            int[,] read = terrain.GetDetailLayer(17, 33, 3, 2, 0);
+            for (int r = 0; r < 2; ++r)
+                for (int c = 0; c < 3; ++c)
+                    Assert.AreEqual(counts[r, c], read[r, c]);
+            Assert.AreEqual(1, terrain.GetSupportedLayers(16, 32, 16, 16).Length);
+            Assert.AreEqual(0, terrain.GetSupportedLayers(0, 0, 16, 16).Length);
+            Assert.Throws<VektuException>(() => terrain.SetDetailLayer(0, 0, 1, new int[1, 1]));
             Object.DestroyImmediate(terrain);
+            Object.DestroyImmediate(texture);
         }
 
         [Test]
