@@ -54,6 +54,9 @@ struct DeviceSettings
 };
 DeviceSettings gDeviceSettings;
 
+std::mutex gSystemVersionOverrideMutex;
+std::string gSystemVersionOverride;
+
 std::mutex gPhysicalMemoryMutex;
 int gPhysicalMemoryMB = 0;
 
@@ -248,7 +251,18 @@ std::string GetDeviceSystemName()
 
 std::string GetDeviceSystemVersion()
 {
+    {
+        std::lock_guard<std::mutex> lock(gSystemVersionOverrideMutex);
+        if (!gSystemVersionOverride.empty())
+            return gSystemVersionOverride;
+    }
     return gDeviceSettings.systemVersion.Get(ReadDeviceSystemVersion);
+}
+
+void SetDeviceSystemVersionForTests(const std::string& version)
+{
+    std::lock_guard<std::mutex> lock(gSystemVersionOverrideMutex);
+    gSystemVersionOverride = version;
 }
 
 std::string GetOperatingSystem()

@@ -55,6 +55,9 @@ std::string GetDeviceName();
 std::string GetDeviceModel();
 std::string GetDeviceSystemName();
 std::string GetDeviceSystemVersion();
+// Makes GetDeviceSystemVersion answer `version` so that tests reach the branches of older
+// systems; an empty text restores the system's own.
+void SetDeviceSystemVersionForTests(const std::string& version);
 // The system's name and version with one blank between them.
 std::string GetOperatingSystem();
 // The processor family the player reports to scripts; fixed by the platform.

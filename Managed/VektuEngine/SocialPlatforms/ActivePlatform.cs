@@ -18,7 +18,7 @@ namespace VektuEngine.SocialPlatforms
 
         static ISocialPlatform SelectSocialPlatform()
         {
-            return new Local();
+            return new GameCenter.GameCenterPlatform();
         }
     }
 }
