@@ -3,6 +3,13 @@
 // fixed log lines. All devices run the same build, so these must never differ between them.
 public static class GameNames
 {
+    // The game's levels: the first starts the game, the others are maps.
+    public static class Levels
+    {
+        public const string Boot = "Boot";
+        public const string Yard = "Yard";
+    }
+
     public static class Tags
     {
         public const string MainCamera = "MainCamera";

@@ -1,0 +1,173 @@
+using System;
+using System.Globalization;
+using VektuEngine;
+using Object = VektuEngine.Object;
+
+// Starts a match from the environment without the front end: sets the loader from
+// MatchSettings, loads the map, logs what the map's set-up found and ends the match after the
+// set time. A lost connection that brings the game back to the first level ends it with
+// status 2, as does a refused setting, before any connection.
+public class MatchRunner : Bs
+{
+    public const int RefusedStatus = 2;
+
+    // The variables; tests give their own.
+    internal static Func<string, string> environment = Environment.GetEnvironmentVariable;
+    // Ends the process with the status; tests record it instead.
+    internal static Action<int> exit = status => {
+        if (status == 0)
+            Application.Quit();
+        else
+            Environment.Exit(status);
+    };
+
+    public MatchSettings settings;
+    bool mapLoaded;
+    bool reported;
+    int framesInMap;
+    float mapStart;
+    bool ended;
+
+    public override void Awake()
+    {
+        base.Awake();
+        string refused = MatchSettings.Read(environment, out settings);
+        if (refused != null)
+        {
+            Debug.LogError(refused);
+            End(RefusedStatus);
+            return;
+        }
+        DontDestroyOnLoad(gameObject);
+    }
+
+    void Start()
+    {
+        if (ended)
+            return;
+        if (_Loader == null)
+        {
+            Debug.LogError("Match: the first level has no loader.");
+            End(RefusedStatus);
+            return;
+        }
+        Apply(settings, _Loader);
+        if (settings.Engine && settings.role == "join")
+        {
+            NetworkConnectionError error = Network.Connect(settings.host, settings.port);
+            if (error != NetworkConnectionError.NoError)
+            {
+                Debug.LogError("Match: joining " + settings.host + ":" + settings.port + " failed: " + error + ".");
+                End(RefusedStatus);
+                return;
+            }
+            _Loader.netStarted = true;
+        }
+        Application.LoadLevel(GameNames.Levels.Yard);
+    }
+
+    // The loader as the menu would leave it for this match.
+    public static void Apply(MatchSettings settings, Loader loader)
+    {
+        loader.vektuNetwork = settings.Engine;
+        loader.android = false;
+        loader.netStarted = false;
+        loader.offlinePlay = !settings.Engine && settings.role == "offline";
+        loader.serverHost = settings.host;
+        loader.serverPort = settings.port;
+        loader.mapPath = GameNames.Levels.Yard;
+        loader.teamDeathMatch = settings.mode == "deathmatch";
+        loader.survival = settings.mode == "survival";
+        loader.zombieMode = settings.mode == "zombie";
+        loader.custom = loader.survival || loader.zombieMode;
+        if (settings.name != null)
+            loader.playerName = settings.name;
+        if (settings.seed.HasValue)
+            VektuEngine.Random.seed = settings.seed.Value;
+        if (settings.parleyHost == null)
+            return;
+        if (ParleyNetwork.serverSettings == null)
+            ParleyNetwork.serverSettings = (ServerSettings)ScriptableObject.CreateInstance(typeof(ServerSettings).Name);
+        ParleyNetwork.serverSettings.serverAddress = settings.parleyHost;
+        ParleyNetwork.serverSettings.serverPort = settings.parleyPort;
+    }
+
+    void OnLevelWasLoaded(int level)
+    {
+        if (level != 0)
+        {
+            mapLoaded = true;
+            framesInMap = 0;
+            mapStart = Time.time;
+            return;
+        }
+        if (!mapLoaded || ended)
+            return;
+        print("Match: disconnected");
+        End(RefusedStatus);
+    }
+
+    void Update()
+    {
+        if (!mapLoaded || ended)
+            return;
+        // The map's Start runs in its first frame; its set-up is complete by the second.
+        if (++framesInMap == 2 && _Game != null && !reported)
+            Report(_Game);
+        float played = Time.time - mapStart;
+        if (played >= settings.seconds)
+        {
+            print(string.Format(CultureInfo.InvariantCulture, "Match: ended after {0:0.#} s", played));
+            End(0);
+        }
+    }
+
+    void Report(Game game)
+    {
+        reported = true;
+        if (game.level == null)
+            return;
+        print(string.Format(CultureInfo.InvariantCulture, "Match: map {0}, backend {1}, {2}, level \"{3}\", bounds {4} {5}, navOk {6}",
+                            GameNames.Levels.Yard, settings.backend, settings.role, game.level.name, Vector(game.mapMin),
+                            Vector(game.mapMax), game.navOk ? "True" : "False"));
+        if (!vektu)
+            print(PropsLine(game));
+        print(string.Format("Match: spawns {0} {1} {2}", game.tSpawns.Length, game.ctSpawns.Length, game.botPoints.Length));
+    }
+
+    static string Vector(Vector3 v)
+    {
+        return string.Format(CultureInfo.InvariantCulture, "({0:0.##} {1:0.##} {2:0.##})", v.x, v.y, v.z);
+    }
+
+    // The props made under the level and the span of their view numbers.
+    public static string PropsLine(Game game)
+    {
+        int first = int.MaxValue;
+        int last = int.MinValue;
+        int[] counts = new int[3];
+        Type[] kinds = {typeof(Glass), typeof(Door), typeof(Hostage)};
+        for (int k = 0; k < kinds.Length; ++k)
+        {
+            foreach (Object found in Object.FindObjectsOfType(kinds[k]))
+            {
+                var prop = (Component)found;
+                if (!ReferenceEquals(prop.transform.parent, game.level))
+                    continue;
+                ++counts[k];
+                ParleyView view = ParleyView.Get(prop);
+                int id = view == null ? 0 : view.viewID.ID;
+                first = Math.Min(first, id);
+                last = Math.Max(last, id);
+            }
+        }
+        string views = first <= last ? first + "-" + last : "none";
+        return string.Format("Match: props {0} glass, {1} doors, {2} hostages, views {3}", counts[0], counts[1], counts[2], views);
+    }
+
+    void End(int status)
+    {
+        ended = true;
+        exit(status);
+    }
+}

@@ -1,0 +1,147 @@
+using System;
+using System.Globalization;
+
+// The match the runner starts, read from the environment before any connection. The
+// environment is outside input: a value that is not one of the listed ones is refused with a
+// line naming its variable.
+public sealed class MatchSettings
+{
+    public const string BackendVariable = "VEKTU_MATCH_BACKEND";
+    public const string RoleVariable = "VEKTU_MATCH_ROLE";
+    public const string HostVariable = "VEKTU_MATCH_HOST";
+    public const string PortVariable = "VEKTU_MATCH_PORT";
+    public const string ModeVariable = "VEKTU_MATCH_MODE";
+    public const string SecondsVariable = "VEKTU_MATCH_SECONDS";
+    public const string NameVariable = "VEKTU_MATCH_NAME";
+    public const string SeedVariable = "VEKTU_MATCH_SEED";
+    public const string ParleyServerVariable = "VEKTU_PARLEY_SERVER";
+
+    public static readonly string[] Backends = {"engine", "parley"};
+    public static readonly string[] Roles = {"offline", "host", "join"};
+    public static readonly string[] Modes = {"bomb", "deathmatch", "survival", "zombie"};
+
+    public string backend = "parley";
+    public string role = "offline";
+    public string host = "127.0.0.1";
+    public int port = Game.MatchPort;
+    public string mode = "bomb";
+    public float seconds = 60;
+    public string name;
+    public int? seed;
+    public string parleyHost;
+    public int parleyPort;
+
+    public bool Engine
+    {
+        get { return backend == "engine"; }
+    }
+
+    // Null when every variable is acceptable; otherwise the line that names the first one that
+    // is not.
+    public static string Read(Func<string, string> variable, out MatchSettings settings)
+    {
+        settings = new MatchSettings();
+        return settings.ReadChoice(variable, BackendVariable, Backends, ref settings.backend) ??
+               settings.ReadChoice(variable, RoleVariable, Roles, ref settings.role) ??
+               settings.ReadHost(variable) ??
+               settings.ReadPort(variable) ??
+               settings.ReadChoice(variable, ModeVariable, Modes, ref settings.mode) ??
+               settings.ReadSeconds(variable) ??
+               settings.ReadSeed(variable) ??
+               settings.ReadParleyServer(variable) ??
+               settings.ReadName(variable);
+    }
+
+    static string Refused(string name, string value, string expected)
+    {
+        return "Match: " + name + " is \"" + value + "\"; " + expected + ".";
+    }
+
+    string ReadChoice(Func<string, string> variable, string name, string[] choices, ref string chosen)
+    {
+        string value = variable(name);
+        if (string.IsNullOrEmpty(value))
+            return null;
+        if (Array.IndexOf(choices, value) < 0)
+            return Refused(name, value, "it must be one of " + string.Join(", ", choices));
+        chosen = value;
+        return null;
+    }
+
+    string ReadHost(Func<string, string> variable)
+    {
+        string value = variable(HostVariable);
+        if (string.IsNullOrEmpty(value))
+            return null;
+        if (value.Trim() != value || value.IndexOf(' ') >= 0)
+            return Refused(HostVariable, value, "it must be a host name or address");
+        host = value;
+        return null;
+    }
+
+    static bool ParsePort(string text, out int value)
+    {
+        return int.TryParse(text, NumberStyles.None, CultureInfo.InvariantCulture, out value) && value >= 1 && value <= 65535;
+    }
+
+    string ReadPort(Func<string, string> variable)
+    {
+        string value = variable(PortVariable);
+        if (string.IsNullOrEmpty(value))
+            return null;
+        if (!ParsePort(value, out port))
+            return Refused(PortVariable, value, "it must be a port from 1 to 65535");
+        return null;
+    }
+
+    string ReadSeconds(Func<string, string> variable)
+    {
+        string value = variable(SecondsVariable);
+        if (string.IsNullOrEmpty(value))
+            return null;
+        float parsed;
+        if (!float.TryParse(value, NumberStyles.AllowDecimalPoint, CultureInfo.InvariantCulture, out parsed) || !(parsed > 0) ||
+            float.IsInfinity(parsed))
+            return Refused(SecondsVariable, value, "it must be a positive number of seconds");
+        seconds = parsed;
+        return null;
+    }
+
+    string ReadSeed(Func<string, string> variable)
+    {
+        string value = variable(SeedVariable);
+        if (string.IsNullOrEmpty(value))
+            return null;
+        int parsed;
+        if (!int.TryParse(value, NumberStyles.AllowLeadingSign, CultureInfo.InvariantCulture, out parsed))
+            return Refused(SeedVariable, value, "it must be a whole number");
+        seed = parsed;
+        return null;
+    }
+
+    // "host:port" of the realtime server's master role; needed by a Parley match that is not
+    // offline.
+    string ReadParleyServer(Func<string, string> variable)
+    {
+        string value = variable(ParleyServerVariable);
+        if (string.IsNullOrEmpty(value))
+            return !Engine && role != "offline" ? Refused(ParleyServerVariable, "", "a Parley match that is not offline needs the server's host:port") : null;
+        int colon = value.LastIndexOf(':');
+        if (colon <= 0 || !ParsePort(value.Substring(colon + 1), out parleyPort))
+            return Refused(ParleyServerVariable, value, "it must be host:port");
+        parleyHost = value.Substring(0, colon);
+        return null;
+    }
+
+    string ReadName(Func<string, string> variable)
+    {
+        string value = variable(NameVariable);
+        if (string.IsNullOrEmpty(value))
+            return null;
+        foreach (char c in value)
+            if (char.IsControl(c))
+                return Refused(NameVariable, "", "a player's name holds no control characters");
+        name = value;
+        return null;
+    }
+}

@@ -1,0 +1,129 @@
+using System;
+using System.Collections.Generic;
+using VektuEngine;
+using VektuTesting;
+using VektuTests.GameBase;
+using Object = VektuEngine.Object;
+
+namespace GameBaseTests
+{
+    // The runner's settings from the environment, and the loader it sets for the match.
+    public class MatchRunnerTests
+    {
+        static Func<string, string> Environment(params string[] pairs)
+        {
+            var values = new Dictionary<string, string>();
+            for (int i = 0; i + 1 < pairs.Length; i += 2)
+                values[pairs[i]] = pairs[i + 1];
+            return name => values.ContainsKey(name) ? values[name] : null;
+        }
+
+        [Test]
+        public void WithoutVariablesTheMatchIsAnOfflineBombMatchOnParley()
+        {
+            MatchSettings settings;
+            Assert.IsNull(MatchSettings.Read(Environment(), out settings));
+            Assert.AreEqual("parley", settings.backend);
+            Assert.AreEqual("offline", settings.role);
+            Assert.AreEqual("127.0.0.1", settings.host);
+            Assert.AreEqual(53000, settings.port);
+            Assert.AreEqual("bomb", settings.mode);
+            Assert.AreEqual(60f, settings.seconds);
+            Assert.IsNull(settings.name);
+            Assert.IsFalse(settings.seed.HasValue);
+        }
+
+        [Test]
+        public void GivenValuesAreTaken()
+        {
+            MatchSettings settings;
+            Assert.IsNull(MatchSettings.Read(Environment("VEKTU_MATCH_BACKEND", "parley", "VEKTU_MATCH_ROLE", "join",
+                                                         "VEKTU_MATCH_MODE", "zombie", "VEKTU_MATCH_SECONDS", "2.5",
+                                                         "VEKTU_MATCH_NAME", "Ana", "VEKTU_MATCH_SEED", "-7",
+                                                         "VEKTU_PARLEY_SERVER", "127.0.0.1:5055", "VEKTU_MATCH_PORT", "1"),
+                                             out settings));
+            Assert.AreEqual("join", settings.role);
+            Assert.AreEqual(2.5f, settings.seconds);
+            Assert.AreEqual(-7, settings.seed.Value);
+            Assert.AreEqual("127.0.0.1", settings.parleyHost);
+            Assert.AreEqual(5055, settings.parleyPort);
+            Assert.AreEqual(1, settings.port);
+            Assert.AreEqual("Ana", settings.name);
+        }
+
+        // Each refusal names its variable.
+        [Test]
+        public void UnacceptableValuesAreRefusedNamingTheVariable()
+        {
+            string[][] cases = {
+                new[] {"VEKTU_MATCH_BACKEND", "vektu"},
+                new[] {"VEKTU_MATCH_ROLE", "server"},
+                new[] {"VEKTU_MATCH_MODE", "capture"},
+                new[] {"VEKTU_MATCH_PORT", "0"},
+                new[] {"VEKTU_MATCH_PORT", "65536"},
+                new[] {"VEKTU_MATCH_PORT", "-5"},
+                new[] {"VEKTU_MATCH_PORT", "80x"},
+                new[] {"VEKTU_MATCH_SECONDS", "0"},
+                new[] {"VEKTU_MATCH_SECONDS", "-3"},
+                new[] {"VEKTU_MATCH_SECONDS", "NaN"},
+                new[] {"VEKTU_MATCH_SECONDS", "soon"},
+                new[] {"VEKTU_MATCH_SEED", "1e3"},
+                new[] {"VEKTU_MATCH_HOST", "a host"},
+                new[] {"VEKTU_PARLEY_SERVER", "127.0.0.1"},
+            };
+            foreach (string[] c in cases)
+            {
+                MatchSettings settings;
+                string refused = MatchSettings.Read(Environment(c[0], c[1]), out settings);
+                Assert.IsNotNull(refused, c[0] + "=" + c[1]);
+                Assert.IsTrue(refused.StartsWith("Match: " + c[0] + " "), refused);
+            }
+            MatchSettings online;
+            string needsServer = MatchSettings.Read(Environment("VEKTU_MATCH_ROLE", "host"), out online);
+            Assert.IsTrue(needsServer != null && needsServer.Contains("VEKTU_PARLEY_SERVER"), needsServer);
+            Assert.IsNull(MatchSettings.Read(Environment("VEKTU_MATCH_BACKEND", "engine", "VEKTU_MATCH_ROLE", "host"), out online),
+                          "the engine's networking needs no realtime server");
+        }
+
+        [Test]
+        public void TheLoaderGetsTheBackEndTheRoleAndTheModeFlags()
+        {
+            BaseProbe.RegisterRuntimeScript(typeof(Loader));
+            var holder = new GameObject("Loader");
+            try
+            {
+                Loader loader = holder.AddComponent<Loader>();
+                var cases = new[] {
+                    new {backend = "engine", role = "host", mode = "deathmatch", offline = false, tdm = true, survival = false, zombie = false},
+                    new {backend = "parley", role = "offline", mode = "survival", offline = true, tdm = false, survival = true, zombie = false},
+                    new {backend = "parley", role = "offline", mode = "zombie", offline = true, tdm = false, survival = false, zombie = true},
+                    new {backend = "engine", role = "offline", mode = "bomb", offline = false, tdm = false, survival = false, zombie = false},
+                };
+                foreach (var c in cases)
+                {
+                    MatchSettings settings;
+                    Assert.IsNull(MatchSettings.Read(Environment("VEKTU_MATCH_BACKEND", c.backend, "VEKTU_MATCH_ROLE", c.role,
+                                                                 "VEKTU_MATCH_MODE", c.mode, "VEKTU_MATCH_HOST", "localhost",
+                                                                 "VEKTU_MATCH_PORT", "53001"),
+                                                     out settings));
+                    MatchRunner.Apply(settings, loader);
+                    string what = c.backend + " " + c.role + " " + c.mode;
+                    Assert.AreEqual(c.backend == "engine", loader.vektuNetwork, what);
+                    Assert.AreEqual(c.offline, loader.offlinePlay, what);
+                    Assert.AreEqual(c.tdm, loader.teamDeathMatch, what);
+                    Assert.AreEqual(c.survival, loader.survival, what);
+                    Assert.AreEqual(c.zombie, loader.zombieMode, what);
+                    Assert.AreEqual(c.survival || c.zombie, loader.custom, what);
+                    Assert.AreEqual("localhost", loader.serverHost, what);
+                    Assert.AreEqual(53001, loader.serverPort, what);
+                    Assert.IsFalse(loader.netStarted, what);
+                }
+            }
+            finally
+            {
+                Bs._Loader = null;
+                Object.DestroyImmediate(holder);
+            }
+        }
+    }
+}
