@@ -105,5 +105,6 @@ internal class EffectDevice
     internal virtual void Begin(int mode) { GL.Begin(mode); }
     internal virtual void End() { GL.End(); }
     internal virtual void TexCoord2(float x, float y) { GL.TexCoord2(x, y); }
+    internal virtual void MultiTexCoord2(int unit, float x, float y) { GL.MultiTexCoord2(unit, x, y); }
     internal virtual void Vertex3(float x, float y, float z) { GL.Vertex3(x, y, z); }
 }

@@ -263,6 +263,8 @@ namespace ImageEffectTests
                             texts = effect => ShaderTexts(effect, "sunShaftsShader") },
             new OffEffect { type = typeof(TiltShift), shaderFields = new[] { "tiltShiftShader" },
                             texts = effect => ShaderTexts(effect, "tiltShiftShader") },
+            new OffEffect { type = typeof(NoiseAndGrain), shaderFields = new[] { "noiseShader" },
+                            texts = effect => ShaderTexts(effect, "noiseShader") },
         };
 
         static string[] BloomTexts(BloomAndLensFlares effect)

@@ -159,6 +159,7 @@ namespace VektuTests.ImageEffects
         internal override void LoadProjectionMatrix(Matrix4x4 matrix) { Record("LoadProjectionMatrix", null, null, null, ""); }
         internal override void Begin(int mode) { Record("Begin", null, null, null, mode.ToString()); }
         internal override void End() { Record("End", null, null, null, ""); }
+        internal override void MultiTexCoord2(int unit, float x, float y) { Record("MultiTexCoord2", null, null, null, unit + " " + x + " " + y); }
         internal override void TexCoord2(float x, float y) { Record("TexCoord2", null, null, null, x + " " + y); }
         internal override void Vertex3(float x, float y, float z) { Record("Vertex3", null, null, null, x + " " + y + " " + z); }
 

@@ -175,7 +175,8 @@ void ExpectEffectsProbeLines(const std::string& output)
                     {"Vignetting", false},
                     {"Tonemapping", false},
                     {"SunShafts", false},
-                    {"TiltShift", false}};
+                    {"TiltShift", false},
+                    {"NoiseAndGrain", false}};
     size_t at = output.find("Crate: resting at y ");
     for (const auto& expected : kEffects)
     {
@@ -196,7 +197,7 @@ void ExpectEffectsProbeLines(const std::string& output)
         else
             EXPECT_EQ(changed, 0);
     }
-    EXPECT_NE(output.find("EffectsProbe: done, 5 on, 22 off\n", at), std::string::npos) << output;
+    EXPECT_NE(output.find("EffectsProbe: done, 5 on, 23 off\n", at), std::string::npos) << output;
     // The second generation's effects say why they turn off: each unsupported shader in the order
     // of the effect's resource check, then the turn-off.
     const struct
@@ -220,6 +221,7 @@ void ExpectEffectsProbeLines(const std::string& output)
         {"Tonemapping", {"tonemapper"}},
         {"SunShafts", {"sunShaftsShader"}},
         {"TiltShift", {"tiltShiftShader"}},
+        {"NoiseAndGrain", {"noiseShader"}},
     };
     std::vector<std::string> turnedOff;
     for (const auto& off : kTurnedOff)
