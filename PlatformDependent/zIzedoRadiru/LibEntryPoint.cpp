@@ -3,6 +3,7 @@
 #include "PlatformDependent/OSX/PlayerPrefs.h"
 #include "PlatformDependent/zIzedoRadiru/Gyroscope.h"
 #include "PlatformDependent/zIzedoRadiru/MainWindow.h"
+#include "PlatformDependent/zIzedoRadiru/ReceivedNotifications.h"
 #include "PlatformDependent/zIzedoRadiru/ScreenManagerIPhone.h"
 #include "PlatformDependent/zIzedoRadiru/iPhoneInput.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -144,6 +145,26 @@ void VektuSendTouchesEnded(const shell::TouchSet& touches, const shell::TouchSet
 void VektuSendTouchesCancelled(const shell::TouchSet& touches, const shell::TouchSet& allTouches)
 {
     iphone::OnProcessTouchEvents(touches, allTouches);
+}
+
+void VektuSendLocalNotification(const social::LocalNotification& notification)
+{
+    iphone::OnProcessLocalNotification(notification);
+}
+
+void VektuSendRemoteNotification(const social::PropertyList& payload)
+{
+    iphone::OnProcessRemoteNotification(payload);
+}
+
+void VektuSendDeviceToken(const std::vector<uint8_t>* token)
+{
+    iphone::OnProcessDeviceToken(token);
+}
+
+void VektuSendRemoteNotificationError(const std::string& localizedDescription)
+{
+    iphone::OnProcessRemoteNotificationError(localizedDescription);
 }
 
 void VektuDidAccelerate(float x, float y, float z, double timestamp)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class GfxDevice;
 class VektuViewController;
@@ -14,6 +15,12 @@ namespace shell
 class GLView;
 class Window;
 } // namespace shell
+
+namespace social
+{
+class PropertyList;
+struct LocalNotification;
+} // namespace social
 
 // The engine's entry points for the app shell: the shell reaches the engine only through these
 // plain functions, and the engine reaches the shell only through the callbacks at the end, which
@@ -48,6 +55,14 @@ void VektuSendTouchesMoved(const shell::TouchSet& touches, const shell::TouchSet
 void VektuSendTouchesEnded(const shell::TouchSet& touches, const shell::TouchSet& allTouches);
 void VektuSendTouchesCancelled(const shell::TouchSet& touches, const shell::TouchSet& allTouches);
 void VektuDidAccelerate(float x, float y, float z, double timestamp);
+
+// --- notifications: kept for scripts in arrival order (ReceivedNotifications.h) ------------------
+void VektuSendLocalNotification(const social::LocalNotification& notification);
+void VektuSendRemoteNotification(const social::PropertyList& payload);
+// Null for a registration that ended without a token.
+void VektuSendDeviceToken(const std::vector<uint8_t>* token);
+// An empty description stands for an error without one.
+void VektuSendRemoteNotificationError(const std::string& localizedDescription);
 // The factor from view points to surface pixels that touches are scaled by (kept with the touch
 // intake, iPhoneInput.cpp).
 void VektuSetInputScaleFactor(float scale);
