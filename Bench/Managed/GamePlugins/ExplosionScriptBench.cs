@@ -103,6 +103,11 @@ namespace ExplosionBench
                 blaster.Explode();
                 foreach (BlasterBurstEmitter layer in go.GetComponentsInChildren<BlasterBurstEmitter>())
                 {
+                    // The particles keep their size on both sides, so that the two draw the same
+                    // however many frames run; the layers still set their growth every frame.
+                    layer.exponentialGrowth = false;
+                    layer.sizeGrow = 0;
+                    layer.animator.sizeGrow = 0;
                     blasterParticles += layer.emitter.particleCount;
                     bareParticles += Bare(layer).particleCount;
                 }
