@@ -14,6 +14,65 @@ set(VEKTU_TEST_PROGRAM_COMPILE_OPTIONS -fno-var-tracking-assignments)
 # the engine's -O2 build keeps that warning.
 set(VEKTU_TEST_OPTIMIZATION -Og -Wno-maybe-uninitialized)
 
+# A test program's sources compile in batches of this many, each batch one translation unit: a
+# test file's own code is thin, and most of its compile time goes to the engine headers it shares
+# with the files beside it. Names local to a file must therefore be unique within its folder.
+set(VEKTU_TEST_UNITY_BATCH_SIZE 8)
+# These programs still build file by file: their files give one file-local name to different
+# things or hold copies of one helper, define the same macro, warn of file-local types in a
+# shared unit (the X server's headers among them), or have cases that depend on what the files
+# beside them leave behind. Each leaves the list once its files can share a unit.
+set(VEKTU_TEST_FOLDERS_BUILT_FILE_BY_FILE
+  Tests/Classes
+  Tests/External/Walkmesh
+  Tests/Managed/Parley3Vektu3D
+  Tests/Managed/Runtime/Animation
+  Tests/Managed/Runtime/Network
+  Tests/Managed/Runtime/Scripting
+  Tests/Managed/VektuEngine/Camera
+  Tests/Managed/VektuEngine/Dynamics
+  Tests/Managed/VektuEngine/Filters
+  Tests/Managed/VektuEngine/GUI
+  Tests/Managed/VektuEngine/Graphics
+  Tests/Managed/VektuEngine/Input
+  Tests/Managed/VektuEngine/Misc
+  Tests/Managed/VektuEngine/Scripting
+  Tests/Platform/AudioKit
+  Tests/Platform/NetKit
+  Tests/Platform/PhysicsKit
+  Tests/Platform/Shell
+  Tests/PlatformDependent/CommonWebPlugin
+  Tests/PlatformDependent/zIzedoRadiru
+  Tests/Runtime/Allocator
+  Tests/Runtime/Animation
+  Tests/Runtime/Audio
+  Tests/Runtime/Camera
+  Tests/Runtime/Dynamics
+  Tests/Runtime/Filters/Mesh
+  Tests/Runtime/Filters/Misc
+  Tests/Runtime/GUI
+  Tests/Runtime/GameCode
+  Tests/Runtime/Geometry
+  Tests/Runtime/GfxDevice
+  Tests/Runtime/GfxDevice/opengles
+  Tests/Runtime/Graphics
+  Tests/Runtime/Graphics/ParticleSystem
+  Tests/Runtime/Input
+  Tests/Runtime/Math
+  Tests/Runtime/Misc
+  Tests/Runtime/Misc/AssetBundles
+  Tests/Runtime/Mono
+  Tests/Runtime/NavMesh
+  Tests/Runtime/Network/NetworkManager
+  Tests/Runtime/Scripting
+  Tests/Runtime/Serialize
+  Tests/Runtime/Shaders
+  Tests/Runtime/Terrain
+  Tests/Tools/DataBuilder
+  Tests/Tools/DataBuilder/Demo/Data
+  Tests/Tools/DataBuilder/Demo/Player
+  Tests/Tools/NetServices)
+
 # Managed test assemblies and their support assembly are written here, beside the test programs.
 set(VEKTU_TEST_ASSEMBLY_DIR ${CMAKE_BINARY_DIR}/tests/Managed)
 
@@ -68,6 +127,10 @@ function(vektu_add_test_folders)
     endif()
     add_executable(${target} ${sources})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    if(NOT folder IN_LIST VEKTU_TEST_FOLDERS_BUILT_FILE_BY_FILE)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+        UNITY_BUILD_BATCH_SIZE ${VEKTU_TEST_UNITY_BATCH_SIZE})
+    endif()
     target_compile_options(${target} PRIVATE ${VEKTU_TEST_PROGRAM_COMPILE_OPTIONS}
                            ${VEKTU_TEST_OPTIMIZATION})
     if(is_core OR is_audio_kit)
