@@ -406,6 +406,9 @@ void wmCrowd::resetAgentPath(int idx)
     wmCrowdAgent* agent = activeAgent(idx);
     if (agent == nullptr)
         return;
+    // A request still being planned would install its path later, and the agent would walk on.
+    dropRequest(idx);
+    agent->hasMoveRequest = 0;
     clearPathAndCorners(agent);
     agent->corridor.reset(agent->corridor.getFirstPoly(), agent->npos);
     wmVset(agent->dvel, 0, 0, 0);

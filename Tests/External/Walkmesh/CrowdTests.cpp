@@ -371,6 +371,18 @@ TEST(wmCrowdTest, SetAgentPathJoinsReplacesOrRefusesThePath)
     scene.step(10);
     EXPECT_NEAR(stood, scene.agent(idx).npos[0], 1e-4F);
 
+    // A reset also drops a request still being planned: the agent stands.
+    float goal[3];
+    wmVcopy(goal, target);
+    ASSERT_TRUE(crowd.requestMoveTarget(idx, p3, goal));
+    ASSERT_TRUE(scene.agent(idx).hasMoveRequest);
+    crowd.resetAgentPath(idx);
+    EXPECT_FALSE(scene.agent(idx).hasMoveRequest);
+    EXPECT_EQ(0, crowd.getMoveRequestCount());
+    scene.step(30);
+    EXPECT_NEAR(stood, scene.agent(idx).npos[0], 1e-4F);
+    EXPECT_EQ(kAgentStateNone, scene.agent(idx).state);
+
     // An empty path leaves nothing to walk on: the agent does not drift on its old heading.
     ASSERT_TRUE(crowd.setAgentPath(idx, target, path, 4, false));
     scene.step(10);

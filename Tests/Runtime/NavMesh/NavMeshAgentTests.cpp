@@ -792,6 +792,19 @@ TEST_F(NavMeshAgentTest, SetPathCopyPathAndResetPath)
     EXPECT_EQ(CrowdAgentOf(agent).corridor.getPathCount(), 1);
     EXPECT_FALSE(agent.HasPath());
     EXPECT_EQ(agent.GetTargetPolygonRef(), NavMeshAgent::kNoPolygon);
+
+    // Also while a destination is still being planned: the planned path never arrives.
+    agent.SetAutoRepath(false);
+    ASSERT_TRUE(agent.SetDestination(Vector3f(8, 0, 8)));
+    ASSERT_TRUE(agent.PathPending());
+    EXPECT_TRUE(agent.SetPath(empty));
+    EXPECT_FALSE(agent.PathPending());
+    // Once it has slowed down from its last walk, it stays.
+    Frames(10);
+    const Vector3f stood = Position(CrowdAgentOf(agent).npos);
+    Frames(10);
+    EXPECT_FALSE(agent.HasPath());
+    EXPECT_LT(Magnitude(Position(CrowdAgentOf(agent).npos) - stood), 0.01F);
 }
 
 TEST_F(NavMeshAgentTest, AutoRepathPlansAgainToTheLastDestination)
