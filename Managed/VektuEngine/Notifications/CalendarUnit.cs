@@ -1,0 +1,17 @@
+namespace VektuEngine
+{
+    // The calendar units a local notification repeats by; the values are the platform's.
+    public enum CalendarUnit
+    {
+        Era = 2,
+        Year = 4,
+        Month = 8,
+        Day = 16,
+        Hour = 32,
+        Minute = 64,
+        Second = 128,
+        Week = 256,
+        Weekday = 512,
+        WeekdayOrdinal = 1024
+    }
+}
