@@ -19,6 +19,8 @@ pkg_check_modules(BULLET REQUIRED bullet)
 # Connections of the networking kit's peer (Platform/NetKit/Peer.cpp, the only file that includes
 # its header).
 pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
+# Movie reading and writing of the device layer (Platform/Devices/Movie*.cpp).
+pkg_check_modules(MOVIE_CODECS REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
 set(VEKTU_BULLET_COMPILE_OPTIONS ${BULLET_CFLAGS_OTHER})
 foreach(folder IN LISTS BULLET_INCLUDE_DIRS)
   list(APPEND VEKTU_BULLET_COMPILE_OPTIONS -isystem ${folder})
