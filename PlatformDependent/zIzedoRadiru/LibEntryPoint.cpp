@@ -1,5 +1,7 @@
 #include "PlatformDependent/zIzedoRadiru/LibEntryPoint.h"
 
+#include "Platform/Social/LocalSocialService.h"
+#include "Platform/System/Folders.h"
 #include "PlatformDependent/OSX/PlayerPrefs.h"
 #include "PlatformDependent/zIzedoRadiru/Gyroscope.h"
 #include "PlatformDependent/zIzedoRadiru/MainWindow.h"
@@ -44,6 +46,19 @@ bool sInitialized = false;
     printf_console("%s", summary);
     ExitPlayerProcess(1);
 }
+
+// The desktop's social service: the player's store in the user data folder, the game's
+// leaderboards and achievements in the streaming assets; none without a user data folder.
+void StartSocialService(const std::string& dataFolder)
+{
+    const std::string userData = platform::GetUserDataFolder();
+    if (userData.empty())
+        return;
+    static social::LocalSocialService service(AppendPathName(userData, "Social"),
+                                              AppendPathName(dataFolder, "Raw/Social"),
+                                              std::string());
+    social::SetSocialService(&service);
+}
 } // namespace
 
 // --- player life cycle ---------------------------------------------------------------------------
@@ -71,6 +86,7 @@ void VektuInitApplication(const char* bundlePath)
     if (gEnableGyroscope)
         CoreMotionCreate();
     InputInit();
+    StartSocialService(dataFolder);
 }
 
 void VektuLoadApplication()
