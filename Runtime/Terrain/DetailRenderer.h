@@ -54,6 +54,8 @@ public:
     // Drops the entries of the patches the detail database marks dirty.
     void ReloadDirtyDetails();
     void ReloadAllDetails();
+    int GetLightmapIndex() const { return m_LightmapIndex; }
+    void SetLightmapIndex(int index) { m_LightmapIndex = index; }
     // Destroys the materials.
     void Cleanup();
 

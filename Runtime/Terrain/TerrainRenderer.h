@@ -74,6 +74,8 @@ public:
     TerrainRenderer* GetRightNeighbor() const { return m_RightNeighbor; }
     TerrainRenderer* GetBottomNeighbor() const { return m_BottomNeighbor; }
     TerrainRenderer* GetTopNeighbor() const { return m_TopNeighbor; }
+    int GetLightmapIndex() const { return m_LightmapIndex; }
+    void SetLightmapIndex(int index) { m_LightmapIndex = index; }
     int GetLevels() const { return m_Levels; }
     float GetErrorScale() const { return m_ErrorScale; }
 

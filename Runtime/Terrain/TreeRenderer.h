@@ -60,6 +60,7 @@ public:
     void RenderShadowCasters(Light&, Camera&, float, int, int) {}
     // Destroys every batch mesh of the batch list and the shared billboard mesh.
     void CleanupBillboardMeshes();
+    int GetLightmapIndex() const { return m_LightmapIndex; }
     void SetLightmapIndex(int index) { m_LightmapIndex = index; }
     // The imposter texture redraws at the next Render.
     void InvalidateImposters();

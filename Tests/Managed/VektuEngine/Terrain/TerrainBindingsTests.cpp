@@ -21,6 +21,15 @@ struct ClassNames
     std::vector<const char*> members;
 };
 
+void ExpectRegisteredOnce(const ClassNames& names)
+{
+    const std::map<std::string, int> members = RegisteredMembers(names.className);
+    EXPECT_EQ(RegistrationCount(members), names.members.size()) << names.className;
+    EXPECT_EQ(members.size(), names.members.size()) << names.className;
+    for (const char* member : names.members)
+        EXPECT_EQ(members.count(member), 1u) << "VektuEngine." << names.className << "::" << member;
+}
+
 TEST(TerrainBindingsTest, EveryTerrainNameIsRegisteredOnce)
 {
     const ClassNames classes[] = {
@@ -98,14 +107,32 @@ TEST(TerrainBindingsTest, EveryTerrainNameIsRegisteredOnce)
           "set_splatPrototypes"}},
     };
     for (const ClassNames& names : classes)
+        ExpectRegisteredOnce(names);
+}
+
+TEST(TerrainHandleBindingsTest, EveryRendererHandleNameIsRegisteredOnce)
+{
+    const ClassNames classes[] = {
+        {"TerrainRenderer",
+         {"INTERNAL_CALL_TerrainRenderer", "Dispose", "ReloadPrecomputedError", "ReloadBounds",
+          "ReloadAll", "Internal_RenderStep1", "RenderStep2", "RenderStep3", "SetNeighbors",
+          "get_terrainData", "set_terrainData", "get_lightmapIndex", "set_lightmapIndex",
+          "SetLightmapSize"}},
+        {"DetailRenderer",
+         {"INTERNAL_CALL_DetailRenderer", "Dispose", "Render", "ReloadAllDetails",
+          "ReloadDirtyDetails", "get_lightmapIndex", "set_lightmapIndex"}},
+        {"TreeRenderer",
+         {"INTERNAL_CALL_TreeRenderer", "Cleanup", "ReloadTrees", "Render", "RenderShadowCasters",
+          "InjectTree", "INTERNAL_CALL_RemoveTrees", "InvalidateImposters", "get_lightmapIndex",
+          "set_lightmapIndex"}},
+    };
+    size_t total = 0;
+    for (const ClassNames& names : classes)
     {
-        const std::map<std::string, int> members = RegisteredMembers(names.className);
-        EXPECT_EQ(RegistrationCount(members), names.members.size()) << names.className;
-        EXPECT_EQ(members.size(), names.members.size()) << names.className;
-        for (const char* member : names.members)
-            EXPECT_EQ(members.count(member), 1u)
-                << "VektuEngine." << names.className << "::" << member;
+        ExpectRegisteredOnce(names);
+        total += names.members.size();
     }
+    EXPECT_EQ(total, 31u);
 }
 
 // The offset a script class gives its field, counted after the object header; -1 without it.
