@@ -1,5 +1,6 @@
 using System;
 using System.Globalization;
+using System.Runtime.InteropServices;
 using VektuEngine;
 using Object = VektuEngine.Object;
 
@@ -13,13 +14,24 @@ public class MatchRunner : Bs
 
     // The variables; tests give their own.
     internal static Func<string, string> environment = Environment.GetEnvironmentVariable;
-    // Ends the process with the status; tests record it instead.
+    // Ends the process with the status; tests record it instead. The engine's quit always ends
+    // with status 0, and a managed exit inside the player waits for the runtime that runs it,
+    // so another status leaves at once, with the log written out first.
     internal static Action<int> exit = status => {
         if (status == 0)
+        {
             Application.Quit();
-        else
-            Environment.Exit(status);
+            return;
+        }
+        fflush(IntPtr.Zero);
+        _exit(status);
     };
+
+    [DllImport("libc")]
+    static extern int fflush(IntPtr stream);
+
+    [DllImport("libc")]
+    static extern void _exit(int status);
 
     public MatchSettings settings;
     bool mapLoaded;

@@ -1,0 +1,146 @@
+// The game's data as the build wrote it into build/game: the tag manager holds every tag and
+// layer the game's scripts name, and the map "Yard" holds each of its scene conventions, as the
+// runner's lines report them in runs of the player on both back ends.
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Tests/Support/Core/PlayerRun.h"
+#include "Tests/Support/Core/TemporaryUserDataFolder.h"
+#include "Tests/Support/Runtime/ObjectModelForTests.h"
+#include "Tests/Support/Runtime/ScriptManagerForTests.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+const bool gUserDataFolder = []
+{
+    ::testing::AddGlobalTestEnvironment(new TemporaryUserDataFolder);
+    return true;
+}();
+
+std::string GameFolder()
+{
+    return std::filesystem::absolute(GetBuildFolderForTests() + "/game");
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The text of the class's body in the C# source: from its declaration to the next class.
+std::string ClassBody(const std::string& source, const std::string& name)
+{
+    const size_t start = source.find("public static class " + name);
+    if (start == std::string::npos)
+        return {};
+    const size_t end = source.find("public static class ", start + 1);
+    return source.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// The tag texts and the layers (name, number) the game's names declare.
+std::vector<std::string> DeclaredTags(const std::string& source)
+{
+    std::vector<std::string> tags;
+    const std::string body = ClassBody(source, "Tags");
+    const std::regex constant(R"re(public const string \w+ = "([^"]+)";)re");
+    for (std::sregex_iterator it(body.begin(), body.end(), constant), end; it != end; ++it)
+        tags.push_back((*it)[1]);
+    return tags;
+}
+
+std::vector<std::pair<std::string, int>> DeclaredLayers(const std::string& source)
+{
+    std::vector<std::pair<std::string, int>> layers;
+    const std::string body = ClassBody(source, "Layers");
+    const std::regex layer(R"re(new Layer\("([^"]+)", (\d+)\))re");
+    for (std::sregex_iterator it(body.begin(), body.end(), layer), end; it != end; ++it)
+        layers.emplace_back((*it)[1], std::stoi((*it)[2]));
+    return layers;
+}
+
+TEST(GameDataTests, TheTagManagerHoldsEveryTagAndLayerTheScriptsName)
+{
+    const std::string source = ReadText(VEKTU_SOURCE_GAME_NAMES);
+    const std::vector<std::string> tags = DeclaredTags(source);
+    const std::vector<std::pair<std::string, int>> layers = DeclaredLayers(source);
+    ASSERT_GE(tags.size(), 10u);
+    ASSERT_EQ(layers.size(), 6u);
+
+    InitializeObjectModelForTests();
+    PathNamePersistentManager manager(0, 2);
+    ScopedCurrentDirectory inData(GameFolder() + "/Data");
+    RegisterDefaultTagsAndLayerMasks();
+    ASSERT_NE(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID("mainData",
+                                                                  ManagerContext::kTagManager + 1))
+                  .
+                  operator Object*(),
+              nullptr);
+    for (const std::string& tag : tags)
+        EXPECT_GE(StringToTag(tag), 0) << tag;
+    for (const auto& [name, number] : layers)
+        EXPECT_EQ(LayerToString(number), name) << number;
+    UnloadStoredObjectsForTests();
+    RegisterDefaultTagsAndLayerMasks();
+}
+
+// Each convention of the map in its count: the level's root and bounds, a navigation path
+// between the teams' spawns, the props with their view numbers on Parley, the spawns and bot
+// points; each run ends by itself.
+TEST(GameDataTests, TheMapPlaysOnBothBackEndsAndEndsByItself)
+{
+    const int port = FreeUdpPortForTests();
+    ASSERT_NE(port, 0);
+    const std::vector<PlayerRun> runs = RunPlayersForTests(
+        GameFolder(),
+        {{"VEKTU_MATCH_BACKEND=parley", "VEKTU_MATCH_ROLE=offline", "VEKTU_MATCH_SECONDS=2"},
+         {"VEKTU_MATCH_BACKEND=engine", "VEKTU_MATCH_ROLE=host", "VEKTU_MATCH_SECONDS=2",
+          "VEKTU_MATCH_PORT=" + std::to_string(port)}});
+    ASSERT_EQ(runs.size(), 2u);
+    const char kBounds[] = "bounds (-31 -1 -31) (31 4 31), navOk True";
+    EXPECT_EQ(runs[0].exitStatus, 0) << runs[0].output;
+    EXPECT_TRUE(PrintedInOrder(
+        runs[0].output,
+        {std::string("Match: map Yard, backend parley, offline, level \"Level\", ") + kBounds,
+         "Match: props 3 glass, 2 doors, 2 hostages, views 51-57", "Match: spawns 4 4 8",
+         "Match: ended after 2"}));
+    EXPECT_EQ(runs[1].exitStatus, 0) << runs[1].output;
+    EXPECT_TRUE(PrintedInOrder(
+        runs[1].output,
+        {std::string("Match: map Yard, backend engine, host, level \"Level\", ") + kBounds,
+         "Match: spawns 4 4 8", "Match: ended after 2"}));
+    EXPECT_EQ(runs[1].output.find("Match: props"), std::string::npos)
+        << "the engine's props wait for the master's view IDs";
+}
+
+// The environment is checked before any connection: a refused value ends the run at once.
+TEST(GameDataTests, ARefusedSettingEndsTheRunWithStatusTwo)
+{
+    const std::vector<PlayerRun> runs = RunPlayersForTests(
+        GameFolder(), {{"VEKTU_MATCH_MODE=capture"}, {"VEKTU_MATCH_SECONDS=-1"}});
+    ASSERT_EQ(runs.size(), 2u);
+    const char* variables[] = {"VEKTU_MATCH_MODE", "VEKTU_MATCH_SECONDS"};
+    for (size_t i = 0; i < runs.size(); ++i)
+    {
+        EXPECT_EQ(runs[i].exitStatus, 2) << runs[i].output;
+        EXPECT_NE(runs[i].output.find(std::string("Match: ") + variables[i] + " is "),
+                  std::string::npos)
+            << runs[i].output;
+        EXPECT_EQ(runs[i].output.find("Game: the map wakes"), std::string::npos);
+    }
+}
+} // namespace
