@@ -51,19 +51,10 @@ LocalSocialService::LocalSocialService(const std::string& storeFolder,
     , m_DataFolder(dataFolder)
     , m_PlayerName(playerName.empty() ? GetDesktopPlayerName() : playerName)
     , m_PlayerID(PlayerIDFor(m_PlayerName))
-    , m_Worker([this] { Run(); })
 {
 }
 
-LocalSocialService::~LocalSocialService()
-{
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Stop = true;
-    }
-    m_Changed.notify_all();
-    m_Worker.join();
-}
+LocalSocialService::~LocalSocialService() = default;
 
 std::string LocalSocialService::GetDesktopPlayerName()
 {
@@ -87,42 +78,12 @@ std::string LocalSocialService::PlayerIDFor(const std::string& name)
 
 void LocalSocialService::WaitIdle()
 {
-    std::unique_lock<std::mutex> lock(m_Mutex);
-    m_Changed.wait(lock, [this] { return m_Tasks.empty() && !m_Busy; });
+    m_Worker.WaitIdle();
 }
 
 bool LocalSocialService::IsAuthenticated()
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
     return m_Authenticated;
-}
-
-void LocalSocialService::Post(std::function<void()> task)
-{
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Tasks.push_back(std::move(task));
-    }
-    m_Changed.notify_all();
-}
-
-void LocalSocialService::Run()
-{
-    std::unique_lock<std::mutex> lock(m_Mutex);
-    while (true)
-    {
-        m_Changed.wait(lock, [this] { return m_Stop || !m_Tasks.empty(); });
-        if (m_Tasks.empty())
-            return;
-        std::function<void()> task = std::move(m_Tasks.front());
-        m_Tasks.pop_front();
-        m_Busy = true;
-        lock.unlock();
-        task();
-        lock.lock();
-        m_Busy = false;
-        m_Changed.notify_all();
-    }
 }
 
 std::string LocalSocialService::ReadStoreFile(const std::string& folder, const std::string& name)
@@ -191,13 +152,10 @@ bool LocalSocialService::Write(const std::string& name, const std::string& conte
 
 void LocalSocialService::Authenticate(Done done)
 {
-    Post(
+    m_Worker.Post(
         [this, done]
         {
-            {
-                std::lock_guard<std::mutex> lock(m_Mutex);
-                m_Authenticated = true;
-            }
+            m_Authenticated = true;
             done(ServiceError());
         });
 }
@@ -205,13 +163,16 @@ void LocalSocialService::Authenticate(Done done)
 void LocalSocialService::LoadPhoto(
     const std::string&, std::function<void(const ServiceImage*, const ServiceError&)> done)
 {
-    Post([done] { done(nullptr, ServiceError{kErrorNoProfilePhoto, "no profile photo"}); });
+    m_Worker.Post(
+        [done] {
+            done(nullptr, ServiceError{kErrorNoProfilePhoto, "no profile photo"});
+        });
 }
 
 void LocalSocialService::LoadFriendIDs(
     std::function<void(const std::vector<std::string>*, const ServiceError&)> done)
 {
-    Post(
+    m_Worker.Post(
         [this, done]
         {
             std::vector<std::string> ids;
@@ -225,7 +186,7 @@ void LocalSocialService::LoadPlayers(
     const std::vector<std::string>& playerIDs,
     std::function<void(const std::vector<PlayerRecord>*, const ServiceError&)> done)
 {
-    Post(
+    m_Worker.Post(
         [this, playerIDs, done]
         {
             std::vector<PlayerRecord> known = ReadFriends();
@@ -246,7 +207,7 @@ void LocalSocialService::LoadPlayers(
 
 void LocalSocialService::ReportScore(const std::string& category, int64_t value, Done done)
 {
-    Post(
+    m_Worker.Post(
         [this, category, value, done]
         {
             std::vector<StoredScore> scores = ReadScores();
@@ -278,7 +239,7 @@ void LocalSocialService::ReportScore(const std::string& category, int64_t value,
 void LocalSocialService::LoadScores(
     const ScoreQuery& query, std::function<void(const ScoreResult&, const ServiceError&)> done)
 {
-    Post(
+    m_Worker.Post(
         [this, query, done]
         {
             std::vector<std::string> friendIDs;
@@ -322,12 +283,12 @@ void LocalSocialService::LoadScores(
 void LocalSocialService::LoadAchievements(
     std::function<void(const std::vector<AchievementRecord>&, const ServiceError&)> done)
 {
-    Post([this, done] { done(ReadAchievements(), ServiceError()); });
+    m_Worker.Post([this, done] { done(ReadAchievements(), ServiceError()); });
 }
 
 void LocalSocialService::ReportAchievement(const AchievementRecord& achievement, bool, Done done)
 {
-    Post(
+    m_Worker.Post(
         [this, achievement, done]
         {
             std::vector<AchievementRecord> achievements = ReadAchievements();
@@ -347,7 +308,7 @@ void LocalSocialService::ReportAchievement(const AchievementRecord& achievement,
 
 void LocalSocialService::ResetAchievements(Done done)
 {
-    Post(
+    m_Worker.Post(
         [this, done]
         {
             done(Write("achievements.txt", std::string()) ? ServiceError()
@@ -358,7 +319,7 @@ void LocalSocialService::ResetAchievements(Done done)
 void LocalSocialService::LoadAchievementDescriptions(
     std::function<void(const std::vector<AchievementDescriptionRecord>&, const ServiceError&)> done)
 {
-    Post(
+    m_Worker.Post(
         [this, done]
         {
             std::vector<std::string> warnings;
@@ -372,13 +333,13 @@ void LocalSocialService::LoadAchievementDescriptions(
 void LocalSocialService::LoadAchievementImage(
     const std::string&, std::function<void(const ServiceImage*, const ServiceError&)> done)
 {
-    Post([done] { done(nullptr, ServiceError{kErrorNotFound, "no achievement image"}); });
+    m_Worker.Post([done] { done(nullptr, ServiceError{kErrorNotFound, "no achievement image"}); });
 }
 
 void LocalSocialService::ShowView(ServiceView view, std::function<void()> finished)
 {
     // Nothing is drawn on the desktop: the view counts as shown and closed at once.
-    Post(
+    m_Worker.Post(
         [view, finished]
         {
             printf_console("Social: the %s view was shown\n",

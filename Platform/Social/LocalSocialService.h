@@ -2,11 +2,9 @@
 
 #include "Platform/Social/SocialService.h"
 #include "Platform/Social/SocialStoreFormat.h"
+#include "Platform/Social/SocialWorker.h"
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
+#include <atomic>
 
 namespace social
 {
@@ -63,8 +61,6 @@ public:
     void ShowView(ServiceView view, std::function<void()> finished) override;
 
 private:
-    void Post(std::function<void()> task);
-    void Run();
     // Worker thread only.
     std::string ReadStoreFile(const std::string& folder, const std::string& name);
     std::vector<PlayerRecord> ReadFriends();
@@ -78,12 +74,8 @@ private:
     const std::string m_PlayerName;
     const std::string m_PlayerID;
 
-    std::mutex m_Mutex;
-    std::condition_variable m_Changed;
-    std::deque<std::function<void()>> m_Tasks;
-    bool m_Busy = false;
-    bool m_Stop = false;
-    bool m_Authenticated = false;
-    std::thread m_Worker;
+    std::atomic<bool> m_Authenticated{false};
+    // Last, so that it ends, running what waits, before the members its tasks use go.
+    SocialWorker m_Worker;
 };
 } // namespace social

@@ -2,50 +2,15 @@
 
 #include <algorithm>
 
-SocialServiceDouble::SocialServiceDouble()
-    : m_Worker([this] { Run(); })
-{
-}
-
-SocialServiceDouble::~SocialServiceDouble()
-{
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Stop = true;
-    }
-    m_Changed.notify_all();
-    m_Worker.join();
-}
-
 void SocialServiceDouble::WaitIdle()
 {
-    std::unique_lock<std::mutex> lock(m_Mutex);
-    m_Changed.wait(lock, [this] { return m_Tasks.empty() && !m_Busy; });
+    m_Worker.WaitIdle();
 }
 
 bool SocialServiceDouble::IsAuthenticated()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     return m_Authenticated;
-}
-
-void SocialServiceDouble::Run()
-{
-    std::unique_lock<std::mutex> lock(m_Mutex);
-    while (true)
-    {
-        m_Changed.wait(lock, [this] { return m_Stop || !m_Tasks.empty(); });
-        if (m_Tasks.empty())
-            return;
-        std::function<void()> task = std::move(m_Tasks.front());
-        m_Tasks.pop_front();
-        m_Busy = true;
-        lock.unlock();
-        task();
-        lock.lock();
-        m_Busy = false;
-        m_Changed.notify_all();
-    }
 }
 
 void SocialServiceDouble::Post(const std::string& operation,
@@ -57,8 +22,7 @@ void SocialServiceDouble::Post(const std::string& operation,
     auto failure = failures.find(operation);
     if (failure != failures.end())
         error = social::ServiceError{failure->second, operation + " failed"};
-    m_Tasks.push_back([answer, error] { answer(error); });
-    m_Changed.notify_all();
+    m_Worker.Post([answer, error] { answer(error); });
 }
 
 void SocialServiceDouble::Authenticate(Done done)

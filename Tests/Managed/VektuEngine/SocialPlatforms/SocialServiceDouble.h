@@ -1,21 +1,16 @@
 #pragma once
 
 #include "Platform/Social/SocialService.h"
+#include "Platform/Social/SocialWorker.h"
 
-#include <condition_variable>
-#include <deque>
 #include <map>
 #include <mutex>
-#include <thread>
 
 // A social service for tests: answers on a worker thread of its own from scripted data, with
 // scripted failures per operation, and records what it was asked.
 class SocialServiceDouble : public social::SocialService
 {
 public:
-    SocialServiceDouble();
-    ~SocialServiceDouble() override;
-
     // Scripted state, set before the requests.
     bool available = true;
     bool underage = false;
@@ -76,13 +71,9 @@ private:
     // Records the request and answers it on the worker thread.
     void Post(const std::string& operation,
               std::function<void(const social::ServiceError&)> answer);
-    void Run();
 
     std::mutex m_Mutex;
-    std::condition_variable m_Changed;
-    std::deque<std::function<void()>> m_Tasks;
-    bool m_Busy = false;
-    bool m_Stop = false;
     bool m_Authenticated = false;
-    std::thread m_Worker;
+    // Last, so that it ends, running what waits, before the members its tasks use go.
+    social::SocialWorker m_Worker;
 };
