@@ -2,6 +2,7 @@
 // script notification owns its record; received and scheduled ones are handed out as copies.
 #include "PlatformDependent/zIzedoRadiru/PropertyListConversion.h"
 #include "PlatformDependent/zIzedoRadiru/ReceivedNotifications.h"
+#include "Runtime/ExportGenerated/Notifications/ScriptOwnedRecord.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
@@ -12,22 +13,14 @@
 
 namespace
 {
-// A script notification's first field: its record, null before creation and after "Destroy".
-template <typename Record>
-Record*& RecordField(MonoObject* self)
-{
-    return *reinterpret_cast<Record**>(reinterpret_cast<char*>(self) + sizeof(MonoObject));
-}
-
-// Null for a null script object, or one whose record is gone.
 iPhoneLocalNotification* Local(MonoObject* self)
 {
-    return self != nullptr ? RecordField<iPhoneLocalNotification>(self) : nullptr;
+    return GetRecord<iPhoneLocalNotification>(self);
 }
 
 iPhoneRemoteNotification* Remote(MonoObject* self)
 {
-    return self != nullptr ? RecordField<iPhoneRemoteNotification>(self) : nullptr;
+    return GetRecord<iPhoneRemoteNotification>(self);
 }
 
 template <typename Record>
@@ -174,17 +167,6 @@ MonoString* NotificationServices_Get_Custom_PropRegistrationError()
 }
 
 // --- LocalNotification ---------------------------------------------------------------------------
-void LocalNotification_CUSTOM_InitWrapper(MonoObject* self)
-{
-    delete RecordField<iPhoneLocalNotification>(self);
-    RecordField<iPhoneLocalNotification>(self) = new iPhoneLocalNotification();
-}
-
-void LocalNotification_CUSTOM_Destroy(MonoObject* self)
-{
-    delete RecordField<iPhoneLocalNotification>(self);
-    RecordField<iPhoneLocalNotification>(self) = nullptr;
-}
 
 double LocalNotification_CUSTOM_GetFireDate(MonoObject* self)
 {
@@ -297,12 +279,6 @@ void LocalNotification_Set_Custom_PropUserInfo(MonoObject* self, MonoObject* dic
 }
 
 // --- RemoteNotification --------------------------------------------------------------------------
-void RemoteNotification_CUSTOM_Destroy(MonoObject* self)
-{
-    delete RecordField<iPhoneRemoteNotification>(self);
-    RecordField<iPhoneRemoteNotification>(self) = nullptr;
-}
-
 MonoString* RemoteNotification_Get_Custom_PropAlertBody(MonoObject* self)
 {
     const iPhoneRemoteNotification* record = Remote(self);
@@ -359,8 +335,8 @@ SERVICES(get_deviceToken, NotificationServices_Get_Custom_PropDeviceToken)
 SERVICES(get_registrationError, NotificationServices_Get_Custom_PropRegistrationError)
 
 #define LOCAL(member, function) VEKTU_ENGINE_REGISTRAR(LocalNotification, member, function)
-LOCAL(InitWrapper, LocalNotification_CUSTOM_InitWrapper)
-LOCAL(Destroy, LocalNotification_CUSTOM_Destroy)
+LOCAL(InitWrapper, InitRecord<iPhoneLocalNotification>)
+LOCAL(Destroy, DestroyRecord<iPhoneLocalNotification>)
 LOCAL(GetFireDate, LocalNotification_CUSTOM_GetFireDate)
 LOCAL(SetFireDate, LocalNotification_CUSTOM_SetFireDate)
 LOCAL(get_timeZone, GetLocalText<&iPhoneLocalNotification::GetTimeZone>)
@@ -386,7 +362,7 @@ LOCAL(get_userInfo, LocalNotification_Get_Custom_PropUserInfo)
 LOCAL(set_userInfo, LocalNotification_Set_Custom_PropUserInfo)
 
 #define REMOTE(member, function) VEKTU_ENGINE_REGISTRAR(RemoteNotification, member, function)
-REMOTE(Destroy, RemoteNotification_CUSTOM_Destroy)
+REMOTE(Destroy, DestroyRecord<iPhoneRemoteNotification>)
 REMOTE(get_alertBody, RemoteNotification_Get_Custom_PropAlertBody)
 REMOTE(get_soundName, RemoteNotification_Get_Custom_PropSoundName)
 REMOTE(get_hasAction, RemoteNotification_Get_Custom_PropHasAction)
