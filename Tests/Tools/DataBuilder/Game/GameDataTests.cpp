@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -125,6 +126,30 @@ TEST(GameDataTests, TheMapPlaysOnBothBackEndsAndEndsByItself)
          "Match: spawns 4 4 8", "Match: ended after 2"}));
     EXPECT_EQ(runs[1].output.find("Match: props"), std::string::npos)
         << "the engine's props wait for the master's view IDs";
+}
+
+// A second host on a port that is taken joins the first at the configured host; when the first
+// ends, the lost connection brings the second back to the first level, which ends its match.
+TEST(GameDataTests, ASecondHostJoinsTheFirstAndEndsWhenItsConnectionIsLost)
+{
+    const int port = FreeUdpPortForTests();
+    ASSERT_NE(port, 0);
+    const std::string portVariable = "VEKTU_MATCH_PORT=" + std::to_string(port);
+    std::unique_ptr<ToolProcess> first =
+        StartPlayerForTests(GameFolder(), {"VEKTU_MATCH_BACKEND=engine", "VEKTU_MATCH_ROLE=host",
+                                           "VEKTU_MATCH_SECONDS=4", portVariable});
+    std::string firstTranscript;
+    ASSERT_TRUE(AwaitPlayerLine(*first, "Match: spawns", firstTranscript));
+    const std::vector<PlayerRun> second = RunPlayersForTests(
+        GameFolder(), {{"VEKTU_MATCH_BACKEND=engine", "VEKTU_MATCH_ROLE=host",
+                        "VEKTU_MATCH_SECONDS=30", "VEKTU_MATCH_HOST=127.0.0.1", portVariable}});
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(first->Wait(30000), 0) << firstTranscript;
+    EXPECT_EQ(second[0].exitStatus, 2) << second[0].output;
+    EXPECT_TRUE(PrintedInOrder(
+        second[0].output, {"Game: hosting on port " + std::to_string(port) + " failed",
+                           "joining 127.0.0.1.", "Match: spawns 4 4 8", "Match: disconnected"}));
+    EXPECT_EQ(second[0].output.find("Match: ended"), std::string::npos) << second[0].output;
 }
 
 // The environment is checked before any connection: a refused value ends the run at once.
