@@ -1,7 +1,24 @@
 #include "Platform/Social/PropertyList.h"
 
+#include <cmath>
+
 namespace social
 {
+namespace
+{
+// A real number's integer part, held to the 64-bit range (a cast out of range is undefined).
+int64_t SaturatingInteger(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 9223372036854775807.0)
+        return INT64_MAX;
+    if (value <= -9223372036854775808.0)
+        return INT64_MIN;
+    return static_cast<int64_t>(value);
+}
+} // namespace
+
 PropertyList::PropertyList()
     : m_Kind(Kind::kDictionary)
 {
@@ -52,12 +69,12 @@ PropertyList PropertyList::MakeInt64(int64_t value)
 
 PropertyList PropertyList::MakeFloat(float value)
 {
-    return MakeNumber("f", static_cast<int64_t>(value), value);
+    return MakeNumber("f", SaturatingInteger(value), value);
 }
 
 PropertyList PropertyList::MakeDouble(double value)
 {
-    return MakeNumber("d", static_cast<int64_t>(value), value);
+    return MakeNumber("d", SaturatingInteger(value), value);
 }
 
 PropertyList PropertyList::MakeData(std::vector<uint8_t> bytes)

@@ -1,5 +1,6 @@
 #include "Platform/Social/PushPayload.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace
@@ -106,5 +107,18 @@ TEST(PushPayloadTest, AcceptsNestingUpToTheLimitAndWrongKindsInsideAps)
     const PropertyList payload =
         Read(R"({"aps":{"alert":{"body":7,"show-view":"no"},"sound":[1],"badge":4}})");
     EXPECT_EQ(payload.Find("aps")->Find("badge")->GetInteger(), 4);
+}
+} // namespace
+
+namespace
+{
+TEST(PushPayloadTest, HugeRealsKeepAnIntegerPartInRange)
+{
+    PropertyList payload;
+    std::string error;
+    ASSERT_TRUE(social::ReadPushPayload(R"({"big":2e66,"small":-2e66})", &payload, &error));
+    EXPECT_EQ(payload.Find("big")->GetInteger(), INT64_MAX);
+    EXPECT_EQ(payload.Find("small")->GetInteger(), INT64_MIN);
+    EXPECT_EQ(PropertyList::MakeFloat(NAN).GetInteger(), 0);
 }
 } // namespace
