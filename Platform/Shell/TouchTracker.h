@@ -26,6 +26,7 @@ public:
     TouchTracker& operator=(const TouchTracker&) = delete;
 
     void SetDelegate(TouchDelegate* delegate) { m_Delegate = delegate; }
+    TouchDelegate* GetDelegate() const { return m_Delegate; }
     void SetMultipleTouchEnabled(bool enabled) { m_MultipleTouchEnabled = enabled; }
     bool IsMultipleTouchEnabled() const { return m_MultipleTouchEnabled; }
 
