@@ -170,6 +170,12 @@ public static class GameNames
         public const string Jump = "jump";
     }
 
+    public static class Chat
+    {
+        // Before the player name in a chat nick: such a nick is a player of the game.
+        public const string NickPrefix = "vk_";
+    }
+
     public static class Web
     {
         public const string AccountFolder = "account/";
