@@ -234,7 +234,7 @@ TEST_F(MonoManagerTest, CommonClassesReportMissingRequiredEntriesOnly)
     EXPECT_EQ(ClassName(common.particle), "VektuEngine.Particle");
     EXPECT_FALSE(logged("couldn't be found! This might lead to random crashes later on!"))
         << reloadLog;
-    EXPECT_EQ(common.detailPrototype, nullptr);
+    EXPECT_EQ(ClassName(common.detailPrototype), "VektuEngine.DetailPrototype");
     EXPECT_FALSE(logged("Mono Class DetailPrototype couldn't be found"));
     EXPECT_EQ(ClassName(common.controllerColliderHit), "VektuEngine.ControllerColliderHit");
     EXPECT_EQ(ClassName(common.www), "VektuEngine.WWW");

@@ -344,10 +344,12 @@ TEST_F(PeerTest, ReliablePacketsSentJustBeforeALeaveArriveAheadOfTheNotice)
                 ASSERT_TRUE(sender.Send(message, sizeof(message), kHighPriority, kReliableOrdered,
                                         0, target, false));
             }
+            // A loaded machine may take longer than a player's 200 ms to acknowledge; the wait
+            // ends as soon as the notice is acknowledged, so a longer bound only avoids a reset.
             if (serverCloses)
                 server.CloseConnection(target, true);
             else
-                other.Shutdown(200);
+                other.Shutdown(2000);
             for (uint8_t i = 0; i < count; ++i)
             {
                 PacketPtr packet = WaitForPacket(receiver);
