@@ -178,18 +178,6 @@ namespace GameBaseTests
             });
         }
 
-        static void ServeUntil(IEnumerable<NetworkingPeer> peers, Func<bool> condition, string what)
-        {
-            var clock = Stopwatch.StartNew();
-            while (!condition())
-            {
-                if (clock.ElapsedMilliseconds > 20000)
-                    Assert.Fail("Timed out waiting for " + what);
-                foreach (NetworkingPeer peer in peers)
-                    peer.Service();
-                Thread.Sleep(1);
-            }
-        }
 
         // Another client made the room, so the facade is not its master: a join is remembered but
         // brings nobody up to date, and the other client's call for the facade's object passes
@@ -209,12 +197,12 @@ namespace GameBaseTests
                 WithLoader(false, () => {
                     other.Connect("127.0.0.1:" + port, "app", 0);
                     ParleyNetwork.Connect("127.0.0.1", port, "app");
-                    ServeUntil(peers, () => other.State == PeerState.InLobby && facade.State == PeerState.InLobby, "both in the lobby");
+                    ParleyServing.ServeUntil(peers, () => other.State == PeerState.InLobby && facade.State == PeerState.InLobby, "both in the lobby");
                     other.OpCreateGame("base", true, true, 4, null);
-                    ServeUntil(peers, () => other.State == PeerState.Joined, "the room made");
-                    ServeUntil(peers, () => facade.gameList.ContainsKey("base"), "the room listed");
+                    ParleyServing.ServeUntil(peers, () => other.State == PeerState.Joined, "the room made");
+                    ParleyServing.ServeUntil(peers, () => facade.gameList.ContainsKey("base"), "the room listed");
                     facade.OpJoin("base");
-                    ServeUntil(peers, () => facade.State == PeerState.Joined && other.actors.Count > 1, "the join");
+                    ParleyServing.ServeUntil(peers, () => facade.State == PeerState.Joined && other.actors.Count > 1, "the join");
 
                     ParleyNetScript bs = ParleyNetworked("Facade's", ParleyNetwork.player, 1);
                     objects.Add(bs.gameObject);
@@ -235,14 +223,14 @@ namespace GameBaseTests
                     BaseProbe.FreshReportWindow();
                     string console = BaseProbe.Console(() => {
                         other.RPC(copy, "Greet", ParleyTargets.Others, new object[] {"hostile"});
-                        ServeUntil(peers, () => RemoteCallRules.DropsFrom(otherNumber) > dropped, "the drop");
+                        ParleyServing.ServeUntil(peers, () => RemoteCallRules.DropsFrom(otherNumber) > dropped, "the drop");
                     });
                     Assert.AreEqual(0, NetScript.Calls.Count, "the call did not run");
                     Assert.IsTrue(console.Contains("Dropped remote call ParleyNetScript.Greet from player " + otherNumber +
                                                    ": only the owner may send it"), console);
                     RemoteCallRules.Add(typeof(ParleyNetScript), "Greet", RemoteCallRule.Anyone, CheckGreeting);
                     other.RPC(copy, "Greet", ParleyTargets.Others, new object[] {"friendly"});
-                    ServeUntil(peers, () => NetScript.Calls.Count > 0, "the friendly call");
+                    ParleyServing.ServeUntil(peers, () => NetScript.Calls.Count > 0, "the friendly call");
                     Assert.AreEqual("Greet(friendly)", NetScript.Calls[0]);
                 });
             }
@@ -251,15 +239,7 @@ namespace GameBaseTests
                 ParleyNetScript.AllowAll();
                 foreach (GameObject made in objects)
                     Object.DestroyImmediate(made);
-                facade.Disconnect();
-                other.Disconnect();
-                ServeUntil(peers, () => facade.State == PeerState.Idle || facade.PeerState == PeerConnectionState.Disconnected, "the disconnect");
-                other.StopThread();
-                facade.StopThread();
-                facade.State = PeerState.Idle;
-                facade.masterServerAddress = null;
-                facade.parleyViews.Clear();
-                BaseProbe.StopParleyServer();
+                ParleyServing.End(facade, other);
             }
         }
 
