@@ -4,10 +4,13 @@
 #include "Classes/SplashScreen.h"
 #include "Classes/VektuViewController.h"
 #include "Classes/iPhone_GlesSupport.h"
+#include "Platform/Social/LocalPushService.h"
+#include "Platform/System/Clock.h"
 #include "Platform/System/Folders.h"
 #include "PlatformDependent/zIzedoRadiru/KeyboardOnScreen.h"
 #include "PlatformDependent/zIzedoRadiru/LibEntryPoint.h"
 #include "PlatformDependent/zIzedoRadiru/MainWindow.h"
+#include "PlatformDependent/zIzedoRadiru/iPhoneRemoteNotification.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <GLES/gl.h>
@@ -47,6 +50,8 @@ AppController::AppController(int quitAfterFrames, std::vector<shell::ScriptedTou
 
 AppController::~AppController()
 {
+    if (m_PushService != nullptr)
+        social::SetPushService(nullptr);
     if (m_DisplayLink != nullptr)
         m_DisplayLink->Invalidate();
     if (m_Application != nullptr)
@@ -72,7 +77,46 @@ void AppController::DidFinishLaunching(shell::Application& application)
         device.BeginGeneratingOrientationNotifications();
 
     VektuInitApplication(platform::GetApplicationFolder().c_str());
+    StartPushService();
     application.GetRunLoop().PerformAfterDelay(kPrepareRunLoopDelay, [this] { PrepareRunLoop(); });
+}
+
+// The payloads already waiting are the launch payloads: the engine has them before its first frame.
+void AppController::StartPushService()
+{
+    m_PushService = std::make_unique<social::LocalPushService>(social::GetSocialDataFolder());
+    social::SetPushService(m_PushService.get());
+    for (const social::PropertyList& payload : m_PushService->TakeLaunchPayloads())
+        DidReceivePayload(payload);
+}
+
+void AppController::PollPushService()
+{
+    uint32_t numerator;
+    uint32_t denominator;
+    platform::GetAbsoluteTimebase(&numerator, &denominator);
+    const double seconds =
+        static_cast<double>(platform::GetAbsoluteTicks()) * numerator / denominator / 1e9;
+    m_PushService->Poll(seconds, *this);
+}
+
+void AppController::DidRegister(const std::vector<uint8_t>& deviceToken)
+{
+    VektuSendDeviceToken(&deviceToken);
+}
+
+void AppController::DidFailToRegister(const std::string& localizedDescription)
+{
+    VektuSendRemoteNotificationError(localizedDescription);
+}
+
+void AppController::DidReceivePayload(const social::PropertyList& payload)
+{
+    const iPhoneRemoteNotification notification(payload);
+    printf_console("Notifications: delivered \"%s\" (badge %d)\n",
+                   notification.GetAlertBody().c_str(),
+                   notification.GetApplicationIconBadgeNumber());
+    VektuSendRemoteNotification(payload);
 }
 
 void AppController::DidBecomeActive()
@@ -245,6 +289,8 @@ void AppController::Repaint()
             CreateSurface(*view, &surface);
         RenderFramesWithoutPresent(1);
     }
+    if (m_PushService)
+        PollPushService();
     VektuInputProcess();
     VektuPlayerLoop();
     HandleOrientationRequest();

@@ -8,6 +8,7 @@
 #include "Platform/Shell/DisplayLink.h"
 #include "Platform/Shell/Touch.h"
 #include "Platform/Shell/TouchScriptPlayer.h"
+#include "Platform/Social/LocalPushService.h"
 
 #include <memory>
 #include <vector>
@@ -23,7 +24,8 @@ class VektuViewController;
 // lines. One instance per process (the engine's shell callbacks reach it); main thread only.
 class AppController : public shell::ApplicationDelegate,
                       public shell::AccelerometerDelegate,
-                      public shell::TouchDelegate
+                      public shell::TouchDelegate,
+                      public social::PushReceiver
 {
 public:
     // `quitAfterFrames` above 0 terminates the application once that many frames have run; the
@@ -38,6 +40,12 @@ public:
     static AppController* Get();
 
     void DidFinishLaunching(shell::Application& application) override;
+
+    // The push service's answers, handed to the engine; each delivery is logged, as nothing is
+    // drawn for it.
+    void DidRegister(const std::vector<uint8_t>& deviceToken) override;
+    void DidFailToRegister(const std::string& localizedDescription) override;
+    void DidReceivePayload(const social::PropertyList& payload) override;
     void DidBecomeActive() override;
     void WillResignActive() override;
     void DidEnterBackground() override;
@@ -74,6 +82,8 @@ public:
 
 private:
     void PrepareRunLoop();
+    void StartPushService();
+    void PollPushService();
     void RepaintDisplayLink();
     void RegisterAccelerometer();
     void WatchAccelerometer();
@@ -94,4 +104,5 @@ private:
     shell::TouchScriptPlayer m_TouchScript;
     int m_QuitAfterFrames = 0;
     int m_RepaintCount = 0;
+    std::unique_ptr<social::LocalPushService> m_PushService;
 };

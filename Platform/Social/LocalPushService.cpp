@@ -25,7 +25,8 @@ bool PushIsDisabled()
     return mode != nullptr && std::strcmp(mode, "fail") == 0;
 }
 
-// Regular files of the folder, by name; the dropping tool's temporary files are left alone.
+// Regular files of the folder, by name; temporary files of atomic writes ("*.tmp") are left
+// alone until they are renamed.
 std::vector<std::string> ListPayloadFiles(const std::string& folder)
 {
     std::vector<std::string> names;
@@ -36,8 +37,9 @@ std::vector<std::string> ListPayloadFiles(const std::string& folder)
     {
         const std::string name = entry->d_name;
         struct stat status;
-        if (name.empty() || name[0] == '.' || stat((folder + "/" + name).c_str(), &status) != 0 ||
-            !S_ISREG(status.st_mode))
+        const bool temporary = name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
+        if (name.empty() || name[0] == '.' || temporary ||
+            stat((folder + "/" + name).c_str(), &status) != 0 || !S_ISREG(status.st_mode))
             continue;
         names.push_back(name);
     }

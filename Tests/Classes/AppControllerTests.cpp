@@ -2,6 +2,7 @@
 #include "Classes/VektuViewController.h"
 #include "Platform/Shell/ManualShellClock.h"
 #include "PlatformDependent/zIzedoRadiru/LibEntryPoint.h"
+#include "PlatformDependent/zIzedoRadiru/ReceivedNotifications.h"
 #include "PlatformDependent/zIzedoRadiru/iPhoneInput.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -154,4 +155,24 @@ TEST_F(AppControllerShellTest, TurningTheDeviceUnderAutoRotationTurnsTheScreen)
     EXPECT_EQ(screen.GetWidth(), 480);
     EXPECT_EQ(screen.GetHeight(), 320);
     application.SetRotationDelegate(nullptr);
+}
+
+TEST_F(AppControllerLifeCycleTest, PushAnswersReachTheEngineAndEachDeliveryIsLogged)
+{
+    social::PropertyList aps;
+    aps.Set("alert", social::PropertyList::MakeString("Hello"));
+    aps.Set("badge", social::PropertyList::MakeInt32(4));
+    social::PropertyList payload;
+    payload.Set("aps", aps);
+    LogCapture capture;
+    controller.DidReceivePayload(payload);
+    EXPECT_TRUE(capture.Contains("Notifications: delivered \"Hello\" (badge 4)\n"));
+    ASSERT_EQ(GetRemoteNotificationCount(), 1u);
+    ClearRemoteNotifications();
+
+    controller.DidRegister(std::vector<uint8_t>(32, 1));
+    EXPECT_EQ(iPhoneRemoteNotification::GetDeviceTokenLength(), 32u);
+    controller.DidFailToRegister("push notifications are not available here");
+    EXPECT_STREQ(iPhoneRemoteNotification::GetError(), "push notifications are not available here");
+    iPhoneRemoteNotification::Unregister();
 }
