@@ -83,13 +83,15 @@ public class Irc : Bs
     public void Start2()
     {
         enabled = true;
-        Dispose();
         int current;
+        // The generation moves before the old connection closes, so that its reader's end is
+        // already an earlier one's.
         lock (stateLock)
         {
             current = ++generation;
             isConnected = false;
         }
+        Dispose();
         if (logTraffic)
             Debug.Log("Chat: connecting to " + server + ":" + port + " as " + ircNick);
         string nick = ircNick;
