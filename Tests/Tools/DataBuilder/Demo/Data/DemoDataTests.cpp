@@ -388,6 +388,10 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
     EXPECT_NE(run.output.find("Acoustics: zone preset 8, decay 3.92 s, room -1000\n"),
               std::string::npos)
         << run.output;
+    // The social demo's player is alone on its board, whichever run of this program's data
+    // folder this is.
+    EXPECT_NE(run.output.find(" scores; 1234 reported, rank 1 of 1\n"), std::string::npos)
+        << run.output;
     ExpectDancerLines(run.output);
     ExpectEffectsProbeLines(run.output);
     ExpectJoystickProbeLine(run.output);
