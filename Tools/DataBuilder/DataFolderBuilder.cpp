@@ -230,6 +230,7 @@ bool DataFolderBuilder::Build(const std::string& folder, std::vector<std::string
         SetTagNames();
         MakeDefaultSkin();
         MakeAuthorizationDialogScript();
+        MakeTerrainScript();
         MakeSharedAssetsFiles();
         MakeScripts();
         MakeAssets();

@@ -227,6 +227,9 @@ private:
     // The authorization dialog's script among the built-in resources; its images are made with
     // the skin's textures.
     void MakeAuthorizationDialogScript();
+    // The terrain component's script among the built-in resources, listed as the script
+    // VektuEngine.Terrain for the levels' script components.
+    void MakeTerrainScript();
     MonoScript* MakeBuiltinScript(int fileID, const char* className, int scriptType);
     void SortBuiltinResourcesFile();
     // "asset GUISkin": a script data object of the engine's skin class, with the default look

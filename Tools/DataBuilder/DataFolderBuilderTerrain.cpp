@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
@@ -11,6 +12,22 @@
 #include "Tools/DataBuilder/TerrainTreeDescription.h"
 
 #include <cstring>
+
+namespace
+{
+const int kTerrainScriptFileID = 12000;
+const char kTerrainClass[] = "Terrain";
+const char kTerrainScriptName[] = "VektuEngine.Terrain";
+} // namespace
+
+void DataFolderBuilder::MakeTerrainScript()
+{
+    MonoScript* script = MakeBuiltinScript(kTerrainScriptFileID, kTerrainClass,
+                                           MonoScript::kScriptTypeMonoBehaviourDerived);
+    if (script != nullptr)
+        m_Scripts.emplace_back(kTerrainScriptName, script);
+    SortBuiltinResourcesFile();
+}
 
 const Texture2D* DataFolderBuilder::ResolveTexture(const std::string& name,
                                                    std::string* error) const

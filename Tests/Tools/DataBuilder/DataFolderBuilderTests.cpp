@@ -184,12 +184,13 @@ TEST_F(DataFolderBuilderTest, ScriptManagerListsTheAssembliesAndTheScriptAssetsO
     std::set<int> listed;
     for (const PPtr<MonoScript>& script : manager->GetScriptManager().GetAllScripts())
         listed.insert(script.GetInstanceID());
-    // Beside the built-in scripts of the skin and the authorization dialog.
+    // Beside the built-in scripts of the skin, the authorization dialog and the terrain.
     const char* builtin = PersistentManager::kBuiltinResourcesPath;
     EXPECT_EQ(listed,
               (std::set<int>{m_Manager->GetInstanceIDFromPathAndFileID("sharedassets0.assets", 2),
                              m_Manager->GetInstanceIDFromPathAndFileID("sharedassets0.assets", 3),
                              m_Manager->GetInstanceIDFromPathAndFileID(builtin, 11999),
+                             m_Manager->GetInstanceIDFromPathAndFileID(builtin, 12000),
                              m_Manager->GetInstanceIDFromPathAndFileID(builtin, 12001)}));
     MonoScript* mover = Load<MonoScript>("sharedassets0.assets", 2);
     ASSERT_NE(mover, nullptr);

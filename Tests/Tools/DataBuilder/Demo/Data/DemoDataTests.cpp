@@ -350,6 +350,7 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
          "Spawner: instantiated 2 of \"Crate\" with speed 3.5 from resources\n",
          "Crate: OnCollisionEnter Platform\n",
          "Crate: resting at y ",
+         "Surveyor: SampleHeight at x 23.4000 z 17.8000 = ",
          "Navigator: path of 5 corners, status 0\n",
          "Navigator: at ",
          "Parley demo: no server, skipped\n",
@@ -465,14 +466,18 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
     // The default shader and the demo's shader with its fallback through the built-in resources
     // all parse into shaders this device runs.
     EXPECT_EQ(run.output.find("Default Shader has errors!"), std::string::npos) << run.output;
-    // Only the image effects that need fragment programs and the tree billboards, which the tree
-    // shaders name and which need a vertex program, have shaders this device cannot run.
+    // Only the image effects that need fragment programs and the tree and grass billboards,
+    // which the terrain's shaders name and which need a vertex program, have shaders this device
+    // cannot run.
     for (size_t at = run.output.find("Unsupported: "); at != std::string::npos;
          at = run.output.find("Unsupported: ", at + 1))
-        EXPECT_TRUE(run.output.compare(at, 28, "Unsupported: Hidden/Effects/") == 0 ||
-                    run.output.compare(at, 47, "Unsupported: Hidden/TerrainEngine/BillboardTree") ==
-                        0)
-            << run.output.substr(at, run.output.find('\n', at) - at);
+    {
+        const std::string shader = run.output.substr(at, run.output.find('\n', at) - at);
+        EXPECT_TRUE(shader.starts_with("Unsupported: Hidden/Effects/") ||
+                    shader == "Unsupported: Hidden/TerrainEngine/BillboardTree" ||
+                    shader == "Unsupported: Hidden/TerrainEngine/Details/BillboardWavingDoublePass")
+            << shader;
+    }
     EXPECT_EQ(run.output.find("fallback shader"), std::string::npos) << run.output;
     // The physics kit starts, and the physics manager takes the demo's default material.
     EXPECT_NE(run.output.find("Physics kit 1 started over Bullet"), std::string::npos);

@@ -22,7 +22,7 @@ protected:
     {
         ASSERT_TRUE(m_Headless.IsOpen());
         m_Loading.Open();
-        m_Loading.LoadLevel("level1", "sharedassets2.assets", 2);
+        m_Loading.LoadLevel("level2", "sharedassets3.assets", 3);
     }
     void TearDown() override { m_Loading.Close(); }
 
