@@ -36,6 +36,9 @@ namespace VektuTests.GameBase
         public static extern string HttpBase();
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int HttpRequestCount(string path);
+        // The form of the last request to "/mapplayed".
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string LastMapPlayBody();
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void PumpWeb(int milliseconds);
         // The master role's port of a new realtime server in this process, or 0.

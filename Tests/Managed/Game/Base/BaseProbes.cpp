@@ -37,6 +37,8 @@ testing::Environment* const kScriptManager =
 
 NetworkManager* gNetwork = nullptr;
 std::unique_ptr<LoopbackHttp> gHttp;
+// The body of the last map-play report the server took.
+std::string gMapPlayBody;
 std::unique_ptr<LoopbackParleyServer> gParleyServer;
 
 void RegisterRuntimeScript(MonoReflectionType* type)
@@ -91,7 +93,8 @@ void AddPrefab(Reference<Vektu::GameObject> prefab)
         gNetwork->AddPrefab(VektuGUID(1, 2, 3, 4), PPtr<Vektu::GameObject>(gameObject));
 }
 
-// The program's loopback HTTP server, made on first use, with "/fail" answering 500; its base URL.
+// The program's loopback HTTP server, made on first use, with "/fail" answering 500 and
+// "/mapplayed" keeping the body it took; its base URL.
 MonoString* HttpBase()
 {
     if (!gHttp)
@@ -99,8 +102,19 @@ MonoString* HttpBase()
         gHttp = std::make_unique<LoopbackHttp>();
         gHttp->server.Handle("/fail", [](const HttpRequest&, HttpReply& reply)
                              { reply.Send(500, "failed on purpose"); });
+        gHttp->server.Handle("/mapplayed",
+                             [](const HttpRequest& request, HttpReply& reply)
+                             {
+                                 gMapPlayBody = request.body;
+                                 reply.Send(200, "ok");
+                             });
     }
     return CreateScriptingString(gHttp->server.GetBaseURL());
+}
+
+MonoString* LastMapPlayBody()
+{
+    return CreateScriptingString(gMapPlayBody);
 }
 
 int32_t HttpRequestCount(MonoString* path)
@@ -158,6 +172,7 @@ VEKTU_PROBE_REGISTRAR(AddPrefab)
 VEKTU_TEST_PROBE_REGISTRAR(GameBase, BaseProbe, UseResources, UseResourceTableForTests)
 VEKTU_PROBE_REGISTRAR(HttpBase)
 VEKTU_PROBE_REGISTRAR(HttpRequestCount)
+VEKTU_PROBE_REGISTRAR(LastMapPlayBody)
 VEKTU_PROBE_REGISTRAR(PumpWeb)
 VEKTU_PROBE_REGISTRAR(StartParleyServer)
 VEKTU_PROBE_REGISTRAR(StopParleyServer)
@@ -176,6 +191,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GameBase_BaseProbe_UseResources,
     Register_VektuTests_GameBase_BaseProbe_HttpBase,
     Register_VektuTests_GameBase_BaseProbe_HttpRequestCount,
+    Register_VektuTests_GameBase_BaseProbe_LastMapPlayBody,
     Register_VektuTests_GameBase_BaseProbe_PumpWeb,
     Register_VektuTests_GameBase_BaseProbe_StartParleyServer,
     Register_VektuTests_GameBase_BaseProbe_StopParleyServer,

@@ -302,6 +302,9 @@ namespace GameBaseTests
                     loader.previewTimer.Update();
                 }
                 Assert.AreEqual(before + 1, BaseProbe.HttpRequestCount("/" + GameNames.Web.MapPlayed));
+                // The five fields in order, with the game type of the start: offline, whatever the
+                // flags became later.
+                Assert.AreEqual("map=maps%2fYard.map&teamdeathmatch=0&bomb=0&zombies=0&offline=1", BaseProbe.LastMapPlayBody());
             }, l => l.offlineMode = true);
         }
 
