@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,8 @@ private:
     void SetCachedImage(MonoObject* image);
 
     bool m_Supported;
+    // The service's thread caches the photo while scripts read it on the main thread.
+    std::mutex m_ImageMutex;
     uint32_t m_ImageHandle;
     static GcLocalUser* s_Instance;
 };

@@ -134,6 +134,7 @@ void GcLocalUser::SetGameCenterSupported()
 
 void GcLocalUser::SetCachedImage(MonoObject* image)
 {
+    std::lock_guard<std::mutex> lock(m_ImageMutex);
     if (m_ImageHandle != 0)
         mono_gchandle_free(m_ImageHandle);
     m_ImageHandle = image != nullptr ? mono_gchandle_new(image, 0) : 0;
@@ -202,7 +203,11 @@ std::string GcLocalUser::GetUserID()
 
 MonoObject* GcLocalUser::GetUserImage()
 {
-    MonoObject* cached = m_ImageHandle != 0 ? mono_gchandle_get_target(m_ImageHandle) : nullptr;
+    MonoObject* cached = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_ImageMutex);
+        cached = m_ImageHandle != 0 ? mono_gchandle_get_target(m_ImageHandle) : nullptr;
+    }
     if (GetAuthenticated() && cached != nullptr)
         return cached;
     MonoObject* image = CreateEmptyPlayerImage();
