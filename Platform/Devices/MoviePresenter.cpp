@@ -1,6 +1,11 @@
 #include "Platform/Devices/MoviePresenter.h"
 
+#include "Platform/Devices/LibavMoviePresenter.h"
+
 #include "Platform/Shell/RunLoop.h"
+
+#include <cstdlib>
+#include <cstring>
 
 namespace platform
 {
@@ -49,16 +54,42 @@ public:
     }
 };
 
+// The surface the host set, or none: frames are then decoded but not drawn.
+class HostMovieSurface : public MovieSurface
+{
+public:
+    bool BeginFrame(int& width, int& height) override
+    {
+        return surface != nullptr && surface->BeginFrame(width, height);
+    }
+    void EndFrame() override
+    {
+        if (surface != nullptr)
+            surface->EndFrame();
+    }
+
+    MovieSurface* surface = nullptr;
+};
+
 MoviePresenter* gMoviePresenter = nullptr;
+HostMovieSurface gHostSurface;
 } // namespace
 
 MoviePresenter& GetMoviePresenter()
 {
-    // Until the libav presenter lands every environment gets the unavailable one.
     static UnavailableMoviePresenter unavailable;
+    static LibavMoviePresenter decoding(gHostSurface);
     if (gMoviePresenter != nullptr)
         return *gMoviePresenter;
-    return unavailable;
+    const char* choice = std::getenv("VEKTU_MOVIES");
+    if (choice != nullptr && std::strcmp(choice, "none") == 0)
+        return unavailable;
+    return decoding;
+}
+
+void SetMovieSurface(MovieSurface* surface)
+{
+    gHostSurface.surface = surface;
 }
 
 void SetMoviePresenter(MoviePresenter* presenter)

@@ -54,8 +54,13 @@ public:
                                                                 bool url) = 0;
 };
 
-// The presenter in use: the one set, else the one `VEKTU_MOVIES` names. Main thread only.
+class MovieSurface;
+
+// The presenter in use: the one set, else the one `VEKTU_MOVIES` names ("none": every preload
+// fails; otherwise the libav presenter over the surface set below). Main thread only.
 MoviePresenter& GetMoviePresenter();
 // Null goes back to the environment's choice; the caller keeps ownership.
 void SetMoviePresenter(MoviePresenter* presenter);
+// Where the libav presenter draws; null draws nothing. The caller keeps ownership.
+void SetMovieSurface(MovieSurface* surface);
 } // namespace platform

@@ -1,11 +1,13 @@
 #include "PlatformDependent/zIzedoRadiru/iPhoneVideo.h"
 
+#include "Platform/Devices/LibavMoviePresenter.h"
 #include "Platform/Shell/GLView.h"
 #include "Platform/Shell/RunLoop.h"
 #include "PlatformDependent/zIzedoRadiru/KeyboardOnScreen.h"
 #include "PlatformDependent/zIzedoRadiru/LibEntryPoint.h"
 #include "PlatformDependent/zIzedoRadiru/MainWindow.h"
 #include "PlatformDependent/zIzedoRadiru/SystemInfo.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <limits>
@@ -40,6 +42,31 @@ std::unique_ptr<MoviePlayerContext> gCurrentMovie;
 // are kept until the next movie finishes instead of being destroyed under their caller.
 std::unique_ptr<platform::MoviePlayerController> gRetiredPlayer;
 std::unique_ptr<CancelMovieView> gRetiredView;
+
+// The screen, for the movie presenter's frames: the engine's framebuffer, presented by the shell.
+class ScreenMovieSurface : public platform::MovieSurface
+{
+public:
+    bool BeginFrame(int& width, int& height) override
+    {
+        shell::GLView* view = iphone::GetOpenGLESView();
+        if (view == nullptr)
+            return false;
+        width = view->GetLayer().GetDrawableWidth();
+        height = view->GetLayer().GetDrawableHeight();
+        return width > 0 && height > 0;
+    }
+    void EndFrame() override
+    {
+        const VektuFrameStats stats = {};
+        PresentContext_VektuCallback(&stats);
+        // The presenter drew behind the device's back.
+        if (GfxDevice* device = GetGfxDevicePtr())
+            device->InvalidateState();
+    }
+};
+
+ScreenMovieSurface gScreenSurface;
 
 // The shell's clock is the system's uptime; without a shell the system's own.
 double Now()
@@ -359,6 +386,7 @@ void PlayMovie(const std::string& path, const ColorRGBA32& backgroundColor,
     const bool viewControllerKind = platform::GetMoviePresenter().OffersViewControllerKind();
 
     KeyboardOnScreen::Hide();
+    platform::SetMovieSurface(&gScreenSurface);
     gCurrentMovie.reset();
     if (viewControllerKind)
         gCurrentMovie = std::make_unique<MoviePlayerContext_OS_3_2>();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -328,7 +329,9 @@ TEST_P(LegacyMoviePlayerTest, TheUnavailablePresenterFailsEveryPreload)
 {
     LogCapture log;
     platform::SetMoviePresenter(nullptr);
+    setenv("VEKTU_MOVIES", "none", 1);
     Play("movie.avi");
+    unsetenv("VEKTU_MOVIES");
     EXPECT_TRUE(log.Contains("movies are not available here"));
     EXPECT_FALSE(MoviePlayerContext::isPlaying());
 }
