@@ -52,6 +52,8 @@ AppController::~AppController()
 {
     if (m_PushService != nullptr)
         social::SetPushService(nullptr);
+    if (m_LocalNotifications != nullptr)
+        social::SetLocalNotificationScheduler(nullptr);
     if (m_DisplayLink != nullptr)
         m_DisplayLink->Invalidate();
     if (m_Application != nullptr)
@@ -77,20 +79,28 @@ void AppController::DidFinishLaunching(shell::Application& application)
         device.BeginGeneratingOrientationNotifications();
 
     VektuInitApplication(platform::GetApplicationFolder().c_str());
-    StartPushService();
+    StartNotificationServices();
     application.GetRunLoop().PerformAfterDelay(kPrepareRunLoopDelay, [this] { PrepareRunLoop(); });
 }
 
-// The payloads already waiting are the launch payloads: the engine has them before its first frame.
-void AppController::StartPushService()
+// What is waiting at start (payloads in the folder, notifications that fell due while the player
+// did not run) reaches the engine before its first frame.
+void AppController::StartNotificationServices()
 {
-    m_PushService = std::make_unique<social::LocalPushService>(social::GetSocialDataFolder());
+    const std::string folder = social::GetSocialDataFolder();
+    m_PushService = std::make_unique<social::LocalPushService>(folder);
     social::SetPushService(m_PushService.get());
+    m_LocalNotifications = std::make_unique<social::LocalNotificationService>(folder);
+    social::SetLocalNotificationScheduler(m_LocalNotifications.get());
     for (const social::PropertyList& payload : m_PushService->TakeLaunchPayloads())
         DidReceivePayload(payload);
+    const double now = social::LocalNotificationService::Now();
+    for (const social::LocalNotification& notification :
+         m_LocalNotifications->TakeLaunchNotifications(now))
+        DidReceiveLocalNotification(notification);
 }
 
-void AppController::PollPushService()
+void AppController::PollNotificationServices()
 {
     uint32_t numerator;
     uint32_t denominator;
@@ -98,6 +108,7 @@ void AppController::PollPushService()
     const double seconds =
         static_cast<double>(platform::GetAbsoluteTicks()) * numerator / denominator / 1e9;
     m_PushService->Poll(seconds, *this);
+    m_LocalNotifications->Poll(social::LocalNotificationService::Now(), *this);
 }
 
 void AppController::DidRegister(const std::vector<uint8_t>& deviceToken)
@@ -117,6 +128,14 @@ void AppController::DidReceivePayload(const social::PropertyList& payload)
                    notification.GetAlertBody().c_str(),
                    notification.GetApplicationIconBadgeNumber());
     VektuSendRemoteNotification(payload);
+}
+
+void AppController::DidReceiveLocalNotification(const social::LocalNotification& notification)
+{
+    printf_console("Notifications: delivered \"%s\" (badge %d)\n",
+                   notification.alertBody.value_or("").c_str(),
+                   notification.applicationIconBadgeNumber);
+    VektuSendLocalNotification(notification);
 }
 
 void AppController::DidBecomeActive()
@@ -290,7 +309,7 @@ void AppController::Repaint()
         RenderFramesWithoutPresent(1);
     }
     if (m_PushService)
-        PollPushService();
+        PollNotificationServices();
     VektuInputProcess();
     VektuPlayerLoop();
     HandleOrientationRequest();

@@ -8,6 +8,7 @@
 #include "Platform/Shell/DisplayLink.h"
 #include "Platform/Shell/Touch.h"
 #include "Platform/Shell/TouchScriptPlayer.h"
+#include "Platform/Social/LocalNotificationService.h"
 #include "Platform/Social/LocalPushService.h"
 
 #include <memory>
@@ -25,7 +26,8 @@ class VektuViewController;
 class AppController : public shell::ApplicationDelegate,
                       public shell::AccelerometerDelegate,
                       public shell::TouchDelegate,
-                      public social::PushReceiver
+                      public social::PushReceiver,
+                      public social::LocalNotificationReceiver
 {
 public:
     // `quitAfterFrames` above 0 terminates the application once that many frames have run; the
@@ -46,6 +48,7 @@ public:
     void DidRegister(const std::vector<uint8_t>& deviceToken) override;
     void DidFailToRegister(const std::string& localizedDescription) override;
     void DidReceivePayload(const social::PropertyList& payload) override;
+    void DidReceiveLocalNotification(const social::LocalNotification& notification) override;
     void DidBecomeActive() override;
     void WillResignActive() override;
     void DidEnterBackground() override;
@@ -82,8 +85,8 @@ public:
 
 private:
     void PrepareRunLoop();
-    void StartPushService();
-    void PollPushService();
+    void StartNotificationServices();
+    void PollNotificationServices();
     void RepaintDisplayLink();
     void RegisterAccelerometer();
     void WatchAccelerometer();
@@ -105,4 +108,5 @@ private:
     int m_QuitAfterFrames = 0;
     int m_RepaintCount = 0;
     std::unique_ptr<social::LocalPushService> m_PushService;
+    std::unique_ptr<social::LocalNotificationService> m_LocalNotifications;
 };

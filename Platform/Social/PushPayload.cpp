@@ -82,8 +82,9 @@ void AppendUtf8(uint32_t codePoint, std::string* out)
 class JsonReader
 {
 public:
-    explicit JsonReader(const std::string& text)
+    JsonReader(const std::string& text, int maxDepth)
         : m_Text(text)
+        , m_MaxDepth(maxDepth)
     {
     }
 
@@ -97,8 +98,8 @@ public:
         const char c = m_Text[m_Position];
         if (c == '{' || c == '[')
         {
-            if (depth >= kMaxPushPayloadDepth)
-                return Fail("nested deeper than 32");
+            if (depth >= m_MaxDepth)
+                return Fail("nested too deep");
             return c == '{' ? ReadObject(depth + 1) : ReadArray(depth + 1);
         }
         if (c == '"')
@@ -340,6 +341,7 @@ private:
     }
 
     const std::string& m_Text;
+    int m_MaxDepth;
     size_t m_Position = 0;
     std::string m_Error;
 };
@@ -362,6 +364,25 @@ const char* CheckApsShape(const PropertyList& payload)
 }
 } // namespace
 
+bool ReadJsonValue(const std::string& bytes, int maxDepth, PropertyList* value, std::string* error)
+{
+    if (!IsValidUtf8(bytes))
+    {
+        *error = "not UTF-8";
+        return false;
+    }
+    JsonReader reader(bytes, maxDepth);
+    bool isNull;
+    std::optional<PropertyList> read = reader.ReadValue(0, &isNull);
+    if (!read || !reader.ExpectEnd())
+    {
+        *error = isNull ? "the top level is null" : "invalid JSON: " + reader.GetError();
+        return false;
+    }
+    *value = std::move(*read);
+    return true;
+}
+
 bool ReadPushPayload(const std::string& bytes, PropertyList* payload, std::string* error)
 {
     if (bytes.size() > kMaxPushPayloadBytes)
@@ -369,30 +390,24 @@ bool ReadPushPayload(const std::string& bytes, PropertyList* payload, std::strin
         *error = "larger than 1 MiB";
         return false;
     }
-    if (!IsValidUtf8(bytes))
+    PropertyList value;
+    if (!ReadJsonValue(bytes, kMaxPushPayloadDepth, &value, error))
     {
-        *error = "not UTF-8";
+        if (*error == "the top level is null")
+            *error = "the top level is not an object";
         return false;
     }
-    JsonReader reader(bytes);
-    bool isNull;
-    std::optional<PropertyList> value = reader.ReadValue(0, &isNull);
-    if (!value || !reader.ExpectEnd())
-    {
-        *error = isNull ? "the top level is not an object" : "invalid JSON: " + reader.GetError();
-        return false;
-    }
-    if (!value->IsDictionary())
+    if (!value.IsDictionary())
     {
         *error = "the top level is not an object";
         return false;
     }
-    if (const char* shapeError = CheckApsShape(*value))
+    if (const char* shapeError = CheckApsShape(value))
     {
         *error = shapeError;
         return false;
     }
-    *payload = std::move(*value);
+    *payload = std::move(value);
     return true;
 }
 } // namespace social

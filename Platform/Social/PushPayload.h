@@ -17,4 +17,7 @@ constexpr int kMaxPushPayloadDepth = 32;
 // not an object, an "alert" in it that is neither a string nor an object, or a "badge" that is
 // not an integer refuse the payload too. False with the reason in *error otherwise.
 bool ReadPushPayload(const std::string& bytes, PropertyList* payload, std::string* error);
+
+// Any UTF-8 JSON value nested at most maxDepth deep, read with the kinds above.
+bool ReadJsonValue(const std::string& bytes, int maxDepth, PropertyList* value, std::string* error);
 } // namespace social

@@ -175,4 +175,12 @@ TEST_F(AppControllerLifeCycleTest, PushAnswersReachTheEngineAndEachDeliveryIsLog
     controller.DidFailToRegister("push notifications are not available here");
     EXPECT_STREQ(iPhoneRemoteNotification::GetError(), "push notifications are not available here");
     iPhoneRemoteNotification::Unregister();
+
+    social::LocalNotification local;
+    local.alertBody = "Reminder";
+    local.applicationIconBadgeNumber = 2;
+    controller.DidReceiveLocalNotification(local);
+    EXPECT_TRUE(capture.Contains("Notifications: delivered \"Reminder\" (badge 2)\n"));
+    ASSERT_EQ(GetLocalNotificationCount(), 1u);
+    ClearLocalNotifications();
 }
