@@ -81,6 +81,9 @@ namespace VektuTests.SocialPlatforms
             Assert.IsTrue(friends[0].isFriend);
             Assert.AreEqual(UserState.Unknown, friends[0].state);
             Assert.AreEqual(8, friends[0].image.width, "the photo");
+            Assert.AreEqual(4, friends[0].image.height);
+            Color photo = friends[0].image.GetPixel(3, 2);
+            Assert.IsTrue(photo.r > 0.99f && photo.g < 0.01f, "the photo's pixels: " + photo);
             Assert.AreEqual(76, friends[1].image.width, "no photo: the empty image");
 
             IUserProfile[] users = Answer<IUserProfile[]>(cb => platform.LoadUsers(new[] { "C:3", "A:1" }, cb));

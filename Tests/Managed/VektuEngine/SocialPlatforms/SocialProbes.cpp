@@ -3,6 +3,8 @@
 // and run the player loop's end-of-frame delivery.
 #include "PlatformDependent/zIzedoRadiru/GameCenter.h"
 #include "PlatformDependent/zIzedoRadiru/SystemInfo.h"
+#include "Runtime/Graphics/ImageConversion.h"
+#include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Tests/Managed/VektuEngine/SocialPlatforms/SocialServiceDouble.h"
@@ -52,11 +54,20 @@ void AddPlayer(MonoString* alias, MonoString* id, MonoBoolean isFriend)
         {ScriptingStringToCpp(alias), ScriptingStringToCpp(id), isFriend != 0});
 }
 
+// A photo of that size as a PNG file, opaque red.
 void AddPhoto(MonoString* id, int width, int height)
 {
     social::ServiceImage image;
     image.width = width;
     image.height = height;
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4, 0);
+    for (size_t i = 0; i < pixels.size(); i += 4)
+    {
+        pixels[i] = 255;
+        pixels[i + 3] = 255;
+    }
+    ImageReference reference(width, height, width * 4, kTextureFormatRGBA32, pixels.data());
+    EXPECT_TRUE(ConvertImageToPNGBuffer(reference, image.png));
     Service().photos[ScriptingStringToCpp(id)] = image;
 }
 
