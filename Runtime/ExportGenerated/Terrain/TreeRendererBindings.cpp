@@ -1,7 +1,6 @@
 // Native side of VektuEngine.TreeRenderer, the script handle owning one terrain's tree renderer
-// for one camera. The renderer reads its terrain data's tree database by reference, so the handle
-// keeps the data's reference beside it and refuses every call but Cleanup once the data is gone,
-// as it refuses a released handle.
+// for one camera. The handle refuses every call but Cleanup once its terrain data is gone, as it
+// refuses a released handle.
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/ExportGenerated/Terrain/ScriptingTerrainRendererHandles.h"
@@ -18,18 +17,6 @@
 namespace
 {
 constexpr size_t kMaximumTreeLights = 16;
-
-struct TreeRendererHandle
-{
-    TreeRendererHandle(TerrainData& data, const Vector3f& position, int lightmapIndex)
-        : terrainData(&data)
-        , renderer(data.GetTreeDatabase(), position, lightmapIndex)
-    {
-    }
-
-    PPtr<TerrainData> terrainData;
-    TreeRenderer renderer;
-};
 
 TreeRenderer& Self(MonoObject* self)
 {
