@@ -215,7 +215,7 @@ namespace VektuTests.Terrain
         }
 
         [Test]
-        public void ACreatedTerrainObjectIsStaticWithACollierAndAUser()
+        public void ACreatedTerrainObjectHasAColliderAndIsAUserOfItsData()
         {
             TerrainData data = HandleChecks.NewData();
             GameObject created = TerrainComponent.CreateTerrainGameObject(data);
@@ -228,7 +228,7 @@ namespace VektuTests.Terrain
         }
 
         [Test]
-        public void ANestedCullDrawsNothingAndAnUnseenLayerIsLeftAlone()
+        public void ATerrainOnALayerOutsideTheMaskGetsNoRecord()
         {
             TerrainData data = HandleChecks.NewData();
             TerrainComponent terrain = NewTerrain(data, Vector3.zero);
@@ -236,6 +236,41 @@ namespace VektuTests.Terrain
             terrain.gameObject.layer = 4;
             TerrainComponent.CullAllTerrains(~(1 << 4));
             Assert.AreEqual(0, terrain.cachedRenderers.Count);
+            Destroy(terrain, camera, data);
+        }
+        [Test]
+        public void AMovedTerrainIsFlushedAtTheNextCullAndTheFirstTreeRebuildsTheTreeRenderer()
+        {
+            TerrainData data = HandleChecks.NewData();
+            TerrainComponent terrain = NewTerrain(data, Vector3.zero);
+            Camera camera = NewCamera();
+            TerrainComponent.CullAllTerrains(-1);
+            Assert.AreEqual(1, terrain.cachedRenderers.Count);
+            TerrainComponent.Renderer first = terrain.cachedRenderers[0];
+            TerrainComponent.CullAllTerrains(-1);
+            Assert.AreEqual(first, terrain.cachedRenderers[0], "a steady terrain keeps its record");
+
+            terrain.transform.position = new Vector3(3, 0, 0);
+            TerrainComponent.CullAllTerrains(-1);
+            Assert.AreEqual(1, terrain.cachedRenderers.Count);
+            TerrainComponent.Renderer moved = terrain.cachedRenderers[0];
+            Assert.AreNotEqual(first, moved, "a moved terrain makes its records anew");
+
+            var tree = new TreeInstance();
+            tree.position = new Vector3(0.5f, 0, 0.5f);
+            tree.widthScale = 1;
+            tree.heightScale = 1;
+            TreeRenderer treesBefore = moved.treeRenderer;
+            terrain.AddTreeInstance(tree);
+            Assert.AreNotEqual(treesBefore, moved.treeRenderer, "the first tree rebuilds");
+            TreeRenderer treesAfter = moved.treeRenderer;
+            terrain.AddTreeInstance(tree);
+            Assert.AreEqual(treesAfter, moved.treeRenderer, "later trees are injected");
+            terrain.RemoveTrees(new Vector2(0.1f, 0.1f), 0.01f, -1);
+            Assert.AreEqual(2, data.treeInstances.Length);
+            terrain.ApplyDelayedHeightmapModification();
+            TerrainComponent.CullAllTerrains(-1);
+            Assert.AreEqual(moved, terrain.cachedRenderers[0]);
             Destroy(terrain, camera, data);
         }
     }
