@@ -242,8 +242,11 @@ public class Irc : Bs
         Dispose();
     }
 
+    // Says goodbye first, so that the server frees the nick for the next connection at once.
     public void Dispose()
     {
+        if (HasWriter)
+            Write("QUIT");
         TcpClient open;
         lock (stateLock)
         {
@@ -253,7 +256,23 @@ public class Irc : Bs
         lock (writeLock)
             stream = null;
         if (open != null)
-            open.Close();
+            Close(open);
+    }
+
+    // Shut down before closing: a blocked read elsewhere may keep a plain close from reaching
+    // the server, which then holds the nick against the next connection.
+    static void Close(TcpClient open)
+    {
+        try
+        {
+            if (open.Client != null && open.Connected)
+                open.Client.Shutdown(SocketShutdown.Both);
+        }
+        catch (Exception)
+        {
+            // Already closed by the other side.
+        }
+        open.Close();
     }
 
     public int QueuedActions

@@ -1,12 +1,16 @@
 // The script manager of the game front end's tests and the native sides of
-// VektuTests.GameFront.FrontProbe: the game's scripts registered for components and the console.
+// VektuTests.GameFront.FrontProbe: the game's scripts registered for components, the console,
+// ngircd on loopback and the echo peer.
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingReflection.h"
+#include "Tests/Support/Core/ChatEchoPeer.h"
+#include "Tests/Support/Core/ChatServerForTests.h"
 #include "Tests/Support/Runtime/ManagedConsoleCapture.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
 
 #include <iterator>
+#include <memory>
 
 namespace
 {
@@ -18,6 +22,42 @@ void RegisterRuntimeScript(MonoReflectionType* type)
     RegisterRuntimeScriptForTests(GetScriptingClassFromScriptingTypeObject(type));
 }
 
+std::unique_ptr<ChatServerForTests> gChatServer;
+std::unique_ptr<ChatEchoPeer> gEchoPeer;
+
+// The port of a new ngircd, or 0 when it did not start.
+int32_t StartChatServer()
+{
+    gChatServer = std::make_unique<ChatServerForTests>();
+    return gChatServer->Running() ? gChatServer->Port() : 0;
+}
+
+void StopChatServer()
+{
+    gEchoPeer.reset();
+    gChatServer.reset();
+}
+
+MonoBoolean StartEchoPeer()
+{
+    if (gChatServer == nullptr)
+        return false;
+    gEchoPeer = std::make_unique<ChatEchoPeer>(gChatServer->Port());
+    return gEchoPeer->WaitUntilJoined(5000);
+}
+
+void StopEchoPeer()
+{
+    gEchoPeer.reset();
+}
+
+#define VEKTU_PROBE_REGISTRAR(member)                                                              \
+    VEKTU_TEST_PROBE_REGISTRAR(GameFront, FrontProbe, member, member)
+
+VEKTU_PROBE_REGISTRAR(StartChatServer)
+VEKTU_PROBE_REGISTRAR(StopChatServer)
+VEKTU_PROBE_REGISTRAR(StartEchoPeer)
+VEKTU_PROBE_REGISTRAR(StopEchoPeer)
 VEKTU_TEST_PROBE_REGISTRAR(GameFront, FrontProbe, BeginConsole, BeginManagedConsoleCapture)
 VEKTU_TEST_PROBE_REGISTRAR(GameFront, FrontProbe, EndConsole, EndManagedConsoleCapture)
 VEKTU_TEST_PROBE_REGISTRAR(GameFront, FrontProbe, RegisterRuntimeScript, RegisterRuntimeScript)
@@ -25,6 +65,10 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GameFront_FrontProbe_BeginConsole,
     Register_VektuTests_GameFront_FrontProbe_EndConsole,
     Register_VektuTests_GameFront_FrontProbe_RegisterRuntimeScript,
+    Register_VektuTests_GameFront_FrontProbe_StartChatServer,
+    Register_VektuTests_GameFront_FrontProbe_StopChatServer,
+    Register_VektuTests_GameFront_FrontProbe_StartEchoPeer,
+    Register_VektuTests_GameFront_FrontProbe_StopEchoPeer,
 };
 const BindingUnit kUnit = {"FrontProbes", kRegistrars, std::size(kRegistrars)};
 const ManagedTestBindingUnit gProbes(kUnit);

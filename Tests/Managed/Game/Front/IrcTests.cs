@@ -5,7 +5,6 @@ using System.Threading;
 using VektuEngine;
 using VektuTesting;
 using VektuTests.GameFront;
-using Object = VektuEngine.Object;
 
 namespace GameFrontTests
 {
@@ -34,52 +33,36 @@ namespace GameFrontTests
     public class IrcTests
     {
         const string Welcome = ":irc.test 001 vk_ada :Welcome vk_ada\r\n";
-        GameObject holder;
+        FakeIrcServer server;
+        ChatClientFixture client;
         Irc irc;
         ChatRecorder chat;
-        FakeIrcServer server;
 
         public IrcTests()
         {
-            FrontProbe.RegisterRuntimeScript(typeof(Loader));
-            FrontProbe.RegisterRuntimeScript(typeof(Irc));
+            ChatClientFixture.RegisterScripts();
         }
 
         void Run(Action test)
         {
             server = new FakeIrcServer();
-            holder = new GameObject("Chat");
-            holder.AddComponent<Loader>().playerName = "ada";
-            irc = holder.AddComponent<Irc>();
-            irc.server = "127.0.0.1";
-            irc.port = server.Port;
-            chat = new ChatRecorder();
-            irc.account = chat;
+            client = new ChatClientFixture(server.Port);
+            irc = client.irc;
+            chat = client.chat;
             try
             {
                 test();
             }
             finally
             {
-                irc.Dispose();
+                client.Dispose();
                 server.Dispose();
-                Bs._Loader = null;
-                Object.DestroyImmediate(holder);
             }
         }
 
-        // Frames until the event was received or the time is over.
         bool PumpUntil(Func<bool> done, int milliseconds = 5000)
         {
-            DateTime end = DateTime.UtcNow.AddMilliseconds(milliseconds);
-            while (!done())
-            {
-                if (DateTime.UtcNow > end)
-                    return false;
-                irc.Update();
-                Thread.Sleep(1);
-            }
-            return true;
+            return client.PumpUntil(done, milliseconds);
         }
 
         void Pump(int milliseconds)
@@ -102,7 +85,7 @@ namespace GameFrontTests
 
         string Events()
         {
-            return string.Join("|", chat.events.ToArray());
+            return client.Events();
         }
 
         [Test]
