@@ -41,7 +41,13 @@ public partial class Loader : Bs
     public bool teamDeathMatch;
     public KeyCode actionKey;
     public float matchSetting = 4;
+    // The round length in minutes, kept across matches.
+    public float roundMinutes = 4;
     public bool moderator;
+    public bool devMode;
+    // The description of the room this device is in, and the rooms it was kicked from.
+    public string currentRoom = "";
+    public List<string> bannedRooms = new List<string>();
     public bool netStarted;
     public float padRadius = 2;
     public bool reducedViewEffects;

@@ -7,6 +7,7 @@ public partial class Game
 {
     public const float SlowMotionScale = 0.6f;
 
+    [RPC]
     public void TurnLightsOn(bool on)
     {
         if (Android)
@@ -49,6 +50,7 @@ public partial class Game
         }
     }
 
+    [RPC]
     public void TeamDeathMatch(bool on)
     {
         if (on)
@@ -57,6 +59,7 @@ public partial class Game
     }
 
     // Stores the scale only; the sounds and the slow motion apply it every frame.
+    [RPC]
     public void SetTimeScale(float t)
     {
         Object[] found = Object.FindObjectsOfTypeIncludingAssets(typeof(AudioSource));
@@ -70,10 +73,5 @@ public partial class Game
     {
         if (!lightsOn)
             RenderSettings.ambientLight = ambientSaved;
-    }
-
-    // A line of the match chat, which comes with the chat issue.
-    public void Chat(string line)
-    {
     }
 }

@@ -154,6 +154,7 @@ public partial class Game
 
     // Every device makes the props in the same order, glass, doors, hostages, so that each gets
     // the same identity everywhere.
+    [RPC]
     public void MakeGlass()
     {
         if (EnableLogging)

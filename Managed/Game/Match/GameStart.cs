@@ -200,9 +200,4 @@ public partial class Game
     void FixedUpdate2()
     {
     }
-
-    // The local player's connection, which comes with the joining issue.
-    public void OnConnected()
-    {
-    }
 }

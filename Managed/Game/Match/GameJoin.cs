@@ -1,0 +1,245 @@
+using System.Collections.Generic;
+using System.Linq;
+using VektuEngine;
+
+// The local player's entry into the match, the master's view identities, the whole match sent
+// to every newcomer, the team choice and the match end's sounds.
+public partial class Game
+{
+    public const int ViewIdCount = 100;
+    public const float LateSpawnSeconds = 260;
+    const string ConnectedText = "Match: connected";
+    const string ServerStartedText = "Match: server started";
+    const string LeftRoomText = "Match: left the room ";
+    const string NewMasterText = " is the master now";
+    const string MatchWonText = "You won the match!";
+    const string NoRecordText = "Match: the record prefab makes no PlayerView; this player is not listed.";
+
+    // The number of AddViewId calls taken this match: the guard refuses more than one pool.
+    int viewIdsReceived;
+
+    internal int ViewIdsReceived
+    {
+        get { return viewIdsReceived; }
+    }
+
+    void OnJoinedRoom()
+    {
+        OnConnected();
+    }
+
+    void OnConnectedToServer()
+    {
+        OnConnected();
+    }
+
+    void OnServerInitialized()
+    {
+        if (EnableLogging)
+            print(ServerStartedText);
+        OnConnected();
+    }
+
+    void OnLeftRoom()
+    {
+        if (EnableLogging)
+            print(LeftRoomText + name);
+        lockCursor = false;
+        Application.LoadLevel(0);
+    }
+
+    public void OnConnected()
+    {
+        if (EnableLogging)
+            Debug.LogWarning(ConnectedText);
+        if (_GameGui != null)
+            _GameGui.enabled = true;
+        MakeLocalRecord();
+        if (!vektu || !Network.isServer)
+            return;
+        for (int i = 0; i < ViewIdCount; ++i)
+            CallRPCBuffered(nameof(AddViewId), new object[] {Network.AllocateViewID()});
+        CallRPCBuffered(nameof(MakeGlass), new object[0]);
+    }
+
+    // Without a record the match goes on, but this player is not listed.
+    void MakeLocalRecord()
+    {
+        GameObject made = playerViewPrefab == null
+                              ? null
+                              : NetworkInstantiate(playerViewPrefab, Vector3.zero, Quaternion.identity, 0) as GameObject;
+        localView = made == null ? null : made.GetComponent<PlayerView>();
+        if (localView == null)
+        {
+            Debug.LogError(NoRecordText);
+            return;
+        }
+        localView.CallRPC(localView.SetName, _Loader.playerName);
+    }
+
+    [RPC]
+    public void AddViewId(NetworkViewID id)
+    {
+        ++viewIdsReceived;
+        viewIdPool.Push(id);
+    }
+
+    public override void OnPlConnected()
+    {
+        CallRPCTo(CheckGameName, _Loader.mapPath);
+        CallRPCTo(EnableMod, _Loader.custom);
+        CallRPCTo(EnableSurvival, _Loader.survival);
+        CallRPCTo(EnableZombieMatch, _Loader.zombieMatch);
+        CallRPCTo(TeamDeathMatch, _Loader.teamDeathMatch);
+        CallRPCTo(SetAIM, aim);
+        CallRPCTo(TurnLightsOn, lightsOn);
+        CallRPCTo(SetBotAccuracy, botAccuracy);
+        CallRPCTo(SetBotHeath, botHealth);
+        CallRPCTo(SetRoundInterval, roundInterval);
+        CallRPCTo(SetPlayerHealth, playerHealth);
+        CallRPCTo(SetHealthSpawn, healthSpawn);
+        if (Survival)
+            CallRPCTo(nameof(SetRound), new object[] {round});
+        CallRPCTo(SetBotSpawn, botSpawn);
+        CallRPCTo(SetLimitHealth, limitHealth);
+        CallRPCTo(SetSurvFattys, survFattys);
+        CallRPCTo(SetSurvTerr, survTerr);
+        CallRPCTo(SetSurvKamikazes, survKamikazes);
+        CallRPCTo(SetAlowTeams, allowTeams);
+        CallRPCTo(SetSurvMonsters, survMonsters);
+        CallRPCTo(SetMatrix, matrix);
+        CallRPCTo(SetMatrixThresold, matrixThreshold);
+        CallRPCTo(Enable3NdCam, thirdPersonCam);
+        CallRPCTo(EnableZombieMode, _Loader.zombieMode);
+        CallRPCTo(EnableShootThroughWalls, shootThroughWalls);
+        CallRPCTo(SetZombieDamageFactor, zombieDamageFactor);
+        CallRPCTo(SetZombieSpeedFactor, zombieSpeedFactor);
+        CallRPCTo(SetPlayerSpeedFactor, playerSpeedFactor);
+        CallRPCTo(SetZombieHealthFactor, zombieHealthFactor);
+        CallRPCTo(nameof(SetGameStarted), new object[] {gameStarted});
+        CallRPCTo(SetGameSettings3, _Loader.roundMinutes, roundTime, timeScale);
+        CallRPCTo(SetCTScore, ctScore);
+        CallRPCTo(SetTScore, tScore);
+        CallRPCTo(SetSlowDown, slowDown);
+        CallRPCTo(SetMapScale, mapScale);
+        CallRPCTo(setShowEnemyOnRadar, showEnemyOnRadar);
+        CallRPCTo(SetEnableHealing, enableHealing);
+        CallRPCTo(SetEnableScope, enableScope);
+    }
+
+    // The round state's targets; the rounds come with their own issue.
+    [RPC]
+    public void SetRound(int value)
+    {
+        round = value;
+    }
+
+    [RPC]
+    public void SetGameStarted(bool value)
+    {
+        gameStarted = value;
+    }
+
+    public void OnTeamSelected()
+    {
+        if (_Shared != null)
+            _Shared.NetworkDestroy();
+        if (localView == null || localView.team == 0)
+            return;
+        if (SpawnsAtOnce())
+        {
+            SpawnLocal();
+            return;
+        }
+        if (teamSelected || !(Time.time - _Loader.lastSpawnTime > LateSpawnSeconds))
+            return;
+        teamSelected = true;
+        _Loader.lastSpawnTime = Time.time;
+        SpawnLocal();
+    }
+
+    bool SpawnsAtOnce()
+    {
+        bool allMine = playerViews.All(view => view != null && view.IsMine);
+        return (allMine && !gameStarted) || offlineMode || TeamDeathMatchMode || (Survival && localView.team == 1);
+    }
+
+    // The characters' spawning comes with the characters issue.
+    void SpawnLocal()
+    {
+        InstanciateShared(localView, GetPrefab(localView.plType));
+    }
+
+    public void InstanciateShared(PlayerView view, GameObject prefab)
+    {
+    }
+
+    public GameObject GetPrefab(PlType type)
+    {
+        return null;
+    }
+
+    void OnMasterClientSwitched(ParleyPlayer newMaster)
+    {
+        resetPending = false;
+        if (ParleyNetwork.isMasterClient && newMaster != null)
+            RpcKillText(newMaster.name + NewMasterText);
+    }
+
+    [RPC]
+    public void resetScore()
+    {
+        List<PlayerView> humans = playerViews.Where(view => view != null && !view.bot).ToList();
+        if (humans.Count <= 3)
+            PlayOneShot(matchLostSound);
+        else
+        {
+            PlayerView best = playerViews.Where(view => view != null).OrderByDescending(view => view.score).First();
+            if (best == localView)
+            {
+                ReportMatchWon();
+                PlayOneShot(matchWonSound);
+                if (_Hud != null)
+                    _Hud.CenterText(MatchWonText);
+            }
+            else
+                PlayOneShot(matchLostSound);
+        }
+        foreach (PlayerView view in playerViews)
+        {
+            if (view == null)
+                continue;
+            view.score = 0;
+            view.deaths = 0;
+        }
+    }
+
+    // The win report to the web service comes with the characters issue (Shared.PHPKill).
+    void ReportMatchWon()
+    {
+    }
+
+    public void LostTieWinSound()
+    {
+        if (playerViews.Count < 2 || localView == null || localView.score <= 0)
+            return;
+        int mine = localView.score;
+        int best = playerViews.Where(view => view != null && view != localView).Select(view => view.score)
+                       .DefaultIfEmpty(int.MinValue).Max();
+        if (best == mine && leadState != 1)
+        {
+            leadState = 1;
+            PlayOneShot(roundTieSound);
+        }
+        else if (best > mine && leadState != 0)
+        {
+            leadState = 0;
+            PlayOneShot(roundLostSound);
+        }
+        else if (best < mine && leadState != 2)
+        {
+            leadState = 2;
+            PlayOneShot(roundWonSound);
+        }
+    }
+}

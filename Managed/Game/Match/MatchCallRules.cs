@@ -1,0 +1,127 @@
+using System;
+using VektuEngine;
+
+// The guard's rules of the match settings, the join and the player records: settings come from
+// the master only, with finite floats; a record's setters from its owner or the master, with
+// their texts and numbers bounded.
+public static class MatchCallRules
+{
+    static readonly string[] floatSettings = {
+        nameof(Game.SetAIM), nameof(Game.SetMatrixThresold), nameof(Game.SetZombieHealthFactor),
+        nameof(Game.SetZombieDamageFactor), nameof(Game.SetZombieSpeedFactor), nameof(Game.SetPlayerSpeedFactor),
+        nameof(Game.SetBotAccuracy), nameof(Game.SetBotHeath), nameof(Game.SetRoundInterval),
+        nameof(Game.SetBotSpawn), nameof(Game.SetHealthSpawn), nameof(Game.SetSurvMonsters),
+        nameof(Game.SetSurvFattys), nameof(Game.SetSurvTerr), nameof(Game.SetSurvKamikazes),
+        nameof(Game.SetMapScale), nameof(Game.SetPlayerHealth),
+    };
+
+    static readonly string[] boolSettings = {
+        nameof(Game.SetMatrix), nameof(Game.Enable3NdCam), nameof(Game.EnableShootThroughWalls),
+        nameof(Game.EnableZombieMode), nameof(Game.SetSlowDown), nameof(Game.EnableMod),
+        nameof(Game.EnableZombieMatch), nameof(Game.EnableSurvival), nameof(Game.SetLimitHealth),
+        nameof(Game.SetAlowTeams), nameof(Game.setShowEnemyOnRadar), nameof(Game.SetEnableHealing),
+        nameof(Game.SetEnableScope), nameof(Game.SetGameStarted),
+    };
+
+    static readonly string[] intSettings = {nameof(Game.SetCTScore), nameof(Game.SetTScore), nameof(Game.SetRound)};
+
+    public const int MaxMapPathLength = 260;
+
+    public static void Add()
+    {
+        foreach (string method in floatSettings)
+            RemoteCallRules.Add(typeof(Game), method, RemoteCallRule.Master, CheckFiniteFloat);
+        foreach (string method in boolSettings)
+            RemoteCallRules.Add(typeof(Game), method, RemoteCallRule.Master, CheckBool);
+        foreach (string method in intSettings)
+            RemoteCallRules.Add(typeof(Game), method, RemoteCallRule.Master, CheckInt);
+        RemoteCallRules.Add(typeof(Game), nameof(Game.SetGameSettings3), RemoteCallRule.Master, CheckThreeFloats);
+        RemoteCallRules.Add(typeof(Game), nameof(Game.resetScore), RemoteCallRule.Master, CheckNone);
+        RemoteCallRules.Add(typeof(Game), nameof(Game.CheckGameName), RemoteCallRule.Master, CheckMapPath);
+        RemoteCallRules.Add(typeof(Game), nameof(Game.AddViewId), RemoteCallRule.Master, CheckViewId);
+        AddRecordRules();
+    }
+
+    static void AddRecordRules()
+    {
+        Type record = typeof(PlayerView);
+        RemoteCallRules.Add(record, nameof(PlayerView.SetTeam), RemoteCallRule.OwnerOrMaster,
+                            (t, a, s) => RemoteCallRules.Expect(a, typeof(int)) ?? RemoteCallRules.InRange((int)a[0], 0, 2, "team"));
+        RemoteCallRules.Add(record, nameof(PlayerView.setType), RemoteCallRule.OwnerOrMaster,
+                            (t, a, s) => RemoteCallRules.Expect(a, typeof(int)) ?? RemoteCallRules.InRange((int)a[0], 0, 3, "type"));
+        RemoteCallRules.Add(record, nameof(PlayerView.SetPlayerDeaths), RemoteCallRule.OwnerOrMaster, CheckInt);
+        RemoteCallRules.Add(record, nameof(PlayerView.SetSkin), RemoteCallRule.OwnerOrMaster, CheckInt);
+        RemoteCallRules.Add(record, nameof(PlayerView.SetBot), RemoteCallRule.OwnerOrMaster, CheckBool);
+        RemoteCallRules.Add(record, nameof(PlayerView.SetKamikaze), RemoteCallRule.OwnerOrMaster, CheckBool);
+        RemoteCallRules.Add(record, nameof(PlayerView.SetRegistered), RemoteCallRule.OwnerOrMaster, CheckBool);
+        RemoteCallRules.Add(record, nameof(PlayerView.SetRank), RemoteCallRule.OwnerOrMaster, CheckFiniteFloat);
+        RemoteCallRules.Add(record, nameof(PlayerView.SetScore), RemoteCallRule.OwnerOrMaster,
+                            (t, a, s) => RemoteCallRules.Expect(a, typeof(int), typeof(int)));
+        RemoteCallRules.Add(record, nameof(PlayerView.SetName), RemoteCallRule.OwnerOrMaster,
+                            (t, a, s) => CheckText(a, PlayerView.MaxNameLength, "name"));
+        RemoteCallRules.Add(record, nameof(PlayerView.setClan), RemoteCallRule.OwnerOrMaster,
+                            (t, a, s) => CheckText(a, PlayerView.MaxClanLength, "clan"));
+        RemoteCallRules.Add(record, nameof(PlayerView.SetVers), RemoteCallRule.OwnerOrMaster,
+                            (t, a, s) => CheckText(a, PlayerView.MaxVersionLength, "version"));
+        RemoteCallRules.Add(record, nameof(PlayerView.Kick), RemoteCallRule.OwnerOrMaster, CheckNone);
+    }
+
+    static string CheckNone(MonoBehaviour target, object[] args, int sender)
+    {
+        return RemoteCallRules.Expect(args);
+    }
+
+    static string CheckBool(MonoBehaviour target, object[] args, int sender)
+    {
+        return RemoteCallRules.Expect(args, typeof(bool));
+    }
+
+    static string CheckInt(MonoBehaviour target, object[] args, int sender)
+    {
+        return RemoteCallRules.Expect(args, typeof(int));
+    }
+
+    static string CheckFiniteFloat(MonoBehaviour target, object[] args, int sender)
+    {
+        return RemoteCallRules.Expect(args, typeof(float)) ?? RemoteCallRules.Finite((float)args[0], "the value");
+    }
+
+    static string CheckThreeFloats(MonoBehaviour target, object[] args, int sender)
+    {
+        return RemoteCallRules.Expect(args, typeof(float), typeof(float), typeof(float)) ??
+               RemoteCallRules.Finite((float)args[0], "the round length") ??
+               RemoteCallRules.Finite((float)args[1], "the round time") ??
+               RemoteCallRules.Finite((float)args[2], "the time scale");
+    }
+
+    static string CheckMapPath(MonoBehaviour target, object[] args, int sender)
+    {
+        string types = RemoteCallRules.Expect(args, typeof(string));
+        if (types != null)
+            return types;
+        return ((string)args[0]).Length <= MaxMapPathLength ? null : "the map path is longer than " + MaxMapPathLength;
+    }
+
+    // The engine's server hands out one pool per match; Parley has no such pool.
+    static string CheckViewId(MonoBehaviour target, object[] args, int sender)
+    {
+        if (!Bs.vektu)
+            return "view identities are handed out on the engine's networking only";
+        string types = RemoteCallRules.Expect(args, typeof(NetworkViewID));
+        if (types != null)
+            return types;
+        return ((Game)target).ViewIdsReceived < Game.ViewIdCount ? null : "the pool is full";
+    }
+
+    // A record's texts are shown in lists and the chat: one short line.
+    static string CheckText(object[] args, int maxLength, string what)
+    {
+        string types = RemoteCallRules.Expect(args, typeof(string));
+        if (types != null)
+            return types;
+        string text = (string)args[0];
+        if (text.Length > maxLength)
+            return what + " is longer than " + maxLength;
+        return text.IndexOf('\n') >= 0 || text.IndexOf('\r') >= 0 ? what + " holds a line break" : null;
+    }
+}

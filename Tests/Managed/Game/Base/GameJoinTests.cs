@@ -1,0 +1,108 @@
+using System;
+using System.Collections.Generic;
+using VektuEngine;
+using VektuTesting;
+using VektuTests.GameBase;
+
+namespace GameBaseTests
+{
+    // The local player's record, the whole match sent to a joiner in order, and the lead sounds.
+    public class GameJoinTests
+    {
+        static readonly string[] bombGameCalls = {
+            "CheckGameName", "EnableMod", "EnableSurvival", "EnableZombieMatch", "TeamDeathMatch", "SetAIM",
+            "TurnLightsOn", "SetBotAccuracy", "SetBotHeath", "SetRoundInterval", "SetPlayerHealth", "SetHealthSpawn",
+            "SetBotSpawn", "SetLimitHealth", "SetSurvFattys", "SetSurvTerr", "SetSurvKamikazes", "SetAlowTeams",
+            "SetSurvMonsters", "SetMatrix", "SetMatrixThresold", "Enable3NdCam", "EnableZombieMode",
+            "EnableShootThroughWalls", "SetZombieDamageFactor", "SetZombieSpeedFactor", "SetPlayerSpeedFactor",
+            "SetZombieHealthFactor", "SetGameStarted", "SetGameSettings3", "SetCTScore", "SetTScore", "SetSlowDown",
+            "SetMapScale", "setShowEnemyOnRadar", "SetEnableHealing", "SetEnableScope",
+        };
+
+        [Test]
+        public void AJoinerGetsEverySettingInOrderAndTheRoundOnlyInSurvival()
+        {
+            foreach (bool survival in new[] {false, true})
+            {
+                using (var match = new MatchFixture(l => l.survival = survival))
+                {
+                    match.game.lastParleyPlayer = ParleyNetwork.player;
+                    match.game.round = 3;
+                    match.calls.Clear();
+                    match.game.OnPlConnected();
+                    var expected = new List<string>(bombGameCalls);
+                    if (survival)
+                        expected.Insert(12, "SetRound");
+                    Assert.AreSequenceEqual(expected.ToArray(), match.calls.ToArray(), survival ? "survival" : "bomb game");
+                    Assert.AreEqual(3, match.game.round);
+                }
+            }
+        }
+
+        [Test]
+        public void OnConnectedMakesTheNamedLocalRecord()
+        {
+            using (var match = new MatchFixture(l => l.playerName = "ana"))
+            {
+                match.game.OnConnected();
+                Assert.IsNotNull(match.game.localView);
+                Assert.AreEqual("ana", match.game.localView.playerName);
+                Assert.AreEqual("ana", match.game.localView.name);
+                Assert.IsTrue(match.game.localView.IsMine);
+            }
+        }
+
+        [Test]
+        public void WithoutARecordPrefabTheErrorSaysSo()
+        {
+            using (var match = new MatchFixture())
+            {
+                match.game.playerViewPrefab = null;
+                string console = BaseProbe.Console(match.game.OnConnected);
+                Assert.IsNull(match.game.localView);
+                Assert.IsTrue(console.Contains("this player is not listed"), console);
+            }
+        }
+
+        // Each sound plays once per change of standing; behind first is silent.
+        [Test]
+        public void TheLeadStateFollowsTheBestOtherScore()
+        {
+            using (var match = new MatchFixture())
+            {
+                PlayerView mine = match.Record("Mine", 1);
+                PlayerView other = match.Record("Other", 2);
+                match.game.localView = mine;
+                var steps = new[] {
+                    new {mine = 0, other = 0, lead = 0},
+                    new {mine = 1, other = 2, lead = 0},
+                    new {mine = 2, other = 2, lead = 1},
+                    new {mine = 3, other = 2, lead = 2},
+                    new {mine = 3, other = 5, lead = 0},
+                };
+                foreach (var step in steps)
+                {
+                    other.score = step.other;
+                    mine.SetScore(step.mine, 0);
+                    Assert.AreEqual(step.lead, match.game.leadState, step.mine + " against " + step.other);
+                }
+            }
+        }
+
+        [Test]
+        public void ResetScoreClearsEveryRecord()
+        {
+            using (var match = new MatchFixture())
+            {
+                PlayerView a = match.Record("A", 1);
+                PlayerView b = match.Record("B", 2);
+                a.score = 50;
+                b.deaths = 4;
+                match.game.localView = a;
+                match.game.resetScore();
+                Assert.AreEqual(0, a.score);
+                Assert.AreEqual(0, b.deaths);
+            }
+        }
+    }
+}
