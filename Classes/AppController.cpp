@@ -7,6 +7,7 @@
 #include "Platform/Social/LocalPushService.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/Folders.h"
+#include "Platform/System/NotificationCenter.h"
 #include "PlatformDependent/zIzedoRadiru/KeyboardOnScreen.h"
 #include "PlatformDependent/zIzedoRadiru/LibEntryPoint.h"
 #include "PlatformDependent/zIzedoRadiru/MainWindow.h"
@@ -366,6 +367,7 @@ bool AppController::ShouldAutorotateToInterfaceOrientation(int interfaceOrientat
 void AppController::WillRotateToInterfaceOrientation(int interfaceOrientation)
 {
     m_CurrentOrientation = ConvertToVektuScreenOrientation(interfaceOrientation, nullptr);
+    platform::NotificationCenter::GetDefault().Post(kViewWillRotateNotification, this);
 }
 
 void AppController::DidRotateFromInterfaceOrientation(int previousInterfaceOrientation)
@@ -378,6 +380,7 @@ void AppController::DidRotateFromInterfaceOrientation(int previousInterfaceOrien
         GetGLESContext() != nullptr)
         DestroySurface(&GetMainSurface());
     m_Rotation.allowOrientationDetection = false;
+    platform::NotificationCenter::GetDefault().Post(kViewDidRotateNotification, this);
 }
 
 void AppController::HandleOrientationRequest()

@@ -23,6 +23,11 @@ class VektuViewController;
 // accelerometer registered, hands touches and samples to the engine, and cleans the engine up
 // when the application terminates. Life-cycle events are reported on standard output as "-> "
 // lines. One instance per process (the engine's shell callbacks reach it); main thread only.
+// Posted to the default notification centre around a rotation of the interface, the controller
+// as the sender: observers lay their views out again.
+constexpr const char* kViewWillRotateNotification = "kVektuViewWillRotate";
+constexpr const char* kViewDidRotateNotification = "kVektuViewDidRotate";
+
 class AppController : public shell::ApplicationDelegate,
                       public shell::AccelerometerDelegate,
                       public shell::TouchDelegate,

@@ -1,6 +1,7 @@
 #include "Classes/AppController.h"
 #include "Classes/VektuViewController.h"
 #include "Platform/Shell/ManualShellClock.h"
+#include "Platform/System/NotificationCenter.h"
 #include "PlatformDependent/zIzedoRadiru/LibEntryPoint.h"
 #include "PlatformDependent/zIzedoRadiru/ReceivedNotifications.h"
 #include "PlatformDependent/zIzedoRadiru/iPhoneInput.h"
@@ -183,4 +184,22 @@ TEST_F(AppControllerLifeCycleTest, PushAnswersReachTheEngineAndEachDeliveryIsLog
     EXPECT_TRUE(capture.Contains("Notifications: delivered \"Reminder\" (badge 2)\n"));
     ASSERT_EQ(GetLocalNotificationCount(), 1u);
     ClearLocalNotifications();
+}
+
+TEST_F(AppControllerShellTest, RotationsArePostedToTheDefaultNotificationCentre)
+{
+    platform::NotificationCenter& center = platform::NotificationCenter::GetDefault();
+    std::vector<std::string> posted;
+    const auto record = [&](const std::string& name, const void* sender)
+    {
+        EXPECT_EQ(sender, &controller);
+        posted.push_back(name);
+    };
+    const auto will = center.AddObserver("kVektuViewWillRotate", nullptr, record);
+    const auto did = center.AddObserver("kVektuViewDidRotate", &controller, record);
+    controller.WillRotateToInterfaceOrientation(3);
+    controller.DidRotateFromInterfaceOrientation(1);
+    center.RemoveObserver(will);
+    center.RemoveObserver(did);
+    EXPECT_EQ(posted, (std::vector<std::string>{"kVektuViewWillRotate", "kVektuViewDidRotate"}));
 }
