@@ -8,5 +8,8 @@ namespace VektuTests.Terrain
         // No game objects, no current camera; false without a headless GL device.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool NewLevel();
+        // The draws queued on the camera since the last call, which drops them.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int TakeQueuedDraws(VektuEngine.Camera camera);
     }
 }

@@ -273,5 +273,30 @@ namespace VektuTests.Terrain
             Assert.AreEqual(moved, terrain.cachedRenderers[0]);
             Destroy(terrain, camera, data);
         }
+        [Test]
+        public void TheCullDrawsThePatchesOnlyWhenAskedAndOnlyOnLayersInTheMask()
+        {
+            TerrainData data = HandleChecks.NewData();
+            TerrainComponent terrain = NewTerrain(data, Vector3.zero);
+            Camera camera = NewCamera();
+            camera.transform.position = new Vector3(32, 30, -20);
+            camera.transform.rotation = Quaternion.Euler(40, 0, 0);
+            TerrainProbe.TakeQueuedDraws(camera);
+            var cases = new[] {
+                new { flags = TerrainRenderFlags.DrawAll, mask = -1, draws = true },
+                new { flags = TerrainRenderFlags.DrawHeightmap, mask = -1, draws = true },
+                new { flags = TerrainRenderFlags.DrawTrees | TerrainRenderFlags.DrawDetails, mask = -1,
+                      draws = false },
+                new { flags = TerrainRenderFlags.DrawAll, mask = ~1, draws = false },
+            };
+            foreach (var c in cases)
+            {
+                terrain.editorRenderFlags = c.flags;
+                TerrainComponent.CullAllTerrains(c.mask);
+                int draws = TerrainProbe.TakeQueuedDraws(camera);
+                Assert.AreEqual(c.draws, draws > 0, c.flags + " under mask " + c.mask + ": " + draws);
+            }
+            Destroy(terrain, camera, data);
+        }
     }
 }
