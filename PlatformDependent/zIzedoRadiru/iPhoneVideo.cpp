@@ -404,11 +404,3 @@ bool PlayFullScreenMovie(const std::string& path, const ColorRGBA32& backgroundC
               path.find("://") != std::string::npos);
     return true;
 }
-
-bool ShouldAutorotateMovieToOrientation(ScreenOrientation orientation)
-{
-    const ScreenOrientation requested = VektuRequestedScreenOrientation();
-    if (requested == kAutoRotation)
-        return VektuIsOrientationEnabled(1 << (orientation - 1));
-    return orientation == requested;
-}

@@ -3,7 +3,6 @@
 #include "Platform/Devices/MoviePresenter.h"
 #include "Platform/Shell/Touch.h"
 #include "Platform/Shell/View.h"
-#include "Runtime/Graphics/ScreenOrientation.h"
 #include "Runtime/Math/ColorRGBA32.h"
 
 #include <memory>
@@ -21,9 +20,6 @@ void PlayMovie(const std::string& path, const ColorRGBA32& backgroundColor,
                unsigned long controlMode, unsigned long scalingMode, bool url);
 // The presenter's location: the text of a URL, else the bundle's folder joined with the path.
 std::string getMovieURL(const std::string& path, bool url);
-// Whether the movie view may turn to the orientation: the enabled ones under auto-rotation, else
-// only the requested one.
-bool ShouldAutorotateMovieToOrientation(ScreenOrientation orientation);
 
 // The legacy player: waits for the preload and plays then; a movie soon after the last one
 // starts with a delay.
