@@ -132,7 +132,7 @@ public static class RemoteCallRules
         return "no such sender rule";
     }
 
-    static int MasterNumber()
+    internal static int MasterNumber()
     {
         if (Bs.vektu)
             return 0;
@@ -141,7 +141,7 @@ public static class RemoteCallRules
     }
 
     // -1 when the object has no view of the back end in use.
-    static int OwnerNumber(MonoBehaviour target, int master)
+    internal static int OwnerNumber(MonoBehaviour target, int master)
     {
         if (Bs.vektu)
         {

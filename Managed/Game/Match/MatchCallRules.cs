@@ -64,6 +64,50 @@ public static class MatchCallRules
         RemoteCallRules.Add(record, nameof(PlayerView.SetVers), RemoteCallRule.OwnerOrMaster,
                             (t, a, s) => CheckText(a, PlayerView.MaxVersionLength, "version"));
         RemoteCallRules.Add(record, nameof(PlayerView.Kick), RemoteCallRule.OwnerOrMaster, CheckNone);
+        RemoteCallRules.Add(record, nameof(PlayerView.VoteKick), RemoteCallRule.Anyone, CheckVote);
+        RemoteCallRules.Add(record, nameof(PlayerView.SendLogTo), RemoteCallRule.Master, CheckLogRequest);
+        RemoteCallRules.Add(record, nameof(PlayerView.Log), RemoteCallRule.Anyone, CheckLogLine);
+    }
+
+    // One vote per sender and record, under the name of the sender's own record whatever the
+    // call says.
+    static string CheckVote(MonoBehaviour target, object[] args, int sender)
+    {
+        string types = RemoteCallRules.Expect(args, typeof(string));
+        if (types != null)
+            return types;
+        PlayerView voter = RecordOf(sender);
+        if (voter == null)
+            return "the sender has no record";
+        if (!((PlayerView)target).TakeVote(sender))
+            return "the sender voted already";
+        args[0] = voter.playerName ?? "";
+        return null;
+    }
+
+    static PlayerView RecordOf(int sender)
+    {
+        if (Bs._Game == null)
+            return null;
+        int master = RemoteCallRules.MasterNumber();
+        foreach (PlayerView view in Bs._Game.playerViews)
+            if (view != null && !view.bot && RemoteCallRules.OwnerNumber(view, master) == sender)
+                return view;
+        return null;
+    }
+
+    static string CheckLogRequest(MonoBehaviour target, object[] args, int sender)
+    {
+        if (args.Length != 1)
+            return "takes 1 argument, got " + args.Length;
+        return RemoteCallRules.Resolves(args[0], "the requester") ??
+               (((PlayerView)target).TakeLogRequest() ? null : "the log was sent less than a minute ago");
+    }
+
+    static string CheckLogLine(MonoBehaviour target, object[] args, int sender)
+    {
+        return RemoteCallRules.Expect(args, typeof(string), typeof(int), typeof(string)) ??
+               (((string)args[0]).Length + ((string)args[2]).Length <= PlayerView.MaxLogLineLength ? null : "the log line is too long");
     }
 
     static string CheckNone(MonoBehaviour target, object[] args, int sender)

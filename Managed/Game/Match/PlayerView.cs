@@ -1,3 +1,6 @@
+using System;
+using System.Collections.Generic;
+using System.Text.RegularExpressions;
 using VektuEngine;
 
 // The networked record of one player, human or bot: its identity and standing, changed only
@@ -8,6 +11,9 @@ public class PlayerView : Bs
     public const int MaxNameLength = 32;
     public const int MaxClanLength = 16;
     public const int MaxVersionLength = 16;
+    public const int MaxLogLineLength = 16384;
+    public const int LogRequestIntervalMs = 60000;
+    const string Masked = "***";
     const string Team1Text = "Terrorists";
     const string Team2Text = "Counter-Terrorists";
     const string JoinedText = " joined the match";
@@ -41,6 +47,11 @@ public class PlayerView : Bs
     public Color radarColor;
     public bool kamikaze;
     public int points;
+
+    readonly HashSet<int> kickVoters = new HashSet<int>();
+    int? lastLogRequestTick;
+    // The clock of the log requests' limit, in milliseconds; tests move it on.
+    internal static Func<int> tickCount = () => Environment.TickCount;
 
     void Start()
     {
@@ -175,10 +186,46 @@ public class PlayerView : Bs
             return;
         object owner = vektu ? (object)to.GetComponent<NetworkView>().owner : ParleyView.Get(to).owner;
         foreach (MyLog line in _Loader.logs)
-            CallRPCTo2("Log", owner, new object[] {line.text ?? "", (int)line.type, line.stack ?? ""});
+            CallRPCTo2("Log", owner, new object[] {MaskSecrets(line.text), (int)line.type, MaskSecrets(line.stack)});
     }
 
     [RPC]
+    // False when this sender voted against the record before.
+    internal bool TakeVote(int sender)
+    {
+        return kickVoters.Add(sender);
+    }
+
+    internal bool TakeLogRequest()
+    {
+        int now = tickCount();
+        if (lastLogRequestTick.HasValue && unchecked(now - lastLogRequestTick.Value) < LogRequestIntervalMs)
+            return false;
+        lastLogRequestTick = now;
+        return true;
+    }
+
+    // Log lines carry requests to the web service: the password, the signing text and every
+    // signature stay on this device.
+    internal static string MaskSecrets(string line)
+    {
+        if (string.IsNullOrEmpty(line))
+            return line ?? "";
+        string masked = line;
+        if (_Loader != null)
+        {
+            masked = MaskText(masked, _Loader.playerPassword);
+            if (_Loader.account != null)
+                masked = MaskText(masked, _Loader.account.SigningText);
+        }
+        return Regex.Replace(masked, GameNames.Web.Fields.Signature + @"=[^&\s]*", GameNames.Web.Fields.Signature + "=" + Masked);
+    }
+
+    static string MaskText(string line, string secret)
+    {
+        return string.IsNullOrEmpty(secret) ? line : line.Replace(secret, Masked);
+    }
+
     public void Log(string first, int logType, string second)
     {
         string line = first + LogSeparator + second;

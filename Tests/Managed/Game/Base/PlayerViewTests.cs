@@ -1,0 +1,139 @@
+using System;
+using VektuEngine;
+using VektuTesting;
+using VektuTests.GameBase;
+
+namespace GameBaseTests
+{
+    // The player record: its late-joiner sync, its setters' guard, the kick vote's limits and
+    // the log it hands out.
+    public class PlayerViewTests
+    {
+        [Test]
+        public void AJoinerGetsTheWholeRecord()
+        {
+            using (var match = new MatchFixture())
+            {
+                match.game.OnConnected();
+                PlayerView mine = match.game.localView;
+                mine.lastParleyPlayer = ParleyNetwork.player;
+                mine.score = 7;
+                mine.points = 300;
+                mine.team = 2;
+                mine.clan = "abc";
+                mine.skin = 3;
+                mine.deaths = 4;
+                mine.OnPlConnected();
+                Assert.AreEqual(7, mine.score);
+                Assert.AreEqual(300, mine.points);
+                Assert.AreEqual(2, mine.team);
+                Assert.AreEqual("abc", mine.clan);
+                Assert.AreEqual(3, mine.skin);
+                Assert.AreEqual(4, mine.deaths);
+                Assert.AreEqual("Counter-Terrorists", mine.GetTeam());
+            }
+        }
+
+        [Test]
+        public void TheGuardKeepsEachRecordToItsOwnerAndTheMaster()
+        {
+            using (var match = new MatchFixture())
+            {
+                int master = ParleyNetwork.masterClient.ID;
+                PlayerView other = match.Record("other", master + 1);
+                int owner = master + 1;
+                int third = master + 2;
+                BaseProbe.FreshReportWindow();
+                var cases = new[] {
+                    new {method = "SetTeam", args = new object[] {1}, sender = owner, allowed = true},
+                    new {method = "SetTeam", args = new object[] {2}, sender = master, allowed = true},
+                    new {method = "SetTeam", args = new object[] {1}, sender = third, allowed = false},
+                    new {method = "SetTeam", args = new object[] {3}, sender = owner, allowed = false},
+                    new {method = "setType", args = new object[] {3}, sender = owner, allowed = true},
+                    new {method = "setType", args = new object[] {4}, sender = owner, allowed = false},
+                    new {method = "SetName", args = new object[] {new string('n', 32)}, sender = owner, allowed = true},
+                    new {method = "SetName", args = new object[] {new string('n', 33)}, sender = owner, allowed = false},
+                    new {method = "SetName", args = new object[] {"two\\nlines"}, sender = owner, allowed = true},
+                    new {method = "SetName", args = new object[] {"two\nlines"}, sender = owner, allowed = false},
+                    new {method = "SetName", args = new object[] {"x"}, sender = third, allowed = false},
+                    new {method = "setClan", args = new object[] {new string('c', 17)}, sender = owner, allowed = false},
+                    new {method = "SetVers", args = new object[] {new string('v', 17)}, sender = owner, allowed = false},
+                    new {method = "SetScore", args = new object[] {50, 0}, sender = third, allowed = false},
+                    new {method = "SetRank", args = new object[] {float.NaN}, sender = owner, allowed = false},
+                    new {method = "Kick", args = new object[0], sender = third, allowed = false},
+                    new {method = "Kick", args = new object[0], sender = master, allowed = true},
+                    new {method = "SendLogTo", args = new object[] {ParleyView.Get(other).viewID}, sender = third, allowed = false},
+                };
+                foreach (var c in cases)
+                {
+                    string reason = RemoteCallRules.Check(other, c.method, c.args, c.sender);
+                    Assert.AreEqual(c.allowed, reason == null, c.method + " from " + c.sender + ": " + reason);
+                }
+            }
+        }
+
+        // A voter counts once per record, under its own record's name.
+        [Test]
+        public void AVoteCountsOncePerSenderUnderItsOwnName()
+        {
+            using (var match = new MatchFixture())
+            {
+                int master = ParleyNetwork.masterClient.ID;
+                PlayerView target = match.Record("target", master + 1);
+                match.Record("voter", master + 2);
+                var args = new object[] {"target"};
+                Assert.IsNull(RemoteCallRules.Check(target, "VoteKick", args, master + 2));
+                Assert.AreEqual("voter", args[0], "the sender's own name");
+                BaseProbe.FreshReportWindow();
+                Assert.IsNotNull(RemoteCallRules.Check(target, "VoteKick", new object[] {"x"}, master + 2), "a second vote");
+                Assert.IsNotNull(RemoteCallRules.Check(target, "VoteKick", new object[] {"x"}, master + 5), "no record");
+                target.VoteKick("voter");
+                Assert.AreEqual(1, target.kickVotes);
+            }
+        }
+
+        [Test]
+        public void TheLogGoesOnceAMinuteWithItsSecretsMasked()
+        {
+            using (var match = new MatchFixture(l => l.playerPassword = "hunter2"))
+            {
+                int master = ParleyNetwork.masterClient.ID;
+                PlayerView other = match.Record("other", master + 1);
+                int now = 0;
+                PlayerView.tickCount = () => now;
+                try
+                {
+                    object id = ParleyView.Get(other).viewID;
+                    Assert.IsNull(RemoteCallRules.Check(other, "SendLogTo", new object[] {id}, master));
+                    now = 59000;
+                    BaseProbe.FreshReportWindow();
+                    Assert.IsNotNull(RemoteCallRules.Check(other, "SendLogTo", new object[] {id}, master));
+                    now = 60000;
+                    Assert.IsNull(RemoteCallRules.Check(other, "SendLogTo", new object[] {id}, master));
+                }
+                finally
+                {
+                    PlayerView.tickCount = () => Environment.TickCount;
+                }
+                string masked = PlayerView.MaskSecrets("GET /login?name=ana&password=hunter2&signature=0badf00d&x=1");
+                Assert.IsFalse(masked.Contains("hunter2"), masked);
+                Assert.IsFalse(masked.Contains("0badf00d"), masked);
+                Assert.IsTrue(masked.Contains("&x=1"), masked);
+            }
+        }
+
+        [Test]
+        public void TheCountdownAndTheSameScoreStillUpdatePoints()
+        {
+            using (var match = new MatchFixture())
+            {
+                PlayerView mine = match.Record("mine", 1);
+                match.game.localView = mine;
+                mine.SetScore(47, 10);
+                mine.SetScore(47, 20);
+                Assert.AreEqual(47, mine.score);
+                Assert.AreEqual(20, mine.points);
+            }
+        }
+    }
+}
