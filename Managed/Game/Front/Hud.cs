@@ -13,6 +13,8 @@ public class Hud : Bs
     public GUITexture jumpButton;
     public GUITexture nextGunButton;
     public GUITexture scoreButton;
+    // The kill feed's lines.
+    public GUIText killFeed;
     public GUITexture menuButton;
     public GUITexture crouchButton;
     public GUIText scoreText;

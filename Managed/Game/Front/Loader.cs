@@ -45,6 +45,9 @@ public partial class Loader : Bs
     public float roundMinutes = 4;
     public bool moderator;
     public bool devMode;
+    // The characters use the other skin set; the code that switches it is the deployment's.
+    public bool altSkins;
+    public string skinCode = "";
     // The description of the room this device is in, and the rooms it was kicked from.
     public string currentRoom = "";
     public List<string> bannedRooms = new List<string>();

@@ -1,4 +1,6 @@
 using System;
+using System.Collections.Generic;
+using System.Text;
 using VektuEngine;
 
 // The guard's rules of the match settings, the join and the player records: settings come from
@@ -39,7 +41,56 @@ public static class MatchCallRules
         RemoteCallRules.Add(typeof(Game), nameof(Game.resetScore), RemoteCallRule.Master, CheckNone);
         RemoteCallRules.Add(typeof(Game), nameof(Game.CheckGameName), RemoteCallRule.Master, CheckMapPath);
         RemoteCallRules.Add(typeof(Game), nameof(Game.AddViewId), RemoteCallRule.Master, CheckViewId);
+        RemoteCallRules.Add(typeof(Game), nameof(Game.Chat), RemoteCallRule.Anyone, CheckChat);
         AddRecordRules();
+    }
+
+    public const int MaxChatLength = 120;
+    public const int ChatLinesPerWindow = 5;
+    public const int ChatWindowMs = 5000;
+    static readonly Dictionary<int, Queue<int>> chatTicks = new Dictionary<int, Queue<int>>();
+    // The clock of the chat's limit, in milliseconds; tests move it on.
+    internal static Func<int> tickCount = () => Environment.TickCount;
+
+    // A line speaks for its sender only, is one short line, and comes at a talking pace.
+    static string CheckChat(MonoBehaviour target, object[] args, int sender)
+    {
+        string types = RemoteCallRules.Expect(args, typeof(string));
+        if (types != null)
+            return types;
+        PlayerView speaker = RecordOf(sender);
+        if (speaker == null)
+            return "the sender has no record";
+        var kept = new StringBuilder();
+        foreach (char c in (string)args[0])
+            if (!char.IsControl(c))
+                kept.Append(c);
+        string line = kept.ToString();
+        if (!line.StartsWith((speaker.playerName ?? "") + Game.ChatSeparator, StringComparison.Ordinal))
+            return "the line does not begin with the sender's name";
+        if (line.Length > MaxChatLength)
+            return "the line is longer than " + MaxChatLength;
+        if (!TakeChatLine(sender))
+            return "more than " + ChatLinesPerWindow + " lines in " + ChatWindowMs + " ms";
+        args[0] = line;
+        return null;
+    }
+
+    static bool TakeChatLine(int sender)
+    {
+        int now = tickCount();
+        lock (chatTicks)
+        {
+            Queue<int> ticks;
+            if (!chatTicks.TryGetValue(sender, out ticks))
+                chatTicks[sender] = ticks = new Queue<int>();
+            while (ticks.Count > 0 && unchecked(now - ticks.Peek()) >= ChatWindowMs)
+                ticks.Dequeue();
+            if (ticks.Count >= ChatLinesPerWindow)
+                return false;
+            ticks.Enqueue(now);
+            return true;
+        }
     }
 
     static void AddRecordRules()
