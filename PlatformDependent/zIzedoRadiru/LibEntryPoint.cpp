@@ -8,6 +8,7 @@
 #include "PlatformDependent/zIzedoRadiru/ReceivedNotifications.h"
 #include "PlatformDependent/zIzedoRadiru/ScreenManagerIPhone.h"
 #include "PlatformDependent/zIzedoRadiru/iPhoneInput.h"
+#include "PlatformDependent/zIzedoRadiru/iPhoneVideo.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -66,6 +67,7 @@ void StartSocialService(const std::string& dataFolder)
 void VektuInitApplication(const char* bundlePath)
 {
     SetFramerateChangeListener(&NotifyFramerateChange);
+    SetMovieShell({&PresentContext_VektuCallback, &VektuSetAllowOrientationDetection, &VektuPause});
     const std::string applicationFolder = bundlePath;
     const std::string dataFolder = AppendPathName(applicationFolder, "Data");
     const std::string managedFolder = AppendPathName(dataFolder, "Managed");
@@ -241,26 +243,6 @@ bool VektuIsRenderingAPISupported(int api)
 bool VektuHasRenderingAPIExtension(const char* extension)
 {
     return QueryExtension(extension);
-}
-
-// --- orientation -----------------------------------------------------------------------------
-
-ScreenOrientation VektuRequestedScreenOrientation()
-{
-    const ScreenManager* screen = GetScreenManagerPtr();
-    return screen != nullptr ? screen->GetRequestedOrientation() : kScreenOrientationUnknown;
-}
-
-void VektuSetScreenOrientation(ScreenOrientation orientation)
-{
-    if (ScreenManager* screen = GetScreenManagerPtr())
-        screen->SetScreenOrientation(orientation);
-}
-
-bool VektuIsOrientationEnabled(int orientationMask)
-{
-    const ScreenManager* screen = GetScreenManagerPtr();
-    return screen != nullptr && (screen->GetEnabledOrientations() & orientationMask) != 0;
 }
 
 // --- graphics --------------------------------------------------------------------------------

@@ -35,6 +35,7 @@ constexpr double kLegacyRestartInterval = 0.75;
 constexpr double kLegacyRestartMargin = 0.1;
 constexpr double kCancelTouchDelay = 0.5;
 
+MovieShell gShell;
 bool gIsPlaying = false;
 double gLastMovieFinishTime = std::numeric_limits<double>::lowest();
 std::unique_ptr<MoviePlayerContext> gCurrentMovie;
@@ -59,7 +60,7 @@ public:
     void EndFrame() override
     {
         const VektuFrameStats stats = {};
-        PresentContext_VektuCallback(&stats);
+        gShell.present(&stats);
         // The presenter drew behind the device's back.
         if (GfxDevice* device = GetGfxDevicePtr())
             device->InvalidateState();
@@ -126,13 +127,13 @@ void MoviePlayerContext::StoreOptions(const std::string& location, bool url,
 void MoviePlayerContext::BeginPlaying()
 {
     gIsPlaying = true;
-    VektuPause(true);
+    gShell.pause(true);
     m_MoviePlayer.reset();
 }
 
 void MoviePlayerContext::EndPlaying()
 {
-    VektuPause(false);
+    gShell.pause(false);
     gLastMovieFinishTime = Now();
     gIsPlaying = false;
 }
@@ -277,7 +278,7 @@ void MoviePlayerContext_OS_3_2::ActuallyStartTheMovie()
     m_MoviePlayer->Present();
     if (m_CancelOnTouch)
         ShowCancelView();
-    VektuSetAllowOrientationDetection(true);
+    gShell.allowOrientationDetection(true);
 }
 
 void MoviePlayerContext_OS_3_2::MoviePlaybackDidFinish()
@@ -373,6 +374,12 @@ void PlayMovie(const std::string& path, const ColorRGBA32& backgroundColor,
         LogMovieError("the movie \"" + path + "\" is outside the application's folder");
         return;
     }
+    if (gShell.present == nullptr || gShell.allowOrientationDetection == nullptr ||
+        gShell.pause == nullptr)
+    {
+        LogMovieError("movies play only inside the application's shell");
+        return;
+    }
     // The presenter reports on the main run loop: without one the player would stay paused.
     if (shell::RunLoop::GetMain() == nullptr)
     {
@@ -395,6 +402,11 @@ void PlayMovie(const std::string& path, const ColorRGBA32& backgroundColor,
     gCurrentMovie->InitAndPlay(getMovieURL(moviePath, url), url, colour,
                                viewControllerKind ? mode.controlStyle : mode.legacyControlMode,
                                scaling, mode.cancelOnTouch);
+}
+
+void SetMovieShell(const MovieShell& shell)
+{
+    gShell = shell;
 }
 
 bool PlayFullScreenMovie(const std::string& path, const ColorRGBA32& backgroundColor,

@@ -13,6 +13,18 @@
 // by the device layer's movie presenter while the player is paused. One movie at a time. Control
 // and scaling modes are the script API's 0-3; other values act as 0. Main thread only.
 
+struct VektuFrameStats;
+
+// What movies need of the app shell, installed by the player's start-up. The engine library is
+// also linked into tools that have no shell; there a movie is refused with an error.
+struct MovieShell
+{
+    void (*present)(const VektuFrameStats* stats) = nullptr;
+    void (*allowOrientationDetection)(bool allow) = nullptr;
+    void (*pause)(bool pause) = nullptr;
+};
+void SetMovieShell(const MovieShell& shell);
+
 // Always true; a request while a movie plays, or with an empty path, is dropped.
 bool PlayFullScreenMovie(const std::string& path, const ColorRGBA32& backgroundColor,
                          unsigned long controlMode, unsigned long scalingMode);

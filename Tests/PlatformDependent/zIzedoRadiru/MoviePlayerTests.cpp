@@ -1,6 +1,7 @@
 #include "Platform/Devices/MoviePresenter.h"
 #include "Platform/Shell/GLView.h"
 #include "Platform/Shell/Window.h"
+#include "PlatformDependent/zIzedoRadiru/LibEntryPoint.h"
 #include "PlatformDependent/zIzedoRadiru/MainWindow.h"
 #include "PlatformDependent/zIzedoRadiru/SystemInfo.h"
 #include "PlatformDependent/zIzedoRadiru/iPhoneVideo.h"
@@ -151,6 +152,8 @@ protected:
         : m_Shell(NextStartTime())
     {
         iphone::SetMainWindow(m_Shell.GetApplication().GetWindow());
+        SetMovieShell(
+            {&PresentContext_VektuCallback, &VektuSetAllowOrientationDetection, &VektuPause});
         m_Presenter.viewControllerKind = GetParam();
         platform::SetMoviePresenter(&m_Presenter);
     }
@@ -158,6 +161,7 @@ protected:
     {
         RunFor(10.0);
         platform::SetMoviePresenter(nullptr);
+        SetMovieShell({});
         iphone::SetMainWindow(nullptr);
     }
 
