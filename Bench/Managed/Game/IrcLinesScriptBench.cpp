@@ -3,7 +3,7 @@
 // - BM_IrcLine_Irc: IrcLines.Read with the player's nick, the client's own path, the nick's
 //   patterns included.
 // - BM_IrcLine_CompiledPatterns: the same expressions compiled once and matched directly, in the
-//   same order, up to the first match.
+//   same order, up to the first match, whose groups are taken.
 
 #include "Bench/Support/BenchmarkMain.h"
 #include "Bench/Support/GameScriptBench.h"

@@ -39,6 +39,7 @@ namespace IrcLinesBench
         };
         static int lastIrc;
         static int lastCompiled;
+        static long taken;
 
         static string[] MakeStream()
         {
@@ -58,7 +59,8 @@ namespace IrcLinesBench
             lastIrc = events;
         }
 
-        // The same expressions, compiled once, matched in the same order up to the first match.
+        // The same expressions, compiled once, matched in the same order up to the first match,
+        // whose groups are taken as the readers take them.
         public static void CompiledPatterns()
         {
             int events = 0;
@@ -69,6 +71,8 @@ namespace IrcLinesBench
                     Match match = pattern.Match(line);
                     if (match.Success)
                     {
+                        for (int group = 1; group < match.Groups.Count; ++group)
+                            taken += match.Groups[group].Value.Length;
                         ++events;
                         break;
                     }
