@@ -8,7 +8,7 @@ using VektuEngine;
 // their texts and numbers bounded.
 public static class MatchCallRules
 {
-    static readonly string[] floatSettings = {
+    internal static readonly string[] floatSettings = {
         nameof(Game.SetAIM), nameof(Game.SetMatrixThresold), nameof(Game.SetZombieHealthFactor),
         nameof(Game.SetZombieDamageFactor), nameof(Game.SetZombieSpeedFactor), nameof(Game.SetPlayerSpeedFactor),
         nameof(Game.SetBotAccuracy), nameof(Game.SetBotHeath), nameof(Game.SetRoundInterval),
@@ -17,7 +17,7 @@ public static class MatchCallRules
         nameof(Game.SetMapScale), nameof(Game.SetPlayerHealth),
     };
 
-    static readonly string[] boolSettings = {
+    internal static readonly string[] boolSettings = {
         nameof(Game.SetMatrix), nameof(Game.Enable3NdCam), nameof(Game.EnableShootThroughWalls),
         nameof(Game.EnableZombieMode), nameof(Game.SetSlowDown), nameof(Game.EnableMod),
         nameof(Game.EnableZombieMatch), nameof(Game.EnableSurvival), nameof(Game.SetLimitHealth),
@@ -25,7 +25,7 @@ public static class MatchCallRules
         nameof(Game.SetEnableScope), nameof(Game.SetGameStarted),
     };
 
-    static readonly string[] intSettings = {nameof(Game.SetCTScore), nameof(Game.SetTScore), nameof(Game.SetRound)};
+    internal static readonly string[] intSettings = {nameof(Game.SetCTScore), nameof(Game.SetTScore), nameof(Game.SetRound)};
 
     public const int MaxMapPathLength = 260;
 

@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using System.Globalization;
 using System.Runtime.InteropServices;
 using VektuEngine;
@@ -36,6 +37,7 @@ public class MatchRunner : Bs
     public MatchSettings settings;
     bool mapLoaded;
     bool reported;
+    bool enteredMatch;
     int framesInMap;
     float mapStart;
     bool ended;
@@ -126,12 +128,28 @@ public class MatchRunner : Bs
         // The map's Start runs in its first frame; its set-up is complete by the second.
         if (++framesInMap == 2 && _Game != null && !reported)
             Report(_Game);
+        if (!enteredMatch && _Game != null && _Game.localView != null)
+            EnterMatch(_Game);
         float played = Time.time - mapStart;
         if (played >= settings.seconds)
         {
             print(string.Format(CultureInfo.InvariantCulture, "Match: ended after {0:0.#} s", played));
             End(0);
         }
+    }
+
+    // Once this player's record stands: the host sends its settings to all, then the team is
+    // chosen as the match menu chooses it.
+    void EnterMatch(Game game)
+    {
+        enteredMatch = true;
+        if (settings.role == "host")
+            foreach (KeyValuePair<string, object> call in settings.settingCalls)
+                game.CallRPC(call.Key, new[] {call.Value});
+        if (settings.team == 0)
+            return;
+        game.localView.CallRPC(game.localView.SetTeam, settings.team);
+        game.OnTeamSelected();
     }
 
     void Report(Game game)

@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using System.Globalization;
 
 // The match the runner starts, read from the environment before any connection. The
@@ -15,6 +16,9 @@ public sealed class MatchSettings
     public const string NameVariable = "VEKTU_MATCH_NAME";
     public const string SeedVariable = "VEKTU_MATCH_SEED";
     public const string ParleyServerVariable = "VEKTU_PARLEY_SERVER";
+    public const string TeamVariable = "VEKTU_MATCH_TEAM";
+    public const string SettingsVariable = "VEKTU_MATCH_SETTINGS";
+    public const string HostileVariable = "VEKTU_MATCH_HOSTILE";
 
     public static readonly string[] Backends = {"engine", "parley"};
     public static readonly string[] Roles = {"offline", "host", "join"};
@@ -30,6 +34,10 @@ public sealed class MatchSettings
     public int? seed;
     public string parleyHost;
     public int parleyPort;
+    public int team;
+    public bool hostile;
+    // The setting calls the host sends to all once connected, in order.
+    public readonly List<KeyValuePair<string, object>> settingCalls = new List<KeyValuePair<string, object>>();
 
     public bool Engine
     {
@@ -49,7 +57,74 @@ public sealed class MatchSettings
                settings.ReadSeconds(variable) ??
                settings.ReadSeed(variable) ??
                settings.ReadParleyServer(variable) ??
-               settings.ReadName(variable);
+               settings.ReadName(variable) ??
+               settings.ReadTeam(variable) ??
+               settings.ReadHostile(variable) ??
+               settings.ReadSettingCalls(variable);
+    }
+
+    string ReadTeam(Func<string, string> variable)
+    {
+        string value = variable(TeamVariable);
+        if (string.IsNullOrEmpty(value))
+            return null;
+        if (value != "0" && value != "1" && value != "2")
+            return Refused(TeamVariable, value, "it must be 0, 1 or 2");
+        team = value[0] - '0';
+        return null;
+    }
+
+    string ReadHostile(Func<string, string> variable)
+    {
+        string value = variable(HostileVariable);
+        if (string.IsNullOrEmpty(value))
+            return null;
+        if (value != "0" && value != "1")
+            return Refused(HostileVariable, value, "it must be 0 or 1");
+        hostile = value == "1";
+        return null;
+    }
+
+    // A comma list of Target=value, each target a setting call of one argument.
+    string ReadSettingCalls(Func<string, string> variable)
+    {
+        string value = variable(SettingsVariable);
+        if (string.IsNullOrEmpty(value))
+            return null;
+        foreach (string pair in value.Split(','))
+        {
+            int equals = pair.IndexOf('=');
+            string target = equals < 0 ? pair : pair.Substring(0, equals);
+            string text = equals < 0 ? "" : pair.Substring(equals + 1);
+            object argument = SettingArgument(target, text);
+            if (argument == null)
+                return Refused(SettingsVariable, pair, "each entry must be a setting call and a value of its type, such as SetPlayerHealth=150");
+            settingCalls.Add(new KeyValuePair<string, object>(target, argument));
+        }
+        return null;
+    }
+
+    static object SettingArgument(string target, string text)
+    {
+        if (Array.IndexOf(MatchCallRules.floatSettings, target) >= 0)
+        {
+            float number;
+            bool read = float.TryParse(text, NumberStyles.Float, CultureInfo.InvariantCulture, out number);
+            return read && !float.IsNaN(number) && !float.IsInfinity(number) ? (object)number : null;
+        }
+        if (Array.IndexOf(MatchCallRules.intSettings, target) >= 0)
+        {
+            int number;
+            return int.TryParse(text, NumberStyles.AllowLeadingSign, CultureInfo.InvariantCulture, out number) ? (object)number : null;
+        }
+        if (Array.IndexOf(MatchCallRules.boolSettings, target) >= 0)
+        {
+            if (text == "true" || text == "True")
+                return true;
+            if (text == "false" || text == "False")
+                return false;
+        }
+        return null;
     }
 
     static string Refused(string name, string value, string expected)

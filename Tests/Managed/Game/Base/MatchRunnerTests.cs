@@ -51,6 +51,23 @@ namespace GameBaseTests
             Assert.AreEqual("Ana", settings.name);
         }
 
+        [Test]
+        public void TheTeamTheHostileFlagAndTheSettingCallsAreRead()
+        {
+            MatchSettings settings;
+            Assert.IsNull(MatchSettings.Read(Environment("VEKTU_MATCH_BACKEND", "engine", "VEKTU_MATCH_TEAM", "2",
+                                                         "VEKTU_MATCH_HOSTILE", "1", "VEKTU_MATCH_SETTINGS",
+                                                         "SetPlayerHealth=150,SetTScore=3,SetCTScore=2,EnableShootThroughWalls=true"),
+                                             out settings));
+            Assert.AreEqual(2, settings.team);
+            Assert.IsTrue(settings.hostile);
+            var read = new List<string>();
+            foreach (KeyValuePair<string, object> call in settings.settingCalls)
+                read.Add(call.Key + "=" + call.Value + ":" + call.Value.GetType().Name);
+            Assert.AreSequenceEqual(new[] {"SetPlayerHealth=150:Single", "SetTScore=3:Int32", "SetCTScore=2:Int32",
+                                           "EnableShootThroughWalls=True:Boolean"}, read.ToArray());
+        }
+
         // Each refusal names its variable.
         [Test]
         public void UnacceptableValuesAreRefusedNamingTheVariable()
@@ -70,6 +87,14 @@ namespace GameBaseTests
                 new[] {"VEKTU_MATCH_SEED", "1e3"},
                 new[] {"VEKTU_MATCH_HOST", "a host"},
                 new[] {"VEKTU_PARLEY_SERVER", "127.0.0.1"},
+                new[] {"VEKTU_MATCH_TEAM", "3"},
+                new[] {"VEKTU_MATCH_HOSTILE", "yes"},
+                new[] {"VEKTU_MATCH_SETTINGS", "SetPlayerHealth"},
+                new[] {"VEKTU_MATCH_SETTINGS", "SetPlayerHealth=NaN"},
+                new[] {"VEKTU_MATCH_SETTINGS", "SetTScore=3.5"},
+                new[] {"VEKTU_MATCH_SETTINGS", "EnableShootThroughWalls=1"},
+                new[] {"VEKTU_MATCH_SETTINGS", "CheckGameName=Yard"},
+                new[] {"VEKTU_MATCH_SETTINGS", "SetTScore=3,,"},
             };
             foreach (string[] c in cases)
             {
