@@ -36,6 +36,7 @@ namespace IrcLinesBench
             new Regex(IrcLines.QuitText, RegexOptions.CultureInvariant),
             new Regex(IrcLines.JoinText, RegexOptions.CultureInvariant),
             new Regex(IrcLines.RegisteredText(Nick), RegexOptions.CultureInvariant),
+            new Regex(IrcLines.NickInUseText, RegexOptions.CultureInvariant),
         };
         static int lastIrc;
         static int lastCompiled;

@@ -14,6 +14,9 @@ public class Irc : Bs
     public const string ServerVariable = "VEKTU_CHAT_SERVER";
     public const int MaxQueuedActions = 10000;
     const int WelcomeTimeoutMs = 60000;
+    // A server holds the nick of a connection just closed for a moment; the nick is asked again.
+    const int NickRetryDelayMs = 1000;
+    const int NickRetries = 5;
     const string Masked = "****";
 
     public string userName = "vektu";
@@ -293,6 +296,7 @@ public class Irc : Bs
     void ReadLoop(int current, string nick)
     {
         var warned = new HashSet<string>();
+        int nickTries = 0;
         TcpClient own = null;
         try
         {
@@ -312,7 +316,7 @@ public class Irc : Bs
                     throw new IOException("the server sent an empty line");
                 if (logTraffic)
                     Log("Chat: < " + IrcLines.CleanText(line), false);
-                Handle(IrcLines.Read(line, nick), current, nick, own, warned);
+                Handle(IrcLines.Read(line, nick), current, nick, own, warned, ref nickTries);
             }
         }
         catch (Exception error)
@@ -323,7 +327,7 @@ public class Irc : Bs
         }
     }
 
-    void Handle(IrcEvent read, int current, string nick, TcpClient own, HashSet<string> warned)
+    void Handle(IrcEvent read, int current, string nick, TcpClient own, HashSet<string> warned, ref int nickTries)
     {
         if (read == null)
             return;
@@ -342,12 +346,25 @@ public class Irc : Bs
         case IrcEventKind.Ping:
             WriteOn(own.GetStream(), "PONG :" + read.text);
             return;
+        case IrcEventKind.NickInUse:
+            RetryNick(own, nick, ref nickTries);
+            return;
         case IrcEventKind.Rejected:
             if (warned.Add(read.text))
                 Log("Chat: a server line with " + read.text + " was ignored", true);
             return;
         }
         Enqueue(ActionFor(read), current, warned);
+    }
+
+    // Before the welcome only; after as many tries the reader waits for the welcome's timeout.
+    void RetryNick(TcpClient own, string nick, ref int nickTries)
+    {
+        if (isConnected || nickTries >= NickRetries)
+            return;
+        ++nickTries;
+        Thread.Sleep(NickRetryDelayMs);
+        WriteOn(own.GetStream(), "NICK " + nick);
     }
 
     Action ActionFor(IrcEvent read)

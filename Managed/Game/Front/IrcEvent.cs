@@ -11,6 +11,8 @@ public enum IrcEventKind
     Quit,
     Join,
     NickRegistered,
+    // The server still holds the nick (433), as after a quick reconnection.
+    NickInUse,
     // A line of a known kind whose nick or channel IRC does not allow; Text says which.
     Rejected,
 }

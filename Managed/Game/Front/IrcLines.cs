@@ -15,6 +15,7 @@ public static class IrcLines
     const string Source = "^:([^! ]+)(?:![^ ]*)? ";
 
     public const string ConnectedText = "^:[^ ]+ 001 ";
+    public const string NickInUseText = "^:[^ ]+ 433 ";
     public const string PingText = "^PING :?(.*)$";
     public const string UserListText = "^:[^ ]+ 353 [^ ]+ [=*@] #([^ ]+) :(.*)$";
     public const string ChannelMessageText = Source + "PRIVMSG #([^ ]+) :(.*)$";
@@ -23,6 +24,7 @@ public static class IrcLines
     public const string JoinText = Source + "JOIN :?#([^ ]+)";
 
     static readonly Regex Connected = new Regex(ConnectedText, Options);
+    static readonly Regex NickInUse = new Regex(NickInUseText, Options);
     static readonly Regex Ping = new Regex(PingText, Options | RegexOptions.IgnoreCase);
     static readonly Regex UserList = new Regex(UserListText, Options);
     static readonly Regex ChannelMessage = new Regex(ChannelMessageText, Options);
@@ -74,6 +76,8 @@ public static class IrcLines
             return Checked(IrcEventKind.Join, match.Groups[1].Value, match.Groups[2].Value, null);
         if (registered.IsMatch(line))
             return new IrcEvent(IrcEventKind.NickRegistered);
+        if (NickInUse.IsMatch(line))
+            return new IrcEvent(IrcEventKind.NickInUse);
         return null;
     }
 

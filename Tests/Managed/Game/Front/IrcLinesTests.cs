@@ -42,6 +42,7 @@ namespace GameFrontTests
                 {":bob!b@host JOIN #vektu-touch", "Join bob vektu-touch "},
                 {":NickServ!s@services NOTICE vk_ada :Nick vk_ada is now registered", "NickRegistered   "},
                 {":irc.test 401 vk_ada NickServ :No such nick or channel name", "none"},
+                {":irc.test 433 * vk_ada :Nickname already in use", "NickInUse   "},
                 {":irc.test 372 vk_ada :- PRIVMSG #vektu :not a message", "none"},
                 {"", "none"},
                 {":bob!b@host QUITTER", "none"},

@@ -92,9 +92,7 @@ namespace GameFrontTests
                 irc.Dispose();
                 Assert.IsTrue(PumpUntil(() => chat.Count("disconnected") == 1), Events());
                 Assert.IsFalse(irc.connected);
-                // ngircd reads a fresh client's lines with a penalty of about a second each, so
-                // it holds the nick that long after our QUIT; a new start sooner is refused (433).
-                Thread.Sleep(2500);
+                // ngircd holds the nick for a moment after the QUIT: the new start asks again.
                 irc.Start2();
                 Assert.IsTrue(PumpUntil(() => chat.Count("connected") == 2), Events());
                 Assert.AreEqual(1, chat.Count("disconnected"));

@@ -241,6 +241,22 @@ namespace GameFrontTests
         }
 
         [Test]
+        public void ANickStillHeldIsAskedAgainUntilTheWelcome()
+        {
+            Run(() => {
+                irc.Start2();
+                Assert.IsTrue(server.WaitFor(l => l.StartsWith("USER ")));
+                server.Send(":irc.test 433 * vk_ada :Nickname already in use\r\n");
+                Assert.IsTrue(PumpUntil(() => Array.FindAll(server.Received, l => l == "NICK vk_ada").Length == 2),
+                              "asked again");
+                server.Send(Welcome + ":irc.test 433 vk_ada vk_ada :Nickname already in use\r\n");
+                Assert.IsTrue(PumpUntil(() => chat.Count("connected") == 1));
+                Thread.Sleep(1300);
+                Assert.AreEqual(2, Array.FindAll(server.Received, l => l == "NICK vk_ada").Length, "not after the welcome");
+            });
+        }
+
+        [Test]
         public void AServerSilentAfterConnectingIsLeft()
         {
             Run(() => {
