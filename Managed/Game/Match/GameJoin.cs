@@ -48,8 +48,11 @@ public partial class Game
         Application.LoadLevel(0);
     }
 
+    // A second connection callback makes no second record.
     public void OnConnected()
     {
+        if (localView != null)
+            return;
         if (EnableLogging)
             Debug.LogWarning(ConnectedText);
         if (_GameGui != null)

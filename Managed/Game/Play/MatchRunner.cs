@@ -134,6 +134,7 @@ public class MatchRunner : Bs
         if (played >= settings.seconds)
         {
             print(string.Format(CultureInfo.InvariantCulture, "Match: ended after {0:0.#} s", played));
+            ReportStanding(_Game);
             End(0);
         }
     }
@@ -193,6 +194,23 @@ public class MatchRunner : Bs
         }
         string views = first <= last ? first + "-" + last : "none";
         return string.Format("Match: props {0} glass, {1} doors, {2} hostages, views {3}", counts[0], counts[1], counts[2], views);
+    }
+
+    // The settings every player must agree on, and each record as this device sees it.
+    public static void ReportStanding(Game game)
+    {
+        if (game == null)
+            return;
+        print(SettingsLine(game));
+        foreach (PlayerView view in game.playerViews)
+            if (view != null)
+                print("Match: record \"" + view.playerName + "\" team " + view.team + " score " + view.score);
+    }
+
+    public static string SettingsLine(Game game)
+    {
+        return string.Format(CultureInfo.InvariantCulture, "Match: settings playerHealth {0}, tScore {1}, ctScore {2}, shootThroughWalls {3}",
+                             game.playerHealth, game.tScore, game.ctScore, game.shootThroughWalls);
     }
 
     void End(int status)
