@@ -64,6 +64,12 @@ namespace VektuTests.GameBase
             UseTagsAndLayers(GameNames.Tags.Own, numbers, names);
         }
 
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void UseGUI();
+        // A mouse event (its type as VektuEngine.EventType) at a GUI position, sent at once.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SendMouse(int type, float x, float y);
+
         // Moves the clock of the guard's log limit past its window, so that the next drops are
         // logged whatever earlier tests dropped.
         public static void FreshReportWindow()

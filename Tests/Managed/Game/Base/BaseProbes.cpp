@@ -1,8 +1,8 @@
 // The script manager of the game base's tests and the native sides of
 // VektuTests.GameBase.BaseProbe: the game's scripts registered as the main data file lists them,
-// the console, whether an object survives level loads, the device's screen, the physics manager, an
-// engine network manager for one test, and the realtime server in the test's process on a free
-// 127.0.0.1 port.
+// the console, the GUI manager and its mouse events, whether an object survives level loads, the
+// device's screen, the physics manager, an engine network manager for one test, and the realtime
+// server in the test's process on a free 127.0.0.1 port.
 #include "Platform/NetKit/NetClock.h"
 #include "PlatformDependent/zIzedoRadiru/ScreenManagerIPhone.h"
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -10,6 +10,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/GUI/GUIManager.h"
+#include "Runtime/GUI/InputEvent.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Network/NetworkManager.h"
@@ -52,6 +54,25 @@ void UseScreen(int32_t width, int32_t height)
     if (GetScreenManagerPtr() == nullptr)
         ExchangeScreenManager(VEKTU_NEW(ScreenManagerIPhone, kMemDefault)());
     GetScreenManager().SetupScreenManagerEditor(width, height);
+}
+
+// The GUI manager, for the tool components' layout buttons.
+void UseGUI()
+{
+    if (GetGUIManagerPtr() == nullptr)
+        InitGUIManager();
+}
+
+// Queues a mouse event of the first button and has the GUI manager send it.
+void SendMouse(int32_t type, float x, float y)
+{
+    InputEvent event;
+    event.type = type;
+    event.button = 0;
+    event.mousePosition = Vector2f(x, y);
+    event.clickCount = 1;
+    GetGUIManager().QueueEvent(event);
+    GetGUIManager().SendQueuedEvents();
 }
 
 MonoBoolean SurvivesLevelLoads(MonoObject* target)
@@ -177,6 +198,8 @@ VEKTU_PROBE_REGISTRAR(PumpWeb)
 VEKTU_PROBE_REGISTRAR(StartParleyServer)
 VEKTU_PROBE_REGISTRAR(StopParleyServer)
 VEKTU_PROBE_REGISTRAR(UseTagsAndLayers)
+VEKTU_PROBE_REGISTRAR(UseGUI)
+VEKTU_PROBE_REGISTRAR(SendMouse)
 const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GameBase_BaseProbe_BeginConsole,
     Register_VektuTests_GameBase_BaseProbe_EndConsole,
@@ -196,6 +219,8 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GameBase_BaseProbe_StartParleyServer,
     Register_VektuTests_GameBase_BaseProbe_StopParleyServer,
     Register_VektuTests_GameBase_BaseProbe_UseTagsAndLayers,
+    Register_VektuTests_GameBase_BaseProbe_UseGUI,
+    Register_VektuTests_GameBase_BaseProbe_SendMouse,
 };
 const BindingUnit kUnit = {"BaseProbes", kRegistrars, std::size(kRegistrars)};
 const ManagedTestBindingUnit gProbes(kUnit);
