@@ -1,5 +1,5 @@
 // The demo's terrain level as the real player draws it, read from the screenshot its surveyor
-// takes, and the surveyor's line.
+// takes, and the surveyor's lines.
 #include "Tests/Support/Core/PlayerRun.h"
 #include "Tests/Support/Core/ScopedEnvironment.h"
 #include "Tests/Support/Core/TemporaryFolder.h"
@@ -14,7 +14,7 @@
 
 namespace
 {
-TEST(DemoTerrainTest, TheTerrainIsDrawnLitInItsGrassAndSandAndTheSurveyorLogsAHeight)
+TEST(DemoTerrainTest, TheTerrainIsDrawnLitInItsGrassAndSandWithItsTreesAndTheSurveyorLogsAHeight)
 {
     TemporaryFolder userData;
     ScopedEnvironment dataHome("XDG_DATA_HOME", userData.Path());
@@ -67,5 +67,37 @@ TEST(DemoTerrainTest, TheTerrainIsDrawnLitInItsGrassAndSandAndTheSurveyorLogsAHe
     EXPECT_GE(shades.size(), 8U);
     const std::vector<uint8_t> middle = picture.Pixel(picture.width / 2, picture.height / 2);
     EXPECT_NE(middle, sky);
+
+    // The trees stand as meshes in bark and leaves: each crown well inside the picture shows
+    // leaves in its shade, far darker than the sunlit ground around it and green above all.
+    int crownsSeen = 0;
+    for (size_t at = run.output.find("Surveyor: tree "); at != std::string::npos;
+         at = run.output.find("Surveyor: tree ", at + 1))
+    {
+        int index = 0;
+        float screenX = 0.0F, screenY = 0.0F;
+        ASSERT_EQ(sscanf(run.output.c_str() + at,
+                         "Surveyor: tree %d's crown on screen at x %f y %f", &index, &screenX,
+                         &screenY),
+                  3);
+        const int crownX = static_cast<int>(screenX);
+        const int crownY = picture.height - 1 - static_cast<int>(screenY);
+        const int margin = 8;
+        if (crownX < margin || crownY < margin || crownX >= picture.width - margin ||
+            crownY >= picture.height - margin)
+            continue;
+        ++crownsSeen;
+        bool leaves = false;
+        for (int dy = -2; dy <= 2 && !leaves; ++dy)
+            for (int dx = -2; dx <= 2 && !leaves; ++dx)
+            {
+                const std::vector<uint8_t> p = picture.Pixel(crownX + dx, crownY + dy);
+                leaves = p[0] + p[1] + p[2] < 90 && p[1] > p[0] + 8 && p[1] > p[2] + 8;
+            }
+        const std::vector<uint8_t> p = picture.Pixel(crownX, crownY);
+        EXPECT_TRUE(leaves) << "tree " << index << " at " << crownX << " " << crownY << ": "
+                            << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+    }
+    EXPECT_GE(crownsSeen, 2) << run.output;
 }
 } // namespace
