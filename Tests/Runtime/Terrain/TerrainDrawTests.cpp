@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
@@ -152,5 +153,53 @@ TEST_F(TerrainRendererDrawTest, FarPatchesShowTheBaseMapsBlendOfTheLayers)
     Frame(std::numeric_limits<float>::infinity());
     EXPECT_TRUE(PixelNear(Left(), left, 12)) << Describe(Left()) << " / " << Describe(left);
     EXPECT_TRUE(PixelNear(Right(), right, 12)) << Describe(Right()) << " / " << Describe(right);
+}
+
+// Two bumpy terrains side by side along x, the near one drawn finest and the far one as coarse as
+// its error allows, seen across their shared edge from above and to the side: unlinked, the
+// coarse edge cuts across the fine one's bumps and the background shows through; linked as
+// neighbours, the fine edge is stitched to the coarse one and no gap is left.
+TEST_F(TerrainRendererDrawTest, NeighboursLeaveNoCrackAlongTheSharedEdge)
+{
+    // Heights that repeat every 64 samples along x, so both terrains' shared edges are the same
+    // and vary fast along z: a coarse edge skips most of their bumps.
+    m_Data->GetHeightmap().SetSize(Vector3f(10.0F, 3.0F, 10.0F));
+    const std::vector<float> heights =
+        HeightsOf(65,
+                  [](int x, int y)
+                  {
+                      return 0.5F + 0.4F * std::cos(2.0F * kPI * float(x) / 16.0F) *
+                                        std::sin(2.0F * kPI * float(y) / 10.0F);
+                  });
+    m_Data->GetHeightmap().SetHeights(0, 0, 65, 65, heights.data(), false);
+    m_Renderer = std::make_unique<TerrainRenderer>(0, PPtr<TerrainData>(m_Data),
+                                                   Vector3f(0.0F, 0.0F, 0.0F), -1);
+    TerrainRenderer far(0, PPtr<TerrainData>(m_Data), Vector3f(10.0F, 0.0F, 0.0F), -1);
+    // Looking along +x and 45 degrees down at the middle of the shared edge.
+    Transform& eye = camera().GetGameObject()->GetComponentT<Transform>();
+    eye.SetPosition(Vector3f(10.0F - 6.4F, 1.5F + 6.4F, 5.0F));
+    eye.SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), kPI / 2) *
+                    AxisAngleToQuaternion(Vector3f(1, 0, 0), kPI / 4));
+
+    // Background pixels in a band across the middle of the picture, where the edge runs.
+    auto gaps = [&]()
+    {
+        m_Renderer->RenderStep1(&camera(), 0, 0.01F, std::numeric_limits<float>::infinity(), 0);
+        far.RenderStep1(&camera(), 0, 100000.0F, std::numeric_limits<float>::infinity(), 0);
+        m_Renderer->RenderStep2();
+        far.RenderStep2();
+        m_Renderer->RenderStep3(&camera(), 0, false);
+        far.RenderStep3(&camera(), 0, false);
+        RenderLevel();
+        int count = 0;
+        for (int y = kSize / 2 - kSize / 6; y <= kSize / 2 + kSize / 6; ++y)
+            for (int x = kSize / 4; x < kSize * 3 / 4; ++x)
+                count += PixelNear(headless.ReadPixel(x, y), test_colors::kBlack, 2) ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(gaps(), 0) << "the unlinked edges leave a crack";
+    m_Renderer->SetNeighbors(nullptr, nullptr, &far, nullptr);
+    far.SetNeighbors(m_Renderer.get(), nullptr, nullptr, nullptr);
+    EXPECT_EQ(gaps(), 0);
 }
 } // namespace
