@@ -1,6 +1,7 @@
 // The game's data as the build wrote it into build/game: the tag manager holds every tag and
-// layer the game's scripts name, and the map "Yard" holds each of its scene conventions, as the
-// runner's lines report them in runs of the player on both back ends.
+// layer the game's scripts name, the account the web service's signing text, and the map "Yard"
+// holds each of its scene conventions, as the runner's lines report them in runs of the player on
+// both back ends.
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -97,6 +99,29 @@ TEST(GameDataTests, TheTagManagerHoldsEveryTagAndLayerTheScriptsName)
         EXPECT_EQ(LayerToString(number), name) << number;
     UnloadStoredObjectsForTests();
     RegisterDefaultTagsAndLayerMasks();
+}
+
+// The value of "key = value" in a fixture's configuration, or empty.
+std::string ConfigurationValue(const std::string& text, const std::string& key)
+{
+    const std::regex entry("(^|\n)" + key + " = ([^\n]*)");
+    std::smatch match;
+    return std::regex_search(text, match, entry) ? match[2].str() : std::string();
+}
+
+// The account in the first level (in mainData) stores the web service's signing text as a stored
+// string (its length, then its bytes), so the game signs requests the loopback service accepts.
+TEST(GameDataTests, TheAccountCarriesTheWebServicesSigningText)
+{
+    const std::string secret =
+        ConfigurationValue(ReadText(VEKTU_SOURCE_WEB_SERVICE_CONF), "secret");
+    ASSERT_FALSE(secret.empty());
+    const std::string level = ReadText(GameFolder() + "/Data/mainData");
+    ASSERT_FALSE(level.empty());
+    const uint32_t length = static_cast<uint32_t>(secret.size());
+    std::string stored(reinterpret_cast<const char*>(&length), sizeof length);
+    stored += secret;
+    EXPECT_NE(level.find(stored), std::string::npos);
 }
 
 // Each convention of the map in its count: the level's root and bounds, a navigation path
