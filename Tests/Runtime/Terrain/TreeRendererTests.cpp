@@ -544,6 +544,22 @@ TEST_F(TreeRendererTest, InjectedTreesJoinTheirLeafOrRebuildAFullOne)
     EXPECT_TRUE(Render(50, 200, 10).empty());
 }
 
+TEST_F(TreeRendererTest, RemovedTreesStayDrawnUntilTheRendererRebuildsWithoutThem)
+{
+    PlantAhead({20, 30, 40});
+    const size_t before = MeshDraws(Render(50, 200, 10)).size();
+    ASSERT_GT(before, 0U);
+    // The database drops the tree 30 m ahead; the renderer still holds its own copy of it.
+    const Vector2f place(kEye.x / kTerrainSize.x, (kEye.z + 30.0F) / kTerrainSize.z);
+    ASSERT_EQ(trees().RemoveTrees(place, 0.01F, -1), 1);
+    EXPECT_EQ(MeshDraws(Render(50, 200, 10)).size(), before);
+
+    m_Renderer->RemoveTrees(Vector3f(place.x, place.y, 0.0F), 0.01F, -1);
+    ASSERT_NE(m_Renderer->GetTreeBinaryTree(), nullptr);
+    EXPECT_EQ(m_Renderer->GetTreeBinaryTree()->instances.size(), 2U);
+    EXPECT_EQ(MeshDraws(Render(50, 200, 10)).size(), before * 2 / 3);
+}
+
 TEST_F(TreeRendererTest, NearTreesShowWhereTheyStand)
 {
     std::vector<Vector2f> places;
@@ -704,6 +720,7 @@ TEST_F(ImposterRenderTextureTest, ATenthOfADegreeRedrawsAndTheBillboardParamsFol
     EXPECT_EQ(Update(imposters, 30.05F), 0) << "a twentieth of a degree";
     EXPECT_EQ(imposters.GetCameraOrientationMatrix().GetAxisZ(), drawn.GetAxisZ());
     EXPECT_GT(Update(imposters, 30.25F), 0) << "a fifth of a degree from the drawn angle";
+    EXPECT_EQ(Update(imposters, 30.25F), 0) << "the drawn angle again";
     imposters.InvalidateAngles();
     EXPECT_GT(Update(imposters, 30.25F), 0) << "invalidated";
 
