@@ -17,7 +17,7 @@ set(VEKTU_TEST_OPTIMIZATION -Og -Wno-maybe-uninitialized)
 # A test program's sources compile in batches of this many, each batch one translation unit: a
 # test file's own code is thin, and most of its compile time goes to the engine headers it shares
 # with the files beside it. Names local to a file must therefore be unique within its folder.
-set(VEKTU_TEST_UNITY_BATCH_SIZE 8)
+set(VEKTU_TEST_SOURCES_PER_UNIT 8)
 # These programs still build file by file: their files give one file-local name to different
 # things or hold copies of one helper, define the same macro, warn of file-local types in a
 # shared unit (the X server's headers among them), or have cases that depend on what the files
@@ -129,7 +129,7 @@ function(vektu_add_test_folders)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     if(NOT folder IN_LIST VEKTU_TEST_FOLDERS_BUILT_FILE_BY_FILE)
       set_target_properties(${target} PROPERTIES UNITY_BUILD ON
-        UNITY_BUILD_BATCH_SIZE ${VEKTU_TEST_UNITY_BATCH_SIZE})
+        UNITY_BUILD_BATCH_SIZE ${VEKTU_TEST_SOURCES_PER_UNIT})
     endif()
     target_compile_options(${target} PRIVATE ${VEKTU_TEST_PROGRAM_COMPILE_OPTIONS}
                            ${VEKTU_TEST_OPTIMIZATION})
