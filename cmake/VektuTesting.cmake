@@ -18,6 +18,27 @@ set(VEKTU_TEST_OPTIMIZATION -Og -Wno-maybe-uninitialized)
 # test file's own code is thin, and most of its compile time goes to the engine headers it shares
 # with the files beside it. Names local to a file must therefore be unique within its folder.
 set(VEKTU_TEST_SOURCES_PER_UNIT 8)
+
+# Replaces the sources in out_var by generated files that include them, VEKTU_TEST_SOURCES_PER_UNIT
+# each, in the order given. A generated file is rewritten only when its list changes.
+function(vektu_group_test_sources out_var target)
+  set(sources ${ARGN})
+  list(LENGTH sources total)
+  set(groups)
+  set(first 0)
+  while(first LESS total)
+    list(SUBLIST sources ${first} ${VEKTU_TEST_SOURCES_PER_UNIT} group_sources)
+    list(TRANSFORM group_sources REPLACE "(.+)" "#include \"\\1\"\n")
+    list(JOIN group_sources "" content)
+    list(LENGTH groups index)
+    set(group ${CMAKE_BINARY_DIR}/test-groups/${target}/group_${index}.cpp)
+    file(GENERATE OUTPUT ${group} CONTENT "${content}")
+    list(APPEND groups ${group})
+    math(EXPR first "${first} + ${VEKTU_TEST_SOURCES_PER_UNIT}")
+  endwhile()
+  set(${out_var} ${groups} PARENT_SCOPE)
+endfunction()
+
 # These programs still build file by file: their files give one file-local name to different
 # things or hold copies of one helper, define the same macro, warn of file-local types in a
 # shared unit (the X server's headers among them), or have cases that depend on what the files
@@ -125,12 +146,11 @@ function(vektu_add_test_folders)
     if(is_managed)
       list(APPEND sources ${CMAKE_SOURCE_DIR}/Tests/Support/Managed/ManagedTestMain.cpp)
     endif()
+    if(NOT folder IN_LIST VEKTU_TEST_FOLDERS_BUILT_FILE_BY_FILE)
+      vektu_group_test_sources(sources ${target} ${sources})
+    endif()
     add_executable(${target} ${sources})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    if(NOT folder IN_LIST VEKTU_TEST_FOLDERS_BUILT_FILE_BY_FILE)
-      set_target_properties(${target} PROPERTIES UNITY_BUILD ON
-        UNITY_BUILD_BATCH_SIZE ${VEKTU_TEST_SOURCES_PER_UNIT})
-    endif()
     target_compile_options(${target} PRIVATE ${VEKTU_TEST_PROGRAM_COMPILE_OPTIONS}
                            ${VEKTU_TEST_OPTIMIZATION})
     if(is_core OR is_audio_kit)
