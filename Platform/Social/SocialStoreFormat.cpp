@@ -10,12 +10,8 @@
 
 namespace social
 {
-namespace
-{
-using Fields = std::vector<std::string>;
-
-// A field holds no control characters (tabs and line ends are the separators) and is not empty.
-bool IsCleanText(const std::string& text)
+// Tabs and line ends are the separators.
+bool IsStoreFieldText(const std::string& text)
 {
     if (text.empty())
         return false;
@@ -26,6 +22,10 @@ bool IsCleanText(const std::string& text)
     }
     return true;
 }
+
+namespace
+{
+using Fields = std::vector<std::string>;
 
 Fields SplitFields(const std::string& line)
 {
@@ -96,7 +96,7 @@ void ReadLines(const std::string& text, const std::string& fileName, size_t fiel
         Fields fields = SplitFields(line);
         bool clean = fields.size() == fieldCount;
         for (size_t i = 0; clean && i < fields.size(); ++i)
-            clean = IsCleanText(fields[i]);
+            clean = IsStoreFieldText(fields[i]);
         if (!clean || !take(fields))
             warnings.push_back(fileName + ":" + std::to_string(lineNumber) +
                                ": a damaged line was dropped");
@@ -229,6 +229,26 @@ std::string FormatStoredAchievements(const std::vector<AchievementRecord>& achie
     for (const AchievementRecord& achievement : achievements)
         text += JoinFields({achievement.identifier, FormatPercent(achievement.percentComplete),
                             std::to_string(achievement.lastReportedDate)});
+    return text;
+}
+
+std::string FormatLeaderboardTitles(const std::vector<LeaderboardTitle>& titles)
+{
+    std::string text;
+    for (const LeaderboardTitle& title : titles)
+        text += JoinFields({title.category, title.title});
+    return text;
+}
+
+std::string
+FormatAchievementDescriptions(const std::vector<AchievementDescriptionRecord>& descriptions)
+{
+    std::string text;
+    for (const AchievementDescriptionRecord& description : descriptions)
+        text +=
+            JoinFields({description.identifier, description.title, description.achievedDescription,
+                        description.unachievedDescription,
+                        std::to_string(description.maximumPoints), description.hidden ? "1" : "0"});
     return text;
 }
 } // namespace social

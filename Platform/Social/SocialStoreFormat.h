@@ -46,6 +46,12 @@ std::vector<AchievementDescriptionRecord>
 ParseAchievementDescriptions(const std::string& text, const std::string& fileName,
                              std::vector<std::string>& warnings);
 
+// Whether the text can be a field of these files: not empty, no control characters.
+bool IsStoreFieldText(const std::string& text);
+
 std::string FormatStoredScores(const std::vector<StoredScore>& scores);
 std::string FormatStoredAchievements(const std::vector<AchievementRecord>& achievements);
+std::string FormatLeaderboardTitles(const std::vector<LeaderboardTitle>& titles);
+std::string
+FormatAchievementDescriptions(const std::vector<AchievementDescriptionRecord>& descriptions);
 } // namespace social

@@ -109,6 +109,15 @@ struct BundleDescription
     int line = 0;
 };
 
+// A leaderboard or achievement of the game's social platform, by the ID scripts name it with,
+// with its texts and numbers as fields; the builder writes them into "Raw/Social".
+struct SocialEntryDescription
+{
+    std::string identifier;
+    std::vector<FieldAssignment> fields;
+    int line = 0;
+};
+
 struct DataDescription
 {
     std::vector<AssemblyDescription> assemblies;
@@ -119,4 +128,6 @@ struct DataDescription
     std::vector<ManagerDescription> managers;
     std::vector<LevelDescription> levels;
     std::vector<BundleDescription> bundles;
+    std::vector<SocialEntryDescription> leaderboards;
+    std::vector<SocialEntryDescription> achievements;
 };

@@ -194,6 +194,10 @@ private:
             description->prefabs.push_back(ReadGameObject(line));
         else if (IsKeyword(line, "resource"))
             description->resources.push_back(ReadResource(line));
+        else if (IsKeyword(line, "leaderboard"))
+            description->leaderboards.push_back(ReadSocialEntry(line, "a leaderboard"));
+        else if (IsKeyword(line, "achievement"))
+            description->achievements.push_back(ReadSocialEntry(line, "an achievement"));
         else if (IsKeyword(line, "level"))
         {
             LevelDescription level;
@@ -212,7 +216,8 @@ private:
         }
         else
             Error(line.number, "expected \"assembly\", \"asset\", \"prefab\", \"resource\", "
-                               "\"manager\", \"level\", \"assetbundle\" or \"levelbundle\"");
+                               "\"manager\", \"level\", \"assetbundle\", \"levelbundle\", "
+                               "\"leaderboard\" or \"achievement\"");
     }
 
     // resource "<path>" = @"<asset>"
@@ -237,6 +242,15 @@ private:
         *name = tokens[1].text;
         *referred = tokens[4].text;
         return true;
+    }
+
+    SocialEntryDescription ReadSocialEntry(const Line& line, const char* what)
+    {
+        SocialEntryDescription entry;
+        entry.line = line.number;
+        if (ReadName(line, what, &entry.identifier))
+            ReadAssignments(line, what, &entry.fields);
+        return entry;
     }
 
     ManagerDescription ReadManager(const Line& line)

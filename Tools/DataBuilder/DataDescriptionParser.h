@@ -57,6 +57,14 @@
 //         main "Readme"
 //     levelbundle Arena
 //         gameobject "Spawn"
+//     leaderboard "demo.scores"
+//         title = "Demo Scores"
+//     achievement "demo.first"
+//         title = "First Steps"
+//         achievedDescription = "You took your first steps."
+//         unachievedDescription = "Take your first steps."
+//         points = 10
+//         hidden = false
 //
 // Under a game object: its own fields ("name = value"; a name with blanks is quoted), its
 // components (a class name, for a script component followed by the script class) with their fields
@@ -73,7 +81,8 @@
 // object and components (a component entry of a class, and script, that the prefab's game object
 // has sets that component's fields; others are added) and add children. A resource lists an asset
 // or a prefab in the resource table under a path (names joined by "/", the last without an
-// extension), which scripts load it by, in any case.
+// extension), which scripts load it by, in any case. A leaderboard and an achievement of the
+// game's social platform name the ID scripts use for them, with their texts and numbers below.
 //
 // Fields are named by their stored names; a dotted name sets a field of a record or of a script's
 // nested serializable class ("route.stops"). A script component's fields are its script's stored

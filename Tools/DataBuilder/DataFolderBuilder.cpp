@@ -29,6 +29,7 @@
 #include "Tools/DataBuilder/DefaultSkin.h"
 #include "Tools/DataBuilder/MeshGeometryDescription.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
+#include "Tools/DataBuilder/SocialDataFiles.h"
 #include "Tools/DataBuilder/StoredFieldEditor.h"
 #include "Tools/DataBuilder/TerrainDataDescription.h"
 #include "Tools/DataBuilder/TerrainDetailDescription.h"
@@ -240,13 +241,15 @@ bool DataFolderBuilder::Build(const std::string& folder, std::vector<std::string
         MakeLevels();
         MakeBundles();
     }
+    const SocialDataFiles social(m_Description, m_SourceName, errors);
     if (errors->size() != errorsBefore)
         return false;
     for (const std::vector<StoredFile>* files : {&m_LevelFiles, &m_SharedAssetsFiles})
         for (const StoredFile& file : *files)
             if (!WriteFile(file, folder))
                 return false;
-    return WriteFile(m_BuiltinResourcesFile, folder) && WriteBundles(folder);
+    return WriteFile(m_BuiltinResourcesFile, folder) && WriteBundles(folder) &&
+           social.Write(folder, errors);
 }
 
 void DataFolderBuilder::MakeSharedAssetsFiles()

@@ -60,7 +60,8 @@ class Material;
 // (SetMaterialProperty). The built-in resources also hold the engine's own shaders, from text files
 // of the builder's resource folder, and its default materials. The shader-name map of "mainData"
 // lists every shader under the name its text declares. Each bundle is written into "Raw" as
-// "<name>.bundle" (compressed) and "<name>.raw.bundle" (uncompressed, read in place). The build
+// "<name>.bundle" (compressed) and "<name>.raw.bundle" (uncompressed, read in place); the
+// leaderboards and achievements go into "Raw/Social" (SocialDataFiles). The build
 // settings list the levels, the script manager the assemblies ("VektuEngine.dll" first) and their
 // scripts. References between objects are stored in their file form, across files through each
 // file's externals. The assemblies must be in the folder's "Managed". Nothing is written unless the

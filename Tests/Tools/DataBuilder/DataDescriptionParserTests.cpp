@@ -236,7 +236,7 @@ TEST(DataDescriptionParser, EveryMistakeIsReportedWithItsLine)
         {"unknown entry",
          "scene First\n",
          {"demo:1: expected \"assembly\", \"asset\", \"prefab\", \"resource\", \"manager\", "
-          "\"level\", \"assetbundle\" or \"levelbundle\""}},
+          "\"level\", \"assetbundle\", \"levelbundle\", \"leaderboard\" or \"achievement\""}},
         {"indented first line",
          "  level First\n",
          {"demo:1: the indentation matches no line above"}},
@@ -255,7 +255,7 @@ TEST(DataDescriptionParser, EveryMistakeIsReportedWithItsLine)
         {"game object outside a level",
          "gameobject\n",
          {"demo:1: expected \"assembly\", \"asset\", \"prefab\", \"resource\", \"manager\", "
-          "\"level\", \"assetbundle\" or \"levelbundle\""}},
+          "\"level\", \"assetbundle\", \"levelbundle\", \"leaderboard\" or \"achievement\""}},
         {"manager entry not a field",
          "manager M\n    gameobject A\n",
          {"demo:2: a manager holds fields only (name = value)"}},
@@ -299,13 +299,17 @@ TEST(DataDescriptionParser, EveryMistakeIsReportedWithItsLine)
          "level First\n    gameobject A = Crate\n",
          {"demo:2: gameobject needs one name, or a name = @\"prefab\""}},
         {"prefab without a name", "prefab\n", {"demo:1: prefab needs one name"}},
+        {"leaderboard without a name", "leaderboard\n", {"demo:1: a leaderboard needs one name"}},
+        {"achievement entry not a field",
+         "achievement first.steps\n    gameobject A\n",
+         {"demo:2: an achievement holds fields only (name = value)"}},
         {"main asset without a name",
          "assetbundle Depot\n    main\n",
          {"demo:2: the main asset needs one name"}},
         {"every mistake",
          "scene\nlevel\nmanager M\n    x\n",
          {"demo:1: expected \"assembly\", \"asset\", \"prefab\", \"resource\", \"manager\", "
-          "\"level\", \"assetbundle\" or \"levelbundle\"",
+          "\"level\", \"assetbundle\", \"levelbundle\", \"leaderboard\" or \"achievement\"",
           "demo:2: level needs one name", "demo:4: a manager holds fields only (name = value)"}},
     };
     for (const Case& test : cases)

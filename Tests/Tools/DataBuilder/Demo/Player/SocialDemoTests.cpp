@@ -14,6 +14,9 @@ namespace
 const char kSocialLevel[] = R"(assembly VektuDemo.dll
     script VektuDemo.SocialDemo
 
+leaderboard "demo.scores"
+    title = "Demo Scores"
+
 level Social
     gameobject "Social Demo"
         MonoBehaviour VektuDemo.SocialDemo
@@ -29,9 +32,9 @@ TEST(SocialDemoTest, TheSecondRunFindsTheScoreTheFirstReported)
     if (HasFatalFailure())
         return;
     const char* const expected[] = {
-        "Social: \"Demo Player\" authenticated; \"demo.scores\" had 0 scores; 1234 reported, rank "
+        "Social: \"Demo Player\" authenticated; \"Demo Scores\" had 0 scores; 1234 reported, rank "
         "1 of 1\n",
-        "Social: \"Demo Player\" authenticated; \"demo.scores\" had 1 scores; 1234 reported, rank "
+        "Social: \"Demo Player\" authenticated; \"Demo Scores\" had 1 scores; 1234 reported, rank "
         "1 of 1\n",
     };
     for (const char* line : expected)
