@@ -12,27 +12,27 @@ public partial class Bs
 
     public bool ArrowUp
     {
-        get { return Input.GetKey(KeyCode.W) || Input.GetKey(KeyCode.Up); }
+        get { return GameInput.GetKey(KeyCode.W) || GameInput.GetKey(KeyCode.Up); }
     }
 
     public bool ArrowDown
     {
-        get { return Input.GetKey(KeyCode.S) || Input.GetKey(KeyCode.Down); }
+        get { return GameInput.GetKey(KeyCode.S) || GameInput.GetKey(KeyCode.Down); }
     }
 
     public bool ArrowRight
     {
-        get { return Input.GetKey(KeyCode.D) || Input.GetKey(KeyCode.Right); }
+        get { return GameInput.GetKey(KeyCode.D) || GameInput.GetKey(KeyCode.Right); }
     }
 
     public bool ArrowLeft
     {
-        get { return Input.GetKey(KeyCode.A) || Input.GetKey(KeyCode.Left); }
+        get { return GameInput.GetKey(KeyCode.A) || GameInput.GetKey(KeyCode.Left); }
     }
 
     public static bool KeyDebug(KeyCode key)
     {
-        return isEditor && Input.GetKeyDown(key);
+        return isEditor && GameInput.GetKeyDown(key);
     }
 
     public bool GetTouch(GUITexture button, params TouchPhase[] phases)
@@ -45,7 +45,7 @@ public partial class Bs
         if (!Android || !button.enabled || ButtonsLocked())
             return false;
         float radius = button.transform.localScale.x * factor;
-        return Array.Exists(Input.touches, touch => GetTouch(touch, button, radius, phases));
+        return Array.Exists(GameInput.touches, touch => GetTouch(touch, button, radius, phases));
     }
 
     public static bool GetTouch(Touch touch, GUITexture button, float radius, params TouchPhase[] phases)

@@ -127,8 +127,8 @@ public partial class Bs
 
     public bool lockCursor
     {
-        get { return Screen.lockCursor && !Android; }
-        set { Screen.lockCursor = value; }
+        get { return GameInput.cursorLocked && !Android; }
+        set { GameInput.cursorLocked = value; }
     }
 
     public bool enableAnims

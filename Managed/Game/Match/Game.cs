@@ -163,6 +163,11 @@ public partial class Game : Bs
         packRange = 100;
         aim = 5;
         lastClickTime = float.MinValue;
+        // No tap came before the match, so the first one in its first 0.3 s is no double tap.
+        lastTapUp = float.MinValue;
+        lastTapDown = float.MinValue;
+        lastTapTime = float.MinValue;
+        doubleTapTime = float.MinValue;
         zombieHealthFactor = 1;
         zombieHealthFactorBase = 0.7f;
         zombieDamageFactor = 1;

@@ -18,8 +18,8 @@ public partial class Game
     public void UpdateChat()
     {
         if (chatInput != null && chatInput.enabled)
-            TypeChat(Input.inputString);
-        else if (Input.GetKeyUp(KeyCode.T) || Input.GetKeyUp(KeyCode.Y))
+            TypeChat(GameInput.inputString);
+        else if (GameInput.GetKeyUp(KeyCode.T) || GameInput.GetKeyUp(KeyCode.Y))
             OpenChat();
         if (keyboard == null || string.IsNullOrEmpty(keyboard.text) || !keyboard.done)
             return;

@@ -190,14 +190,4 @@ public partial class Game
     {
         return on ? 1 : 0;
     }
-
-    void Update()
-    {
-        timer.Update();
-    }
-
-    // The touch frame of the per-frame logic, which comes with its own issue.
-    void FixedUpdate2()
-    {
-    }
 }

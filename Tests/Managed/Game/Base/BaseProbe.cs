@@ -14,6 +14,9 @@ namespace VektuTests.GameBase
         public static extern void RegisterRuntimeScript(Type type);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void UseScreen(int width, int height);
+        // Time.time reads now and Time.deltaTime delta from here on.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetClock(double now, float delta);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool SurvivesLevelLoads(VektuEngine.Object target);
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -13,6 +13,7 @@
 #include "Runtime/GUI/GUIManager.h"
 #include "Runtime/GUI/InputEvent.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
@@ -54,6 +55,14 @@ void UseScreen(int32_t width, int32_t height)
     if (GetScreenManagerPtr() == nullptr)
         ExchangeScreenManager(VEKTU_NEW(ScreenManagerIPhone, kMemDefault)());
     GetScreenManager().SetupScreenManagerEditor(width, height);
+}
+
+// Time.time reads now and Time.deltaTime delta from here on.
+void SetClock(double now, float delta)
+{
+    TimeManager& time = GetTimeManager();
+    time.SetTime(now - delta);
+    time.SetTime(now);
 }
 
 // The GUI manager, for the tool components' layout buttons.
@@ -200,6 +209,7 @@ VEKTU_PROBE_REGISTRAR(StopParleyServer)
 VEKTU_PROBE_REGISTRAR(UseTagsAndLayers)
 VEKTU_PROBE_REGISTRAR(UseGUI)
 VEKTU_PROBE_REGISTRAR(SendMouse)
+VEKTU_PROBE_REGISTRAR(SetClock)
 const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GameBase_BaseProbe_BeginConsole,
     Register_VektuTests_GameBase_BaseProbe_EndConsole,
@@ -221,6 +231,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GameBase_BaseProbe_UseTagsAndLayers,
     Register_VektuTests_GameBase_BaseProbe_UseGUI,
     Register_VektuTests_GameBase_BaseProbe_SendMouse,
+    Register_VektuTests_GameBase_BaseProbe_SetClock,
 };
 const BindingUnit kUnit = {"BaseProbes", kRegistrars, std::size(kRegistrars)};
 const ManagedTestBindingUnit gProbes(kUnit);

@@ -13,6 +13,8 @@ namespace GameBaseTests
         readonly List<GameObject> made = new List<GameObject>();
         Func<MonoBehaviour, string, object[], int, string> guard;
         public readonly List<string> calls = new List<string>();
+        // The arguments of each of calls.
+        public readonly List<object[]> callArgs = new List<object[]>();
         public readonly Loader loader;
         public readonly Game game;
         public readonly GameObject recordPrefab;
@@ -56,7 +58,10 @@ namespace GameBaseTests
             NetworkingPeer.remoteCallFilter = (target, method, args, sender) => {
                 string reason = guard(target, method, args, sender);
                 if (reason == null && target is Game)
+                {
                     calls.Add(method);
+                    callArgs.Add(args);
+                }
                 return reason;
             };
         }
