@@ -200,7 +200,7 @@ public class ObsCamera : Bs
             RenderSettings.ambientLight = Color.black;
     }
 
-    void Update()
+    internal void Update()
     {
         Camera main = Camera.main;
         UpdateScope(main);
