@@ -107,7 +107,7 @@
     CLASS(155, MasterServerInterface, GlobalGameManager, false, Built)                             \
     CLASS(156, TerrainData, NamedObject, false, Built)                                             \
     CLASS(157, LightmapSettings, LevelGameManager, false, Built)                                   \
-    CLASS(158, WebCamTexture, Texture, false, Pending)                                             \
+    CLASS(158, WebCamTexture, Texture, false, Built)                                               \
     CLASS(160, InteractiveCloth, Cloth, false, BuiltInVektu)                                       \
     CLASS(161, ClothRenderer, Renderer, false, Built)                                              \
     CLASS(163, SkinnedCloth, Cloth, false, BuiltInVektu)                                           \

@@ -5,6 +5,7 @@
 #include "Tests/Runtime/BaseClasses/TestComponents.h"
 #include "Tests/Support/Core/LogCapture.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
+#include "Tests/Support/Runtime/TestClassIDs.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 
 namespace
 {
+const bool kComponentWithoutCodeEntered = EnterComponentWithoutCodeForTests();
+
 class ObjectTest : public ::testing::Test
 {
 protected:
@@ -85,11 +88,11 @@ TEST_F(ObjectTest, ProduceRefusesAbstractUnknownAndNotYetBuiltClasses)
     EXPECT_EQ(Object::Produce(-3, 0, kMemBaseObject, kCreateOnMainThread), nullptr);
     EXPECT_TRUE(log.Messages().empty());
 
-    // The camera texture waits for the capture device, the last of the classes to be built.
-    EXPECT_EQ(Object::Produce(ClassID(WebCamTexture), 0, kMemBaseObject, kCreateOnMainThread),
+    EXPECT_EQ(Object::Produce(ClassID_ComponentWithoutCodeForTests, 0, kMemBaseObject,
+                              kCreateOnMainThread),
               nullptr);
-    EXPECT_TRUE(log.Contains("Can't produce an object of class WebCamTexture (class ID 158): its "
-                             "code is not part of this player yet."));
+    EXPECT_TRUE(log.Contains("Can't produce an object of class ComponentWithoutCodeForTests "
+                             "(class ID 219): its code is not part of this player yet."));
 }
 
 TEST_F(ObjectTest, CheckInstanceIDsLoadedClearsTheIDsInMemory)

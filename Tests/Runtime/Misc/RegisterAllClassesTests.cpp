@@ -279,35 +279,21 @@ TEST_F(RegisterAllClassesTest, ProduceMakesTheBuiltClasses)
         bool produced;
     };
     const Built cases[] = {
-        {ClassID(EditorExtension), true},
-        {ClassID(GameObject), true},
-        {ClassID(Component), true},
-        {ClassID(Transform), true},
-        {ClassID(TimeManager), true},
-        {ClassID(DelayedCallManager), true},
-        {ClassID(TagManager), true},
-        {ClassID(NotificationManager), true},
-        {ClassID(QualitySettings), true},
-        {ClassID(TextAsset), true},
-        {ClassID(ScriptMapper), true},
-        {ClassID(PlayerSettings), true},
-        {ClassID(BuildSettings), true},
-        {ClassID(Shader), true},
-        {ClassID(CGProgram), true},
-        {ClassID(MeshFilter), true},
-        {ClassID(MeshRenderer), true},
-        {ClassID(AnimationClip), true},
-        {ClassID(ParticleAnimator), true},
-        {ClassID(EllipsoidParticleEmitter), true},
-        {ClassID(MeshParticleEmitter), true},
-        {ClassID(NetworkManager), true},
-        {ClassID(NetworkView), true},
-        {ClassID(ParticleEmitter), false},
-        {ClassID(TerrainData), true},
-        {ClassID(Behaviour), false},
-        {ClassID(NamedObject), false},
-        {ClassID(GameManager), false},
-        {ClassID(Object), false},
+        {ClassID(EditorExtension), true},     {ClassID(GameObject), true},
+        {ClassID(Component), true},           {ClassID(Transform), true},
+        {ClassID(TimeManager), true},         {ClassID(DelayedCallManager), true},
+        {ClassID(TagManager), true},          {ClassID(NotificationManager), true},
+        {ClassID(QualitySettings), true},     {ClassID(TextAsset), true},
+        {ClassID(ScriptMapper), true},        {ClassID(PlayerSettings), true},
+        {ClassID(BuildSettings), true},       {ClassID(Shader), true},
+        {ClassID(CGProgram), true},           {ClassID(MeshFilter), true},
+        {ClassID(MeshRenderer), true},        {ClassID(AnimationClip), true},
+        {ClassID(ParticleAnimator), true},    {ClassID(EllipsoidParticleEmitter), true},
+        {ClassID(MeshParticleEmitter), true}, {ClassID(NetworkManager), true},
+        {ClassID(NetworkView), true},         {ClassID(ParticleEmitter), false},
+        {ClassID(TerrainData), true},         {ClassID(WebCamTexture), true},
+        {ClassID(Behaviour), false},          {ClassID(NamedObject), false},
+        {ClassID(GameManager), false},        {ClassID(Object), false},
     };
     for (const Built& entry : cases)
     {
@@ -324,12 +310,23 @@ TEST_F(RegisterAllClassesTest, ProduceMakesTheBuiltClasses)
     }
 }
 
-TEST_F(RegisterAllClassesTest, ClassesWhoseCodeHasNotLandedReportWhenProduced)
+TEST_F(RegisterAllClassesTest, EveryConcreteClassOfTheTableHasItsCode)
 {
-    LogCapture log;
-    EXPECT_EQ(Object::Produce(ClassID(WebCamTexture), 0, kMemBaseObject, kCreateOnMainThread),
-              nullptr);
-    EXPECT_TRUE(log.Contains("Can't produce an object of class WebCamTexture (class ID 158)"));
-    EXPECT_EQ(Object::ClassIDToRTTI(ClassID(WebCamTexture))->factory, nullptr);
+    const struct
+    {
+        int classID;
+        bool isAbstract;
+    } rows[] = {
+#define VEKTU_TEST_ROW(classID, name, baseName, isAbstract, status) {classID, isAbstract},
+        VEKTU_CLASS_TABLE(VEKTU_TEST_ROW)
+#undef VEKTU_TEST_ROW
+    };
+    for (const auto& row : rows)
+    {
+        const Object::RTTI* rtti = Object::ClassIDToRTTI(row.classID);
+        ASSERT_NE(rtti, nullptr) << row.classID;
+        EXPECT_TRUE(row.isAbstract || rtti->factory != nullptr)
+            << rtti->className << " has no code";
+    }
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Misc/ObjectModelInitialization.h"
+#include "Tests/Support/Runtime/TestClassIDs.h"
 
 #include <utility>
 #include <vector>
@@ -62,4 +63,21 @@ void UnloadStoredObjectsForTests()
         if (!unloaded)
             return;
     }
+}
+
+namespace
+{
+void RegisterComponentWithoutCode()
+{
+    Object::RegisterClass(ClassID_ComponentWithoutCodeForTests, ClassID(Component),
+                          "ComponentWithoutCodeForTests", int(sizeof(Vektu::Component)), nullptr,
+                          false);
+}
+} // namespace
+
+bool EnterComponentWithoutCodeForTests()
+{
+    RegisterInitializeClassCallback(ClassID_ComponentWithoutCodeForTests,
+                                    &RegisterComponentWithoutCode, nullptr, nullptr);
+    return true;
 }

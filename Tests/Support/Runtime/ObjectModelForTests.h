@@ -15,3 +15,7 @@ int GetFirstRunTimeInstanceIDForTests();
 // Unloads every object read from a stored file (those of positive instance ID), as a test that
 // loaded files does before its persistent manager goes.
 void UnloadStoredObjectsForTests();
+
+// Enters ComponentWithoutCodeForTests for the object model's start-up: a component class known
+// without a factory, as a class is whose code has not landed. For a static initialiser; true.
+bool EnterComponentWithoutCodeForTests();

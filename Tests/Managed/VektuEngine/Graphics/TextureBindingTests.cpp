@@ -15,7 +15,7 @@ struct ClassNames
     std::vector<const char*> members;
 };
 
-TEST(TextureBindings, TheTextureAndRenderTextureNamesAreRegisteredOnce)
+TEST(TextureBindings, TheTextureRenderTextureAndCameraTextureNamesAreRegisteredOnce)
 {
     const ClassNames classes[] = {
         {"Texture",
@@ -37,6 +37,12 @@ TEST(TextureBindings, TheTextureAndRenderTextureNamesAreRegisteredOnce)
           "Internal_SetSRGBReadWrite", "set_isPowerOfTwo", "get_sRGB", "INTERNAL_CALL_Create",
           "INTERNAL_CALL_DiscardContents", "GetColorBuffer", "GetDepthBuffer", "set_active",
           "set_enabled", "Internal_GetTexelOffset", "SetGlobalShaderProperty"}},
+        {"WebCamTexture",
+         18,
+         {"Internal_CreateWebCamTexture", "INTERNAL_CALL_Play", "INTERNAL_CALL_Pause",
+          "INTERNAL_CALL_Stop", "get_isPlaying", "set_deviceName", "get_requestedFPS",
+          "set_requestedHeight", "get_devices", "get_didUpdateThisFrame", "GetPixel", "GetPixels",
+          "GetPixels32"}},
     };
     for (const ClassNames& names : classes)
     {

@@ -17,18 +17,7 @@ using Vektu::GameObject;
 
 namespace
 {
-// A component class registered without a factory, as a class whose code has not landed is.
-void RegisterComponentWithoutCode()
-{
-    Object::RegisterClass(ClassID_ComponentWithoutCodeForTests, ClassID(Component),
-                          "ComponentWithoutCodeForTests", int(sizeof(Vektu::Component)), nullptr,
-                          false);
-}
-// Entered before main, so that the object model's start-up registers it with the player's.
-const bool kComponentWithoutCodeRegistered =
-    (RegisterInitializeClassCallback(ClassID_ComponentWithoutCodeForTests,
-                                     &RegisterComponentWithoutCode, nullptr, nullptr),
-     true);
+const bool kComponentWithoutCodeEntered = EnterComponentWithoutCodeForTests();
 
 typedef std::vector<std::string> Events;
 typedef std::vector<int> ClassIDs;
