@@ -5,6 +5,7 @@
 #include "Classes/VektuViewController.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Platform/Social/LocalPushService.h"
+#include "Platform/Social/SocialService.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/Folders.h"
 #include "Platform/System/NotificationCenter.h"
@@ -186,23 +187,41 @@ void AppController::DidAccelerate(const shell::Acceleration& acceleration)
 
 void AppController::TouchesBegan(const shell::TouchSet& touches, const shell::TouchSet& allTouches)
 {
-    VektuSendTouchesBegin(touches, allTouches);
+    const shell::TouchSet began = m_ViewCover.TakeBegan(touches);
+    if (!began.empty())
+        VektuSendTouchesBegin(began, m_ViewCover.Uncovered(allTouches));
 }
 
 void AppController::TouchesMoved(const shell::TouchSet& touches, const shell::TouchSet& allTouches)
 {
-    VektuSendTouchesMoved(touches, allTouches);
+    const shell::TouchSet moved = m_ViewCover.Uncovered(touches);
+    if (!moved.empty())
+        VektuSendTouchesMoved(moved, m_ViewCover.Uncovered(allTouches));
 }
 
 void AppController::TouchesEnded(const shell::TouchSet& touches, const shell::TouchSet& allTouches)
 {
-    VektuSendTouchesEnded(touches, allTouches);
+    const shell::TouchSet ended = m_ViewCover.Uncovered(touches);
+    const shell::TouchSet all = m_ViewCover.Uncovered(allTouches);
+    m_ViewCover.Lifted(touches);
+    if (!ended.empty())
+        VektuSendTouchesEnded(ended, all);
 }
 
 void AppController::TouchesCancelled(const shell::TouchSet& touches,
                                      const shell::TouchSet& allTouches)
 {
-    VektuSendTouchesCancelled(touches, allTouches);
+    const shell::TouchSet cancelled = m_ViewCover.Uncovered(touches);
+    const shell::TouchSet all = m_ViewCover.Uncovered(allTouches);
+    m_ViewCover.Lifted(touches);
+    if (!cancelled.empty())
+        VektuSendTouchesCancelled(cancelled, all);
+}
+
+void AppController::DidPressEscape()
+{
+    if (social::SocialService* service = social::GetSocialService())
+        service->CloseShownView();
 }
 
 // --- window, views and GL --------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "Classes/AccelerometerWatchdog.h"
 #include "Classes/OrientationSupport.h"
+#include "Classes/ShownViewCover.h"
 #include "Platform/Shell/Accelerometer.h"
 #include "Platform/Shell/Application.h"
 #include "Platform/Shell/ApplicationDelegate.h"
@@ -20,7 +21,8 @@ class VektuViewController;
 // later loads the first level and starts the frame pump (a display link at the target frame
 // rate), then renders one engine frame per display-link call and turns the view when the engine
 // asks for another orientation. It pauses the engine while the application is inactive, keeps the
-// accelerometer registered, hands touches and samples to the engine, and cleans the engine up
+// accelerometer registered, hands touches (but those on a social view shown over the game) and
+// samples to the engine, and cleans the engine up
 // when the application terminates. Life-cycle events are reported on standard output as "-> "
 // lines. One instance per process (the engine's shell callbacks reach it); main thread only.
 // Posted to the default notification centre around a rotation of the interface, the controller
@@ -60,6 +62,8 @@ public:
     void WillEnterForeground() override;
     void DidReceiveMemoryWarning() override;
     void WillTerminate() override;
+    // Closes the social view shown over the game, as a tap on it does.
+    void DidPressEscape() override;
 
     void DidAccelerate(const shell::Acceleration& acceleration) override;
 
@@ -110,6 +114,7 @@ private:
     bool m_DidResignActive = false;
     bool m_GLESContextCreated = false;
     shell::TouchScriptPlayer m_TouchScript;
+    ShownViewCover m_ViewCover;
     int m_QuitAfterFrames = 0;
     int m_RepaintCount = 0;
     std::unique_ptr<social::LocalPushService> m_PushService;

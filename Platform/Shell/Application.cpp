@@ -184,6 +184,12 @@ void Application::ReceiveMemoryWarning()
         m_Delegate->DidReceiveMemoryWarning();
 }
 
+void Application::PressEscape()
+{
+    if (m_Delegate)
+        m_Delegate->DidPressEscape();
+}
+
 void Application::DeviceOrientationChanged()
 {
     const InterfaceOrientation target = InterfaceOrientationForDevice(m_Device.GetOrientation());

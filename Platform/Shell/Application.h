@@ -74,6 +74,7 @@ public:
     void SetActive(bool active);
     void SetInBackground(bool background);
     void ReceiveMemoryWarning();
+    void PressEscape();
     bool IsActive() const { return m_Active; }
     bool IsInBackground() const { return m_InBackground; }
 

@@ -18,5 +18,7 @@ public:
     virtual void WillEnterForeground() = 0;
     virtual void DidReceiveMemoryWarning() = 0;
     virtual void WillTerminate() = 0;
+    // The desktop's Escape key, which closes what a phone's user closes with a tap.
+    virtual void DidPressEscape() {}
 };
 } // namespace shell

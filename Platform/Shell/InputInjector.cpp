@@ -44,6 +44,11 @@ void InputInjector::PressReturn()
     Post([](Application& application) { application.GetKeyboard().Return(); });
 }
 
+void InputInjector::PressEscape()
+{
+    Post([](Application& application) { application.PressEscape(); });
+}
+
 void InputInjector::TurnDevice(DeviceOrientation orientation)
 {
     Post([orientation](Application& application)

@@ -34,6 +34,8 @@ public:
     void TypeText(const std::string& utf8);
     void PressBackspace();
     void PressReturn();
+    // Reaches the application's delegate, shown keyboard or not.
+    void PressEscape();
 
     void TurnDevice(DeviceOrientation orientation);
 

@@ -173,6 +173,10 @@ void SDLWindow::HandleKey(const SDL_Event& event, bool down)
         if (down)
             m_Application.GetKeyboard().Return();
         return;
+    case SDLK_ESCAPE:
+        if (down && event.key.repeat == 0)
+            m_Application.PressEscape();
+        return;
     default:
         return;
     }

@@ -336,15 +336,45 @@ void LocalSocialService::LoadAchievementImage(
     m_Worker.Post([done] { done(nullptr, ServiceError{kErrorNotFound, "no achievement image"}); });
 }
 
+namespace
+{
+const char* ViewName(ServiceView view)
+{
+    return view == ServiceView::kLeaderboards ? "leaderboard" : "achievements";
+}
+} // namespace
+
 void LocalSocialService::ShowView(ServiceView view, std::function<void()> finished)
 {
-    // Nothing is drawn on the desktop: the view counts as shown and closed at once.
+    std::lock_guard<std::mutex> lock(m_ViewMutex);
+    if (m_ShownView)
+    {
+        const std::string warning = std::string("Social: the ") + ViewName(view) +
+                                    " view was not shown: the " + ViewName(*m_ShownView) +
+                                    " view is still shown";
+        WarningString(warning.c_str());
+        m_Worker.Post(finished);
+        return;
+    }
+    m_ShownView = view;
+    m_ViewFinished = std::move(finished);
+    printf_console("Social: the %s view is shown until a tap or Escape\n", ViewName(view));
+}
+
+bool LocalSocialService::CloseShownView()
+{
+    std::lock_guard<std::mutex> lock(m_ViewMutex);
+    if (!m_ShownView)
+        return false;
+    const ServiceView view = *m_ShownView;
+    m_ShownView.reset();
     m_Worker.Post(
-        [view, finished]
+        [view, finished = std::move(m_ViewFinished)]
         {
-            printf_console("Social: the %s view was shown\n",
-                           view == ServiceView::kLeaderboards ? "leaderboard" : "achievements");
+            printf_console("Social: the %s view was closed\n", ViewName(view));
             finished();
         });
+    m_ViewFinished = nullptr;
+    return true;
 }
 } // namespace social

@@ -5,6 +5,8 @@
 #include "Platform/Social/SocialWorker.h"
 
 #include <atomic>
+#include <mutex>
+#include <optional>
 
 namespace social
 {
@@ -58,7 +60,10 @@ public:
     void LoadAchievementImage(
         const std::string& identifier,
         std::function<void(const ServiceImage*, const ServiceError&)> done) override;
+    // Nothing is drawn: a view counts as shown, one line logged, until CloseShownView. Another
+    // view asked for meanwhile is refused with a warning and finishes at once.
     void ShowView(ServiceView view, std::function<void()> finished) override;
+    bool CloseShownView() override;
 
 private:
     // Worker thread only.
@@ -75,6 +80,9 @@ private:
     const std::string m_PlayerID;
 
     std::atomic<bool> m_Authenticated{false};
+    std::mutex m_ViewMutex;
+    std::optional<ServiceView> m_ShownView;
+    std::function<void()> m_ViewFinished;
     // Last, so that it ends, running what waits, before the members its tasks use go.
     SocialWorker m_Worker;
 };

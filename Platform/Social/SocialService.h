@@ -134,8 +134,10 @@ public:
     virtual void
     LoadAchievementImage(const std::string& identifier,
                          std::function<void(const ServiceImage*, const ServiceError&)> done) = 0;
-    // Shows a view; `finished` runs when the user closes it.
+    // Shows a view over the game; `finished` runs when the user closes it.
     virtual void ShowView(ServiceView view, std::function<void()> finished) = 0;
+    // The user closed the view on screen; false when none was shown. Main thread.
+    virtual bool CloseShownView() = 0;
 };
 
 // The service the engine uses; null until one is set (the player sets the local one).

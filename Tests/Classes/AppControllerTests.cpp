@@ -1,6 +1,7 @@
 #include "Classes/AppController.h"
 #include "Classes/VektuViewController.h"
 #include "Platform/Shell/ManualShellClock.h"
+#include "Platform/Social/LocalSocialService.h"
 #include "Platform/System/NotificationCenter.h"
 #include "PlatformDependent/zIzedoRadiru/LibEntryPoint.h"
 #include "PlatformDependent/zIzedoRadiru/ReceivedNotifications.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerPause.h"
 #include "Tests/Support/Core/LogCapture.h"
+#include "Tests/Support/Core/TemporaryFolder.h"
 #include "Tests/Support/Core/TemporaryUserDataFolder.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 
@@ -135,6 +137,48 @@ TEST_F(AppControllerShellTest, TheShellsTouchesAndSamplesReachTheEnginesInputSte
     VektuInputProcess();
     ASSERT_TRUE(GetTouch(0, touch));
     EXPECT_EQ(touch.phase, shell::kTouchPhaseEnded);
+}
+
+TEST_F(AppControllerShellTest, ASocialViewTakesTheTapThatClosesItAndEscapeClosesItToo)
+{
+    TemporaryFolder store;
+    TemporaryFolder data;
+    social::LocalSocialService service(store.Path(), data.Path(), "ann");
+    social::SocialService* const previous = social::GetSocialService();
+    social::SetSocialService(&service);
+    LogCapture quiet;
+    int finished = 0;
+    service.ShowView(social::ServiceView::kLeaderboards, [&] { ++finished; });
+
+    application.GetInjector().TouchDown(0, 10, 20);
+    application.GetInjector().TouchMove(0, 30, 20);
+    Deliver();
+    VektuInputProcess();
+    EXPECT_EQ(GetTouchCount(), 0u) << "the tap on the view reached the game";
+    application.GetInjector().TouchUp(0, 30, 20);
+    Deliver();
+    VektuInputProcess();
+    EXPECT_EQ(GetTouchCount(), 0u) << "the end of the tap on the view reached the game";
+    service.WaitIdle();
+    EXPECT_EQ(finished, 1);
+
+    // The view is gone: the next tap is the game's.
+    application.GetInjector().TouchDown(0, 10, 20);
+    Deliver();
+    VektuInputProcess();
+    Touch touch;
+    ASSERT_TRUE(GetTouch(0, touch));
+    EXPECT_EQ(touch.phase, shell::kTouchPhaseBegan);
+    application.GetInjector().TouchUp(0, 10, 20);
+    Deliver();
+    VektuInputProcess();
+
+    service.ShowView(social::ServiceView::kAchievements, [&] { ++finished; });
+    controller.DidPressEscape();
+    service.WaitIdle();
+    EXPECT_EQ(finished, 2);
+    EXPECT_FALSE(service.CloseShownView());
+    social::SetSocialService(previous);
 }
 
 TEST_F(AppControllerShellTest, TurningTheDeviceUnderAutoRotationTurnsTheScreen)

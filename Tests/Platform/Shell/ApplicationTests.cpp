@@ -43,6 +43,7 @@ public:
     void WillEnterForeground() override { events.push_back("foreground"); }
     void DidReceiveMemoryWarning() override { events.push_back("memory"); }
     void WillTerminate() override { events.push_back("terminate"); }
+    void DidPressEscape() override { events.push_back("escape"); }
 
     void TouchesBegan(const TouchSet& touches, const TouchSet&) override
     {
@@ -135,6 +136,7 @@ TEST(Application, InjectedTouchesTypingAndAccelerationReachTheirDelegates)
         injector.TypeText("hi");
         injector.PressBackspace();
         injector.PressReturn();
+        injector.PressEscape();
         injector.TouchUp(0, 12, 20);
         injector.Accelerate(0.5, 0.0, -0.8);
         app.GetRunLoop().PerformOnLoopThread(
@@ -149,7 +151,7 @@ TEST(Application, InjectedTouchesTypingAndAccelerationReachTheirDelegates)
     application.Run(delegate);
     EXPECT_EQ(delegate.events,
               (std::vector<std::string>{"launched", "active", "began 10", "moved 11", "text hi",
-                                        "backspace", "return", "ended 12", "accelerate 5",
+                                        "backspace", "return", "escape", "ended 12", "accelerate 5",
                                         "accelerate 5", "terminate"}));
 }
 

@@ -1,5 +1,6 @@
 #include "Platform/Social/LocalSocialService.h"
 #include "Platform/Social/SocialStoreFormat.h"
+#include "Tests/Support/Core/LogCapture.h"
 #include "Tests/Support/Core/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,37 @@ struct BadLine
     const char* what;
     const char* line;
 };
+
+TEST_F(LocalSocialServiceTest, AViewStaysShownUntilTheUserClosesIt)
+{
+    LocalSocialService service(store.Path(), data.Path(), "ann");
+    LogCapture capture;
+    int leaderboardsFinished = 0;
+    int achievementsFinished = 0;
+    service.ShowView(social::ServiceView::kLeaderboards, [&] { ++leaderboardsFinished; });
+    service.WaitIdle();
+    EXPECT_EQ(leaderboardsFinished, 0) << "the view closed by itself";
+    EXPECT_TRUE(capture.Contains("Social: the leaderboard view is shown until a tap or Escape\n"));
+
+    // One view at a time: the second is refused, and its caller is not left waiting.
+    service.ShowView(social::ServiceView::kAchievements, [&] { ++achievementsFinished; });
+    service.WaitIdle();
+    EXPECT_EQ(achievementsFinished, 1);
+    EXPECT_TRUE(capture.Contains("the achievements view was not shown: the leaderboard view is "
+                                 "still shown"));
+    EXPECT_EQ(leaderboardsFinished, 0);
+
+    EXPECT_TRUE(service.CloseShownView());
+    EXPECT_FALSE(service.CloseShownView()) << "a closed view closed again";
+    service.WaitIdle();
+    EXPECT_EQ(leaderboardsFinished, 1);
+    EXPECT_TRUE(capture.Contains("Social: the leaderboard view was closed\n"));
+
+    service.ShowView(social::ServiceView::kAchievements, [&] { ++achievementsFinished; });
+    EXPECT_TRUE(service.CloseShownView());
+    service.WaitIdle();
+    EXPECT_EQ(achievementsFinished, 2);
+}
 
 TEST(SocialStoreFormatTest, DamagedLinesAreDroppedWithOneWarningAndTheRestRead)
 {

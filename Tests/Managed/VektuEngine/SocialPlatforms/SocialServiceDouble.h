@@ -65,7 +65,9 @@ public:
         const std::string& identifier,
         std::function<void(const social::ServiceImage*, const social::ServiceError&)> done)
         override;
+    // A view finishes at once, as if closed by the user at once.
     void ShowView(social::ServiceView view, std::function<void()> finished) override;
+    bool CloseShownView() override { return false; }
 
 private:
     // Records the request and answers it on the worker thread.
