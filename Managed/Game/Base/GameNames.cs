@@ -194,6 +194,8 @@ public static class GameNames
         public const string Latency = "latency";
         public const string Kill = "kill";
         public const string Death = "death";
+        public const string Win = "win";
+        public const string Stats = "stats";
         public const string MapPlayed = "mapplayed";
         public const string Click = "click";
 
@@ -212,6 +214,19 @@ public static class GameNames
             public const string Code = "code";
             public const string File = "file";
             public const string Button = "button";
+        }
+
+        // The fields of a signed kill, death or win report, in the order they are sent.
+        public static class ReportFields
+        {
+            public const string GameKey = "game";
+            public const string Kills = "kills";
+            public const string Deaths = "deaths";
+            public const string Reserved = "extra";
+            public const string GameType = "type";
+            public const string Clan = "clan";
+            public const string Touch = "touch";
+            public const string Win = "win";
         }
 
         public static class MapPlayFields
@@ -241,6 +256,11 @@ public static class GameNames
         public const string RoomPrefix = "Match ";
         public const string LightsOff = "The lights are off.";
         public const string TeamDeathMatchOn = "Team deathmatch is on.";
+        // A character's standing: its record's name and team, then life and position where given.
+        public const string Spawned = "Spawn: \"{0}\" team {1} at {3} {4} {5}";
+        public const string CharacterState = "Character: \"{0}\" team {1} life {2} at {3} {4} {5}";
+        public const string Killed = "Kill: \"{0}\" team {1} -> \"{2}\" team {3}";
+        public const string Died = "Death: \"{0}\" team {1}";
         public const string Disconnected = "The connection is lost: ";
         // The hints shown in the match's first seconds; the last one in survival only.
         public static readonly string[] Hints = {

@@ -38,6 +38,7 @@ public static class RemoteCallRules
         Add(typeof(Game), nameof(Game.TeamDeathMatch), RemoteCallRule.Master, CheckSwitch);
         Add(typeof(Game), nameof(Game.SetTimeScale), RemoteCallRule.Master, CheckTimeScale);
         MatchCallRules.Add();
+        CharacterCallRules.Add();
     }
 
     public static void Add(Type type, string method, RemoteCallRule who)

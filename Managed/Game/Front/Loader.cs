@@ -26,6 +26,8 @@ public partial class Loader : Bs
     public string[] materialMaps;
     public bool lowEndAssets;
     public bool announcer = true;
+    // The round's sounds, the head-shot sound among them.
+    public bool roundSoundsOn = true;
     public bool sound = true;
     public bool android = true;
     public bool vektuNetwork;
@@ -47,6 +49,8 @@ public partial class Loader : Bs
     public bool devMode;
     // The characters use the other skin set; the code that switches it is the deployment's.
     public bool altSkins;
+    // The other sound sets of shots, footsteps and ricochets.
+    public bool altSounds;
     public string skinCode = "";
     // The description of the room this device is in, and the rooms it was kicked from.
     public string currentRoom = "";

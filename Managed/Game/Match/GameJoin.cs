@@ -167,19 +167,9 @@ public partial class Game
         return (allMine && !gameStarted) || offlineMode || TeamDeathMatchMode || (Survival && localView.team == 1);
     }
 
-    // The characters' spawning comes with the characters issue.
     void SpawnLocal()
     {
         InstanciateShared(localView, GetPrefab(localView.plType));
-    }
-
-    public void InstanciateShared(PlayerView view, GameObject prefab)
-    {
-    }
-
-    public GameObject GetPrefab(PlType type)
-    {
-        return null;
     }
 
     void OnMasterClientSwitched(ParleyPlayer newMaster)

@@ -63,9 +63,9 @@ public static class MatchCallRules
     public const int MaxChatLength = 120;
     public const int ChatLinesPerWindow = 5;
     public const int ChatWindowMs = 5000;
-    static readonly Dictionary<int, Queue<int>> chatTicks = new Dictionary<int, Queue<int>>();
     // The clock of the chat's limit, in milliseconds; tests move it on.
     internal static Func<int> tickCount = () => Environment.TickCount;
+    static readonly SenderWindow chatLines = new SenderWindow(ChatLinesPerWindow, ChatWindowMs, () => tickCount());
 
     // A line speaks for its sender only, is one short line, and comes at a talking pace.
     static string CheckChat(MonoBehaviour target, object[] args, int sender)
@@ -85,27 +85,10 @@ public static class MatchCallRules
             return "the line does not begin with the sender's name";
         if (line.Length > MaxChatLength)
             return "the line is longer than " + MaxChatLength;
-        if (!TakeChatLine(sender))
+        if (!chatLines.Take(sender))
             return "more than " + ChatLinesPerWindow + " lines in " + ChatWindowMs + " ms";
         args[0] = line;
         return null;
-    }
-
-    static bool TakeChatLine(int sender)
-    {
-        int now = tickCount();
-        lock (chatTicks)
-        {
-            Queue<int> ticks;
-            if (!chatTicks.TryGetValue(sender, out ticks))
-                chatTicks[sender] = ticks = new Queue<int>();
-            while (ticks.Count > 0 && unchecked(now - ticks.Peek()) >= ChatWindowMs)
-                ticks.Dequeue();
-            if (ticks.Count >= ChatLinesPerWindow)
-                return false;
-            ticks.Enqueue(now);
-            return true;
-        }
     }
 
     static void AddRecordRules()

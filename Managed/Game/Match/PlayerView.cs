@@ -47,6 +47,8 @@ public class PlayerView : Bs
     public Color radarColor;
     public bool kamikaze;
     public int points;
+    // Time.time when the player's character last died.
+    public float deathTime;
 
     readonly HashSet<int> kickVoters = new HashSet<int>();
     int? lastLogRequestTick;

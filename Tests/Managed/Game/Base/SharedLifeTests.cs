@@ -1,0 +1,295 @@
+using System;
+using VektuEngine;
+using VektuTesting;
+using VektuTests.GameBase;
+
+namespace GameBaseTests
+{
+    // Damage, head shots, death and the kill credit, on the device that deals the damage; the
+    // guard's rules of each; the kill report's game key.
+    public class SharedLifeTests
+    {
+        static object Id(PlayerView record)
+        {
+            return ParleyView.Get(record).viewID;
+        }
+
+        static int Count(string text, string part)
+        {
+            return text.Split(new[] {part}, StringSplitOptions.None).Length - 1;
+        }
+
+        [Test]
+        public void AHeadShotTakesMoreThanAFullLifeAndKills()
+        {
+            using (var fixture = new CharacterFixture())
+            {
+                Shared shooter = fixture.LocalCharacter();
+                PlayerView other = fixture.Record("victim", fixture.localActor + 1, 2);
+                Shared victim = fixture.Character(other, fixture.localActor + 1, 1);
+                string console = BaseProbe.Console(() => victim.RPCHeadShot(Id(fixture.localRecord)));
+                Assert.AreEqual(-25, victim.life);
+                Assert.IsFalse(victim.enabled, "dead");
+                Assert.AreEqual(fixture.localRecord, victim.attacker);
+                Assert.AreEqual(1, fixture.localRecord.score);
+                Assert.AreEqual(100, fixture.localRecord.points);
+                Assert.AreEqual(1, Count(console, "Kill: \"" + fixture.localRecord.playerName + "\" team 1 -> \"victim\" team 2"),
+                                console);
+                Assert.IsTrue(shooter.enabled);
+            }
+        }
+
+        // The second kill within 2 s counts on; one later starts again.
+        [Test]
+        public void KillsInQuickSuccessionMakeASeries()
+        {
+            var steps = new[] {
+                new {secondsSinceLast = 100f, series = 1},
+                new {secondsSinceLast = 1.5f, series = 2},
+                new {secondsSinceLast = 1.9f, series = 3},
+                new {secondsSinceLast = 2.5f, series = 1},
+            };
+            using (var fixture = new CharacterFixture())
+            {
+                Shared killer = fixture.LocalCharacter();
+                foreach (var step in steps)
+                {
+                    killer.lastKillTime = Time.time - step.secondsSinceLast;
+                    killer.MultiKill();
+                    Assert.AreEqual(step.series, killer.multiKills, step.secondsSinceLast + " s");
+                }
+            }
+        }
+
+        // A team kill gives the killer nothing but still counts for the killer's team in team
+        // deathmatch; outside it no team score moves.
+        [Test]
+        public void TheKillCreditFollowsTeamsAndMode()
+        {
+            var cases = new[] {
+                new {deathMatch = true, victimTeam = 1, score = 0, tScore = 1, ctScore = 0},
+                new {deathMatch = true, victimTeam = 2, score = 1, tScore = 1, ctScore = 0},
+                new {deathMatch = false, victimTeam = 2, score = 1, tScore = 0, ctScore = 0},
+                new {deathMatch = false, victimTeam = 1, score = 0, tScore = 0, ctScore = 0},
+            };
+            foreach (var c in cases)
+            {
+                using (var fixture = new CharacterFixture(l => l.teamDeathMatch = c.deathMatch))
+                {
+                    fixture.LocalCharacter();
+                    PlayerView other = fixture.Record("victim", fixture.localActor + 1, c.victimTeam);
+                    Shared victim = fixture.Character(other, fixture.localActor + 1, 1);
+                    victim.RPCSetLife(-100, Id(fixture.localRecord));
+                    string what = "deathmatch " + c.deathMatch + ", victim team " + c.victimTeam;
+                    Assert.IsFalse(victim.enabled, what);
+                    Assert.AreEqual(c.score, fixture.localRecord.score, what);
+                    Assert.AreEqual(c.tScore, fixture.game.tScore, what);
+                    Assert.AreEqual(c.ctScore, fixture.game.ctScore, what);
+                }
+            }
+        }
+
+        // A fall counts one death, however often the check runs before the body is gone.
+        [Test]
+        public void AFallOutOfTheMapDiesOnceWithOneDeath()
+        {
+            using (var fixture = new CharacterFixture())
+            {
+                fixture.game.mapMin = new Vector3(-20, 0, -20);
+                Shared mine = fixture.LocalCharacter();
+                mine.pos = new Vector3(0, -4.9f, 0);
+                mine.FallCheck();
+                Assert.IsTrue(mine.enabled, "4.9 below is still in the map");
+                mine.pos = new Vector3(0, -5.1f, 0);
+                string console = BaseProbe.Console(() => {
+                    mine.FallCheck();
+                    mine.FallCheck();
+                });
+                Assert.IsFalse(mine.enabled);
+                Assert.AreEqual(1, fixture.localRecord.deaths);
+                Assert.AreEqual(1, Count(console, "Death: \"" + fixture.localRecord.playerName + "\" team 1"), console);
+            }
+        }
+
+        [Test]
+        public void DieArrivingTwiceRunsOnce()
+        {
+            using (var fixture = new CharacterFixture())
+            {
+                Shared mine = fixture.LocalCharacter();
+                string console = BaseProbe.Console(() => {
+                    mine.Die();
+                    mine.Die();
+                });
+                Assert.AreEqual(1, fixture.localRecord.deaths);
+                Assert.AreEqual(1, Count(console, "Death: "), console);
+                mine.SetLife(-10, Id(fixture.localRecord));
+                mine.SetLife2(50);
+                Assert.AreEqual(100, mine.life, "a dead character takes no damage or healing");
+            }
+        }
+
+        // The angle from the view, positive to the left: the borders belong to the side.
+        [Test]
+        public void TheDamageDirectionLightsOneIndicator()
+        {
+            var cases = new[] {
+                new {angle = 135f, indicator = Shared.LeftIndicator},
+                new {angle = 136f, indicator = Shared.BehindIndicator},
+                new {angle = 45.5f, indicator = Shared.LeftIndicator},
+                new {angle = 45f, indicator = Shared.FrontIndicator},
+                new {angle = 0f, indicator = Shared.FrontIndicator},
+                new {angle = -45f, indicator = Shared.FrontIndicator},
+                new {angle = -46f, indicator = Shared.RightIndicator},
+                new {angle = -135f, indicator = Shared.RightIndicator},
+                new {angle = -136f, indicator = Shared.BehindIndicator},
+            };
+            foreach (var c in cases)
+                Assert.AreEqual(c.indicator, Shared.DamageIndicator(c.angle), c.angle + " degrees");
+        }
+
+        [Test]
+        public void AnObservedVictimSeesWhereTheShotCameFrom()
+        {
+            using (var fixture = new CharacterFixture())
+            {
+                PlayerView shooterRecord = fixture.Record("shooter", fixture.localActor + 1, 2);
+                Shared shooter = fixture.Character(shooterRecord, fixture.localActor + 1, 1);
+                Shared mine = fixture.LocalCharacter();
+                Bs._Shared = null;
+                mine.observed = true;
+                mine.pos = Vector3.zero;
+                mine.cam.transform.rotation = Quaternion.identity;
+                shooter.pos = new Vector3(-10, 0, 0);
+                mine.SetLife(-10, Id(shooterRecord));
+                Assert.AreEqual(90, mine.life);
+                Assert.AreEqual(1f, fixture.hud.damageIndicators[Shared.LeftIndicator]);
+                Assert.AreEqual(0f, fixture.hud.damageIndicators[Shared.FrontIndicator]);
+            }
+        }
+
+        // Each rule case: who sends what to whom.
+        [Test]
+        public void TheGuardKeepsDamageToFightersAndHealthInBounds()
+        {
+            using (var fixture = new CharacterFixture())
+            {
+                int master = ParleyNetwork.masterClient.ID;
+                int owner = fixture.localActor + 1;
+                int stranger = fixture.localActor + 2;
+                Shared mine = fixture.LocalCharacter();
+                PlayerView otherRecord = fixture.Record("other", owner, 2);
+                Shared other = fixture.Character(otherRecord, owner, 1);
+                PlayerView deadRecord = fixture.Record("dead", stranger, 1);
+                object mineId = Id(fixture.localRecord);
+                object otherId = Id(otherRecord);
+                object deadId = Id(deadRecord);
+                BaseProbe.FreshReportWindow();
+                var cases = new[] {
+                    new {target = mine, method = "SetLife", args = new object[] {-30, otherId}, sender = owner, allowed = true},
+                    new {target = mine, method = "SetLife", args = new object[] {-30, otherId}, sender = stranger, allowed = false},
+                    new {target = mine, method = "SetLife", args = new object[] {-30, deadId}, sender = stranger, allowed = false},
+                    new {target = mine, method = "SetLife", args = new object[] {-2001, otherId}, sender = owner, allowed = false},
+                    new {target = mine, method = "SetLife", args = new object[] {5, otherId}, sender = owner, allowed = false},
+                    new {target = mine, method = "SetLife", args = new object[] {-2000, otherId}, sender = owner, allowed = true},
+                    new {target = mine, method = "SetLife", args = new object[] {-30, 7}, sender = owner, allowed = false},
+                    new {target = mine, method = "HeadSHot", args = new object[] {otherId}, sender = owner, allowed = true},
+                    new {target = mine, method = "HeadSHot", args = new object[] {mineId}, sender = owner, allowed = false},
+                    new {target = other, method = "SetLife2", args = new object[] {100000}, sender = owner, allowed = false},
+                    new {target = other, method = "SetLife2", args = new object[] {125}, sender = owner, allowed = true},
+                    new {target = other, method = "SetLife2", args = new object[] {-1}, sender = owner, allowed = false},
+                    new {target = other, method = "SetLife2", args = new object[] {80}, sender = stranger, allowed = false},
+                    new {target = other, method = "SetLife2", args = new object[] {80}, sender = master, allowed = true},
+                    new {target = mine, method = "Die", args = new object[0], sender = owner, allowed = false},
+                    new {target = other, method = "Die", args = new object[0], sender = owner, allowed = true},
+                    new {target = other, method = "Die", args = new object[0], sender = master, allowed = true},
+                    new {target = other, method = "SetPlType", args = new object[] {3}, sender = owner, allowed = true},
+                    new {target = other, method = "SetPlType", args = new object[] {4}, sender = owner, allowed = false},
+                    new {target = other, method = "SetPlType", args = new object[] {1}, sender = master, allowed = false},
+                    new {target = other, method = "SetClimb", args = new object[] {true}, sender = stranger, allowed = false},
+                    new {target = other, method = "SetPingFps", args = new object[] {60, 100, 0}, sender = owner, allowed = true},
+                    new {target = other, method = "SetPingFps", args = new object[] {60, 100001, 0}, sender = owner, allowed = false},
+                    new {target = other, method = "SetPlayerView", args = new object[] {otherId}, sender = owner, allowed = true},
+                    new {target = other, method = "SetPlayerView", args = new object[] {mineId}, sender = owner, allowed = false},
+                };
+                foreach (var c in cases)
+                {
+                    string reason = RemoteCallRules.Check(c.target, c.method, c.args, c.sender);
+                    Assert.AreEqual(c.allowed, reason == null, c.method + " from " + c.sender + ": " + reason);
+                }
+                mine.life = 0;
+                Assert.IsNull(RemoteCallRules.Check(mine, "Die", new object[0], stranger), "anyone, once it is dead here");
+            }
+        }
+
+        [Test]
+        public void NoSenderHitsMoreThanTwentyTimesASecond()
+        {
+            using (var fixture = new CharacterFixture())
+            {
+                int owner = fixture.localActor + 1;
+                Shared mine = fixture.LocalCharacter();
+                PlayerView otherRecord = fixture.Record("other", owner, 2);
+                fixture.Character(otherRecord, owner, 1);
+                int now = 5000000;
+                CharacterCallRules.tickCount = () => now;
+                BaseProbe.FreshReportWindow();
+                for (int i = 0; i < CharacterCallRules.DamagePerSecond; ++i)
+                    Assert.IsNull(RemoteCallRules.Check(mine, "SetLife", new object[] {-1, Id(otherRecord)}, owner), "hit " + i);
+                Assert.IsNotNull(RemoteCallRules.Check(mine, "SetLife", new object[] {-1, Id(otherRecord)}, owner), "one more");
+                now += 1000;
+                Assert.IsNull(RemoteCallRules.Check(mine, "SetLife", new object[] {-1, Id(otherRecord)}, owner), "a second later");
+            }
+        }
+
+        // Others than the record's owner and the master credit only the one kill a death of
+        // the last 2 s gave, once.
+        [Test]
+        public void TheKillCreditFromOthersNeedsAFreshDeath()
+        {
+            using (var fixture = new CharacterFixture(l => l.teamDeathMatch = true))
+            {
+                int owner = fixture.localActor + 1;
+                int stranger = fixture.localActor + 2;
+                PlayerView killer = fixture.Record("killer", owner, 2);
+                fixture.Character(killer, owner, 1);
+                killer.score = 4;
+                killer.points = 400;
+                BaseProbe.FreshReportWindow();
+                Assert.IsNull(RemoteCallRules.Check(killer, "SetScore", new object[] {9, 900}, owner), "its owner");
+                Assert.IsNotNull(RemoteCallRules.Check(killer, "SetScore", new object[] {5, 500}, stranger), "no death");
+                Assert.IsNotNull(RemoteCallRules.Check(fixture.game, "SetCTScore", new object[] {1}, stranger), "no death");
+                Shared mine = fixture.LocalCharacter();
+                mine.attacker = killer;
+                mine.Die();
+                Assert.IsNotNull(RemoteCallRules.Check(killer, "SetScore", new object[] {6, 600}, stranger), "two kills");
+                Assert.IsNull(RemoteCallRules.Check(killer, "SetScore", new object[] {5, 500}, stranger), "the kill");
+                Assert.IsNotNull(RemoteCallRules.Check(killer, "SetScore", new object[] {5, 500}, stranger), "again");
+                Assert.IsNotNull(RemoteCallRules.Check(fixture.game, "SetTScore", new object[] {1}, stranger), "other team");
+                Assert.IsNull(RemoteCallRules.Check(fixture.game, "SetCTScore", new object[] {1}, stranger), "its team");
+                Assert.IsNotNull(RemoteCallRules.Check(fixture.game, "SetCTScore", new object[] {1}, stranger), "again");
+            }
+        }
+
+        // The room text loses its four-character suffix; a shorter one is kept whole.
+        [Test]
+        public void TheGameKeyCutsTheRoomsSuffix()
+        {
+            var cases = new[] {
+                new {room = "Yard match|tdm1", key = "srv|Yard match|"},
+                new {room = "abcde", key = "srv|a"},
+                new {room = "abcd", key = "srv|"},
+                new {room = "abc", key = "srv|abc"},
+                new {room = "", key = "srv|"},
+            };
+            using (var fixture = new CharacterFixture(l => l.serverName = "srv"))
+            {
+                foreach (var c in cases)
+                {
+                    fixture.match.loader.currentRoom = c.room;
+                    Assert.AreEqual(c.key, Shared.GameKey(), c.room);
+                }
+            }
+        }
+    }
+}
