@@ -4,11 +4,13 @@
 #include "Classes/SplashScreen.h"
 #include "Classes/VektuViewController.h"
 #include "Classes/iPhone_GlesSupport.h"
+#include "Platform/Social/LocalAdService.h"
 #include "Platform/Social/LocalPushService.h"
 #include "Platform/Social/SocialService.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/Folders.h"
 #include "Platform/System/NotificationCenter.h"
+#include "PlatformDependent/zIzedoRadiru/AdShell.h"
 #include "PlatformDependent/zIzedoRadiru/KeyboardOnScreen.h"
 #include "PlatformDependent/zIzedoRadiru/LibEntryPoint.h"
 #include "PlatformDependent/zIzedoRadiru/MainWindow.h"
@@ -82,6 +84,7 @@ void AppController::DidFinishLaunching(shell::Application& application)
 
     VektuInitApplication(platform::GetApplicationFolder().c_str());
     StartNotificationServices();
+    StartAdService();
     application.GetRunLoop().PerformAfterDelay(kPrepareRunLoopDelay, [this] { PrepareRunLoop(); });
 }
 
@@ -100,6 +103,17 @@ void AppController::StartNotificationServices()
     for (const social::LocalNotification& notification :
          m_LocalNotifications->TakeLaunchNotifications(now))
         DidReceiveLocalNotification(notification);
+}
+
+// The service lives as long as the process: script objects may give their ads up after the
+// controller is gone.
+void AppController::StartAdService()
+{
+    static social::LocalAdService service(social::LocalAdService::ModeFromEnvironment(),
+                                          &social::LocalAdService::MonotonicNow);
+    m_AdService = &service;
+    social::SetAdService(&service);
+    SetAdShell({&VektuPause, &VektuGetGLView, nullptr});
 }
 
 void AppController::PollNotificationServices()
@@ -330,6 +344,10 @@ void AppController::Repaint()
     }
     if (m_PushService)
         PollNotificationServices();
+    // Ads run their timers while the player is paused: a shown ad ends and resumes it.
+    RunQueuedAdRecordDeletions();
+    if (m_AdService != nullptr)
+        m_AdService->Poll();
     VektuInputProcess();
     VektuPlayerLoop();
     HandleOrientationRequest();
@@ -386,7 +404,7 @@ bool AppController::ShouldAutorotateToInterfaceOrientation(int interfaceOrientat
 void AppController::WillRotateToInterfaceOrientation(int interfaceOrientation)
 {
     m_CurrentOrientation = ConvertToVektuScreenOrientation(interfaceOrientation, nullptr);
-    platform::NotificationCenter::GetDefault().Post(kViewWillRotateNotification, this);
+    platform::NotificationCenter::GetDefault().Post(shell::kViewWillRotateNotification, this);
 }
 
 void AppController::DidRotateFromInterfaceOrientation(int previousInterfaceOrientation)
@@ -399,7 +417,7 @@ void AppController::DidRotateFromInterfaceOrientation(int previousInterfaceOrien
         GetGLESContext() != nullptr)
         DestroySurface(&GetMainSurface());
     m_Rotation.allowOrientationDetection = false;
-    platform::NotificationCenter::GetDefault().Post(kViewDidRotateNotification, this);
+    platform::NotificationCenter::GetDefault().Post(shell::kViewDidRotateNotification, this);
 }
 
 void AppController::HandleOrientationRequest()

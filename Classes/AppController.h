@@ -9,6 +9,7 @@
 #include "Platform/Shell/DisplayLink.h"
 #include "Platform/Shell/Touch.h"
 #include "Platform/Shell/TouchScriptPlayer.h"
+#include "Platform/Social/LocalAdService.h"
 #include "Platform/Social/LocalNotificationService.h"
 #include "Platform/Social/LocalPushService.h"
 
@@ -25,11 +26,8 @@ class VektuViewController;
 // samples to the engine, and cleans the engine up
 // when the application terminates. Life-cycle events are reported on standard output as "-> "
 // lines. One instance per process (the engine's shell callbacks reach it); main thread only.
-// Posted to the default notification centre around a rotation of the interface, the controller
-// as the sender: observers lay their views out again.
-constexpr const char* kViewWillRotateNotification = "kVektuViewWillRotate";
-constexpr const char* kViewDidRotateNotification = "kVektuViewDidRotate";
-
+// The controller posts shell::kViewWillRotateNotification and kViewDidRotateNotification around
+// each rotation, as their sender.
 class AppController : public shell::ApplicationDelegate,
                       public shell::AccelerometerDelegate,
                       public shell::TouchDelegate,
@@ -95,6 +93,7 @@ public:
 private:
     void PrepareRunLoop();
     void StartNotificationServices();
+    void StartAdService();
     void PollNotificationServices();
     void RepaintDisplayLink();
     void RegisterAccelerometer();
@@ -119,4 +118,5 @@ private:
     int m_RepaintCount = 0;
     std::unique_ptr<social::LocalPushService> m_PushService;
     std::unique_ptr<social::LocalNotificationService> m_LocalNotifications;
+    social::LocalAdService* m_AdService = nullptr;
 };

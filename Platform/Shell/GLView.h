@@ -2,20 +2,26 @@
 
 #include "Platform/Shell/GLLayer.h"
 #include "Platform/Shell/Touch.h"
+#include "Platform/Shell/TouchRouter.h"
 #include "Platform/Shell/TouchTracker.h"
 
 #include <functional>
+#include <vector>
 
 namespace shell
 {
+class View;
+
 // The view the engine draws into: its bounds in points (what the user sees, upright), its content
 // scale (pixels per point), the rotation it is shown with, its GL layer, and the touches on it.
 // Changing the bounds or the scale resizes the layer's drawable; the window that shows the view
-// follows its bounds.
+// follows its bounds. Its subviews lie over it, the last added on top: a touch that lands on a
+// shown subview with a touch receiver goes to that receiver, every other touch to the delegate.
 class GLView
 {
 public:
     GLView(float width, float height);
+    ~GLView();
     GLView(const GLView&) = delete;
     GLView& operator=(const GLView&) = delete;
 
@@ -31,12 +37,20 @@ public:
 
     GLLayer& GetLayer() { return m_Layer; }
 
-    void SetTouchDelegate(TouchDelegate* delegate) { m_Touches.SetDelegate(delegate); }
+    void SetTouchDelegate(TouchDelegate* delegate) { m_Router.SetGameDelegate(delegate); }
+    TouchDelegate* GetTouchDelegate() const { return m_Router.GetGameDelegate(); }
     void SetMultipleTouchEnabled(bool enabled) { m_Touches.SetMultipleTouchEnabled(enabled); }
     bool IsMultipleTouchEnabled() const { return m_Touches.IsMultipleTouchEnabled(); }
     void SetExclusiveTouch(bool exclusive) { m_ExclusiveTouch = exclusive; }
     bool IsExclusiveTouch() const { return m_ExclusiveTouch; }
     TouchTracker& GetTouchTracker() { return m_Touches; }
+
+    // Through View::AddToView and View::RemoveFromSuperview.
+    void AddSubview(View& view);
+    void RemoveSubview(View& view);
+    const std::vector<View*>& GetSubviews() const { return m_Subviews; }
+    // The topmost shown subview with a receiver that the point lands on, or null.
+    View* FindTouchedSubview(const TouchPoint& point) const;
 
     // Called after the bounds changed (the window resizes itself to them).
     void SetBoundsObserver(std::function<void()> observer) { m_BoundsObserver = observer; }
@@ -50,7 +64,9 @@ private:
     float m_Rotation = 0.0f;
     bool m_ExclusiveTouch = false;
     GLLayer m_Layer;
+    TouchRouter m_Router;
     TouchTracker m_Touches;
+    std::vector<View*> m_Subviews;
     std::function<void()> m_BoundsObserver;
 };
 } // namespace shell

@@ -40,6 +40,11 @@ void BoundsForInterfaceOrientation(InterfaceOrientation orientation, float scree
 // clockwise (-1) as seen by its user; flat or unknown counts as portrait.
 DeviceOrientation RotateDeviceOrientation(DeviceOrientation orientation, int steps);
 
+// Posted to the default notification centre around a rotation of the interface: observers lay
+// their views out again.
+constexpr const char* kViewWillRotateNotification = "kVektuViewWillRotate";
+constexpr const char* kViewDidRotateNotification = "kVektuViewDidRotate";
+
 // Answers the system's rotation questions for the view it shows.
 class InterfaceRotationDelegate
 {

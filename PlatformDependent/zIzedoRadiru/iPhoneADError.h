@@ -2,6 +2,11 @@
 
 #include <string>
 
+namespace social
+{
+struct AdError;
+} // namespace social
+
 // The last failure of an ad request.
 struct iPhoneADError
 {
@@ -9,3 +14,5 @@ struct iPhoneADError
     std::string description;
     std::string reason;
 };
+
+iPhoneADError MakeADError(const social::AdError& error);

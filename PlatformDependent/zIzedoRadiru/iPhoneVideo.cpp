@@ -327,7 +327,7 @@ CancelMovieView::~CancelMovieView()
 void CancelMovieView::Show(shell::GLView& view)
 {
     AddToView(view);
-    m_PreviousDelegate = view.GetTouchTracker().GetDelegate();
+    m_PreviousDelegate = view.GetTouchDelegate();
     view.SetTouchDelegate(this);
 }
 

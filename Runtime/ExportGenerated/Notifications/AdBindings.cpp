@@ -1,5 +1,6 @@
 // Native sides of VektuEngine.ADBannerView and ADInterstitialAd. Each script object owns its
 // record; after "Destroy" the members answer as without one (false, 0, null, (0, 0)).
+#include "PlatformDependent/zIzedoRadiru/AdShell.h"
 #include "PlatformDependent/zIzedoRadiru/iPhoneADBannerView.h"
 #include "PlatformDependent/zIzedoRadiru/iPhoneADInterstitialAd.h"
 #include "Runtime/ExportGenerated/Notifications/ScriptOwnedRecord.h"
@@ -7,6 +8,7 @@
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <cmath>
@@ -22,6 +24,21 @@ iPhoneADBannerView* Banner(MonoObject* self)
 iPhoneADInterstitialAd* Interstitial(MonoObject* self)
 {
     return GetRecord<iPhoneADInterstitialAd>(self);
+}
+
+// The finaliser destroys on its own thread; the record's views and observers are the main
+// thread's, so there its deletion waits for the main thread.
+template <typename Record>
+void DestroyAdRecord(MonoObject* self)
+{
+    Record* record = RecordField<Record>(self);
+    RecordField<Record>(self) = nullptr;
+    if (record == nullptr)
+        return;
+    if (Thread::EqualsCurrentThreadID(Thread::mainThreadId))
+        delete record;
+    else
+        QueueAdRecordDeletion([record] { delete record; });
 }
 
 void SetField(MonoObject* object, const char* name, void* value)
@@ -154,7 +171,7 @@ Vector2f ADBannerView_CUSTOM_GetSizeFromSizeIdentifier(int code)
 
 #define BANNER(member, function) VEKTU_ENGINE_REGISTRAR(ADBannerView, member, function)
 BANNER(InitWrapper, InitRecord<iPhoneADBannerView>)
-BANNER(Destroy, DestroyRecord<iPhoneADBannerView>)
+BANNER(Destroy, DestroyAdRecord<iPhoneADBannerView>)
 BANNER(Show, (TellRecord<iPhoneADBannerView, &iPhoneADBannerView::Show>))
 BANNER(Hide, (TellRecord<iPhoneADBannerView, &iPhoneADBannerView::Hide>))
 BANNER(CancelAction, (TellRecord<iPhoneADBannerView, &iPhoneADBannerView::CancelAction>))
@@ -184,7 +201,7 @@ MonoBoolean ADInterstitialAd_CUSTOM_Present(MonoObject* self)
 
 #define INTERSTITIAL(member, function) VEKTU_ENGINE_REGISTRAR(ADInterstitialAd, member, function)
 INTERSTITIAL(InitWrapper, InitRecord<iPhoneADInterstitialAd>)
-INTERSTITIAL(Destroy, DestroyRecord<iPhoneADInterstitialAd>)
+INTERSTITIAL(Destroy, DestroyAdRecord<iPhoneADInterstitialAd>)
 INTERSTITIAL(Present, ADInterstitialAd_CUSTOM_Present)
 INTERSTITIAL(CancelAction,
              (TellRecord<iPhoneADInterstitialAd, &iPhoneADInterstitialAd::CancelAction>))

@@ -4,9 +4,14 @@ using VektuTesting;
 
 namespace VektuTests.Notifications
 {
-    // Until the ad service exists, the ad classes answer as on a system without ads.
+    // Without an ad service the ad classes answer as on a system without ads.
     public class AdBindingTests
     {
+        public AdBindingTests()
+        {
+            AdProbe.RemoveAds();
+        }
+
         [Test]
         public void BannerAnswersAsWithoutAdClasses()
         {
