@@ -1,5 +1,7 @@
 #include "Platform/Devices/CameraProvider.h"
 
+#include "Platform/Devices/V4l2Camera.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -110,11 +112,14 @@ CameraProvider& GetCameraProvider()
 {
     static NoCameraProvider none;
     static TestPatternProvider testPattern;
+    static V4l2CameraProvider v4l2(GetSystemVideoDeviceFiles());
     if (gCameraProvider != nullptr)
         return *gCameraProvider;
     const char* choice = std::getenv("VEKTU_CAMERA");
     if (choice != nullptr && std::strcmp(choice, "test") == 0)
         return testPattern;
+    if (choice != nullptr && std::strcmp(choice, "v4l2") == 0)
+        return v4l2;
     return none;
 }
 

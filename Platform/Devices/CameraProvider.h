@@ -59,7 +59,8 @@ public:
 };
 
 // The provider in use: the one set, else the one `VEKTU_CAMERA` names ("test": the test
-// pattern's three cameras); without either there are no cameras.
+// pattern's three cameras; "v4l2": the machine's video capture devices); without either there
+// are no cameras.
 CameraProvider& GetCameraProvider();
 // Null goes back to the environment's choice; the caller keeps ownership.
 void SetCameraProvider(CameraProvider* provider);

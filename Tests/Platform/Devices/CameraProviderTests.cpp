@@ -1,4 +1,6 @@
 #include "Platform/Devices/CameraProvider.h"
+#include "Platform/Devices/V4l2Camera.h"
+#include "Tests/Platform/Devices/CameraCaptureTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -42,16 +44,6 @@ public:
     std::vector<std::vector<int>> bars;
 };
 
-class CameraCaptureTest : public ::testing::Test
-{
-protected:
-    ~CameraCaptureTest() override
-    {
-        unsetenv("VEKTU_CAMERA");
-        platform::SetCameraProvider(nullptr);
-    }
-};
-
 TEST_F(CameraCaptureTest, TheEnvironmentPicksTheCameras)
 {
     unsetenv("VEKTU_CAMERA");
@@ -69,6 +61,10 @@ TEST_F(CameraCaptureTest, TheEnvironmentPicksTheCameras)
     EXPECT_TRUE(devices[2].frontFacing);
     EXPECT_EQ(nullptr, platform::GetCameraProvider().OpenSession(3, 30, sink));
     EXPECT_EQ(nullptr, platform::GetCameraProvider().OpenSession(-1, 30, sink));
+
+    setenv("VEKTU_CAMERA", "v4l2", 1);
+    EXPECT_NE(dynamic_cast<platform::V4l2CameraProvider*>(&platform::GetCameraProvider()), nullptr)
+        << "the machine's video devices";
 }
 
 TEST_F(CameraCaptureTest, TheTestCameraDeliversBarsAtThePresetsSizeBetweenStartAndStop)
