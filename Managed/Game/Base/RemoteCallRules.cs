@@ -64,7 +64,32 @@ public static class RemoteCallRules
         string reason = Reason(target, method, args ?? noArguments, sender);
         if (reason != null)
             Drop(target, method, sender, reason);
+        else
+            Passed(target, method, sender);
         return reason;
+    }
+
+    // The match counts what its master set up on this device.
+    static void Passed(MonoBehaviour target, string method, int sender)
+    {
+        var game = target as Game;
+        if (game != null && !game.Master && sender == MasterNumber())
+            game.TakeMasterCall(method);
+    }
+
+    // Every call dropped so far, from all senders.
+    public static int DropCount
+    {
+        get
+        {
+            lock (gate)
+            {
+                int total = 0;
+                foreach (int count in drops.Values)
+                    total += count;
+                return total;
+            }
+        }
     }
 
     public static int DropsFrom(int sender)

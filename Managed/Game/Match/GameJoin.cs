@@ -17,10 +17,34 @@ public partial class Game
 
     // The number of AddViewId calls taken this match: the guard refuses more than one pool.
     int viewIdsReceived;
+    // The setting calls the master's guard let through on this device, and whether the last
+    // call of a newcomer's sync has come.
+    int settingCallsFromMaster;
+    bool joinSynced;
 
     internal int ViewIdsReceived
     {
         get { return viewIdsReceived; }
+    }
+
+    internal int SettingCallsFromMaster
+    {
+        get { return settingCallsFromMaster; }
+    }
+
+    internal bool JoinSynced
+    {
+        get { return joinSynced; }
+    }
+
+    // Called by the guard for each call of the master it let through on another device.
+    internal void TakeMasterCall(string method)
+    {
+        if (!MatchCallRules.IsSetting(method))
+            return;
+        ++settingCallsFromMaster;
+        if (method == nameof(SetEnableScope))
+            joinSynced = true;
     }
 
     void OnJoinedRoom()

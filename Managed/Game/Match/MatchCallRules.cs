@@ -27,7 +27,20 @@ public static class MatchCallRules
 
     internal static readonly string[] intSettings = {nameof(Game.SetCTScore), nameof(Game.SetTScore), nameof(Game.SetRound)};
 
+    // The match's settings beyond these lists: the mode, the lights, the round's times and the
+    // map check, which a newcomer's sync sends with the others.
+    static readonly string[] otherSettings = {
+        nameof(Game.TeamDeathMatch), nameof(Game.TurnLightsOn), nameof(Game.SetGameSettings3), nameof(Game.CheckGameName),
+    };
+
     public const int MaxMapPathLength = 260;
+
+    // Whether the method is one of the calls through which the master sets the match up.
+    public static bool IsSetting(string method)
+    {
+        return Array.IndexOf(floatSettings, method) >= 0 || Array.IndexOf(boolSettings, method) >= 0 ||
+               Array.IndexOf(intSettings, method) >= 0 || Array.IndexOf(otherSettings, method) >= 0;
+    }
 
     public static void Add()
     {

@@ -38,6 +38,7 @@ public class MatchRunner : Bs
     bool mapLoaded;
     bool reported;
     bool enteredMatch;
+    bool joinReported;
     int framesInMap;
     float mapStart;
     bool ended;
@@ -130,6 +131,8 @@ public class MatchRunner : Bs
             Report(_Game);
         if (!enteredMatch && _Game != null && _Game.localView != null)
             EnterMatch(_Game);
+        if (!joinReported && _Game != null && _Game.JoinSynced)
+            ReportJoin(_Game);
         float played = Time.time - mapStart;
         if (played >= settings.seconds)
         {
@@ -145,12 +148,30 @@ public class MatchRunner : Bs
     {
         enteredMatch = true;
         if (settings.role == "host")
+        {
             foreach (KeyValuePair<string, object> call in settings.settingCalls)
                 game.CallRPC(call.Key, new[] {call.Value});
+            print("Match: host sent " + settings.settingCalls.Count + " setting calls");
+        }
         if (settings.team == 0)
             return;
         game.localView.CallRPC(game.localView.SetTeam, settings.team);
         game.OnTeamSelected();
+    }
+
+    // Once the master's sync of this newcomer has come whole: what came, and the settings it left.
+    // A hostile joiner then sends its forbidden calls.
+    void ReportJoin(Game game)
+    {
+        joinReported = true;
+        int first, last;
+        int[] counts = CountProps(game, out first, out last);
+        print(string.Format("Match: joined; {0} setting calls from the master, {1} records, props {2} with views {3}",
+                            game.SettingCallsFromMaster, game.playerViews.Count, counts[0] + counts[1] + counts[2],
+                            ViewSpan(first, last)));
+        print(SettingsLine(game));
+        if (settings.hostile)
+            print("Match: sent " + HostileCalls.Send(game) + " forbidden calls");
     }
 
     void Report(Game game)
@@ -171,29 +192,60 @@ public class MatchRunner : Bs
         return string.Format(CultureInfo.InvariantCulture, "({0:0.##} {1:0.##} {2:0.##})", v.x, v.y, v.z);
     }
 
+    static readonly Type[] propKinds = {typeof(Glass), typeof(Door), typeof(Hostage)};
+
     // The props made under the level and the span of their view numbers.
     public static string PropsLine(Game game)
     {
-        int first = int.MaxValue;
-        int last = int.MinValue;
-        int[] counts = new int[3];
-        Type[] kinds = {typeof(Glass), typeof(Door), typeof(Hostage)};
-        for (int k = 0; k < kinds.Length; ++k)
+        int first, last;
+        int[] counts = CountProps(game, out first, out last);
+        return string.Format("Match: props {0} glass, {1} doors, {2} hostages, views {3}", counts[0], counts[1], counts[2],
+                             ViewSpan(first, last));
+    }
+
+    // The props of each kind, and the lowest and highest of their view numbers.
+    static int[] CountProps(Game game, out int first, out int last)
+    {
+        first = int.MaxValue;
+        last = int.MinValue;
+        int[] counts = new int[propKinds.Length];
+        for (int k = 0; k < propKinds.Length; ++k)
         {
-            foreach (Object found in Object.FindObjectsOfType(kinds[k]))
+            foreach (Object found in Object.FindObjectsOfType(propKinds[k]))
             {
                 var prop = (Component)found;
                 if (!ReferenceEquals(prop.transform.parent, game.level))
                     continue;
                 ++counts[k];
-                ParleyView view = ParleyView.Get(prop);
-                int id = view == null ? 0 : view.viewID.ID;
+                int id = ViewNumber(prop);
                 first = Math.Min(first, id);
                 last = Math.Max(last, id);
             }
         }
-        string views = first <= last ? first + "-" + last : "none";
-        return string.Format("Match: props {0} glass, {1} doors, {2} hostages, views {3}", counts[0], counts[1], counts[2], views);
+        return counts;
+    }
+
+    static string ViewSpan(int first, int last)
+    {
+        return first <= last ? first + "-" + last : "none";
+    }
+
+    // The number of the prop's view on the back end in use; 0 without one.
+    static int ViewNumber(Component prop)
+    {
+        if (!vektu)
+        {
+            ParleyView view = ParleyView.Get(prop);
+            return view == null ? 0 : view.viewID.ID;
+        }
+        NetworkView networkView = prop.GetComponent<NetworkView>();
+        if (networkView == null)
+            return 0;
+        // The engine names an allocated identity "AllocatedID: <number>".
+        string text = networkView.viewID.ToString();
+        int number;
+        int.TryParse(text.Substring(text.LastIndexOf(' ') + 1), NumberStyles.None, CultureInfo.InvariantCulture, out number);
+        return number;
     }
 
     // The settings every player must agree on, and each record as this device sees it.
@@ -205,6 +257,7 @@ public class MatchRunner : Bs
         foreach (PlayerView view in game.playerViews)
             if (view != null)
                 print("Match: record \"" + view.playerName + "\" team " + view.team + " score " + view.score);
+        print("Match: dropped " + RemoteCallRules.DropCount + " remote calls");
     }
 
     public static string SettingsLine(Game game)

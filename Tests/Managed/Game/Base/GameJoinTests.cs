@@ -39,6 +39,27 @@ namespace GameBaseTests
             }
         }
 
+        // What the master's guard let through is counted when it is a setting; the sync has come
+        // whole with its last call, and only then.
+        [Test]
+        public void TheMastersSettingCallsAreCountedUntilTheSyncsLastCall()
+        {
+            using (var match = new MatchFixture())
+            {
+                foreach (string other in new[] {"AddViewId", "MakeGlass", "Chat", "SetName", "RpcKillText"})
+                    match.game.TakeMasterCall(other);
+                Assert.AreEqual(0, match.game.SettingCallsFromMaster, "no setting among them");
+                for (int i = 0; i < bombGameCalls.Length; ++i)
+                {
+                    Assert.IsFalse(match.game.JoinSynced, "before " + bombGameCalls[i]);
+                    match.game.TakeMasterCall(bombGameCalls[i]);
+                }
+                match.game.TakeMasterCall("SetRound");
+                Assert.AreEqual(bombGameCalls.Length + 1, match.game.SettingCallsFromMaster);
+                Assert.IsTrue(match.game.JoinSynced);
+            }
+        }
+
         [Test]
         public void OnConnectedMakesTheNamedLocalRecord()
         {

@@ -191,6 +191,7 @@ namespace GameBaseTests
                 try
                 {
                     int before = RemoteCallRules.DropsFrom(42), others = RemoteCallRules.DropsFrom(43);
+                    int total = RemoteCallRules.DropCount;
                     int start = Environment.TickCount + 100000, now = start;
                     RemoteCallRules.tickCount = () => now;
                     Func<int, int> flood = count => Regex.Matches(BaseProbe.Console(() => {
@@ -205,6 +206,8 @@ namespace GameBaseTests
                     Assert.AreEqual(3, flood(3), "a second later");
                     Assert.AreEqual(before + 19, RemoteCallRules.DropsFrom(42));
                     Assert.AreEqual(others, RemoteCallRules.DropsFrom(43));
+                    RemoteCallRules.Check(bs, "Unlisted", new object[0], 43);
+                    Assert.AreEqual(total + 20, RemoteCallRules.DropCount, "the drops of all senders");
                 }
                 finally
                 {
