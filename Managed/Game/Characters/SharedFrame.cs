@@ -153,7 +153,14 @@ public partial class Shared
 
     public void UpdateVisibility()
     {
-        if (!cull || this == _Shared || !(Time.time - lastVisibleTime > VisibleHoldSeconds) || Time.frameCount % 3 != 0)
+        if (Time.frameCount % 3 == 0)
+            Cull();
+    }
+
+    // A character seen stays shown for the hold; the local one is never culled.
+    internal void Cull()
+    {
+        if (!cull || this == _Shared || !(Time.time - lastVisibleTime > VisibleHoldSeconds))
             return;
         bool seen = SeenByCamera();
         if (seen)
