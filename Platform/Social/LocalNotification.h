@@ -13,7 +13,8 @@ namespace social
 struct LocalNotification
 {
     std::optional<double> fireDate; // seconds since 2001-01-01 00:00:00 UTC
-    std::string timeZone;           // a tz database name; empty: the fire date is absolute
+    std::string timeZone;           // a tz database name: the fire date is a wall-clock time
+                                    // there; empty: the fire date is absolute
     unsigned repeatInterval = 0;    // a calendar unit; 0: once
     std::string repeatCalendar;     // a calendar identifier; empty: the current calendar
     std::optional<std::string> alertBody;

@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
+
+#include <sys/stat.h>
 
 namespace social
 {
@@ -31,7 +34,11 @@ enum CalendarUnitBits : unsigned
     kUnitWeekdayOrdinal = 1024,
 };
 
-// The length of the units that are the same in every UTC day; 0 for months and years.
+// Fire dates further out than this (about 3000 years) are not calendar dates.
+constexpr double kMaxCalendarSeconds = 1e11;
+
+// The length of the units that are the same length always; 0 for days and longer, whose length
+// follows the clocks of a zone.
 double FixedUnitSeconds(unsigned calendarUnit)
 {
     switch (calendarUnit)
@@ -42,71 +49,66 @@ double FixedUnitSeconds(unsigned calendarUnit)
         return 60.0;
     case kUnitHour:
         return 3600.0;
-    case kUnitDay:
-    case kUnitWeekday:
-        return 86400.0;
-    case kUnitWeek:
-        return 604800.0;
     default:
         return 0.0;
     }
 }
 
-// The first repeat after `now` (a player that did not run for years skips the missed ones).
-bool NextRepeatAfter(double fireDate, unsigned calendarUnit, double now, double* next)
+// The longest a unit of the calendar can last, so that counting whole ones over a span never
+// counts too many.
+double LongestUnitSeconds(unsigned calendarUnit)
 {
+    switch (calendarUnit)
+    {
+    case kUnitDay:
+    case kUnitWeekday:
+        return 25 * 3600.0;
+    case kUnitWeek:
+        return 7 * 25 * 3600.0;
+    case kUnitMonth:
+    case kUnitWeekdayOrdinal:
+        return 31 * 86400.0 + 3600.0;
+    case kUnitYear:
+        return 366 * 86400.0 + 3600.0;
+    default:
+        return 0.0;
+    }
+}
+
+// The fire date `count` units after `fireDate`, counted on the wall clocks of `zone`.
+bool AdvanceFireDate(double fireDate, unsigned calendarUnit, int64_t count,
+                     const TimeZoneRules& zone, double* next)
+{
+    if (!std::isfinite(fireDate) || std::fabs(fireDate) > kMaxCalendarSeconds ||
+        count > (int64_t(1) << 30))
+        return false;
     if (const double length = FixedUnitSeconds(calendarUnit); length > 0.0)
     {
-        const double steps = std::floor((now - fireDate) / length) + 1.0;
-        *next = fireDate + std::max(steps, 1.0) * length;
+        *next = fireDate + static_cast<double>(count) * length;
         return true;
     }
-    *next = fireDate;
-    do
-    {
-        if (!NextRepeat(*next, calendarUnit, next))
-            return false;
-    } while (*next <= now);
-    return true;
-}
-
-bool ByFireDate(const LocalNotification& a, const LocalNotification& b)
-{
-    return a.fireDate.value_or(0.0) < b.fireDate.value_or(0.0);
-}
-} // namespace
-
-bool NextRepeat(double fireDate, unsigned calendarUnit, double* next)
-{
     const double whole = std::floor(fireDate);
-    time_t seconds = static_cast<time_t>(whole + kReferenceDateUnixSeconds);
+    const time_t wallClock = static_cast<time_t>(
+        zone.WallClockAt(static_cast<int64_t>(whole + kReferenceDateUnixSeconds)));
     tm fields{};
-    if (gmtime_r(&seconds, &fields) == nullptr)
+    if (gmtime_r(&wallClock, &fields) == nullptr)
         return false;
+    const int steps = static_cast<int>(count);
     switch (calendarUnit)
     {
     case kUnitYear:
-        fields.tm_year += 1;
+        fields.tm_year += steps;
         break;
     case kUnitMonth:
     case kUnitWeekdayOrdinal:
-        fields.tm_mon += 1;
+        fields.tm_mon += steps;
         break;
     case kUnitDay:
     case kUnitWeekday:
-        fields.tm_mday += 1;
+        fields.tm_mday += steps;
         break;
     case kUnitWeek:
-        fields.tm_mday += 7;
-        break;
-    case kUnitHour:
-        fields.tm_hour += 1;
-        break;
-    case kUnitMinute:
-        fields.tm_min += 1;
-        break;
-    case kUnitSecond:
-        fields.tm_sec += 1;
+        fields.tm_mday += 7 * steps;
         break;
     default:
         return false;
@@ -114,8 +116,32 @@ bool NextRepeat(double fireDate, unsigned calendarUnit, double* next)
     const time_t advanced = timegm(&fields);
     if (advanced == static_cast<time_t>(-1))
         return false;
-    *next = static_cast<double>(advanced) - kReferenceDateUnixSeconds + (fireDate - whole);
+    *next = static_cast<double>(zone.MomentOfWallClock(advanced)) - kReferenceDateUnixSeconds +
+            (fireDate - whole);
     return true;
+}
+
+bool ByFireDate(const LocalNotification& a, const LocalNotification& b)
+{
+    return a.fireDate.value_or(0.0) < b.fireDate.value_or(0.0);
+}
+
+// What the system's zone is read from: TZ when set, else the zone file's change time.
+std::string SystemZoneKey()
+{
+    if (const char* tz = std::getenv("TZ"))
+        return std::string("TZ=") + tz;
+    struct stat status;
+    if (stat("/etc/localtime", &status) != 0)
+        return "none";
+    return "file " + std::to_string(status.st_mtim.tv_sec) + "." +
+           std::to_string(status.st_mtim.tv_nsec) + " " + std::to_string(status.st_ino);
+}
+} // namespace
+
+bool NextRepeat(double fireDate, unsigned calendarUnit, const TimeZoneRules& zone, double* next)
+{
+    return AdvanceFireDate(fireDate, calendarUnit, 1, zone, next);
 }
 
 LocalNotificationService::LocalNotificationService(std::string socialFolder)
@@ -178,19 +204,108 @@ std::vector<LocalNotification> LocalNotificationService::TakeLaunchNotifications
     return TakeDue(now);
 }
 
-// Due ones leave the list; repeating ones come back at their next date after `now`.
+void LocalNotificationService::RefreshSystemZone()
+{
+    std::string key = SystemZoneKey();
+    if (key == m_SystemZoneKey)
+        return;
+    m_SystemZone = TimeZoneRules::LoadSystemZone();
+    m_SystemZoneKey = std::move(key);
+}
+
+const TimeZoneRules* LocalNotificationService::ZoneOf(const LocalNotification& notification)
+{
+    if (notification.timeZone.empty())
+        return nullptr;
+    auto found = m_Zones.find(notification.timeZone);
+    if (found == m_Zones.end())
+    {
+        TimeZoneRules rules;
+        if (!TimeZoneRules::Load(notification.timeZone, &rules))
+        {
+            WarningString("Notifications: the time zone \"" + notification.timeZone +
+                          "\" cannot be read; the fire date is taken as absolute");
+            m_Zones.emplace(notification.timeZone, std::nullopt);
+            return nullptr;
+        }
+        found = m_Zones.emplace(notification.timeZone, std::move(rules)).first;
+    }
+    return found->second ? &*found->second : nullptr;
+}
+
+double LocalNotificationService::FireMoment(const LocalNotification& notification)
+{
+    const double fireDate = notification.fireDate.value_or(0.0);
+    const TimeZoneRules* zone = ZoneOf(notification);
+    if (zone == nullptr || !std::isfinite(fireDate) || std::fabs(fireDate) > kMaxCalendarSeconds)
+        return fireDate;
+    // The wall-clock time the date has in its zone, whenever the system's clocks show it.
+    const double whole = std::floor(fireDate);
+    const int64_t wallClock =
+        zone->WallClockAt(static_cast<int64_t>(whole + kReferenceDateUnixSeconds));
+    return static_cast<double>(m_SystemZone.MomentOfWallClock(wallClock)) -
+           kReferenceDateUnixSeconds + (fireDate - whole);
+}
+
+bool LocalNotificationService::NextFireDateAfter(const LocalNotification& notification, double now,
+                                                 double* next)
+{
+    const double fireDate = notification.fireDate.value_or(0.0);
+    const unsigned unit = notification.repeatInterval;
+    const TimeZoneRules* zone = ZoneOf(notification);
+    const TimeZoneRules& clocks = zone != nullptr ? *zone : m_SystemZone;
+    // A player that did not run for years skips the missed repeats: whole units are counted off
+    // first, then the last few one at a time.
+    const double length =
+        FixedUnitSeconds(unit) > 0.0 ? FixedUnitSeconds(unit) : LongestUnitSeconds(unit);
+    if (length <= 0.0)
+        return false;
+    const double elapsed = now - FireMoment(notification);
+    const int64_t counted =
+        elapsed > length ? static_cast<int64_t>(std::floor(elapsed / length)) : 1;
+    if (!AdvanceFireDate(fireDate, unit, counted, clocks, next))
+        return false;
+    LocalNotification repeated = notification;
+    repeated.fireDate = *next;
+    for (int step = 0; FireMoment(repeated) <= now; ++step)
+    {
+        if (step > 1000 || !AdvanceFireDate(*next, unit, 1, clocks, next))
+            return false;
+        repeated.fireDate = *next;
+    }
+    return true;
+}
+
+// Due ones leave the list in the order they fall due; repeating ones come back at their next
+// date after `now`.
 std::vector<LocalNotification> LocalNotificationService::TakeDue(double now)
 {
-    std::vector<LocalNotification> due;
-    while (!m_Scheduled.empty() && m_Scheduled.front().fireDate.value_or(0.0) <= now)
+    RefreshSystemZone();
+    std::vector<double> moments;
+    moments.reserve(m_Scheduled.size());
+    for (const LocalNotification& notification : m_Scheduled)
+        moments.push_back(FireMoment(notification));
+    if (std::none_of(moments.begin(), moments.end(),
+                     [now](double moment) { return moment <= now; }))
+        return {};
+    std::vector<std::pair<double, LocalNotification>> due;
+    std::vector<LocalNotification> waiting;
+    for (size_t i = 0; i < m_Scheduled.size(); ++i)
     {
-        LocalNotification notification = m_Scheduled.front();
-        m_Scheduled.erase(m_Scheduled.begin());
-        due.push_back(notification);
+        if (moments[i] <= now)
+            due.emplace_back(moments[i], std::move(m_Scheduled[i]));
+        else
+            waiting.push_back(std::move(m_Scheduled[i]));
+    }
+    m_Scheduled = std::move(waiting);
+    std::stable_sort(due.begin(), due.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<LocalNotification> delivered;
+    for (auto& [moment, notification] : due)
+    {
+        delivered.push_back(notification);
         double next;
-        if (notification.repeatInterval != 0 &&
-            NextRepeatAfter(notification.fireDate.value_or(0.0), notification.repeatInterval, now,
-                            &next))
+        if (notification.repeatInterval != 0 && NextFireDateAfter(notification, now, &next))
         {
             notification.fireDate = next;
             m_Scheduled.insert(
@@ -198,9 +313,8 @@ std::vector<LocalNotification> LocalNotificationService::TakeDue(double now)
                 notification);
         }
     }
-    if (!due.empty())
-        Save();
-    return due;
+    Save();
+    return delivered;
 }
 
 void LocalNotificationService::Save() const

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "Platform/Social/LocalNotification.h"
+#include "Platform/Social/TimeZoneRules.h"
+
+#include <map>
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -17,9 +21,14 @@ public:
 
 // The local notification scheduler of our own: scheduled notifications are kept in
 // "<social folder>/scheduled.json" (written atomically), each delivered when it falls due while
-// the player runs, repeating ones again after their interval on the Gregorian calendar (in UTC);
-// those that fell due while it did not run are the launch notifications, in fire-date order.
-// Times are seconds since 2001-01-01 00:00:00 UTC. Main thread only.
+// the player runs; those that fell due while it did not run are the launch notifications, in the
+// order they fell due. A notification without a time zone falls due at its fire date; one with a
+// zone when the system's clocks show the wall-clock time its fire date has in that zone, so it
+// follows the system into another zone as an alarm clock does. Repeats add their interval on the
+// Gregorian calendar: seconds, minutes and hours as lengths of time, longer units on the wall
+// clocks of the notification's zone, else of the system's (TZ, else /etc/localtime), so a daily
+// one keeps its hour across a change to or from summer time. Times are seconds since 2001-01-01
+// 00:00:00 UTC. Main thread only.
 class LocalNotificationService : public LocalNotificationScheduler
 {
 public:
@@ -41,13 +50,24 @@ public:
 private:
     std::vector<LocalNotification> TakeDue(double now);
     void Save() const;
+    // Reads the system's zone again when TZ or its zone file changed.
+    void RefreshSystemZone();
+    // The notification's zone; null for none or one that cannot be read (warned once).
+    const TimeZoneRules* ZoneOf(const LocalNotification& notification);
+    // When the notification falls due, by the system's clocks as last refreshed.
+    double FireMoment(const LocalNotification& notification);
+    // The fire date of the first repeat that falls due after `now`.
+    bool NextFireDateAfter(const LocalNotification& notification, double now, double* next);
 
     std::string m_Path;
+    std::string m_SystemZoneKey;
+    TimeZoneRules m_SystemZone;
+    std::map<std::string, std::optional<TimeZoneRules>> m_Zones;
     std::vector<LocalNotification> m_Scheduled;
     std::vector<LocalNotification> m_Presented;
 };
 
-// The next fire date of a notification repeating by calendarUnit after `fireDate`, or none for a
-// unit that does not repeat.
-bool NextRepeat(double fireDate, unsigned calendarUnit, double* next);
+// The next fire date of a notification repeating by calendarUnit after `fireDate`, units of a day
+// and longer counted on the wall clocks of `zone`; false for a unit that does not repeat.
+bool NextRepeat(double fireDate, unsigned calendarUnit, const TimeZoneRules& zone, double* next);
 } // namespace social

@@ -3,9 +3,12 @@
 #include "Platform/System/AtomicFile.h"
 #include "Runtime/File/File.h"
 #include "Tests/Support/Core/LogCapture.h"
+#include "Tests/Support/Core/ScopedEnvironment.h"
 #include "Tests/Support/Core/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 namespace
 {
@@ -68,11 +71,91 @@ TEST(NotificationSchedulerTest, RepeatsFollowTheGregorianCalendar)
     for (const auto& testCase : cases)
     {
         double next;
-        ASSERT_TRUE(social::NextRepeat(january31, testCase.unit, &next)) << testCase.unit;
+        ASSERT_TRUE(social::NextRepeat(january31, testCase.unit, social::TimeZoneRules(), &next))
+            << testCase.unit;
         EXPECT_EQ(next, testCase.expected) << testCase.unit;
     }
     double next;
-    EXPECT_FALSE(social::NextRepeat(0.0, 3, &next));
+    EXPECT_FALSE(social::NextRepeat(0.0, 3, social::TimeZoneRules(), &next));
+}
+
+// Seconds since 2001-01-01 UTC of a UTC date.
+double Utc(int year, int month, int day, int hour, int minute = 0)
+{
+    tm fields{};
+    fields.tm_year = year - 1900;
+    fields.tm_mon = month - 1;
+    fields.tm_mday = day;
+    fields.tm_hour = hour;
+    fields.tm_min = minute;
+    return static_cast<double>(timegm(&fields)) - 978307200.0;
+}
+
+TEST(NotificationSchedulerTest, ZonedAndRepeatingOnesKeepTheirWallClockAcrossZoneChanges)
+{
+    const unsigned kDaily = 16;
+    const unsigned kHourly = 32;
+    const unsigned kMonthly = 8;
+    const struct
+    {
+        const char* name;
+        const char* systemZone; // TZ
+        const char* timeZone;   // the notification's
+        unsigned repeat;
+        double fireDate;
+        double dueAt;  // when it first falls due
+        double pollAt; // when the player next looks
+        double next;   // the fire date it repeats at
+    } cases[] = {
+        {"daily in universal time", "UTC", "", kDaily, Utc(2024, 3, 30, 8), Utc(2024, 3, 30, 8),
+         Utc(2024, 3, 30, 8), Utc(2024, 3, 31, 8)},
+        {"daily keeps its hour into summer time", "Europe/Berlin", "", kDaily, Utc(2024, 3, 30, 8),
+         Utc(2024, 3, 30, 8), Utc(2024, 3, 30, 8), Utc(2024, 3, 31, 7)},
+        {"hourly counts hours across the change", "Europe/Berlin", "", kHourly,
+         Utc(2024, 3, 31, 0, 30), Utc(2024, 3, 31, 0, 30), Utc(2024, 3, 31, 0, 30),
+         Utc(2024, 3, 31, 1, 30)},
+        {"daily in its own zone out of summer time", "Europe/Berlin", "Europe/Berlin", kDaily,
+         Utc(2024, 10, 26, 7), Utc(2024, 10, 26, 7), Utc(2024, 10, 26, 7), Utc(2024, 10, 27, 8)},
+        {"daily in the south, out of summer time in April", "Australia/Sydney", "", kDaily,
+         Utc(2024, 4, 5, 22), Utc(2024, 4, 5, 22), Utc(2024, 4, 5, 22), Utc(2024, 4, 6, 23)},
+        {"monthly into winter time", "America/New_York", "America/New_York", kMonthly,
+         Utc(2024, 10, 15, 13), Utc(2024, 10, 15, 13), Utc(2024, 10, 15, 13),
+         Utc(2024, 11, 15, 14)},
+        {"a TZ rule text for the system's zone", "EST5EDT,M3.2.0,M11.1.0", "", kDaily,
+         Utc(2024, 3, 9, 14), Utc(2024, 3, 9, 14), Utc(2024, 3, 9, 14), Utc(2024, 3, 10, 13)},
+        {"9:00 in Berlin falls due at 9:00 in New York after the move", "America/New_York",
+         "Europe/Berlin", 0, Utc(2024, 6, 1, 7), Utc(2024, 6, 1, 13), Utc(2024, 6, 1, 13), 0},
+        {"without a zone the date is absolute wherever the system is", "America/New_York", "", 0,
+         Utc(2024, 6, 1, 7), Utc(2024, 6, 1, 7), Utc(2024, 6, 1, 7), 0},
+        {"years missed skip to the next 9:00 in summer", "Europe/Berlin", "", kDaily,
+         Utc(2020, 1, 1, 8), Utc(2020, 1, 1, 8), Utc(2024, 7, 1, 12), Utc(2024, 7, 2, 7)},
+        {"an unreadable zone leaves the date absolute", "Europe/Berlin", "Nowhere/Else", 0,
+         Utc(2024, 6, 1, 7), Utc(2024, 6, 1, 7), Utc(2024, 6, 1, 7), 0},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        ScopedEnvironment tz("TZ", test.systemZone);
+        LogCapture quiet;
+        TemporaryFolder folder;
+        LocalNotificationService service(folder.Path());
+        NotificationRecorder receiver;
+        LocalNotification notification = At(test.fireDate, "wake", test.repeat);
+        notification.timeZone = test.timeZone;
+        service.Schedule(notification);
+        service.Poll(test.dueAt - 1.0, receiver);
+        EXPECT_TRUE(receiver.received.empty()) << "due early";
+        service.Poll(test.pollAt, receiver);
+        ASSERT_EQ(receiver.received.size(), 1u);
+        if (test.repeat == 0)
+        {
+            EXPECT_TRUE(service.GetScheduled().empty());
+            continue;
+        }
+        ASSERT_EQ(service.GetScheduled().size(), 1u);
+        EXPECT_EQ(*service.GetScheduled()[0].fireDate, test.next);
+        EXPECT_EQ(service.GetScheduled()[0].timeZone, test.timeZone);
+    }
 }
 
 TEST(NotificationSchedulerTest, KeepsTheListAcrossRunsAndGivesMissedOnesAtLaunch)
@@ -106,9 +189,13 @@ TEST(NotificationSchedulerTest, KeepsTheListAcrossRunsAndGivesMissedOnesAtLaunch
     LocalNotificationService restarted(folder.Path());
     ASSERT_EQ(restarted.GetScheduled().size(), 3u);
     EXPECT_EQ(restarted.GetScheduled()[0], rich);
-    const std::vector<LocalNotification> launch = restarted.TakeLaunchNotifications(300.0);
+    // The Paris one falls due when clocks in universal time show its time in Paris, an hour on,
+    // after the second: launch notifications come in the order they fell due.
+    ScopedEnvironment tz("TZ", "UTC");
+    const std::vector<LocalNotification> launch = restarted.TakeLaunchNotifications(3700.0);
     ASSERT_EQ(launch.size(), 2u);
-    EXPECT_EQ(*launch[1].alertBody, "second");
+    EXPECT_EQ(*launch[0].alertBody, "second");
+    EXPECT_EQ(launch[1], rich);
     EXPECT_EQ(LocalNotificationService(folder.Path()).GetScheduled().size(), 1u);
 }
 
