@@ -39,6 +39,7 @@ public static class RemoteCallRules
         Add(typeof(Game), nameof(Game.SetTimeScale), RemoteCallRule.Master, CheckTimeScale);
         MatchCallRules.Add();
         CharacterCallRules.Add();
+        PlayerCallRules.Add();
     }
 
     public static void Add(Type type, string method, RemoteCallRule who)

@@ -53,24 +53,10 @@ public static class MatchCallRules
         RemoteCallRules.Add(typeof(Game), nameof(Game.SetGameSettings3), RemoteCallRule.Master, CheckThreeFloats);
         RemoteCallRules.Add(typeof(Game), nameof(Game.resetScore), RemoteCallRule.Master, CheckNone);
         RemoteCallRules.Add(typeof(Game), nameof(Game.NextRound), RemoteCallRule.Master, CheckInt);
-        RemoteCallRules.Add(typeof(Game), nameof(Game.AddBot), RemoteCallRule.Master, CheckBotKind);
         RemoteCallRules.Add(typeof(Game), nameof(Game.CheckGameName), RemoteCallRule.Master, CheckMapPath);
         RemoteCallRules.Add(typeof(Game), nameof(Game.AddViewId), RemoteCallRule.Master, CheckViewId);
         RemoteCallRules.Add(typeof(Game), nameof(Game.Chat), RemoteCallRule.Anyone, CheckChat);
         AddRecordRules();
-    }
-
-    // A bot is one of the four kinds, on team 1 or 2.
-    static string CheckBotKind(MonoBehaviour target, object[] args, int sender)
-    {
-        string types = RemoteCallRules.Expect(args, typeof(int), typeof(int));
-        if (types != null)
-            return types;
-        int type = (int)args[0];
-        int team = (int)args[1];
-        if (type < (int)PlType.Soldier || type > (int)PlType.Kamikaze)
-            return "bot type " + type + " is no character kind";
-        return team == 1 || team == 2 ? null : "team " + team + " is neither 1 nor 2";
     }
 
     public const int MaxChatLength = 120;
