@@ -91,6 +91,34 @@ namespace VektuTests.SocialPlatforms
         }
 
         [Test]
+        public void OverlappingFriendAndUserLoadsEachWaitForTheirOwnPhotos()
+        {
+            SocialProbe.AddPlayer("Ann", "A:1", true);
+            SocialProbe.AddPlayer("Bob", "B:2", true);
+            SocialProbe.AddPlayer("Cid", "C:3", false);
+            SocialProbe.AddPhoto("A:1", 8, 4);
+            SocialProbe.AddPhoto("C:3", 2, 2);
+            Authenticate();
+            SocialProbe.Hold("LoadPhoto");
+            int friendAnswers = 0;
+            IUserProfile[] users = null;
+            platform.LoadFriends(platform.localUser, ok => { Assert.IsTrue(ok); ++friendAnswers; });
+            platform.LoadUsers(new[] { "C:3", "A:1", "B:2" }, loaded => users = loaded);
+            SocialProbe.Settle();
+            Assert.AreEqual(0, friendAnswers, "friends answered before their photos came");
+            Assert.IsNull(users, "users answered before their photos came");
+
+            SocialProbe.Release("LoadPhoto");
+            SocialProbe.Settle();
+            Assert.AreEqual(1, friendAnswers);
+            Assert.AreSequenceEqual(new[] { "A:1", "B:2" }, Array.ConvertAll(platform.localUser.friends, f => f.id));
+            Assert.AreEqual(8, platform.localUser.friends[0].image.width);
+            Assert.IsNotNull(users);
+            Assert.AreSequenceEqual(new[] { "Cid", "Ann", "Bob" }, Array.ConvertAll(users, u => u.userName));
+            Assert.AreSequenceEqual(new[] { 2, 8, 76 }, Array.ConvertAll(users, u => u.image.width));
+        }
+
+        [Test]
         public void FriendsOnAnOlderSystemGetEmptyImagesWithoutPhotoRequests()
         {
             SocialProbe.Reset(true, "4.3");

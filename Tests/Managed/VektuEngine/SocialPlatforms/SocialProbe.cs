@@ -25,6 +25,11 @@ namespace VektuTests.SocialPlatforms
         // The next requests of that operation fail with the error code.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Fail(string operation, int code);
+        // The answers of that operation wait until released, in the order asked.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Hold(string operation);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Release(string operation);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int QueueLength();
         [MethodImpl(MethodImplOptions.InternalCall)]

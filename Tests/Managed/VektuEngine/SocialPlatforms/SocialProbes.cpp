@@ -117,6 +117,16 @@ void Fail(MonoString* operation, int code)
     Service().failures[ScriptingStringToCpp(operation)] = code;
 }
 
+void Hold(MonoString* operation)
+{
+    Service().Hold(ScriptingStringToCpp(operation));
+}
+
+void Release(MonoString* operation)
+{
+    Service().Release(ScriptingStringToCpp(operation));
+}
+
 int QueueLength()
 {
     Mutex::AutoLock lock(iphone::s_callbackQueueMutex);
@@ -193,6 +203,8 @@ VEKTU_TEST_PROBE_REGISTRAR(SocialPlatforms, SocialProbe, AddScore, AddScore)
 VEKTU_TEST_PROBE_REGISTRAR(SocialPlatforms, SocialProbe, AddAchievement, AddAchievement)
 VEKTU_TEST_PROBE_REGISTRAR(SocialPlatforms, SocialProbe, AddDescription, AddDescription)
 VEKTU_TEST_PROBE_REGISTRAR(SocialPlatforms, SocialProbe, Fail, Fail)
+VEKTU_TEST_PROBE_REGISTRAR(SocialPlatforms, SocialProbe, Hold, Hold)
+VEKTU_TEST_PROBE_REGISTRAR(SocialPlatforms, SocialProbe, Release, Release)
 VEKTU_TEST_PROBE_REGISTRAR(SocialPlatforms, SocialProbe, QueueLength, QueueLength)
 VEKTU_TEST_PROBE_REGISTRAR(SocialPlatforms, SocialProbe, WaitIdle, WaitIdle)
 VEKTU_TEST_PROBE_REGISTRAR(SocialPlatforms, SocialProbe, Frame, Frame)
@@ -210,6 +222,8 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_SocialPlatforms_SocialProbe_AddAchievement,
     Register_VektuTests_SocialPlatforms_SocialProbe_AddDescription,
     Register_VektuTests_SocialPlatforms_SocialProbe_Fail,
+    Register_VektuTests_SocialPlatforms_SocialProbe_Hold,
+    Register_VektuTests_SocialPlatforms_SocialProbe_Release,
     Register_VektuTests_SocialPlatforms_SocialProbe_QueueLength,
     Register_VektuTests_SocialPlatforms_SocialProbe_WaitIdle,
     Register_VektuTests_SocialPlatforms_SocialProbe_Frame,

@@ -22,7 +22,28 @@ void SocialServiceDouble::Post(const std::string& operation,
     auto failure = failures.find(operation);
     if (failure != failures.end())
         error = social::ServiceError{failure->second, operation + " failed"};
-    m_Worker.Post([answer, error] { answer(error); });
+    auto held = m_Held.find(operation);
+    if (held != m_Held.end())
+        held->second.push_back([answer, error] { answer(error); });
+    else
+        m_Worker.Post([answer, error] { answer(error); });
+}
+
+void SocialServiceDouble::Hold(const std::string& operation)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Held[operation];
+}
+
+void SocialServiceDouble::Release(const std::string& operation)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    auto held = m_Held.find(operation);
+    if (held == m_Held.end())
+        return;
+    for (std::function<void()>& answer : held->second)
+        m_Worker.Post(std::move(answer));
+    m_Held.erase(held);
 }
 
 void SocialServiceDouble::Authenticate(Done done)

@@ -23,6 +23,11 @@ public:
     std::vector<social::AchievementDescriptionRecord> descriptions;
     std::map<std::string, int> failures; // operation name to error code
 
+    // The answers of the operation wait, in order, until released, as late answers of the
+    // phone's service do; those never released are never given.
+    void Hold(const std::string& operation);
+    void Release(const std::string& operation);
+
     // What it was asked.
     social::ScoreQuery lastQuery;
     std::vector<std::string> requests;
@@ -76,6 +81,7 @@ private:
 
     std::mutex m_Mutex;
     bool m_Authenticated = false;
+    std::map<std::string, std::vector<std::function<void()>>> m_Held;
     // Last, so that it ends, running what waits, before the members its tasks use go.
     social::SocialWorker m_Worker;
 };
