@@ -70,6 +70,11 @@ std::string GetUserCacheFolder()
     return UserFolder("XDG_CACHE_HOME", ".cache");
 }
 
+std::string GetUserConfigFolder()
+{
+    return UserFolder("XDG_CONFIG_HOME", ".config");
+}
+
 int GetProcessorCount()
 {
     const long count = sysconf(_SC_NPROCESSORS_ONLN);

@@ -7,11 +7,13 @@
 //   VEKTU_APP_FOLDER   the folder that holds "Data" (default: the executable's folder)
 //   XDG_DATA_HOME      persistent data is "$XDG_DATA_HOME/vektu" (default ~/.local/share/vektu)
 //   XDG_CACHE_HOME     the cache is "$XDG_CACHE_HOME/vektu" (default ~/.cache/vektu)
+//   XDG_CONFIG_HOME    configuration is "$XDG_CONFIG_HOME/vektu" (default ~/.config/vektu)
 // A folder that cannot be determined is an empty string.
 namespace platform
 {
 std::string GetApplicationFolder();
 std::string GetUserDataFolder();
 std::string GetUserCacheFolder();
+std::string GetUserConfigFolder();
 int GetProcessorCount();
 } // namespace platform

@@ -68,11 +68,23 @@ bool DetachMonoThread(Thread::ThreadID)
     return true;
 }
 
+// A thread the runtime made or attached itself (a script's own thread) has a current domain; it
+// must never be detached from under the managed code that called in.
 ScopedThreadAttach::ScopedThreadAttach(MonoDomain* domain)
     : m_Thread(0)
     , m_OnMainThread(Thread::EqualsCurrentThreadID(Thread::mainThreadId))
+    , m_KnownToRuntime(false)
 {
-    if (!m_OnMainThread)
+    if (m_OnMainThread)
+        return;
+    Thread::ThreadID current = Thread::GetCurrentThreadID();
+    bool attachedHere = false;
+    {
+        Mutex::AutoLock lock(AttachedThreadsMutex());
+        attachedHere = FindAttachedThread(current) != nullptr;
+    }
+    m_KnownToRuntime = !attachedHere && mono_domain_get() != nullptr;
+    if (!m_KnownToRuntime)
         m_Thread = AttachMonoThread(domain);
 }
 
@@ -84,5 +96,5 @@ ScopedThreadAttach::~ScopedThreadAttach()
 
 bool ScopedThreadAttach::IsAttached() const
 {
-    return m_OnMainThread || m_Thread != 0;
+    return m_OnMainThread || m_KnownToRuntime || m_Thread != 0;
 }

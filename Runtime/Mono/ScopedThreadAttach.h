@@ -18,7 +18,8 @@ Thread::ThreadID AttachMonoThread(MonoDomain* domain);
 // runtime with the last one. False when the calling thread is not attached this way.
 bool DetachMonoThread(Thread::ThreadID thread);
 
-// Attaches a thread other than the main thread for the lifetime of the scope.
+// Attaches a thread other than the main thread for the lifetime of the scope, unless the runtime
+// knows the thread already (a script's own thread), which it then leaves as it is.
 class ScopedThreadAttach
 {
 public:
@@ -33,4 +34,5 @@ public:
 private:
     Thread::ThreadID m_Thread;
     bool m_OnMainThread;
+    bool m_KnownToRuntime;
 };

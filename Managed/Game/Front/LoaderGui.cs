@@ -1,6 +1,11 @@
-// The lobby front end. Its screens come with the front end.
+using VektuEngine;
+
+// The lobby front end. Its screens come with the front end; the message box reads and clears its
+// map download.
 public class LoaderGui : Bs
 {
+    public WWW download;
+
     public override void Awake()
     {
         base.Awake();

@@ -187,7 +187,7 @@ public class PlayerView : Bs
         if (to == null || _Loader == null)
             return;
         object owner = vektu ? (object)to.GetComponent<NetworkView>().owner : ParleyView.Get(to).owner;
-        foreach (MyLog line in _Loader.logs)
+        foreach (MyLog line in _Loader.CopyLogs())
             CallRPCTo2("Log", owner, new object[] {MaskSecrets(line.text), (int)line.type, MaskSecrets(line.stack)});
     }
 

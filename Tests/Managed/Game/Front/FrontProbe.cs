@@ -12,6 +12,16 @@ namespace VektuTests.GameFront
         public static extern string EndConsole();
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void RegisterRuntimeScript(Type type);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void UseScreen(int width, int height);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void UseGUI();
+        // A mouse event (its type as VektuEngine.EventType) at a GUI position, sent at once.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SendMouse(int type, float x, float y);
+        // One repaint of every behaviour's OnGUI.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Repaint();
         // ngircd on a free loopback port: its port, or 0 when it did not start (the test has failed).
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int StartChatServer();

@@ -1,10 +1,17 @@
 // The script manager of the game front end's tests and the native sides of
 // VektuTests.GameFront.FrontProbe: the game's scripts registered for components, the console,
-// ngircd on loopback and the echo peer.
+// the screen, the GUI manager and its mouse events, ngircd on loopback and the echo peer, over user
+// data and configuration folders of its own.
+#include "PlatformDependent/zIzedoRadiru/ScreenManagerIPhone.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GUI/GUIManager.h"
+#include "Runtime/GUI/InputEvent.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingReflection.h"
 #include "Tests/Support/Core/ChatEchoPeer.h"
 #include "Tests/Support/Core/ChatServerForTests.h"
+#include "Tests/Support/Core/TemporaryUserDataFolder.h"
 #include "Tests/Support/Runtime/ManagedConsoleCapture.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
@@ -14,12 +21,45 @@
 
 namespace
 {
+testing::Environment* const kUserData =
+    testing::AddGlobalTestEnvironment(new TemporaryUserDataFolder);
 testing::Environment* const kScriptManager =
     testing::AddGlobalTestEnvironment(new ScriptManagerTestEnvironment);
 
 void RegisterRuntimeScript(MonoReflectionType* type)
 {
     RegisterRuntimeScriptForTests(GetScriptingClassFromScriptingTypeObject(type));
+}
+
+// The device's screen at that size, made as the player makes it when there is none.
+void UseScreen(int32_t width, int32_t height)
+{
+    if (GetScreenManagerPtr() == nullptr)
+        ExchangeScreenManager(VEKTU_NEW(ScreenManagerIPhone, kMemDefault)());
+    GetScreenManager().SetupScreenManagerEditor(width, height);
+}
+
+void UseGUI()
+{
+    if (GetGUIManagerPtr() == nullptr)
+        InitGUIManager();
+}
+
+// A mouse event of the first button at a GUI position, sent at once.
+void SendMouse(int32_t type, float x, float y)
+{
+    InputEvent event;
+    event.type = type;
+    event.button = 0;
+    event.mousePosition = Vector2f(x, y);
+    event.clickCount = 1;
+    GetGUIManager().QueueEvent(event);
+    GetGUIManager().SendQueuedEvents();
+}
+
+void Repaint()
+{
+    GetGUIManager().Repaint();
 }
 
 std::unique_ptr<ChatServerForTests> gChatServer;
@@ -54,6 +94,10 @@ void StopEchoPeer()
 #define VEKTU_PROBE_REGISTRAR(member)                                                              \
     VEKTU_TEST_PROBE_REGISTRAR(GameFront, FrontProbe, member, member)
 
+VEKTU_PROBE_REGISTRAR(UseScreen)
+VEKTU_PROBE_REGISTRAR(UseGUI)
+VEKTU_PROBE_REGISTRAR(SendMouse)
+VEKTU_PROBE_REGISTRAR(Repaint)
 VEKTU_PROBE_REGISTRAR(StartChatServer)
 VEKTU_PROBE_REGISTRAR(StopChatServer)
 VEKTU_PROBE_REGISTRAR(StartEchoPeer)
@@ -65,6 +109,10 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GameFront_FrontProbe_BeginConsole,
     Register_VektuTests_GameFront_FrontProbe_EndConsole,
     Register_VektuTests_GameFront_FrontProbe_RegisterRuntimeScript,
+    Register_VektuTests_GameFront_FrontProbe_UseScreen,
+    Register_VektuTests_GameFront_FrontProbe_UseGUI,
+    Register_VektuTests_GameFront_FrontProbe_SendMouse,
+    Register_VektuTests_GameFront_FrontProbe_Repaint,
     Register_VektuTests_GameFront_FrontProbe_StartChatServer,
     Register_VektuTests_GameFront_FrontProbe_StopChatServer,
     Register_VektuTests_GameFront_FrontProbe_StartEchoPeer,
