@@ -80,6 +80,8 @@ public:
     Banner* LastBanner() const;
     Interstitial* LastInterstitial() const;
     int GetBannerCount() const { return static_cast<int>(m_Banners.size()); }
+    // In the order made; null once destroyed.
+    Banner* BannerAt(int index) const { return m_Banners[static_cast<size_t>(index)]; }
 
     static const std::string kPortraitIdentifier;
     static const std::string kLandscapeIdentifier;
