@@ -42,6 +42,7 @@ public class MatchRunner : Bs
     int framesInMap;
     float mapStart;
     bool ended;
+    MatchDrive drive;
 
     public override void Awake()
     {
@@ -67,6 +68,8 @@ public class MatchRunner : Bs
             return;
         }
         Apply(settings, _Loader);
+        if (settings.drive)
+            drive = new MatchDrive();
         if (settings.Engine && settings.role == "join")
         {
             NetworkConnectionError error = Network.Connect(settings.host, settings.port);
@@ -133,6 +136,8 @@ public class MatchRunner : Bs
             EnterMatch(_Game);
         if (!joinReported && _Game != null && _Game.JoinSynced)
             ReportJoin(_Game);
+        if (drive != null && !drive.Done)
+            drive.Update(_Game);
         float played = Time.time - mapStart;
         if (played >= settings.seconds)
         {

@@ -19,6 +19,7 @@ public sealed class MatchSettings
     public const string TeamVariable = "VEKTU_MATCH_TEAM";
     public const string SettingsVariable = "VEKTU_MATCH_SETTINGS";
     public const string HostileVariable = "VEKTU_MATCH_HOSTILE";
+    public const string DriveVariable = "VEKTU_MATCH_DRIVE";
 
     public static readonly string[] Backends = {"engine", "parley"};
     public static readonly string[] Roles = {"offline", "host", "join"};
@@ -36,6 +37,8 @@ public sealed class MatchSettings
     public int parleyPort;
     public int team;
     public bool hostile;
+    // The scripted input drives the local soldier once it stands.
+    public bool drive;
     // The setting calls the host sends to all once connected, in order.
     public readonly List<KeyValuePair<string, object>> settingCalls = new List<KeyValuePair<string, object>>();
 
@@ -60,6 +63,7 @@ public sealed class MatchSettings
                settings.ReadName(variable) ??
                settings.ReadTeam(variable) ??
                settings.ReadHostile(variable) ??
+               settings.ReadDrive(variable) ??
                settings.ReadSettingCalls(variable);
     }
 
@@ -82,6 +86,17 @@ public sealed class MatchSettings
         if (value != "0" && value != "1")
             return Refused(HostileVariable, value, "it must be 0 or 1");
         hostile = value == "1";
+        return null;
+    }
+
+    string ReadDrive(Func<string, string> variable)
+    {
+        string value = variable(DriveVariable);
+        if (string.IsNullOrEmpty(value))
+            return null;
+        if (value != "0" && value != "1")
+            return Refused(DriveVariable, value, "it must be 0 or 1");
+        drive = value == "1";
         return null;
     }
 

@@ -17,7 +17,7 @@ namespace GameBaseTests
 
         public SoldierFixture(int actor = 0)
         {
-            foreach (Type type in new[] {typeof(Player), typeof(Bs)})
+            foreach (Type type in new[] {typeof(Player), typeof(Bs), typeof(ObsCamera)})
                 BaseProbe.RegisterRuntimeScript(type);
             input = new InputFixture(false);
             input.input.cursorLocked = true;
