@@ -88,7 +88,7 @@ public class MatchRunner : Bs
     public static void Apply(MatchSettings settings, Loader loader)
     {
         loader.vektuNetwork = settings.Engine;
-        loader.android = false;
+        loader.android = settings.window && !settings.drive;
         loader.netStarted = false;
         loader.offlinePlay = !settings.Engine && settings.role == "offline";
         loader.serverHost = settings.host;

@@ -20,6 +20,8 @@ public sealed class MatchSettings
     public const string SettingsVariable = "VEKTU_MATCH_SETTINGS";
     public const string HostileVariable = "VEKTU_MATCH_HOSTILE";
     public const string DriveVariable = "VEKTU_MATCH_DRIVE";
+    // The player draws without a window when this is 1.
+    public const string HeadlessVariable = "VEKTU_HEADLESS";
 
     public static readonly string[] Backends = {"engine", "parley"};
     public static readonly string[] Roles = {"offline", "host", "join"};
@@ -39,6 +41,9 @@ public sealed class MatchSettings
     public bool hostile;
     // The scripted input drives the local soldier once it stands.
     public bool drive;
+    // In a window the player is the touch device the engine reports; without one, or driven by
+    // the scripted input, a desktop.
+    public bool window = true;
     // The setting calls the host sends to all once connected, in order.
     public readonly List<KeyValuePair<string, object>> settingCalls = new List<KeyValuePair<string, object>>();
 
@@ -52,6 +57,7 @@ public sealed class MatchSettings
     public static string Read(Func<string, string> variable, out MatchSettings settings)
     {
         settings = new MatchSettings();
+        settings.window = variable(HeadlessVariable) != "1";
         return settings.ReadChoice(variable, BackendVariable, Backends, ref settings.backend) ??
                settings.ReadChoice(variable, RoleVariable, Roles, ref settings.role) ??
                settings.ReadHost(variable) ??

@@ -150,5 +150,29 @@ namespace GameBaseTests
                 Object.DestroyImmediate(holder);
             }
         }
+
+        [Test]
+        public void InAWindowThePlayerIsATouchDeviceAndWithoutOneADesktop()
+        {
+            BaseProbe.RegisterRuntimeScript(typeof(Loader));
+            var holder = new GameObject("Loader");
+            try
+            {
+                Loader loader = holder.AddComponent<Loader>();
+                var cases = new[] {new {headless = "1", touch = false}, new {headless = "", touch = true}, new {headless = "0", touch = true}};
+                foreach (var c in cases)
+                {
+                    MatchSettings settings;
+                    Assert.IsNull(MatchSettings.Read(Environment("VEKTU_HEADLESS", c.headless), out settings));
+                    MatchRunner.Apply(settings, loader);
+                    Assert.AreEqual(c.touch, loader.android, "VEKTU_HEADLESS=" + c.headless);
+                }
+            }
+            finally
+            {
+                Bs._Loader = null;
+                Object.DestroyImmediate(holder);
+            }
+        }
     }
 }
