@@ -82,6 +82,40 @@ namespace VektuTests.Notifications
             Assert.AreEqual("PR", AdProbe.GetPauses());
         }
 
+        // The finaliser runs on its own thread; the records it gives up wait for the main thread,
+        // which owns their views and observers.
+        [Test]
+        public void FinalisedBannersAreDeletedOnTheMainThread()
+        {
+            const int Dropped = 20;
+            CollectAll();
+            int before = AdProbe.GetLiveBannerCount();
+            DropBanners(Dropped);
+            Finalise();
+            Assert.AreEqual(before + Dropped, AdProbe.GetLiveBannerCount(), "none deleted on the finaliser's thread");
+            AdProbe.RunQueuedDeletions();
+            Assert.IsTrue(AdProbe.GetLiveBannerCount() < before + Dropped, "deleted on the main thread");
+        }
+
+        static void Finalise()
+        {
+            System.GC.Collect();
+            System.GC.WaitForPendingFinalizers();
+        }
+
+        static void CollectAll()
+        {
+            Finalise();
+            AdProbe.RunQueuedDeletions();
+        }
+
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.NoInlining)]
+        static void DropBanners(int count)
+        {
+            for (int i = 0; i < count; ++i)
+                new ADBannerView().Show();
+        }
+
         [Test]
         public void ACallOnANullBannerRaisesBeforeNativeCode()
         {

@@ -31,5 +31,11 @@ namespace VektuTests.Notifications
         public static extern void FailInterstitial(int code, string description, string reason);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int GetPresentationCount();
+        // The service's banners whose records are not deleted yet.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int GetLiveBannerCount();
+        // What the app shell does once a frame: deletes the records given up on other threads.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RunQueuedDeletions();
     }
 }

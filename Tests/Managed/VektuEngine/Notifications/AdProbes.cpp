@@ -98,6 +98,19 @@ int GetPresentationCount()
     return ad != nullptr ? ad->GetPresentationCount() : -1;
 }
 
+int GetLiveBannerCount()
+{
+    int live = 0;
+    for (int i = 0; i < gScriptedAds.GetBannerCount(); ++i)
+        live += gScriptedAds.BannerAt(i) != nullptr ? 1 : 0;
+    return live;
+}
+
+void RunQueuedDeletions()
+{
+    RunQueuedAdRecordDeletions();
+}
+
 #define VEKTU_AD_PROBE_REGISTRAR(member)                                                           \
     VEKTU_TEST_PROBE_REGISTRAR(Notifications, AdProbe, member, member)
 
@@ -112,6 +125,8 @@ VEKTU_AD_PROBE_REGISTRAR(LoadInterstitial)
 VEKTU_AD_PROBE_REGISTRAR(UnloadInterstitial)
 VEKTU_AD_PROBE_REGISTRAR(FailInterstitial)
 VEKTU_AD_PROBE_REGISTRAR(GetPresentationCount)
+VEKTU_AD_PROBE_REGISTRAR(GetLiveBannerCount)
+VEKTU_AD_PROBE_REGISTRAR(RunQueuedDeletions)
 
 const InternalCallRegistrar kAdRegistrars[] = {
     Register_VektuTests_Notifications_AdProbe_InstallScriptedAds,
@@ -125,6 +140,8 @@ const InternalCallRegistrar kAdRegistrars[] = {
     Register_VektuTests_Notifications_AdProbe_UnloadInterstitial,
     Register_VektuTests_Notifications_AdProbe_FailInterstitial,
     Register_VektuTests_Notifications_AdProbe_GetPresentationCount,
+    Register_VektuTests_Notifications_AdProbe_GetLiveBannerCount,
+    Register_VektuTests_Notifications_AdProbe_RunQueuedDeletions,
 };
 const BindingUnit kAdProbeUnit = {"AdProbes", kAdRegistrars, std::size(kAdRegistrars)};
 const ManagedTestBindingUnit gAdProbes(kAdProbeUnit);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -46,5 +47,27 @@ TEST(AdDemoTest, LogsTheBannerAndAnInterstitialShownWhileThePlayerWasPaused)
     EXPECT_GE(seconds, 2.9) << run.output;
     EXPECT_LE(seconds, 4.0) << run.output;
     EXPECT_LE(std::atoi(shown[2].str().c_str()), 1) << "the player was paused" << run.output;
+}
+
+TEST(AdDemoTest, WithoutAdsTheBannerNeverLoadsAndItsFailureIsLogged)
+{
+    TemporaryFolder userData;
+    ScopedEnvironment dataHome("XDG_DATA_HOME", userData.Path());
+    TemporaryFolder bundle;
+    BuildDataFolderForTests(bundle, "Ads.vdata", kAdLevel);
+    if (HasFatalFailure())
+        return;
+    const std::vector<PlayerRun> runs =
+        RunPlayersForTests(bundle.Path(), {{"VEKTU_ADS=fail", "VEKTU_QUIT_AFTER_FRAMES=150"},
+                                           {"VEKTU_ADS=none", "VEKTU_QUIT_AFTER_FRAMES=150"}});
+    ASSERT_EQ(runs.size(), 2u);
+    for (const PlayerRun& run : runs)
+    {
+        EXPECT_EQ(run.exitStatus, 0) << run.output;
+        EXPECT_EQ(run.output.find("AdDemo:"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("Ads: banner loaded"), std::string::npos) << run.output;
+    }
+    EXPECT_NE(runs[0].output.find("Ads: banner failed (3)\n"), std::string::npos) << runs[0].output;
+    EXPECT_EQ(runs[1].output.find("Ads: "), std::string::npos) << runs[1].output;
 }
 } // namespace
