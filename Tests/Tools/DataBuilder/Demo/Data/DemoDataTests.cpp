@@ -1,6 +1,8 @@
+#include "Platform/Social/SocialStoreFormat.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/File/File.h"
 #include "Runtime/File/FileSystem.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/AssetBundle.h"
@@ -535,6 +537,26 @@ TEST(DemoDataTest, TheDemosBundleIsInRawCompressedAndReadableInPlace)
     UnloadAssetBundle(*bundle, true);
     ReleasePreloadManager();
     UnloadStoredObjectsForTests();
+}
+
+TEST(DemoDataTest, TheSocialDataTitlesTheBoardTheSocialScriptReportsTo)
+{
+    std::string leaderboards;
+    std::string achievements;
+    ASSERT_TRUE(
+        ReadStringFromFile(&leaderboards, DemoDataFolder() + "/Raw/Social/leaderboards.txt"));
+    ASSERT_TRUE(
+        ReadStringFromFile(&achievements, DemoDataFolder() + "/Raw/Social/achievements.txt"));
+    std::vector<std::string> warnings;
+    const std::vector<social::LeaderboardTitle> titles =
+        social::ParseLeaderboardTitles(leaderboards, "leaderboards.txt", warnings);
+    EXPECT_EQ(
+        social::ParseAchievementDescriptions(achievements, "achievements.txt", warnings).size(),
+        1u);
+    EXPECT_EQ(warnings, std::vector<std::string>());
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(titles[0].category, "demo.scores");
+    EXPECT_EQ(titles[0].title, "Demo Scores");
 }
 
 TEST(DemoDataTest, TheDemoTextureIsReadBackWithItsMipsAndSettings)
