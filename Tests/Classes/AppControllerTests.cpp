@@ -1,10 +1,13 @@
 #include "Classes/AppController.h"
 #include "Classes/VektuViewController.h"
 #include "Platform/Shell/ManualShellClock.h"
+#include "Platform/Social/LocalAdService.h"
 #include "Platform/Social/LocalSocialService.h"
 #include "Platform/System/NotificationCenter.h"
+#include "PlatformDependent/zIzedoRadiru/AdShell.h"
 #include "PlatformDependent/zIzedoRadiru/LibEntryPoint.h"
 #include "PlatformDependent/zIzedoRadiru/ReceivedNotifications.h"
+#include "PlatformDependent/zIzedoRadiru/iPhoneADBannerView.h"
 #include "PlatformDependent/zIzedoRadiru/iPhoneInput.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -77,6 +80,13 @@ protected:
     shell::ManualShellClock clock{50.0};
     shell::Application application{clock, Screen()};
 };
+
+shell::GLView* gAdTestView = nullptr;
+
+shell::GLView* AdTestView()
+{
+    return gAdTestView;
+}
 } // namespace
 
 TEST_F(AppControllerLifeCycleTest, ResigningPausesAsTheSystemAndOnlyAResignedAppResumes)
@@ -246,4 +256,49 @@ TEST_F(AppControllerShellTest, RotationsArePostedToTheDefaultNotificationCentre)
     center.RemoveObserver(will);
     center.RemoveObserver(did);
     EXPECT_EQ(posted, (std::vector<std::string>{"kVektuViewWillRotate", "kVektuViewDidRotate"}));
+}
+
+// A banner of the local ad service on the shell's view: its tap is the banner's, not the game's,
+// and its action pauses the player until it ends.
+TEST_F(AppControllerShellTest, ATapOnALoadedBannerPausesThePlayerUntilItsActionEnds)
+{
+    double now = 0.0;
+    social::LocalAdService ads(social::LocalAdService::kModeFill, [&now] { return now; });
+    social::AdService* const previous = social::GetAdService();
+    social::SetAdService(&ads);
+    gAdTestView = &application.GetWindow()->GetView();
+    SetAdShell({&VektuPause, &AdTestView, nullptr});
+    LogCapture quiet;
+    {
+        iPhoneADBannerView banner;
+        banner.SetPosition(Vector2f(0.0f, 430.0f));
+        banner.Show();
+        now = 1.0;
+        ads.Poll();
+        ASSERT_TRUE(banner.IsLoaded());
+
+        application.GetInjector().TouchDown(0, 10, 455);
+        Deliver();
+        VektuInputProcess();
+        EXPECT_EQ(GetTouchCount(), 0u) << "the tap on the banner reached the game";
+        application.GetInjector().TouchUp(0, 10, 455);
+        Deliver();
+        EXPECT_TRUE(banner.IsActionInProgress());
+        EXPECT_EQ(GetPlayerPause(), kPlayerPausedBySystem);
+        now = 4.0;
+        ads.Poll();
+        EXPECT_FALSE(banner.IsActionInProgress());
+        EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
+
+        application.GetInjector().TouchDown(0, 10, 100);
+        Deliver();
+        VektuInputProcess();
+        EXPECT_EQ(GetTouchCount(), 1u) << "a tap beside the banner is the game's";
+        application.GetInjector().TouchUp(0, 10, 100);
+        Deliver();
+        VektuInputProcess();
+    }
+    SetAdShell({});
+    gAdTestView = nullptr;
+    social::SetAdService(previous);
 }
