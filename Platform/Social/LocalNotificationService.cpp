@@ -54,24 +54,23 @@ double FixedUnitSeconds(unsigned calendarUnit)
     }
 }
 
-// The longest a unit of the calendar can last, so that counting whole ones over a span never
-// counts too many.
-double LongestUnitSeconds(unsigned calendarUnit)
+// A unit's length on average; whole units of a span counted by it are off by less than two.
+double TypicalUnitSeconds(unsigned calendarUnit)
 {
     switch (calendarUnit)
     {
     case kUnitDay:
     case kUnitWeekday:
-        return 25 * 3600.0;
+        return 86400.0;
     case kUnitWeek:
-        return 7 * 25 * 3600.0;
+        return 7 * 86400.0;
     case kUnitMonth:
     case kUnitWeekdayOrdinal:
-        return 31 * 86400.0 + 3600.0;
+        return 365.2425 / 12 * 86400.0;
     case kUnitYear:
-        return 366 * 86400.0 + 3600.0;
+        return 365.2425 * 86400.0;
     default:
-        return 0.0;
+        return FixedUnitSeconds(calendarUnit);
     }
 }
 
@@ -79,14 +78,15 @@ double LongestUnitSeconds(unsigned calendarUnit)
 bool AdvanceFireDate(double fireDate, unsigned calendarUnit, int64_t count,
                      const TimeZoneRules& zone, double* next)
 {
-    if (!std::isfinite(fireDate) || std::fabs(fireDate) > kMaxCalendarSeconds ||
-        count > (int64_t(1) << 30))
+    if (!std::isfinite(fireDate) || std::fabs(fireDate) > kMaxCalendarSeconds)
         return false;
     if (const double length = FixedUnitSeconds(calendarUnit); length > 0.0)
     {
         *next = fireDate + static_cast<double>(count) * length;
         return true;
     }
+    if (count > (int64_t(1) << 30))
+        return false;
     const double whole = std::floor(fireDate);
     const time_t wallClock = static_cast<time_t>(
         zone.WallClockAt(static_cast<int64_t>(whole + kReferenceDateUnixSeconds)));
@@ -255,14 +255,13 @@ bool LocalNotificationService::NextFireDateAfter(const LocalNotification& notifi
     const TimeZoneRules* zone = ZoneOf(notification);
     const TimeZoneRules& clocks = zone != nullptr ? *zone : m_SystemZone;
     // A player that did not run for years skips the missed repeats: whole units are counted off
-    // first, then the last few one at a time.
-    const double length =
-        FixedUnitSeconds(unit) > 0.0 ? FixedUnitSeconds(unit) : LongestUnitSeconds(unit);
+    // first, a few short, then the last ones one at a time.
+    const double length = TypicalUnitSeconds(unit);
     if (length <= 0.0)
         return false;
     const double elapsed = now - FireMoment(notification);
     const int64_t counted =
-        elapsed > length ? static_cast<int64_t>(std::floor(elapsed / length)) : 1;
+        std::max<int64_t>(1, static_cast<int64_t>(std::floor(elapsed / length)) - 2);
     if (!AdvanceFireDate(fireDate, unit, counted, clocks, next))
         return false;
     LocalNotification repeated = notification;

@@ -129,6 +129,10 @@ TEST(NotificationSchedulerTest, ZonedAndRepeatingOnesKeepTheirWallClockAcrossZon
          Utc(2024, 6, 1, 7), Utc(2024, 6, 1, 7), Utc(2024, 6, 1, 7), 0},
         {"years missed skip to the next 9:00 in summer", "Europe/Berlin", "", kDaily,
          Utc(2020, 1, 1, 8), Utc(2020, 1, 1, 8), Utc(2024, 7, 1, 12), Utc(2024, 7, 2, 7)},
+        {"decades missed, monthly keeps its day of the month", "UTC", "", kMonthly,
+         Utc(2001, 1, 15, 9), Utc(2001, 1, 15, 9), Utc(2030, 6, 20, 0), Utc(2030, 7, 15, 9)},
+        {"forty years missed, every second", "UTC", "", 128, Utc(2001, 1, 1, 0), Utc(2001, 1, 1, 0),
+         Utc(2041, 1, 1, 0) + 0.5, Utc(2041, 1, 1, 0) + 1.0},
         {"an unreadable zone leaves the date absolute", "Europe/Berlin", "Nowhere/Else", 0,
          Utc(2024, 6, 1, 7), Utc(2024, 6, 1, 7), Utc(2024, 6, 1, 7), 0},
     };
