@@ -52,15 +52,15 @@ public class ObsCamera : Bs
     public const int MinScopeFov = 10;
     public const int MaxScopeFov = 50;
     public const string WheelAxis = "Mouse ScrollWheel";
-    // The layer of small props, culled beyond 30 units.
-    public const string DetailLayer = "Detail";
+    // Small props are culled beyond 30 units.
+    public static readonly string DetailLayer = GameNames.Layers.Props.name;
     const float DetailCullDistance = 30;
     const int LayerCount = 32;
     const int GroundMask = 1 << 10;
     const int LinesMode = 1;
-    public const string ExplodeClip = "explode";
-    public const string DamageClipPrefix = "damage";
-    const int DamageClips = 4;
+    public const string ExplodeClip = GameNames.Clips.CameraShake;
+    public const string DamageClipPrefix = GameNames.Clips.CameraHitPrefix;
+    const int DamageClips = GameNames.Clips.CameraHitCount;
     const float ShakeEaseRate = 2;
     const float PullBackRate = 10;
     const float SpectatorSwitchDelay = 1;

@@ -190,6 +190,7 @@ public class MatchRunner : Bs
         if (!vektu)
             print(PropsLine(game));
         print(string.Format("Match: spawns {0} {1} {2}", game.tSpawns.Length, game.ctSpawns.Length, game.botPoints.Length));
+        print(RigReport.Line(_ObsCamera, _Hud));
     }
 
     static string Vector(Vector3 v)

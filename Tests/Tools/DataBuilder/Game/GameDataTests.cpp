@@ -153,6 +153,23 @@ TEST(GameDataTests, TheMapPlaysOnBothBackEndsAndEndsByItself)
         << "the engine's props wait for the master's view IDs";
 }
 
+// The map's camera rig carries the camera's shake clips, the bob holder with the walking and
+// standing bob, the aim point, its image effects switched off until they land and the camera
+// that holds the first-person weapons; the HUD all eleven buttons.
+TEST(GameDataTests, TheCameraRigCarriesItsClipsHoldersAndTheHudsButtons)
+{
+    const std::vector<PlayerRun> runs = RunPlayersForTests(
+        GameFolder(),
+        {{"VEKTU_MATCH_BACKEND=parley", "VEKTU_MATCH_ROLE=offline", "VEKTU_MATCH_SECONDS=1"}});
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].exitStatus, 0) << runs[0].output;
+    EXPECT_TRUE(PrintedInOrder(runs[0].output,
+                               {"Match: spawns 4 4 8",
+                                "Match: camera rig shake hit_1 hit_2 hit_3 hit_4 shake, bob "
+                                "view_bob_1 view_bob_2, focus set, 7 "
+                                "effects off, weapons under \"Main Camera\", hud 11 buttons"}));
+}
+
 // A second host on a port that is taken joins the first at the configured host; when the first
 // ends, the lost connection brings the second back to the first level, which ends its match.
 TEST(GameDataTests, ASecondHostJoinsTheFirstAndEndsWhenItsConnectionIsLost)
