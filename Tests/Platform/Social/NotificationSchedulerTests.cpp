@@ -2,13 +2,12 @@
 #include "Platform/Social/LocalNotificationService.h"
 #include "Platform/System/AtomicFile.h"
 #include "Runtime/File/File.h"
+#include "Tests/Platform/Social/UnixTimeOf.h"
 #include "Tests/Support/Core/LogCapture.h"
 #include "Tests/Support/Core/ScopedEnvironment.h"
 #include "Tests/Support/Core/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <ctime>
 
 namespace
 {
@@ -82,13 +81,7 @@ TEST(NotificationSchedulerTest, RepeatsFollowTheGregorianCalendar)
 // Seconds since 2001-01-01 UTC of a UTC date.
 double Utc(int year, int month, int day, int hour, int minute = 0)
 {
-    tm fields{};
-    fields.tm_year = year - 1900;
-    fields.tm_mon = month - 1;
-    fields.tm_mday = day;
-    fields.tm_hour = hour;
-    fields.tm_min = minute;
-    return static_cast<double>(timegm(&fields)) - 978307200.0;
+    return static_cast<double>(UnixTimeOf(year, month, day, hour, minute)) - 978307200.0;
 }
 
 TEST(NotificationSchedulerTest, ZonedAndRepeatingOnesKeepTheirWallClockAcrossZoneChanges)

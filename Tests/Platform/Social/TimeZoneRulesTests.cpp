@@ -1,26 +1,15 @@
 #include "Platform/Social/TimeZoneRules.h"
+#include "Tests/Platform/Social/UnixTimeOf.h"
 #include "Tests/Support/Core/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <fstream>
 #include <iterator>
 
 namespace
 {
 using social::TimeZoneRules;
-
-int64_t UnixTime(int year, int month, int day, int hour, int minute = 0)
-{
-    tm fields{};
-    fields.tm_year = year - 1900;
-    fields.tm_mon = month - 1;
-    fields.tm_mday = day;
-    fields.tm_hour = hour;
-    fields.tm_min = minute;
-    return timegm(&fields);
-}
 
 TimeZoneRules LoadedZone(const char* name)
 {
@@ -37,22 +26,22 @@ TEST(TimeZoneRulesTest, OffsetsFollowTheDatabaseAndItsRuleBeyondTheLastTransitio
         int64_t moment;
         int offset;
     } cases[] = {
-        {"Europe/Berlin", UnixTime(2024, 1, 15, 12), 3600},
-        {"Europe/Berlin", UnixTime(2024, 7, 15, 12), 7200},
-        {"Europe/Berlin", UnixTime(2024, 3, 31, 0, 59), 3600}, // the minute before the change
-        {"Europe/Berlin", UnixTime(2024, 3, 31, 1), 7200},
-        {"Europe/Berlin", UnixTime(2024, 10, 27, 0, 59), 7200},
-        {"Europe/Berlin", UnixTime(2024, 10, 27, 1), 3600},
-        {"Europe/Berlin", UnixTime(2100, 7, 1, 0), 7200}, // past the listed transitions
-        {"Europe/Berlin", UnixTime(2100, 12, 1, 0), 3600},
-        {"Europe/Berlin", UnixTime(1850, 1, 1, 0), 3208}, // local mean time before any transition
-        {"America/New_York", UnixTime(2024, 1, 15, 12), -18000},
-        {"America/New_York", UnixTime(2024, 7, 15, 12), -14400},
-        {"Australia/Sydney", UnixTime(2024, 1, 15, 12), 39600}, // summer in the south
-        {"Australia/Sydney", UnixTime(2024, 7, 15, 12), 36000},
-        {"Australia/Sydney", UnixTime(2099, 1, 15, 12), 39600},
-        {"Asia/Kolkata", UnixTime(2024, 7, 15, 12), 19800},
-        {"UTC", UnixTime(2024, 7, 15, 12), 0},
+        {"Europe/Berlin", UnixTimeOf(2024, 1, 15, 12), 3600},
+        {"Europe/Berlin", UnixTimeOf(2024, 7, 15, 12), 7200},
+        {"Europe/Berlin", UnixTimeOf(2024, 3, 31, 0, 59), 3600}, // the minute before the change
+        {"Europe/Berlin", UnixTimeOf(2024, 3, 31, 1), 7200},
+        {"Europe/Berlin", UnixTimeOf(2024, 10, 27, 0, 59), 7200},
+        {"Europe/Berlin", UnixTimeOf(2024, 10, 27, 1), 3600},
+        {"Europe/Berlin", UnixTimeOf(2100, 7, 1, 0), 7200}, // past the listed transitions
+        {"Europe/Berlin", UnixTimeOf(2100, 12, 1, 0), 3600},
+        {"Europe/Berlin", UnixTimeOf(1850, 1, 1, 0), 3208}, // local mean time before any transition
+        {"America/New_York", UnixTimeOf(2024, 1, 15, 12), -18000},
+        {"America/New_York", UnixTimeOf(2024, 7, 15, 12), -14400},
+        {"Australia/Sydney", UnixTimeOf(2024, 1, 15, 12), 39600}, // summer in the south
+        {"Australia/Sydney", UnixTimeOf(2024, 7, 15, 12), 36000},
+        {"Australia/Sydney", UnixTimeOf(2099, 1, 15, 12), 39600},
+        {"Asia/Kolkata", UnixTimeOf(2024, 7, 15, 12), 19800},
+        {"UTC", UnixTimeOf(2024, 7, 15, 12), 0},
     };
     for (const auto& test : cases)
         EXPECT_EQ(LoadedZone(test.zone).OffsetAt(test.moment), test.offset)
@@ -68,15 +57,15 @@ TEST(TimeZoneRulesTest, WallClockTimesMapToMomentsAcrossTheChanges)
         int64_t wallClock;
         int64_t moment;
     } cases[] = {
-        {"an ordinary winter time", UnixTime(2024, 1, 15, 9), UnixTime(2024, 1, 15, 8)},
-        {"in the hour skipped in spring: as far after the change", UnixTime(2024, 3, 31, 2, 30),
-         UnixTime(2024, 3, 31, 1, 30)},
-        {"the first wall-clock time after the skip", UnixTime(2024, 3, 31, 3),
-         UnixTime(2024, 3, 31, 1)},
-        {"in the hour repeated in autumn: the earlier", UnixTime(2024, 10, 27, 2, 30),
-         UnixTime(2024, 10, 27, 0, 30)},
-        {"just after the repeated hour", UnixTime(2024, 10, 27, 3), UnixTime(2024, 10, 27, 2)},
-        {"far in the future", UnixTime(2150, 7, 1, 9), UnixTime(2150, 7, 1, 7)},
+        {"an ordinary winter time", UnixTimeOf(2024, 1, 15, 9), UnixTimeOf(2024, 1, 15, 8)},
+        {"in the hour skipped in spring: as far after the change", UnixTimeOf(2024, 3, 31, 2, 30),
+         UnixTimeOf(2024, 3, 31, 1, 30)},
+        {"the first wall-clock time after the skip", UnixTimeOf(2024, 3, 31, 3),
+         UnixTimeOf(2024, 3, 31, 1)},
+        {"in the hour repeated in autumn: the earlier", UnixTimeOf(2024, 10, 27, 2, 30),
+         UnixTimeOf(2024, 10, 27, 0, 30)},
+        {"just after the repeated hour", UnixTimeOf(2024, 10, 27, 3), UnixTimeOf(2024, 10, 27, 2)},
+        {"far in the future", UnixTimeOf(2150, 7, 1, 9), UnixTimeOf(2150, 7, 1, 7)},
     };
     for (const auto& test : cases)
         EXPECT_EQ(berlin.MomentOfWallClock(test.wallClock), test.moment) << test.name;
@@ -90,19 +79,20 @@ TEST(TimeZoneRulesTest, PosixRulesParseOrAreRefused)
         int64_t moment;
         int offset;
     } good[] = {
-        {"UTC0", UnixTime(2024, 7, 1, 0), 0},
-        {"<+0330>-3:30", UnixTime(2024, 7, 1, 0), 12600},
-        {"EST5EDT", UnixTime(2024, 7, 1, 0), -14400}, // no dates: the C library's default rule
-        {"EST5EDT,M3.2.0,M11.1.0", UnixTime(2024, 3, 10, 6, 59), -18000},
-        {"EST5EDT,M3.2.0,M11.1.0", UnixTime(2024, 3, 10, 7), -14400},
-        {"EST5EDT,M3.2.0,M11.1.0", UnixTime(2024, 11, 3, 5, 59), -14400},
-        {"EST5EDT,M3.2.0,M11.1.0", UnixTime(2024, 11, 3, 6), -18000},
-        {"CET-1CEST,M3.5.0,M10.5.0/3", UnixTime(2024, 10, 27, 1), 3600},
-        {"AEST-10AEDT,M10.1.0,M4.1.0/3", UnixTime(2024, 1, 1, 0), 39600},
-        {"AEST-10AEDT,M10.1.0,M4.1.0/3", UnixTime(2024, 7, 1, 0), 36000},
-        {"<-02>2<-01>,M3.5.0/-1,M10.5.0/0", UnixTime(2024, 7, 1, 0), -3600}, // negative rule times
-        {"XXX3YYY,J60/0,J300/0", UnixTime(2024, 3, 1, 3), -7200},            // J60 is March 1st
-        {"XXX3YYY,59/0,300/0", UnixTime(2024, 2, 29, 3), -7200},             // 59 is Feb 29th
+        {"UTC0", UnixTimeOf(2024, 7, 1, 0), 0},
+        {"<+0330>-3:30", UnixTimeOf(2024, 7, 1, 0), 12600},
+        {"EST5EDT", UnixTimeOf(2024, 7, 1, 0), -14400}, // no dates: the C library's default rule
+        {"EST5EDT,M3.2.0,M11.1.0", UnixTimeOf(2024, 3, 10, 6, 59), -18000},
+        {"EST5EDT,M3.2.0,M11.1.0", UnixTimeOf(2024, 3, 10, 7), -14400},
+        {"EST5EDT,M3.2.0,M11.1.0", UnixTimeOf(2024, 11, 3, 5, 59), -14400},
+        {"EST5EDT,M3.2.0,M11.1.0", UnixTimeOf(2024, 11, 3, 6), -18000},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", UnixTimeOf(2024, 10, 27, 1), 3600},
+        {"AEST-10AEDT,M10.1.0,M4.1.0/3", UnixTimeOf(2024, 1, 1, 0), 39600},
+        {"AEST-10AEDT,M10.1.0,M4.1.0/3", UnixTimeOf(2024, 7, 1, 0), 36000},
+        {"<-02>2<-01>,M3.5.0/-1,M10.5.0/0", UnixTimeOf(2024, 7, 1, 0),
+         -3600},                                                    // negative rule times
+        {"XXX3YYY,J60/0,J300/0", UnixTimeOf(2024, 3, 1, 3), -7200}, // J60 is March 1st
+        {"XXX3YYY,59/0,300/0", UnixTimeOf(2024, 2, 29, 3), -7200},  // 59 is Feb 29th
     };
     for (const auto& test : good)
     {
@@ -143,7 +133,7 @@ TEST(TimeZoneRulesTest, DamagedZoneFilesAreRefusedWithoutReadingPastThem)
 
 TEST(TimeZoneRulesTest, TheSystemZoneComesFromTZ)
 {
-    const int64_t july = UnixTime(2024, 7, 15, 12);
+    const int64_t july = UnixTimeOf(2024, 7, 15, 12);
     const struct
     {
         const char* tz;
