@@ -186,8 +186,9 @@ public partial class Game
             CallRPC(SetZombieSpeedFactor, zombieSpeedFactor + 0.01f);
         if (zombieHealthFactor < 2)
             CallRPC(SetZombieHealthFactor, zombieHealthFactor + 0.01f);
+        // Sent like the others, so that a bot made on a human's device starts with the same health.
         if (botHealth < 100)
-            botHealth += 10;
+            CallRPC(SetBotHeath, botHealth + 10);
         foreach (Shared shared in shareds.ToArray())
             if (shared != null && shared.pv != null && shared.pv.team == 1)
                 shared.RPCDie();

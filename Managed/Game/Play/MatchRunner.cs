@@ -129,6 +129,9 @@ public class MatchRunner : Bs
     {
         if (!mapLoaded || ended)
             return;
+        // A scripted session is no idle player.
+        if (_Game != null)
+            _Game.lastActivity = Time.time;
         // The map's Start runs in its first frame; its set-up is complete by the second.
         if (++framesInMap == 2 && _Game != null && !reported)
             Report(_Game);

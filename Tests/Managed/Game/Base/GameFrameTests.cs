@@ -132,7 +132,7 @@ namespace GameBaseTests
                     Assert.AreEqual(c.healthAfter, game.botHealth, "bot health");
                     Assert.AreEqual(1.3f, game.zombieSpeedFactor, "zombie speed at its bound");
                     Near(1.51f, game.zombieHealthFactor, "zombie health");
-                    Assert.AreEqual(0, Sent(match, "SetBotHeath").Count, "the bot health stays on the master");
+                    Assert.AreEqual(c.health < 100 ? 1 : 0, Sent(match, "SetBotHeath").Count, "the bot health reaches every device");
                     Assert.AreEqual(1, attacker.dieCalls, "team 1 dies");
                     Assert.AreEqual(0, human.dieCalls, "team 2 lives");
                 }
