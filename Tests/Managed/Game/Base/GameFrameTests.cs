@@ -282,5 +282,52 @@ namespace GameBaseTests
                 }
             }
         }
+
+        [Test]
+        public void TabShowsTheScoreBoardEscapeTheMenuAndADoubleClickLocksTheCursor()
+        {
+            using (var f = new InputFixture(false))
+            {
+                Hud hud = f.hud;
+                hud.scoreText = f.match.Make("Score").AddComponent<GUIText>();
+                hud.scoreBack = f.match.Make("Score Back").AddComponent<GUITexture>();
+                GameGui menu = f.match.Make("Menu").AddComponent<GameGui>();
+                menu.enabled = false;
+                try
+                {
+                    f.input.Press(KeyCode.Tab);
+                    f.game.UpdateOther();
+                    Assert.IsTrue(hud.scoreBack.enabled, "Tab held");
+                    f.input.Release(KeyCode.Tab);
+                    f.NextFrame();
+                    f.game.UpdateOther();
+                    Assert.IsFalse(hud.scoreBack.enabled, "Tab released");
+                    f.input.Press(KeyCode.Escape);
+                    f.game.UpdateOther();
+                    Assert.IsTrue(menu.enabled && !f.input.cursorLocked, "Escape opens the menu and frees the cursor");
+                    f.NextFrame();
+                    f.input.Press(KeyCode.M);
+                    f.game.UpdateOther();
+                    Assert.IsTrue(!menu.enabled && f.input.cursorLocked, "M closes it and locks the cursor");
+                    f.NextFrame();
+                    f.input.Press(KeyCode.ReverseSolidus);
+                    f.game.UpdateOther();
+                    Assert.IsFalse(f.input.cursorLocked, "backslash frees the cursor");
+                    var clicks = new[] {new {at = 20.0, locked = false}, new {at = 21.0, locked = false}, new {at = 21.2, locked = true}};
+                    foreach (var click in clicks)
+                    {
+                        f.NextFrame();
+                        f.Clock(click.at, 0.02f);
+                        f.input.buttonsDown.Add(0);
+                        f.game.UpdateOther();
+                        Assert.AreEqual(click.locked, f.input.cursorLocked, "a click at " + click.at);
+                    }
+                }
+                finally
+                {
+                    Bs._GameGui = null;
+                }
+            }
+        }
     }
 }
