@@ -1,9 +1,31 @@
 #include "Tools/DataBuilder/DataDescriptionParser.h"
 
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 
 namespace
 {
+const char kBuildDate[] = "{build date}";
+
+// Today in UTC, or the day of SOURCE_DATE_EPOCH when it is a number of seconds.
+std::string BuildDate()
+{
+    std::time_t now = std::time(nullptr);
+    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"))
+    {
+        char* end = nullptr;
+        const long long seconds = std::strtoll(epoch, &end, 10);
+        if (end != epoch && *end == '\0' && seconds >= 0)
+            now = static_cast<std::time_t>(seconds);
+    }
+    std::tm day{};
+    gmtime_r(&now, &day);
+    char text[16];
+    std::strftime(text, sizeof(text), "%Y-%m-%d", &day);
+    return text;
+}
+
 struct Token
 {
     enum Kind
@@ -412,7 +434,8 @@ private:
         if (token.kind == Token::kWord)
             values->push_back(FieldValue::Word(token.text));
         else if (token.kind == Token::kString)
-            values->push_back(FieldValue::String(token.text));
+            values->push_back(
+                FieldValue::String(token.text == kBuildDate ? BuildDate() : token.text));
         else if (token.Is("["))
             return ReadList(tokens, at, values);
         else if (token.Is("@"))

@@ -91,6 +91,8 @@
 // their stored order), a bracketed list with commas between the elements (an array or list; an
 // element of several values is a record), or "@" and a name (a word or a string) for a reference.
 // A script's enum field takes its member's name or number, a bool field true, false, 1 or 0.
+// The string "{build date}" is the day the description is read, yyyy-MM-dd in UTC (the day of
+// SOURCE_DATE_EPOCH when that is set, so a reproducible build writes the same data).
 // A reference names, in this order, a game object of the same level or prefab by its path from
 // the top (the names from the top down joined by "/", as "Body/Hip"; a prefab's top is the prefab
 // itself) or by its name; an asset or prefab; or a built-in resource by its table name

@@ -89,6 +89,9 @@ public class MatchRunner : Bs
     {
         loader.vektuNetwork = settings.Engine;
         loader.android = settings.window && !settings.drive;
+        // The runner's lines are the match's log: the loader read its logging switch in its
+        // wake-up, while it still took the device for a touch one.
+        loader.EnableLogging = true;
         loader.netStarted = false;
         loader.offlinePlay = !settings.Engine && settings.role == "offline";
         loader.serverHost = settings.host;

@@ -367,6 +367,12 @@ void Texture2D_CUSTOM_INTERNAL_CALL_ReadPixels(Reference<Texture2D> self, const 
     if (!Texture2D::s_ScreenReadAllowed)
         RaiseSecurityException("Reading from the screen is not allowed when you have used a "
                                "downloaded texture without proper crossdomain.xml authorization");
+    // A player without a graphics device (a tool, a test) has no screen to read.
+    if (GetGfxDevicePtr() == nullptr)
+    {
+        ErrorString("Texture2D.ReadPixels: there is no graphics device to read from");
+        return;
+    }
     const bool flipped = GetGfxDevice().GetInvertProjectionMatrix();
     texture.ReadPixels(0, TruncateToInt(source->x), TruncateToInt(source->y),
                        TruncateToInt(source->width), TruncateToInt(source->height), destX, destY,

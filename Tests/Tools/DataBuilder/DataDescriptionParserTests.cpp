@@ -1,5 +1,7 @@
+#include "Tests/Support/Core/ScopedEnvironment.h"
 #include "Tools/DataBuilder/DataDescriptionParser.h"
 
+#include <ctime>
 #include <gtest/gtest.h>
 
 namespace
@@ -192,6 +194,40 @@ levelbundle Arena
     ASSERT_EQ(level.gameObjects[0].children.size(), 1u);
     EXPECT_TRUE(description.assets.empty());
     EXPECT_TRUE(description.levels.empty());
+}
+
+// The build's day is today's in UTC unless a reproducible build fixes it; any other string stays.
+TEST(DataDescriptionParser, TheBuildDateStringIsTheDayOfTheBuild)
+{
+    char today[16];
+    const std::time_t now = std::time(nullptr);
+    std::tm day{};
+    gmtime_r(&now, &day);
+    std::strftime(today, sizeof(today), "%Y-%m-%d", &day);
+    const struct
+    {
+        const char* epoch;
+        std::string expected;
+    } cases[] = {{"0", "1970-01-01"},
+                 {"1766102400", "2025-12-19"},
+                 {"soon", today},
+                 {"-5", today},
+                 {"12x", today}};
+    for (const auto& test : cases)
+    {
+        ScopedEnvironment epoch("SOURCE_DATE_EPOCH", test.epoch);
+        const DataDescription description = ParseGood(R"(
+level First
+    gameobject "Loader"
+        MonoBehaviour Loader
+            buildDate = "{build date}"
+            title = "{build date} "
+)");
+        const auto& fields = description.levels[0].gameObjects[0].components[0].fields;
+        ASSERT_EQ(fields.size(), 2u);
+        EXPECT_EQ(fields[0].value.text, test.expected) << test.epoch;
+        EXPECT_EQ(fields[1].value.text, "{build date} ");
+    }
 }
 
 TEST(DataDescriptionParser, ValuesAreWordsStringsAndNestedLists)

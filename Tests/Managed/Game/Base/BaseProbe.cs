@@ -42,6 +42,12 @@ namespace VektuTests.GameBase
         // The form of the last request to "/mapplayed".
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern string LastMapPlayBody();
+        // The form of the last screenshot, bytes outside printable ASCII as '?'.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string LastScreenshotBody();
+        // A file the server gives under "/files/" + name.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void AddHttpFile(string name, byte[] contents);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void PumpWeb(int milliseconds);
         // The master role's port of a new realtime server in this process, or 0.

@@ -42,6 +42,8 @@ NetworkManager* gNetwork = nullptr;
 std::unique_ptr<LoopbackHttp> gHttp;
 // The body of the last map-play report the server took.
 std::string gMapPlayBody;
+// The body of the last screenshot the server took, bytes outside printable ASCII as '?'.
+std::string gScreenshotBody;
 std::unique_ptr<LoopbackParleyServer> gParleyServer;
 
 void RegisterRuntimeScript(MonoReflectionType* type)
@@ -124,7 +126,7 @@ void AddPrefab(Reference<Vektu::GameObject> prefab)
 }
 
 // The program's loopback HTTP server, made on first use, with "/fail" answering 500 and
-// "/mapplayed" keeping the body it took; its base URL.
+// "/mapplayed" and "/account/screenshot" keeping the bodies they took; its base URL.
 MonoString* HttpBase()
 {
     if (!gHttp)
@@ -138,6 +140,15 @@ MonoString* HttpBase()
                                  gMapPlayBody = request.body;
                                  reply.Send(200, "ok");
                              });
+        gHttp->server.Handle("/account/screenshot",
+                             [](const HttpRequest& request, HttpReply& reply)
+                             {
+                                 gScreenshotBody = request.body;
+                                 for (char& c : gScreenshotBody)
+                                     if (c != '\r' && c != '\n' && (c < ' ' || c > '~'))
+                                         c = '?';
+                                 reply.Send(200, "");
+                             });
     }
     return CreateScriptingString(gHttp->server.GetBaseURL());
 }
@@ -145,6 +156,21 @@ MonoString* HttpBase()
 MonoString* LastMapPlayBody()
 {
     return CreateScriptingString(gMapPlayBody);
+}
+
+MonoString* LastScreenshotBody()
+{
+    return CreateScriptingString(gScreenshotBody);
+}
+
+// A file the server gives under "/files/NAME".
+void AddHttpFile(MonoString* name, MonoArray* contents)
+{
+    HttpBase();
+    const char* bytes = ScriptingArrayElements<char>(contents);
+    gHttp->AddFixture(ScriptingStringToCpp(name),
+                      bytes == nullptr ? std::string()
+                                       : std::string(bytes, mono_array_length_safe(contents)));
 }
 
 int32_t HttpRequestCount(MonoString* path)
@@ -203,6 +229,8 @@ VEKTU_TEST_PROBE_REGISTRAR(GameBase, BaseProbe, UseResources, UseResourceTableFo
 VEKTU_PROBE_REGISTRAR(HttpBase)
 VEKTU_PROBE_REGISTRAR(HttpRequestCount)
 VEKTU_PROBE_REGISTRAR(LastMapPlayBody)
+VEKTU_PROBE_REGISTRAR(LastScreenshotBody)
+VEKTU_PROBE_REGISTRAR(AddHttpFile)
 VEKTU_PROBE_REGISTRAR(PumpWeb)
 VEKTU_PROBE_REGISTRAR(StartParleyServer)
 VEKTU_PROBE_REGISTRAR(StopParleyServer)
@@ -225,6 +253,8 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GameBase_BaseProbe_HttpBase,
     Register_VektuTests_GameBase_BaseProbe_HttpRequestCount,
     Register_VektuTests_GameBase_BaseProbe_LastMapPlayBody,
+    Register_VektuTests_GameBase_BaseProbe_LastScreenshotBody,
+    Register_VektuTests_GameBase_BaseProbe_AddHttpFile,
     Register_VektuTests_GameBase_BaseProbe_PumpWeb,
     Register_VektuTests_GameBase_BaseProbe_StartParleyServer,
     Register_VektuTests_GameBase_BaseProbe_StopParleyServer,

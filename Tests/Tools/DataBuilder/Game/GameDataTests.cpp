@@ -124,6 +124,30 @@ TEST(GameDataTests, TheAccountCarriesTheWebServicesSigningText)
     EXPECT_NE(level.find(stored), std::string::npos);
 }
 
+// The first level starts with the loader and the objects it shares: the version, the build's
+// day, the level list and the skins come with the data, and the loader says it is ready.
+TEST(GameDataTests, TheFirstLevelStartsWithTheLoaderReady)
+{
+    const std::string level = ReadText(GameFolder() + "/Data/mainData");
+    for (const std::string text : {"1.27", "Yard", "Touch Skin", "Message Box", "Statistics"})
+    {
+        const uint32_t length = static_cast<uint32_t>(text.size());
+        std::string stored(reinterpret_cast<const char*>(&length), sizeof length);
+        EXPECT_NE(
+            (level + ReadText(GameFolder() + "/Data/sharedassets0.assets")).find(stored + text),
+            std::string::npos)
+            << text;
+    }
+    const std::regex day(std::string("\n\0\0\0", 4) + "20[0-9]{2}-[01][0-9]-[0-3][0-9]");
+    EXPECT_TRUE(std::regex_search(level, day)) << "the build's day, yyyy-MM-dd";
+
+    const PlayerRun run = RunPlayerForTests(GameFolder(), "20");
+    EXPECT_NE(run.output.find("Loader: ready (touch True, back end realtime, player \"player"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("Exception: "), std::string::npos) << run.output;
+}
+
 // Each convention of the map in its count: the level's root and bounds, a navigation path
 // between the teams' spawns, the props with their view numbers on Parley, the spawns and bot
 // points; each run ends by itself.
