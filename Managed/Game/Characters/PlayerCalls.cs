@@ -1,7 +1,8 @@
 using VektuEngine;
 
 // Both back ends find a view's remote methods and its packet writer on the script's own class
-// only, so the soldier declares every call of the characters again and passes it on.
+// only, so the soldier declares every call of the characters again and passes it on. The engine
+// takes the first method of a name, so each engine overload comes before its Parley twin.
 public partial class Player
 {
     public override void OnParleySerializeView(ParleyStream stream, ParleyMessageInfo info)
@@ -15,13 +16,13 @@ public partial class Player
     }
 
     [RPC]
-    public override void SetPlayerView(ParleyViewID id)
+    public override void SetPlayerView(NetworkViewID id)
     {
         base.SetPlayerView(id);
     }
 
     [RPC]
-    public override void SetPlayerView(NetworkViewID id)
+    public override void SetPlayerView(ParleyViewID id)
     {
         base.SetPlayerView(id);
     }
@@ -45,25 +46,25 @@ public partial class Player
     }
 
     [RPC]
-    public override void SetLife(int delta, ParleyViewID attackerID)
-    {
-        SetLife(delta, (object)attackerID);
-    }
-
-    [RPC]
     public override void SetLife(int delta, NetworkViewID attackerID)
     {
         SetLife(delta, (object)attackerID);
     }
 
     [RPC]
-    public override void HeadSHot(ParleyViewID attackerID)
+    public override void SetLife(int delta, ParleyViewID attackerID)
+    {
+        SetLife(delta, (object)attackerID);
+    }
+
+    [RPC]
+    public override void HeadSHot(NetworkViewID attackerID)
     {
         base.HeadSHot(attackerID);
     }
 
     [RPC]
-    public override void HeadSHot(NetworkViewID attackerID)
+    public override void HeadSHot(ParleyViewID attackerID)
     {
         base.HeadSHot(attackerID);
     }

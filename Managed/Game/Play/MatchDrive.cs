@@ -1,15 +1,16 @@
 using System.Globalization;
 using VektuEngine;
 
-// Drives the local soldier through the scripted input source once it stands: it turns towards
-// the map's centre, holds forward for 1.5 s, pushes the look up by 200 degrees, jumps and
-// crouches, then logs how fast it ran, its pitch, its stance and what the camera follows.
+// Drives the local soldier through the scripted input source once it stands: it closes the
+// in-match menu as a player would, with Escape, turns towards the map's centre, holds forward for
+// 1.5 s, pushes the look up by 200 degrees, jumps and crouches, then logs how fast it ran, its
+// pitch, its stance and what the camera follows.
 public sealed class MatchDrive
 {
     public const float ForwardSeconds = 1.5f;
     public const float LookUpDegrees = 200;
 
-    enum Step { Waiting, Turn, Forward, LookUp, Jump, Crouch, Report, Done }
+    enum Step { Waiting, CloseMenu, Turn, Forward, LookUp, Jump, Crouch, Report, Done }
 
     readonly ScriptedInputSource input = new ScriptedInputSource();
     Step step = Step.Waiting;
@@ -33,10 +34,17 @@ public sealed class MatchDrive
                 return;
             GameInput.source = input;
             input.cursorLocked = true;
-            step = Step.Turn;
+            step = Step.CloseMenu;
         }
         switch (step)
         {
+            case Step.CloseMenu:
+                if (Bs._GameGui != null && Bs._GameGui.enabled)
+                    input.Press(KeyCode.Escape);
+                else
+                    step = Step.Turn;
+                input.Release(KeyCode.Escape);
+                break;
             case Step.Turn:
                 Turn(game, soldier);
                 break;
