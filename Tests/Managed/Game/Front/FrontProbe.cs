@@ -22,6 +22,11 @@ namespace VektuTests.GameFront
         // One repaint of every behaviour's OnGUI.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Repaint();
+        // A key (a VektuEngine.KeyCode) going down or up in this frame.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetKey(int key, bool pressed);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ReleaseKeys();
         // ngircd on a free loopback port: its port, or 0 when it did not start (the test has failed).
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int StartChatServer();

@@ -1,12 +1,14 @@
 // The script manager of the game front end's tests and the native sides of
 // VektuTests.GameFront.FrontProbe: the game's scripts registered for components, the console,
-// the screen, the GUI manager and its mouse events, ngircd on loopback and the echo peer, over user
-// data and configuration folders of its own.
+// the screen, the GUI manager and its mouse events, keys, ngircd on loopback and the echo peer,
+// over user data and configuration folders of its own.
 #include "PlatformDependent/zIzedoRadiru/ScreenManagerIPhone.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GUI/GUIManager.h"
 #include "Runtime/GUI/InputEvent.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingReflection.h"
 #include "Tests/Support/Core/ChatEchoPeer.h"
@@ -62,6 +64,23 @@ void Repaint()
     GetGUIManager().Repaint();
 }
 
+// A key going down (or up) in the current frame, on an input manager made on first use.
+void SetKey(int32_t key, MonoBoolean pressed)
+{
+    if (GetInputManagerPtr() == nullptr)
+        SetManagerPtrInContext(
+            ManagerContext::kInputManager,
+            Object::Produce(ClassID(InputManager), 0, kMemBaseObject, kCreateOnMainThread));
+    GetInputManager().SetKeyState(key, pressed != 0);
+}
+
+// Every key up and the frame's presses forgotten, as between tests.
+void ReleaseKeys()
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->ResetInputAxes();
+}
+
 std::unique_ptr<ChatServerForTests> gChatServer;
 std::unique_ptr<ChatEchoPeer> gEchoPeer;
 
@@ -98,6 +117,8 @@ VEKTU_PROBE_REGISTRAR(UseScreen)
 VEKTU_PROBE_REGISTRAR(UseGUI)
 VEKTU_PROBE_REGISTRAR(SendMouse)
 VEKTU_PROBE_REGISTRAR(Repaint)
+VEKTU_PROBE_REGISTRAR(SetKey)
+VEKTU_PROBE_REGISTRAR(ReleaseKeys)
 VEKTU_PROBE_REGISTRAR(StartChatServer)
 VEKTU_PROBE_REGISTRAR(StopChatServer)
 VEKTU_PROBE_REGISTRAR(StartEchoPeer)
@@ -113,6 +134,8 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GameFront_FrontProbe_UseGUI,
     Register_VektuTests_GameFront_FrontProbe_SendMouse,
     Register_VektuTests_GameFront_FrontProbe_Repaint,
+    Register_VektuTests_GameFront_FrontProbe_SetKey,
+    Register_VektuTests_GameFront_FrontProbe_ReleaseKeys,
     Register_VektuTests_GameFront_FrontProbe_StartChatServer,
     Register_VektuTests_GameFront_FrontProbe_StopChatServer,
     Register_VektuTests_GameFront_FrontProbe_StartEchoPeer,

@@ -21,6 +21,13 @@ namespace GameFrontTests
         }
     }
 
+    // Five image effects told apart by their class names.
+    public class EffectA : MonoBehaviour {}
+    public class EffectB : MonoBehaviour {}
+    public class EffectC : MonoBehaviour {}
+    public class EffectD : MonoBehaviour {}
+    public class EffectE : MonoBehaviour {}
+
     // The options window drawn headless through the GUI manager, on both kinds of device, with and
     // without a match.
     public class OptionsWindowTests
@@ -30,7 +37,8 @@ namespace GameFrontTests
         public OptionsWindowTests()
         {
             LoaderFixture.RegisterScripts();
-            foreach (Type type in new[] {typeof(OptionsHost), typeof(GUISkin), typeof(Game)})
+            foreach (Type type in new[] {typeof(OptionsHost), typeof(GUISkin), typeof(Game), typeof(ObsCamera),
+                                         typeof(EffectA), typeof(EffectB), typeof(EffectC), typeof(EffectD), typeof(EffectE)})
                 FrontProbe.RegisterRuntimeScript(type);
             FrontProbe.UseScreen(480, 2000);
             FrontProbe.UseGUI();
@@ -120,6 +128,36 @@ namespace GameFrontTests
                         Assert.IsFalse(drawn.Contains(label), label + " not drawn on " + where);
                 });
             }
+        }
+
+        // The camera's first, fifth, third, second and fourth effect, each where it is referenced.
+        [Test]
+        public void TheCameraEffectTogglesFollowTheCamerasReferences()
+        {
+            Draw(false, true, (fixture, host) =>
+            {
+                GameObject cameraHolder = new GameObject("Camera");
+                try
+                {
+                    ObsCamera camera = cameraHolder.AddComponent<ObsCamera>();
+                    camera.imageEffect1 = cameraHolder.AddComponent<EffectA>();
+                    camera.imageEffect2 = cameraHolder.AddComponent<EffectB>();
+                    camera.depthOfField = cameraHolder.AddComponent<EffectD>();
+                    camera.imageEffect5 = cameraHolder.AddComponent<EffectE>();
+                    Assert.AreEqual(camera, Bs._ObsCamera);
+                    FrontProbe.Repaint();
+                    var drawn = fixture.loader.optionLabels;
+                    int first = drawn.IndexOf("Camera effects") + 1;
+                    Assert.IsTrue(first > 0, string.Join("|", drawn.ToArray()));
+                    Assert.AreEqual("EffectA|EffectE|EffectB|EffectD",
+                        string.Join("|", drawn.GetRange(first, 4).ToArray()), "the third is missing and gets no toggle");
+                }
+                finally
+                {
+                    Bs._ObsCamera = null;
+                    Object.DestroyImmediate(cameraHolder);
+                }
+            });
         }
 
         [Test]

@@ -1,5 +1,6 @@
 using VektuEngine;
 using VektuTesting;
+using VektuTests.GameFront;
 using Object = VektuEngine.Object;
 
 namespace GameFrontTests
@@ -11,6 +12,7 @@ namespace GameFrontTests
         public PopupTests()
         {
             LoaderFixture.RegisterScripts();
+            FrontProbe.RegisterRuntimeScript(typeof(GUISkin));
         }
 
         [Test]
@@ -51,6 +53,33 @@ namespace GameFrontTests
                     Bs._LoaderGui = null;
                     Object.DestroyImmediate(menuHolder);
                 }
+            }
+        }
+
+        // The box drawn by the GUI manager, centred, its close button first in a window without
+        // padding.
+        [Test]
+        public void ItsCloseButtonHidesTheBox()
+        {
+            const int Width = 480, Height = 320;
+            FrontProbe.UseScreen(Width, Height);
+            FrontProbe.UseGUI();
+            using (var fixture = new LoaderFixture(false))
+            {
+                GUISkin skin = ScriptableObject.CreateInstance<GUISkin>();
+                skin.button = new GUIStyle {fixedWidth = 100, fixedHeight = 20, stretchWidth = false};
+                skin.button.margin = new RectOffset(0, 0, 0, 0);
+                skin.window = new GUIStyle();
+                fixture.loader.skin = skin;
+                Popup popup = fixture.holder.AddComponent<Popup>();
+                popup.ShowPopup("Connection lost");
+                FrontProbe.Repaint();
+                Assert.IsTrue(popup.enabled, "drawing leaves it shown");
+                float x = (Width - Popup.Width) / 2 + 10, y = (Height - Popup.Height) / 2 + 10;
+                FrontProbe.SendMouse((int)EventType.MouseDown, x, y);
+                FrontProbe.SendMouse((int)EventType.MouseUp, x, y);
+                Assert.IsFalse(popup.enabled);
+                Assert.IsNull(popup.text);
             }
         }
 
