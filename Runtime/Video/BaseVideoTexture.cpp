@@ -39,7 +39,9 @@ BaseVideoTexture::~BaseVideoTexture()
 {
     ReleaseVideoMemory();
     std::erase(gVideoList, this);
-    GetGfxDevice().DeleteTexture(m_TexID);
+    // A texture made without a graphics device (tools, tests) never reached one.
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->DeleteTexture(m_TexID);
 }
 
 int BaseVideoTexture::GetRuntimeMemorySize() const

@@ -1,5 +1,6 @@
 #include "Runtime/Video/WebCamTexture.h"
 
+#include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImagePixels.h"
 #include "Runtime/Threads/Mutex.h"
@@ -10,6 +11,7 @@
 #include <cstring>
 
 IMPLEMENT_CLASS(WebCamTexture)
+IMPLEMENT_OBJECT_SERIALIZE(WebCamTexture)
 
 namespace
 {

@@ -25,6 +25,7 @@ constexpr int kWebCamFrontFacing = 1;
 class WebCamTexture : public BaseVideoTexture
 {
     REGISTER_DERIVED_CLASS(WebCamTexture, BaseVideoTexture)
+    DECLARE_OBJECT_SERIALIZE()
 
 public:
     WebCamTexture(MemLabelId label, ObjectCreationMode mode);
@@ -39,6 +40,13 @@ public:
     // at the next Play.
     void Stop() override;
     int GetBufferTextureFormat() const override { return kTextureFormatBGRA32; }
+
+    // The settings live only while the texture does: a stored camera texture is a plain texture.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+    }
 
     void SetRequestedWidth(int width) { m_RequestedWidth = width; }
     int GetRequestedWidth() const { return m_RequestedWidth; }

@@ -83,9 +83,9 @@ TEST_F(TwoFileTest, AvailabilityAsksTheFileWithoutLoading)
     SerializedFileWriter::ObjectEntry destroyed = Entry(2, "destroyed", 2);
     destroyed.destroyed = 1;
     writer.AddEntry(destroyed);
-    SerializedFileWriter::ObjectEntry pending = Entry(3, "material", 3);
-    pending.classID = ClassID(WebCamTexture);
-    writer.AddEntry(pending);
+    SerializedFileWriter::ObjectEntry withoutCode = Entry(3, "material", 3);
+    withoutCode.classID = ClassID_ComponentWithoutCodeForTests;
+    writer.AddEntry(withoutCode);
     SerializedFileWriter::ObjectEntry abstract = Entry(4, "named", 4);
     abstract.classID = ClassID(NamedObject);
     writer.AddEntry(abstract);

@@ -13,6 +13,8 @@ namespace
 // Entered before main, so that the object model's start-up registers them with the player's.
 const int kRegisteredTestClasses[] = {RegisterClass_ReferenceHolder(),
                                       RegisterClass_ReferencingComponent()};
+// Stored objects of a class whose code has not landed are known but cannot be read.
+const bool kComponentWithoutCodeEntered = EnterComponentWithoutCodeForTests();
 } // namespace
 
 ReferenceHolder::ReferenceHolder(MemLabelId label, ObjectCreationMode mode)

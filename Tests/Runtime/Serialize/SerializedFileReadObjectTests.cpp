@@ -174,7 +174,7 @@ TEST_F(SerializedFileReadObjectTest, BuiltinResourcesObjectsAreHidden)
 
 TEST_F(SerializedFileReadObjectTest, ClassesThatCannotBeProducedAreReported)
 {
-    for (int classID : {int(ClassID(WebCamTexture)), 5000, int(ClassID(NamedObject))})
+    for (int classID : {ClassID_ComponentWithoutCodeForTests, 5000, int(ClassID(NamedObject))})
     {
         SCOPED_TRACE(classID);
         SerializedFileWriter writer;
@@ -207,9 +207,9 @@ TEST_F(SerializedFileReadObjectTest, BigEndianObjectDataIsRefused)
 TEST_F(SerializedFileReadObjectTest, TableQueries)
 {
     SerializedFileWriter writer = ThreeObjectFile();
-    SerializedFileWriter::ObjectEntry pending = StoredObjectEntry(8, "material", 1);
-    pending.classID = ClassID(WebCamTexture);
-    writer.AddEntry(pending);
+    SerializedFileWriter::ObjectEntry withoutCode = StoredObjectEntry(8, "material", 1);
+    withoutCode.classID = ClassID_ComponentWithoutCodeForTests;
+    writer.AddEntry(withoutCode);
     SerializedFileWriter::ObjectEntry unknown = StoredObjectEntry(9, "unknown", 1);
     unknown.classID = 5000;
     writer.AddEntry(unknown);
@@ -221,7 +221,7 @@ TEST_F(SerializedFileReadObjectTest, TableQueries)
     file.GetAllFileIDs(&ids);
     EXPECT_EQ(ids, (std::vector<LocalIdentifierInFileType>{1, 5}));
     EXPECT_EQ(file.GetHighestID(), 9);
-    EXPECT_EQ(file.GetClassID(8), ClassID(WebCamTexture));
+    EXPECT_EQ(file.GetClassID(8), ClassID_ComponentWithoutCodeForTests);
     EXPECT_TRUE(file.IsAvailable(1));
     EXPECT_FALSE(file.IsAvailable(2));
     EXPECT_FALSE(file.IsAvailable(3));
