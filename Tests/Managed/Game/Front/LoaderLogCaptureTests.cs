@@ -1,6 +1,8 @@
 using System.Threading;
 using VektuEngine;
 using VektuTesting;
+using VektuTests.GameFront;
+using Object = VektuEngine.Object;
 
 namespace GameFrontTests
 {
@@ -95,6 +97,38 @@ namespace GameFrontTests
                 Assert.AreEqual(Messages, l.errorCount);
                 Assert.AreEqual(Messages, l.logs.Count);
                 Assert.AreEqual("worker error " + (Messages - 1), l.lastError);
+            }
+        }
+
+        [Test]
+        public void InAMatchTheOverlayLeadsWithTheShownCharacters()
+        {
+            FrontProbe.RegisterRuntimeScript(typeof(Game));
+            FrontProbe.RegisterRuntimeScript(typeof(Shared));
+            using (var fixture = new LoaderFixture(false))
+            {
+                GameObject gameHolder = new GameObject("Game");
+                GameObject shown = new GameObject("Shown"), hidden = new GameObject("Hidden");
+                try
+                {
+                    LoaderFixture.Console(() => gameHolder.AddComponent<Game>());
+                    Game game = Bs._Game;
+                    Assert.IsNotNull(game);
+                    LoaderFixture.Console(() =>
+                    {
+                        game.shareds.Add(shown.AddComponent<Shared>());
+                        game.shareds.Add(hidden.AddComponent<Shared>());
+                    });
+                    game.shareds[1].visible = false;
+                    string text = fixture.loader.StatisticsText();
+                    Assert.IsTrue(text.StartsWith("Characters 1  FPS "), text);
+                }
+                finally
+                {
+                    Bs._Game = null;
+                    foreach (GameObject o in new[] {gameHolder, shown, hidden})
+                        Object.DestroyImmediate(o);
+                }
             }
         }
 

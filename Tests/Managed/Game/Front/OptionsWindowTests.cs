@@ -59,6 +59,7 @@ namespace GameFrontTests
             skin.label = FixedRow();
             skin.horizontalSlider = FixedRow();
             skin.horizontalSliderThumb = FixedRow();
+            skin.horizontalSliderThumb.fixedWidth = 10;
             return skin;
         }
 
@@ -216,6 +217,30 @@ namespace GameFrontTests
                         Assert.AreEqual(!before, read(fixture.Restart(true)), c[1] + " stored");
                 });
             }
+        }
+
+        // The radar slider is the row after the six toggles of a touch device's menu page; its bar
+        // lies right of its fixed-width label.
+        [Test]
+        public void ASliderWritesAsItMovesAndLogsWhenTheDragEnds()
+        {
+            Draw(true, false, (fixture, host) =>
+            {
+                Assert.AreEqual("Radar size", fixture.loader.optionLabels[6], string.Join("|", fixture.loader.optionLabels.ToArray()));
+                float y = 6 * Row + Row / 2;
+                string during = LoaderFixture.Console(() =>
+                {
+                    FrontProbe.SendMouse((int)EventType.MouseDown, 102, y);
+                    FrontProbe.SendMouse((int)EventType.MouseDrag, 150, y);
+                    FrontProbe.SendMouse((int)EventType.MouseDrag, 198, y);
+                });
+                float dragged = fixture.loader.RadarScale;
+                Assert.IsTrue(dragged > 1.5f, "written while dragging: " + dragged);
+                Assert.IsFalse(during.Contains("Options: RadarScale"), during);
+                string after = LoaderFixture.Console(() => FrontProbe.SendMouse((int)EventType.MouseUp, 198, y));
+                Assert.IsTrue(after.Contains("Options: RadarScale " + dragged.ToString(System.Globalization.CultureInfo.InvariantCulture)), after);
+                Assert.AreEqual(dragged, fixture.Restart(true).RadarScale, "stored");
+            });
         }
 
         [Test]
