@@ -5,9 +5,9 @@ using System.Reflection;
 using Brindle.Client.Parley;
 using VektuEngine;
 
-// A received call runs every method of that name, marked as remotely callable, on every script of
-// the view's object whose parameters are exactly the arguments' types, optionally followed by the
-// message info. The record comes from another player: every key is checked for its type, and a
+// A received call runs every method of that name, marked as remotely callable on the script's
+// class or a base class, on every script of the view's object whose parameters are exactly the
+// arguments' types, optionally followed by the message info. The record comes from another player: every key is checked for its type, and a
 // method that throws is reported and the other receivers still run.
 public partial class NetworkingPeer
 {
@@ -187,15 +187,30 @@ public partial class NetworkingPeer
         if (rpcMethodCache.TryGetValue(scriptType, out methods))
             return methods;
         methods = new List<RpcMethod>();
+        var signatures = new HashSet<string>(StringComparer.Ordinal);
         const BindingFlags declared = BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic |
                                       BindingFlags.DeclaredOnly;
-        foreach (MethodInfo method in scriptType.GetMethods(declared))
+        // The script's own methods first, then its base scripts': a method a base script marks
+        // is a remote method of every script derived from it. A signature already taken by a
+        // nearer class (an override or a hiding method) is that class's.
+        for (Type type = scriptType; type != null && type != typeof(MonoBehaviour); type = type.BaseType)
         {
-            if (method.IsDefined(typeof(RPC), false))
-                methods.Add(new RpcMethod(method));
+            foreach (MethodInfo method in type.GetMethods(declared))
+            {
+                if (method.IsDefined(typeof(RPC), false) && signatures.Add(Signature(method)))
+                    methods.Add(new RpcMethod(method));
+            }
         }
         rpcMethodCache.Add(scriptType, methods);
         return methods;
+    }
+
+    static string Signature(MethodInfo method)
+    {
+        var text = new System.Text.StringBuilder(method.Name);
+        foreach (ParameterInfo parameter in method.GetParameters())
+            text.Append(',').Append(parameter.ParameterType.FullName);
+        return text.ToString();
     }
 
     // Exact types only: a call is never converted to fit. A null argument fits any parameter.

@@ -117,15 +117,19 @@ namespace GameParleyTests
             }
         }
 
+        // A base script's remote methods are the derived script's too, each run once, an override
+        // in its place.
         [Test]
-        public void AnInheritedMethodIsNotFoundAndAThrowingOneLeavesTheOthersRunning()
+        public void AnInheritedMethodIsFoundOnceAndAThrowingOneLeavesTheOthersRunning()
         {
             try
             {
                 MakeView(typeof(RpcDerived), typeof(RpcNumbers), typeof(RpcObjects));
-                peer.ExecuteRPC(Record("Inherited"), null);
-                Assert.AreEqual(0, RpcCalls.Calls.Count);
-                Assert.IsTrue(Errors()[0].Contains("has no remote method Inherited"));
+                foreach (string method in new[] {"Inherited", "Turn", "Spin"})
+                    peer.ExecuteRPC(Record(method), null);
+                Assert.AreEqual("Base.Inherited Derived.Turn Derived.Spin", string.Join(" ", RpcCalls.Calls.ToArray()));
+                Assert.AreEqual(0, Errors().Count, string.Join("\n", Errors().ToArray()));
+                RpcCalls.Calls.Clear();
 
                 GameProbe.BeginConsole();
                 peer.ExecuteRPC(Record("Fail"), null);

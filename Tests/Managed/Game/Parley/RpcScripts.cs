@@ -85,10 +85,33 @@ namespace GameParleyTests
         {
             RpcCalls.Record("Base.Inherited");
         }
+
+        [RPC]
+        protected virtual void Turn()
+        {
+            RpcCalls.Record("Base.Turn");
+        }
+
+        [RPC]
+        protected virtual void Spin()
+        {
+            RpcCalls.Record("Base.Spin");
+        }
     }
 
+    // One override marked again, one not.
     public class RpcDerived : RpcBase
     {
+        [RPC]
+        protected override void Turn()
+        {
+            RpcCalls.Record("Derived.Turn");
+        }
+
+        protected override void Spin()
+        {
+            RpcCalls.Record("Derived.Spin");
+        }
     }
 }
 
