@@ -93,6 +93,17 @@ void GetSetNetworkViewIDs(Transform& transform, const NetworkViewID*& ids, int& 
             GetSetNetworkViewIDs(*child, ids, count, set);
 }
 
+void SetNetworkViewGroups(Transform& transform, uint32_t group)
+{
+    Vektu::GameObject& gameObject = *transform.GetGameObject();
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        if (gameObject.GetComponentClassIDAtIndex(i) == ClassID(NetworkView))
+            static_cast<NetworkView&>(gameObject.GetComponentAtIndex(i)).SetGroup(group);
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+        if (Transform* child = transform.GetChild(i))
+            SetNetworkViewGroups(*child, group);
+}
+
 int CountNetworkViews(Transform& transform)
 {
     const NetworkViewID* none = nullptr;
@@ -213,6 +224,9 @@ Object* NetworkManager::NetworkInstantiateImpl(NetKit::BitStream& stream, System
     const NetworkViewID* ids = record.viewIDs.data();
     int count = static_cast<int>(record.viewIDs.size());
     GetSetNetworkViewIDs(*transform, ids, count, true);
+    // The views go in the group they were made in, so that they are sent, received, buffered and
+    // removed with it on every peer.
+    SetNetworkViewGroups(*transform, record.group);
     if (count != 0)
         NetworkError(nullptr, "Network.Instantiate received non-matching number of view id's as "
                               "contained in prefab");

@@ -108,10 +108,10 @@ protected:
 
     // An instantiation record of the prefab at (1, 2, 3) with the identity rotation.
     static Bytes Record(const VektuGUID& guid, uint8_t component,
-                        const std::vector<NetworkViewID>& viewIDs)
+                        const std::vector<NetworkViewID>& viewIDs, uint32_t group = 0)
     {
         Bytes bytes;
-        Append32(bytes, 0);
+        Append32(bytes, group);
         for (uint32_t word : guid.data)
             Append32(bytes, word);
         bytes.push_back(component);
@@ -135,6 +135,20 @@ protected:
             viewIDs.push_back(
                 transform.GetChild(i)->GetGameObject()->GetComponentT<NetworkView>().GetViewID());
         return viewIDs;
+    }
+
+    static std::vector<unsigned> GroupsOf(Object* clone)
+    {
+        std::vector<unsigned> groups;
+        Vektu::GameObject* root = clone != nullptr ? GetGameObjectPtr(*clone) : nullptr;
+        if (root == nullptr)
+            return groups;
+        Transform& transform = root->GetComponentT<Transform>();
+        groups.push_back(root->GetComponentT<NetworkView>().GetGroup());
+        for (int i = 0; i < transform.GetChildrenCount(); ++i)
+            groups.push_back(
+                transform.GetChild(i)->GetGameObject()->GetComponentT<NetworkView>().GetGroup());
+        return groups;
     }
 
     Object* InstantiateRecord(const Bytes& record)
@@ -623,6 +637,22 @@ TEST_F(NetworkMessagesTest, InstantiationSendsTheRecordAndBuffersItUnderItsFirst
     ASSERT_NE(manager->Instantiate(view, Vector3f(1, 2, 3), Quaternionf::identity, 0), nullptr);
     objects.push_back(GetGameObjectPtr(*manager->ViewIDToNetworkView(Allocated(4))));
     EXPECT_EQ(NextRPC(client).parameters[20], 1);
+}
+
+// Every view of the clone, its children's too, is in the group it was made in: on the sending
+// peer and on the one that receives the record.
+TEST_F(NetworkMessagesTest, EveryViewOfACloneTakesItsRecordsGroup)
+{
+    StartWithClient();
+    Vektu::GameObject& prefab = MakePrefab();
+    Object* made = manager->Instantiate(prefab, Vector3f(1, 2, 3), Quaternionf::identity, 5);
+    ASSERT_NE(made, nullptr);
+    objects.push_back(GetGameObjectPtr(*made));
+    EXPECT_EQ(GroupsOf(made), (std::vector<unsigned>{5, 5, 5}));
+    Object* received = InstantiateRecord(
+        Record(VektuGUID(1, 2, 3, 4), 255, {Allocated(50), Allocated(51), Allocated(52)}, 31));
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(GroupsOf(received), (std::vector<unsigned>{31, 31, 31}));
 }
 
 TEST_F(NetworkMessagesTest, InstantiationErrorsCreateNothing)
