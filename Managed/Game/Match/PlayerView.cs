@@ -191,7 +191,6 @@ public class PlayerView : Bs
             CallRPCTo2("Log", owner, new object[] {MaskSecrets(line.text), (int)line.type, MaskSecrets(line.stack)});
     }
 
-    [RPC]
     // False when this sender voted against the record before.
     internal bool TakeVote(int sender)
     {
@@ -228,6 +227,7 @@ public class PlayerView : Bs
         return string.IsNullOrEmpty(secret) ? line : line.Replace(secret, Masked);
     }
 
+    [RPC]
     public void Log(string first, int logType, string second)
     {
         string line = first + LogSeparator + second;

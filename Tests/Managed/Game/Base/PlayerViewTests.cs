@@ -1,4 +1,6 @@
 using System;
+using System.Linq;
+using System.Reflection;
 using VektuEngine;
 using VektuTesting;
 using VektuTests.GameBase;
@@ -134,6 +136,22 @@ namespace GameBaseTests
                 Assert.AreEqual(47, mine.score);
                 Assert.AreEqual(20, mine.points);
             }
+        }
+
+        // A method a peer may call must carry the remote mark, or Parley finds no remote method;
+        // nothing else may carry it.
+        [Test]
+        public void ExactlyTheRecordsRemoteTargetsAreMarkedRemotelyCallable()
+        {
+            string[] targets = {
+                "Kick", "Log", "SendLogTo", "SetBot", "SetKamikaze", "SetName", "SetPlayerDeaths", "SetRank",
+                "SetRegistered", "SetScore", "SetSkin", "SetTeam", "SetVers", "VoteKick", "setClan", "setType",
+            };
+            const BindingFlags declared = BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic |
+                                          BindingFlags.DeclaredOnly;
+            string[] marked = typeof(PlayerView).GetMethods(declared).Where(m => m.IsDefined(typeof(RPC), false))
+                                  .Select(m => m.Name).OrderBy(n => n, StringComparer.Ordinal).ToArray();
+            Assert.AreSequenceEqual(targets, marked);
         }
     }
 }
