@@ -72,10 +72,12 @@ public partial class Game
         Application.LoadLevel(0);
     }
 
-    // A second connection callback makes no second record.
+    // A second connection callback makes no second record. On the engine's networking a joiner
+    // whose connection is still being made waits for it: OnConnectedToServer comes once it
+    // stands, and nothing can be network-instantiated before.
     public void OnConnected()
     {
-        if (localView != null)
+        if (localView != null || (vektu && Network.peerType == NetworkPeerRole.Unconnected))
             return;
         if (EnableLogging)
             Debug.LogWarning(ConnectedText);

@@ -144,6 +144,9 @@ TEST(LateJoinerProcessTests, AJoinerReceivesEverySettingTheHostChangedBeforeIt)
         EXPECT_TRUE(
             PrintedInOrder(run.joiner.output, {"Match: joined", kSettings, "Match: ended after",
                                                kSettings, "Match: dropped 0 remote calls"}));
+        // One record, made once the connection stands.
+        EXPECT_EQ(run.joiner.output.find("the record prefab makes no PlayerView"),
+                  std::string::npos);
         for (const char* record :
              {"Match: record \"hosta\" team 1 score 0", "Match: record \"joiner\" team 2 score 0"})
             EXPECT_TRUE(PrintedInOrder(run.joiner.output, {"Match: ended after", record}));
