@@ -60,6 +60,47 @@ namespace GameBaseTests
             }
         }
 
+        // In a running round with other players a late spawn comes once per match and at most once
+        // in 260 s on this device, the first of a run granted; each spawn here has no character
+        // prefab, which the spawn reports.
+        [Test]
+        public void ALateSpawnComesOncePerMatchAndOnceIn260Seconds()
+        {
+            using (var match = new MatchFixture())
+            {
+                match.game.localView = match.Record("Mine", 1);
+                match.game.localView.team = 1;
+                match.Record("Other", 2).team = 2;
+                match.game.gameStarted = true;
+                match.game.soldierPrefab = null;
+                Assert.AreEqual(float.MinValue, match.loader.lastSpawnTime, "a run starts with no late spawn behind it");
+                float now = Time.time;
+                var steps = new[] {
+                    new {last = float.MinValue, selected = false, spawns = true, what = "the first of the run"},
+                    new {last = now, selected = true, spawns = false, what = "a second one in the same match"},
+                    new {last = now - 100, selected = false, spawns = false, what = "a new match 100 s later"},
+                    new {last = now - 261, selected = false, spawns = true, what = "a new match 261 s later"},
+                };
+                ParleyNetwork.offlineMode = false;
+                try
+                {
+                    foreach (var step in steps)
+                    {
+                        match.loader.lastSpawnTime = step.last;
+                        match.game.teamSelected = step.selected;
+                        string console = BaseProbe.Console(match.game.OnTeamSelected);
+                        Assert.AreEqual(step.spawns, console.Contains("no character is spawned"), step.what + ": " + console);
+                        Assert.AreEqual(step.selected || step.spawns, match.game.teamSelected, step.what);
+                        Assert.AreEqual(step.spawns ? Time.time : step.last, match.loader.lastSpawnTime, step.what);
+                    }
+                }
+                finally
+                {
+                    ParleyNetwork.offlineMode = true;
+                }
+            }
+        }
+
         [Test]
         public void OnConnectedMakesTheNamedLocalRecord()
         {
