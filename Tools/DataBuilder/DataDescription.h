@@ -118,6 +118,15 @@ struct SocialEntryDescription
     int line = 0;
 };
 
+// A movie the builder generates into "Raw", by its file name: colour bars with the frame number,
+// its size, length and rate as fields.
+struct MovieDescription
+{
+    std::string fileName;
+    std::vector<FieldAssignment> fields;
+    int line = 0;
+};
+
 struct DataDescription
 {
     std::vector<AssemblyDescription> assemblies;
@@ -130,4 +139,5 @@ struct DataDescription
     std::vector<BundleDescription> bundles;
     std::vector<SocialEntryDescription> leaderboards;
     std::vector<SocialEntryDescription> achievements;
+    std::vector<MovieDescription> movies;
 };

@@ -220,6 +220,8 @@ private:
             description->leaderboards.push_back(ReadSocialEntry(line, "a leaderboard"));
         else if (IsKeyword(line, "achievement"))
             description->achievements.push_back(ReadSocialEntry(line, "an achievement"));
+        else if (IsKeyword(line, "movie"))
+            description->movies.push_back(ReadMovie(line));
         else if (IsKeyword(line, "level"))
         {
             LevelDescription level;
@@ -239,7 +241,7 @@ private:
         else
             Error(line.number, "expected \"assembly\", \"asset\", \"prefab\", \"resource\", "
                                "\"manager\", \"level\", \"assetbundle\", \"levelbundle\", "
-                               "\"leaderboard\" or \"achievement\"");
+                               "\"leaderboard\", \"achievement\" or \"movie\"");
     }
 
     // resource "<path>" = @"<asset>"
@@ -273,6 +275,15 @@ private:
         if (ReadName(line, what, &entry.identifier))
             ReadAssignments(line, what, &entry.fields);
         return entry;
+    }
+
+    MovieDescription ReadMovie(const Line& line)
+    {
+        MovieDescription movie;
+        movie.line = line.number;
+        if (ReadName(line, "a movie", &movie.fileName))
+            ReadAssignments(line, "a movie", &movie.fields);
+        return movie;
     }
 
     ManagerDescription ReadManager(const Line& line)

@@ -65,6 +65,11 @@
 //         unachievedDescription = "Take your first steps."
 //         points = 10
 //         hidden = false
+//     movie "Intro.avi"
+//         width = 160
+//         height = 120
+//         frames = 20
+//         framesPerSecond = 10
 //
 // Under a game object: its own fields ("name = value"; a name with blanks is quoted), its
 // components (a class name, for a script component followed by the script class) with their fields
@@ -82,7 +87,9 @@
 // has sets that component's fields; others are added) and add children. A resource lists an asset
 // or a prefab in the resource table under a path (names joined by "/", the last without an
 // extension), which scripts load it by, in any case. A leaderboard and an achievement of the
-// game's social platform name the ID scripts use for them, with their texts and numbers below.
+// game's social platform name the ID scripts use for them, with their texts and numbers below. A
+// movie is generated into the streaming assets folder under its file name, of its size, length
+// and rate.
 //
 // Fields are named by their stored names; a dotted name sets a field of a record or of a script's
 // nested serializable class ("route.stops"). A script component's fields are its script's stored

@@ -27,6 +27,7 @@
 #include "Runtime/Utilities/Word.h"
 #include "Tools/AssetBundleWriter/AssetBundleWriter.h"
 #include "Tools/DataBuilder/DefaultSkin.h"
+#include "Tools/DataBuilder/GeneratedMovies.h"
 #include "Tools/DataBuilder/MeshGeometryDescription.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Tools/DataBuilder/SocialDataFiles.h"
@@ -242,6 +243,7 @@ bool DataFolderBuilder::Build(const std::string& folder, std::vector<std::string
         MakeBundles();
     }
     const SocialDataFiles social(m_Description, m_SourceName, errors);
+    const GeneratedMovies movies(m_Description, m_SourceName, errors);
     if (errors->size() != errorsBefore)
         return false;
     for (const std::vector<StoredFile>* files : {&m_LevelFiles, &m_SharedAssetsFiles})
@@ -249,7 +251,7 @@ bool DataFolderBuilder::Build(const std::string& folder, std::vector<std::string
             if (!WriteFile(file, folder))
                 return false;
     return WriteFile(m_BuiltinResourcesFile, folder) && WriteBundles(folder) &&
-           social.Write(folder, errors);
+           social.Write(folder, errors) && movies.Write(folder, errors);
 }
 
 void DataFolderBuilder::MakeSharedAssetsFiles()

@@ -272,7 +272,8 @@ TEST(DataDescriptionParser, EveryMistakeIsReportedWithItsLine)
         {"unknown entry",
          "scene First\n",
          {"demo:1: expected \"assembly\", \"asset\", \"prefab\", \"resource\", \"manager\", "
-          "\"level\", \"assetbundle\", \"levelbundle\", \"leaderboard\" or \"achievement\""}},
+          "\"level\", \"assetbundle\", \"levelbundle\", \"leaderboard\", \"achievement\" or "
+          "\"movie\""}},
         {"indented first line",
          "  level First\n",
          {"demo:1: the indentation matches no line above"}},
@@ -291,7 +292,8 @@ TEST(DataDescriptionParser, EveryMistakeIsReportedWithItsLine)
         {"game object outside a level",
          "gameobject\n",
          {"demo:1: expected \"assembly\", \"asset\", \"prefab\", \"resource\", \"manager\", "
-          "\"level\", \"assetbundle\", \"levelbundle\", \"leaderboard\" or \"achievement\""}},
+          "\"level\", \"assetbundle\", \"levelbundle\", \"leaderboard\", \"achievement\" or "
+          "\"movie\""}},
         {"manager entry not a field",
          "manager M\n    gameobject A\n",
          {"demo:2: a manager holds fields only (name = value)"}},
@@ -345,7 +347,8 @@ TEST(DataDescriptionParser, EveryMistakeIsReportedWithItsLine)
         {"every mistake",
          "scene\nlevel\nmanager M\n    x\n",
          {"demo:1: expected \"assembly\", \"asset\", \"prefab\", \"resource\", \"manager\", "
-          "\"level\", \"assetbundle\", \"levelbundle\", \"leaderboard\" or \"achievement\"",
+          "\"level\", \"assetbundle\", \"levelbundle\", \"leaderboard\", \"achievement\" or "
+          "\"movie\"",
           "demo:2: level needs one name", "demo:4: a manager holds fields only (name = value)"}},
     };
     for (const Case& test : cases)

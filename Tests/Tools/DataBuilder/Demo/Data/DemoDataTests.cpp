@@ -381,6 +381,11 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
          "Badge: OnMouseOver\n", "Badge: OnMouseDrag\n", "Badge: OnMouseUpAsButton\n",
          "Badge: OnMouseUp\n", "Badge: OnMouseExit\n",
          "DemoMenu: pressed Start in frame 23 (toggle True, slider 0.75, name \"Ada\")\n"}));
+    // The movie plays between the press and the quitting, with the player waiting for its end.
+    EXPECT_TRUE(PrintedInOrder(run.output, {"DemoMenu: pressed Start in frame 23",
+                                            "/Data/Raw/DemoMovie.avi\" 20 frames of 160x120 in ",
+                                            "MovieDemo: resumed after "}));
+    EXPECT_EQ(run.output.find("MovieDemo: resumed after 0."), std::string::npos) << run.output;
     // The 320 x 480 screen is too small for the authorization dialog, which refuses the request.
     EXPECT_TRUE(PrintedInOrder(run.output, {"Quitter: Awake in level Second\n",
                                             "authorization dialog; the request is denied.",
