@@ -6,6 +6,7 @@
 #include "PlatformDependent/zIzedoRadiru/SystemInfo.h"
 #include "PlatformDependent/zIzedoRadiru/iPhoneVideo.h"
 #include "Tests/Support/Core/LogCapture.h"
+#include "Tests/Support/Runtime/MoviePresenterForTests.h"
 #include "Tests/Support/Runtime/ShellInputForTests.h"
 
 #include <gtest/gtest.h>
@@ -17,124 +18,6 @@
 
 namespace
 {
-// What the test presenter was given for one movie.
-struct PlayedMovie
-{
-    std::string location;
-    bool url = false;
-    float color[4] = {};
-    std::vector<int> controlModes;
-    std::vector<int> controlStyles;
-    int scalingMode = -1;
-    bool played = false;
-    bool presented = false;
-    bool stopped = false;
-    double createdAt = 0.0;
-};
-
-class TestMoviePresenter;
-
-// Preloads on the run loop, then plays for the presenter's duration and finishes.
-class TestMoviePlayer : public platform::MoviePlayerController
-{
-public:
-    TestMoviePlayer(TestMoviePresenter& presenter, PlayedMovie& record);
-    ~TestMoviePlayer() override { *m_Alive = false; }
-
-    void SetBackgroundColor(float r, float g, float b, float a) override
-    {
-        m_Record.color[0] = r;
-        m_Record.color[1] = g;
-        m_Record.color[2] = b;
-        m_Record.color[3] = a;
-    }
-    void SetControlMode(int mode) override { m_Record.controlModes.push_back(mode); }
-    void SetControlStyle(int style) override { m_Record.controlStyles.push_back(style); }
-    void SetScalingMode(int mode) override { m_Record.scalingMode = mode; }
-    void Play() override
-    {
-        m_Record.played = true;
-        FinishAfterDuration();
-    }
-    void Present() override
-    {
-        m_Record.presented = true;
-        FinishAfterDuration();
-    }
-    void Pause() override {}
-    void Stop() override
-    {
-        m_Record.stopped = true;
-        if (m_Delegate != nullptr)
-            m_Delegate->MoviePlaybackDidFinish();
-    }
-    void ExitFullscreen()
-    {
-        if (m_Delegate != nullptr)
-            m_Delegate->MovieDidExitFullscreen();
-    }
-
-private:
-    void FinishAfterDuration();
-
-    TestMoviePresenter& m_Presenter;
-    PlayedMovie& m_Record;
-    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
-};
-
-class TestMoviePresenter : public platform::MoviePresenter
-{
-public:
-    bool OffersViewControllerKind() const override { return viewControllerKind; }
-    std::unique_ptr<platform::MoviePlayerController> CreatePlayer(const std::string& location,
-                                                                  bool url) override
-    {
-        if (failCreation)
-            return nullptr;
-        movies.push_back(std::make_unique<PlayedMovie>());
-        movies.back()->location = location;
-        movies.back()->url = url;
-        movies.back()->createdAt = shell::RunLoop::GetMain()->GetClock().Now();
-        auto player = std::make_unique<TestMoviePlayer>(*this, *movies.back());
-        current = player.get();
-        return player;
-    }
-
-    bool viewControllerKind = false;
-    bool failCreation = false;
-    const char* preloadError = nullptr;
-    double duration = 2.0;
-    std::vector<std::unique_ptr<PlayedMovie>> movies;
-    TestMoviePlayer* current = nullptr;
-};
-
-TestMoviePlayer::TestMoviePlayer(TestMoviePresenter& presenter, PlayedMovie& record)
-    : m_Presenter(presenter)
-    , m_Record(record)
-{
-    if (presenter.viewControllerKind)
-        return;
-    shell::RunLoop::GetMain()->PerformOnLoopThread(
-        [this, alive = m_Alive, error = presenter.preloadError]
-        {
-            if (!*alive || m_Delegate == nullptr)
-                return;
-            const std::string text = error != nullptr ? error : "";
-            m_Delegate->MoviePreloadDidFinish(error != nullptr ? &text : nullptr);
-        },
-        false);
-}
-
-void TestMoviePlayer::FinishAfterDuration()
-{
-    shell::RunLoop::GetMain()->PerformAfterDelay(m_Presenter.duration,
-                                                 [this, alive = m_Alive]
-                                                 {
-                                                     if (*alive && m_Delegate != nullptr)
-                                                         m_Delegate->MoviePlaybackDidFinish();
-                                                 });
-}
-
 const ColorRGBA32 kBlue(0, 0, 255, 255);
 
 // Movies remember when the last one finished across cases: each case's shell starts well later.
@@ -185,7 +68,7 @@ protected:
     }
 
     ShellInputForTests m_Shell;
-    TestMoviePresenter m_Presenter;
+    MoviePresenterForTests m_Presenter;
 };
 
 TEST_P(MoviePlayerTest, LocationsFollowThePathRules)

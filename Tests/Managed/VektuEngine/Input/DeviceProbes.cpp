@@ -88,7 +88,11 @@ void Restart()
     gLocationServiceStatus = LocationServiceInfo();
     gLocation.reset();
     gShell.reset();
-    gShell = std::make_unique<ShellInputForTests>();
+    // Each shell starts well after the last, so that what remembers a time of an earlier shell
+    // (when the last movie finished) finds it long past.
+    static double startTime = 1000.0;
+    startTime += 1000.0;
+    gShell = std::make_unique<ShellInputForTests>(startTime);
     iphone::SetMainWindow(gShell->GetApplication().GetWindow());
     gLocation = std::make_unique<LocationProviderForTests>();
 }
