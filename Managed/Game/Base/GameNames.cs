@@ -30,13 +30,15 @@ public static class GameNames
         public const string EditorOnly = "EditorOnly";
         public const string BulletHole = "BulletHole";
         public const string Debug = "DebugMarker";
+        // Surfaces that never hurt a falling soldier.
+        public const string NoFallDamage = "NoFallDamage";
 
         public static readonly string[] Tagged = {TeleportEntry, TeleportExit, JumpPad, DamageZone};
 
         // The tags the game's data adds to the engine's built-in ones (MainCamera, EditorOnly).
         public static readonly string[] Own = {
             Glass, Door, Hostage, BombPlace, TeleportEntry, TeleportExit, JumpPad, DamageZone,
-            Team1Spawn, Team2Spawn, BotPoint, HiddenInMatch, BulletHole, Debug,
+            Team1Spawn, Team2Spawn, BotPoint, HiddenInMatch, BulletHole, Debug, NoFallDamage,
         };
     }
 

@@ -79,8 +79,6 @@ public partial class Player : Shared
     public const float KickEaseRate = 2;
     public const float JumpWeightFade = 0.86f;
     public const int GroundAfterJumpMs = 100;
-    // Surfaces with this tag never hurt a falling soldier.
-    public const string SoftTag = "Soft";
     public const KeyCode JumpKey = KeyCode.Keypad0;
     public const KeyCode ReloadKey = KeyCode.KeypadPoint;
     static readonly TouchPhase[] BeganPhase = {TouchPhase.Began};
@@ -179,6 +177,7 @@ public partial class Player : Shared
                 UpdateBot();
         }
         UpdateAlways();
+        FallCheck();
         timer.Update();
     }
 
@@ -593,7 +592,7 @@ public partial class Player : Shared
     {
         if (pv == null || pv.bot || controller == null)
             return;
-        Land(controller.velocity.y, hit.gameObject != null && hit.gameObject.tag == SoftTag);
+        Land(controller.velocity.y, hit.gameObject != null && hit.gameObject.tag == GameNames.Tags.NoFallDamage);
     }
 
     public void Land(float fallSpeed, bool soft)
