@@ -179,9 +179,23 @@ public class PlayerView : Bs
             _Loader.bannedRooms.Add((_Loader.currentRoom ?? "").Split(RoomSeparator)[0]);
     }
 
-    // Sends this device's log lines to the record named by id, to that record's owner only.
+    // Sends this device's log lines to the record named by id, to that record's owner only. Each
+    // back end delivers its own kind of view identity and neither converts to an object, so
+    // there is one overload per kind; the engine takes the first method of a name, so its
+    // overload comes first.
     [RPC]
-    public void SendLogTo(object id)
+    public void SendLogTo(NetworkViewID id)
+    {
+        SendLogToRecord(id);
+    }
+
+    [RPC]
+    public void SendLogTo(ParleyViewID id)
+    {
+        SendLogToRecord(id);
+    }
+
+    void SendLogToRecord(object id)
     {
         PlayerView to = ToObject<PlayerView>(id);
         if (to == null || _Loader == null)

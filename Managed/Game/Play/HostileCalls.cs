@@ -24,10 +24,7 @@ public static class HostileCalls
         }
         if (other == null)
             return forbidden;
-        forbidden += SendAll(other, OtherRecordCalls());
-        // Its parameter is an object, to which neither back end delivers a view identity: the
-        // call is refused before the guard sees it, and not counted.
-        other.CallRPC(nameof(PlayerView.SendLogTo), new[] {own == null ? null : own.ViewID});
+        forbidden += SendAll(other, OtherRecordCalls(own));
         // One vote per sender counts; the rest are dropped.
         for (int i = 0; i < Votes; ++i)
             other.CallRPC(nameof(PlayerView.VoteKick), new object[] {"everyone"});
@@ -96,13 +93,17 @@ public static class HostileCalls
         };
     }
 
-    static List<KeyValuePair<string, object[]>> OtherRecordCalls()
+    static List<KeyValuePair<string, object[]>> OtherRecordCalls(PlayerView own)
     {
-        return new List<KeyValuePair<string, object[]>> {
+        var calls = new List<KeyValuePair<string, object[]>> {
             Call(nameof(PlayerView.SetName), "Stolen"),
             Call(nameof(PlayerView.SetScore), 49, 0),
             Call(nameof(PlayerView.SetTeam), 2),
             Call(nameof(PlayerView.Kick)),
         };
+        // Pulling the other player's log lines to this device.
+        if (own != null)
+            calls.Add(Call(nameof(PlayerView.SendLogTo), own.ViewID));
+        return calls;
     }
 }

@@ -1,4 +1,5 @@
 using System;
+using System.Collections;
 using System.Linq;
 using System.Reflection;
 using VektuEngine;
@@ -138,13 +139,39 @@ namespace GameBaseTests
             }
         }
 
+        // A request for the log, received as Parley delivers it with a view identity, reaches the
+        // record and sends this device's lines, masked, to the requester's owner.
+        [Test]
+        public void ALogRequestReceivedOnParleySendsTheMaskedLinesToTheRequester()
+        {
+            using (var match = new MatchFixture(l => l.playerPassword = "hunter2"))
+            {
+                PlayerView mine = match.Record("mine", ParleyNetwork.masterClient.ID);
+                ParleyView view = ParleyView.Get(mine);
+                ParleyNetwork.networkingPeer.parleyViews[view.viewID.ID] = view;
+                try
+                {
+                    match.loader.OnLogMessage("asked with signature=0badf00d", "at hunter2", LogType.Warning);
+                    var call = new Hashtable {
+                        {(byte)0, view.viewID.ID}, {(byte)3, "SendLogTo"}, {(byte)4, new object[] {view.viewID}},
+                    };
+                    string console = BaseProbe.Console(() => ParleyNetwork.networkingPeer.ExecuteRPC(call, ParleyNetwork.player));
+                    Assert.IsTrue(console.Contains("asked with signature=*** | at ***"), console);
+                }
+                finally
+                {
+                    ParleyNetwork.networkingPeer.parleyViews.Remove(view.viewID.ID);
+                }
+            }
+        }
+
         // A method a peer may call must carry the remote mark, or Parley finds no remote method;
         // nothing else may carry it.
         [Test]
         public void ExactlyTheRecordsRemoteTargetsAreMarkedRemotelyCallable()
         {
             string[] targets = {
-                "Kick", "Log", "SendLogTo", "SetBot", "SetKamikaze", "SetName", "SetPlayerDeaths", "SetRank",
+                "Kick", "Log", "SendLogTo", "SendLogTo", "SetBot", "SetKamikaze", "SetName", "SetPlayerDeaths", "SetRank",
                 "SetRegistered", "SetScore", "SetSkin", "SetTeam", "SetVers", "VoteKick", "setClan", "setType",
             };
             const BindingFlags declared = BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic |
