@@ -40,6 +40,7 @@ public static class RemoteCallRules
         MatchCallRules.Add();
         CharacterCallRules.Add();
         PlayerCallRules.Add();
+        WeaponCallRules.Add();
     }
 
     public static void Add(Type type, string method, RemoteCallRule who)

@@ -58,7 +58,7 @@ public static class CharacterCallRules
             credits.Add(new Credit {killer = killer, time = now});
     }
 
-    static bool Controls(PlayerView record, int sender)
+    internal static bool Controls(PlayerView record, int sender)
     {
         int master = RemoteCallRules.MasterNumber();
         return RemoteCallRules.OwnerNumber(record, master) == sender || (record.bot && sender == master);

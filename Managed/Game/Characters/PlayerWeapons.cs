@@ -1,18 +1,31 @@
 using VektuEngine;
 
 // The soldier's weapons, skins, flashlight, healing, bomb, aim assist, camping rule and kamikaze
-// explosion; they come with the weapons issue. Until then a soldier has no weapon: it moves with
-// a weapon speed factor of 1 and its crosshair shows no recoil.
+// explosion. The weapon components are here; choosing among them comes with the soldier's weapon
+// handling, and until then a soldier holds the weapon set in gun, if any.
 public partial class Player
 {
+    public GunBase[] guns = new GunBase[0];
+    public GunBase gun;
+    public C4 c4;
+    public GunBase ctRifle;
+    public GunBase tRifle;
+    public GunBase pistol;
+    public Grenade grenade;
+
     public float WeaponSpeedFactor
     {
-        get { return 1; }
+        get { return gun == null ? 1 : gun.speedFactor; }
     }
 
     public float Recoil
     {
-        get { return 0; }
+        get { return gun == null ? 0 : gun.recoil; }
+    }
+
+    public AudioClip[] bulletricGet
+    {
+        get { return _Loader != null && _Loader.altSounds ? ricochetSounds2 : ricochetSounds; }
     }
 
     void AwakeWeapons()
@@ -47,7 +60,7 @@ public partial class Player
     {
     }
 
-    void NextGun()
+    public void NextGun()
     {
     }
 

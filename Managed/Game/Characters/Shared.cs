@@ -71,6 +71,7 @@ public partial class Shared : Bs
     public bool syncYawOn;
     public int packetCount;
     public float packetCountStart;
+    public float lastShotTime;
 
     public Shared()
     {

@@ -11,4 +11,10 @@ public class Glass : Bs, IReset
     public void Reset()
     {
     }
+
+    // A shot's damage to the window; breaking it comes with the props issue.
+    [RPC]
+    public void SetLife(int value, Vector3 point)
+    {
+    }
 }

@@ -1,4 +1,0 @@
-// A planted bomb; it comes with its own issue.
-public class Bomb : Bs
-{
-}

@@ -1,0 +1,37 @@
+using VektuEngine;
+
+// The rifle: the firearm with a first-person model of its own and its prefab's values. Its own
+// entry points let remote calls by name reach this class.
+public class M4 : Ak47
+{
+    public new const string ModelName = "M4Model";
+
+    protected override string FirstPersonModel
+    {
+        get { return ModelName; }
+    }
+
+    protected override string HandsName
+    {
+        get { return GameNames.Objects.Hands; }
+    }
+
+    public override void Awake()
+    {
+        base.Awake();
+        if (EnableLogging)
+            Debug.Log("M4 " + name + ": awake");
+    }
+
+    [RPC]
+    public override void SetMouseButton(bool b)
+    {
+        base.SetMouseButton(b);
+    }
+
+    [RPC]
+    public override void Reload()
+    {
+        base.Reload();
+    }
+}

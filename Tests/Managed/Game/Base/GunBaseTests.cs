@@ -1,0 +1,155 @@
+using System.Collections.Generic;
+using VektuEngine;
+using VektuTesting;
+
+namespace GameBaseTests
+{
+    // What every weapon shares: the owner's blend states, ammunition, the draw time and the timer
+    // that a disabled weapon drops, the mirrored weapon object, the animation events and medkits.
+    public class GunBaseTests
+    {
+        static void GiveBlends(Player soldier, string prefix)
+        {
+            Animation body = soldier.an;
+            for (int i = 0; i < GameNames.Clips.BlendCount; ++i)
+                if (body[GameNames.Clips.Blend(prefix, i)] == null)
+                    body.AddClip(WeaponFixture.Clip(1), GameNames.Clips.Blend(prefix, i));
+        }
+
+        [Test]
+        public void TheBlendUnionVisitsEachStateOnceAndTheArraysAreKept()
+        {
+            var cases = new[] {
+                new {stand = "aim_", crouch = "crouch_aim_", union = 20},
+                new {stand = "aim_", crouch = "aim_", union = 10},
+            };
+            foreach (var c in cases)
+                using (var f = new WeaponFixture())
+                {
+                    Player soldier = f.LocalSoldier(Vector3.zero);
+                    GiveBlends(soldier, c.stand);
+                    GiveBlends(soldier, c.crouch);
+                    var gun = f.Weapon<Ak47>(soldier);
+                    gun.standPrefix = c.stand;
+                    gun.crouchPrefix = c.crouch;
+                    var union = new List<AnimationState>(gun.BlendUnion());
+                    Assert.AreEqual(c.union, union.Count, c.crouch);
+                    Assert.AreEqual(c.union, new HashSet<AnimationState>(union).Count, c.crouch + ": no state twice");
+                    Assert.AreEqual(GameNames.Clips.Blend(c.stand, 3), gun.blends[3].name);
+                    AnimationState[] kept = gun.blendsCrouch;
+                    gun.crouchPrefix = "other_";
+                    Assert.AreEqual(kept, gun.blendsCrouch, "cached once");
+                    gun.Start();
+                    Assert.AreEqual(1, gun.blends[5].layer, "the middle blend");
+                    Assert.AreEqual(2, gun.blends[4].layer);
+                    Assert.AreEqual(WrapMode.Loop, gun.blendsCrouch[0].wrapMode);
+                }
+        }
+
+        [Test]
+        public void HaveBulletsOnlyWhileTheSumIsAboveZero()
+        {
+            var cases = new[] {
+                new {bullets = 0, spare = 0, have = false},
+                new {bullets = 1, spare = 0, have = true},
+                new {bullets = 0, spare = 1, have = true},
+                new {bullets = 2, spare = -3, have = false},
+            };
+            var gun = new GameObject("gun").AddComponent<GunBase>();
+            foreach (var c in cases)
+            {
+                gun.bullets = c.bullets;
+                gun.spareBullets = c.spare;
+                Assert.AreEqual(c.have, gun.HaveBullets, c.bullets + " and " + c.spare);
+            }
+            Object.DestroyImmediate(gun.gameObject);
+        }
+
+        [Test]
+        public void AWeaponDisabledDuringItsReloadNeverRefills()
+        {
+            foreach (bool disable in new[] {false, true})
+                using (var f = new WeaponFixture())
+                {
+                    var gun = f.Weapon<Ak47>(f.LocalSoldier(Vector3.zero), GameNames.Clips.Reload, 1.5f);
+                    gun.bullets = 3;
+                    gun.Reload();
+                    if (disable)
+                        gun.enabled = false;
+                    for (int step = 1; step <= 100; ++step)
+                    {
+                        f.Clock(step * 0.02);
+                        gun.timer.Update();
+                    }
+                    Assert.AreEqual(disable ? 3 : 30, gun.bullets, disable ? "disabled" : "enabled");
+                }
+        }
+
+        [Test]
+        public void EnablingForgetsTheHeldButtonAndRestartsTheDraw()
+        {
+            using (var f = new WeaponFixture())
+            {
+                var gun = f.Weapon<Ak47>(f.LocalSoldier(Vector3.zero));
+                gun.enabled = false;
+                gun.wantButton = true;
+                f.Clock(7);
+                gun.enabled = true;
+                Assert.IsFalse(gun.wantButton);
+                Assert.AreEqual((float)f.now, gun.enableTime);
+            }
+        }
+
+        [Test]
+        public void TheWeaponObjectIsMirroredWithOrWithoutAnimations()
+        {
+            foreach (bool off in new[] {false, true})
+                using (var f = new WeaponFixture(l => l.disableAnims = off))
+                {
+                    var gun = f.Weapon<Grenade>(f.LocalSoldier(Vector3.zero));
+                    gun.Start();
+                    // The setting is stored: later tests must find it as it was.
+                    f.characters.match.loader.disableAnims = false;
+                    Assert.AreEqual(new Vector3(-1, 1, 1), gun.transform.localScale, off ? "animations off" : "on");
+                }
+        }
+
+        [Test]
+        public void AnimationEventsWithoutAnObservedWeaponDoNothing()
+        {
+            using (var f = new WeaponFixture())
+            {
+                var events = f.Make("events").AddComponent<AnimationEvents>();
+                Bs._ObsCamera = null;
+                events.OnReloaded();
+                events.Sound1();
+                events.ClipIn();
+                var camera = f.Make("camera").AddComponent<ObsCamera>();
+                Bs._ObsCamera = camera;
+                Player soldier = f.LocalSoldier(Vector3.zero);
+                camera.pl = soldier;
+                Assert.IsNull(events.t, "a character without a weapon");
+                events.OnReloaded();
+                var gun = f.Weapon<Ak47>(soldier);
+                Assert.AreEqual(gun, events.t);
+                Bs._ObsCamera = null;
+            }
+        }
+
+        [Test]
+        public void MedkitsJoinTheMatchListOnStartAndLeaveItWhenDisabled()
+        {
+            using (var f = new WeaponFixture())
+            {
+                var medkit = f.Make("medkit").AddComponent<HealthPack>();
+                medkit.Start();
+                medkit.Start();
+                Assert.AreEqual(1, f.game.healthPacks.Count);
+                Bs.quitting = true;
+                medkit.enabled = false;
+                Bs.quitting = false;
+                Assert.AreEqual(0, f.game.healthPacks.Count, "even while quitting");
+            }
+        }
+    }
+}
