@@ -39,6 +39,52 @@ namespace GameBaseTests
             }
         }
 
+        // On a desktop T or Y opens the line under its prompt and frees the cursor; typing edits it,
+        // a backspace at the prompt closes it, Return sends what follows the prompt under the
+        // player's name (nothing when empty) and locks the cursor again.
+        [Test]
+        public void TheDesktopLineOpensEditsSendsAndCloses()
+        {
+            using (var input = new InputFixture(false, l => l.playerName = "ana"))
+            {
+                Game game = input.game;
+                game.chatInput = input.match.Make("Typed").AddComponent<GUIText>();
+                game.chatOutput = input.match.Make("Chat").AddComponent<GUIText>();
+                game.chatInput.enabled = false;
+                game.OnConnected();
+                // The record lists itself when it starts, which no frame runs here.
+                if (!game.playerViews.Contains(game.localView))
+                    game.playerViews.Add(game.localView);
+                var frames = new[] {
+                    new {release = KeyCode.T, typed = "", open = true, text = "say:", output = ""},
+                    new {release = KeyCode.None, typed = "hix\b", open = true, text = "say:hi", output = ""},
+                    new {release = KeyCode.None, typed = "\n", open = false, text = "say:hi", output = "ana: hi"},
+                    new {release = KeyCode.Y, typed = "", open = true, text = "say:", output = "ana: hi"},
+                    new {release = KeyCode.None, typed = "\r", open = false, text = "say:", output = "ana: hi"},
+                    new {release = KeyCode.T, typed = "", open = true, text = "say:", output = "ana: hi"},
+                    new {release = KeyCode.None, typed = "\b", open = false, text = "say:", output = "ana: hi"},
+                };
+                for (int i = 0; i < frames.Length; ++i)
+                {
+                    var frame = frames[i];
+                    if (frame.release != KeyCode.None)
+                    {
+                        input.input.Press(frame.release);
+                        input.NextFrame();
+                        input.input.Release(frame.release);
+                    }
+                    input.input.typed = frame.typed;
+                    game.UpdateChat();
+                    input.NextFrame();
+                    string what = "frame " + i;
+                    Assert.AreEqual(frame.open, game.chatInput.enabled, what);
+                    Assert.AreEqual(frame.text, game.chatInput.text, what);
+                    Assert.AreEqual(!frame.open, game.lockCursor, what);
+                    Assert.IsTrue(game.chatOutput.text.Trim() == frame.output, what + ": " + game.chatOutput.text);
+                }
+            }
+        }
+
         [Test]
         public void TheCodesSwitchTheirSettingOnlyWhenSet()
         {
