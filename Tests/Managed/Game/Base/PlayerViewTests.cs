@@ -75,6 +75,38 @@ namespace GameBaseTests
             }
         }
 
+        // The record's own device kicks it once the votes pass half the records: the third of 5
+        // and of 4, not the second of 4. The kick is the remote call, run through the guard and
+        // the dispatch, which finds the record's marked method for the subclass that counts it.
+        [Test]
+        public void TheVoteThatPassesHalfTheRecordsKicksOnTheRecordsOwnDevice()
+        {
+            var cases = new[] {new {records = 5, votes = 3, kicks = 1}, new {records = 4, votes = 3, kicks = 1},
+                               new {records = 4, votes = 2, kicks = 0}};
+            foreach (var c in cases)
+            {
+                using (var match = new MatchFixture())
+                {
+                    BaseProbe.RegisterRuntimeScript(typeof(KickCountingRecord));
+                    int own = ParleyNetwork.player.ID;
+                    GameObject holder = match.Make("mine");
+                    ParleyView view = holder.AddComponent<ParleyView>();
+                    view.viewID = new ParleyViewID(1, ParleyNetwork.player);
+                    ParleyNetwork.networkingPeer.parleyViews[view.viewID.ID] = view;
+                    var mine = holder.AddComponent<KickCountingRecord>();
+                    mine.playerName = "mine";
+                    match.game.playerViews.Add(mine);
+                    for (int i = 1; i < c.records; ++i)
+                        match.Record("other " + i, own + i);
+                    for (int i = 0; i < c.votes; ++i)
+                        mine.VoteKick("other " + (i + 1));
+                    string what = c.votes + " of " + c.records;
+                    Assert.IsTrue(mine.IsMine, what);
+                    Assert.AreEqual(c.kicks, mine.kicks, what);
+                }
+            }
+        }
+
         // A voter counts once per record, under its own record's name.
         [Test]
         public void AVoteCountsOncePerSenderUnderItsOwnName()
@@ -179,6 +211,17 @@ namespace GameBaseTests
             string[] marked = typeof(PlayerView).GetMethods(declared).Where(m => m.IsDefined(typeof(RPC), false))
                                   .Select(m => m.Name).OrderBy(n => n, StringComparer.Ordinal).ToArray();
             Assert.AreSequenceEqual(targets, marked);
+        }
+    }
+
+    // A record that counts its kicks instead of leaving the room.
+    public class KickCountingRecord : PlayerView
+    {
+        public int kicks;
+
+        public override void Kick()
+        {
+            ++kicks;
         }
     }
 }
