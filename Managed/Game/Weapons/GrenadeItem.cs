@@ -64,24 +64,35 @@ public class GrenadeItem : Bs
         return character.bot ? BotDamage : (int)(-FullDamage * (1 - distance / radius));
     }
 
-    // The thrower hurts itself but not its team-mates; walls do not shield.
+    // The thrower hurts itself but not its team-mates; walls do not shield. Its own character
+    // comes last: once it is dead no damage may be dealt in its name.
     public void RPCExplode()
     {
         exploded = true;
         if (_Game != null && thrower != null)
+        {
+            Shared own = null;
             foreach (Shared character in _Game.shareds.ToArray())
             {
                 if (character == null || character.pv == null)
                     continue;
-                float distance = Vector3.Distance(character.transform.position, transform.position);
-                if (distance >= radius)
-                    continue;
-                if (character.pv.team == thrower.team && character.pv != thrower)
-                    continue;
-                character.RPCSetLife(LifeChange(character, distance), thrower.ViewID);
+                if (character.pv == thrower)
+                    own = character;
+                else if (character.pv.team != thrower.team)
+                    Hurt(character);
             }
+            if (own != null)
+                Hurt(own);
+        }
         CallRPC("Explode", new object[0]);
         NetworkDestroy();
+    }
+
+    void Hurt(Shared character)
+    {
+        float distance = Vector3.Distance(character.transform.position, transform.position);
+        if (distance < radius)
+            character.RPCSetLife(LifeChange(character, distance), thrower.ViewID);
     }
 
     [RPC]

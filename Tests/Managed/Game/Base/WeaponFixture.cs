@@ -14,6 +14,7 @@ namespace GameBaseTests
         public readonly CharacterFixture characters;
         public readonly List<string> sent = new List<string>();
         public readonly List<object[]> sentArgs = new List<object[]>();
+        public readonly List<MonoBehaviour> sentTo = new List<MonoBehaviour>();
         public int ms;
         public double now = 100;
         readonly Func<MonoBehaviour, string, object[], int, string> guard;
@@ -32,6 +33,7 @@ namespace GameBaseTests
                 {
                     sent.Add(target.GetType().Name + "." + method);
                     sentArgs.Add(args);
+                    sentTo.Add(target);
                 }
                 return reason;
             };
@@ -65,12 +67,46 @@ namespace GameBaseTests
             return sent.FindAll(entry => entry == call).Count;
         }
 
+        public int CountTo(MonoBehaviour target, string method)
+        {
+            int count = 0;
+            for (int i = 0; i < sent.Count; ++i)
+                if (sentTo[i] == target && sent[i].EndsWith("." + method))
+                    ++count;
+            return count;
+        }
+
+        // The prefabs network instantiation may make, beside the match's record.
+        public void Resources(params GameObject[] prefabs)
+        {
+            var names = new List<string> {"record"};
+            var objects = new List<Object> {characters.match.recordPrefab};
+            foreach (GameObject prefab in prefabs)
+            {
+                names.Add(prefab.name);
+                objects.Add(prefab);
+            }
+            BaseProbe.UseResources(names.ToArray(), objects.ToArray());
+        }
+
+        // A networked object of an actor, numbered among its views.
+        public T Owned<T>(string name, int actor) where T : Bs
+        {
+            GameObject holder = Make(name);
+            holder.AddComponent<ParleyView>().viewID = new ParleyViewID(actor * ParleyNetwork.MaxViewIds + 300 + ++views, null);
+            return holder.AddComponent<T>();
+        }
+
         // A soldier of a record, visible, standing at a place, with a model that animates.
         public Player Soldier(PlayerView record, int actor, Vector3 at)
         {
             var soldier = (Player)characters.Character(record, actor, 10 + views++, true);
             soldier.transform.position = at;
             soldier.visible = true;
+            soldier.controller = soldier.GetComponent<CharacterController>();
+            // The controller takes its place anew when it is switched on.
+            soldier.controller.enabled = false;
+            soldier.controller.enabled = true;
             GameObject model = Make(record.playerName + " model");
             model.transform.parent = soldier.transform;
             model.AddComponent<Animation>();
