@@ -32,14 +32,14 @@ public partial class Bs
         return www;
     }
 
-    public static void Download2(string page, Action<string> callback, params object[] fields)
+    public static WWW Download2(string page, Action<string> callback, params object[] fields)
     {
         CheckFields(fields);
         Loader loader = _Loader;
         if (loader == null || loader.account == null)
         {
             Debug.LogError("Download2 " + page + ": no loader with an account to sign it.");
-            return;
+            return null;
         }
         int number = VektuEngine.Random.Range(0, RequestNumbers);
         loader.requestNumber = number;
@@ -55,7 +55,7 @@ public partial class Bs
         signed[6] = GameNames.Web.Fields.Signature;
         signed[7] = signature;
         fields.CopyTo(signed, 8);
-        Download(loader.account.siteUrl + page, callback, signed);
+        return Download(loader.account.siteUrl + page, callback, signed);
     }
 
     // Refused before anything is sent: a name without its value, or a null name or value.

@@ -176,12 +176,19 @@ public static class GameNames
     {
         // Before the player name in a chat nick: such a nick is a player of the game.
         public const string NickPrefix = "vk_";
+        public const string MainChannel = "vektu";
+        // Before the service's channel code: the player's regional channel.
+        public const string RegionalPrefix = "vektu-";
+        public const string TouchChannel = "vektu-touch";
     }
 
     public static class Web
     {
         public const string AccountFolder = "account/";
         public const string Site = "site";
+        public const string Channel = "channel";
+        public const string MapList = "maps";
+        public const string OwnAddress = "myip";
         public const string Menu = "menu/";
         public const string Maps = "maps/";
         public const string Login = "login";

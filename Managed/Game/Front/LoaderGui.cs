@@ -1,7 +1,6 @@
 using VektuEngine;
 
-// The lobby front end. Its screens come with the front end; the message box reads and clears its
-// map download.
+// The menu scene's window. The message box reads and clears its map download.
 public class LoaderGui : Bs
 {
     public WWW download;
@@ -10,5 +9,16 @@ public class LoaderGui : Bs
     {
         base.Awake();
         _LoaderGui = this;
+    }
+
+    // One score board page of the account's service.
+    public void DownScoreBOard(int index)
+    {
+        Loader loader = _Loader;
+        if (loader == null || loader.account == null || loader.scoreBoards == null || index < 0 ||
+            index >= loader.scoreBoards.Length)
+            return;
+        Download(loader.account.siteUrl + GameNames.Web.ScoreBoard, text => loader.scoreBoardText = text,
+            GameNames.Web.Fields.Board, loader.scoreBoards[index]);
     }
 }

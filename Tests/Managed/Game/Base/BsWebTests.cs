@@ -33,6 +33,8 @@ namespace GameBaseTests
             Environment.SetEnvironmentVariable("VEKTU_WEB_SIGNING_TEXT", Secret);
             try
             {
+                // The account asks for its site data as it wakes; no service answers it here.
+                Serve(() => loader.previewTimer.Count == 0, "the account's site data request");
                 test();
             }
             finally

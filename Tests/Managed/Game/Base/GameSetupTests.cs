@@ -71,6 +71,13 @@ namespace GameBaseTests
                 loader.android = false;
                 loader.account = loaderHolder.AddComponent<Account>();
                 loader.account.siteUrl = BaseProbe.HttpBase() + "/";
+                // The account asks for its site data as it wakes; no service answers it here.
+                var settling = Stopwatch.StartNew();
+                while (loader.previewTimer.Count > 0 && settling.ElapsedMilliseconds < 10000)
+                {
+                    BaseProbe.PumpWeb(5);
+                    loader.previewTimer.Update();
+                }
                 loader.mapPath = "maps/Yard.map";
                 if (configure != null)
                     configure(loader);

@@ -37,5 +37,12 @@ namespace VektuTests.GameFront
         public static extern bool StartEchoPeer();
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void StopEchoPeer();
+        // The game's web service on its shipped fixtures: its base URL ending in '/', or "".
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string StartGameWebService();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void StopGameWebService();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void PumpWeb(int milliseconds);
     }
 }

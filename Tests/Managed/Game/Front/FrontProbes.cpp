@@ -11,12 +11,16 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingReflection.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
 #include "Tests/Support/Core/ChatEchoPeer.h"
 #include "Tests/Support/Core/ChatServerForTests.h"
+#include "Tests/Support/Core/LoopbackHttp.h"
 #include "Tests/Support/Core/TemporaryUserDataFolder.h"
+#include "Tests/Support/Core/TestFolders.h"
 #include "Tests/Support/Runtime/ManagedConsoleCapture.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
+#include "Tools/GameWebService/GameWebService.h"
 
 #include <iterator>
 #include <memory>
@@ -110,6 +114,37 @@ void StopEchoPeer()
     gEchoPeer.reset();
 }
 
+std::unique_ptr<GameWebService> gGameWeb;
+
+// The game's web service on its shipped fixtures, the map names ending in the running platform's
+// name: its base URL, or empty when it did not start (the test has failed).
+MonoString* StartGameWebService()
+{
+    GameWebServiceOptions options;
+    std::string error;
+    if (!LoadGameWebFixtures(GetSourceFolderForTests() + "/Tools/GameWebService/Fixtures",
+                             &options.fixtures, &error))
+    {
+        ADD_FAILURE() << error;
+        return MonoStringNew("");
+    }
+    options.values["platform"] = "PhonePlayer";
+    options.values["server"] = "Loopback|127.0.0.1";
+    gGameWeb = std::make_unique<GameWebService>(options);
+    return MonoStringNew(gGameWeb->IsRunning() ? gGameWeb->GetBaseURL() : std::string());
+}
+
+void StopGameWebService()
+{
+    gGameWeb.reset();
+}
+
+// Serves the URL loader for that long.
+void PumpWeb(int32_t milliseconds)
+{
+    PumpURLLoaderUntil([] { return false; }, milliseconds / 1000.0);
+}
+
 #define VEKTU_PROBE_REGISTRAR(member)                                                              \
     VEKTU_TEST_PROBE_REGISTRAR(GameFront, FrontProbe, member, member)
 
@@ -123,6 +158,9 @@ VEKTU_PROBE_REGISTRAR(StartChatServer)
 VEKTU_PROBE_REGISTRAR(StopChatServer)
 VEKTU_PROBE_REGISTRAR(StartEchoPeer)
 VEKTU_PROBE_REGISTRAR(StopEchoPeer)
+VEKTU_PROBE_REGISTRAR(StartGameWebService)
+VEKTU_PROBE_REGISTRAR(StopGameWebService)
+VEKTU_PROBE_REGISTRAR(PumpWeb)
 VEKTU_TEST_PROBE_REGISTRAR(GameFront, FrontProbe, BeginConsole, BeginManagedConsoleCapture)
 VEKTU_TEST_PROBE_REGISTRAR(GameFront, FrontProbe, EndConsole, EndManagedConsoleCapture)
 VEKTU_TEST_PROBE_REGISTRAR(GameFront, FrontProbe, RegisterRuntimeScript, RegisterRuntimeScript)
@@ -140,6 +178,9 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GameFront_FrontProbe_StopChatServer,
     Register_VektuTests_GameFront_FrontProbe_StartEchoPeer,
     Register_VektuTests_GameFront_FrontProbe_StopEchoPeer,
+    Register_VektuTests_GameFront_FrontProbe_StartGameWebService,
+    Register_VektuTests_GameFront_FrontProbe_StopGameWebService,
+    Register_VektuTests_GameFront_FrontProbe_PumpWeb,
 };
 const BindingUnit kUnit = {"FrontProbes", kRegistrars, std::size(kRegistrars)};
 const ManagedTestBindingUnit gProbes(kUnit);

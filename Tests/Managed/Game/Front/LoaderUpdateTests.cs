@@ -63,6 +63,8 @@ namespace GameFrontTests
                     LoaderGui menu = menuHolder.AddComponent<LoaderGui>();
                     Account account = fixture.holder.AddComponent<Account>();
                     fixture.loader.account = account;
+                    // The account closes its window for a player who is not logged in.
+                    account.loggedIn = true;
                     Frame(fixture.loader, KeyCode.Escape);
                     Assert.IsFalse(menu.enabled);
                     Frame(fixture.loader, KeyCode.Escape);
