@@ -59,6 +59,22 @@ public static class Ext
         return t.GetComponentInParrent<MonoBehaviour>();
     }
 
+    // The space every collider under c takes, inactive ones too; false when there is none.
+    public static bool ColliderBounds(this Component c, out Bounds bounds)
+    {
+        bounds = new Bounds();
+        bool found = false;
+        foreach (Collider collider in c.GetComponentsInChildren<Collider>(true))
+        {
+            if (!found)
+                bounds = collider.bounds;
+            else
+                bounds.Encapsulate(collider.bounds);
+            found = true;
+        }
+        return found;
+    }
+
     public static void SetActive(this Component c, bool active)
     {
         foreach (Transform t in c.transform.GetTransforms())

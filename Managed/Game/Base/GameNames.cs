@@ -270,6 +270,11 @@ public static class GameNames
         public const string CharacterState = "Character: \"{0}\" team {1} life {2} at {3} {4} {5}";
         public const string Killed = "Kill: \"{0}\" team {1} -> \"{2}\" team {3}";
         public const string Died = "Death: \"{0}\" team {1}";
+        public const string DoorState = "Door: \"{0}\" open {1}";
+        public const string GlassBroken = "Glass: \"{0}\" broken";
+        public const string MusicPlaying = "Music: playing \"{0}\"";
+        public const string MusicFailed = "Music: \"{0}\" failed: {1}";
+        public const string MusicEnded = "Music: the track ended";
         public const string Disconnected = "The connection is lost: ";
         // The hints shown in the match's first seconds; the last one in survival only.
         public static readonly string[] Hints = {

@@ -41,6 +41,7 @@ public static class RemoteCallRules
         CharacterCallRules.Add();
         PlayerCallRules.Add();
         WeaponCallRules.Add();
+        PropCallRules.Add();
     }
 
     public static void Add(Type type, string method, RemoteCallRule who)

@@ -21,8 +21,6 @@ public static class WeaponCallRules
         RemoteCallRules.Add(typeof(GrenadeItem), nameof(GrenadeItem.Explode), RemoteCallRule.Owner, (t, a, s) => RemoteCallRules.Expect(a));
         RemoteCallRules.Add(typeof(Bomb), nameof(Bomb.Explode), RemoteCallRule.Owner, (t, a, s) => RemoteCallRules.Expect(a));
         RemoteCallRules.Add(typeof(Bomb), nameof(Bomb.Difuse), RemoteCallRule.Anyone, CheckDifuse);
-        RemoteCallRules.Add(typeof(Glass), nameof(Glass.SetLife), RemoteCallRule.Anyone,
-                            (t, a, s) => RemoteCallRules.Expect(a, typeof(int), typeof(Vector3)));
     }
 
     static string CheckPlayAnim(MonoBehaviour target, object[] args, int sender)
