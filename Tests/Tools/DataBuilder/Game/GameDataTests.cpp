@@ -124,6 +124,55 @@ TEST(GameDataTests, TheAccountCarriesTheWebServicesSigningText)
     EXPECT_NE(level.find(stored), std::string::npos);
 }
 
+// A name as the data stores it: its length, then its bytes.
+std::string StoredName(const std::string& name)
+{
+    const uint32_t length = static_cast<uint32_t>(name.size());
+    return std::string(reinterpret_cast<const char*>(&length), sizeof length) + name;
+}
+
+// The map keeps each weapon kind's first-person model with its hands, flash and particles under
+// the camera's weapon holder; the shared assets keep the hands' clips with the events the
+// reload calls, the grenade item, bomb and explosion prefabs and the synthesized sounds.
+TEST(GameDataTests, TheWeaponsModelsClipsPrefabsAndSoundsAreStored)
+{
+    const std::vector<std::pair<std::string, std::vector<std::string>>> files = {
+        {"level0",
+         {"Ak47Model", "M4Model", "DeagleModel", "GrenadeModel", "BombModel", "Hands", "Flash",
+          "Particles", "GunHolder"}},
+        {"sharedassets0.assets",
+         {"draw",
+          "reload",
+          "fire",
+          "flash",
+          "pin",
+          "throw",
+          "plant",
+          "ClipOut",
+          "ClipIn",
+          "OnReloaded",
+          "Grenade Item",
+          "Bomb",
+          "Grenade Explosion",
+          "Bomb Explosion",
+          "Rifle Shot",
+          "Pistol Shot",
+          "Ricochet",
+          "Pin Pull",
+          "Grenade Blast",
+          "Bomb Beep",
+          "Bomb Blast",
+          "Bomb Defuse"}},
+    };
+    for (const auto& [file, names] : files)
+    {
+        const std::string data = ReadText(GameFolder() + "/Data/" + file);
+        ASSERT_FALSE(data.empty()) << file;
+        for (const std::string& name : names)
+            EXPECT_NE(data.find(StoredName(name)), std::string::npos) << file << ": " << name;
+    }
+}
+
 // The first level starts with the loader and the objects it shares: the version, the build's
 // day, the level list and the skins come with the data, and the loader says it is ready.
 TEST(GameDataTests, TheFirstLevelStartsWithTheLoaderReady)
