@@ -80,7 +80,8 @@ public:
     {
         std::unique_lock<std::mutex> lock(m_Mutex);
         return m_Wake.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                               [this] { return !m_Frames.empty() && !m_Queued.empty(); });
+                               [this]
+                               { return unplugged || (!m_Frames.empty() && !m_Queued.empty()); });
     }
 
     int Control(int file, unsigned long request, void* argument) override
@@ -132,6 +133,8 @@ public:
             return 0;
         case VIDIOC_DQBUF:
         {
+            if (unplugged)
+                return Refuse(ENODEV);
             if (m_Frames.empty() || m_Queued.empty())
                 return Refuse(EAGAIN);
             auto* buffer = static_cast<v4l2_buffer*>(argument);
@@ -167,6 +170,8 @@ public:
     std::atomic<int> opened{0};
     std::atomic<int> mapped{0};
     std::atomic<bool> streaming{false};
+    // Taking a frame fails as when the camera is pulled out.
+    std::atomic<bool> unplugged{false};
     std::atomic<std::uint32_t> rate{0};
     v4l2_pix_format setFormat{};
 
@@ -397,5 +402,26 @@ TEST_F(CameraCaptureTest, V4l2RefusesFormatsItCannotTake)
         EXPECT_EQ(sink.frames, 0);
         session->Stop();
     }
+}
+TEST_F(CameraCaptureTest, V4l2AnUnpluggedCameraEndsItsFramesWithOneLine)
+{
+    FakeVideoDevices files({CameraNode("/dev/video0", "Cam")});
+    platform::V4l2CameraProvider provider(files);
+    ConvertedFrameRecorder sink;
+    std::unique_ptr<platform::CameraSession> session = provider.OpenSession(0, 30, sink);
+    ASSERT_NE(session, nullptr);
+    session->Start();
+    files.PutFrame(YuyvFrame(640, 480, 0, {16, 128, 16, 128}));
+    ASSERT_TRUE(sink.WaitForFrames(1));
+    LogCapture log;
+    files.unplugged = true;
+    for (int i = 0; i < 100 && !log.Contains("cannot take a frame"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(log.Contains("Camera \"Cam\": cannot take a frame: No such device"))
+        << log.Console();
+    session->Stop();
+    EXPECT_FALSE(files.streaming);
+    EXPECT_EQ(files.mapped, 0);
+    EXPECT_EQ(sink.frames, 1);
 }
 } // namespace

@@ -1,4 +1,5 @@
 using System;
+using System.Reflection;
 using VektuEngine;
 using VektuTesting;
 using Object = VektuEngine.Object;
@@ -97,6 +98,19 @@ namespace VektuTests.Graphics
             console = GraphicsProbe.Console(() => Assert.AreEqual(new Color(0, 0, 0, 0), camera.GetPixel(0, 0)));
             Assert.IsTrue(console.Contains("Cannot get pixels when webcam is not running"), console);
             Object.DestroyImmediate(camera);
+        }
+
+        [Test]
+        public void OnlyBitZeroOfTheFlagsMeansFrontFacing()
+        {
+            FieldInfo flags = typeof(WebCamDevice).GetField("m_Flags", BindingFlags.Instance | BindingFlags.NonPublic);
+            foreach (var c in new[] { new { flags = 1, front = true }, new { flags = 2, front = false },
+                                      new { flags = 3, front = true }, new { flags = 0, front = false } })
+            {
+                object device = new WebCamDevice();
+                flags.SetValue(device, c.flags);
+                Assert.AreEqual(c.front, ((WebCamDevice)device).isFrontFacing, "flags " + c.flags);
+            }
         }
 
         [Test]
