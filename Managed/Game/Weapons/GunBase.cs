@@ -42,9 +42,12 @@ public class GunBase : Bs
         timer = new ferk.Timer();
     }
 
-    // Called by each weapon's Awake once it has found its first-person model and hands.
+    // Called by each weapon's Awake once it has found its first-person model and hands. A weapon
+    // of a soldier's prefab belongs to the soldier above it.
     public void Awake2()
     {
+        if (pl == null && transform.parent != null)
+            pl = transform.parent.GetComponentInParrent<Player>();
         renderers = hands == null ? new Renderer[0] : new List<Renderer>(FindRendereds(hands)).ToArray();
     }
 

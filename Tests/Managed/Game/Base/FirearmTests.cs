@@ -108,6 +108,29 @@ namespace GameBaseTests
         }
 
         [Test]
+        public void FiringWaitsForSevenTenthsOfTheDrawAtItsSpeed()
+        {
+            var cases = new[] {
+                new {drawSpeed = 1f, at = 0.33, sent = 0},
+                new {drawSpeed = 1f, at = 0.37, sent = 1},
+                new {drawSpeed = 2f, at = 0.16, sent = 0},
+                new {drawSpeed = 2f, at = 0.19, sent = 1},
+            };
+            foreach (var c in cases)
+                using (var f = new WeaponFixture())
+                {
+                    var gun = f.Weapon<Deagle>(f.LocalSoldier(Vector3.zero), GameNames.Clips.Draw, 0.5f);
+                    gun.drawSpeed = c.drawSpeed;
+                    gun.enabled = false;
+                    gun.enabled = true;
+                    gun.wantButton = true;
+                    f.Clock(c.at);
+                    gun.Update();
+                    Assert.AreEqual(c.sent, f.Count("Deagle.SetMouseButton"), c.drawSpeed + " at " + c.at);
+                }
+        }
+
+        [Test]
         public void AnEmptyMagazineLetsGoAndAsksForAReloadOnlyWithSpareShots()
         {
             foreach (int spare in new[] {0, 5})

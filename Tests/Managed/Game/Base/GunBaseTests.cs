@@ -1,9 +1,26 @@
 using System.Collections.Generic;
 using VektuEngine;
 using VektuTesting;
+using VektuTests.GameBase;
 
 namespace GameBaseTests
 {
+    // Receives what the events pass on.
+    public class EventReceiver : MonoBehaviour
+    {
+        public static readonly List<string> heard = new List<string>();
+
+        public void WalkSound()
+        {
+            heard.Add("WalkSound");
+        }
+
+        public void OnAnimationHit()
+        {
+            heard.Add("OnAnimationHit");
+        }
+    }
+
     // What every weapon shares: the owner's blend states, ammunition, the draw time and the timer
     // that a disabled weapon drops, the mirrored weapon object, the animation events and medkits.
     public class GunBaseTests
@@ -86,6 +103,21 @@ namespace GameBaseTests
         }
 
         [Test]
+        public void AWeaponBelowASoldierBelongsToIt()
+        {
+            using (var f = new WeaponFixture())
+            {
+                Player soldier = f.LocalSoldier(Vector3.zero);
+                GameObject holder = f.Make("holder");
+                holder.transform.parent = soldier.transform;
+                GameObject below = f.Make("grenade");
+                below.transform.parent = holder.transform;
+                Assert.AreEqual(soldier, below.AddComponent<Grenade>().pl, "two levels down");
+                Assert.IsNull(f.Make("loose").AddComponent<Grenade>().pl, "no soldier above");
+            }
+        }
+
+        [Test]
         public void EnablingForgetsTheHeldButtonAndRestartsTheDraw()
         {
             using (var f = new WeaponFixture())
@@ -133,6 +165,32 @@ namespace GameBaseTests
                 var gun = f.Weapon<Ak47>(soldier);
                 Assert.AreEqual(gun, events.t);
                 Bs._ObsCamera = null;
+            }
+        }
+
+        [Test]
+        public void TheEventsReachTheObservedWeaponAndTheCharacter()
+        {
+            using (var f = new WeaponFixture())
+            {
+                BaseProbe.RegisterRuntimeScript(typeof(EventReceiver));
+                var camera = f.Make("camera").AddComponent<ObsCamera>();
+                Bs._ObsCamera = camera;
+                Player soldier = f.LocalSoldier(Vector3.zero);
+                camera.pl = soldier;
+                var gun = f.Weapon<M4>(soldier);
+                soldier.gameObject.AddComponent<EventReceiver>();
+                EventReceiver.heard.Clear();
+                GameObject model = f.Make("animated model");
+                model.transform.parent = soldier.transform;
+                var events = model.AddComponent<AnimationEvents>();
+                gun.bullets = 3;
+                events.OnReloaded();
+                events.Walk();
+                events.Hit();
+                Bs._ObsCamera = null;
+                Assert.AreEqual(3, gun.bullets, "the reload message is only heard");
+                Assert.AreEqual("WalkSound OnAnimationHit", string.Join(" ", EventReceiver.heard.ToArray()));
             }
         }
 
