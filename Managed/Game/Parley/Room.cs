@@ -10,9 +10,13 @@ public class Room
 
     public string name;
     public string[] propertiesListedInLobby = new string[0];
+    // The lobby's reading of the name, the host's rank, the order's offset and, on the engine
+    // networking, the master server's record of the host.
+    public string[] nameFields;
+    public float rank;
+    public float orderOffset;
+    public HostData hostData;
     public readonly Hashtable customProperties = new Hashtable();
-    // Nothing sets a rank: every room ranks the default.
-    readonly float sortRankValue = 0;
     byte maxPlayersField;
     bool openField = true;
     bool visibleField = true;
@@ -43,7 +47,7 @@ public class Room
 
     public float sortRank
     {
-        get { return sortRankValue == 0 ? DefaultSortRank : sortRankValue; }
+        get { return rank == 0 ? DefaultSortRank : rank; }
     }
 
     public byte maxPlayers
