@@ -1,7 +1,9 @@
 #include "Platform/System/URLOpener.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -13,6 +15,7 @@ namespace platform
 namespace
 {
 const char kHandler[] = "xdg-open";
+const char kLogVariable[] = "VEKTU_OPEN_URL_LOG";
 const char* const kOpenableSchemes[] = {"http", "https", "mailto"};
 
 std::string LowerCaseScheme(const std::string& url)
@@ -64,10 +67,23 @@ bool IsOpenableURL(const std::string& url)
     return false;
 }
 
+// Where the URLs go instead of a handler when the environment names a log file.
+bool AppendToLog(const char* path, const std::string& url)
+{
+    std::ofstream log(path, std::ios::app);
+    log << url << '\n';
+    return static_cast<bool>(log);
+}
+
 bool OpenURLInSystemHandler(const std::string& url)
 {
+    if (!IsOpenableURL(url))
+        return false;
+    const char* logPath = std::getenv(kLogVariable);
+    if (logPath != nullptr && *logPath != '\0')
+        return AppendToLog(logPath, url);
     pid_t child = 0;
-    if (!IsOpenableURL(url) || !StartHandler(url, &child))
+    if (!StartHandler(url, &child))
         return false;
     // A browser started by the handler may run for as long as the game does; the game never
     // waits for it on its own threads.

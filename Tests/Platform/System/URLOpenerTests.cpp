@@ -3,7 +3,9 @@
 #include "Tests/Support/Core/TemporaryFolder.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +95,22 @@ TEST_F(FakeHandler, ARefusedURLStartsNothing)
     bool started = true;
     EXPECT_EQ(Open("file:///etc/passwd", &started), "");
     EXPECT_FALSE(started);
+}
+
+TEST_F(FakeHandler, ALogFileTakesTheAcceptedURLsInsteadOfTheHandler)
+{
+    const std::string log = folder / "opened.txt";
+    ScopedEnvironment logVariable("VEKTU_OPEN_URL_LOG", log);
+    bool started = false;
+    EXPECT_EQ(Open("https://example.org/one", &started), "");
+    EXPECT_TRUE(started);
+    EXPECT_EQ(Open("file:///etc/passwd", &started), "");
+    EXPECT_FALSE(started);
+    Open("http://example.org/two", &started);
+    std::ifstream opened(log);
+    const std::string lines((std::istreambuf_iterator<char>(opened)),
+                            std::istreambuf_iterator<char>());
+    EXPECT_EQ(lines, "https://example.org/one\nhttp://example.org/two\n");
 }
 
 TEST(URLOpener, NoHandlerOnThePathIsAFailure)
