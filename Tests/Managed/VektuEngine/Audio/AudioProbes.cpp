@@ -11,7 +11,6 @@
 #include "Runtime/Audio/AudioScriptBufferManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/Reference.h"
@@ -23,7 +22,7 @@
 #include "Tests/Support/Runtime/ManagedConsoleCapture.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
 #include "Tests/Support/Runtime/ManagedTestHarness.h"
-#include "Tests/Support/Runtime/ObjectModelForTests.h"
+#include "Tests/Support/Runtime/ManualAudioForTests.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
 #include "Tools/SoundFileWriter/SoundFileWriter.h"
 
@@ -34,36 +33,12 @@
 
 namespace
 {
-AudioManager* gAudio = nullptr;
 audiokit::Channel gChannel;
-
-class AudioEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        InitializeObjectModelForTests();
-        audiokit::testhooks::SetDefaultOutput(audiokit::kOutputManual);
-        audiokit::testhooks::SetFakeDrivers({{"Speakers", audiokit::kSpeakerModeStereo, 44100}});
-        gAudio = static_cast<AudioManager*>(
-            Object::Produce(ClassID(AudioManager), 0, kMemBaseObject, kCreateOnMainThread));
-        gAudio->AwakeFromLoad(kDefaultAwakeFromLoad);
-        SetManagerPtrInContext(ManagerContext::kAudioManager, gAudio);
-    }
-    void TearDown() override
-    {
-        SetManagerPtrInContext(ManagerContext::kAudioManager, nullptr);
-        DestroySingleObject(gAudio);
-        gAudio = nullptr;
-        audiokit::testhooks::ClearFakeDrivers();
-        audiokit::testhooks::SetDefaultOutput(audiokit::kOutputAutodetect);
-    }
-};
 
 // The script manager gives clips their twins; the audio manager starts after the runtime.
 testing::Environment* const kScripts =
     testing::AddGlobalTestEnvironment(new ScriptManagerTestEnvironment);
-testing::Environment* const kAudio = testing::AddGlobalTestEnvironment(new AudioEnvironment);
+testing::Environment* const kAudio = testing::AddGlobalTestEnvironment(new ManualAudioEnvironment);
 
 AudioClip& ClipOf(MonoObject* twin)
 {
@@ -106,10 +81,11 @@ void StopChannel()
 // Mixes the frames on this thread; the stereo output they gave.
 MonoArray* Mix(int frames)
 {
-    audiokit::testhooks::ClearManualOutput(gAudio->GetKitSystem());
-    audiokit::testhooks::MixManualOutput(gAudio->GetKitSystem(), static_cast<unsigned int>(frames));
+    audiokit::testhooks::ClearManualOutput(GetManualAudioForTests()->GetKitSystem());
+    audiokit::testhooks::MixManualOutput(GetManualAudioForTests()->GetKitSystem(),
+                                         static_cast<unsigned int>(frames));
     std::vector<float> mixed;
-    audiokit::testhooks::GetManualOutput(gAudio->GetKitSystem(), &mixed);
+    audiokit::testhooks::GetManualOutput(GetManualAudioForTests()->GetKitSystem(), &mixed);
     return CreateScriptingArray(mixed.data(), mixed.size(), mono_get_single_class());
 }
 
@@ -168,7 +144,7 @@ int PlaySource(MonoObject* source)
 {
     AudioSource& native = Reference<AudioSource>(source).GetReference();
     native.Play(0);
-    gAudio->Update();
+    GetManualAudioForTests()->Update();
     unsigned int mode = 0;
     if (native.m_Channel.isNull() || native.m_Channel.getMode(&mode) != audiokit::kResultOK)
         return 0;
@@ -255,7 +231,7 @@ uintptr_t LengthOf(MonoArray* array)
 
 TEST(AudioScriptBufferManagerTest, TheSameArrayIsHandedOutWithTheLengthAsked)
 {
-    AudioScriptBufferManager* buffers = gAudio->GetScriptBufferManager();
+    AudioScriptBufferManager* buffers = GetManualAudioForTests()->GetScriptBufferManager();
     ASSERT_NE(buffers, nullptr);
     MonoArray* first = nullptr;
     MonoArray* second = nullptr;
@@ -279,13 +255,13 @@ TEST(AudioScriptBufferManagerTest, TheSameArrayIsHandedOutWithTheLengthAsked)
 TEST(AudioScriptBufferManagerTest, AKitRestartMakesNewArraysAndFreesTheOldHandles)
 {
     MonoArray* before = nullptr;
-    ASSERT_TRUE(gAudio->GetScriptBufferManager()->GetPCMReadArray(16, &before));
+    ASSERT_TRUE(GetManualAudioForTests()->GetScriptBufferManager()->GetPCMReadArray(16, &before));
     const uint32_t handle = mono_gchandle_new(reinterpret_cast<MonoObject*>(before), 0);
-    const uint32_t pinned = gAudio->GetScriptBufferManager()->GetPCMReadHandle();
+    const uint32_t pinned = GetManualAudioForTests()->GetScriptBufferManager()->GetPCMReadHandle();
     ASSERT_EQ(reinterpret_cast<MonoObject*>(before), mono_gchandle_get_target(pinned));
-    gAudio->ReloadKitSounds();
+    GetManualAudioForTests()->ReloadKitSounds();
     MonoArray* after = nullptr;
-    ASSERT_TRUE(gAudio->GetScriptBufferManager()->GetPCMReadArray(16, &after));
+    ASSERT_TRUE(GetManualAudioForTests()->GetScriptBufferManager()->GetPCMReadArray(16, &after));
     EXPECT_NE(before, after);
     EXPECT_NE(reinterpret_cast<MonoObject*>(before), mono_gchandle_get_target(pinned))
         << "the old pinning handle was freed";
