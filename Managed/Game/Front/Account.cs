@@ -91,6 +91,8 @@ public partial class Account : Bs, IChatEvents
         base.Awake();
         if (EnableLogging)
             Debug.LogWarning("Account: awake");
+        if (irc != null)
+            irc.account = this;
         string configured = ServiceBase;
         string address = configured == null ? siteDataUrl : configured + GameNames.Web.Site;
         Download(address, OnSiteData);

@@ -11,6 +11,7 @@
 #include "Tests/Support/Core/TemporaryUserDataFolder.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
+#include "Tools/GameWebService/GameWebService.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +196,32 @@ TEST(GameDataTests, TheFirstLevelStartsWithTheLoaderReady)
               std::string::npos)
         << run.output;
     EXPECT_EQ(run.output.find("Exception: "), std::string::npos) << run.output;
+}
+
+// The first level holds the menu beside the loader: the menu shows its main page and the account
+// reads its site data from the web service the environment names, before the match runner leaves
+// for the map.
+TEST(GameDataTests, TheMenuAndTheAccountAskTheWebServiceAtStart)
+{
+    GameWebServiceOptions options;
+    std::string error;
+    ASSERT_TRUE(LoadGameWebFixtures(
+        std::filesystem::path(VEKTU_SOURCE_WEB_SERVICE_CONF).parent_path().string(),
+        &options.fixtures, &error))
+        << error;
+    GameWebService service(options);
+    ASSERT_TRUE(service.IsRunning());
+    const std::vector<PlayerRun> runs =
+        RunPlayersForTests(GameFolder(), {{"VEKTU_MATCH_BACKEND=parley", "VEKTU_MATCH_ROLE=offline",
+                                           "VEKTU_MATCH_SECONDS=2",
+                                           "VEKTU_GAME_WEB_SERVICE=" + service.GetBaseURL()}});
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].exitStatus, 0) << runs[0].output;
+    EXPECT_NE(runs[0].output.find("Menu: page Main"), std::string::npos) << runs[0].output;
+    EXPECT_NE(runs[0].output.find("Account: site loaded from " + service.GetBaseURL() + "account/"),
+              std::string::npos)
+        << runs[0].output;
+    EXPECT_EQ(runs[0].output.find("Exception: "), std::string::npos) << runs[0].output;
 }
 
 // Each convention of the map in its count: the level's root and bounds, a navigation path
