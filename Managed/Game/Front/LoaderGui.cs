@@ -416,21 +416,4 @@ public partial class LoaderGui : Bs
         if (EnableLogging)
             Debug.Log("Menu: the room was not created");
     }
-
-    // The lobby's room list, its search and the map page come with the lobby.
-    public void RefreshRooms()
-    {
-    }
-
-    public void SelectHost()
-    {
-    }
-
-    public void SelectMap()
-    {
-    }
-
-    void SearchPage()
-    {
-    }
 }

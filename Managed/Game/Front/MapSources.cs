@@ -53,4 +53,34 @@ public static class MapSources
             return list.ToArray();
         return StableOrder.Ascending(list, map => -map.GetStats(gameType));
     }
+
+    public const int MaxPlayedMaps = 100;
+
+    // The played list keeps its last names only, so the preference does not grow for ever.
+    public static string AddPlayed(string mapsPlayed, string name)
+    {
+        var names = new List<string>((mapsPlayed ?? "").Split(new[] {','}, StringSplitOptions.RemoveEmptyEntries));
+        names.Add(name ?? "");
+        int first = Math.Max(0, names.Count - MaxPlayedMaps);
+        return string.Join(",", names.GetRange(first, names.Count - first).ToArray());
+    }
+
+    // Only web addresses, or a file the menu's own listing holds as a local record.
+    public static string CheckDownload(string url, IList<MapStats> maps)
+    {
+        if (string.IsNullOrEmpty(url))
+            return "no address";
+        if (url.StartsWith("http://", StringComparison.OrdinalIgnoreCase) ||
+            url.StartsWith("https://", StringComparison.OrdinalIgnoreCase))
+            return null;
+        if (url.StartsWith("file://", StringComparison.OrdinalIgnoreCase) && maps != null)
+        {
+            foreach (MapStats map in maps)
+            {
+                if (map != null && map.local && map.mapName == url)
+                    return null;
+            }
+        }
+        return "not a web address or a local map";
+    }
 }

@@ -1,0 +1,144 @@
+using System;
+using System.Collections.Generic;
+using VektuEngine;
+using VektuTesting;
+using Object = VektuEngine.Object;
+
+namespace GameFrontTests
+{
+    // The roads into a match as far as the menu takes them: the modes a match is set up with, the
+    // room name a host writes, the rooms a join refuses and the map addresses it may download.
+    public class HostJoinRoadTests
+    {
+        public HostJoinRoadTests()
+        {
+            LoaderFixture.RegisterScripts();
+        }
+
+        static void WithMenu(Action<Loader, LoaderGui> test)
+        {
+            using (var fixture = new LoaderFixture(false))
+            {
+                var holder = new GameObject("Menu");
+                try
+                {
+                    fixture.loader.version = "1.23.4";
+                    test(fixture.loader, holder.AddComponent<LoaderGui>());
+                }
+                finally
+                {
+                    Object.DestroyImmediate(holder);
+                }
+            }
+        }
+
+        [Test]
+        public void TheModesStayConsistent()
+        {
+            // survival, team deathmatch, zombie match in; custom, survival, team deathmatch, zombie match out
+            var cases = new object[][]
+            {
+                new object[] {true, true, false, true, true, false, GameType.Survival},
+                new object[] {false, true, true, false, true, true, GameType.ZombieMatch},
+                new object[] {false, true, false, false, false, true, GameType.TeamDeathMatch},
+                new object[] {true, false, true, true, true, true, GameType.ZombieMatch},
+            };
+            WithMenu((loader, menu) =>
+            {
+                foreach (object[] c in cases)
+                {
+                    loader.custom = false;
+                    loader.survival = (bool)c[0];
+                    loader.teamDeathMatch = (bool)c[1];
+                    loader.zombieMatch = (bool)c[2];
+                    LoaderGui.KeepModesConsistent(loader);
+                    string label = "in " + c[0] + c[1] + c[2];
+                    Assert.AreEqual((bool)c[3], loader.custom, label);
+                    Assert.AreEqual((bool)c[4], loader.survival, label);
+                    Assert.AreEqual((bool)c[5], loader.teamDeathMatch, label);
+                    Assert.AreEqual((GameType)c[6], loader.GetGameType(), label);
+                }
+            });
+        }
+
+        [Test]
+        public void AHostWritesTheRoomNameTheLobbyReads()
+        {
+            WithMenu((loader, menu) =>
+            {
+                loader.roomTitle = "Mi|a\n";
+                loader.mapUrl = "http://127.0.0.1:1/maps/Depot.PhonePlayer";
+                loader.custom = true;
+                menu.page = MenuPage.Maps;
+                menu.privateRoom = true;
+                menu.Host();
+                Assert.AreEqual(MenuPage.Rooms, menu.page);
+                string[] fields;
+                float rank;
+                Assert.IsNull(RoomName.Read(loader.roomName, out fields, out rank), loader.roomName);
+                Assert.AreEqual(7, fields.Length, loader.roomName);
+                Assert.AreEqual("Depot|1.23.4|Mia [vk]|private+custom|0|Normal",
+                                string.Join("|", fields, 0, 6));
+                int random = int.Parse(fields[6]);
+                Assert.IsTrue(random >= 10 && random < 99, fields[6]);
+                Assert.IsNotNull(menu.download, "a map not loadable yet is downloaded");
+                menu.download.Dispose();
+            });
+        }
+
+        [Test]
+        public void AJoinRefusesFullAndLowPingRooms()
+        {
+            WithMenu((loader, menu) =>
+            {
+                loader.avrgPing = 150;
+                var cases = new object[][]
+                {
+                    new object[] {"Yard|1.23|t|open|1|Normal|12", 8, 8, false},
+                    new object[] {"Yard|1.23|t|lowping|1|Normal|12", 8, 1, false},
+                    new object[] {"Yard|1.23|t|open|1|Normal|12", 8, 6, true},
+                };
+                foreach (object[] c in cases)
+                {
+                    loader.mapUrl = "none";
+                    var room = new Room((string)c[0], new System.Collections.Hashtable(), true, true, (byte)(int)c[1]);
+                    room.playerCount = (int)c[2];
+                    string log = LoaderFixture.Console(() => menu.JoinGame(room));
+                    Assert.AreEqual((bool)c[3], loader.mapUrl == "Yard", (string)c[0] + " " + c[2]);
+                    if ((bool)c[3])
+                        Assert.IsTrue(log.Contains("not downloaded"), log);
+                }
+            });
+        }
+
+        [Test]
+        public void OnlyWebAddressesAndListedLocalFilesAreDownloaded()
+        {
+            var maps = new List<MapStats> {new MapStats {mapName = "file:///srv/maps/Depot.PhonePlayer", local = true},
+                                           new MapStats {mapName = "file:///srv/maps/Other.PhonePlayer"}};
+            var cases = new object[][]
+            {
+                new object[] {"http://127.0.0.1/maps/Depot.PhonePlayer", true}, new object[] {"HTTPS://h/m.x", true},
+                new object[] {"file:///srv/maps/Depot.PhonePlayer", true}, new object[] {"file:///srv/maps/Other.PhonePlayer", false},
+                new object[] {"file:///etc/passwd", false}, new object[] {"ftp://h/m.x", false}, new object[] {"javascript:x", false},
+                new object[] {"Yard", false}, new object[] {"", false}, new object[] {null, false},
+            };
+            foreach (object[] c in cases)
+                Assert.AreEqual((bool)c[1], MapSources.CheckDownload((string)c[0], maps) == null, (string)c[0] ?? "null");
+        }
+
+        [Test]
+        public void ThePlayedListGrowsByOneNameAndKeepsTheLastHundred()
+        {
+            Assert.AreEqual("Yard", MapSources.AddPlayed("", "Yard"));
+            Assert.AreEqual("Yard,Depot", MapSources.AddPlayed(",Yard,", "Depot"));
+            var names = new List<string>();
+            for (int i = 0; i < MapSources.MaxPlayedMaps; ++i)
+                names.Add("m" + i);
+            string[] kept = MapSources.AddPlayed(string.Join(",", names.ToArray()), "Last").Split(',');
+            Assert.AreEqual(MapSources.MaxPlayedMaps, kept.Length);
+            Assert.AreEqual("m1", kept[0]);
+            Assert.AreEqual("Last", kept[kept.Length - 1]);
+        }
+    }
+}
