@@ -101,6 +101,7 @@ public class MatchRunner : Bs
         loader.survival = settings.mode == "survival";
         loader.zombieMode = settings.mode == "zombie";
         loader.custom = loader.survival || loader.zombieMode;
+        loader.music = settings.music;
         if (settings.name != null)
             loader.playerName = settings.name;
         if (settings.seed.HasValue)

@@ -20,6 +20,7 @@ public sealed class MatchSettings
     public const string SettingsVariable = "VEKTU_MATCH_SETTINGS";
     public const string HostileVariable = "VEKTU_MATCH_HOSTILE";
     public const string DriveVariable = "VEKTU_MATCH_DRIVE";
+    public const string MusicVariable = "VEKTU_MATCH_MUSIC";
     // The player draws without a window when this is 1.
     public const string HeadlessVariable = "VEKTU_HEADLESS";
 
@@ -41,6 +42,8 @@ public sealed class MatchSettings
     public bool hostile;
     // The scripted input drives the local soldier once it stands.
     public bool drive;
+    // The background music's track addresses; null when none are given.
+    public string[] music;
     // In a window the player is the touch device the engine reports; without one, or driven by
     // the scripted input, a desktop.
     public bool window = true;
@@ -70,6 +73,7 @@ public sealed class MatchSettings
                settings.ReadTeam(variable) ??
                settings.ReadHostile(variable) ??
                settings.ReadDrive(variable) ??
+               settings.ReadMusic(variable) ??
                settings.ReadSettingCalls(variable);
     }
 
@@ -103,6 +107,23 @@ public sealed class MatchSettings
         if (value != "0" && value != "1")
             return Refused(DriveVariable, value, "it must be 0 or 1");
         drive = value == "1";
+        return null;
+    }
+
+    // A comma list of web addresses.
+    string ReadMusic(Func<string, string> variable)
+    {
+        string value = variable(MusicVariable);
+        if (string.IsNullOrEmpty(value))
+            return null;
+        string[] tracks = value.Split(',');
+        foreach (string track in tracks)
+        {
+            Uri address;
+            if (!Uri.TryCreate(track, UriKind.Absolute, out address) || (address.Scheme != "http" && address.Scheme != "https"))
+                return Refused(MusicVariable, track, "each entry must be an http or https address");
+        }
+        music = tracks;
         return null;
     }
 

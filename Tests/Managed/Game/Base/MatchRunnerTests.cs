@@ -49,6 +49,16 @@ namespace GameBaseTests
             Assert.AreEqual(5055, settings.parleyPort);
             Assert.AreEqual(1, settings.port);
             Assert.AreEqual("Ana", settings.name);
+            Assert.IsNull(settings.music, "no tracks");
+        }
+
+        [Test]
+        public void TheMusicsTracksAreReadInOrder()
+        {
+            MatchSettings settings;
+            Assert.IsNull(MatchSettings.Read(Environment("VEKTU_MATCH_MUSIC", "http://127.0.0.1:8/a.ogg,https://127.0.0.1/b.ogg"),
+                                             out settings));
+            Assert.AreSequenceEqual(new[] {"http://127.0.0.1:8/a.ogg", "https://127.0.0.1/b.ogg"}, settings.music);
         }
 
         [Test]
@@ -95,6 +105,9 @@ namespace GameBaseTests
                 new[] {"VEKTU_MATCH_SETTINGS", "EnableShootThroughWalls=1"},
                 new[] {"VEKTU_MATCH_SETTINGS", "CheckGameName=Yard"},
                 new[] {"VEKTU_MATCH_SETTINGS", "SetTScore=3,,"},
+                new[] {"VEKTU_MATCH_MUSIC", "track.ogg"},
+                new[] {"VEKTU_MATCH_MUSIC", "ftp://127.0.0.1/track.ogg"},
+                new[] {"VEKTU_MATCH_MUSIC", "http://127.0.0.1/a.ogg,"},
             };
             foreach (string[] c in cases)
             {

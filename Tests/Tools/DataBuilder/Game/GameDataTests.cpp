@@ -7,11 +7,13 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Tests/Support/Core/LoopbackHttp.h"
 #include "Tests/Support/Core/PlayerRun.h"
 #include "Tests/Support/Core/TemporaryUserDataFolder.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
 #include "Tools/GameWebService/GameWebService.h"
+#include "Tools/SoundFileWriter/SoundFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -132,12 +134,26 @@ std::string StoredName(const std::string& name)
     return std::string(reinterpret_cast<const char*>(&length), sizeof length) + name;
 }
 
+using StoredNames = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+// Each data file holds each of its names.
+void ExpectStoredNames(const StoredNames& files)
+{
+    for (const auto& [file, names] : files)
+    {
+        const std::string data = ReadText(GameFolder() + "/Data/" + file);
+        ASSERT_FALSE(data.empty()) << file;
+        for (const std::string& name : names)
+            EXPECT_NE(data.find(StoredName(name)), std::string::npos) << file << ": " << name;
+    }
+}
+
 // The map keeps each weapon kind's first-person model with its hands, flash and particles under
 // the camera's weapon holder; the shared assets keep the hands' clips with the events the
 // reload calls, the grenade item, bomb and explosion prefabs and the synthesized sounds.
 TEST(GameDataTests, TheWeaponsModelsClipsPrefabsAndSoundsAreStored)
 {
-    const std::vector<std::pair<std::string, std::vector<std::string>>> files = {
+    const StoredNames files = {
         {"level0",
          {"Ak47Model", "M4Model", "DeagleModel", "GrenadeModel", "BombModel", "Hands", "Flash",
           "Particles", "GunHolder"}},
@@ -165,12 +181,48 @@ TEST(GameDataTests, TheWeaponsModelsClipsPrefabsAndSoundsAreStored)
           "Bomb Blast",
           "Bomb Defuse"}},
     };
-    for (const auto& [file, names] : files)
+    ExpectStoredNames(files);
+}
+
+// The map keeps its music player and its bot route of four waypoints; the shared assets keep
+// the door's clips and creak, and the pane's pieces and breaking sound.
+TEST(GameDataTests, TheMapsPropsMusicAndRouteAreStored)
+{
+    const StoredNames files = {
+        {"level0", {"Music", "Bot Route", "Node 1", "Node 2", "Node 3", "Node 4"}},
+        {"sharedassets0.assets",
+         {"open", "close", "Door Creak", "Glass Break", "Glass Pieces", "Piece 1", "Piece 4"}},
+    };
+    ExpectStoredNames(files);
+}
+
+// A short Ogg Vorbis track on the loopback web server: the map's music streams and plays it on
+// both back ends.
+TEST(GameDataTests, TheMapsMusicPlaysAStreamedTrackOnBothBackEnds)
+{
+    ToneDescription tone;
+    tone.frequencies = {330.0, 440.0};
+    tone.seconds = 2.0;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(EncodeTone(kSoundEncodingVorbis, tone, &bytes, &error)) << error;
+    LoopbackHttp http;
+    http.AddFixture("track.ogg", std::string(bytes.begin(), bytes.end()));
+    const std::string track = http.URL("/files/track.ogg");
+    const int port = FreeUdpPortForTests();
+    ASSERT_NE(port, 0);
+    const std::vector<PlayerRun> runs = RunPlayersForTests(
+        GameFolder(),
+        {{"VEKTU_MATCH_BACKEND=parley", "VEKTU_MATCH_ROLE=offline", "VEKTU_MATCH_SECONDS=15",
+          "VEKTU_MATCH_MUSIC=" + track},
+         {"VEKTU_MATCH_BACKEND=engine", "VEKTU_MATCH_ROLE=host", "VEKTU_MATCH_SECONDS=15",
+          "VEKTU_MATCH_PORT=" + std::to_string(port), "VEKTU_MATCH_MUSIC=" + track}});
+    ASSERT_EQ(runs.size(), 2u);
+    for (const PlayerRun& run : runs)
     {
-        const std::string data = ReadText(GameFolder() + "/Data/" + file);
-        ASSERT_FALSE(data.empty()) << file;
-        for (const std::string& name : names)
-            EXPECT_NE(data.find(StoredName(name)), std::string::npos) << file << ": " << name;
+        EXPECT_EQ(run.exitStatus, 0) << run.output;
+        EXPECT_NE(run.output.find("Music: playing \"" + track + "\""), std::string::npos)
+            << run.output;
     }
 }
 
