@@ -1,0 +1,99 @@
+using VektuEngine;
+using VektuTesting;
+using VektuTests.GameFront;
+using Object = VektuEngine.Object;
+
+namespace GameFrontTests
+{
+    // The login panel on the menu's server page, pressed through the GUI manager against the web
+    // service: in a skin of fixed 100 by 20 controls without padding, its rows stand 20 apart under
+    // the page's back button, so each control's place is known.
+    public class AccountWindowsTests
+    {
+        const int ScreenWidth = 800, ScreenHeight = 600;
+        const float Row = 20, Column = 100;
+
+        public AccountWindowsTests()
+        {
+            AccountFixture.RegisterScripts();
+            FrontProbe.RegisterRuntimeScript(typeof(GUISkin));
+        }
+
+        static GUIStyle Fixed()
+        {
+            var style = new GUIStyle {fixedWidth = Column, fixedHeight = Row, stretchWidth = false};
+            style.margin = new RectOffset(0, 0, 0, 0);
+            return style;
+        }
+
+        static GUISkin FixedSkin()
+        {
+            GUISkin skin = ScriptableObject.CreateInstance<GUISkin>();
+            skin.button = Fixed();
+            skin.label = Fixed();
+            skin.textField = Fixed();
+            skin.toggle = Fixed();
+            skin.textArea = Fixed();
+            skin.window = new GUIStyle();
+            skin.scrollView = new GUIStyle();
+            return skin;
+        }
+
+        // A press of the control in the row and column of the server page's window.
+        static void Press(int row, int column)
+        {
+            Vector2 size = LoaderGui.WindowSize(MenuPage.Servers);
+            float x = (ScreenWidth - size.x) / 2 + column * Column + Column / 2;
+            float y = (ScreenHeight - size.y) / 2 + row * Row + Row / 2;
+            FrontProbe.Repaint();
+            FrontProbe.SendMouse((int)EventType.MouseDown, x, y);
+            FrontProbe.SendMouse((int)EventType.MouseUp, x, y);
+        }
+
+        [Test]
+        public void TheLoginPanelLogsInAndOpensTheAccount()
+        {
+            FrontProbe.UseScreen(ScreenWidth, ScreenHeight);
+            FrontProbe.UseGUI();
+            using (var f = new AccountFixture())
+            {
+                var holder = new GameObject("Menu");
+                try
+                {
+                    f.loader.skin = FixedSkin();
+                    LoaderGui menu = holder.AddComponent<LoaderGui>();
+                    menu.page = MenuPage.Servers;
+                    f.loader.buildDate = LoaderGui.DateToStr();
+                    f.Serve(() => f.account.siteLoaded, "the site data");
+                    f.Settle();
+                    f.loader.playerName = "ada";
+                    f.loader.playerPassword = "wrong-password";
+                    Press(3, 0);
+                    Assert.IsNotNull(f.account.loginRequest, "the login button sent the login");
+                    f.Settle();
+                    Assert.IsFalse(f.account.loggedIn);
+                    Assert.IsTrue(f.loader.popup.enabled, "the refusal is shown");
+                    f.loader.popup.enabled = false;
+
+                    f.loader.playerPassword = "ada-secret-1";
+                    Press(4, 0);
+                    Assert.IsTrue(f.loader.AutoLogin, "the toggle under the buttons asks for the automatic login");
+                    Press(3, 0);
+                    f.Settle();
+                    Assert.IsTrue(f.account.loggedIn);
+                    Assert.IsFalse(f.account.enabled, "the window waits for the account button");
+                    Press(1, 1);
+                    Assert.IsTrue(f.account.enabled, "the account button opens the window");
+                    Assert.AreEqual(0, f.account.page, "on the chat page");
+                    f.account.enabled = false;
+                    Press(1, 2);
+                    Assert.IsFalse(f.account.loggedIn, "the logout button logs out");
+                }
+                finally
+                {
+                    Object.DestroyImmediate(holder);
+                }
+            }
+        }
+    }
+}
