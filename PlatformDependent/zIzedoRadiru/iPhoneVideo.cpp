@@ -38,11 +38,13 @@ constexpr double kCancelTouchDelay = 0.5;
 MovieShell gShell;
 bool gIsPlaying = false;
 double gLastMovieFinishTime = std::numeric_limits<double>::lowest();
-std::unique_ptr<MoviePlayerContext> gCurrentMovie;
 // A finished movie's controller and cancel view may be the ones calling into the context: they
-// are kept until the next movie finishes instead of being destroyed under their caller.
+// are kept until the next movie finishes instead of being destroyed under their caller. Declared
+// before the current movie, so that a movie still playing at exit retires into them while they
+// stand.
 std::unique_ptr<platform::MoviePlayerController> gRetiredPlayer;
 std::unique_ptr<CancelMovieView> gRetiredView;
+std::unique_ptr<MoviePlayerContext> gCurrentMovie;
 
 // The screen, for the movie presenter's frames: the engine's framebuffer, presented by the shell.
 class ScreenMovieSurface : public platform::MovieSurface
@@ -406,6 +408,11 @@ void PlayMovie(const std::string& path, const ColorRGBA32& backgroundColor,
 
 void SetMovieShell(const MovieShell& shell)
 {
+    // A movie playing when its shell goes ends with the shell it paused, and what it kept for
+    // its callers goes too: nothing of it may outlive the shell or its presenter.
+    gCurrentMovie.reset();
+    gRetiredView.reset();
+    gRetiredPlayer.reset();
     gShell = shell;
 }
 

@@ -179,6 +179,15 @@ TEST_P(MoviePlayerTest, AFailedPlayerFinishesAndResumes)
     EXPECT_FALSE(MoviePlayerContext::isPlaying());
 }
 
+TEST_P(MoviePlayerTest, AMovieStillPlayingWhenItsShellGoesEndsWithIt)
+{
+    Play("movie.avi");
+    ASSERT_TRUE(MoviePlayerContext::isPlaying());
+    SetMovieShell({});
+    EXPECT_FALSE(MoviePlayerContext::isPlaying());
+    EXPECT_TRUE(m_Presenter.movies[0]->stopped);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothKinds, MoviePlayerTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "ViewController" : "Legacy"; });
 
