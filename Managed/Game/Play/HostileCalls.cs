@@ -11,6 +11,13 @@ public static class HostileCalls
     const int Votes = 5;
     const int LongLine = 5000;
 
+    // The sync can be whole before the other player's record has come: the calls on it wait for
+    // both records.
+    public static bool Ready(Game game)
+    {
+        return game.localView != null && OtherRecord(game) != null;
+    }
+
     // The number of calls sent that the master must drop.
     public static int Send(Game game)
     {

@@ -39,6 +39,7 @@ public class MatchRunner : Bs
     bool reported;
     bool enteredMatch;
     bool joinReported;
+    bool hostileSent;
     int framesInMap;
     float mapStart;
     bool ended;
@@ -143,6 +144,8 @@ public class MatchRunner : Bs
             EnterMatch(_Game);
         if (!joinReported && _Game != null && _Game.JoinSynced)
             ReportJoin(_Game);
+        if (settings.hostile && joinReported && !hostileSent && HostileCalls.Ready(_Game))
+            SendHostileCalls(_Game);
         if (drive != null && !drive.Done)
             drive.Update(_Game);
         float played = Time.time - mapStart;
@@ -172,7 +175,6 @@ public class MatchRunner : Bs
     }
 
     // Once the master's sync of this newcomer has come whole: what came, and the settings it left.
-    // A hostile joiner then sends its forbidden calls.
     void ReportJoin(Game game)
     {
         joinReported = true;
@@ -182,8 +184,12 @@ public class MatchRunner : Bs
                             game.SettingCallsFromMaster, game.playerViews.Count, counts[0] + counts[1] + counts[2],
                             ViewSpan(first, last)));
         print(SettingsLine(game));
-        if (settings.hostile)
-            print("Match: sent " + HostileCalls.Send(game) + " forbidden calls");
+    }
+
+    void SendHostileCalls(Game game)
+    {
+        hostileSent = true;
+        print("Match: sent " + HostileCalls.Send(game) + " forbidden calls");
     }
 
     void Report(Game game)
