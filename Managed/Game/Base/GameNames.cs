@@ -276,6 +276,18 @@ public static class GameNames
         public const string MusicFailed = "Music: \"{0}\" failed: {1}";
         public const string MusicEnded = "Music: the track ended";
         public const string Disconnected = "The connection is lost: ";
+        // A round's result on every device: the match's count of results, the result, its length.
+        public const string RoundResult = "Round: {0} {1} after {2} s";
+        public const string TeamOneWon = "team 1 won";
+        public const string TeamTwoWon = "team 2 won";
+        public const string Draw = "draw";
+        public const string SurvivorWon = "survivor won ";
+        public const string RoundStarts = "Game: a round starts.";
+        public const string NextRound = "Game: the next wave, local soldier ";
+        public const string NoBombCarrier = "Game: no soldier of team 1 can take the bomb.";
+        public const string BombCarried = "Bomb: \"{0}\" carries the bomb";
+        public const string ScoreBoard = "Score board: team 1 {0} team 2 {1}";
+        public const string ScoreRow = "Score: \"{0}\" team {1} kills {2} deaths {3} points {4}";
         // The hints shown in the match's first seconds; the last one in survival only.
         public static readonly string[] Hints = {
             "Keep to cover: the crates stop bullets.",

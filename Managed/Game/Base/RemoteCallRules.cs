@@ -40,6 +40,7 @@ public static class RemoteCallRules
         MatchCallRules.Add();
         CharacterCallRules.Add();
         PlayerCallRules.Add();
+        GearCallRules.Add();
         WeaponCallRules.Add();
         PropCallRules.Add();
     }

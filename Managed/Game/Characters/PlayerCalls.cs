@@ -36,7 +36,13 @@ public partial class Player
     [RPC]
     public override void Die()
     {
+        if (!enabled)
+            return;
+        SetRendererActive(true);
+        bool carried = c4 != null && c4.bullets > 0;
         base.Die();
+        if (carried)
+            HandOnBomb();
     }
 
     [RPC]

@@ -87,6 +87,8 @@ public partial class Loader : Bs
     public string skinCode = "";
     // The description of the room this device is in, and the rooms it was kicked from.
     public string currentRoom = "";
+    // The server's name atop the score board.
+    public string serverText = "";
     public List<string> bannedRooms = new List<string>();
     public bool netStarted;
     public float padRadius = 2;

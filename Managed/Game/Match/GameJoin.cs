@@ -156,19 +156,6 @@ public partial class Game
         CallRPCTo(SetEnableScope, enableScope);
     }
 
-    // The round state's targets; the rounds come with their own issue.
-    [RPC]
-    public void SetRound(int value)
-    {
-        round = value;
-    }
-
-    [RPC]
-    public void SetGameStarted(bool value)
-    {
-        gameStarted = value;
-    }
-
     public void OnTeamSelected()
     {
         if (_Shared != null)

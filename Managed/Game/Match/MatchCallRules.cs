@@ -52,11 +52,11 @@ public static class MatchCallRules
             RemoteCallRules.Add(typeof(Game), method, RemoteCallRule.Master, CheckInt);
         RemoteCallRules.Add(typeof(Game), nameof(Game.SetGameSettings3), RemoteCallRule.Master, CheckThreeFloats);
         RemoteCallRules.Add(typeof(Game), nameof(Game.resetScore), RemoteCallRule.Master, CheckNone);
-        RemoteCallRules.Add(typeof(Game), nameof(Game.NextRound), RemoteCallRule.Master, CheckInt);
         RemoteCallRules.Add(typeof(Game), nameof(Game.CheckGameName), RemoteCallRule.Master, CheckMapPath);
         RemoteCallRules.Add(typeof(Game), nameof(Game.AddViewId), RemoteCallRule.Master, CheckViewId);
         RemoteCallRules.Add(typeof(Game), nameof(Game.Chat), RemoteCallRule.Anyone, CheckChat);
         AddRecordRules();
+        RoundCallRules.Add();
     }
 
     public const int MaxChatLength = 120;

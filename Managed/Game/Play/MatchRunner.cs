@@ -276,6 +276,8 @@ public class MatchRunner : Bs
         foreach (PlayerView view in game.playerViews)
             if (view != null)
                 print("Match: record \"" + view.playerName + "\" team " + view.team + " score " + view.score);
+        foreach (string line in game.ScoreLines())
+            print(line);
         print("Match: dropped " + RemoteCallRules.DropCount + " remote calls");
     }
 

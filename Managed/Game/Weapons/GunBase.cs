@@ -19,6 +19,10 @@ public class GunBase : Bs
     public AnimationState[] blendsCache;
     public AnimationState[] blendsCrouchCache;
     public int gunIndex;
+    // The number key, 1 to 5, that selects the weapon.
+    public int keyGroup;
+    // The weapon's model on the body, seen in third person.
+    public Renderer[] tpRenderers;
     public int bullets;
     public int spareBullets;
     public bool recentlyFired;
