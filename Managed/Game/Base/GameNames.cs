@@ -272,6 +272,7 @@ public static class GameNames
         public const string Died = "Death: \"{0}\" team {1}";
         public const string DoorState = "Door: \"{0}\" open {1}";
         public const string GlassBroken = "Glass: \"{0}\" broken";
+        public const string HostageSaved = "Hostage: \"{0}\" saved";
         public const string MusicPlaying = "Music: playing \"{0}\"";
         public const string MusicFailed = "Music: \"{0}\" failed: {1}";
         public const string MusicEnded = "Music: the track ended";

@@ -33,7 +33,7 @@ namespace GameBaseTests
         }
 
         // A scene prop with its view, as the match numbers the props.
-        static T Prop<T>(WeaponFixture fixture, string name, Vector3 at) where T : Bs
+        internal static T Prop<T>(WeaponFixture fixture, string name, Vector3 at) where T : Bs
         {
             GameObject holder = fixture.Make(name);
             holder.SetActiveRecursively(false);
