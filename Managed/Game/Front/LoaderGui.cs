@@ -82,6 +82,8 @@ public partial class LoaderGui : Bs
             timer.AddMethod(2000, RefreshRooms);
         }
         SendStartupRequests(!back);
+        if (!back)
+            StartOfflineByEnvironment();
         if (!back && loader.account != null)
             loader.account.LoadMaps(PlayerPrefs.GetString(Account.MapListKey, ""));
         if (loader.account != null && loader.account.loggedIn)
@@ -205,13 +207,7 @@ public partial class LoaderGui : Bs
     {
         Loader loader = _Loader;
         if (Button("Play offline", GUILayout.ExpandWidth(true)))
-        {
-            ParleyNetwork.Disconnect();
-            loader.vektuNetwork = false;
-            offlineMode = true;
-            loader.serverName = OfflineServerName;
-            page = MenuPage.Maps;
-        }
+            PlayOffline();
         if (Button("Servers", GUILayout.ExpandWidth(true)))
             page = MenuPage.Servers;
         GUILayout.Space(20);
@@ -226,6 +222,15 @@ public partial class LoaderGui : Bs
         if ((Android || isEditor) && Button("Quit", GUILayout.ExpandWidth(true)))
             Application.Quit();
         GUILayout.Label(loader.news ?? "", GUILayout.ExpandWidth(true));
+    }
+
+    public void PlayOffline()
+    {
+        ParleyNetwork.Disconnect();
+        _Loader.vektuNetwork = false;
+        offlineMode = true;
+        _Loader.serverName = OfflineServerName;
+        page = MenuPage.Maps;
     }
 
     void DrawLinks(string[] links)

@@ -218,6 +218,8 @@ public partial class LoaderGui
         Loader loader = _Loader;
         string level = MapSources.FileName(loader.mapUrl);
         loader.mapsPlayed = MapSources.AddPlayed(loader.mapsPlayed, level);
+        // The menu made the connection; the match must not open another.
+        loader.netStarted = true;
         ParleyNetwork.isMessageQueueRunning = false;
         Network.isMessageQueueRunning = false;
         if (level != loader.mapUrl)

@@ -68,6 +68,12 @@ public class MatchRunner : Bs
             End(RefusedStatus);
             return;
         }
+        if (!string.IsNullOrEmpty(environment(LoaderGui.OfflineMapVariable)))
+        {
+            // The menu takes the road into the match; the runner reports it and ends it.
+            _Loader.EnableLogging = true;
+            return;
+        }
         Apply(settings, _Loader);
         if (settings.drive)
             drive = new MatchDrive();

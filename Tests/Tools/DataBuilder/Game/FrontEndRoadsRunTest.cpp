@@ -1,0 +1,69 @@
+// The roads into a match through the menu, in runs of the player on the game's data with the
+// game's web service on 127.0.0.1: a headless run plays offline by itself.
+#include "Tests/Support/Core/PlayerRun.h"
+#include "Tools/GameWebService/GameWebService.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string GameFolderOfTheBuild()
+{
+    return std::filesystem::absolute(GetBuildFolderForTests() + "/game");
+}
+
+GameWebServiceOptions LoopbackServiceOptions()
+{
+    GameWebServiceOptions options;
+    std::string error;
+    EXPECT_TRUE(LoadGameWebFixtures(
+        std::filesystem::path(VEKTU_SOURCE_WEB_SERVICE_CONF).parent_path().string(),
+        &options.fixtures, &error))
+        << error;
+    return options;
+}
+
+bool Logged(const PlayerRun& run, const std::string& line)
+{
+    return run.output.find(line) != std::string::npos;
+}
+} // namespace
+
+// The menu presses the offline button and the built-in map's button; the room is created at
+// once, the level loads and the match runs until the runner ends it.
+TEST(FrontEndRoadsRunTest, AHeadlessRunStartsAnOfflineMatchByItself)
+{
+    GameWebService service(LoopbackServiceOptions());
+    ASSERT_TRUE(service.IsRunning());
+    const std::vector<PlayerRun> runs = RunPlayersForTests(
+        GameFolderOfTheBuild(), {{"VEKTU_MENU_OFFLINE_MAP=Yard", "VEKTU_MATCH_SECONDS=2",
+                                  "VEKTU_GAME_WEB_SERVICE=" + service.GetBaseURL()}});
+    ASSERT_EQ(runs.size(), 1u);
+    const PlayerRun& run = runs[0];
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_TRUE(Logged(run, "Menu: hosting \"Yard|")) << run.output;
+    EXPECT_TRUE(Logged(run, "\" on offline")) << run.output;
+    EXPECT_TRUE(Logged(run, "Menu: loading \"Yard\" (Offline)")) << run.output;
+    EXPECT_TRUE(Logged(run, "Match: map Yard, backend parley, offline")) << run.output;
+    EXPECT_TRUE(Logged(run, "Match: ended after")) << run.output;
+    EXPECT_FALSE(Logged(run, "Exception: ")) << run.output;
+}
+
+// A map the menu never offers ends the road after its wait with one line and no level load.
+TEST(FrontEndRoadsRunTest, AnUnknownOfflineMapIsReported)
+{
+    GameWebService service(LoopbackServiceOptions());
+    ASSERT_TRUE(service.IsRunning());
+    std::unique_ptr<ToolProcess> player = StartPlayerForTests(
+        GameFolderOfTheBuild(),
+        {"VEKTU_MENU_OFFLINE_MAP=Nowhere", "VEKTU_GAME_WEB_SERVICE=" + service.GetBaseURL()});
+    std::string transcript;
+    ASSERT_TRUE(AwaitPlayerLine(*player, "Menu: offline map \"Nowhere\" not found", transcript))
+        << transcript;
+    EXPECT_EQ(transcript.find("Menu: loading"), std::string::npos) << transcript;
+}
