@@ -115,7 +115,7 @@ public partial class Game
 
     bool AllHostagesRescued()
     {
-        return hostages.Count > 0 && hostages.All(hostage => hostage != null && hostage.saved);
+        return Hostage.AllSaved(hostages);
     }
 
     public void RPCStartGame(int t, int ct)

@@ -25,14 +25,15 @@ public class Hostage : Bs, IReset
     public bool saved;
     public bool shown = true;
 
-    // Every hostage of the match is saved; false when there is none.
+    // Every hostage of the match is saved; false when there is none, and a hostage gone from
+    // the map counts as not saved.
     public static bool AllSaved(List<Hostage> hostages)
     {
         if (hostages == null || hostages.Count == 0)
             return false;
         foreach (Hostage hostage in hostages)
         {
-            if (hostage != null && !hostage.saved)
+            if (hostage == null || !hostage.saved)
                 return false;
         }
         return true;
