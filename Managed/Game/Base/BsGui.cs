@@ -41,7 +41,7 @@ public partial class Bs
             return;
         Account account = _Loader.account;
         if (account != null && account.reportClicks)
-            Download(account.siteUrl + GameNames.Web.AccountFolder + GameNames.Web.Click, answer => { },
+            Download(account.siteUrl + GameNames.Web.Click, answer => { },
                      GameNames.Web.Fields.Button, name);
         if (_Loader.clickSound != null && _Loader.cachedAudio != null)
             _Loader.cachedAudio.PlayOneShot(_Loader.clickSound);

@@ -184,7 +184,6 @@ public static class GameNames
 
     public static class Web
     {
-        public const string AccountFolder = "account/";
         public const string Site = "site";
         public const string Channel = "channel";
         public const string MapList = "maps";

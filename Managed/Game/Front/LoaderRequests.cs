@@ -50,7 +50,7 @@ public partial class Loader
                 Debug.LogWarning("Loader: no account to send the screenshot to");
                 return;
             }
-            Download(account.siteUrl + GameNames.Web.AccountFolder + GameNames.Web.Screenshot, answer => { },
+            Download(account.siteUrl + GameNames.Web.Screenshot, answer => { },
                 GameNames.Web.Fields.Name, playerName, GameNames.Web.Fields.File, shot.EncodeToPNG());
             Debug.LogWarning("Loader: screenshot sent");
         }

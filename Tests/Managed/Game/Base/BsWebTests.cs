@@ -205,6 +205,8 @@ namespace GameBaseTests
         public void AClickIsReportedOnlyWhileTheAccountAsks()
         {
             WithLoader(() => {
+                // The site data gives the account's folder of the service as the base.
+                loader.account.siteUrl = BaseProbe.HttpBase() + "/account/";
                 int before = BaseProbe.HttpRequestCount("/account/click");
                 Bs.OnButtonClick("Start");
                 Assert.AreEqual(0, loader.previewTimer.Count, "nothing sent while reports are off");

@@ -88,6 +88,8 @@ namespace GameBaseTests
             WithLoader(() =>
             {
                 loader.playerName = "ada";
+                // The site data gives the account's folder of the service as the base.
+                loader.account.siteUrl = BaseProbe.HttpBase() + "/account/";
                 int before = BaseProbe.HttpRequestCount("/account/screenshot");
                 loader.UploadScreenshot();
                 Serve(() => BaseProbe.HttpRequestCount("/account/screenshot") > before && loader.previewTimer.Count == 0, "the screenshot");
