@@ -1,6 +1,7 @@
 using System.Collections.Generic;
 using VektuEngine;
 using VektuTesting;
+using VektuTests.GameFront;
 
 namespace GameFrontTests
 {
@@ -97,6 +98,65 @@ namespace GameFrontTests
                     Assert.IsFalse(f.account.CanLeave("ada") || f.account.CanLeave("vektu"));
                     Assert.IsTrue(f.account.CanLeave("vektu-eu"));
                 }
+            }
+        }
+
+        [Test]
+        public void TheFrameClosesTheWindowAndReadsTheSelectedTab()
+        {
+            using (var f = new AccountFixture())
+            {
+                Account.Channel main = Open(f.account, "vektu");
+                Account.Channel second = Open(f.account, "vektu-eu");
+                main.unread = 3;
+                second.unread = 2;
+                f.account.selectedChannel = 0;
+                var cases = new object[][]
+                {
+                    // logged in, key, stays open
+                    new object[] {true, KeyCode.None, true}, new object[] {true, KeyCode.Escape, false},
+                    new object[] {false, KeyCode.None, false},
+                };
+                foreach (object[] c in cases)
+                {
+                    f.account.loggedIn = (bool)c[0];
+                    f.account.enabled = true;
+                    try
+                    {
+                        // Made on first use: the frame reads the keys.
+                        FrontProbe.SetKey((int)KeyCode.Escape, (KeyCode)c[1] == KeyCode.Escape);
+                        f.account.Update();
+                    }
+                    finally
+                    {
+                        FrontProbe.ReleaseKeys();
+                    }
+                    Assert.AreEqual((bool)c[2], f.account.enabled, c[0] + ", " + c[1]);
+                }
+                Assert.AreEqual(0, main.unread, "the selected tab is read");
+                Assert.AreEqual(2, second.unread);
+            }
+        }
+
+        [Test]
+        public void ALineSentToAnEmptyChannelGetsAHint()
+        {
+            using (var f = new AccountFixture())
+            {
+                f.loader.playerName = "ada";
+                Account.Channel channel = Open(f.account, "vektu-eu");
+                f.account.chatInput = "anyone?";
+                f.account.SendChat();
+                Assert.AreEqual("", f.account.chatInput);
+                Assert.AreEqual(1, f.account.timer.Count, "a hint is queued while nobody else is there");
+                var clock = System.Diagnostics.Stopwatch.StartNew();
+                while (f.account.timer.Count > 0 && clock.ElapsedMilliseconds < 5000)
+                    f.account.timer.Update();
+                Assert.IsTrue(channel.text.Length > 0, "the hint is shown in the channel");
+                channel.users.AddRange(new[] {"vk_ada", "vk_bob"});
+                f.account.chatInput = "hi bob";
+                f.account.SendChat();
+                Assert.AreEqual(0, f.account.timer.Count, "no hint with someone there");
             }
         }
     }
