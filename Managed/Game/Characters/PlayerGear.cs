@@ -42,7 +42,7 @@ public partial class Player
         get { return Time.time - hitTime <= HitPause; }
     }
 
-    void UpdateHeal()
+    internal void UpdateHeal()
     {
         if (_Game == null || !_Game.enableHealing)
             return;
@@ -85,10 +85,15 @@ public partial class Player
         cachedAudio.Play();
     }
 
-    void UpdateC4()
+    internal void UpdateC4()
     {
+        // Without a bomb to defuse the count starts afresh, so that a bomb planted beside a
+        // soldier already holding the key takes its full time too.
         if (_Game == null || pv == null || pv.team != 2 || _Game.bombs.Count == 0 || _Game.bombDefused)
+        {
+            defuseStart = Time.time;
             return;
+        }
         Bomb bomb = _Game.bombs.FirstOrDefault(b => b != null && Vector3.Distance(b.transform.position, pos) < DefuseReach);
         if (bomb == null)
             defuseStart = Time.time;
@@ -155,7 +160,7 @@ public partial class Player
         return off.magnitude < AimAssistReach;
     }
 
-    void UpdateCamping()
+    internal void UpdateCamping()
     {
         if (_Loader == null || !_Loader.survival || pv == null || pv.bot)
             return;
@@ -200,7 +205,7 @@ public partial class Player
             CallRPC(SetLife2, life + MedkitLife);
     }
 
-    void UpdateAlways()
+    internal void UpdateAlways()
     {
         if (_Loader != null && _Loader.survival && pv != null && pv.team == 2 && _Game != null)
             _Game.survivor = pv;
@@ -244,7 +249,7 @@ public partial class Player
         attacker = pv;
         CreateBlood();
         bool effects = _Loader != null && _Loader.EnableEffects;
-        if ((CheckRayOrNear(mpos) && effects) || !Android)
+        if (!Android || (effects && Camera.main != null && CheckRayOrNear(mpos)))
             ExplosionEffect.Make(kamikazeExplosion, mpos, Android);
         PlayOneShot(transform.position, kamikazeSound);
         if (_Shared != null && _ObsCamera != null && Vector3.Distance(_Shared.pos, pos) < ShakeReach)

@@ -37,7 +37,7 @@ public partial class Player
     {
     }
 
-    void SetupByTeam()
+    internal void SetupByTeam()
     {
         GunBase rifle = pv.team == 1 ? tRifle : ctRifle;
         Arm(rifle, RifleRounds);
@@ -88,7 +88,7 @@ public partial class Player
             state.speed = speed;
     }
 
-    void FindGun(int key)
+    internal void FindGun(int key)
     {
         GunBase found = guns.FirstOrDefault(g => g != null && g.keyGroup == key && g.HaveBullets);
         if (found != null)
@@ -102,7 +102,7 @@ public partial class Player
         SelectFirstWithRounds(AfterCurrent(guns));
     }
 
-    void PrevGun()
+    internal void PrevGun()
     {
         SelectFirstWithRounds(AfterCurrent(guns.Reverse().ToArray()));
     }
