@@ -43,6 +43,7 @@ public static class RemoteCallRules
         GearCallRules.Add();
         WeaponCallRules.Add();
         PropCallRules.Add();
+        MonsterCallRules.Add();
     }
 
     public static void Add(Type type, string method, RemoteCallRule who)
