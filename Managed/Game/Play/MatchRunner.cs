@@ -106,6 +106,8 @@ public class MatchRunner : Bs
         loader.mapPath = GameNames.Levels.Yard;
         loader.teamDeathMatch = settings.mode == "deathmatch";
         loader.survival = settings.mode == "survival";
+        if (settings.roundSeconds.HasValue)
+            loader.roundMinutes = settings.roundSeconds.Value / 60;
         loader.zombieMode = settings.mode == "zombie";
         loader.custom = loader.survival || loader.zombieMode;
         loader.music = settings.music;

@@ -13,6 +13,7 @@ public sealed class MatchSettings
     public const string PortVariable = "VEKTU_MATCH_PORT";
     public const string ModeVariable = "VEKTU_MATCH_MODE";
     public const string SecondsVariable = "VEKTU_MATCH_SECONDS";
+    public const string RoundSecondsVariable = "VEKTU_MATCH_ROUND_SECONDS";
     public const string NameVariable = "VEKTU_MATCH_NAME";
     public const string SeedVariable = "VEKTU_MATCH_SEED";
     public const string ParleyServerVariable = "VEKTU_PARLEY_SERVER";
@@ -34,6 +35,8 @@ public sealed class MatchSettings
     public int port = Game.MatchPort;
     public string mode = "bomb";
     public float seconds = 60;
+    // The round's length; unset, the loader's own.
+    public float? roundSeconds;
     public string name;
     public int? seed;
     public string parleyHost;
@@ -67,6 +70,7 @@ public sealed class MatchSettings
                settings.ReadPort(variable) ??
                settings.ReadChoice(variable, ModeVariable, Modes, ref settings.mode) ??
                settings.ReadSeconds(variable) ??
+               settings.ReadRoundSeconds(variable) ??
                settings.ReadSeed(variable) ??
                settings.ReadParleyServer(variable) ??
                settings.ReadName(variable) ??
@@ -213,13 +217,28 @@ public sealed class MatchSettings
 
     string ReadSeconds(Func<string, string> variable)
     {
-        string value = variable(SecondsVariable);
+        float? parsed;
+        string refused = ReadPositiveSeconds(variable, SecondsVariable, out parsed);
+        if (parsed.HasValue)
+            seconds = parsed.Value;
+        return refused;
+    }
+
+    string ReadRoundSeconds(Func<string, string> variable)
+    {
+        return ReadPositiveSeconds(variable, RoundSecondsVariable, out roundSeconds);
+    }
+
+    static string ReadPositiveSeconds(Func<string, string> variable, string name, out float? seconds)
+    {
+        seconds = null;
+        string value = variable(name);
         if (string.IsNullOrEmpty(value))
             return null;
         float parsed;
         if (!float.TryParse(value, NumberStyles.AllowDecimalPoint, CultureInfo.InvariantCulture, out parsed) || !(parsed > 0) ||
             float.IsInfinity(parsed))
-            return Refused(SecondsVariable, value, "it must be a positive number of seconds");
+            return Refused(name, value, "it must be a positive number of seconds");
         seconds = parsed;
         return null;
     }

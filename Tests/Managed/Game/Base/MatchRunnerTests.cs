@@ -29,6 +29,7 @@ namespace GameBaseTests
             Assert.AreEqual(53000, settings.port);
             Assert.AreEqual("bomb", settings.mode);
             Assert.AreEqual(60f, settings.seconds);
+            Assert.IsFalse(settings.roundSeconds.HasValue, "the loader's round length");
             Assert.IsNull(settings.name);
             Assert.IsFalse(settings.seed.HasValue);
         }
@@ -39,11 +40,13 @@ namespace GameBaseTests
             MatchSettings settings;
             Assert.IsNull(MatchSettings.Read(Environment("VEKTU_MATCH_BACKEND", "parley", "VEKTU_MATCH_ROLE", "join",
                                                          "VEKTU_MATCH_MODE", "zombie", "VEKTU_MATCH_SECONDS", "2.5",
+                                                         "VEKTU_MATCH_ROUND_SECONDS", "90",
                                                          "VEKTU_MATCH_NAME", "Ana", "VEKTU_MATCH_SEED", "-7",
                                                          "VEKTU_PARLEY_SERVER", "127.0.0.1:5055", "VEKTU_MATCH_PORT", "1"),
                                              out settings));
             Assert.AreEqual("join", settings.role);
             Assert.AreEqual(2.5f, settings.seconds);
+            Assert.AreEqual(90f, settings.roundSeconds.Value);
             Assert.AreEqual(-7, settings.seed.Value);
             Assert.AreEqual("127.0.0.1", settings.parleyHost);
             Assert.AreEqual(5055, settings.parleyPort);
@@ -94,6 +97,8 @@ namespace GameBaseTests
                 new[] {"VEKTU_MATCH_SECONDS", "-3"},
                 new[] {"VEKTU_MATCH_SECONDS", "NaN"},
                 new[] {"VEKTU_MATCH_SECONDS", "soon"},
+                new[] {"VEKTU_MATCH_ROUND_SECONDS", "0"},
+                new[] {"VEKTU_MATCH_ROUND_SECONDS", "Infinity"},
                 new[] {"VEKTU_MATCH_SEED", "1e3"},
                 new[] {"VEKTU_MATCH_HOST", "a host"},
                 new[] {"VEKTU_PARLEY_SERVER", "127.0.0.1"},
