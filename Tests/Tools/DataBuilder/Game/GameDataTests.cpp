@@ -185,13 +185,14 @@ TEST(GameDataTests, TheWeaponsModelsClipsPrefabsAndSoundsAreStored)
 }
 
 // The map keeps its music player and its bot route of four waypoints; the shared assets keep
-// the door's clips and creak, and the pane's pieces and breaking sound.
+// the door's clips and creak, the pane's pieces and breaking sound, and the zombies' sounds.
 TEST(GameDataTests, TheMapsPropsMusicAndRouteAreStored)
 {
     const StoredNames files = {
         {"level0", {"Music", "Bot Route", "Node 1", "Node 2", "Node 3", "Node 4"}},
         {"sharedassets0.assets",
-         {"open", "close", "Door Creak", "Glass Break", "Glass Pieces", "Piece 1", "Piece 4"}},
+         {"open", "close", "Door Creak", "Glass Break", "Glass Pieces", "Piece 1", "Piece 4",
+          "Zombie Sigh", "Zombie Attack"}},
     };
     ExpectStoredNames(files);
 }
