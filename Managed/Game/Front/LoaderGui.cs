@@ -15,7 +15,6 @@ public partial class LoaderGui : Bs
     const string EngineServerName = "Direct";
     const string GameTypeName = "VektuStrike";
     const string AppVersion = "1.0";
-    const int ParleyPort = 5055;
     const double UpdateNoticeDays = 30;
     const string TouchFilter = "touch";
     const string ScoreBoardStyle = "scoreboard";
@@ -37,6 +36,8 @@ public partial class LoaderGui : Bs
     public bool lowPingOnly = true;
     public bool connectByAddress;
     public bool privateRoom;
+    // The realtime servers' port.
+    public int parleyPort = 5055;
     // Where the start-up texts are asked for; the environment's service base wins.
     public string menuUrl = "http://127.0.0.1/" + GameNames.Web.Menu;
     // The page last logged, so that each change is logged once.
@@ -312,8 +313,7 @@ public partial class LoaderGui : Bs
         GUILayout.Space(20);
         if (Button("Connect", GUILayout.ExpandWidth(true)))
             UseEngineNetworking();
-        if (ParleyNetwork.connectionState == ConnectionState.Connected && !connectingToParley)
-            ParleyNetwork.Disconnect();
+        LeaveForeignConnection();
     }
 
     void UseEngineNetworking()
@@ -340,6 +340,13 @@ public partial class LoaderGui : Bs
         return loader.version.Length > 0 && ignored.Contains(loader.version);
     }
 
+    // The server page stays unconnected, but a connection it started is left to reach the lobby.
+    internal void LeaveForeignConnection()
+    {
+        if (ParleyNetwork.connectionState == ConnectionState.Connected && !connectingToParley)
+            ParleyNetwork.Disconnect();
+    }
+
     public void ConnectToParley(int index)
     {
         Loader loader = _Loader;
@@ -350,7 +357,7 @@ public partial class LoaderGui : Bs
         offlineMode = false;
         connectingToParley = true;
         guiTimer.AddMethod(() => ParleyNetwork.connectionState == ConnectionState.Disconnected,
-            () => ParleyNetwork.Connect(address, ParleyPort, AppVersion));
+            () => ParleyNetwork.Connect(address, parleyPort, AppVersion));
         ParleyNetwork.Disconnect();
     }
 
