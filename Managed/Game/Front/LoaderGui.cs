@@ -116,11 +116,7 @@ public partial class LoaderGui : Bs
             _Loader.ShowMessage("Downloading " + (int)(download.progress * 100) + "% of " + download.url);
             return;
         }
-        if (!string.IsNullOrEmpty(download.error))
-            _Loader.ShowMessage(download.error);
-        else
-            _Loader.ShowMessage("Downloaded " + download.assetBundle);
-        download = null;
+        FinishDownload();
     }
 
     public void OnGUI()

@@ -13,6 +13,8 @@ public partial class LoaderGui
     public const string MatchRootLevel = "MatchRoot";
     const string WindowTitleBetween = " - ";
 
+    bool downloadFromCache;
+
     public void SelectMap()
     {
         Loader loader = _Loader;
@@ -137,7 +139,33 @@ public partial class LoaderGui
             loader.ShowMessage("This map cannot be downloaded: " + refusal);
             return;
         }
-        download = WWW.LoadFromCacheOrDownload(loader.mapUrl, isEditor ? 1 : 0);
+        int version = isEditor ? 1 : 0;
+        downloadFromCache = Caching.IsVersionCached(loader.mapUrl, version);
+        download = WWW.LoadFromCacheOrDownload(loader.mapUrl, version);
+    }
+
+    // A failed download, a file that is no bundle or a bundle without the map's level ends the
+    // road in the message box; the queued action then never runs.
+    void FinishDownload()
+    {
+        Loader loader = _Loader;
+        WWW done = download;
+        download = null;
+        string name = MapSources.FileName(done.url);
+        string refusal = !string.IsNullOrEmpty(done.error) ? done.error
+                         : done.assetBundle == null ? "the file is no map bundle"
+                         : !isMapLoaded ? "the bundle holds no level \"" + MapSources.FileName(loader.mapUrl) + "\""
+                         : null;
+        if (refusal != null)
+        {
+            Debug.LogWarning("Menu: map \"" + name + "\" refused: " + refusal);
+            loader.ShowMessage("The map " + name + " cannot be played: " + refusal);
+            done.Dispose();
+        }
+        else if (downloadFromCache)
+            Debug.Log("Menu: map \"" + name + "\" from the cache");
+        else
+            Debug.Log("Menu: map \"" + name + "\" downloaded (" + done.size + " bytes)");
     }
 
     public void Host()
