@@ -169,7 +169,7 @@ public partial class Player
         PickUpMedkit();
     }
 
-    void CheckCamping()
+    internal void CheckCamping()
     {
         NavMeshHit hit;
         if (NavMesh.SamplePosition(pos, out hit, NavSampleReach, 1) && SomeBotReaches())

@@ -20,8 +20,8 @@ namespace GameBaseTests
         public void TheExplosionHurtsBotsWithinSevenAndHumansWithinThreeTeamMatesToo()
         {
             using (SoldierFixture f = PlayerGearTests.Soldier())
+            using (new DamagePace())
             {
-                CharacterCallRules.tickCount = () => System.Environment.TickCount + 100000;
                 Player kamikaze = Kamikaze(f);
                 var cases = new[] {
                     new {name = "bot at 6.5", bot = true, team = 2, distance = 6.5f, hurt = true},
