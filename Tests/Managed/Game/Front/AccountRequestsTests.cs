@@ -1,5 +1,6 @@
 using VektuEngine;
 using VektuTesting;
+using VektuTests.GameFront;
 
 namespace GameFrontTests
 {
@@ -145,6 +146,58 @@ namespace GameFrontTests
                 f.account.DownloadInfo("nobody-here");
                 f.Settle();
                 Assert.AreEqual("ada", f.account.shownProfile.name);
+            }
+        }
+
+        // Logged in, the account starts its chat client, which on ngircd joins the main, regional
+        // and own channels and fills their user lists; a line sent shows in the channel's log.
+        [Test]
+        public void TheLoginConnectsTheChat()
+        {
+            int port = FrontProbe.StartChatServer();
+            Assert.AreNotEqual(0, port, "ngircd runs");
+            try
+            {
+                using (var f = new AccountFixture())
+                {
+                    Irc irc = f.loaderFixture.holder.AddComponent<Irc>();
+                    irc.server = "127.0.0.1";
+                    irc.port = port;
+                    irc.account = f.account;
+                    f.account.irc = irc;
+                    try
+                    {
+                        string log = LoaderFixture.Console(() =>
+                        {
+                            LogIn(f, "ada", Password);
+                            f.Serve(() =>
+                            {
+                                irc.Update();
+                                return f.account.channels.Count == 3 && f.account.channels.TrueForAll(c => c.users.Count > 0);
+                            }, "the channels and their users");
+                        });
+                        var names = f.account.channels.ConvertAll(c => c.name);
+                        Assert.AreSequenceEqual(new[] {"vektu", "vektu-eu", "ada"}, names);
+                        Assert.IsTrue(f.account.channels[0].users.Contains("vk_ada"), "the own nick is listed by the server");
+                        f.account.selectedChannel = 1;
+                        f.account.chatInput = "hello";
+                        f.account.SendChat();
+                        f.Serve(() =>
+                        {
+                            irc.Update();
+                            return f.account.channels[1].text.Contains("ada: hello");
+                        }, "the own line");
+                        Assert.IsFalse(log.Contains(Password), "the identification is masked: " + log);
+                    }
+                    finally
+                    {
+                        irc.Dispose();
+                    }
+                }
+            }
+            finally
+            {
+                FrontProbe.StopChatServer();
             }
         }
     }
