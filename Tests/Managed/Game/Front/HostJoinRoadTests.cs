@@ -144,6 +144,21 @@ namespace GameFrontTests
             Assert.AreEqual("Last", kept[kept.Length - 1]);
         }
 
+        [Test]
+        public void AnEmptyAnswerKeepsTheRoomsOnShow()
+        {
+            WithMenu((loader, menu) =>
+            {
+                var room = new Room("Yard|1.23|t|open|1|Normal|12", new System.Collections.Hashtable(), true, true, 8);
+                menu.rooms = new[] {room};
+                menu.shownRooms = new[] {room};
+                menu.RefreshRooms();
+                Assert.AreEqual(1, menu.rooms.Length);
+                Assert.AreEqual(1, menu.shownRooms.Length);
+                Assert.IsTrue(ReferenceEquals(room, menu.shownRooms[0]));
+            });
+        }
+
         // Files no player can play, served by a loopback web service: each download ends in the
         // message box with one line and the level never becomes loadable.
         [Test]
