@@ -199,6 +199,18 @@ TEST(GameDataTests, TheMapsPropsMusicAndRouteAreStored)
     ExpectStoredNames(files);
 }
 
+// The shared assets keep two skins a team, each a skinned body with the bones the soldier's
+// model names, with the body's mesh and the teams' surfaces.
+TEST(GameDataTests, TheSoldiersTeamSkinsAreStored)
+{
+    const StoredNames files = {
+        {"sharedassets0.assets",
+         {"Team 1 Skin A", "Team 1 Skin B", "Team 2 Skin A", "Team 2 Skin B", "Skin Body",
+          "Team 1 Skin Surface", "Team 2 Skin Surface Dark", "Hips", "Spine2", "Head", "Body"}},
+    };
+    ExpectStoredNames(files);
+}
+
 // A short Ogg Vorbis track on the loopback web server: the map's music streams and plays it on
 // both back ends.
 TEST(GameDataTests, TheMapsMusicPlaysAStreamedTrackOnBothBackEnds)
