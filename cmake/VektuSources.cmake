@@ -42,6 +42,9 @@ set(VEKTU_CORE_FOLDERS
 set(VEKTU_CORE_EXCEPTIONS
   Platform/NetKit/Peer
   Platform/NetKit/TableClient
+  # They drive a peer.
+  Platform/NetKit/NatTypeDetector
+  Platform/NetKit/PunchThroughClient
 )
 set(VEKTU_RUNTIME_ROOTS Runtime Platform PlatformDependent External Libraries)
 # The audio kit stands on the standard library, SDL2 and its decoding libraries alone: it is a

@@ -7,45 +7,25 @@ endif()
 
 # Test and benchmark programs keep their debug information but skip the tracking of variable
 # assignments through the optimizer, which costs a tenth of their compile time; the engine keeps it.
-set(VEKTU_TEST_PROGRAM_COMPILE_OPTIONS -fno-var-tracking-assignments)
+# A file's own fixture classes, in its unnamed namespace, would be reported as if a header had
+# them once the file is one of a group's inclusions (-Wsubobject-linkage).
+set(VEKTU_TEST_PROGRAM_COMPILE_OPTIONS -fno-var-tracking-assignments -Wno-subobject-linkage)
 # Test programs optimise for debugging: their own code is thin over the engine, which keeps its
 # optimisation, and -Og compiles them in a quarter less time than -O2. Its shallower flow analysis
 # reports values as maybe uninitialized that are set on every path (std::regex's own among them);
 # the engine's -O2 build keeps that warning.
 set(VEKTU_TEST_OPTIMIZATION -Og -Wno-maybe-uninitialized)
 
-# A test program's sources compile in batches of this many, each batch one translation unit: a
-# test file's own code is thin, and most of its compile time goes to the engine headers it shares
-# with the files beside it. Names local to a file must therefore be unique within its folder.
+# A test program's sources compile in groups of this many (cmake/VektuGrouping.cmake): a test
+# file's own code is thin, and most of its compile time goes to the engine headers it shares with
+# the files beside it.
 set(VEKTU_TEST_SOURCES_PER_UNIT 8)
 
-# Replaces the sources in out_var by generated files that include them, VEKTU_TEST_SOURCES_PER_UNIT
-# each, in the order given. A generated file is rewritten only when its list changes.
-function(vektu_group_test_sources out_var target)
-  set(sources ${ARGN})
-  list(LENGTH sources total)
-  set(groups)
-  set(first 0)
-  while(first LESS total)
-    list(SUBLIST sources ${first} ${VEKTU_TEST_SOURCES_PER_UNIT} group_sources)
-    list(TRANSFORM group_sources REPLACE "(.+)" "#include \"\\1\"\n")
-    list(JOIN group_sources "" content)
-    list(LENGTH groups index)
-    set(group ${CMAKE_BINARY_DIR}/test-groups/${target}/group_${index}.cpp)
-    file(GENERATE OUTPUT ${group} CONTENT "${content}")
-    list(APPEND groups ${group})
-    math(EXPR first "${first} + ${VEKTU_TEST_SOURCES_PER_UNIT}")
-  endwhile()
-  set(${out_var} ${groups} PARENT_SCOPE)
-endfunction()
-
-# These programs still build file by file: their files give one file-local name to different
-# things or hold copies of one helper, define the same macro, warn of file-local types in a
-# shared unit (the X server's headers among them), or have cases that depend on what the files
-# beside them leave behind. Each leaves the list once its files can share a unit.
+# These programs still build file by file: the managed ones' probe files each define the bindings
+# macro of ManagedTestBindings.h for themselves, the window tests' X server headers define macros
+# that the files beside them use as names, and the asset bundle tests give one name to two
+# things. Each leaves the list once its files can share a unit.
 set(VEKTU_TEST_FOLDERS_BUILT_FILE_BY_FILE
-  Tests/Classes
-  Tests/External/Walkmesh
   Tests/Managed/Parley3Vektu3D
   Tests/Managed/Runtime/Animation
   Tests/Managed/Runtime/Network
@@ -58,41 +38,8 @@ set(VEKTU_TEST_FOLDERS_BUILT_FILE_BY_FILE
   Tests/Managed/VektuEngine/Input
   Tests/Managed/VektuEngine/Misc
   Tests/Managed/VektuEngine/Scripting
-  Tests/Platform/AudioKit
-  Tests/Platform/NetKit
-  Tests/Platform/PhysicsKit
   Tests/Platform/Shell
-  Tests/PlatformDependent/CommonWebPlugin
-  Tests/PlatformDependent/zIzedoRadiru
-  Tests/Runtime/Allocator
-  Tests/Runtime/Animation
-  Tests/Runtime/Audio
-  Tests/Runtime/Camera
-  Tests/Runtime/Dynamics
-  Tests/Runtime/Filters/Mesh
-  Tests/Runtime/Filters/Misc
-  Tests/Runtime/GUI
-  Tests/Runtime/GameCode
-  Tests/Runtime/Geometry
-  Tests/Runtime/GfxDevice
-  Tests/Runtime/GfxDevice/opengles
-  Tests/Runtime/Graphics
-  Tests/Runtime/Graphics/ParticleSystem
-  Tests/Runtime/Input
-  Tests/Runtime/Math
-  Tests/Runtime/Misc
-  Tests/Runtime/Misc/AssetBundles
-  Tests/Runtime/Mono
-  Tests/Runtime/NavMesh
-  Tests/Runtime/Network/NetworkManager
-  Tests/Runtime/Scripting
-  Tests/Runtime/Serialize
-  Tests/Runtime/Shaders
-  Tests/Runtime/Terrain
-  Tests/Tools/DataBuilder
-  Tests/Tools/DataBuilder/Demo/Data
-  Tests/Tools/DataBuilder/Demo/Player
-  Tests/Tools/NetServices)
+  Tests/Runtime/Misc/AssetBundles)
 
 # Managed test assemblies and their support assembly are written here, beside the test programs.
 set(VEKTU_TEST_ASSEMBLY_DIR ${CMAKE_BINARY_DIR}/tests/Managed)
@@ -147,7 +94,7 @@ function(vektu_add_test_folders)
       list(APPEND sources ${CMAKE_SOURCE_DIR}/Tests/Support/Managed/ManagedTestMain.cpp)
     endif()
     if(NOT folder IN_LIST VEKTU_TEST_FOLDERS_BUILT_FILE_BY_FILE)
-      vektu_group_test_sources(sources ${target} ${sources})
+      vektu_group_sources(sources ${target} ${VEKTU_TEST_SOURCES_PER_UNIT} ${sources})
     endif()
     add_executable(${target} ${sources})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

@@ -18,11 +18,6 @@ const int kAgentMaxPath = 256;
 // The proximity grid's ids are 16 bits and its pool holds four boxes an agent.
 const int kMaxCrowdCapacity = 65535 / 4;
 
-bool Finite3(const float* v)
-{
-    return v != nullptr && std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
-}
-
 bool UsableParams(const wmCrowdAgentParams* params)
 {
     return params != nullptr && std::isfinite(params->radius) && params->radius >= 0 &&
@@ -263,7 +258,7 @@ int wmCrowd::getActiveAgents(wmCrowdAgent** agents, int maxAgents)
 
 int wmCrowd::addAgent(const float* pos, const wmCrowdAgentParams* params)
 {
-    if (m_navquery == nullptr || !Finite3(pos) || !UsableParams(params))
+    if (m_navquery == nullptr || !wmFinite3(pos) || !UsableParams(params))
         return -1;
     int idx = -1;
     for (int i = 0; i < m_maxAgents && idx < 0; ++i)
@@ -358,7 +353,7 @@ bool wmCrowd::setAgentPath(int idx, const float* target, const wmPolyRef* path, 
                            bool partial)
 {
     wmCrowdAgent* agent = activeAgent(idx);
-    if (agent == nullptr || npath < 0 || (npath > 0 && (path == nullptr || !Finite3(target))))
+    if (agent == nullptr || npath < 0 || (npath > 0 && (path == nullptr || !wmFinite3(target))))
         return false;
     clearPathAndCorners(agent);
     wmPathCorridor& corridor = agent->corridor;
@@ -418,7 +413,7 @@ void wmCrowd::resetAgentPath(int idx)
 bool wmCrowd::moveAgent(int idx, const float* pos)
 {
     wmCrowdAgent* agent = activeAgent(idx);
-    if (agent == nullptr || !Finite3(pos))
+    if (agent == nullptr || !wmFinite3(pos))
         return false;
     wmQueryFilter* filter = agentFilter(idx);
     agent->corridor.movePosition(pos, m_navquery, filter);
@@ -448,7 +443,7 @@ void wmCrowd::resumeAgent(int idx)
 
 bool wmCrowd::updateAgentVelocity(int idx, const float* vel)
 {
-    if (!validIndex(idx) || !Finite3(vel))
+    if (!validIndex(idx) || !wmFinite3(vel))
         return false;
     wmVcopy(m_agents[idx].vel, vel);
     return true;
@@ -456,7 +451,7 @@ bool wmCrowd::updateAgentVelocity(int idx, const float* vel)
 
 bool wmCrowd::updateAgentPosition(int idx, const float* pos)
 {
-    if (!validIndex(idx) || !Finite3(pos))
+    if (!validIndex(idx) || !wmFinite3(pos))
         return false;
     wmVcopy(m_agents[idx].npos, pos);
     return true;

@@ -12,10 +12,6 @@ namespace
 {
 const int kMaxMoveVisited = 16;
 
-bool Finite3(const float* v)
-{
-    return v != nullptr && std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
-}
 } // namespace
 
 CrowdMoveRequest* wmCrowd::findOrAddRequest(int idx, unsigned char newState)
@@ -50,7 +46,7 @@ CrowdMoveRequest* wmCrowd::beginRequest(int idx, wmPolyRef ref, const float* pos
                                         unsigned char newState)
 {
     wmCrowdAgent* agent = activeAgent(idx);
-    if (agent == nullptr || ref == 0 || !Finite3(pos))
+    if (agent == nullptr || ref == 0 || !wmFinite3(pos))
         return nullptr;
     CrowdMoveRequest* request = findOrAddRequest(idx, newState);
     if (request == nullptr)

@@ -6,6 +6,12 @@
 // means the x-z plane. Polygons are wound so that wmPointInPolygon takes their inside as inside:
 // wmTriArea2D of three consecutive corners is positive.
 
+// False for a missing vector too, so that callers check a caller's vector in one step.
+inline bool wmFinite3(const float* v)
+{
+    return v != nullptr && std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
+
 template <class T>
 inline T wmMin(T a, T b)
 {

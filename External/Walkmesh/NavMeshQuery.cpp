@@ -16,11 +16,6 @@ const int kTinyPoolHash = 32;
 const int kNearestQueryPolys = 128;
 const int kMaxLayers = 32;
 
-bool Finite3(const float* v)
-{
-    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
-}
-
 template <class T, class... Args>
 T* NewInNavigationMemory(Args... args)
 {
@@ -166,7 +161,7 @@ NavStatus wmNavMeshQuery::getPolyHeight(wmPolyRef ref, const float* pos, float* 
 {
     const wmMeshTile* tile;
     const wmPoly* poly;
-    if (m_nav == nullptr || height == nullptr || !Finite3(pos) ||
+    if (m_nav == nullptr || height == nullptr || !wmFinite3(pos) ||
         wmStatusFailed(m_nav->getTileAndPolyByRef(ref, &tile, &poly)))
         return kStatusFailure | kStatusInvalidParam;
     return polyHeight(ref, tile, poly, pos, height);
@@ -190,7 +185,7 @@ NavStatus wmNavMeshQuery::getDetailMeshPolyHeight(wmPolyRef ref, const float* po
 {
     const wmMeshTile* tile;
     const wmPoly* poly;
-    if (m_nav == nullptr || height == nullptr || !Finite3(pos) ||
+    if (m_nav == nullptr || height == nullptr || !wmFinite3(pos) ||
         wmStatusFailed(m_nav->getTileAndPolyByRef(ref, &tile, &poly)) ||
         poly->getType() != kPolyTypeGround)
         return kStatusFailure | kStatusInvalidParam;
@@ -254,7 +249,7 @@ NavStatus wmNavMeshQuery::detailHeight(const wmMeshTile* tile, const wmPoly* pol
 NavStatus wmNavMeshQuery::getNavMeshPolyHeight(const wmMeshTile* tile, const wmPoly* poly,
                                                const float* pos, float* height) const
 {
-    if (height == nullptr || !Finite3(pos))
+    if (height == nullptr || !wmFinite3(pos))
         return kStatusFailure | kStatusInvalidParam;
     const float* v0 = &tile->verts[poly->verts[0] * 3];
     for (int i = 1; i + 1 < poly->vertCount; ++i)
@@ -270,7 +265,7 @@ NavStatus wmNavMeshQuery::closestPointOnPoly(wmPolyRef ref, const float* pos, fl
 {
     const wmMeshTile* tile;
     const wmPoly* poly;
-    if (m_nav == nullptr || !Finite3(pos) ||
+    if (m_nav == nullptr || !wmFinite3(pos) ||
         wmStatusFailed(m_nav->getTileAndPolyByRef(ref, &tile, &poly)))
         return kStatusFailure | kStatusInvalidParam;
     closestPointOnPoly(ref, tile, poly, pos, closest);
@@ -304,7 +299,7 @@ NavStatus wmNavMeshQuery::closestPointOnPolyBoundary(wmPolyRef ref, const float*
 {
     const wmMeshTile* tile;
     const wmPoly* poly;
-    if (m_nav == nullptr || !Finite3(pos) ||
+    if (m_nav == nullptr || !wmFinite3(pos) ||
         wmStatusFailed(m_nav->getTileAndPolyByRef(ref, &tile, &poly)))
         return kStatusFailure | kStatusInvalidParam;
     if (poly->getType() == kPolyTypeOffMeshConnection ||
@@ -352,12 +347,12 @@ NavStatus wmNavMeshQuery::queryPolygons(const float* center, const float* extent
 {
     *polyCount = 0;
     if (m_nav == nullptr || filter == nullptr || polys == nullptr || maxPolys < 0 ||
-        !Finite3(center) || !Finite3(extents))
+        !wmFinite3(center) || !wmFinite3(extents))
         return kStatusFailure | kStatusInvalidParam;
     float bmin[3], bmax[3];
     wmVsub(bmin, center, extents);
     wmVadd(bmax, center, extents);
-    if (!Finite3(bmin) || !Finite3(bmax))
+    if (!wmFinite3(bmin) || !wmFinite3(bmax))
         return kStatusFailure | kStatusInvalidParam;
     int x0, y0, x1, y1;
     if (!tileRange(bmin, bmax, &x0, &y0, &x1, &y1))

@@ -20,11 +20,6 @@ const int kMaxIntervals = 16;
 // damaged mesh's rounding.
 const int kMaxRaySteps = 1 << 16;
 
-bool Finite3(const float* v)
-{
-    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
-}
-
 // The horizontal normal of edge a -> b, facing into the polygon.
 void EdgeNormal(const float* a, const float* b, float* normal)
 {
@@ -144,7 +139,7 @@ NavStatus wmNavMeshQuery::raycast(wmPolyRef startRef, const float* startPos, con
                                   float* hitNormal, wmPolyRef* path, int* pathCount,
                                   int maxPath) const
 {
-    if (m_nav == nullptr || filter == nullptr || !Finite3(startPos) || !Finite3(endPos) ||
+    if (m_nav == nullptr || filter == nullptr || !wmFinite3(startPos) || !wmFinite3(endPos) ||
         !m_nav->isValidPolyRef(startRef))
         return kStatusFailure | kStatusInvalidParam;
     *t = 0;
@@ -221,7 +216,7 @@ NavStatus wmNavMeshQuery::simpleRaycast(wmPolyRef startRef, const float* startPo
                                         float* hitNormal, unsigned int* hitMask,
                                         float* pathCost) const
 {
-    if (m_nav == nullptr || filter == nullptr || !Finite3(startPos) || !Finite3(endPos) ||
+    if (m_nav == nullptr || filter == nullptr || !wmFinite3(startPos) || !wmFinite3(endPos) ||
         !m_nav->isValidPolyRef(startRef))
         return kStatusFailure | kStatusInvalidParam;
     *t = 0;
@@ -300,7 +295,7 @@ NavStatus wmNavMeshQuery::findDistanceToWall(wmPolyRef startRef, const float* ce
                                              float maxRadius, const wmQueryFilter* filter,
                                              float* hitDist, float* hitPos, float* hitNormal)
 {
-    if (m_nav == nullptr || m_nodePool == nullptr || filter == nullptr || !Finite3(centerPos) ||
+    if (m_nav == nullptr || m_nodePool == nullptr || filter == nullptr || !wmFinite3(centerPos) ||
         !std::isfinite(maxRadius) || maxRadius < 0 || !m_nav->isValidPolyRef(startRef))
         return kStatusFailure | kStatusInvalidParam;
     m_openList->clear();
@@ -415,8 +410,8 @@ NavStatus wmNavMeshQuery::moveAlongSurface(wmPolyRef startRef, const float* star
                                            int maxVisitedSize) const
 {
     *visitedCount = 0;
-    if (m_nav == nullptr || m_tinyNodePool == nullptr || filter == nullptr || !Finite3(startPos) ||
-        !Finite3(endPos) || !m_nav->isValidPolyRef(startRef))
+    if (m_nav == nullptr || m_tinyNodePool == nullptr || filter == nullptr ||
+        !wmFinite3(startPos) || !wmFinite3(endPos) || !m_nav->isValidPolyRef(startRef))
         return kStatusFailure | kStatusInvalidParam;
     NodeStack stack;
     wmNode* start = StartNode(m_tinyNodePool, startRef, kNodeClosed);
@@ -521,8 +516,8 @@ NavStatus wmNavMeshQuery::findLocalNeighbourhood(wmPolyRef startRef, const float
                                                  int* resultCount, int maxResult) const
 {
     *resultCount = 0;
-    if (m_nav == nullptr || m_tinyNodePool == nullptr || filter == nullptr || !Finite3(centerPos) ||
-        !std::isfinite(radius) || !m_nav->isValidPolyRef(startRef))
+    if (m_nav == nullptr || m_tinyNodePool == nullptr || filter == nullptr ||
+        !wmFinite3(centerPos) || !std::isfinite(radius) || !m_nav->isValidPolyRef(startRef))
         return kStatusFailure | kStatusInvalidParam;
     NodeStack stack;
     stack.push(StartNode(m_tinyNodePool, startRef, kNodeClosed));
@@ -692,7 +687,7 @@ NavStatus wmNavMeshQuery::findDestinationAwayFromWalls(const float* pos, wmPolyR
                                                        const float* awayFrom, wmPolyRef* resultRef,
                                                        float* resultPos)
 {
-    if (filter == nullptr || !Finite3(pos) || !Finite3(awayFrom))
+    if (filter == nullptr || !wmFinite3(pos) || !wmFinite3(awayFrom))
         return kStatusFailure | kStatusInvalidParam;
     const float overSize = filter->getOverSize();
     float current[3];
@@ -998,7 +993,7 @@ NavStatus wmNavMeshQuery::circleSweep(wmPolyRef startRef, const float* startPos,
     if (m_nav == nullptr || m_nodePool == nullptr || filter == nullptr ||
         !m_nav->isValidPolyRef(startRef))
         return kStatusFailure;
-    if (!Finite3(startPos) || !Finite3(endPos) || !std::isfinite(radius))
+    if (!wmFinite3(startPos) || !wmFinite3(endPos) || !std::isfinite(radius))
         return kStatusFailure | kStatusInvalidParam;
     if (!passFilter(startRef, filter))
         return kStatusFailure;
@@ -1020,7 +1015,7 @@ NavStatus wmNavMeshQuery::findEdge(wmPolyRef startRef, const float* pos,
     if (m_nav == nullptr || m_nodePool == nullptr || filter == nullptr ||
         !m_nav->isValidPolyRef(startRef))
         return kStatusFailure;
-    if (!Finite3(pos))
+    if (!wmFinite3(pos))
         return kStatusFailure | kStatusInvalidParam;
     if (!passFilter(startRef, filter))
         return kStatusFailure;

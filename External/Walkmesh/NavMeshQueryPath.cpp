@@ -13,11 +13,6 @@ namespace
 const float kHeuristicScale = 0.999F;
 const float kPortalApexDistanceSqr = 1.0000001e-6F;
 
-bool Finite3(const float* v)
-{
-    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
-}
-
 const wmTileLink* FindLink(const wmMeshTile* tile, const wmPoly* poly, wmPolyRef to)
 {
     for (unsigned int i = poly->firstLink; i != kNavMeshNullLink; i = tile->links[i].next)
@@ -235,7 +230,7 @@ NavStatus wmNavMeshQuery::initSlicedFindPath(wmPolyRef startRef, wmPolyRef endRe
 {
     resetSearch();
     if (m_nav == nullptr || m_nodePool == nullptr || filter == nullptr || startPos == nullptr ||
-        endPos == nullptr || !Finite3(startPos) || !Finite3(endPos))
+        endPos == nullptr || !wmFinite3(startPos) || !wmFinite3(endPos))
         return kStatusFailure | kStatusInvalidParam;
     m_query.startRef = startRef;
     m_query.endRef = endRef;
@@ -464,7 +459,7 @@ NavStatus wmNavMeshQuery::findStraightPath(const float* startPos, const float* e
 {
     *straightPathCount = 0;
     if (maxStraightPath <= 0 || path == nullptr || pathSize <= 0 || straightPath == nullptr ||
-        !Finite3(startPos) || !Finite3(endPos))
+        !wmFinite3(startPos) || !wmFinite3(endPos))
         return kStatusFailure | kStatusInvalidParam;
     const StraightPathOutput out = {straightPath, straightPathFlags, straightPathRefs,
                                     straightPathCount, maxStraightPath};

@@ -6,7 +6,7 @@ namespace platform
 {
 namespace
 {
-LocationManagerFactory gFactory = nullptr;
+LocationManagerFactory gLocationManagerFactory = nullptr;
 
 // The manager of a machine without a location service. A failure is posted for each start and
 // delivered only while the updates it answers still run and the manager still exists.
@@ -54,7 +54,8 @@ void NoLocationService::StartUpdatingLocation()
 
 std::unique_ptr<LocationManager> CreateLocationManager()
 {
-    std::unique_ptr<LocationManager> manager = gFactory != nullptr ? gFactory() : nullptr;
+    std::unique_ptr<LocationManager> manager =
+        gLocationManagerFactory != nullptr ? gLocationManagerFactory() : nullptr;
     return manager ? std::move(manager) : CreateNoLocationServiceManager();
 }
 
@@ -65,6 +66,6 @@ std::unique_ptr<LocationManager> CreateNoLocationServiceManager()
 
 void SetLocationManagerFactory(LocationManagerFactory factory)
 {
-    gFactory = factory;
+    gLocationManagerFactory = factory;
 }
 } // namespace platform

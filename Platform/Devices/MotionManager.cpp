@@ -4,16 +4,16 @@ namespace platform
 {
 namespace
 {
-MotionManagerFactory gFactory = nullptr;
+MotionManagerFactory gMotionManagerFactory = nullptr;
 } // namespace
 
 std::unique_ptr<MotionManager> CreateMotionManager()
 {
-    return gFactory != nullptr ? gFactory() : nullptr;
+    return gMotionManagerFactory != nullptr ? gMotionManagerFactory() : nullptr;
 }
 
 void SetMotionManagerFactory(MotionManagerFactory factory)
 {
-    gFactory = factory;
+    gMotionManagerFactory = factory;
 }
 } // namespace platform

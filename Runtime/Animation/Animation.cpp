@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/ScalarMath.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/TransferFunctions/TransferNameConversions.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -35,7 +36,6 @@ const char kQueuedCloneSuffix[] = " - Queued Clone";
 const float kInstantFade = 0.001F;
 const int kPlayAwakeModes =
     kDidLoadFromDisk | kInstantiateOrCreateFromCodeAwakeFromLoad | kActivateAwakeFromLoad;
-const float kInfinity = std::numeric_limits<float>::infinity();
 
 bool StopsAllLayers(int mode)
 {
@@ -507,7 +507,7 @@ void Animation::GetQueueTimes(int layer, float& allTime, float& layerTime) const
         const int wrapMode = state->GetWrapMode();
         const bool ends = wrapMode == 0 || wrapMode == 1;
         const float remaining =
-            ends ? state->GetLength() - static_cast<float>(state->GetTime()) : kInfinity;
+            ends ? state->GetLength() - static_cast<float>(state->GetTime()) : kFloatInfinity;
         allTime = std::max(allTime, remaining);
         if (state->GetLayer() == layer)
             layerTime = std::max(layerTime, remaining);

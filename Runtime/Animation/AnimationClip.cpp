@@ -3,6 +3,7 @@
 #include "Runtime/Animation/AnimationCurveUtility.h"
 #include "Runtime/Animation/CompressedAnimationCurve.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Math/ScalarMath.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/TransferFunctions/TransferNameConversions.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -19,7 +20,6 @@ IMPLEMENT_CLASS_HAS_INIT(AnimationClip)
 namespace
 {
 const int kClipSerializedVersion = 3;
-const float kInfinity = std::numeric_limits<float>::infinity();
 const float kNegativeTimeLimit = -0.00001F;
 
 AnimationClip::DidModifyClipCallback gDidModifyClipCallback = nullptr;
@@ -153,27 +153,27 @@ int AnimationClip::GetRuntimeMemorySize() const
 
 void AnimationClip::ClipWasModified()
 {
-    m_CachedRange = std::make_pair(kInfinity, -kInfinity);
+    m_CachedRange = std::make_pair(kFloatInfinity, -kFloatInfinity);
     NotifyStates(this);
 }
 
 std::pair<float, float> AnimationClip::GetRange()
 {
-    if (m_CachedRange.first == kInfinity && m_CachedRange.second == -kInfinity)
+    if (m_CachedRange.first == kFloatInfinity && m_CachedRange.second == -kFloatInfinity)
         m_CachedRange = ComputeRange();
     return m_CachedRange;
 }
 
 std::pair<float, float> AnimationClip::ComputeRange() const
 {
-    std::pair<float, float> range(kInfinity, -kInfinity);
+    std::pair<float, float> range(kFloatInfinity, -kFloatInfinity);
     WidenByCurves(range, m_RotationCurves);
     WidenByCurves(range, m_PositionCurves);
     WidenByCurves(range, m_ScaleCurves);
     WidenByCurves(range, m_FloatCurves);
     if (!m_Events.empty())
         Widen(range, std::make_pair(m_Events.front().time, m_Events.back().time));
-    if (range.first == kInfinity && range.second == -kInfinity)
+    if (range.first == kFloatInfinity && range.second == -kFloatInfinity)
         range = std::make_pair(0.0F, 1.0F);
     return range;
 }

@@ -14,11 +14,11 @@
 
 namespace
 {
-const char kAnimationFile[] = "Runtime/Animation/Animation";
+const char kCullingLogFile[] = "Runtime/Animation/Animation";
 const char kSharedHierarchyMessage[] =
     "Multiple visibility culling animations in the same hierarchy, animation culling for "
     "animation component in %s will be turned off.";
-const int kRendererClassID = 25;
+const int kCulledRendererClassID = 25;
 
 int gCatchUpDeferrals = 0;
 // Instance IDs: an animation may go before the deferral ends.
@@ -169,10 +169,10 @@ namespace
 bool CollectRenderers(Transform& transform, Animation& animation, std::vector<Renderer*>& renderers)
 {
     Vektu::GameObject* gameObject = transform.GetGameObject();
-    Renderer* renderer =
-        gameObject != nullptr
-            ? static_cast<Renderer*>(gameObject->QueryComponentImplementation(kRendererClassID))
-            : nullptr;
+    Renderer* renderer = gameObject != nullptr
+                             ? static_cast<Renderer*>(
+                                   gameObject->QueryComponentImplementation(kCulledRendererClassID))
+                             : nullptr;
     if (renderer != nullptr)
     {
         if (renderer->GetAnimation() != nullptr)
@@ -201,8 +201,8 @@ void Animation::RecomputeContainedRenderers()
         return;
     }
     ClearContainedRenderers();
-    DebugStringToFile(Format(kSharedHierarchyMessage, GetName()), 0, kAnimationFile, __LINE__, kLog,
-                      GetInstanceID());
+    DebugStringToFile(Format(kSharedHierarchyMessage, GetName()), 0, kCullingLogFile, __LINE__,
+                      kLog, GetInstanceID());
     AddToManager();
 }
 

@@ -1,11 +1,11 @@
 #include "Runtime/Animation/AnimationCurve.h"
+#include "Runtime/Math/ScalarMath.h"
 
 #include <algorithm>
 #include <climits>
 
 namespace
 {
-const float kInfinity = std::numeric_limits<float>::infinity();
 // Segments shorter than this are built as if they were this long.
 const float kMinSegmentLength = 0.0001F;
 // How far before the asked time the window before the first key reaches.
@@ -14,7 +14,7 @@ const float kPreWindowLength = 1000.0F;
 template <class T>
 bool IsSteppedComponent(const KeyframeTpl<T>& lhs, const KeyframeTpl<T>& rhs, int component)
 {
-    return lhs.outSlope[component] == kInfinity || rhs.inSlope[component] == kInfinity;
+    return lhs.outSlope[component] == kFloatInfinity || rhs.inSlope[component] == kFloatInfinity;
 }
 
 bool IsSteppedQuaternion(const KeyframeTpl<Quaternionf>& lhs, const KeyframeTpl<Quaternionf>& rhs)
@@ -29,7 +29,7 @@ bool IsSteppedQuaternion(const KeyframeTpl<Quaternionf>& lhs, const KeyframeTpl<
 
 bool IsSteppedFloat(const KeyframeTpl<float>& lhs, const KeyframeTpl<float>& rhs)
 {
-    return lhs.outSlope == kInfinity || rhs.inSlope == kInfinity;
+    return lhs.outSlope == kFloatInfinity || rhs.inSlope == kFloatInfinity;
 }
 
 // The index of the first key whose time is not less than t.
@@ -141,7 +141,7 @@ void HandleSteppedTangent(const KeyframeTpl<float>& lhs, const KeyframeTpl<float
                           float& tangent)
 {
     if (IsSteppedFloat(lhs, rhs))
-        tangent = kInfinity;
+        tangent = kFloatInfinity;
 }
 
 void HandleSteppedTangent(const KeyframeTpl<Vector3f>& lhs, const KeyframeTpl<Vector3f>& rhs,
@@ -150,7 +150,7 @@ void HandleSteppedTangent(const KeyframeTpl<Vector3f>& lhs, const KeyframeTpl<Ve
     for (int component = 0; component < 3; ++component)
     {
         if (IsSteppedComponent(lhs, rhs, component))
-            tangent[component] = kInfinity;
+            tangent[component] = kFloatInfinity;
     }
 }
 
@@ -160,7 +160,7 @@ void HandleSteppedTangent(const KeyframeTpl<Quaternionf>& lhs, const KeyframeTpl
     for (int component = 0; component < 4; ++component)
     {
         if (IsSteppedComponent(lhs, rhs, component))
-            tangent[component] = kInfinity;
+            tangent[component] = kFloatInfinity;
     }
 }
 
@@ -270,7 +270,7 @@ template <class T>
 std::pair<float, float> AnimationCurveTpl<T>::GetRange() const
 {
     if (m_Curve.empty())
-        return std::make_pair(kInfinity, -kInfinity);
+        return std::make_pair(kFloatInfinity, -kFloatInfinity);
     return std::make_pair(m_Curve.front().time, m_Curve.back().time);
 }
 
@@ -420,7 +420,7 @@ float AnimationCurveTpl<float>::EvaluateMiss(float t) const
     const float end = last.time;
     if (t >= end && m_PostInfinity == kInternalClamp)
     {
-        SetConstantWindow(m_Cache, end, kInfinity, last.value);
+        SetConstantWindow(m_Cache, end, kFloatInfinity, last.value);
         return last.value;
     }
     if (t < begin && m_PreInfinity == kInternalClamp)
@@ -466,7 +466,7 @@ T AnimationCurveTpl<T>::EvaluateClampMiss(float t) const
         return t > last.time ? last.value : first.value;
     if (t > last.time)
     {
-        SetConstantWindow(m_ClampCache, last.time, kInfinity, last.value);
+        SetConstantWindow(m_ClampCache, last.time, kFloatInfinity, last.value);
         return last.value;
     }
     if (t < first.time)

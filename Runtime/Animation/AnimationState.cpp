@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/ScalarMath.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -14,7 +15,6 @@
 namespace
 {
 const char kStateFile[] = "Runtime/Animation/AnimationState";
-const float kInfinity = std::numeric_limits<float>::infinity();
 // Fades of this length or less happen at once; target weights this close are the same.
 const float kFadeEpsilon = 0.001F;
 const float kWeightEpsilon = 1e-4F;
@@ -168,7 +168,7 @@ void AnimationState::SetupStopTime()
     if (m_WrapMode == kWrapDefault || m_WrapMode == kWrapOnce)
         m_StopTime = forward ? m_Range.second : m_Range.first;
     else
-        m_StopTime = forward ? kInfinity : -kInfinity;
+        m_StopTime = forward ? kFloatInfinity : -kFloatInfinity;
 }
 
 void AnimationState::SetSpeed(float speed)

@@ -12,12 +12,12 @@
 
 namespace
 {
-const char* const kLogFile = "Runtime/Audio/AudioCustomFilter";
+const char* const kCustomFilterLogFile = "Runtime/Audio/AudioCustomFilter";
 
 void ReportKitError(audiokit::Result result, int line)
 {
     if (result != audiokit::kResultOK)
-        DebugStringToFile((audiokit::ErrorString)(result), 0, kLogFile, line, kError);
+        DebugStringToFile((audiokit::ErrorString)(result), 0, kCustomFilterLogFile, line, kError);
 }
 } // namespace
 

@@ -10,20 +10,20 @@ IMPLEMENT_OBJECT_SERIALIZE(AudioEchoFilter)
 
 namespace
 {
-const uint32_t kDefaultDelay = 500;
+const uint32_t kDefaultEchoDelay = 500;
 const uint32_t kShortestDelay = 10;
 const uint32_t kLongestDelay = 5000;
 const float kDefaultDecayRatio = 0.5F;
 const float kDefaultWetMix = 1.0F;
-const float kDefaultDryMix = 1.0F;
+const float kDefaultEchoDryMix = 1.0F;
 } // namespace
 
 AudioEchoFilter::AudioEchoFilter(MemLabelId label, ObjectCreationMode mode)
     : AudioFilter(label, mode)
-    , m_Delay(kDefaultDelay)
+    , m_Delay(kDefaultEchoDelay)
     , m_DecayRatio(kDefaultDecayRatio)
     , m_WetMix(kDefaultWetMix)
-    , m_DryMix(kDefaultDryMix)
+    , m_DryMix(kDefaultEchoDryMix)
 {
     m_DSPType = audiokit::kDSPTypeEcho;
 }
@@ -33,10 +33,10 @@ AudioEchoFilter::~AudioEchoFilter() = default;
 void AudioEchoFilter::Reset()
 {
     Super::Reset();
-    m_Delay = kDefaultDelay;
+    m_Delay = kDefaultEchoDelay;
     m_DecayRatio = kDefaultDecayRatio;
     m_WetMix = kDefaultWetMix;
-    m_DryMix = kDefaultDryMix;
+    m_DryMix = kDefaultEchoDryMix;
 }
 
 void AudioEchoFilter::CheckConsistency()
@@ -45,7 +45,7 @@ void AudioEchoFilter::CheckConsistency()
     m_Delay = std::clamp(m_Delay, kShortestDelay, kLongestDelay);
     m_DecayRatio = Clamped(m_DecayRatio, 0.0F, 1.0F, kDefaultDecayRatio);
     m_WetMix = Clamped(m_WetMix, 0.0F, 1.0F, kDefaultWetMix);
-    m_DryMix = Clamped(m_DryMix, 0.0F, 1.0F, kDefaultDryMix);
+    m_DryMix = Clamped(m_DryMix, 0.0F, 1.0F, kDefaultEchoDryMix);
 }
 
 void AudioEchoFilter::Update()

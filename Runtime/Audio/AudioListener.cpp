@@ -12,7 +12,7 @@ IMPLEMENT_OBJECT_SERIALIZE(AudioListener)
 
 namespace
 {
-const char* const kLogFile = "Runtime/Audio/AudioListener";
+const char* const kListenerLogFile = "Runtime/Audio/AudioListener";
 const int kAutomaticUpdate = 0;
 } // namespace
 
@@ -98,7 +98,7 @@ void AudioListener::ApplyFilters()
         return;
     std::vector<audiokit::DSP> units;
     GetFilterComponents(units, true);
-    ChainUnits(units, manager->GetMasterGroup(), audiokit::DSP(), kLogFile, false);
+    ChainUnits(units, manager->GetMasterGroup(), audiokit::DSP(), kListenerLogFile, false);
 }
 
 void AudioListener::Cleanup()

@@ -8,14 +8,14 @@ IMPLEMENT_OBJECT_SERIALIZE(AudioLowPassFilter)
 
 namespace
 {
-const float kDefaultCutoffFrequency = 5000.0F;
+const float kDefaultLowPassCutoff = 5000.0F;
 const float kDefaultLowpassResonanceQ = 1.0F;
 const float kHighestCutoff = 22000.0F;
 } // namespace
 
 AudioLowPassFilter::AudioLowPassFilter(MemLabelId label, ObjectCreationMode mode)
     : AudioFilter(label, mode)
-    , m_CutoffFrequency(kDefaultCutoffFrequency)
+    , m_CutoffFrequency(kDefaultLowPassCutoff)
     , m_LowpassResonanceQ(kDefaultLowpassResonanceQ)
 {
     m_DSPType = audiokit::kDSPTypeLowPass;
@@ -26,7 +26,7 @@ AudioLowPassFilter::~AudioLowPassFilter() = default;
 void AudioLowPassFilter::Reset()
 {
     Super::Reset();
-    m_CutoffFrequency = kDefaultCutoffFrequency;
+    m_CutoffFrequency = kDefaultLowPassCutoff;
     m_LowpassResonanceQ = kDefaultLowpassResonanceQ;
     AnimationCurveTpl<float>::KeyframeContainer& keys = m_LowpassLevelCustomCurve.GetKeys();
     m_LowpassLevelCustomCurve.RemoveKeys(keys.begin(), keys.end());
@@ -36,7 +36,7 @@ void AudioLowPassFilter::Reset()
 void AudioLowPassFilter::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_CutoffFrequency = Clamped(m_CutoffFrequency, 10.0F, kHighestCutoff, kDefaultCutoffFrequency);
+    m_CutoffFrequency = Clamped(m_CutoffFrequency, 10.0F, kHighestCutoff, kDefaultLowPassCutoff);
     m_LowpassResonanceQ = Clamped(m_LowpassResonanceQ, 1.0F, 10.0F, kDefaultLowpassResonanceQ);
     if (m_LowpassLevelCustomCurve.GetKeyCount() == 0)
         m_LowpassLevelCustomCurve.AddKey(

@@ -25,7 +25,7 @@ IMPLEMENT_OBJECT_SERIALIZE(AudioManager)
 
 namespace
 {
-const char* const kLogFile = "Runtime/Audio/AudioManager";
+const char* const kManagerLogFile = "Runtime/Audio/AudioManager";
 const char* const kCallbackLogFile = "Runtime/Audio/AudioManager.Callbacks";
 const int kKitChannels = 100;
 const unsigned int kStreamBufferBytes = 64000;
@@ -111,7 +111,7 @@ AudioManager::~AudioManager()
 
 void AudioManager::ReportKitFailure(const char* text, audiokit::Result result, int mode)
 {
-    DebugStringToFile(std::string(text) + KitErrorText(result), 0, kLogFile, __LINE__, mode);
+    DebugStringToFile(std::string(text) + KitErrorText(result), 0, kManagerLogFile, __LINE__, mode);
 }
 
 void AudioManager::ReportError(const char* message, audiokit::Result result)
@@ -119,7 +119,7 @@ void AudioManager::ReportError(const char* message, audiokit::Result result)
     const std::string text = std::string(message) +
                              ". result=" + std::to_string(static_cast<int>(result)) + " (" +
                              KitErrorText(result) + ")";
-    DebugStringToFile(text, 0, kLogFile, __LINE__, kError);
+    DebugStringToFile(text, 0, kManagerLogFile, __LINE__, kError);
 }
 
 bool AudioManager::CreateKitSystem()

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/ScalarMath.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ const int kGenericReverbPreset = 1;
 
 float Held(float value, float minimum, float maximum, float fallback)
 {
-    return std::isfinite(value) ? std::clamp(value, minimum, maximum) : fallback;
+    return ClampedOrFallback(value, minimum, maximum, fallback);
 }
 
 int32_t Held(int32_t value, int32_t minimum, int32_t maximum, int32_t)

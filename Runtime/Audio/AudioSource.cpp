@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/ScalarMath.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -29,8 +30,8 @@ const float kDefaultVolume = 1.0F;
 const float kDefaultPitch = 1.0F;
 const int kDefaultPriority = 128;
 const float kDefaultDopplerLevel = 1.0F;
-const float kDefaultMinDistance = 1.0F;
-const float kDefaultMaxDistance = 500.0F;
+const float kDefaultSourceMinDistance = 1.0F;
+const float kDefaultSourceMaxDistance = 500.0F;
 const float kDistanceEpsilon = 0.000001F;
 const float kDefaultConeAngle = 360.0F;
 const float kLowestCutoff = 10.0F;
@@ -60,12 +61,6 @@ private:
     audiokit::System m_System;
 };
 
-// A stored value held within its range; NaN and infinities become the default.
-float Held(float value, float minimum, float maximum, float fallback)
-{
-    return std::isfinite(value) ? std::clamp(value, minimum, maximum) : fallback;
-}
-
 void ReplaceOrAddSingleCurveValue(float value, AnimationCurveTpl<float>& curve)
 {
     AnimationCurveTpl<float>::KeyframeContainer& keys = curve.GetKeys();
@@ -79,7 +74,7 @@ void ClampSingleKey(AnimationCurveTpl<float>& curve)
     if (curve.GetKeyCount() != 1)
         return;
     float& value = curve.GetKey(0).value;
-    value = Held(value, 0.0F, 1.0F, 0.0F);
+    value = ClampedOrFallback(value, 0.0F, 1.0F, 0.0F);
     curve.InvalidateCache();
 }
 
@@ -112,8 +107,8 @@ AudioSource::AudioSource(MemLabelId label, ObjectCreationMode mode)
     , m_Mute(false)
     , m_Priority(kDefaultPriority)
     , m_DopplerLevel(kDefaultDopplerLevel)
-    , m_MinDistance(kDefaultMinDistance)
-    , m_MaxDistance(kDefaultMaxDistance)
+    , m_MinDistance(kDefaultSourceMinDistance)
+    , m_MaxDistance(kDefaultSourceMaxDistance)
     , m_Pan(0.0F)
     , m_RolloffMode(kRolloffLogarithmic)
     , m_BypassEffects(false)
@@ -160,7 +155,7 @@ void AudioSource::Reset()
     MixerHold hold;
     m_Priority = kDefaultPriority;
     m_Pan = 0.0F;
-    m_MaxDistance = kDefaultMaxDistance;
+    m_MaxDistance = kDefaultSourceMaxDistance;
     m_Pitch = kDefaultPitch;
     m_InsideConeAngle = kDefaultConeAngle;
     m_OutsideConeAngle = kDefaultConeAngle;
@@ -169,7 +164,7 @@ void AudioSource::Reset()
     m_Volume = kDefaultVolume;
     m_Loop = false;
     m_DopplerLevel = kDefaultDopplerLevel;
-    m_MinDistance = kDefaultMinDistance;
+    m_MinDistance = kDefaultSourceMinDistance;
     m_Mute = false;
     m_RolloffMode = kRolloffLogarithmic;
     m_BypassEffects = false;
@@ -188,15 +183,15 @@ void AudioSource::CheckConsistency()
 
 void AudioSource::ClampStoredValues()
 {
-    m_Volume = Held(m_Volume, 0.0F, 1.0F, kDefaultVolume);
+    m_Volume = ClampedOrFallback(m_Volume, 0.0F, 1.0F, kDefaultVolume);
     m_Priority = std::clamp(m_Priority, 0, 255);
-    m_Pitch = Held(m_Pitch, -3.0F, 3.0F, kDefaultPitch);
-    m_DopplerLevel = Held(m_DopplerLevel, 0.0F, 5.0F, kDefaultDopplerLevel);
-    m_Pan = Held(m_Pan, -1.0F, 1.0F, 0.0F);
-    m_MinDistance =
-        Held(m_MinDistance, 0.0F, std::numeric_limits<float>::max(), kDefaultMinDistance);
+    m_Pitch = ClampedOrFallback(m_Pitch, -3.0F, 3.0F, kDefaultPitch);
+    m_DopplerLevel = ClampedOrFallback(m_DopplerLevel, 0.0F, 5.0F, kDefaultDopplerLevel);
+    m_Pan = ClampedOrFallback(m_Pan, -1.0F, 1.0F, 0.0F);
+    m_MinDistance = ClampedOrFallback(m_MinDistance, 0.0F, std::numeric_limits<float>::max(),
+                                      kDefaultSourceMinDistance);
     if (!std::isfinite(m_MaxDistance))
-        m_MaxDistance = kDefaultMaxDistance;
+        m_MaxDistance = kDefaultSourceMaxDistance;
     // A float too large to move by the epsilon stays as it is.
     m_MaxDistance = std::max(m_MaxDistance, m_MinDistance + kDistanceEpsilon);
     if (m_RolloffCustomCurve.GetKeyCount() == 0)
@@ -533,7 +528,7 @@ void AudioSource::AssignProps()
 
 void AudioSource::SetVolume(float volume)
 {
-    m_Volume = Held(volume, 0.0F, 1.0F, m_Volume);
+    m_Volume = ClampedOrFallback(volume, 0.0F, 1.0F, m_Volume);
     ForEachChannel(
         [this](audiokit::Channel channel, const OneShot* oneShot)
         { channel.setVolume(oneShot != nullptr ? m_Volume * oneShot->volumeScale : m_Volume); });
@@ -577,7 +572,7 @@ void AudioSource::SetPriority(int priority)
 
 void AudioSource::SetPan(float pan)
 {
-    m_Pan = Held(pan, -1.0F, 1.0F, m_Pan);
+    m_Pan = ClampedOrFallback(pan, -1.0F, 1.0F, m_Pan);
     ForEachChannel([this](audiokit::Channel channel, const OneShot*) { channel.setPan(m_Pan); });
 }
 
@@ -591,7 +586,8 @@ void AudioSource::SetMinDistance(float distance)
 {
     {
         MixerHold hold;
-        m_MinDistance = Held(distance, 0.0F, std::numeric_limits<float>::max(), m_MinDistance);
+        m_MinDistance =
+            ClampedOrFallback(distance, 0.0F, std::numeric_limits<float>::max(), m_MinDistance);
     }
     PushMinMaxDistance();
 }
@@ -600,8 +596,8 @@ void AudioSource::SetMaxDistance(float distance)
 {
     {
         MixerHold hold;
-        m_MaxDistance =
-            Held(distance, m_MinDistance, std::numeric_limits<float>::max(), m_MaxDistance);
+        m_MaxDistance = ClampedOrFallback(distance, m_MinDistance,
+                                          std::numeric_limits<float>::max(), m_MaxDistance);
     }
     PushMinMaxDistance();
 }
@@ -650,13 +646,13 @@ void AudioSource::SetOutsideConeAngle(float angle)
 
 void AudioSource::SetOutsideConeVolume(float volume)
 {
-    m_OutsideConeVolume = Held(volume, 0.0F, 1.0F, m_OutsideConeVolume);
+    m_OutsideConeVolume = ClampedOrFallback(volume, 0.0F, 1.0F, m_OutsideConeVolume);
     PushConeSettings();
 }
 
 void AudioSource::SetDopplerLevel(float level)
 {
-    m_DopplerLevel = Held(level, 0.0F, 5.0F, m_DopplerLevel);
+    m_DopplerLevel = ClampedOrFallback(level, 0.0F, 5.0F, m_DopplerLevel);
     ForEachChannel([this](audiokit::Channel channel, const OneShot*)
                    { channel.set3DDopplerLevel(m_DopplerLevel); });
 }
@@ -668,7 +664,8 @@ float AudioSource::GetPanLevel() const
 
 void AudioSource::SetPanLevel(float level)
 {
-    ReplaceOrAddSingleCurveValue(Held(level, 0.0F, 1.0F, GetPanLevel()), m_PanLevelCustomCurve);
+    ReplaceOrAddSingleCurveValue(ClampedOrFallback(level, 0.0F, 1.0F, GetPanLevel()),
+                                 m_PanLevelCustomCurve);
 }
 
 float AudioSource::GetSpread() const
@@ -679,7 +676,7 @@ float AudioSource::GetSpread() const
 
 void AudioSource::SetSpread(float degrees)
 {
-    ReplaceOrAddSingleCurveValue(Held(degrees, 0.0F, 360.0F, GetSpread()) / 360.0F,
+    ReplaceOrAddSingleCurveValue(ClampedOrFallback(degrees, 0.0F, 360.0F, GetSpread()) / 360.0F,
                                  m_SpreadCustomCurve);
 }
 

@@ -8,6 +8,7 @@
 #include "Runtime/Filters/Misc/TextMeshGenerator.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/ScalarMath.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/VBO.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -24,10 +25,6 @@ static_assert(kPositionAndUv == 9, "the text's channels");
 // Viewport units per font unit of a text that is not pixel correct, at scale 1.
 const float kViewportScale = 0.05F;
 
-float RoundToPixel(float value)
-{
-    return std::floor(value + 0.5F);
-}
 } // namespace
 
 GUIText::GUIText(MemLabelId label, ObjectCreationMode mode)
@@ -129,8 +126,8 @@ Matrix4x4f GUIText::PlacementMatrix(const Rectf& cameraRect, const Font& font) c
     if (m_PixelCorrect)
     {
         const float pixelScale = 1.0F / font.GetPixelScale();
-        view.SetTranslate(Vector3f(RoundToPixel(m_PixelOffset.x + position.x * cameraRect.width),
-                                   RoundToPixel(m_PixelOffset.y + position.y * cameraRect.height),
+        view.SetTranslate(Vector3f(RoundHalfUp(m_PixelOffset.x + position.x * cameraRect.width),
+                                   RoundHalfUp(m_PixelOffset.y + position.y * cameraRect.height),
                                    0.0F));
         view.Scale(Vector3f(pixelScale, pixelScale, 1.0F));
         return view;
@@ -205,8 +202,8 @@ Rectf GUIText::GetScreenRect(const Rectf& cameraRect)
     if (m_PixelCorrect)
     {
         const float k = 1.0F / font->GetPixelScale();
-        const float ox = RoundToPixel(m_PixelOffset.x + window.width * position.x);
-        const float oy = RoundToPixel(m_PixelOffset.y + window.height * position.y);
+        const float ox = RoundHalfUp(m_PixelOffset.x + window.width * position.x);
+        const float oy = RoundHalfUp(m_PixelOffset.y + window.height * position.y);
         const Vector2f centre(c.x * k + ox, c.y * k + oy);
         const Vector2f half(e.x * k, e.y * k);
         return Rectf(centre.x - half.x, centre.y - half.y, 2.0F * half.x, 2.0F * half.y);

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/ScalarMath.h"
 #include "Runtime/Shaders/BuiltinShaderMaterial.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -49,11 +50,6 @@ const int kQuadIndices = 6;
 const int kQuadTriangles = 2;
 const ColorRGBAf kDefaultColor(0.5F, 0.5F, 0.5F, 0.5F);
 
-float RoundToPixel(float value)
-{
-    return std::floor(value + 0.5F);
-}
-
 // A border's share of the texture; none for a texture without a size.
 float BorderToTexture(int border, int textureSize)
 {
@@ -70,8 +66,8 @@ struct GridLines
 GridLines Columns(const Rectf& r, const Texture& texture, const Rectf& source, int left, int right)
 {
     const int texWidth = texture.GetDataWidth();
-    const float x0 = RoundToPixel(r.x);
-    const float x3 = RoundToPixel(r.x + r.width);
+    const float x0 = RoundHalfUp(r.x);
+    const float x3 = RoundHalfUp(r.x + r.width);
     return {{x0, x0 + left, x3 - right, x3},
             {source.x, source.x + BorderToTexture(left, texWidth),
              source.x + source.width - BorderToTexture(right, texWidth), source.x + source.width}};
@@ -189,7 +185,7 @@ bool FillGuiTextureVBOChunk(const Rectf& screenRect, Texture* texture, const Rec
         return false;
     const GridLines columns = Columns(screenRect, *texture, sourceRect, left, right);
     const GridLines rows =
-        Rows(RoundToPixel(screenRect.y), RoundToPixel(screenRect.y + screenRect.height), 1.0F,
+        Rows(RoundHalfUp(screenRect.y), RoundHalfUp(screenRect.y + screenRect.height), 1.0F,
              *texture, sourceRect, bottom, top);
     return WriteChunk(columns, rows, color, false);
 }
@@ -203,7 +199,7 @@ bool FillGuiTextureVBOChunkInverted(const Rectf& screenRect, Texture* texture,
         return false;
     const GridLines columns = Columns(screenRect, *texture, sourceRect, left, right);
     const GridLines rows =
-        Rows(RoundToPixel(screenRect.y + screenRect.height), RoundToPixel(screenRect.y), -1.0F,
+        Rows(RoundHalfUp(screenRect.y + screenRect.height), RoundHalfUp(screenRect.y), -1.0F,
              *texture, sourceRect, largerYBorder, smallerYBorder);
     const bool quad = left == 0 && right == 0 && largerYBorder == 0 && smallerYBorder == 0;
     if (!WriteChunk(columns, rows, color, quad))

@@ -14,13 +14,13 @@ IMPLEMENT_OBJECT_SERIALIZE(HaloLayer)
 namespace
 {
 const int kNoHalo = 0;
-const ColorRGBA32 kDefaultColor(128, 128, 128, 255);
+const ColorRGBA32 kDefaultHaloColor(128, 128, 128, 255);
 const float kDefaultSize = 5.0F;
 } // namespace
 
 Halo::Halo(MemLabelId label, ObjectCreationMode mode)
     : Behaviour(label, mode)
-    , m_Color(kDefaultColor)
+    , m_Color(kDefaultHaloColor)
     , m_Size(kDefaultSize)
     , m_Handle(kNoHalo)
 {
@@ -44,7 +44,7 @@ void Halo::OnTransformChanged(void* receiver, int, MessageData&)
 void Halo::Reset()
 {
     Super::Reset();
-    m_Color = kDefaultColor;
+    m_Color = kDefaultHaloColor;
     m_Size = kDefaultSize;
 }
 

@@ -33,7 +33,7 @@ const float kMinPointRange = 1e-8F;
 // Colliders on layers 1 and 2 do not hide a flare.
 const uint32_t kFlareIgnoreLayers = 6;
 const int kNoHalo = 0;
-const int kNoFlare = -1;
+const int kLightWithoutFlare = -1;
 
 float HaloStrength()
 {
@@ -68,7 +68,7 @@ Light::Light(MemLabelId label, ObjectCreationMode mode)
     , m_DrawHalo(false)
     , m_ActuallyLightmapped(false)
     , m_HaloHandle(kNoHalo)
-    , m_FlareHandle(kNoFlare)
+    , m_FlareHandle(kLightWithoutFlare)
     , m_GfxLightValid(false)
 {
     UpdateSpotAngleValues();
@@ -162,10 +162,10 @@ void Light::RemoveFromManager()
             halos->DeleteHalo(m_HaloHandle);
         m_HaloHandle = kNoHalo;
     }
-    if (m_FlareHandle != kNoFlare)
+    if (m_FlareHandle != kLightWithoutFlare)
     {
         FlareManager::Get().DeleteFlare(m_FlareHandle);
-        m_FlareHandle = kNoFlare;
+        m_FlareHandle = kLightWithoutFlare;
     }
 }
 
@@ -423,15 +423,15 @@ void Light::SetupFlare()
         if (transform != nullptr)
             position = infinite ? transform->TransformDirection(Vector3f::zAxis)
                                 : transform->GetPosition();
-        if (m_FlareHandle == kNoFlare)
+        if (m_FlareHandle == kLightWithoutFlare)
             m_FlareHandle = flares.AddFlare();
         flares.UpdateFlare(m_FlareHandle, flare, position, infinite, FlareStrength(), m_FinalColor,
                            GetLayerMask(), kFlareIgnoreLayers);
     }
-    else if (m_FlareHandle != kNoFlare)
+    else if (m_FlareHandle != kLightWithoutFlare)
     {
         flares.DeleteFlare(m_FlareHandle);
-        m_FlareHandle = kNoFlare;
+        m_FlareHandle = kLightWithoutFlare;
     }
 }
 

@@ -29,7 +29,7 @@ const float kDefaultFogEnd = 300.0F;
 const float kDefaultFogDensity = 0.01F;
 const int kDefaultFogMode = kFogExp2;
 
-Vector4f Splat(float value)
+Vector4f Splat4(float value)
 {
     return Vector4f(value, value, value, value);
 }
@@ -175,9 +175,9 @@ void RenderSettings::ApplyFog()
     if (GfxDevice* device = GetGfxDevicePtr())
     {
         BuiltinShaderParamValues& values = device->GetBuiltinParamValues();
-        values.SetVectorParam(kShaderVecVektuFogStart, Splat(m_LinearFogStart));
-        values.SetVectorParam(kShaderVecVektuFogEnd, Splat(m_LinearFogEnd));
-        values.SetVectorParam(kShaderVecVektuFogDensity, Splat(m_FogDensity));
+        values.SetVectorParam(kShaderVecVektuFogStart, Splat4(m_LinearFogStart));
+        values.SetVectorParam(kShaderVecVektuFogEnd, Splat4(m_LinearFogEnd));
+        values.SetVectorParam(kShaderVecVektuFogDensity, Splat4(m_FogDensity));
         const ColorRGBAf color = GammaToActiveColorSpace(m_FogColor);
         values.SetVectorParam(kShaderVecVektuFogColor,
                               Vector4f(color.r, color.g, color.b, color.a));

@@ -28,8 +28,8 @@ const float kDefaultMinMoveDistance = 0.0F;
 const float kDefaultSkinWidth = 0.08F;
 const float kDefaultSlopeLimit = 45.0F;
 const float kDefaultStepOffset = 0.3F;
-const float kDefaultHeight = 2.0F;
-const float kDefaultRadius = 0.3F;
+const float kDefaultControllerHeight = 2.0F;
+const float kDefaultControllerRadius = 0.3F;
 // What a controller gets on an object without local bounds.
 const float kFallbackRadius = 0.5F;
 const float kFallbackHeight = 2.0F;
@@ -73,8 +73,8 @@ CharacterController::CharacterController(MemLabelId label, ObjectCreationMode mo
     , m_SkinWidth(kDefaultSkinWidth)
     , m_SlopeLimit(kDefaultSlopeLimit)
     , m_StepOffset(kDefaultStepOffset)
-    , m_Height(kDefaultHeight)
-    , m_Radius(kDefaultRadius)
+    , m_Height(kDefaultControllerHeight)
+    , m_Radius(kDefaultControllerRadius)
     , m_Center(Vector3f::zero)
     , m_DetectCollisions(true)
     , m_VerticalSpeed(0.0F)
@@ -97,8 +97,8 @@ void CharacterController::Reset()
     m_SkinWidth = kDefaultSkinWidth;
     m_SlopeLimit = kDefaultSlopeLimit;
     m_StepOffset = kDefaultStepOffset;
-    m_Height = kDefaultHeight;
-    m_Radius = kDefaultRadius;
+    m_Height = kDefaultControllerHeight;
+    m_Radius = kDefaultControllerRadius;
     m_Center = Vector3f::zero;
 }
 

@@ -44,7 +44,7 @@ const float kDefaultSleepVelocity = 0.15F;
 const float kDefaultSleepAngularVelocity = 0.14F;
 const float kDefaultMaxAngularVelocity = 7.0F;
 const float kMinPenetrationWithoutKit = 1.0F;
-const float kDefaultFriction = 0.6F;
+const float kDefaultSceneFriction = 0.6F;
 // Contact events reported by the actor groups 0 (none), 1 (start and end of touch) and 2 (start,
 // end and touching).
 const uint32_t kActorGroupFlags[] = {
@@ -302,8 +302,8 @@ void PhysicsManager::SetupDefaultMaterial()
         return;
     }
     physicskit::MaterialDescription description;
-    description.dynamicFriction = kDefaultFriction;
-    description.staticFriction = kDefaultFriction;
+    description.dynamicFriction = kDefaultSceneFriction;
+    description.staticFriction = kDefaultSceneFriction;
     gPhysicsScene->GetMaterialFromIndex(0)->LoadFromDescription(description);
 }
 

@@ -14,7 +14,7 @@ IMPLEMENT_OBJECT_SERIALIZE(SphereCollider)
 
 namespace
 {
-const float kDefaultRadius = 0.5F;
+const float kDefaultSphereRadius = 0.5F;
 // The octahedron's faces, wound outwards.
 const uint32_t kOctahedronTriangles[] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1,
                                          5, 2, 1, 5, 3, 2, 5, 4, 3, 5, 1, 4};
@@ -22,7 +22,7 @@ const uint32_t kOctahedronTriangles[] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1,
 
 SphereCollider::SphereCollider(MemLabelId label, ObjectCreationMode mode)
     : Collider(label, mode)
-    , m_Radius(kDefaultRadius)
+    , m_Radius(kDefaultSphereRadius)
     , m_Center(Vector3f::zero)
 {
 }
@@ -30,7 +30,7 @@ SphereCollider::SphereCollider(MemLabelId label, ObjectCreationMode mode)
 void SphereCollider::Reset()
 {
     Super::Reset();
-    m_Radius = kDefaultRadius;
+    m_Radius = kDefaultSphereRadius;
     m_Center = Vector3f::zero;
 }
 
@@ -45,7 +45,7 @@ void SphereCollider::SmartReset()
         m_Center = bounds.GetCenter();
         return;
     }
-    m_Radius = kDefaultRadius;
+    m_Radius = kDefaultSphereRadius;
     m_Center = Vector3f::zero;
 }
 

@@ -21,7 +21,7 @@ const char* const kRequiresRigidbody = "WheelCollider requires an attached Rigid
 const int kFrictionlessMaterialIndex = 2;
 // The kit's default wake counter: 20 steps of 0.02 s.
 const float kWakeUpCounter = 20.0F * 0.02F;
-const float kDefaultRadius = 1.0F;
+const float kDefaultWheelRadius = 1.0F;
 const float kDefaultSuspensionDistance = 0.1F;
 // The share of the radius the suspension travels after a fit to bounds.
 const float kSuspensionShare = 0.1F;
@@ -51,7 +51,7 @@ WheelCollider::WheelCollider(MemLabelId label, ObjectCreationMode mode)
     : Collider(label, mode)
     , m_Center(Vector3f::zero)
     , m_SuspensionSpring{1.0F, 0.0F, 0.0F}
-    , m_Radius(kDefaultRadius)
+    , m_Radius(kDefaultWheelRadius)
     , m_SuspensionDistance(kDefaultSuspensionDistance)
     , m_Mass(1.0F)
 {
@@ -67,7 +67,7 @@ void WheelCollider::Reset()
 {
     Super::Reset();
     m_Center = Vector3f::zero;
-    m_Radius = kDefaultRadius;
+    m_Radius = kDefaultWheelRadius;
     m_SuspensionDistance = kDefaultSuspensionDistance;
     m_SuspensionSpring = JointSpring{1.0F, 0.0F, 0.0F};
     m_Mass = 1.0F;
@@ -88,7 +88,7 @@ void WheelCollider::SmartReset()
     else
     {
         SetCenter(Vector3f::zero);
-        SetRadius(kDefaultRadius);
+        SetRadius(kDefaultWheelRadius);
         SetSuspensionDistance(kDefaultSuspensionDistance);
     }
     SetForwardFriction(kDefaultFriction);

@@ -1,11 +1,11 @@
 #include "Runtime/Math/Rand.h"
+#include "Runtime/Math/ScalarMath.h"
 
 #include <cmath>
 
 namespace
 {
 // The float 2 pi the angles are drawn with.
-const float kTwoPi = 6.2831855F;
 } // namespace
 
 float Random01(Rand& r)
@@ -45,7 +45,7 @@ Vector3f RandomUnitVector(Rand& r)
     const float u1 = Random01(r);
     const float u2 = Random01(r);
     const float z = (1.0F - u1) - u1;
-    const float angle = (1.0F - u2) * kTwoPi + u2 * 0.0F;
+    const float angle = (1.0F - u2) * kTwoPI + u2 * 0.0F;
     const float radius = std::sqrt(1.0F - z * z);
     return Vector3f(radius * std::cos(angle), radius * std::sin(angle), z);
 }
@@ -59,7 +59,7 @@ Vector3f RandomPointInsideUnitSphere(Rand& r)
 Vector2f RandomUnitVector2(Rand& r)
 {
     const float u = Random01(r);
-    const float angle = (1.0F - u) * kTwoPi + u * 0.0F;
+    const float angle = (1.0F - u) * kTwoPI + u * 0.0F;
     return Vector2f(std::cos(angle), std::sin(angle));
 }
 

@@ -1,4 +1,5 @@
 #include "Runtime/Math/RotationConversion.h"
+#include "Runtime/Math/ScalarMath.h"
 
 namespace
 {
@@ -21,7 +22,6 @@ void WriteRotation(const Quaternionf& q, float* m, int stride)
     at(2, 2) = 1.0F - 2.0F * (x * x + y * y);
 }
 
-const float kTwoPi = 6.2831855F;
 const float kMakePositiveMargin = 0.0001F;
 const float kGimbalLimit = 0.999F;
 } // namespace
@@ -76,9 +76,9 @@ Vector3f MakePositive(const Vector3f& euler)
     for (int i = 0; i < 3; ++i)
     {
         if (result[i] < -kMakePositiveMargin)
-            result[i] += kTwoPi;
-        else if (result[i] > kTwoPi - kMakePositiveMargin)
-            result[i] -= kTwoPi;
+            result[i] += kTwoPI;
+        else if (result[i] > kTwoPI - kMakePositiveMargin)
+            result[i] -= kTwoPI;
     }
     return result;
 }

@@ -2,11 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 // Scalar helpers shared by the value types: angle units, inverse square roots and smooth steps.
 // Angles are radians unless a name says degrees; pi is the single-precision value 3.1415927.
 
 constexpr float kPI = 3.14159265358979323846F;
+constexpr float kTwoPI = 2.0F * kPI;
+constexpr float kFloatInfinity = std::numeric_limits<float>::infinity();
+
+// Halves round up: whole pixels for screen positions.
+inline float RoundHalfUp(float value)
+{
+    return std::floor(value + 0.5F);
+}
+
+// The value held within [minimum, maximum]; NaN and infinities become the fallback.
+inline float ClampedOrFallback(float value, float minimum, float maximum, float fallback)
+{
+    return std::isfinite(value) ? std::clamp(value, minimum, maximum) : fallback;
+}
 
 inline float Deg2Rad(float degrees)
 {

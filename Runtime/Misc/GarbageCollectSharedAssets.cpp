@@ -22,7 +22,7 @@ namespace
 // The reference walk of the collector: every reference, none written back.
 const int kGarbageCollectorTransferOptions = 0x2002000;
 
-bool IsScriptBehaviour(const Object& object)
+bool DerivesFromScriptBehaviour(const Object& object)
 {
     return object.IsDerivedFrom(ClassID(MonoBehaviour));
 }
@@ -52,7 +52,10 @@ bool IsRoot(const Object& object)
 void AddObjectsHeldByScripts(GarbageCollector& collector, const std::vector<Object*>& twins)
 {
     auto skipped = [](Object& object)
-    { return IsScriptBehaviour(object) && HasGarbageMark(object, GarbageCollector::kReachable); };
+    {
+        return DerivesFromScriptBehaviour(object) &&
+               HasGarbageMark(object, GarbageCollector::kReachable);
+    };
     for (Object* object : twins)
         if (!skipped(*object))
             object->SetupWeakHandle();
@@ -64,7 +67,7 @@ void AddObjectsHeldByScripts(GarbageCollector& collector, const std::vector<Obje
         const bool survived = object->RevertWeakHandle();
         if (survived && !HasGarbageMark(*object, GarbageCollector::kQueued))
             collector.AddNeedsProcessingInternal(*object);
-        if (IsScriptBehaviour(*object) && object->GetCachedScriptingObject() == nullptr)
+        if (DerivesFromScriptBehaviour(*object) && object->GetCachedScriptingObject() == nullptr)
             SetGarbageMark(*object, GarbageCollector::kManagedInstanceLost);
     }
 }
@@ -83,7 +86,7 @@ UnloadLists SortLiveObjects()
     {
         const int id = object->GetInstanceID();
         const bool reachable = HasGarbageMark(*object, GarbageCollector::kReachable);
-        if (IsScriptBehaviour(*object))
+        if (DerivesFromScriptBehaviour(*object))
         {
             const bool hasGameObject = HasGameObject(*object);
             if (!hasGameObject && !reachable)

@@ -14,11 +14,12 @@ constexpr unsigned kConnectAttempts = 12;
 constexpr unsigned kConnectIntervalMs = 500;
 constexpr uint8_t kMessageBanned = 22;
 
-ConnectionTester::WallClockFunction g_WallClock = nullptr;
+ConnectionTester::WallClockFunction g_ConnectionTestWallClock = nullptr;
 
 int32_t WallClockSeconds()
 {
-    return static_cast<int32_t>(g_WallClock != nullptr ? g_WallClock() : time(nullptr));
+    return static_cast<int32_t>(g_ConnectionTestWallClock != nullptr ? g_ConnectionTestWallClock()
+                                                                     : time(nullptr));
 }
 
 // The kit's NAT types 0 to 4 as test results; -2 for any other.
@@ -31,7 +32,7 @@ int StatusOfNATType(uint8_t type)
 
 void ConnectionTester::SetWallClockForTests(WallClockFunction clock)
 {
-    g_WallClock = clock;
+    g_ConnectionTestWallClock = clock;
 }
 
 ConnectionTester::ConnectionTester(SystemAddress& address)

@@ -20,11 +20,11 @@ using NetKit::TableCell;
 using NetKit::TableCellUpdate;
 using NetKit::TableColumnType;
 
-MasterServerInterface::WallClockFunction g_WallClock = nullptr;
+MasterServerInterface::WallClockFunction g_MasterServerWallClock = nullptr;
 
 time_t Now()
 {
-    return g_WallClock != nullptr ? g_WallClock() : time(nullptr);
+    return g_MasterServerWallClock != nullptr ? g_MasterServerWallClock() : time(nullptr);
 }
 
 const char kResolveError[] =
@@ -140,7 +140,7 @@ MasterServerInterface::~MasterServerInterface()
 
 void MasterServerInterface::SetWallClockForTests(WallClockFunction clock)
 {
-    g_WallClock = clock;
+    g_MasterServerWallClock = clock;
 }
 
 void MasterServerInterface::ResolveMasterServerAddress()

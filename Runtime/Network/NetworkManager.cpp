@@ -26,8 +26,8 @@ using NetKit::SystemAddress;
 namespace
 {
 constexpr const char* kSourceFile = "Runtime/Network/NetworkManager";
-constexpr int kConnectAttempts = 12;
-constexpr int kConnectIntervalMs = 500;
+constexpr int kNATConnectAttempts = 12;
+constexpr int kNATConnectIntervalMs = 500;
 constexpr int kThreadPriority = -99999;
 // Connections a device needs besides its players: the facilitator and the proxy or tester.
 constexpr int kServicePeers = 2;
@@ -37,13 +37,13 @@ constexpr int kQuitDisconnectMs = 100;
 constexpr int kDefaultMinimumViewIDs = 100;
 constexpr int kDefaultBatchSize = 50;
 
-NetworkManager::WallClockFunction g_WallClock = nullptr;
+NetworkManager::WallClockFunction g_NetworkWallClock = nullptr;
 // Every live manager, so that the kit's RPC handlers find the one whose peer called them.
 std::vector<NetworkManager*> g_Managers;
 
-time_t WallClockSeconds()
+time_t NetworkWallClockSeconds()
 {
-    return g_WallClock != nullptr ? g_WallClock() : time(nullptr);
+    return g_NetworkWallClock != nullptr ? g_NetworkWallClock() : time(nullptr);
 }
 
 constexpr int kFullLogLevel = 2;
@@ -215,7 +215,8 @@ void NetworkManager::DispatchPacket(NetKit::Packet& packet)
 
 void NetworkManager::CheckConnectAttemptTimeout()
 {
-    if (!m_NATConnectPending || WallClockSeconds() - m_NATConnectStart <= kConnectAttemptSeconds)
+    if (!m_NATConnectPending ||
+        NetworkWallClockSeconds() - m_NATConnectStart <= kConnectAttemptSeconds)
         return;
     m_NATConnectPending = false;
     NetworkError(nullptr, "Unable to connect internally to NAT target(s), no response.");
@@ -554,7 +555,7 @@ bool NetworkManager::ConnectToService(SystemAddress address, const std::string& 
 {
     return m_Peer->Connect(
         address.ToString(false).c_str(), address.port, password.empty() ? nullptr : password.data(),
-        static_cast<int>(password.size()), 0, kConnectAttempts, kConnectIntervalMs, 0);
+        static_cast<int>(password.size()), 0, kNATConnectAttempts, kNATConnectIntervalMs, 0);
 }
 
 int NetworkManager::InitializeServer(int connections, int listenPort, bool useNat)
@@ -629,8 +630,8 @@ int NetworkManager::InnerConnect(const std::string& ip, int remotePort, const st
     }
     else if (!m_Peer->Connect(ip.c_str(), static_cast<uint16_t>(remotePort),
                               password.empty() ? nullptr : password.data(),
-                              static_cast<int>(password.size()), 0, kConnectAttempts,
-                              kConnectIntervalMs, 0))
+                              static_cast<int>(password.size()), 0, kNATConnectAttempts,
+                              kNATConnectIntervalMs, 0))
     {
         NetworkError(nullptr, "Failed to connect. This is caused by an incorrect parameters, "
                               "internal error or too many existing connections.");
@@ -663,7 +664,7 @@ int NetworkManager::Connect(const std::vector<std::string>& ips, int remotePort,
         }
         m_Peer->Ping(ip.c_str(), static_cast<uint16_t>(remotePort), false);
         m_NATConnectPending = true;
-        m_NATConnectStart = WallClockSeconds();
+        m_NATConnectStart = NetworkWallClockSeconds();
     }
     return 0;
 }
@@ -879,7 +880,7 @@ NetworkManager* NetworkManager::FindByPeer(NetKit::Peer* peer)
 
 void NetworkManager::SetWallClockForTests(WallClockFunction clock)
 {
-    g_WallClock = clock;
+    g_NetworkWallClock = clock;
 }
 
 // --- addresses and players -----------------------------------------------------------------------

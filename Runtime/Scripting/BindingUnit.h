@@ -27,9 +27,15 @@ extern const BindingUnit* const gBindingUnits[];
 #define VEKTU_BINDING_UNIT_STRING(a)     VEKTU_BINDING_UNIT_STRING_(a)
 #define VEKTU_BINDING_UNIT_SYMBOL        VEKTU_BINDING_UNIT_CONCAT(gBindingUnit_, VEKTU_BINDING_UNIT_ID)
 
-// Declares the registrar table of the unit being compiled (an array of InternalCallRegistrar).
+// A unit's own functions and tables live in a namespace of the unit's own: the build compiles
+// several units in one translation unit, where their names (Self, kRegistrars) must not meet.
+#define VEKTU_BINDING_UNIT_LOCAL VEKTU_BINDING_UNIT_CONCAT(BindingUnitLocal_, VEKTU_BINDING_UNIT_ID)
+
+// Declares the registrar table of the unit being compiled (an array of InternalCallRegistrar in
+// the unit's namespace).
 #define VEKTU_BINDING_UNIT(registrarArray)                                                         \
     extern const BindingUnit VEKTU_BINDING_UNIT_SYMBOL;                                            \
     const BindingUnit VEKTU_BINDING_UNIT_SYMBOL = {                                                \
-        VEKTU_BINDING_UNIT_STRING(VEKTU_BINDING_UNIT_ID), registrarArray,                          \
-        std::size(registrarArray)}
+        VEKTU_BINDING_UNIT_STRING(VEKTU_BINDING_UNIT_ID),                                          \
+        VEKTU_BINDING_UNIT_LOCAL::registrarArray,                                                  \
+        std::size(VEKTU_BINDING_UNIT_LOCAL::registrarArray)}

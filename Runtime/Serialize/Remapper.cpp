@@ -9,7 +9,7 @@
 
 namespace
 {
-const int kNoFile = -1;
+const int kRemapperNoFile = -1;
 } // namespace
 
 Remapper::Remapper()
@@ -20,13 +20,13 @@ Remapper::Remapper()
     , m_HighestID(0)
     , m_PreallocatedBase(0)
     , m_PreallocatedEnd(0)
-    , m_PreallocatedFileIndex(kNoFile)
+    , m_PreallocatedFileIndex(kRemapperNoFile)
 {
 }
 
 int Remapper::GetOrGenerateMemoryID(const SerializedObjectIdentifier& identifier)
 {
-    if (identifier.serializedFileIndex == kNoFile)
+    if (identifier.serializedFileIndex == kRemapperNoFile)
         return 0;
     // An identity asked for before the range opened keeps its ID, so that it stays one object:
     // a global manager and the first level may both refer to an asset of the main data file.
@@ -63,7 +63,7 @@ bool Remapper::InstanceIDToSerializedObjectIdentifier(int instanceID,
     InstanceIDToIdentifier::const_iterator found = m_InstanceIDToIdentifier.find(instanceID);
     if (found == m_InstanceIDToIdentifier.end())
     {
-        *identifier = SerializedObjectIdentifier(kNoFile, 0);
+        *identifier = SerializedObjectIdentifier(kRemapperNoFile, 0);
         return false;
     }
     *identifier = found->second;
@@ -123,11 +123,11 @@ void Remapper::ClearPreallocatedIDs()
 {
     m_PreallocatedBase = 0;
     m_PreallocatedEnd = 0;
-    m_PreallocatedFileIndex = kNoFile;
+    m_PreallocatedFileIndex = kRemapperNoFile;
 }
 
 bool Remapper::IsInPreallocatedRange(int instanceID) const
 {
-    return m_PreallocatedFileIndex != kNoFile && instanceID >= m_PreallocatedBase &&
+    return m_PreallocatedFileIndex != kRemapperNoFile && instanceID >= m_PreallocatedBase &&
            instanceID <= m_PreallocatedEnd;
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainRunTimeObjects.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -17,8 +18,6 @@
 
 namespace
 {
-const int kRunTimeHideFlags = 13;
-const int kClampWrap = 1;
 const char kIndexError[] = "Detail index out of bounds in DetailDatabase.SetLayers";
 const char kNoResolutionError[] = "Terrain has zero detail resolution";
 

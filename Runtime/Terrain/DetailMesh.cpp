@@ -11,13 +11,13 @@
 #include "Runtime/Terrain/DetailDatabase.h"
 #include "Runtime/Terrain/PerlinNoise.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainRunTimeObjects.h"
 #include "Runtime/Utilities/StrideIterator.h"
 
 #include <algorithm>
 
 namespace
 {
-const int kRunTimeHideFlags = 13;
 // One step above 2^-23: 23 random bits become a fraction below 1.
 const float kRandomFraction = 1.19209304e-7F;
 // One step below the single-precision number nearest 2 pi.

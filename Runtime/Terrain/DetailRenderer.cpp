@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainRunTimeObjects.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -21,7 +22,6 @@
 
 namespace
 {
-const int kRunTimeHideFlags = 13;
 const float kCutoff = 0.375F;
 const char* const kShaderNames[kDetailRenderModeCount] = {
     "Hidden/TerrainEngine/Details/BillboardWavingDoublePass",

@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainRunTimeObjects.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -15,8 +16,6 @@
 namespace
 {
 // Set before the upload, which applies it.
-const int kClampWrap = 1;
-const int kRunTimeHideFlags = 13;
 const ColorRGBAf kFirstLayerFill(1.0F, 0.0F, 0.0F, 0.0F);
 const ColorRGBAf kEmptyFill(0.0F, 0.0F, 0.0F, 0.0F);
 

@@ -4,6 +4,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainRunTimeObjects.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -12,7 +13,6 @@
 
 namespace
 {
-const int kRunTimeHideFlags = 13;
 const char kBaseShaderName[] = "Diffuse";
 const char kFirstPassShaderName[] = "Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass";
 const char kAddPassShaderName[] = "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass";

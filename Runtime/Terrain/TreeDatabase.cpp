@@ -5,6 +5,7 @@
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainRunTimeObjects.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 
 namespace
 {
-const int kRunTimeHideFlags = 13;
 const float kTreeWidthFactor = 1.9F;
 
 // Above the top first, so that an empty range (top below bottom) gives its top.

@@ -25,6 +25,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/PerlinNoise.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainRunTimeObjects.h"
 #include "Runtime/Terrain/Wind.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -35,9 +36,8 @@
 namespace
 {
 const char kBillboardShaderName[] = "Hidden/TerrainEngine/BillboardTree";
-const int kRunTimeHideFlags = 13;
 const int kBillboardMeshHideFlags = 4;
-const float kDegreesToRadians = 0.017453292F;
+const float kTreeDegreesToRadians = 0.017453292F;
 const uint32_t kBillboardChannels = kShaderChannelsVertex | kShaderChannelsColor |
                                     kShaderChannelsTexCoord0 | kShaderChannelsTexCoord1;
 // Four vertices a tree within 16-bit indices.
@@ -580,11 +580,11 @@ void TreeRenderer::DrawMeshTree(const TreeInstance& tree, float visibleDistance,
     const float noiseB =
         PerlinNoise::NoiseNormalized(t * -4.3F + world.z * 0.22F, world.z * 9.005F);
     const float bend = fade * prototype.bendFactor;
-    const float flutterAmount = bend * kDegreesToRadians * wind.w;
+    const float flutterAmount = bend * kTreeDegreesToRadians * wind.w;
     const Quaternionf flutter = EulerToQuaternion(
         Vector3f(noiseA * 0.7F * flutterAmount, 0.0F, noiseB * 0.5F * flutterAmount));
     const Quaternionf lean =
-        AxisAngleToQuaternion(axis, bend * 7.0F * kDegreesToRadians * strength);
+        AxisAngleToQuaternion(axis, bend * 7.0F * kTreeDegreesToRadians * strength);
     const Quaternionf bendRotation = lean * flutter;
     Matrix4x4f bendMatrix;
     QuaternionToMatrix(bendRotation, bendMatrix);

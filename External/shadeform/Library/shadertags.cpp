@@ -13,18 +13,18 @@ struct CaseInsensitiveLess
     bool operator()(const std::string& a, const std::string& b) const { return StrICmp(a, b) < 0; }
 };
 
-typedef std::map<std::string, int, CaseInsensitiveLess> ShaderTagMap;
+typedef std::map<std::string, int, CaseInsensitiveLess> ShaderTagIDMap;
 
-ShaderTagMap& GetShaderTagIDs()
+ShaderTagIDMap& GetShaderTagIDs()
 {
-    static ShaderTagMap s_ShaderTagIDs;
+    static ShaderTagIDMap s_ShaderTagIDs;
     return s_ShaderTagIDs;
 }
 } // namespace
 
 int GetShaderTagID(const std::string& name)
 {
-    ShaderTagMap& tags = GetShaderTagIDs();
+    ShaderTagIDMap& tags = GetShaderTagIDs();
     const int next = static_cast<int>(tags.size());
     return tags.emplace(name, next).first->second;
 }

@@ -17,7 +17,7 @@
 #include <cmath>
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 typedef Reference<Animation> Self;
 
@@ -327,6 +327,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Animation_GetStateAtIndex,
     Register_VektuEngine_Animation_GetStateCount,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -13,7 +13,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 const int kMonoBehaviourClassID = 114;
 
@@ -128,6 +128,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_AnimationClip_INTERNAL_get_localBounds,
     Register_VektuEngine_AnimationClip_INTERNAL_set_localBounds,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

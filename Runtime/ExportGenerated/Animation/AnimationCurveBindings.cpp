@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 typedef AnimationCurveTpl<float> FloatCurve;
 typedef KeyframeTpl<float> FloatKey;
@@ -184,6 +184,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_AnimationCurve_get_postWrapMode,
     Register_VektuEngine_AnimationCurve_set_postWrapMode,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -11,7 +11,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 AnimationEvent& Read(MonoObject* self)
 {
@@ -170,6 +170,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_AnimationEvent_set_messageOptions,
     Register_VektuEngine_AnimationEvent_get_animationState,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

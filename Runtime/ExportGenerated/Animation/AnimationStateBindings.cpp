@@ -26,7 +26,7 @@ MonoObject* AnimationStateToScripting(AnimationState* state)
     return TrackedReferenceBaseToScriptingObjectImpl(state, klass);
 }
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 typedef MonoWeakReference<AnimationState> StateHandle;
 
@@ -232,6 +232,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_AnimationState_get_blendMode,
     Register_VektuEngine_AnimationState_set_blendMode,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

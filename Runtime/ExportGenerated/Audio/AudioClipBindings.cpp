@@ -10,7 +10,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 AudioClip& Self(MonoObject* self)
 {
@@ -108,6 +108,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_AudioClip_Construct_Internal,
     Register_VektuEngine_AudioClip_Init_Internal,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 template <class T>
 T& Self(MonoObject* self)
@@ -274,6 +274,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_AudioReverbFilter_set_reverbPreset,
 };
 static_assert(std::size(kRegistrars) == 66, "every internal call of the six filters");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <limits>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 float AudioListener_Get_Custom_PropVolume()
 {
@@ -99,6 +99,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_AudioListener_GetOutputDataHelper,
     Register_VektuEngine_AudioListener_GetSpectrumDataHelper,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -9,7 +9,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 AudioReverbZone& Self(MonoObject* self)
 {
@@ -124,6 +124,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_AudioReverbZone_set_reverbPreset,
 };
 static_assert(std::size(kRegistrars) == 34, "every internal call of the reverb zone");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

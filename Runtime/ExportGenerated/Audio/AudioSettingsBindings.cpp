@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 const char* const kLogFile = "Runtime/ExportGenerated/Audio/AudioSettingsBindings";
 const int kMaxInputChannels = 6;
@@ -109,6 +109,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_AudioSettings_SetDSPBufferSize,
     Register_VektuEngine_AudioSettings_GetDSPBufferSize,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

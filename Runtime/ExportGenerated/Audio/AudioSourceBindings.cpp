@@ -17,7 +17,7 @@
 #include <iterator>
 #include <limits>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 const char* const kLogFile = "Runtime/ExportGenerated/Audio/AudioSourceBindings";
 
@@ -232,6 +232,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_AudioSource_GetSpectrumDataHelper,
 };
 static_assert(std::size(kRegistrars) == 51, "every internal call of the source");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

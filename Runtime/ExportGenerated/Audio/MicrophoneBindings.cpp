@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 int DeviceOf(AudioManager& manager, MonoString* name)
 {
@@ -77,6 +77,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Microphone_get_devices, Register_VektuEngine_Microphone_IsRecording,
     Register_VektuEngine_Microphone_GetPosition, Register_VektuEngine_Microphone_GetDeviceCaps,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -12,7 +12,7 @@
 
 using Vektu::GameObject;
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 GameObject& GetGameObjectThrow(MonoObject* self)
 {
@@ -149,6 +149,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Component_SendMessage,
     Register_VektuEngine_Component_BroadcastMessage,
     VEKTU_COMPONENT_SIBLING_ACCESSORS(VEKTU_SIBLING_REGISTRAR_ENTRY)};
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -19,7 +19,7 @@
 
 using Vektu::GameObject;
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 GameObject& Self(MonoObject* self)
 {
@@ -275,6 +275,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_GameObject_PlayAnimation,
     Register_VektuEngine_GameObject_StopAnimation,
     VEKTU_GAME_OBJECT_SIBLING_ACCESSORS(VEKTU_SIBLING_REGISTRAR_ENTRY)};
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -3,7 +3,7 @@
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 MonoString* LayerMask_CUSTOM_LayerToName(int layer)
 {
@@ -22,6 +22,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_LayerMask_LayerToName,
     Register_VektuEngine_LayerMask_NameToLayer,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

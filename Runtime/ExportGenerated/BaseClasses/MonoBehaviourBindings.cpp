@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 MonoBoolean Behaviour_Get_Custom_PropEnabled(MonoObject* self)
 {
@@ -159,6 +159,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_MonoBehaviour_set_useGUILayout,
     Register_VektuEngine_Coroutine_ReleaseCoroutine,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

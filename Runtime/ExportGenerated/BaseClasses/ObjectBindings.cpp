@@ -8,7 +8,7 @@
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 MonoBoolean Object_CUSTOM_CompareBaseObjects(MonoObject* lhs, MonoObject* rhs)
 {
@@ -127,6 +127,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Object_FindSceneObjectsOfType,
     Register_VektuEngine_Object_FindObjectsOfTypeIncludingAssets,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

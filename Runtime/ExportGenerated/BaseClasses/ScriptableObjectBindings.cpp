@@ -5,7 +5,7 @@
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 void ScriptableObject_CUSTOM_ScriptableObject(MonoObject* self)
 {
@@ -44,6 +44,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_ScriptableObject_CreateInstance,
     Register_VektuEngine_ScriptableObject_CreateInstanceFromType,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -11,7 +11,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 Rectf GetCameraOrWindowRect(MonoObject* cameraObject)
 {
@@ -49,6 +49,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_GUILayer_INTERNAL_CALL_HitTest,
 };
 static_assert(std::size(kRegistrars) == 3, "every internal call of GUIElement and GUILayer");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

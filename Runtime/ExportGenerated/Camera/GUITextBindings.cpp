@@ -11,7 +11,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 GUIText& Self(MonoObject* self)
 {
@@ -176,6 +176,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_GUIText_set_fontStyle,
 };
 static_assert(std::size(kRegistrars) == 20, "every internal call of VektuEngine.GUIText");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

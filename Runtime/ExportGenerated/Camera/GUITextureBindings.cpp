@@ -8,7 +8,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 GUITexture& Self(MonoObject* self)
 {
@@ -64,6 +64,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_GUITexture_INTERNAL_set_pixelInset,
 };
 static_assert(std::size(kRegistrars) == 6, "every internal call of VektuEngine.GUITexture");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

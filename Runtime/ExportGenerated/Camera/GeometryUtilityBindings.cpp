@@ -8,7 +8,7 @@
 #include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 const int kFrustumPlaneCount = 6;
 
@@ -41,6 +41,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_GeometryUtility_INTERNAL_CALL_Internal_ExtractPlanes,
     Register_VektuEngine_GeometryUtility_INTERNAL_CALL_TestPlanesAABB,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

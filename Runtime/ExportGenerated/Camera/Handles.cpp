@@ -9,7 +9,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 void Gizmos_CUSTOM_INTERNAL_CALL_DrawLine(const Vector3f*, const Vector3f*) {}
 void Gizmos_CUSTOM_INTERNAL_CALL_DrawWireSphere(const Vector3f*, float) {}
@@ -67,6 +67,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Gizmos_INTERNAL_CALL_DrawFrustum,
 };
 static_assert(std::size(kRegistrars) == 12, "every internal call of the gizmos");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -5,7 +5,7 @@
 #include "Runtime/Scripting/Reference.h"
 #include "Runtime/Scripting/Scripting.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 LODGroup& Self(MonoObject* self)
 {
@@ -52,6 +52,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_LODGroup_set_size,
     Register_VektuEngine_LODGroup_get_lodCount,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -19,7 +19,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 // The fields of a managed LightmapData, after its object header.
 struct ScriptingLightmapData
@@ -239,6 +239,6 @@ const InternalCallRegistrar kRegistrars[] = {
 };
 static_assert(std::size(kRegistrars) == 16,
               "every internal call of the lightmap settings, light probes and probe groups");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

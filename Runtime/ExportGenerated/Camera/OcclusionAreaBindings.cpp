@@ -5,7 +5,7 @@
 #include "Runtime/Scripting/Reference.h"
 #include "Runtime/Scripting/Scripting.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 #define VEKTU_DEFINE_OCCLUSION_AREA_VECTOR(property, Getter, Setter)                               \
     void OcclusionArea_CUSTOM_INTERNAL_get_##property(MonoObject* self, Vector3f* value)           \
@@ -30,6 +30,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_OcclusionArea_INTERNAL_get_size,
     Register_VektuEngine_OcclusionArea_INTERNAL_set_size,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

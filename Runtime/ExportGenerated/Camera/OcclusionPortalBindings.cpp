@@ -5,7 +5,7 @@
 #include "Runtime/Scripting/Reference.h"
 #include "Runtime/Scripting/Scripting.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 MonoBoolean OcclusionPortal_Get_Custom_Prop_open(MonoObject* self)
 {
@@ -24,6 +24,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_OcclusionPortal_get_open,
     Register_VektuEngine_OcclusionPortal_set_open,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -6,7 +6,7 @@
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Shaders/Material.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 MonoObject* Skybox_Get_Custom_Prop_material(MonoObject* self)
 {
@@ -26,6 +26,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Skybox_get_material,
     Register_VektuEngine_Skybox_set_material,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 Camera& Self(MonoObject* self)
 {
@@ -414,6 +414,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Camera_IsFiltered,
 };
 static_assert(std::size(kRegistrars) == 74, "every internal call of the camera");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

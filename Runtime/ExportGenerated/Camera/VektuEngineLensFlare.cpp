@@ -11,7 +11,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 LensFlare& Self(MonoObject* self)
 {
@@ -65,6 +65,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_LensFlare_INTERNAL_set_color,
 };
 static_assert(std::size(kRegistrars) == 6, "every internal call of the lens flare");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -15,7 +15,7 @@
 
 #include <vector>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 Light& Self(MonoObject* self)
 {
@@ -169,6 +169,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Light_GetLights,
 };
 static_assert(std::size(kRegistrars) == 31, "every internal call of the light");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

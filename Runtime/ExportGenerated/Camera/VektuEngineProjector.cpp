@@ -10,7 +10,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 Projector& Self(MonoObject* self)
 {
@@ -81,6 +81,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Projector_set_material,
 };
 static_assert(std::size(kRegistrars) == 16, "every internal call of the projector");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -4,7 +4,7 @@
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/Reference.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 int CharacterController_CUSTOM_INTERNAL_CALL_Move(Reference<CharacterController> self,
                                                   const Vector3f* motion)
@@ -103,6 +103,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_CharacterController_get_detectCollisions,
     Register_VektuEngine_CharacterController_set_detectCollisions,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -20,7 +20,7 @@ using Vektu::ClothConstrainCoefficients;
 using Vektu::InteractiveCloth;
 using Vektu::SkinnedCloth;
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 static_assert(sizeof(Vector3f) == 12, "VektuEngine.Vector3 is three floats");
 
@@ -259,6 +259,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_SkinnedCloth_set_worldAccelerationScale,
     Register_VektuEngine_SkinnedCloth_SetEnabledFading,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

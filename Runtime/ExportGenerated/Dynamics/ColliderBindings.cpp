@@ -14,7 +14,7 @@
 #include "Runtime/Scripting/Reference.h"
 #include "Runtime/Scripting/Scripting.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 template <class T>
 PPtr<T> ToPPtr(MonoObject* object)
@@ -230,6 +230,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_RaycastCollider_get_length,
     Register_VektuEngine_RaycastCollider_set_length,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

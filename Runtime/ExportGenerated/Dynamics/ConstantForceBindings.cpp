@@ -4,7 +4,7 @@
 #include "Runtime/Scripting/Reference.h"
 #include "Runtime/Scripting/Scripting.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 #define VEKTU_DEFINE_CONSTANT_FORCE_VECTOR(property, Getter, Setter)                               \
     void ConstantForce_CUSTOM_INTERNAL_get_##property(MonoObject* self, Vector3f* value)           \
@@ -35,6 +35,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_ConstantForce_INTERNAL_get_relativeTorque,
     Register_VektuEngine_ConstantForce_INTERNAL_set_relativeTorque,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

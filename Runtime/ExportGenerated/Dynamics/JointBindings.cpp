@@ -11,7 +11,7 @@
 
 #include <cstddef>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 using Vektu::HingeJoint;
 using Vektu::Joint;
@@ -226,6 +226,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_SpringJoint_get_maxDistance,
     Register_VektuEngine_SpringJoint_set_maxDistance,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -7,7 +7,7 @@
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 void PhysicMaterial_CUSTOM_Internal_CreateDynamicsMaterial(MonoObject* self, MonoString* name)
 {
@@ -78,6 +78,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_PhysicMaterial_get_bounceCombine,
     Register_VektuEngine_PhysicMaterial_set_bounceCombine,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

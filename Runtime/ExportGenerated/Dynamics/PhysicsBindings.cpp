@@ -13,7 +13,7 @@
 #include <cmath>
 #include <vector>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 // The unit direction of a script's direction; false for one too short to have a direction.
 bool UnitDirection(const Vector3f& direction, Vector3f* unit)
@@ -249,6 +249,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Physics_IgnoreLayerCollision,
     Register_VektuEngine_Physics_GetIgnoreLayerCollision,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -4,7 +4,7 @@
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/Reference.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 // The collider may be null or destroyed: the coordinate is then (0, 0).
 Vector2f RaycastHit_CUSTOM_INTERNAL_CALL_CalculateRaycastTexCoord(Reference<Collider> collider,
@@ -22,6 +22,6 @@ VEKTU_ENGINE_REGISTRAR(RaycastHit, INTERNAL_CALL_CalculateRaycastTexCoord,
 const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_RaycastHit_INTERNAL_CALL_CalculateRaycastTexCoord,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

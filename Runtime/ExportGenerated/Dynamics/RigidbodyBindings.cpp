@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 // --- properties ----------------------------------------------------------------------------
 #define VEKTU_DEFINE_RIGIDBODY_PROPERTY(property, Name, Type, getter, setter)                      \
@@ -286,6 +286,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Rigidbody_INTERNAL_CALL_SweepTest,
     Register_VektuEngine_Rigidbody_INTERNAL_CALL_SweepTestAll,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -10,7 +10,7 @@
 
 #include <cstddef>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 using Vektu::CharacterJoint;
 using Vektu::ConfigurableJoint;
@@ -165,6 +165,6 @@ const InternalCallRegistrar kRegistrars[] = {
     VEKTU_PROPERTY_REGISTRARS(ConfigurableJoint, configuredInWorldSpace),
     VEKTU_PROPERTY_REGISTRARS(ConfigurableJoint, swapBodies),
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 // VektuEngine.WheelHit.
 struct MonoWheelHit
@@ -223,6 +223,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_WheelCollider_GetGroundHit,
     Register_VektuEngine_WheelCollider_get_rpm,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -5,7 +5,7 @@
 #include "Runtime/Scripting/Reference.h"
 #include "Runtime/Scripting/Scripting.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 MonoBoolean ClothRenderer_Get_Custom_PropPauseWhenNotVisible(Reference<ClothRenderer> self)
 {
@@ -27,6 +27,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_ClothRenderer_get_pauseWhenNotVisible,
     Register_VektuEngine_ClothRenderer_set_pauseWhenNotVisible,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

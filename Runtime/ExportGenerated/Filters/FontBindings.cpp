@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 MonoObject* Font_Get_Custom_PropMaterial(Reference<Font> self)
 {
@@ -60,6 +60,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Font_HasCharacter,
 };
 static_assert(std::size(kRegistrars) == 5, "every internal call of VektuEngine.Font");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -7,7 +7,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 LineRenderer& Self(MonoObject* self)
 {
@@ -66,6 +66,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_LineRenderer_set_useWorldSpace,
 };
 static_assert(std::size(kRegistrars) == 6, "every internal call of VektuEngine.LineRenderer");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 // VektuEngine.CombineInstance as a script array holds it: the mesh as its twin.
 struct ScriptCombineInstance
@@ -402,6 +402,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Mesh_CombineMeshes,
 };
 static_assert(std::size(kRegistrars) == 34, "every internal call of VektuEngine.Mesh");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

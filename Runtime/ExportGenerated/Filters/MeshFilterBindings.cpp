@@ -8,7 +8,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 MonoObject* MeshFilter_Get_Custom_PropSharedMesh(Reference<MeshFilter> self)
 {
@@ -45,6 +45,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_MeshFilter_set_mesh,
 };
 static_assert(std::size(kRegistrars) == 4, "every internal call of VektuEngine.MeshFilter");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

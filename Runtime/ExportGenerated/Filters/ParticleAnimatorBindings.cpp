@@ -12,7 +12,7 @@
 #include <cmath>
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 #define VEKTU_DEFINE_ANIMATOR_FLOAT(property, Property)                                            \
     float ParticleAnimator_Get_Custom_Prop##Property(Reference<ParticleAnimator> self)             \
@@ -115,6 +115,6 @@ const InternalCallRegistrar kRegistrars[] = {
     VEKTU_ANIMATOR_PAIR(colorAnimation),
 };
 static_assert(std::size(kRegistrars) == 18, "every internal call of VektuEngine.ParticleAnimator");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 // The one-particle emission's arguments as the script fills them; rotations in degrees.
 struct InternalEmitParticleArguments
@@ -226,6 +226,6 @@ const InternalCallRegistrar kRegistrars[] = {
     VEKTU_EMITTER_PAIR(enabled),
 };
 static_assert(std::size(kRegistrars) == 39, "every internal call of VektuEngine.ParticleEmitter");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

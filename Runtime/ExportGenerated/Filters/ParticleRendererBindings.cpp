@@ -12,7 +12,7 @@
 #include <cmath>
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 #define VEKTU_DEFINE_PARTICLE_RENDERER_PROPERTY(property, Property, Type, getter, setter)          \
     Type ParticleRenderer_Get_Custom_Prop##Property(Reference<ParticleRenderer> self)              \
@@ -139,6 +139,6 @@ const InternalCallRegistrar kRegistrars[] = {
     VEKTU_PARTICLE_RENDERER_PAIR(uvTiles),
 };
 static_assert(std::size(kRegistrars) == 18, "every internal call of VektuEngine.ParticleRenderer");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

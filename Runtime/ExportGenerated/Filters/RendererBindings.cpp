@@ -20,7 +20,7 @@
 #include <iterator>
 #include <vector>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 MonoBoolean Renderer_Get_Custom_PropEnabled(Reference<Renderer> self)
 {
@@ -326,6 +326,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Renderer_Render,
 };
 static_assert(std::size(kRegistrars) == 33, "every internal call of VektuEngine.Renderer");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

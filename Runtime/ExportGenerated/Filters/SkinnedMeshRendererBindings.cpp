@@ -12,7 +12,7 @@
 #include <iterator>
 #include <vector>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 SkinnedMeshRenderer& Self(MonoObject* self)
 {
@@ -113,6 +113,6 @@ const InternalCallRegistrar kRegistrars[] = {
 };
 static_assert(std::size(kRegistrars) == 10,
               "every internal call of VektuEngine.SkinnedMeshRenderer");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

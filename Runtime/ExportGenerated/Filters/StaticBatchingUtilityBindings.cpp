@@ -12,7 +12,7 @@
 
 #include <cstddef>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 // VektuEngine.MeshSubsetCombineUtility.MeshInstance as a script array holds it: the mesh and
 // the renderer as their twins.
@@ -105,6 +105,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_StaticBatchingUtility_InternalCombineVertices,
     Register_VektuEngine_StaticBatchingUtility_InternalCombineIndices,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

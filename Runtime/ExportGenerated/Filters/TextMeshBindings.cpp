@@ -10,7 +10,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 TextMesh& Self(MonoObject* self)
 {
@@ -163,6 +163,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_TextMesh_set_tabSize,
 };
 static_assert(std::size(kRegistrars) == 20, "every internal call of VektuEngine.TextMesh");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

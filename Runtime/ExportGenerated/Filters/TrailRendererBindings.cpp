@@ -7,7 +7,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 TrailRenderer& Self(MonoObject* self)
 {
@@ -43,6 +43,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_TrailRenderer_set_autodestruct,
 };
 static_assert(std::size(kRegistrars) == 8, "every internal call of VektuEngine.TrailRenderer");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -6,7 +6,7 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 // Releases the old text; a new copy of the string, null for a null string.
 char* Event_CUSTOM_ConvertStringToCString(char* previous, MonoString* text)
@@ -38,6 +38,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Event_ConvertCStringToString,
     Register_VektuEngine_Event_CopyInternal,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

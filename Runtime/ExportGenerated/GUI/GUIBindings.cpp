@@ -8,7 +8,7 @@
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Shaders/Material.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 int GUI_Get_Custom_PropDepth()
 {
@@ -82,6 +82,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_GUI_get_usePageScrollbars,
     Register_VektuEngine_GUI_InternalRepaintEditorWindow,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -8,7 +8,7 @@
 #include "Runtime/Mono/ScriptGUICalls.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 // The event's record copied in on construction and back out on destruction.
 class ScriptEventRecord
@@ -193,6 +193,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_GUIClip_INTERNAL_CALL_SetAbsoluteMousePosition,
     Register_VektuEngine_GUIClip_INTERNAL_GetAbsoluteMousePosition,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

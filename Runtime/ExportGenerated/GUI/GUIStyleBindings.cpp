@@ -16,7 +16,7 @@
 
 #include <cstddef>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 // The record Internal_Draw packs, in the script struct's field order.
 struct Internal_DrawArguments
@@ -318,6 +318,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_GUIStyle_Internal_GetCursorFlashOffset,
     Register_VektuEngine_GUIStyle_Internal_AnyTouchesOnScreen,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

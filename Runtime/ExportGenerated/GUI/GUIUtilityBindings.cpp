@@ -13,7 +13,7 @@
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 const char kBuiltinSkinName[] = "GameSkin/GameSkin.guiskin";
 const int kSkinSlotCount = 3;
@@ -154,6 +154,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_GUIUtility_SetDidGUIWindowsEatLastEvent,
     Register_VektuEngine_GUIUtility_UpdateUndoName,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

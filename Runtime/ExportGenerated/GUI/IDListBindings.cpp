@@ -4,7 +4,7 @@
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 GUIState& StateOrRaise(MonoObject* self, const char* operation)
 {
@@ -38,6 +38,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_IDList_CalculateNextFromHintList,
     Register_VektuEngine_IDList_Internal_SkipToControlID,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

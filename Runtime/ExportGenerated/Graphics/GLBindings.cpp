@@ -15,7 +15,7 @@
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 // The device primitive of a script's mode code, or -1 for a code it does not know.
 int PrimitiveOfMode(int mode)
@@ -267,6 +267,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_GL_IssuePluginEvent,
 };
 static_assert(std::size(kRegistrars) == 28, "every GL internal call is registered");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -8,7 +8,7 @@
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Shaders/Material.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 #define VEKTU_DEFINE_RENDER_SETTINGS_PROPERTY(property, Type, Getter, Setter)                      \
     Type RenderSettings_Get_Custom_Prop_##property()                                               \
@@ -90,6 +90,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_RenderSettings_get_skybox,
     Register_VektuEngine_RenderSettings_set_skybox,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -19,7 +19,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 void Graphics_CUSTOM_DrawTexture(const MonoInternalDrawTextureArguments* arguments)
 {
@@ -104,6 +104,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Graphics_Internal_SetRT,
     Register_VektuEngine_Graphics_SetupVertexLights,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -13,7 +13,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 // Nothing is checked: a null mesh queues a draw of nothing, a null material draws with none and
 // a null (or destroyed) camera queues the draw for every camera. The renderer draws a layer
@@ -85,6 +85,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Graphics_INTERNAL_CALL_Internal_DrawMeshNow2,
 };
 static_assert(std::size(kRegistrars) == 4, "every mesh draw of VektuEngine.Graphics");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

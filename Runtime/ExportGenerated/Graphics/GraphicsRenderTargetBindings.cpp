@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 const int kMaxColorBuffers = 4;
 
@@ -171,6 +171,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Graphics_GetActiveColorBuffer,
     Register_VektuEngine_Graphics_GetActiveDepthBuffer,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

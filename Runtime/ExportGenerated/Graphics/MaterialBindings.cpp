@@ -26,7 +26,7 @@
 PPtr<Shader> s_CurrentShader;
 const ShadeForm::ChannelAssigns* s_CurrentChannels = nullptr;
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 const size_t kStackPropertyNameLimit = 256;
 
@@ -38,16 +38,16 @@ void RaiseArgumentNullException(const char* format, ...)
     va_start(args, format);
     RaiseSystemExceptionImpl("ArgumentNullException", format, args);
 }
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 ShadeForm::FastPropertyName MonoStringToProperty(MonoString* name)
 {
     if (name == nullptr)
-        RaiseArgumentNullException("Property name must not be null");
+        VEKTU_BINDING_UNIT_LOCAL::RaiseArgumentNullException("Property name must not be null");
     ShadeForm::FastPropertyName property;
     const size_t length = static_cast<size_t>(mono_string_length(name));
-    char ascii[kStackPropertyNameLimit];
-    if (length < kStackPropertyNameLimit &&
+    char ascii[VEKTU_BINDING_UNIT_LOCAL::kStackPropertyNameLimit];
+    if (length < VEKTU_BINDING_UNIT_LOCAL::kStackPropertyNameLimit &&
         FastTestAndConvertUtf16ToAscii(ascii, mono_string_chars(name), length))
     {
         ascii[length] = '\0';
@@ -109,7 +109,7 @@ void MonoMaterialPropertyBlock::Release()
         delete this;
 }
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 // The managed block's one field, right after the object header.
 MonoMaterialPropertyBlock*& BlockField(MonoObject* block)
@@ -117,14 +117,14 @@ MonoMaterialPropertyBlock*& BlockField(MonoObject* block)
     return *reinterpret_cast<MonoMaterialPropertyBlock**>(reinterpret_cast<char*>(block) +
                                                           sizeof(MonoObject));
 }
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 MonoMaterialPropertyBlock* GetMonoMaterialPropertyBlock(MonoObject* block)
 {
-    return block != nullptr ? BlockField(block) : nullptr;
+    return block != nullptr ? VEKTU_BINDING_UNIT_LOCAL::BlockField(block) : nullptr;
 }
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 Vektu::Material& Self(MonoObject* self)
 {
@@ -442,6 +442,6 @@ const InternalCallRegistrar kRegistrars[] = {
 };
 static_assert(std::size(kRegistrars) == 26 + 7,
               "every internal call of VektuEngine.Material and VektuEngine.MaterialPropertyBlock");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

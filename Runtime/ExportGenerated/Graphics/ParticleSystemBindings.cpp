@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 ParticleSystem& Self(MonoObject* self)
 {
@@ -178,6 +178,6 @@ const InternalCallRegistrar kRegistrars[] = {
 };
 static_assert(std::size(kRegistrars) == 38, "every internal call of VektuEngine.ParticleSystem");
 static_assert(sizeof(ParticleSystemParticle) == 80, "the elements of a ParticleSystem.Particle[]");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -8,7 +8,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 ParticleSystemRenderer& Self(MonoObject* self)
 {
@@ -70,6 +70,6 @@ const InternalCallRegistrar kRegistrars[] = {
 };
 static_assert(std::size(kRegistrars) == 12,
               "every internal call of VektuEngine.ParticleSystemRenderer");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -5,7 +5,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 void ProceduralMaterial_CUSTOM_StopRebuilds()
 {
@@ -18,6 +18,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_ProceduralMaterial_StopRebuilds,
 };
 static_assert(std::size(kRegistrars) == 1, "every internal call of ProceduralMaterial");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 // The manager when it has a current level to read.
 const QualitySettings* ReadableQuality()
@@ -193,6 +193,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_QualitySettings_get_activeColorSpace,
 };
 static_assert(std::size(kRegistrars) == 31, "every QualitySettings internal call is registered");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

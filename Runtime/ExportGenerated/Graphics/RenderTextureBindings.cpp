@@ -16,7 +16,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 // -1 stands for the current camera's side.
 const int kCameraSide = -1;
@@ -316,6 +316,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_RenderTexture_Internal_GetTexelOffset,
 };
 static_assert(std::size(kRegistrars) == 31, "every render texture binding is registered");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -10,7 +10,7 @@
 
 #include <type_traits>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 using Resolution = ScreenManager::Resolution;
 static_assert(sizeof(Resolution) == 16 && std::is_standard_layout_v<Resolution>,
@@ -239,6 +239,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Screen_get_sleepTimeout,
     Register_VektuEngine_Screen_set_sleepTimeout,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

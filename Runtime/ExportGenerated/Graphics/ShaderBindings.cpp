@@ -23,7 +23,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 Shader& Self(MonoObject* self)
 {
@@ -200,6 +200,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Shader_WarmupAllShaders,
 };
 static_assert(std::size(kRegistrars) == 18, "every internal call of VektuEngine.Shader");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

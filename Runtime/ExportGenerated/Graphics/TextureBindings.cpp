@@ -24,7 +24,7 @@
 #include <limits>
 #include <vector>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 const char kNotReadable[] =
     "Texture '%s' is not readable, the texture memory can not be accessed from scripts. You can "
@@ -532,6 +532,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Cubemap_Apply,
 };
 static_assert(std::size(kRegistrars) == 16 + 18 + 7, "every texture binding is registered");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -8,7 +8,7 @@
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 Transform& Self(MonoObject* self)
 {
@@ -284,6 +284,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Transform_INTERNAL_CALL_RotateAroundLocal,
     Register_VektuEngine_Transform_INTERNAL_CALL_LookAt,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

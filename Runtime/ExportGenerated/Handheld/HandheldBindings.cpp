@@ -8,7 +8,7 @@
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 // The modes are the script enumerations' numbers.
 bool PlayMovieForScripts(MonoString* path, const ColorRGBAf* color, int controlMode,
@@ -84,6 +84,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_iPhoneUtils_INTERNAL_CALL_PlayMovie,
     Register_VektuEngine_iPhoneUtils_INTERNAL_CALL_PlayMovieURL,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 // What the script constructor hands over, laid out as the script's record: the two strings, then
 // the keyboard type and the four flags as 32-bit numbers.
@@ -220,6 +220,6 @@ const InternalCallRegistrar kRegistrars[] = {
     VEKTU_KEYBOARD_REGISTRAR_TABLE(TouchScreenKeyboard),
     VEKTU_KEYBOARD_REGISTRAR_TABLE(iPhoneKeyboard),
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

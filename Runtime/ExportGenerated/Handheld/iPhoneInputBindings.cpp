@@ -3,7 +3,7 @@
 #include "Runtime/ExportGenerated/Input/ScriptInputQueries.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 int iPhoneInput_Get_Custom_PropTouchCount()
 {
@@ -74,6 +74,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_iPhoneInput_get_orientation,
     Register_VektuEngine_iPhoneInput_get_lastLocation,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 int iPhone_Get_Custom_PropGeneration()
 {
@@ -177,6 +177,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_iPhoneSettings_get_screenOrientation,
     Register_VektuEngine_iPhoneSettings_set_screenOrientation,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

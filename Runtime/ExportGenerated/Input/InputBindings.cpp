@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 // --- keys and buttons --------------------------------------------------------------------------
 
@@ -480,6 +480,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_LocationService_Start,
     Register_VektuEngine_LocationService_Stop,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -2,7 +2,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 float Time_Get_Custom_PropTime()
 {
@@ -119,6 +119,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Time_get_captureFramerate,
     Register_VektuEngine_Time_set_captureFramerate,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

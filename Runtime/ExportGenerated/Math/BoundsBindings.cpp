@@ -6,7 +6,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 MonoBoolean Bounds_CUSTOM_INTERNAL_CALL_Internal_Contains(const AABB* box, const Vector3f* point)
 {
@@ -37,6 +37,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Bounds_INTERNAL_CALL_Internal_SqrDistance,
     Register_VektuEngine_Bounds_INTERNAL_CALL_Internal_IntersectRay,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

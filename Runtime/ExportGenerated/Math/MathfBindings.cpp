@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 // Script ints are read as unsigned words: negative values and the wrap above 2^31 follow the
 // unsigned arithmetic, never signed overflow.
@@ -60,6 +60,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Mathf_NextPowerOfTwo,     Register_VektuEngine_Mathf_GammaToLinearSpace,
     Register_VektuEngine_Mathf_LinearToGammaSpace, Register_VektuEngine_Mathf_PerlinNoise,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -5,7 +5,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 Matrix4x4f Matrix4x4_CUSTOM_Ortho(float left, float right, float bottom, float top, float zNear,
                                   float zFar)
@@ -73,6 +73,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Matrix4x4_INTERNAL_CALL_Inverse,
     Register_VektuEngine_Matrix4x4_INTERNAL_CALL_Transpose,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 // Not divided by the squared length.
 Quaternionf Quaternion_CUSTOM_INTERNAL_CALL_Inverse(const Quaternionf* q)
@@ -121,6 +121,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Quaternion_INTERNAL_CALL_Internal_ToEulerRad,
     Register_VektuEngine_Quaternion_INTERNAL_CALL_Internal_ToAxisAngleRad,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -5,7 +5,7 @@
 
 #include <ctime>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 Rand gScriptingRand(static_cast<uint32_t>(time(nullptr)));
 
@@ -76,6 +76,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Random_GetRandomUnitCircle,
     Register_VektuEngine_Random_INTERNAL_get_rotation,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 // std::clamp lets a NaN t through, as the script side expects.
 Vector3f Vector3_CUSTOM_INTERNAL_CALL_Slerp(const Vector3f* from, const Vector3f* to, float t)
@@ -44,6 +44,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Vector3_INTERNAL_CALL_Internal_OrthoNormalize2,
     Register_VektuEngine_Vector3_INTERNAL_CALL_Internal_OrthoNormalize3,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -23,7 +23,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/NumericVersion.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 // RuntimePlatform.PhonePlayer.
 const int kPlatformPhonePlayer = 8;
@@ -395,6 +395,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Application_Internal_ExternalCall,
     Register_VektuEngine_Application_CommitSuicide,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -18,7 +18,7 @@
 #include <vector>
 
 // The bundle argument is resolved before any native string is made: a raise skips destructors.
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 const char kNullTypeMessage[] = "(null)";
 
@@ -130,6 +130,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_AssetBundle_Unload,
     Register_VektuEngine_AssetBundleCreateRequest_get_assetBundle,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

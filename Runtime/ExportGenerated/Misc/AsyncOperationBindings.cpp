@@ -4,7 +4,7 @@
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/Scripting.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 MonoBoolean AsyncOperation_Get_Custom_PropIsDone(MonoObject* self)
 {
@@ -53,6 +53,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_AsyncOperation_set_priority,
     Register_VektuEngine_AsyncOperation_InternalDestroy,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

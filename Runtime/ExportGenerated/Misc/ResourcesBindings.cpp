@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 const char kNullTypeMessage[] = "(null)";
 
@@ -129,6 +129,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Resources_FindObjectsOfTypeAll,
     Register_VektuEngine_Resources_UnloadUnusedAssets,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -5,7 +5,7 @@
 #include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 // Up to the first zero byte; empty when that is not UTF-8.
 MonoString* TextAsset_Get_Custom_PropText(Reference<TextAsset> self)
@@ -27,6 +27,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_TextAsset_get_text,
     Register_VektuEngine_TextAsset_get_bytes,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

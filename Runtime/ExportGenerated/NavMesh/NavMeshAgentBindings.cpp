@@ -8,7 +8,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 MonoBoolean NavMeshAgent_CUSTOM_INTERNAL_CALL_SetDestination(Reference<NavMeshAgent> self,
                                                              const Vector3f* target)
@@ -332,6 +332,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_NavMeshAgent_get_obstacleAvoidanceType,
     Register_VektuEngine_NavMeshAgent_set_obstacleAvoidanceType,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -16,7 +16,7 @@
 #include <cmath>
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 MonoBoolean OffMeshLink_Get_Custom_PropActivated(Reference<OffMeshLink> self)
 {
@@ -168,6 +168,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_NavMesh_GetNavMeshLayerFromName,
     Register_VektuEngine_OffMeshLinkData_GetOffMeshLinkInternal,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

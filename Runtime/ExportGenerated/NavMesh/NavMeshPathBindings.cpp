@@ -11,7 +11,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 // Corners of a path of up to 163 polygons fit a buffer on the stack.
 const int kStackCornerCapacity = 165;
@@ -77,6 +77,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_NavMeshPath_get_status,
     Register_VektuEngine_NavMeshPath_CalculateCornersInternal,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

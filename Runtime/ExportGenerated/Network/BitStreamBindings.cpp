@@ -8,7 +8,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 BitstreamPacker& Packer(MonoObject* self)
 {
@@ -115,6 +115,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_BitStream_INTERNAL_CALL_Serializen,
     Register_VektuEngine_BitStream_Serialize,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

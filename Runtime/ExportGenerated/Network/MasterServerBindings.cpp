@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 MasterServerInterface& Interface()
 {
@@ -160,6 +160,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_MasterServer_get_dedicatedServer,
     Register_VektuEngine_MasterServer_set_dedicatedServer,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

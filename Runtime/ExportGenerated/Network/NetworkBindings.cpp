@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 NetworkManager& Manager()
 {
@@ -472,6 +472,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Network_get_proxyPassword,
     Register_VektuEngine_Network_set_proxyPassword,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -4,7 +4,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 MonoObject* NetworkMessageInfo_CUSTOM_NullNetworkView(void*)
 {
@@ -17,6 +17,6 @@ VEKTU_ENGINE_REGISTRAR(NetworkMessageInfo, NullNetworkView,
 const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_NetworkMessageInfo_NullNetworkView,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -7,7 +7,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 int32_t NetworkPlayer_CUSTOM_Internal_GetPlayerIndex()
 {
@@ -81,6 +81,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_NetworkPlayer_Internal_GetExternalIP,
     Register_VektuEngine_NetworkPlayer_Internal_GetExternalPort,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -10,7 +10,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 NetworkView& Self(MonoObject* self)
 {
@@ -114,6 +114,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_NetworkView_SetScope,
     Register_VektuEngine_NetworkView_INTERNAL_CALL_Find,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -7,7 +7,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 NetworkViewID NetworkViewID_Get_Custom_PropUnassigned()
 {
@@ -55,6 +55,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_NetworkViewID_INTERNAL_CALL_Internal_GetString,
     Register_VektuEngine_NetworkViewID_INTERNAL_CALL_Internal_Compare,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -7,7 +7,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 Ping*& NativePing(MonoObject* self)
 {
@@ -64,6 +64,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Ping_get_isDone, Register_VektuEngine_Ping_get_time,
     Register_VektuEngine_Ping_get_ip,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -14,7 +14,7 @@
 #include <cmath>
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 iPhoneADBannerView* Banner(MonoObject* self)
 {
@@ -241,6 +241,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_ADInterstitialAd_get_actionInProgress,
     Register_VektuEngine_ADInterstitialAd_get_error,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -11,7 +11,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 iPhoneLocalNotification* Local(MonoObject* self)
 {
@@ -418,6 +418,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_RemoteNotification_get_applicationIconBadgeNumber,
     Register_VektuEngine_RemoteNotification_get_userInfo,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -6,7 +6,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 // A managed leaderboard handle's first field: its native loader, null when none.
 iphone::GcLeaderboard*& LoaderField(MonoObject* self)
@@ -229,6 +229,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_GcLeaderboard_Loading,
     Register_GcLeaderboard_Dispose,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -10,7 +10,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 DetailRenderer& Self(MonoObject* self)
 {
@@ -83,6 +83,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_DetailRenderer_set_lightmapIndex,
 };
 static_assert(std::size(kRegistrars) == 7, "every internal call of the detail renderer handle");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

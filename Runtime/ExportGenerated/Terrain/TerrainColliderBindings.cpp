@@ -10,7 +10,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 MonoObject* TerrainCollider_Get_Custom_PropTerrainData(Reference<TerrainCollider> self)
 {
@@ -32,6 +32,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_TerrainCollider_set_terrainData,
 };
 static_assert(std::size(kRegistrars) == 2, "every internal call of the terrain collider");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

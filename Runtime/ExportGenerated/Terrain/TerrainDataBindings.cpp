@@ -12,7 +12,7 @@
 #include <iterator>
 #include <vector>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 const char kOutOfBounds[] = "Trying to access out-of-bounds terrain height information.";
 
@@ -216,6 +216,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_TerrainData_GetAdjustedSize,
 };
 static_assert(std::size(kRegistrars) == 20, "every internal call of the heightmap's members");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -17,7 +17,7 @@
 #include <iterator>
 #include <vector>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 DetailDatabase& DetailsOf(Reference<TerrainData> self)
 {
@@ -400,6 +400,6 @@ const InternalCallRegistrar kRegistrars[] = {
 };
 static_assert(std::size(kRegistrars) == 39,
               "every internal call of the grass, details, trees and alpha maps");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -15,7 +15,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 template <class Mirror>
 Mirror& FieldsOf(MonoObject* object)
@@ -33,27 +33,28 @@ void SetReference(MonoObject* owner, MonoObject** field, Object* object)
 {
     mono_gc_wbarrier_set_field(owner, field, ObjectToScriptingObjectImpl(object));
 }
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 void TreePrototypeToMono(const TreePrototype& source, MonoObject* target)
 {
-    MonoTreePrototype& fields = FieldsOf<MonoTreePrototype>(target);
-    SetReference(target, &fields.prefab, source.prefab);
+    MonoTreePrototype& fields = VEKTU_BINDING_UNIT_LOCAL::FieldsOf<MonoTreePrototype>(target);
+    VEKTU_BINDING_UNIT_LOCAL::SetReference(target, &fields.prefab, source.prefab);
     fields.bendFactor = source.bendFactor;
 }
 
 void TreePrototypeToCpp(MonoObject* source, TreePrototype& target)
 {
-    const MonoTreePrototype& fields = FieldsOf<MonoTreePrototype>(source);
-    target.prefab = ReferenceOf<Vektu::GameObject>(fields.prefab);
+    const MonoTreePrototype& fields = VEKTU_BINDING_UNIT_LOCAL::FieldsOf<MonoTreePrototype>(source);
+    target.prefab = VEKTU_BINDING_UNIT_LOCAL::ReferenceOf<Vektu::GameObject>(fields.prefab);
     target.bendFactor = fields.bendFactor;
 }
 
 void DetailPrototypeToMono(const DetailPrototype& source, MonoObject* target)
 {
-    MonoDetailPrototype& fields = FieldsOf<MonoDetailPrototype>(target);
-    SetReference(target, &fields.prototype, source.prototype);
-    SetReference(target, &fields.prototypeTexture, source.prototypeTexture);
+    MonoDetailPrototype& fields = VEKTU_BINDING_UNIT_LOCAL::FieldsOf<MonoDetailPrototype>(target);
+    VEKTU_BINDING_UNIT_LOCAL::SetReference(target, &fields.prototype, source.prototype);
+    VEKTU_BINDING_UNIT_LOCAL::SetReference(target, &fields.prototypeTexture,
+                                           source.prototypeTexture);
     fields.healthyColor = source.healthyColor;
     fields.dryColor = source.dryColor;
     fields.minWidth = source.minWidth;
@@ -68,13 +69,15 @@ void DetailPrototypeToMono(const DetailPrototype& source, MonoObject* target)
 
 void DetailPrototypeToCpp(MonoObject* source, DetailPrototype& target)
 {
-    const MonoDetailPrototype& fields = FieldsOf<MonoDetailPrototype>(source);
+    const MonoDetailPrototype& fields =
+        VEKTU_BINDING_UNIT_LOCAL::FieldsOf<MonoDetailPrototype>(source);
     // The detail renderer keeps a table a mode.
     if (fields.renderMode < 0 || fields.renderMode >= kDetailRenderModeCount)
         RaiseArgumentException("The detail render mode %d is not one of the %d modes",
                                fields.renderMode, int(kDetailRenderModeCount));
-    target.prototype = ReferenceOf<Vektu::GameObject>(fields.prototype);
-    target.prototypeTexture = ReferenceOf<Texture2D>(fields.prototypeTexture);
+    target.prototype = VEKTU_BINDING_UNIT_LOCAL::ReferenceOf<Vektu::GameObject>(fields.prototype);
+    target.prototypeTexture =
+        VEKTU_BINDING_UNIT_LOCAL::ReferenceOf<Texture2D>(fields.prototypeTexture);
     target.healthyColor = fields.healthyColor;
     target.dryColor = fields.dryColor;
     target.minWidth = fields.minWidth;
@@ -89,21 +92,22 @@ void DetailPrototypeToCpp(MonoObject* source, DetailPrototype& target)
 
 void SplatPrototypeToMono(const SplatPrototype& source, MonoObject* target)
 {
-    MonoSplatPrototype& fields = FieldsOf<MonoSplatPrototype>(target);
-    SetReference(target, &fields.texture, source.texture);
+    MonoSplatPrototype& fields = VEKTU_BINDING_UNIT_LOCAL::FieldsOf<MonoSplatPrototype>(target);
+    VEKTU_BINDING_UNIT_LOCAL::SetReference(target, &fields.texture, source.texture);
     fields.tileSize = source.tileSize;
     fields.tileOffset = source.tileOffset;
 }
 
 void SplatPrototypeToCpp(MonoObject* source, SplatPrototype& target)
 {
-    const MonoSplatPrototype& fields = FieldsOf<MonoSplatPrototype>(source);
-    target.texture = ReferenceOf<Texture2D>(fields.texture);
+    const MonoSplatPrototype& fields =
+        VEKTU_BINDING_UNIT_LOCAL::FieldsOf<MonoSplatPrototype>(source);
+    target.texture = VEKTU_BINDING_UNIT_LOCAL::ReferenceOf<Texture2D>(fields.texture);
     target.tileSize = fields.tileSize;
     target.tileOffset = fields.tileOffset;
 }
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 const CommonScriptingClasses& Classes()
 {
@@ -167,6 +171,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_TerrainData_set_splatPrototypes,
 };
 static_assert(std::size(kRegistrars) == 6, "every internal call of the prototype lists");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

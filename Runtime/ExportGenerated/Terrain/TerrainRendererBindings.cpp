@@ -12,7 +12,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 TerrainRenderer& Self(MonoObject* self)
 {
@@ -147,6 +147,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_TerrainRenderer_SetLightmapSize,
 };
 static_assert(std::size(kRegistrars) == 14, "every internal call of the patch renderer handle");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -8,7 +8,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 MonoObject* Tree_Get_Custom_PropData(Reference<Tree> self)
 {
@@ -29,6 +29,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Tree_set_data,
 };
 static_assert(std::size(kRegistrars) == 2, "every internal call of the tree");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

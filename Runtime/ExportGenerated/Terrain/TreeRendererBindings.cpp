@@ -14,7 +14,7 @@
 #include <iterator>
 #include <vector>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 constexpr size_t kMaximumTreeLights = 16;
 
@@ -124,6 +124,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_TreeRenderer_set_lightmapIndex,
 };
 static_assert(std::size(kRegistrars) == 10, "every internal call of the tree renderer handle");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -7,7 +7,7 @@
 
 #include <iterator>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 #define VEKTU_WIND_PROPERTY(PROP, TYPE)                                                            \
     TYPE WindZone_Get_Custom_Prop##PROP(Reference<WindZone> self)                                  \
@@ -54,6 +54,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_WindZone_set_windPulseFrequency,
 };
 static_assert(std::size(kRegistrars) == 12, "every internal call of the wind zone");
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 // VektuEngine.CacheIndex.
 struct CacheIndexRecord
@@ -176,6 +176,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Caching_set_enabled,
     Register_VektuEngine_Caching_get_ready,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

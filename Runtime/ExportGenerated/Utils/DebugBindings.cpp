@@ -7,7 +7,7 @@
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 const int kLogLevel = 0;
 const int kWarningLevel = 1;
@@ -53,6 +53,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Debug_Break,
     Register_VektuEngine_Debug_DebugBreak,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -3,7 +3,7 @@
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 MonoBoolean PlayerPrefs_CUSTOM_TrySetInt(MonoString* key, int value)
 {
@@ -77,6 +77,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_PlayerPrefs_HasKey,          Register_VektuEngine_PlayerPrefs_DeleteKey,
     Register_VektuEngine_PlayerPrefs_DeleteAll,       Register_VektuEngine_PlayerPrefs_Save,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

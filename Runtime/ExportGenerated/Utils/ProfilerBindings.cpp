@@ -4,7 +4,7 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 void RefuseProfilerSwitch()
 {
@@ -102,6 +102,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Profiler_GetRuntimeMemorySize,
     Register_VektuEngineInternal_Reproduction_CaptureScreenshot,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -7,7 +7,7 @@
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 // The render texture format a shadow map needs.
 const int kShadowMapRenderTextureFormat = 1;
@@ -224,6 +224,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_SystemInfo_get_supportsGyroscope,
     Register_VektuEngine_SystemInfo_get_deviceType,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -4,7 +4,7 @@
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 // The text is data, never a format.
 void VektuLogWriter_CUSTOM_WriteStringToVektuLog(MonoString* text)
@@ -21,6 +21,6 @@ void Register_VektuEngine_VektuLogWriter_WriteStringToVektuLog()
 const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_VektuLogWriter_WriteStringToVektuLog,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -17,7 +17,7 @@
 
 #include <string>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 const char kDisposedMessage[] = "WWW class has already been disposed.";
 const char kCachedDataMessage[] =
@@ -290,6 +290,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_WWW_get_threadPriority,
     Register_VektuEngine_WWW_set_threadPriority,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

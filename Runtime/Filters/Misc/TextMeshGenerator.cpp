@@ -1,6 +1,7 @@
 #include "Runtime/Filters/Misc/TextMeshGenerator.h"
 
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Math/ScalarMath.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -23,10 +24,6 @@ int AnchorRow(int16_t anchor)
     return anchor >= 0 && anchor <= 8 ? anchor / 3 : 0;
 }
 
-float RoundToPixel(float value)
-{
-    return std::floor(value + 0.5F);
-}
 } // namespace
 
 TextMeshGenerator::TextMeshGenerator()
@@ -288,7 +285,7 @@ void TextMeshGenerator::PlaceLines(Vertex* vertices, uint16_t* indices, int& ver
     const auto put = [z](Vertex& vertex, float x, float y)
     {
         if constexpr (kRounding)
-            vertex.position = Vector3f(RoundToPixel(x), RoundToPixel(y), z);
+            vertex.position = Vector3f(RoundHalfUp(x), RoundHalfUp(y), z);
         else
             vertex.position = Vector3f(x, y, z);
     };
@@ -362,7 +359,7 @@ void TextMeshGenerator::PlaceLines(Vertex* vertices, uint16_t* indices, int& ver
         indexCount += 6;
         penX += glyph.advance * m_Scale;
         if constexpr (kRounding)
-            penX = RoundToPixel(penX);
+            penX = RoundHalfUp(penX);
         lineLength = penX;
     }
     if (length > 0 && m_Text[length - 1] != kNewline)
@@ -382,7 +379,7 @@ void TextMeshGenerator::MoveLines(Vertex* vertices, const Block& block, bool rou
         for (Vertex* vertex = vertices + 4 * firstUnit; vertex != end; ++vertex)
         {
             const float x = vertex->position.x + offset;
-            vertex->position.x = rounding ? RoundToPixel(x) : x;
+            vertex->position.x = rounding ? RoundHalfUp(x) : x;
         }
     };
     const int length = GetTextLength();

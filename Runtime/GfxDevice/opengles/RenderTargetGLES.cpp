@@ -88,12 +88,6 @@ int FormatOfRenderbufferFormat(GLint internalFormat)
     }
 }
 
-GLint GetInteger(GLenum name)
-{
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
-}
 } // namespace
 
 unsigned int GetSharedFBO(DeviceStateGLES& state)
@@ -178,7 +172,7 @@ bool SetRenderTargetGLES(GfxDevice& device, RenderSurfaceGLES* color, RenderSurf
     if (color == sActiveColorSurface && depth == sActiveDepthSurface && face == sActiveCubeFace)
         return false;
     if (gDefaultFBO == kDefaultFBOUnknown)
-        gDefaultFBO = static_cast<unsigned int>(GetInteger(GL_FRAMEBUFFER_BINDING_OES));
+        gDefaultFBO = static_cast<unsigned int>(shell::GetGLInteger(GL_FRAMEBUFFER_BINDING_OES));
     device.GetFrameStats().AddRenderTargetChange();
     if (color != nullptr && depth != nullptr)
     {
@@ -228,15 +222,15 @@ int GetCurrentFBColorFormatGLES()
 
 int QueryFBColorFormatGLES()
 {
-    if (GetInteger(GL_RENDERBUFFER_BINDING_OES) != 0)
+    if (shell::GetGLInteger(GL_RENDERBUFFER_BINDING_OES) != 0)
     {
         GLint internalFormat = 0;
         glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_INTERNAL_FORMAT_OES,
                                         &internalFormat);
         return FormatOfRenderbufferFormat(internalFormat);
     }
-    const GLint bits[4] = {GetInteger(GL_RED_BITS), GetInteger(GL_GREEN_BITS),
-                           GetInteger(GL_BLUE_BITS), GetInteger(GL_ALPHA_BITS)};
+    const GLint bits[4] = {shell::GetGLInteger(GL_RED_BITS), shell::GetGLInteger(GL_GREEN_BITS),
+                           shell::GetGLInteger(GL_BLUE_BITS), shell::GetGLInteger(GL_ALPHA_BITS)};
     if (bits[0] == 4 && bits[1] == 4 && bits[2] == 4 && bits[3] == 4)
         return kRTFormatARGB4444;
     if (bits[0] == 5 && bits[1] == 5 && bits[2] == 5 && bits[3] == 1)
@@ -249,7 +243,7 @@ int QueryFBColorFormatGLES()
 unsigned int GetCurrentFB()
 {
     shell::ClearGLErrors();
-    const GLint bound = GetInteger(GL_FRAMEBUFFER_BINDING_OES);
+    const GLint bound = shell::GetGLInteger(GL_FRAMEBUFFER_BINDING_OES);
     if (glGetError() != GL_NO_ERROR)
         return gDefaultFBO;
     return static_cast<unsigned int>(bound);

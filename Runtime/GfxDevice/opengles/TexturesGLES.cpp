@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/opengles/TexturesGLES.h"
 
+#include "Platform/Shell/GLState.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/TextureFormatTableGLES.h"
@@ -135,12 +136,6 @@ int FirstUploadedLevel(int width, int height, int firstLevel, int lastLevel, int
     return -1;
 }
 
-GLint GetInteger(GLenum name)
-{
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
-}
 } // namespace
 
 int GetUploadFormat(int format, bool& compressedUpload, bool& decompress)
@@ -268,8 +263,8 @@ bool ReadbackTextureGLES(ImageReference& image, int left, int bottom, int width,
     const TextureFormatGLES& layout = GetTextureFormatGLES(format);
     const bool driverReadsFormat =
         format == kTextureFormatRGBA32 ||
-        (GetInteger(GL_IMPLEMENTATION_COLOR_READ_FORMAT_OES) == layout.format &&
-         GetInteger(GL_IMPLEMENTATION_COLOR_READ_TYPE_OES) == layout.type);
+        (shell::GetGLInteger(GL_IMPLEMENTATION_COLOR_READ_FORMAT_OES) == layout.format &&
+         shell::GetGLInteger(GL_IMPLEMENTATION_COLOR_READ_TYPE_OES) == layout.type);
     if (packedRows && driverReadsFormat)
     {
         uint8_t* destination = image.GetRowPtr(r.destY) + r.destX * bytes;

@@ -30,7 +30,7 @@ const uint32_t kQuadChannels = kShaderChannelsVertex | kShaderChannelsNormal |
 const float kDefaultMaxParticleSize = 0.5F;
 const float kDefaultLengthScale = 2.0F;
 // Sub-emitter trees are walked no deeper than the component follows them.
-const int kMaxSubEmitterDepth = 16;
+const int kMaxRenderedSubEmitterDepth = 16;
 
 float FiniteOr(float value, float fallback)
 {
@@ -58,7 +58,7 @@ void DrawnSubEmitters(const ParticleSystem& system,
 size_t CountRec(ParticleSystem& system, int depth)
 {
     size_t total = system.GetParticleCount();
-    if (depth >= kMaxSubEmitterDepth)
+    if (depth >= kMaxRenderedSubEmitterDepth)
         return total;
     ParticleSystem* subs[ParticleSystemState::kNumSubEmitterSlots];
     DrawnSubEmitters(system, subs);
@@ -71,7 +71,7 @@ size_t CountRec(ParticleSystem& system, int depth)
 void AxisRec(ParticleSystem& system, int depth)
 {
     system.SetUsesAxisOfRotation();
-    if (depth >= kMaxSubEmitterDepth)
+    if (depth >= kMaxRenderedSubEmitterDepth)
         return;
     ParticleSystem* subs[ParticleSystemState::kNumSubEmitterSlots];
     DrawnSubEmitters(system, subs);
@@ -86,7 +86,7 @@ void CombineParticleBuffersRec(ParticleSystem& system, ParticleSystemParticles& 
     const ParticleSystemParticles& own = system.GetParticles();
     merged.array_merge_preallocated(own, offset);
     offset += std::min(own.array_size(), merged.array_size() - offset);
-    if (depth >= kMaxSubEmitterDepth)
+    if (depth >= kMaxRenderedSubEmitterDepth)
         return;
     ParticleSystem* subs[ParticleSystemState::kNumSubEmitterSlots];
     DrawnSubEmitters(system, subs);
@@ -122,13 +122,13 @@ ParticleSystemRenderer& RendererOf(void* receiver)
     return *static_cast<ParticleSystemRenderer*>(static_cast<Object*>(receiver));
 }
 
-void OnDidModifyMesh(void* receiver, int, MessageData&)
+void OnDidModifyRendererMesh(void* receiver, int, MessageData&)
 {
     RendererOf(receiver).UpdateCachedMesh();
 }
 
 // The mesh is being destroyed and may still resolve: the cache is dropped, not rebuilt.
-void OnDidDeleteMesh(void* receiver, int, MessageData&)
+void OnDidDeleteRendererMesh(void* receiver, int, MessageData&)
 {
     RendererOf(receiver).ClearCachedMesh();
 }
@@ -138,9 +138,9 @@ void ParticleSystemRenderer::InitializeClass()
 {
     using Vektu::GameObject;
     GameObject::RegisterMessageHandler(ClassID(ParticleSystemRenderer), kDidModifyMesh,
-                                       &OnDidModifyMesh, 0);
+                                       &OnDidModifyRendererMesh, 0);
     GameObject::RegisterMessageHandler(ClassID(ParticleSystemRenderer), kDidDeleteMesh,
-                                       &OnDidDeleteMesh, 0);
+                                       &OnDidDeleteRendererMesh, 0);
 }
 
 void ParticleSystemRenderer::Reset()
@@ -372,7 +372,7 @@ void ParticleSystemRenderer::RenderRecursiveSubEmitters(
     own.particleToWorld =
         system.GetIsInWorldSpace() ? Matrix4x4f::identity : system.GetLocalToWorldMatrix();
     GenerateGeometryAndDraw(system, own, system.GetParticles(), vbo, channels);
-    if (depth >= kMaxSubEmitterDepth)
+    if (depth >= kMaxRenderedSubEmitterDepth)
         return;
     ParticleSystem* subs[ParticleSystemState::kNumSubEmitterSlots];
     DrawnSubEmitters(system, subs);

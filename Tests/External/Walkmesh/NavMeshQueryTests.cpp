@@ -8,15 +8,15 @@
 
 namespace
 {
-struct QueryDeleter
+struct NavMeshQueryDeleter
 {
     void operator()(wmNavMeshQuery* query) const { wmFreeNavMeshQuery(query); }
 };
-typedef std::unique_ptr<wmNavMeshQuery, QueryDeleter> QueryPtr;
+typedef std::unique_ptr<wmNavMeshQuery, NavMeshQueryDeleter> NavMeshQueryPtr;
 
-QueryPtr MakeQuery(const wmNavMesh& mesh, int nodes = 256)
+NavMeshQueryPtr MakeQuery(const wmNavMesh& mesh, int nodes = 256)
 {
-    QueryPtr query(wmAllocNavMeshQuery());
+    NavMeshQueryPtr query(wmAllocNavMeshQuery());
     EXPECT_EQ(kStatusSuccess, query->init(&mesh, nodes));
     return query;
 }
@@ -24,7 +24,7 @@ QueryPtr MakeQuery(const wmNavMesh& mesh, int nodes = 256)
 TEST(wmNavMeshQueryTest, InitPools)
 {
     NavMeshPtr mesh = LoadSet(WriteFixture(FlatTileFixture()).set);
-    QueryPtr query(wmAllocNavMeshQuery());
+    NavMeshQueryPtr query(wmAllocNavMeshQuery());
     EXPECT_EQ(kStatusFailure | kStatusInvalidParam, query->init(mesh.get(), 0));
     EXPECT_EQ(kStatusFailure | kStatusInvalidParam, query->init(mesh.get(), 65536));
     ASSERT_EQ(kStatusSuccess, query->init(mesh.get(), 100));
@@ -35,7 +35,7 @@ TEST(wmNavMeshQueryTest, InitPools)
     EXPECT_EQ(pool, query->getNodePool()); // large enough: kept
     ASSERT_EQ(kStatusSuccess, query->init(mesh.get(), 200));
     EXPECT_EQ(200, query->getNodePool()->getMaxNodes());
-    QueryPtr starved(wmAllocNavMeshQuery());
+    NavMeshQueryPtr starved(wmAllocNavMeshQuery());
     {
         NavMeshAllocCounter failing(0);
         EXPECT_EQ(kStatusFailure | kStatusOutOfMemory, starved->init(mesh.get(), 10));
@@ -46,7 +46,7 @@ TEST(wmNavMeshQueryTest, Filters)
 {
     const NavMeshWriterOutput written = WriteFixture(OffMeshLinksFixture());
     NavMeshPtr mesh = LoadSet(written.set);
-    QueryPtr query = MakeQuery(*mesh);
+    NavMeshQueryPtr query = MakeQuery(*mesh);
     const wmPolyRef ground = PolyAt(*mesh, 5, 0, 2);
     const wmPolyRef link = written.offMeshRefs[0];
     wmQueryFilter all;
@@ -82,7 +82,7 @@ TEST(wmNavMeshQueryTest, Filters)
 TEST(wmNavMeshQueryTest, Heights)
 {
     NavMeshPtr mesh = LoadSet(WriteFixture(BridgeFixture()).set);
-    QueryPtr query = MakeQuery(*mesh);
+    NavMeshQueryPtr query = MakeQuery(*mesh);
     const wmMeshTile* tile = mesh->getTile(0);
     const wmPolyRef base = mesh->getPolyRefBase(tile);
     const struct
@@ -127,7 +127,7 @@ TEST(wmNavMeshQueryTest, OffMeshHeightsAndClosestPoints)
 {
     const NavMeshWriterOutput written = WriteFixture(TwoLayersFixture());
     NavMeshPtr mesh = LoadSet(written.set);
-    QueryPtr query = MakeQuery(*mesh);
+    NavMeshQueryPtr query = MakeQuery(*mesh);
     const wmPolyRef ladder = written.offMeshRefs[0]; // (14, 0, 2) up to (14, 3, 6)
     float height;
     const float middle[3] = {14, 1.5F, 4};
@@ -146,7 +146,7 @@ TEST(wmNavMeshQueryTest, OffMeshHeightsAndClosestPoints)
     input.offMeshConnections = {con};
     const NavMeshWriterOutput point = WriteFixture(input);
     NavMeshPtr pointMesh = LoadSet(point.set);
-    QueryPtr pointQuery = MakeQuery(*pointMesh);
+    NavMeshQueryPtr pointQuery = MakeQuery(*pointMesh);
     const float at[3] = {5, 0, 5};
     ASSERT_EQ(kStatusSuccess, pointQuery->getPolyHeight(point.offMeshRefs[0], at, &height));
     EXPECT_FLOAT_EQ(0, height);
@@ -155,7 +155,7 @@ TEST(wmNavMeshQueryTest, OffMeshHeightsAndClosestPoints)
 TEST(wmNavMeshQueryTest, ClosestPointOnPoly)
 {
     NavMeshPtr mesh = LoadSet(WriteFixture(BridgeFixture()).set);
-    QueryPtr query = MakeQuery(*mesh);
+    NavMeshQueryPtr query = MakeQuery(*mesh);
     const wmPolyRef deck = mesh->getPolyRefBase(mesh->getTile(0)) | 1;
     const struct
     {
@@ -189,7 +189,7 @@ TEST(wmNavMeshQueryTest, ClosestPointOnPoly)
 TEST(wmNavMeshQueryTest, QueryPolygonsAndNearest)
 {
     NavMeshPtr mesh = LoadSet(WriteFixture(GridFixture()).set);
-    QueryPtr query = MakeQuery(*mesh);
+    NavMeshQueryPtr query = MakeQuery(*mesh);
     wmQueryFilter filter;
     wmPolyRef polys[64];
     int count = 0;
@@ -235,7 +235,7 @@ TEST(wmNavMeshQueryTest, EnormousBoxOverFarApartTiles)
     reinterpret_cast<wmTileHeader*>(tiles[0].bytes.data())->x = -0x7fffffff - 1;
     reinterpret_cast<wmTileHeader*>(tiles[1].bytes.data())->x = 0x7fffffff;
     NavMeshPtr mesh = LoadSet(AssembleNavMeshSet(written.params, tiles));
-    QueryPtr query = MakeQuery(*mesh);
+    NavMeshQueryPtr query = MakeQuery(*mesh);
     wmQueryFilter filter;
     const float centre[3] = {0, 0, 5};
     const float enormous[3] = {3e38F, 10, 3e38F};
@@ -248,7 +248,7 @@ TEST(wmNavMeshQueryTest, EnormousBoxOverFarApartTiles)
 TEST(wmNavMeshQueryTest, QueriesAllocateNothing)
 {
     NavMeshPtr mesh = LoadSet(WriteFixture(GridFixture()).set);
-    QueryPtr query = MakeQuery(*mesh, 2048);
+    NavMeshQueryPtr query = MakeQuery(*mesh, 2048);
     wmQueryFilter filter;
     NavMeshAllocCounter counter;
     const float start[3] = {0.5F, 0, 0.5F};

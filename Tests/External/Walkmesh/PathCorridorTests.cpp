@@ -10,11 +10,11 @@
 
 namespace
 {
-struct QueryDeleter
+struct CorridorQueryDeleter
 {
     void operator()(wmNavMeshQuery* query) const { wmFreeNavMeshQuery(query); }
 };
-typedef std::unique_ptr<wmNavMeshQuery, QueryDeleter> QueryPtr;
+typedef std::unique_ptr<wmNavMeshQuery, CorridorQueryDeleter> CorridorQueryPtr;
 
 // A row of 2 x 2 squares along x, polygon i from x = 2i to 2i + 2.
 NavMeshTileWriterInput Row(int count)
@@ -56,7 +56,7 @@ protected:
 
     NavMeshWriterOutput m_written;
     NavMeshPtr m_mesh;
-    QueryPtr m_query;
+    CorridorQueryPtr m_query;
     wmQueryFilter m_filter;
     std::vector<wmPolyRef> m_polys;
     wmPathCorridor m_corridor;

@@ -10,7 +10,7 @@ namespace
 {
 typedef std::vector<uint8_t> Bytes;
 
-Bytes Written(const BitStream& stream)
+Bytes StringCompressorWritten(const BitStream& stream)
 {
     return Bytes(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
 }
@@ -19,7 +19,7 @@ TEST(StringCompressorTest, AStringIsItsByteCountThenItsBytes)
 {
     BitStream stream;
     EncodeString("Hi!", 4096, stream);
-    EXPECT_EQ((Bytes{0x00, 0x03, 'H', 'i', '!'}), Written(stream));
+    EXPECT_EQ((Bytes{0x00, 0x03, 'H', 'i', '!'}), StringCompressorWritten(stream));
     std::string text = "old";
     ASSERT_TRUE(DecodeString(&text, 4096, stream));
     EXPECT_EQ("Hi!", text);

@@ -12,7 +12,7 @@ namespace
 {
 typedef std::vector<uint8_t> Bytes;
 
-Bytes Written(const BitStream& stream)
+Bytes TableSerializerWritten(const BitStream& stream)
 {
     return Bytes(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
 }
@@ -43,7 +43,7 @@ TEST(TableSerializerTest, ATableReadsBackAsWritten)
 {
     BitStream stream;
     TableSerializer::SerializeTable(SampleTable(), stream);
-    const Bytes bytes = Written(stream);
+    const Bytes bytes = TableSerializerWritten(stream);
     Table read;
     ASSERT_TRUE(
         TableSerializer::DeserializeTable(bytes.data(), static_cast<uint32_t>(bytes.size()), read));
@@ -64,7 +64,7 @@ TEST(TableSerializerTest, AShortOrInconsistentTableIsRefusedAndLeavesNothing)
 {
     BitStream stream;
     TableSerializer::SerializeTable(SampleTable(), stream);
-    const Bytes whole = Written(stream);
+    const Bytes whole = TableSerializerWritten(stream);
     // Every cut short of the last byte fails; the last byte holds only padding bits of the
     // final presence flag when the table ends on a bit boundary, so the cut stops before it.
     for (size_t length = 0; length + 1 < whole.size(); ++length)
@@ -132,7 +132,7 @@ TEST(TableSerializerTest, RequestsReadBackAsWrittenAndShortOnesAreRefused)
     {
         BitStream stream;
         WriteTableRequest(request, stream);
-        const Bytes bytes = Written(stream);
+        const Bytes bytes = TableSerializerWritten(stream);
         TableRequest read;
         ASSERT_TRUE(ReadTableRequest(bytes.data(), static_cast<uint32_t>(bytes.size()), read));
         EXPECT_EQ(read.message, request.message);

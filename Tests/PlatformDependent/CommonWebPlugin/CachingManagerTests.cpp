@@ -19,7 +19,7 @@ namespace
 {
 typedef CacheFolderTest CachingManagerTest;
 
-const int kMaxDelay = Cache::kMaxExpirationDelay;
+const int kCachingManagerMaxDelay = Cache::kMaxExpirationDelay;
 
 TEST_F(CachingManagerTest, TheFoldersAreNamedAsStored)
 {
@@ -367,8 +367,8 @@ TEST_F(CachingManagerTest, MakingAnExistingCacheCurrentRefreshesItsExpiration)
     CachingManager& manager = GetCachingManager();
     Cache& shared = manager.GetCurrentCache();
     WaitUntilReady(shared);
-    EXPECT_GE(shared.GetExpirationTime(), before + kMaxDelay);
-    EXPECT_LE(shared.GetExpirationTime(), Now() + kMaxDelay);
+    EXPECT_GE(shared.GetExpirationTime(), before + kCachingManagerMaxDelay);
+    EXPECT_LE(shared.GetExpirationTime(), Now() + kCachingManagerMaxDelay);
     EXPECT_EQ(ReadText(InRoot("Shared/__info")),
               std::to_string(shared.GetExpirationTime()) + "\n1\n0\n");
     // The refresh goes to the cache's own folder, never to the root.
@@ -398,7 +398,7 @@ TEST_F(CachingManagerTest, TheSpaceFiguresAreThoseOfTheCurrentCache)
     manager.SetMaximumDiskSpaceAvailable(1000);
     EXPECT_EQ(manager.GetCurrentCache().GetMaximumDiskSpaceAvailable(), 1000);
     EXPECT_EQ(manager.GetCachingDiskSpaceFree(), 1000 - used);
-    EXPECT_EQ(manager.GetExpirationDelay(), kMaxDelay);
+    EXPECT_EQ(manager.GetExpirationDelay(), kCachingManagerMaxDelay);
     manager.SetEnabled(false);
     EXPECT_FALSE(manager.GetEnabled());
 }

@@ -17,8 +17,8 @@
 
 namespace
 {
-const char* const kURL = "http://maps.example/bundles/arena.vbundle?session=7";
-const int kVersion = 3;
+const char* const kDiskCacheFileStreamURL = "http://maps.example/bundles/arena.vbundle?session=7";
+const int kDiskCacheFileStreamVersion = 3;
 const char* const kDirectoryError = "Invalid Vektu Web File (Can't read Directory).";
 
 // Files that cross the feeding steps and the 0x40000-byte pieces, one of them empty.
@@ -38,7 +38,8 @@ protected:
         return ContainerWriter(Compressed(), levels);
     }
     std::unique_ptr<FileStream> NewStream(const StreamContainerWriter::Container& container,
-                                          const std::string& url = kURL, int version = kVersion)
+                                          const std::string& url = kDiskCacheFileStreamURL,
+                                          int version = kDiskCacheFileStreamVersion)
     {
         if (Compressed())
             return std::make_unique<CompressedFileStreamDiskCache>(url, version);
@@ -67,7 +68,10 @@ protected:
         GetFolderContentsAtPath(InRoot("Temp"), folders);
         return folders;
     }
-    std::string Destination() const { return SharedBundleFolder(kURL, kVersion); }
+    std::string Destination() const
+    {
+        return SharedBundleFolder(kDiskCacheFileStreamURL, kDiskCacheFileStreamVersion);
+    }
     void ExpectCachedFiles(const std::string& folder, const LevelFiles& levels = kFiles) const
     {
         std::vector<std::string> names;
@@ -120,7 +124,7 @@ TEST_P(DiskCacheFileStreams, WritesItsFilesInALockedTemporaryFolderThenMovesItIn
     EXPECT_TRUE(TemporaryFolders().empty());
     ExpectCachedFiles(Destination());
     EXPECT_FALSE(IsFileCreated(Destination() + "/__lock"));
-    EXPECT_TRUE(log.Contains(std::string(kURL) + " cached to " + Destination()));
+    EXPECT_TRUE(log.Contains(std::string(kDiskCacheFileStreamURL) + " cached to " + Destination()));
 
     size_t fileBytes = 0;
     for (size_t size : kFileSizes)
@@ -131,7 +135,7 @@ TEST_P(DiskCacheFileStreams, WritesItsFilesInALockedTemporaryFolderThenMovesItIn
     ASSERT_EQ(1u, index.size());
     EXPECT_EQ(Destination(), index[0].path);
     EXPECT_EQ(fileBytes + infoBytes, index[0].size);
-    EXPECT_TRUE(GetCachingManager().IsCached(kURL, kVersion));
+    EXPECT_TRUE(GetCachingManager().IsCached(kDiskCacheFileStreamURL, kDiskCacheFileStreamVersion));
 }
 
 TEST_P(DiskCacheFileStreams, CachingTheSameURLAndVersionAgainReplacesTheFolder)
@@ -286,8 +290,9 @@ TEST_P(DiskCacheFileStreams, MakesRoomByEvictingOldBundlesOrRefusesWithoutRoom)
 TEST_P(DiskCacheFileStreams, ABundleInUseIsNotReplaced)
 {
     const StreamContainerWriter::Container container = Writer().Write();
-    const std::string old =
-        WriteBundleFolder("Shared", Cache::URLToPath(kURL, kVersion), {"a"}, Now());
+    const std::string old = WriteBundleFolder(
+        "Shared", Cache::URLToPath(kDiskCacheFileStreamURL, kDiskCacheFileStreamVersion), {"a"},
+        Now());
     File inUse;
     ASSERT_TRUE(inUse.Open(old + "/a", File::kReadPermission));
     ASSERT_TRUE(inUse.Lock(File::kShared, false));
@@ -369,7 +374,8 @@ TEST_P(DiskCacheFileStreams, WithoutACacheRootNothingIsWritten)
 TEST_P(DiskCacheFileStreams, AWebStreamWithACacheURLDecodesIntoTheCache)
 {
     const StreamContainerWriter::Container container = Writer().Write();
-    VektuWebStream* stream = VEKTU_NEW(VektuWebStream, kMemFile)(kURL, kVersion);
+    VektuWebStream* stream =
+        VEKTU_NEW(VektuWebStream, kMemFile)(kDiskCacheFileStreamURL, kDiskCacheFileStreamVersion);
     stream->Retain();
     FeedInChunks(*stream, container.bytes, 7777, true);
     stream->WaitForThreadDecompression();
@@ -387,7 +393,8 @@ TEST_P(DiskCacheFileStreams, AWebStreamWithACacheURLDecodesIntoTheCache)
 TEST_P(DiskCacheFileStreams, ReleasingAWebStreamHalfwayLeavesNoTemporaryFolder)
 {
     const StreamContainerWriter::Container container = Writer().Write();
-    VektuWebStream* stream = VEKTU_NEW(VektuWebStream, kMemFile)(kURL, kVersion);
+    VektuWebStream* stream =
+        VEKTU_NEW(VektuWebStream, kMemFile)(kDiskCacheFileStreamURL, kDiskCacheFileStreamVersion);
     stream->Retain();
     const size_t half = std::max<size_t>(container.bytes.size() / 2, 0x20000);
     stream->FeedDownloadData(container.bytes.data(), static_cast<int>(half), false);

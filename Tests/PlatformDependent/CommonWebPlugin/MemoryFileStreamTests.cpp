@@ -13,7 +13,8 @@
 
 namespace
 {
-const char* const kDirectoryError = "Invalid Vektu Web File (Can't read Directory).";
+const char* const kMemoryFileStreamDirectoryError =
+    "Invalid Vektu Web File (Can't read Directory).";
 
 // The memory stream a container's header asks for, as the web stream makes it.
 std::unique_ptr<FileStream> MemoryStreamFor(bool compressed,
@@ -72,7 +73,7 @@ void NeverLoadsADirectoryLongerThanOneBlock(bool compressed)
     EXPECT_FALSE(LoadMemoryFiles(*stream, true));
     EXPECT_FALSE(stream->HasError());
     EXPECT_FALSE(LoadMemoryFiles(*stream, false));
-    EXPECT_EQ(kDirectoryError, stream->GetError());
+    EXPECT_EQ(kMemoryFileStreamDirectoryError, stream->GetError());
     EXPECT_TRUE(stream->GetFiles().empty());
 }
 
@@ -101,7 +102,7 @@ void RefusesEntriesOutsideThePayload(bool compressed)
         FeedMemoryStream(*stream, PayloadOf(container), 0x20000);
 
         EXPECT_FALSE(LoadMemoryFiles(*stream, false));
-        EXPECT_EQ(kDirectoryError, stream->GetError());
+        EXPECT_EQ(kMemoryFileStreamDirectoryError, stream->GetError());
         EXPECT_TRUE(stream->GetFiles().empty());
     }
 }

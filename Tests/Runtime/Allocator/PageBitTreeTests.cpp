@@ -6,7 +6,7 @@
 namespace
 {
 // The tree only records addresses; none of these is ever dereferenced.
-const void* Address(uintptr_t value)
+const void* PageAddress(uintptr_t value)
 {
     return reinterpret_cast<const void*>(value);
 }
@@ -25,7 +25,7 @@ TEST(PageBitTree, NodeSizes)
     EXPECT_EQ(sizeof(PageBitTree::RootNode), 2056u);
 }
 
-struct AddressCase
+struct PageAddressCase
 {
     const char* name;
     uintptr_t address;
@@ -34,7 +34,7 @@ struct AddressCase
 
 TEST(PageBitTree, HoldsEveryFourByteAlignedUserAddress)
 {
-    const AddressCase cases[] = {
+    const PageAddressCase cases[] = {
         {"low", 0x1000, true},
         {"next word", 0x1004, true},
         {"bit 31 of a leaf word", 0x107c, true},
@@ -44,13 +44,13 @@ TEST(PageBitTree, HoldsEveryFourByteAlignedUserAddress)
         {"above user space", 0x8000'0000'0000, false},
         {"kernel half", 0xffff'8000'0000'1000, false},
     };
-    for (const AddressCase& c : cases)
+    for (const PageAddressCase& c : cases)
     {
         PageBitTree tree;
-        EXPECT_EQ(tree.Insert(Address(c.address)), c.held) << c.name;
-        EXPECT_EQ(tree.Contains(Address(c.address)), c.held) << c.name;
-        EXPECT_EQ(tree.Remove(Address(c.address)), c.held) << c.name;
-        EXPECT_FALSE(tree.Contains(Address(c.address))) << c.name;
+        EXPECT_EQ(tree.Insert(PageAddress(c.address)), c.held) << c.name;
+        EXPECT_EQ(tree.Contains(PageAddress(c.address)), c.held) << c.name;
+        EXPECT_EQ(tree.Remove(PageAddress(c.address)), c.held) << c.name;
+        EXPECT_FALSE(tree.Contains(PageAddress(c.address))) << c.name;
         EXPECT_EQ(tree.GetNodeMemory(), 0u) << c.name;
     }
 }
@@ -63,34 +63,34 @@ TEST(PageBitTree, NeighboursDoNotAlias)
                                 base + (1u << 18),  base + (1ull << 25), base + (1ull << 36),
                                 base - (1ull << 36)};
     PageBitTree tree;
-    ASSERT_TRUE(tree.Insert(Address(base)));
+    ASSERT_TRUE(tree.Insert(PageAddress(base)));
     for (uintptr_t other : others)
-        EXPECT_FALSE(tree.Contains(Address(other))) << std::hex << other;
+        EXPECT_FALSE(tree.Contains(PageAddress(other))) << std::hex << other;
     for (uintptr_t other : others)
-        ASSERT_TRUE(tree.Insert(Address(other)));
-    ASSERT_TRUE(tree.Remove(Address(base)));
-    EXPECT_FALSE(tree.Contains(Address(base)));
+        ASSERT_TRUE(tree.Insert(PageAddress(other)));
+    ASSERT_TRUE(tree.Remove(PageAddress(base)));
+    EXPECT_FALSE(tree.Contains(PageAddress(base)));
     for (uintptr_t other : others)
-        EXPECT_TRUE(tree.Contains(Address(other))) << std::hex << other;
+        EXPECT_TRUE(tree.Contains(PageAddress(other))) << std::hex << other;
 }
 
 TEST(PageBitTree, NodesComeAndGoWithTheirBlocks)
 {
     PageBitTree tree;
     const uintptr_t first = 0x5555'0000'2000;
-    ASSERT_TRUE(tree.Insert(Address(first)));
+    ASSERT_TRUE(tree.Insert(PageAddress(first)));
     EXPECT_EQ(tree.GetNodeMemory(), kFullPathBytes);
 
-    ASSERT_TRUE(tree.Insert(Address(first + 0x40))); // same 8 KiB range
+    ASSERT_TRUE(tree.Insert(PageAddress(first + 0x40))); // same 8 KiB range
     EXPECT_EQ(tree.GetNodeMemory(), kFullPathBytes);
-    ASSERT_TRUE(tree.Insert(Address(first + 0x2000))); // next 8 KiB range: one more leaf
+    ASSERT_TRUE(tree.Insert(PageAddress(first + 0x2000))); // next 8 KiB range: one more leaf
     EXPECT_EQ(tree.GetNodeMemory(), kFullPathBytes + sizeof(PageBitTree::LeafNode));
 
-    ASSERT_TRUE(tree.Remove(Address(first + 0x2000)));
+    ASSERT_TRUE(tree.Remove(PageAddress(first + 0x2000)));
     EXPECT_EQ(tree.GetNodeMemory(), kFullPathBytes);
-    ASSERT_TRUE(tree.Remove(Address(first)));
+    ASSERT_TRUE(tree.Remove(PageAddress(first)));
     EXPECT_EQ(tree.GetNodeMemory(), kFullPathBytes); // first + 0x40 keeps the leaf
-    ASSERT_TRUE(tree.Remove(Address(first + 0x40)));
+    ASSERT_TRUE(tree.Remove(PageAddress(first + 0x40)));
     EXPECT_EQ(tree.GetNodeMemory(), 0u);
 }
 
@@ -98,12 +98,12 @@ TEST(PageBitTree, RepeatedInsertAndMissingRemoveChangeNothing)
 {
     PageBitTree tree;
     const uintptr_t address = 0x6000'0000'1230;
-    ASSERT_TRUE(tree.Insert(Address(address)));
-    ASSERT_TRUE(tree.Insert(Address(address)));
-    EXPECT_FALSE(tree.Remove(Address(address + 4)));
-    EXPECT_FALSE(tree.Remove(Address(0x1000)));
-    ASSERT_TRUE(tree.Remove(Address(address)));
-    EXPECT_FALSE(tree.Remove(Address(address)));
+    ASSERT_TRUE(tree.Insert(PageAddress(address)));
+    ASSERT_TRUE(tree.Insert(PageAddress(address)));
+    EXPECT_FALSE(tree.Remove(PageAddress(address + 4)));
+    EXPECT_FALSE(tree.Remove(PageAddress(0x1000)));
+    ASSERT_TRUE(tree.Remove(PageAddress(address)));
+    EXPECT_FALSE(tree.Remove(PageAddress(address)));
     EXPECT_EQ(tree.GetNodeMemory(), 0u);
 }
 } // namespace

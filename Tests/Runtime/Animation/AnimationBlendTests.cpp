@@ -14,9 +14,9 @@
 
 namespace
 {
-const int kMaterial = 21;
-const int kMeshRenderer = 23;
-const int kLight = 108;
+const int kAnimationBlendMaterial = 21;
+const int kAnimationBlendMeshRenderer = 23;
+const int kAnimationBlendLight = 108;
 
 class AnimationBlendTest : public AnimatedHierarchyTest
 {
@@ -49,7 +49,7 @@ protected:
     // A renderer on the arm whose two slots hold the same material.
     Renderer& ArmRendererOfTwoSlots(Vektu::Material& shared)
     {
-        Renderer& renderer = Add<Renderer>(*m_Arm, kMeshRenderer);
+        Renderer& renderer = Add<Renderer>(*m_Arm, kAnimationBlendMeshRenderer);
         renderer.SetMaterialCount(2);
         renderer.SetMaterial(&shared, 0);
         renderer.SetMaterial(&shared, 1);
@@ -192,7 +192,7 @@ TEST(BoundMaterialOfTest, OnlyMaterialCurvesNameOneOfTheOwnersMaterials)
 
 TEST_F(AnimationBlendTest, ABoolFieldIsTrueBeyondAThousandthFromZero)
 {
-    Light& light = Add<Light>(*m_Arm, kLight);
+    Light& light = Add<Light>(*m_Arm, kAnimationBlendLight);
     struct Case
     {
         float value;
@@ -203,7 +203,8 @@ TEST_F(AnimationBlendTest, ABoolFieldIsTrueBeyondAThousandthFromZero)
     {
         RemoveAllClips();
         AnimationClip& clip = NewClip("Toggle");
-        AddFloat(clip, "Arm", kLight, "m_Enabled", {Key(0.0F, c.value), Key(1.0F, c.value)});
+        AddFloat(clip, "Arm", kAnimationBlendLight, "m_Enabled",
+                 {Key(0.0F, c.value), Key(1.0F, c.value)});
         Enable(AddState(clip), 0, 1.0F);
         m_Animation->Sample();
         EXPECT_EQ(light.GetEnabled(), c.enabled) << c.value;
@@ -262,8 +263,9 @@ TEST_F(AnimationBlendTest, MaterialCurvesWriteTheRenderersOwnCopy)
     Vektu::Material* shared = CreateObjectFromCode<Vektu::Material>();
     Renderer& renderer = ArmRendererOfTwoSlots(*shared);
     AnimationClip& clip = NewClip("Glow");
-    AddFloat(clip, "Arm", kMaterial, "[1]._Glow", {Key(0.0F, 0.75F), Key(1.0F, 0.75F)});
-    AddFloat(clip, "Arm", kMaterial, "[7]._Glow", {Key(0.0F, 0.5F), Key(1.0F, 0.5F)});
+    AddFloat(clip, "Arm", kAnimationBlendMaterial, "[1]._Glow",
+             {Key(0.0F, 0.75F), Key(1.0F, 0.75F)});
+    AddFloat(clip, "Arm", kAnimationBlendMaterial, "[7]._Glow", {Key(0.0F, 0.5F), Key(1.0F, 0.5F)});
     Enable(AddState(clip), 0, 1.0F);
     m_Animation->Sample();
 
@@ -284,9 +286,12 @@ TEST_F(AnimationBlendTest, EachMaterialCurveWritesTheCopyOfItsOwnSlot)
     Vektu::Material* shared = CreateObjectFromCode<Vektu::Material>();
     Renderer& renderer = ArmRendererOfTwoSlots(*shared);
     AnimationClip& clip = NewClip("Glow");
-    AddFloat(clip, "Arm", kMaterial, "[0]._Glow", {Key(0.0F, 0.25F), Key(1.0F, 0.25F)});
-    AddFloat(clip, "Arm", kMeshRenderer, "m_Enabled", {Key(0.0F, 0.0F), Key(1.0F, 0.0F)});
-    AddFloat(clip, "Arm", kMaterial, "[1]._Glow", {Key(0.0F, 0.75F), Key(1.0F, 0.75F)});
+    AddFloat(clip, "Arm", kAnimationBlendMaterial, "[0]._Glow",
+             {Key(0.0F, 0.25F), Key(1.0F, 0.25F)});
+    AddFloat(clip, "Arm", kAnimationBlendMeshRenderer, "m_Enabled",
+             {Key(0.0F, 0.0F), Key(1.0F, 0.0F)});
+    AddFloat(clip, "Arm", kAnimationBlendMaterial, "[1]._Glow",
+             {Key(0.0F, 0.75F), Key(1.0F, 0.75F)});
     Enable(AddState(clip), 0, 1.0F);
     m_Animation->Sample();
 

@@ -21,8 +21,8 @@
 namespace
 {
 const float kInf = std::numeric_limits<float>::infinity();
-const int kTransform = 4;
-const int kMeshRenderer = 23;
+const int kAnimationClipTransform = 4;
+const int kAnimationClipMeshRenderer = 23;
 
 typedef std::pair<float, float> Range;
 typedef std::vector<std::pair<std::string, std::string>> Names;
@@ -56,7 +56,7 @@ protected:
     }
 };
 
-AnimationCurveTpl<float> Ramp()
+AnimationCurveTpl<float> ClipRamp()
 {
     return MakeCurve({Key(0.0F, 0.0F), Key(1.0F, 1.0F)});
 }
@@ -166,8 +166,8 @@ TEST_F(AnimationClipTest, StoredFormHoldsTheElevenFieldsInOrder)
     clip.SetSampleRate(30.0F);
     clip.SetWrapMode(kWrapLoop);
     clip.SetBounds(AABB(Vector3f(1, 2, 3), Vector3f(4, 5, 6)));
-    clip.GetFloatCurves().push_back(
-        FloatRecord("Arm", kMeshRenderer, "m_Enabled", 9, {Key(0.5F, 1.0F, 2.0F, 3.0F)}));
+    clip.GetFloatCurves().push_back(FloatRecord("Arm", kAnimationClipMeshRenderer, "m_Enabled", 9,
+                                                {Key(0.5F, 1.0F, 2.0F, 3.0F)}));
     AnimationEvent event = Event(0.25F, "Go");
     event.data = "up";
     event.objectReferenceParameter = PPtr<Object>(7);
@@ -199,7 +199,7 @@ TEST_F(AnimationClipTest, StoredFormHoldsTheElevenFieldsInOrder)
                                   .Int32(3)
                                   .Chars("Arm")
                                   .Zeros(1)
-                                  .Int32(kMeshRenderer)
+                                  .Int32(kAnimationClipMeshRenderer)
                                   .Int32(9)
                                   .Int32(0)
                                   .Float(30.0F)
@@ -597,17 +597,20 @@ TEST_F(AnimationClipTest, EveryChangeTellsTheStates)
         bool notifies;
         bool invalidatesRange;
     };
-    const AnimationCurveTpl<float> ramp = Ramp();
+    const AnimationCurveTpl<float> ramp = ClipRamp();
     const Case cases[] = {
         {"awoken", [](AnimationClip& clip) { clip.AwakeFromLoad(kDidLoadFromDisk); }, true, true},
         {"a curve set",
-         [&](AnimationClip& clip) { clip.SetCurve("", kMeshRenderer, {}, "m_Enabled", &ramp); },
+         [&](AnimationClip& clip)
+         { clip.SetCurve("", kAnimationClipMeshRenderer, {}, "m_Enabled", &ramp); },
          true, true},
         {"a curve removed",
-         [](AnimationClip& clip) { clip.SetCurve("", kTransform, {}, "m_LocalRotation", nullptr); },
+         [](AnimationClip& clip)
+         { clip.SetCurve("", kAnimationClipTransform, {}, "m_LocalRotation", nullptr); },
          true, true},
         {"a missing curve removed",
-         [](AnimationClip& clip) { clip.SetCurve("", kTransform, {}, "m_LocalScale", nullptr); },
+         [](AnimationClip& clip)
+         { clip.SetCurve("", kAnimationClipTransform, {}, "m_LocalScale", nullptr); },
          false, false},
         {"curves cleared", [](AnimationClip& clip) { clip.ClearCurves(); }, true, true},
         {"an event added", [](AnimationClip& clip) { clip.AddRuntimeEvent(Event(0.5F, "A")); },
@@ -698,7 +701,7 @@ TEST_F(AnimationClipTest, SetCurveFollowsItsStepsAndReportsRefusals)
         {"a type that is no component's", "", -1, 0, "m_Enabled", true,
          "Can't assign curve because the type does not inherit from Component.", false, nothing,
          [](AnimationClip& clip) { EXPECT_TRUE(clip.GetFloatCurves().empty()); }},
-        {"localRotation.w fills component 3 of a new record", "Arm", kTransform, 0,
+        {"localRotation.w fills component 3 of a new record", "Arm", kAnimationClipTransform, 0,
          "localRotation.w", true, nullptr, true, nothing,
          [](AnimationClip& clip)
          {
@@ -706,8 +709,8 @@ TEST_F(AnimationClipTest, SetCurveFollowsItsStepsAndReportsRefusals)
              EXPECT_EQ(clip.GetRotationCurves()[0].path, "Arm");
              ExpectComponentCurve(clip.GetRotationCurves()[0].curve, 3);
          }},
-        {"m_LocalRotation.x into the path's record", "Arm", kTransform, 0, "m_LocalRotation.x",
-         true, nullptr, true,
+        {"m_LocalRotation.x into the path's record", "Arm", kAnimationClipTransform, 0,
+         "m_LocalRotation.x", true, nullptr, true,
          [](AnimationClip& clip)
          {
              clip.GetRotationCurves().push_back(RotationRecord("Leg", {}));
@@ -719,53 +722,59 @@ TEST_F(AnimationClipTest, SetCurveFollowsItsStepsAndReportsRefusals)
              EXPECT_EQ(clip.GetRotationCurves()[0].curve.GetKeyCount(), 0);
              ExpectComponentCurve(clip.GetRotationCurves()[1].curve, 0);
          }},
-        {"localPosition.y", "", kTransform, 0, "localPosition.y", true, nullptr, true, nothing,
+        {"localPosition.y", "", kAnimationClipTransform, 0, "localPosition.y", true, nullptr, true,
+         nothing,
          [](AnimationClip& clip)
          {
              ASSERT_EQ(clip.GetPositionCurves().size(), 1u);
              EXPECT_EQ(clip.GetPositionCurves()[0].curve.GetKey(1).value, Vector3f(0, 1, 0));
          }},
-        {"m_LocalScale.z", "", kTransform, 0, "m_LocalScale.z", true, nullptr, true, nothing,
+        {"m_LocalScale.z", "", kAnimationClipTransform, 0, "m_LocalScale.z", true, nullptr, true,
+         nothing,
          [](AnimationClip& clip)
          { EXPECT_EQ(clip.GetScaleCurves()[0].curve.GetKey(1).value, Vector3f(0, 0, 1)); }},
-        {"an invalid component leaves an empty record", "Arm", kTransform, 0, "m_LocalPosition.q",
-         true, "Can't assign curve because m_LocalPosition.q is not a valid Transform property.",
-         true, nothing,
+        {"an invalid component leaves an empty record", "Arm", kAnimationClipTransform, 0,
+         "m_LocalPosition.q", true,
+         "Can't assign curve because m_LocalPosition.q is not a valid Transform property.", true,
+         nothing,
          [](AnimationClip& clip)
          {
              ASSERT_EQ(clip.GetPositionCurves().size(), 1u);
              EXPECT_EQ(clip.GetPositionCurves()[0].path, "Arm");
              EXPECT_EQ(clip.GetPositionCurves()[0].curve.GetKeyCount(), 0);
          }},
-        {"a position has no w", "", kTransform, 0, "localPosition.w", true,
+        {"a position has no w", "", kAnimationClipTransform, 0, "localPosition.w", true,
          "Can't assign curve because localPosition.w is not a valid Transform property.", true,
          nothing, [](AnimationClip& clip) { EXPECT_EQ(clip.GetPositionCurves().size(), 1u); }},
-        {"removing one rotation component", "Arm", kTransform, 0, "m_LocalRotation.x", false,
+        {"removing one rotation component", "Arm", kAnimationClipTransform, 0, "m_LocalRotation.x",
+         false,
          "Can't remove individual animation rotation curve m_LocalRotation.x you must remove the "
          "entire animation curve with m_LocalRotation.",
          false,
          [](AnimationClip& clip) { clip.GetRotationCurves().push_back(RotationRecord("Arm", {})); },
          [](AnimationClip& clip) { EXPECT_EQ(clip.GetRotationCurves().size(), 1u); }},
-        {"removing one position component", "Arm", kTransform, 0, "localPosition.y", false,
+        {"removing one position component", "Arm", kAnimationClipTransform, 0, "localPosition.y",
+         false,
          "Can't remove individual position animation curve localPosition.y you must remove the "
          "entire animation curve with m_LocalPosition.",
          false, nothing, nothing},
-        {"removing one scale component", "Arm", kTransform, 0, "localScale.x", false,
+        {"removing one scale component", "Arm", kAnimationClipTransform, 0, "localScale.x", false,
          "Can't remove individual scale animation curve localScale.x you must remove the entire "
          "animation curve with m_LocalScale.",
          false, scaleOfArm,
          [](AnimationClip& clip) { EXPECT_EQ(clip.GetScaleCurves().size(), 1u); }},
-        {"removing the whole scale channel", "Arm", kTransform, 0, "localScale", false, nullptr,
-         true, scaleOfArm, [](AnimationClip& clip) { EXPECT_TRUE(clip.GetScaleCurves().empty()); }},
-        {"removing a channel the path lacks", "Leg", kTransform, 0, "m_LocalScale", false, nullptr,
-         false, scaleOfArm,
+        {"removing the whole scale channel", "Arm", kAnimationClipTransform, 0, "localScale", false,
+         nullptr, true, scaleOfArm,
+         [](AnimationClip& clip) { EXPECT_TRUE(clip.GetScaleCurves().empty()); }},
+        {"removing a channel the path lacks", "Leg", kAnimationClipTransform, 0, "m_LocalScale",
+         false, nullptr, false, scaleOfArm,
          [](AnimationClip& clip) { EXPECT_EQ(clip.GetScaleCurves().size(), 1u); }},
-        {"another Transform attribute is a float curve of class 4", "", kTransform, 0, "m_Enabled",
-         true, nullptr, true, nothing,
+        {"another Transform attribute is a float curve of class 4", "", kAnimationClipTransform, 0,
+         "m_Enabled", true, nullptr, true, nothing,
          [](AnimationClip& clip)
          {
              ASSERT_EQ(clip.GetFloatCurves().size(), 1u);
-             EXPECT_EQ(clip.GetFloatCurves()[0].classID, kTransform);
+             EXPECT_EQ(clip.GetFloatCurves()[0].classID, kAnimationClipTransform);
              EXPECT_EQ(clip.GetFloatCurves()[0].attribute, "m_Enabled");
          }},
         {"a script field replaces its record's keys and wrap codes", "", 114, 9, "speed", true,
@@ -789,7 +798,7 @@ TEST_F(AnimationClipTest, SetCurveFollowsItsStepsAndReportsRefusals)
          speedOfScriptNine,
          [](AnimationClip& clip) { EXPECT_EQ(clip.GetFloatCurves().size(), 1u); }},
     };
-    AnimationCurveTpl<float> ramp = Ramp();
+    AnimationCurveTpl<float> ramp = ClipRamp();
     ramp.SetPostInfinity(kWrapLoop);
     for (const SetCurveCase& row : cases)
     {

@@ -18,7 +18,7 @@
 
 namespace
 {
-const float kInf = std::numeric_limits<float>::infinity();
+const float kAnimationCurveInf = std::numeric_limits<float>::infinity();
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // Keys (0, 0) and (1, 1) with flat slopes: value(t) = 3t² − 2t³ between them.
@@ -64,12 +64,12 @@ TEST(AnimationCurveTest, EvaluatesWrapModesSlopesAndSteps)
         {"ping-pong before", Ramp(kWrapPingPong, kWrapClampForever), -0.25F, 0.15625F},
         {"out-slope 2 on the first key", MakeCurve({Key(0.0F, 0.0F, 0.0F, 2.0F), Key(1.0F, 1.0F)}),
          0.5F, 0.75F},
-        {"stepped by the left out-slope", MakeCurve({Key(0.0F, 1.0F, 0.0F, kInf), Key(1.0F, 3.0F)}),
-         0.999F, 1.0F},
+        {"stepped by the left out-slope",
+         MakeCurve({Key(0.0F, 1.0F, 0.0F, kAnimationCurveInf), Key(1.0F, 3.0F)}), 0.999F, 1.0F},
         {"stepped segment ends at the right key",
-         MakeCurve({Key(0.0F, 1.0F, 0.0F, kInf), Key(1.0F, 3.0F)}), 1.0F, 3.0F},
-        {"stepped by the right in-slope", MakeCurve({Key(0.0F, 1.0F), Key(1.0F, 3.0F, kInf, 0.0F)}),
-         0.5F, 1.0F},
+         MakeCurve({Key(0.0F, 1.0F, 0.0F, kAnimationCurveInf), Key(1.0F, 3.0F)}), 1.0F, 3.0F},
+        {"stepped by the right in-slope",
+         MakeCurve({Key(0.0F, 1.0F), Key(1.0F, 3.0F, kAnimationCurveInf, 0.0F)}), 0.5F, 1.0F},
     };
     for (const Case& row : cases)
     {
@@ -82,7 +82,7 @@ TEST(AnimationCurveTest, EvaluatesWrapModesSlopesAndSteps)
 TEST(AnimationCurveTest, NegativeInfinityDoesNotStep)
 {
     const AnimationCurveTpl<float> curve =
-        MakeCurve({Key(0.0F, 1.0F, 0.0F, -kInf), Key(1.0F, 3.0F)});
+        MakeCurve({Key(0.0F, 1.0F, 0.0F, -kAnimationCurveInf), Key(1.0F, 3.0F)});
     EXPECT_NE(curve.Evaluate(0.5F), 1.0F);
     EXPECT_NE(WithoutCache(curve, 0.5F), 1.0F);
 }
@@ -250,7 +250,8 @@ TEST(AnimationCurveTest, SortOrdersByTimeWithNaNTimesLast)
 
 TEST(AnimationCurveTest, RangeOfKeysOrOfNone)
 {
-    EXPECT_EQ(AnimationCurveTpl<Vector3f>().GetRange(), std::make_pair(kInf, -kInf));
+    EXPECT_EQ(AnimationCurveTpl<Vector3f>().GetRange(),
+              std::make_pair(kAnimationCurveInf, -kAnimationCurveInf));
     EXPECT_EQ(Ramp().GetRange(), std::make_pair(0.0F, 1.0F));
 }
 
@@ -311,7 +312,8 @@ TEST(AnimationCurveTest, SearchesStayInsideTheKeysWhateverTheTimeOrOrder)
     const AnimationCurveTpl<float> unsorted =
         MakeCurve({Key(3.0F, 0.0F), Key(1.0F, 0.0F), Key(kNaN, 0.0F), Key(0.0F, 0.0F)});
     const AnimationCurveTpl<float> curves[] = {SearchCurve(), unsorted};
-    const float times[] = {kNaN, -kInf, kInf, -1e30F, 1e30F, -1.0F, 8.0F, 2.0F};
+    const float times[] = {
+        kNaN, -kAnimationCurveInf, kAnimationCurveInf, -1e30F, 1e30F, -1.0F, 8.0F, 2.0F};
     for (const AnimationCurveTpl<float>& curve : curves)
     {
         const int count = curve.GetKeyCount();
@@ -356,7 +358,8 @@ TEST(AnimationCurveTest, HostileTimesAndKeysGiveFiniteKeyValues)
                 {"keys a hair apart", MakeCurve({Key(0.0F, 2.0F), Key(1e-30F, 3.0F)}, pre, post)});
         }
     }
-    const float times[] = {kNaN, -kInf, kInf, -5.0F, 0.5F, 1.0F, 1.5F, 3e38F, -3e38F};
+    const float times[] = {
+        kNaN, -kAnimationCurveInf, kAnimationCurveInf, -5.0F, 0.5F, 1.0F, 1.5F, 3e38F, -3e38F};
     for (Case& row : cases)
     {
         SCOPED_TRACE(row.name);
@@ -382,7 +385,8 @@ TEST(AnimationCurveTest, NotFiniteTimesTakeTheNearerEndValue)
                                                Ramp(kWrapPingPong, kWrapPingPong)};
     for (const AnimationCurveTpl<float>& curve : curves)
     {
-        const float rows[][2] = {{kNaN, 0.0F}, {-kInf, 0.0F}, {kInf, 1.0F}};
+        const float rows[][2] = {
+            {kNaN, 0.0F}, {-kAnimationCurveInf, 0.0F}, {kAnimationCurveInf, 1.0F}};
         for (const auto& row : rows)
         {
             SCOPED_TRACE(row[0]);
@@ -416,7 +420,7 @@ TEST(AnimationCurveTest, WrapTimeBringsTimesIntoTheRange)
         {"ping-pong after", clamp, kWrapPingPong, 1.25F, 0.75F},
         {"ping-pong before", kWrapPingPong, clamp, -0.25F, 0.25F},
         {"NaN counts as before", clamp, clamp, kNaN, 0.0F},
-        {"infinity has no repetition", clamp, kWrapLoop, kInf, 1.0F},
+        {"infinity has no repetition", clamp, kWrapLoop, kAnimationCurveInf, 1.0F},
     };
     for (const Case& row : cases)
     {
@@ -431,16 +435,17 @@ TEST(AnimationCurveTest, WrapTimeBringsTimesIntoTheRange)
 TEST(AnimationCurveTest, SteppedSegmentsFollowEachValueTypesRule)
 {
     // A vector steps per component.
-    const AnimationCurveTpl<Vector3f> vector =
-        MakeCurve<Vector3f>({Key(0.0F, Vector3f(0, 0, 0), Vector3f(), Vector3f(kInf, 0, 0)),
-                             Key(1.0F, Vector3f(1, 1, 1), Vector3f(0, 0, kInf), Vector3f())});
+    const AnimationCurveTpl<Vector3f> vector = MakeCurve<Vector3f>(
+        {Key(0.0F, Vector3f(0, 0, 0), Vector3f(), Vector3f(kAnimationCurveInf, 0, 0)),
+         Key(1.0F, Vector3f(1, 1, 1), Vector3f(0, 0, kAnimationCurveInf), Vector3f())});
     EXPECT_TRUE(FloatsNear(vector.EvaluateClamp(0.5F), Vector3f(0.0F, 0.5F, 0.0F), 1e-6F));
 
     // A quaternion steps all four components as soon as one slope is +infinity.
     const Quaternionf left(0.1F, 0.2F, 0.3F, 0.4F);
     const Quaternionf right(0.9F, 0.8F, 0.7F, 0.6F);
     const AnimationCurveTpl<Quaternionf> rotation = MakeCurve<Quaternionf>(
-        {Key(0.0F, left, Quaternionf(), Quaternionf(0, 0, kInf, 0)), Key(1.0F, right)});
+        {Key(0.0F, left, Quaternionf(), Quaternionf(0, 0, kAnimationCurveInf, 0)),
+         Key(1.0F, right)});
     EXPECT_TRUE(SameBits(rotation.EvaluateClamp(0.5F), left));
     Quaternionf value(5, 5, 5, 5);
     HandleSteppedCurve(rotation.GetKey(0), rotation.GetKey(1), value);
@@ -449,16 +454,16 @@ TEST(AnimationCurveTest, SteppedSegmentsFollowEachValueTypesRule)
     // ... but its tangents are stepped per component.
     Quaternionf tangent(1, 1, 1, 1);
     HandleSteppedTangent(rotation.GetKey(0), rotation.GetKey(1), tangent);
-    EXPECT_TRUE(SameBits(tangent, Quaternionf(1, 1, kInf, 1)));
+    EXPECT_TRUE(SameBits(tangent, Quaternionf(1, 1, kAnimationCurveInf, 1)));
     Vector3f vectorValue(5, 5, 5);
     HandleSteppedCurve(vector.GetKey(0), vector.GetKey(1), vectorValue);
     EXPECT_TRUE(SameBits(vectorValue, Vector3f(0, 5, 0)));
     Vector3f vectorTangent(1, 1, 1);
     HandleSteppedTangent(vector.GetKey(0), vector.GetKey(1), vectorTangent);
-    EXPECT_TRUE(SameBits(vectorTangent, Vector3f(kInf, 1, kInf)));
+    EXPECT_TRUE(SameBits(vectorTangent, Vector3f(kAnimationCurveInf, 1, kAnimationCurveInf)));
     float floatTangent = 1.0F;
-    HandleSteppedTangent(Key(0.0F, 0.0F), Key(1.0F, 0.0F, kInf, 0.0F), floatTangent);
-    EXPECT_EQ(floatTangent, kInf);
+    HandleSteppedTangent(Key(0.0F, 0.0F), Key(1.0F, 0.0F, kAnimationCurveInf, 0.0F), floatTangent);
+    EXPECT_EQ(floatTangent, kAnimationCurveInf);
 }
 
 TEST(AnimationCurveTest, EvaluateClampOfVectorsAndQuaternions)
@@ -641,7 +646,8 @@ TEST(AnimationCurveTest, VectorAndQuaternionKeysAreBlocksOfFortyAndFiftyTwoBytes
 
     AnimationCurveTpl<Quaternionf> rotation = MakeCurve<Quaternionf>(
         {Key(0.0F, Quaternionf(0, 0, 0, 1)), Key(0.5F, Quaternionf(1, 0, 0, 0)),
-         Key(1.0F, Quaternionf(0, 1, 0, 0), Quaternionf(kInf, 0, 0, 0), Quaternionf())});
+         Key(1.0F, Quaternionf(0, 1, 0, 0), Quaternionf(kAnimationCurveInf, 0, 0, 0),
+             Quaternionf())});
     const dynamic_array<unsigned char> rotationBytes = WriteToBytes(rotation);
     EXPECT_EQ(rotationBytes.size(), 4u + 3u * 52u + 8u);
     AnimationCurveTpl<Quaternionf> rotationRead;

@@ -14,8 +14,8 @@
 
 namespace
 {
-const float kInf = std::numeric_limits<float>::infinity();
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kAnimationCurveUtilityInf = std::numeric_limits<float>::infinity();
+const float kAnimationCurveUtilityNaN = std::numeric_limits<float>::quiet_NaN();
 
 typedef AnimationCurveTpl<float> FloatCurve;
 typedef AnimationCurveTpl<Vector3f> VectorCurve;
@@ -27,7 +27,7 @@ FloatCurve Peak()
     return MakeCurve({Key(0.0F, 0.0F), Key(1.0F, 1.0F), Key(2.0F, 0.0F)});
 }
 
-std::vector<float> Times(const FloatCurve& curve)
+std::vector<float> KeyTimes(const FloatCurve& curve)
 {
     std::vector<float> times;
     for (const KeyframeTpl<float>& key : curve.GetKeys())
@@ -152,14 +152,14 @@ TEST(AnimationCurveUtilityTest, MoveCurveKeyNeverLosesTheKey)
         {"onto the first key", 2, 0.0F, 2, {0, 1, 2, 3}},
         {"beyond the last key", 1, 5.0F, 3, {0, 2, 3, 5}},
         {"the last key beyond", 3, 4.0F, 3, {0, 1, 2, 4}},
-        {"a NaN time", 1, kNaN, 1, {0, 1, 2, 3}},
+        {"a NaN time", 1, kAnimationCurveUtilityNaN, 1, {0, 1, 2, 3}},
     };
     for (const Case& row : cases)
     {
         SCOPED_TRACE(row.name);
         FloatCurve curve = MakeCurve({Key(0, 0), Key(1, 1), Key(2, 2), Key(3, 3)});
         EXPECT_EQ(MoveCurveKey(curve, row.index, Key(row.time, 9.0F)), row.newIndex);
-        EXPECT_EQ(Times(curve), row.times);
+        EXPECT_EQ(KeyTimes(curve), row.times);
         EXPECT_EQ(curve.GetKey(row.newIndex).value, 9.0F);
     }
 }
@@ -233,7 +233,8 @@ TEST(AnimationCurveUtilityTest, InbetweenKeysSplitASegmentWithoutChangingIt)
         {"after the segment", Key(0, 3, 1, 1), Key(1, 4, 1, 1), 1.5F, Key(1.5F, 4)},
         {"just inside the tolerance", Key(0, 0, 1, 1), Key(1, 1, 1, 1), 1.000005F,
          Key(1.000005F, 1.000005F, 1, 1)},
-        {"stepped", Key(0, 3, 0, kInf), Key(1, 4), 0.5F, Key(0.5F, 3, kInf, kInf)},
+        {"stepped", Key(0, 3, 0, kAnimationCurveUtilityInf), Key(1, 4), 0.5F,
+         Key(0.5F, 3, kAnimationCurveUtilityInf, kAnimationCurveUtilityInf)},
         {"a tiny segment", Key(0, 0), Key(1e-8F, 1), 0.5e-8F, Key(0.5e-8F, 0.5F, 5729578, 5729578)},
         {"a segment of no length", Key(1, 3), Key(1, 4), 1.0F, Key(1, 3)},
     };
@@ -261,11 +262,11 @@ TEST(AnimationCurveUtilityTest, InbetweenKeysSplitASegmentWithoutChangingIt)
     }
 
     // A vector splits per component, stepped where its component is.
-    const KeyframeTpl<Vector3f> vector =
-        CalculateInbetweenKey(Key(0.0F, Vector3f(0, 0, 0), Vector3f(), Vector3f(0, kInf, 0)),
-                              Key(1.0F, Vector3f(1, 1, 1)), 0.5F);
+    const KeyframeTpl<Vector3f> vector = CalculateInbetweenKey(
+        Key(0.0F, Vector3f(0, 0, 0), Vector3f(), Vector3f(0, kAnimationCurveUtilityInf, 0)),
+        Key(1.0F, Vector3f(1, 1, 1)), 0.5F);
     EXPECT_TRUE(FloatsNear(vector.value, Vector3f(0.5F, 0, 0.5F), 1e-6F));
-    EXPECT_TRUE(SameBits(vector.inSlope, Vector3f(1.5F, kInf, 1.5F)));
+    EXPECT_TRUE(SameBits(vector.inSlope, Vector3f(1.5F, kAnimationCurveUtilityInf, 1.5F)));
 }
 
 TEST(AnimationCurveUtilityTest, DerivedHermiteAndSafeDivision)
@@ -315,7 +316,7 @@ TEST(AnimationCurveUtilityTest, ClipAnimationCurveCutsToFramesFromTheRequestedSt
         FloatCurve curve = row.curve;
         EXPECT_EQ(ClipAnimationCurve(curve, row.startFrame, row.endFrame, row.sampleRate),
                   row.kept);
-        const std::vector<float> times = Times(curve);
+        const std::vector<float> times = KeyTimes(curve);
         ASSERT_EQ(times.size(), row.times.size());
         for (size_t i = 0; i < times.size(); ++i)
             EXPECT_NEAR(times[i], row.times[i], 1e-6F) << i;

@@ -6,7 +6,7 @@
 
 namespace
 {
-const int kMeshRenderer = 23;
+const int kAnimationManagerMeshRenderer = 23;
 
 // An animation manager in slot 8 while a test runs.
 class AnimationManagerTest : public AnimatedHierarchyTest
@@ -84,7 +84,7 @@ TEST_F(AnimationManagerTest, OnlyEnabledComponentsWithStatesAreUpdatedInTheirLis
 
 TEST_F(AnimationManagerTest, AComponentCulledByItsRenderersCatchesUpWhenSeenAgain)
 {
-    Renderer& renderer = Add<Renderer>(*m_Hand, kMeshRenderer);
+    Renderer& renderer = Add<Renderer>(*m_Hand, kAnimationManagerMeshRenderer);
     m_Animation->SetCullingType(Animation::kCullByRenderers);
     PlayReach(*m_Animation);
     ASSERT_EQ(m_Animation->GetContainedRenderers(), std::vector<Renderer*>{&renderer});
@@ -121,7 +121,7 @@ TEST_F(AnimationManagerTest, TheCatchUpWaitsForTheEndOfADeferral)
 
 TEST_F(AnimationManagerTest, TwoRendererCullingAnimationsOnOneHierarchy)
 {
-    Add<Renderer>(*m_Hand, kMeshRenderer);
+    Add<Renderer>(*m_Hand, kAnimationManagerMeshRenderer);
     Animation& child = Add<Animation>(*m_Arm, ClassID(Animation));
     child.SetCullingType(Animation::kCullByRenderers);
     PlayReach(child);

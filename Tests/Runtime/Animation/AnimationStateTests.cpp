@@ -15,8 +15,8 @@
 
 namespace
 {
-const float kInf = std::numeric_limits<float>::infinity();
-const int kMeshRenderer = 23;
+const float kAnimationStateInf = std::numeric_limits<float>::infinity();
+const int kAnimationStateMeshRenderer = 23;
 
 // States of clips of a given length, updated with an owner game object that has no scripts.
 class AnimationStateTest : public ClipTest
@@ -39,7 +39,7 @@ protected:
     {
         AnimationClip& clip = NewClip();
         const AnimationCurveTpl<float> curve = MakeCurve({Key(0.0F, 0.0F), Key(length, 1.0F)});
-        clip.SetCurve("", kMeshRenderer, PPtr<MonoScript>(), "m_Enabled", &curve);
+        clip.SetCurve("", kAnimationStateMeshRenderer, PPtr<MonoScript>(), "m_Enabled", &curve);
         return clip;
     }
     AnimationState& State(AnimationClip& clip, int wrapMode, double now = 0.0)
@@ -131,9 +131,14 @@ TEST_F(AnimationStateTest, StopTimeFollowsTheWrapModeAndTheDirection)
         float speed;
         float stopTime;
     } const rows[] = {
-        {kWrapDefault, 1.0F, 2.0F},  {kWrapOnce, 2.0F, 2.0F},           {kWrapOnce, -1.0F, 0.0F},
-        {kWrapDefault, 0.0F, 2.0F},  {kWrapLoop, 1.0F, kInf},           {kWrapLoop, -1.0F, -kInf},
-        {kWrapPingPong, 1.0F, kInf}, {kWrapClampForever, -1.0F, -kInf},
+        {kWrapDefault, 1.0F, 2.0F},
+        {kWrapOnce, 2.0F, 2.0F},
+        {kWrapOnce, -1.0F, 0.0F},
+        {kWrapDefault, 0.0F, 2.0F},
+        {kWrapLoop, 1.0F, kAnimationStateInf},
+        {kWrapLoop, -1.0F, -kAnimationStateInf},
+        {kWrapPingPong, 1.0F, kAnimationStateInf},
+        {kWrapClampForever, -1.0F, -kAnimationStateInf},
     };
     AnimationClip& clip = Clip(2.0F);
     for (const Row& row : rows)
@@ -200,7 +205,7 @@ TEST_F(AnimationStateTest, LoopsOverARangeOfNoLengthStayAtTheStart)
 {
     AnimationClip& clip = NewClip();
     const AnimationCurveTpl<float> curve = MakeCurve({Key(0.0F, 1.0F)});
-    clip.SetCurve("", kMeshRenderer, PPtr<MonoScript>(), "m_Enabled", &curve);
+    clip.SetCurve("", kAnimationStateMeshRenderer, PPtr<MonoScript>(), "m_Enabled", &curve);
     ASSERT_EQ(clip.GetRange(), std::make_pair(0.0F, 0.0F));
     for (int wrapMode : {kWrapLoop, kWrapPingPong})
     {

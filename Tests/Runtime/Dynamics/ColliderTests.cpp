@@ -12,7 +12,7 @@
 
 namespace
 {
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kColliderNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInfinity = std::numeric_limits<float>::infinity();
 const char* const kIllegalParameters = "This collider has some illegal parameters. Choose 'Reset' "
                                        "in the component popup menu to fix it.";
@@ -233,7 +233,7 @@ TEST_F(ColliderBaseTest, ShapesTheKitRefusesOrPosesThatAreNotFiniteAreReported)
     ErrorRecorder errors;
     BoxCollider& box = Make<BoxCollider>("BoxCollider");
     box.SetEnabled(false);
-    box.SetSize(Vector3f(1.0F, kNaN, 1.0F));
+    box.SetSize(Vector3f(1.0F, kColliderNaN, 1.0F));
     box.SetEnabled(true);
     EXPECT_EQ(box.GetShape(), nullptr);
     EXPECT_EQ(errors.ObjectIDOf(kIllegalParameters), box.GetInstanceID());
@@ -254,7 +254,7 @@ TEST_F(ColliderBaseTest, ShapesTheKitRefusesOrPosesThatAreNotFiniteAreReported)
     errors.Clear();
     Vektu::GameObject& far = MakeGameObject();
     Transform& farTransform = far.GetComponentT<Transform>();
-    farTransform.SetPosition(Vector3f(kNaN, 0.0F, 0.0F));
+    farTransform.SetPosition(Vector3f(kColliderNaN, 0.0F, 0.0F));
     Matrix4x4f pose;
     EXPECT_FALSE(box.GetRelativeToParentPositionAndRotation(TransformOf(box), farTransform, pose));
     EXPECT_EQ(errors.ObjectIDOf(kInvalidPose), 0) << "logged without an instance ID";

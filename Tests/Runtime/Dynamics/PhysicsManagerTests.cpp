@@ -14,7 +14,7 @@ using physicskit::Sdk;
 
 namespace
 {
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kPhysicsManagerNaN = std::numeric_limits<float>::quiet_NaN();
 
 Sdk& Kit()
 {
@@ -134,7 +134,7 @@ TEST_F(PhysicsManagerTest, SettingsReachTheKitNegatedSquaredOrAsTheyAre)
     for (size_t i = 0; i < std::size(cases); ++i)
     {
         LogCapture log;
-        (manager->*cases[i].set)(kNaN);
+        (manager->*cases[i].set)(kPhysicsManagerNaN);
         EXPECT_TRUE(log.Contains(std::string("The physics setting ") + cases[i].name +
                                  " is not a finite number"))
             << cases[i].name;
@@ -160,13 +160,13 @@ TEST_F(PhysicsManagerTest, SolverIterationsAreClampedAndGravityMustBeFinite)
     manager->SetGravity(Vector3f(1.0F, -2.0F, 3.0F));
     EXPECT_EQ(FromKit(ActiveScene().GetGravity()).z, 3.0F);
     LogCapture log;
-    manager->SetGravity(Vector3f(kNaN, 0.0F, 0.0F));
+    manager->SetGravity(Vector3f(kPhysicsManagerNaN, 0.0F, 0.0F));
     EXPECT_TRUE(log.Contains("Gravity must be a finite vector"));
     EXPECT_EQ(manager->GetGravity().x, 1.0F);
 
     // A stored gravity that is not finite gives way to the default when the manager awakes.
     dynamic_array<unsigned char> bytes = WriteObject(*manager);
-    memcpy(bytes.data(), &kNaN, sizeof(kNaN));
+    memcpy(bytes.data(), &kPhysicsManagerNaN, sizeof(kPhysicsManagerNaN));
     ReadObject(*manager, bytes);
     manager->AwakeFromLoad(kDidLoadFromDisk);
     EXPECT_TRUE(log.Contains("gravity is not finite; (0, -9.81, 0) is used instead"));

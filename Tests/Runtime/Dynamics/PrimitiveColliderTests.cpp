@@ -11,7 +11,7 @@
 
 namespace
 {
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kPrimitiveColliderNaN = std::numeric_limits<float>::quiet_NaN();
 const char* const kIllegalParameters = "This collider has some illegal parameters. Choose 'Reset' "
                                        "in the component popup menu to fix it.";
 
@@ -345,9 +345,9 @@ TEST_F(PrimitiveColliderTest, StoredRecordsWithSizesOrCentresTheKitCannotTakeMak
         bool shape;
     };
     const Case cases[] = {
-        {"a size of no number", {1, kNaN, 1}, {0, 0, 0}, false},
+        {"a size of no number", {1, kPrimitiveColliderNaN, 1}, {0, 0, 0}, false},
         {"a huge size", {1, 1, 1e30F}, {0, 0, 0}, false},
-        {"a centre of no number", {1, 1, 1}, {kNaN, 0, 0}, true},
+        {"a centre of no number", {1, 1, 1}, {kPrimitiveColliderNaN, 0, 0}, true},
         {"a huge centre", {1, 1, 1}, {0, 3e38F, 0}, true},
     };
     for (const Case& c : cases)

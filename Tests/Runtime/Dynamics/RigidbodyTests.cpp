@@ -14,8 +14,8 @@
 
 namespace
 {
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
-const float kInfinity = std::numeric_limits<float>::infinity();
+const float kRigidbodyNaN = std::numeric_limits<float>::quiet_NaN();
+const float kRigidbodyInfinity = std::numeric_limits<float>::infinity();
 
 // The same rotation, either sign.
 ::testing::AssertionResult QuaternionNear(const Quaternionf& a, const Quaternionf& b)
@@ -192,7 +192,7 @@ TEST_F(RigidbodyComponentTest, MassAndDragTheKitCannotTakeNeverReachIt)
     body.SetMass(-3.0F);
     EXPECT_FLOAT_EQ(body.GetMass(), Rigidbody::kMinimumMass);
     body.SetMass(2.5F);
-    for (float notFinite : {kNaN, kInfinity, -kInfinity})
+    for (float notFinite : {kRigidbodyNaN, kRigidbodyInfinity, -kRigidbodyInfinity})
     {
         body.SetMass(notFinite);
         EXPECT_FLOAT_EQ(body.GetMass(), 2.5F) << notFinite << ": the previous mass stays";
@@ -201,7 +201,7 @@ TEST_F(RigidbodyComponentTest, MassAndDragTheKitCannotTakeNeverReachIt)
               body.GetInstanceID());
     body.SetDrag(-1.0F);
     EXPECT_FLOAT_EQ(body.GetDrag(), 0.0F);
-    body.SetAngularDrag(kInfinity);
+    body.SetAngularDrag(kRigidbodyInfinity);
     EXPECT_FLOAT_EQ(body.GetAngularDrag(), 0.05F);
     body.SetSolverIterationCount(-4);
     EXPECT_EQ(body.GetSolverIterationCount(), 1);
@@ -355,7 +355,7 @@ TEST_F(RigidbodyComponentTest, SweepsFindWhatTheWholeBodyWouldMeet)
     MakeChild(*body.GetGameObject(), Vector3f(3.0F, 0.0F, 0.0F), "SphereCollider");
     Rigidbody& other = MakeBody(Vector3f(0.0F, 5.0F, 4.0F));
     RaycastHit hit;
-    ASSERT_TRUE(body.SweepTest(-Vector3f::yAxis, kInfinity, hit));
+    ASSERT_TRUE(body.SweepTest(-Vector3f::yAxis, kRigidbodyInfinity, hit));
     EXPECT_EQ(hit.collider, &ground);
     EXPECT_NEAR(hit.distance, 4.5F, 0.05F) << "a fraction of 1,000,000";
     EXPECT_NEAR(hit.normal.y, 1.0F, 1e-3F);
@@ -467,7 +467,7 @@ TEST_F(RigidbodyComponentTest, TheStoredRecordRoundTripsAndBadValuesFallBack)
         bool refused;
     };
     uint32_t nan;
-    std::memcpy(&nan, &kNaN, 4);
+    std::memcpy(&nan, &kRigidbodyNaN, 4);
     const Case cases[] = {
         {"a negative mass", 0, 0xBF800000u, Rigidbody::kMinimumMass, false},
         // Not finite: refused with the setter's message, and a body as made instead.

@@ -12,8 +12,8 @@
 
 namespace
 {
-const ColorRGBA32 kWhite(255, 255, 255, 255);
-const ColorRGBA32 kBlack(0, 0, 0, 255);
+const ColorRGBA32 kGUIStyleWhite(255, 255, 255, 255);
+const ColorRGBA32 kGUIStyleBlack(0, 0, 0, 255);
 const ColorRGBA32 kRed(255, 0, 0, 255);
 const ColorRGBAf kOpaqueWhite(1.0F, 1.0F, 1.0F, 1.0F);
 
@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         GUIDrawTest::SetUp();
-        white = &MakeSolidTexture(kWhite);
+        white = &MakeSolidTexture(kGUIStyleWhite);
         red = &MakeSolidTexture(kRed);
         const Rectf whole(0.0F, 0.0F, 1.0F, 1.0F);
         font = &MakeTableFont(m_Objects,
@@ -129,18 +129,21 @@ TEST_F(GUIStyleTest, DrawSnapsEdgesAndTheSelectionDrawSnapsEachValue)
 {
     style.normal.background = white;
     Draw(Rectf(10.4F, 20.6F, 30.2F, 10.2F), "");
-    ExpectPixels({{10, 21, kWhite},
-                  {40, 30, kWhite},
-                  {9, 25, kBlack},
-                  {41, 25, kBlack},
-                  {20, 20, kBlack},
-                  {20, 31, kBlack}},
+    ExpectPixels({{10, 21, kGUIStyleWhite},
+                  {40, 30, kGUIStyleWhite},
+                  {9, 25, kGUIStyleBlack},
+                  {41, 25, kGUIStyleBlack},
+                  {20, 20, kGUIStyleBlack},
+                  {20, 31, kGUIStyleBlack}},
                  "draw");
     ClearFrame();
     repaint = BeginFrame(InputEvent::kRepaint);
     style.DrawWithTextSelection(Rectf(10.4F, 20.6F, 30.2F, 10.2F), Text(""), nullptr, false, false,
                                 false, false, false, 0, 0, kOpaqueWhite, kOpaqueWhite);
-    ExpectPixels({{10, 21, kWhite}, {39, 30, kWhite}, {40, 25, kBlack}, {20, 31, kBlack}},
+    ExpectPixels({{10, 21, kGUIStyleWhite},
+                  {39, 30, kGUIStyleWhite},
+                  {40, 25, kGUIStyleBlack},
+                  {20, 31, kGUIStyleBlack}},
                  "selection draw");
     style.fixedWidth = 20.0F;
     EXPECT_EQ(style.ClampRect(Rectf(1.0F, 2.0F, 50.0F, 6.0F)), Rectf(1.0F, 2.0F, 20.0F, 6.0F));
@@ -153,7 +156,7 @@ TEST_F(GUIStyleTest, TheBackgroundIsTintedAndHalvedWhenDisabled)
     GUIStyle::SetColor(ColorRGBAf(1.0F, 0.0F, 1.0F, 1.0F));
     GUIStyle::SetBackgroundColor(ColorRGBAf(1.0F, 1.0F, 0.0F, 1.0F));
     Draw(Rectf(10.0F, 10.0F, 20.0F, 20.0F), "");
-    ExpectPixels({{8, 15, kRed}, {29, 15, kRed}, {7, 15, kBlack}}, "tinted with overflow");
+    ExpectPixels({{8, 15, kRed}, {29, 15, kRed}, {7, 15, kGUIStyleBlack}}, "tinted with overflow");
     GUIStyle::SetEnabled(false);
     Draw(Rectf(40.0F, 10.0F, 20.0F, 20.0F), "");
     ExpectPixels({{45, 15, ColorRGBA32(128, 0, 0, 191)}}, "disabled");
@@ -162,7 +165,11 @@ TEST_F(GUIStyleTest, TheBackgroundIsTintedAndHalvedWhenDisabled)
 TEST_F(GUIStyleTest, TextShowsItsGlyphsAndAnImageLeftOfItIsFittedWithAGap)
 {
     Draw(Rectf(4.0F, 4.0F, 60.0F, 20.0F), "ab");
-    ExpectPixels({{5, 8, kWhite}, {30, 8, kWhite}, {35, 8, kBlack}, {5, 16, kBlack}}, "text");
+    ExpectPixels({{5, 8, kGUIStyleWhite},
+                  {30, 8, kGUIStyleWhite},
+                  {35, 8, kGUIStyleBlack},
+                  {5, 16, kGUIStyleBlack}},
+                 "text");
 
     ClearFrame();
     repaint = BeginFrame(InputEvent::kRepaint);
@@ -172,10 +179,10 @@ TEST_F(GUIStyleTest, TextShowsItsGlyphsAndAnImageLeftOfItIsFittedWithAGap)
     Draw(Rectf(0.0F, 0.0F, 64.0F, 32.0F), "i", &big);
     ExpectPixels({{0, 0, kRed},
                   {31, 31, kRed},
-                  {32, 12, kBlack},
-                  {33, 12, kWhite},
-                  {36, 12, kWhite},
-                  {37, 12, kBlack}},
+                  {32, 12, kGUIStyleBlack},
+                  {33, 12, kGUIStyleWhite},
+                  {36, 12, kGUIStyleWhite},
+                  {37, 12, kGUIStyleBlack}},
                  "image left");
 }
 
@@ -194,19 +201,23 @@ TEST_F(GUIStyleTest, ContentIsPlacedByImagePositionAndAlignment)
          1,
          {{28, 0, kRed},
           {35, 7, kRed},
-          {27, 4, kBlack},
-          {30, 8, kWhite},
-          {33, 17, kWhite},
-          {29, 12, kBlack},
-          {34, 12, kBlack}}},
+          {27, 4, kGUIStyleBlack},
+          {30, 8, kGUIStyleWhite},
+          {33, 17, kGUIStyleWhite},
+          {29, 12, kGUIStyleBlack},
+          {34, 12, kGUIStyleBlack}}},
         {"image only, lower right",
          2,
          8,
-         {{56, 56, kRed}, {63, 63, kRed}, {55, 60, kBlack}, {2, 2, kBlack}}},
+         {{56, 56, kRed}, {63, 63, kRed}, {55, 60, kGUIStyleBlack}, {2, 2, kGUIStyleBlack}}},
         {"text only, middle left",
          3,
          3,
-         {{0, 27, kWhite}, {3, 36, kWhite}, {0, 26, kBlack}, {0, 37, kBlack}, {10, 30, kBlack}}},
+         {{0, 27, kGUIStyleWhite},
+          {3, 36, kGUIStyleWhite},
+          {0, 26, kGUIStyleBlack},
+          {0, 37, kGUIStyleBlack},
+          {10, 30, kGUIStyleBlack}}},
     };
     for (const auto& c : cases)
     {
@@ -230,8 +241,11 @@ TEST_F(GUIStyleTest, ClippingCutsTextAtTheContentAreaShiftedByTheOffsets)
         Draw(Rectf(10.0F, 10.0F, 15.0F, 20.0F), "aa");
         const Rectf restored = GUIStyle::GetGUIClipRect();
         EXPECT_EQ(restored, Rectf(-10000.0F, -10000.0F, 40000.0F, 40000.0F)) << clipping;
-        const ColorRGBA32 beyond = clipping != 0 ? kBlack : kWhite;
-        ExpectPixels({{12, 15, kWhite}, {26, 15, kWhite}, {28, 15, beyond}, {45, 15, beyond}},
+        const ColorRGBA32 beyond = clipping != 0 ? kGUIStyleBlack : kGUIStyleWhite;
+        ExpectPixels({{12, 15, kGUIStyleWhite},
+                      {26, 15, kGUIStyleWhite},
+                      {28, 15, beyond},
+                      {45, 15, beyond}},
                      clipping != 0 ? "clipped" : "overflowing");
     }
 }
@@ -249,11 +263,11 @@ TEST_F(GUIStyleTest, SelectionsCursorsAndTheCompositionUnderline)
                                 4, kOpaqueWhite, red);
     ExpectPixels({{21, 5, kRed},
                   {39, 5, kRed},
-                  {10, 5, kBlack},
+                  {10, 5, kGUIStyleBlack},
                   {0, 15, kRed},
                   {20, 15, kRed},
-                  {21, 15, kBlack},
-                  {0, 25, kBlack}},
+                  {21, 15, kGUIStyleBlack},
+                  {0, 25, kGUIStyleBlack}},
                  "two lines");
     EXPECT_EQ(style.GetCursorPixelPosition(field, Text("ab ab"), nullptr, 3),
               Vector2f(0.0F, 10.0F));
@@ -265,7 +279,7 @@ TEST_F(GUIStyleTest, SelectionsCursorsAndTheCompositionUnderline)
     // The cursor at the end of a text that fills its rectangle stays a pixel inside.
     style.DrawWithTextSelection(Rectf(0.0F, 0.0F, 30.0F, 10.0F), Text("ab"), nullptr, false, false,
                                 false, true, false, 2, 2, red, red);
-    ExpectPixels({{29, 5, kRed}, {30, 5, kBlack}}, "cursor at the end");
+    ExpectPixels({{29, 5, kRed}, {30, 5, kGUIStyleBlack}}, "cursor at the end");
 
     ClearFrame();
     repaint = BeginFrame(InputEvent::kRepaint);
@@ -273,7 +287,8 @@ TEST_F(GUIStyleTest, SelectionsCursorsAndTheCompositionUnderline)
     style.DrawWithTextSelection(field, Text("ab ab"), nullptr, false, false, false, true, false, 1,
                                 4, kOpaqueWhite, red);
     style.DrawCursor(Rectf(0.0F, 10.0F, 40.0F, 10.0F), Text("ab"), nullptr, 1, red);
-    ExpectPixels({{32, 5, kBlack}, {20, 15, kBlack}}, "no selection or cursor when disabled");
+    ExpectPixels({{32, 5, kGUIStyleBlack}, {20, 15, kGUIStyleBlack}},
+                 "no selection or cursor when disabled");
     GUIStyle::SetEnabled(true);
 
     // Lines 20 apart put the underline, at 0.95 of the line and one pixel thick, below the glyphs.
@@ -289,7 +304,11 @@ TEST_F(GUIStyleTest, SelectionsCursorsAndTheCompositionUnderline)
     style.normal.textColor = red;
     style.DrawWithTextSelection(Rectf(0.0F, 20.0F, 60.0F, 30.0F), Text("abab"), nullptr, false,
                                 false, false, true, true, 0, 2, kOpaqueWhite, kOpaqueWhite);
-    ExpectPixels({{5, 25, kRed}, {5, 38, kRed}, {29, 38, kRed}, {35, 38, kBlack}, {5, 34, kBlack}},
+    ExpectPixels({{5, 25, kRed},
+                  {5, 38, kRed},
+                  {29, 38, kRed},
+                  {35, 38, kGUIStyleBlack},
+                  {5, 34, kGUIStyleBlack}},
                  "underline");
 }
 
@@ -344,7 +363,10 @@ TEST_F(GUIStyleTest, AnImageOnlyStyleWithTooMuchPaddingDrawsNoImage)
     style.padding = RectOffset{20, 20, 0, 0};
     Texture2D& image = MakeSolidTexture(kRed, 8);
     Draw(Rectf(10.0F, 10.0F, 30.0F, 30.0F), "", &image);
-    ExpectPixels({{15, 15, kBlack}, {25, 25, kBlack}, {35, 35, kBlack}, {5, 5, kBlack}},
+    ExpectPixels({{15, 15, kGUIStyleBlack},
+                  {25, 25, kGUIStyleBlack},
+                  {35, 35, kGUIStyleBlack},
+                  {5, 5, kGUIStyleBlack}},
                  "negative image");
 }
 
@@ -352,7 +374,7 @@ TEST_F(GUIStyleTest, TextWithoutAGlyphTextureDrawsNothing)
 {
     font->SetTexture(PPtr<Texture>());
     Draw(Rectf(0.0F, 0.0F, 60.0F, 20.0F), "ab");
-    ExpectPixels({{5, 5, kBlack}, {25, 5, kBlack}}, "no boxes");
+    ExpectPixels({{5, 5, kGUIStyleBlack}, {25, 5, kGUIStyleBlack}}, "no boxes");
 }
 
 TEST_F(GUIStyleTest, WithoutAnyFontTheDefaultFontIsReported)

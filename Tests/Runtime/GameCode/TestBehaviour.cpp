@@ -6,7 +6,7 @@ IMPLEMENT_CLASS(TestBehaviour)
 
 namespace
 {
-const int kRegisteredTestClass = RegisterClass_TestBehaviour();
+const int kTestBehaviourRegisteredTestClass = RegisterClass_TestBehaviour();
 } // namespace
 
 std::vector<std::string>& BehaviourEvents()

@@ -8,7 +8,7 @@
 
 namespace
 {
-const float kTolerance = 1e-4F;
+const float kPlaneAndFrustumTolerance = 1e-4F;
 
 TEST(Plane, SetNormalAndPositionKeepsTheNormal)
 {
@@ -52,7 +52,7 @@ TEST(GetFrustumPoints, NearFaceFirstThenFarFace)
         {-20, -10, -10}, {20, -10, -10}, {20, 10, -10}, {-20, 10, -10},
     };
     for (int i = 0; i < 8; ++i)
-        EXPECT_TRUE(FloatsNear(expected[i], points[i], kTolerance)) << i;
+        EXPECT_TRUE(FloatsNear(expected[i], points[i], kPlaneAndFrustumTolerance)) << i;
 }
 
 TEST(TriangleArea3D, HalfTheCrossProductLength)

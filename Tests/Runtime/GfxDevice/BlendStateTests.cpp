@@ -1,3 +1,4 @@
+#include "Platform/Shell/GLState.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Support/Core/LogCapture.h"
@@ -11,13 +12,6 @@
 
 namespace
 {
-GLint GetInteger(GLenum name)
-{
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
-}
-
 GfxBlendState Blend(int src, int dst, int srcAlpha, int dstAlpha, int alphaTest = kFuncDisabled)
 {
     GfxBlendState state;
@@ -137,8 +131,8 @@ TEST_F(BlendStateTest, FactorsDecideWhetherBlendingIsOn)
         EXPECT_EQ(glIsEnabled(GL_ALPHA_TEST) == GL_TRUE, c.state.alphaTest != kFuncDisabled);
         if (c.blending)
         {
-            EXPECT_EQ(GetInteger(GL_BLEND_SRC), c.glSource);
-            EXPECT_EQ(GetInteger(GL_BLEND_DST), c.glDestination);
+            EXPECT_EQ(shell::GetGLInteger(GL_BLEND_SRC), c.glSource);
+            EXPECT_EQ(shell::GetGLInteger(GL_BLEND_DST), c.glDestination);
         }
         if (c.message != nullptr)
         {
@@ -196,7 +190,7 @@ TEST_F(BlendStateTest, TheAlphaTestDiscardsFragmentsBelowItsReference)
     EXPECT_TRUE(PixelNear(headless.ReadPixel(30, 30), ColorRGBA32(0, 0, 0, 255), 0));
     FillSurface(0.0F, 1.0F, 0.0F, 0.75F);
     EXPECT_TRUE(PixelNear(headless.ReadPixel(30, 30), ColorRGBA32(0, 255, 0, 191), 1));
-    EXPECT_EQ(GetInteger(GL_ALPHA_TEST_FUNC), GL_GREATER);
+    EXPECT_EQ(shell::GetGLInteger(GL_ALPHA_TEST_FUNC), GL_GREATER);
 }
 
 TEST_F(BlendStateTest, ARepeatedStateCostsNothingAndANewReferenceOnlyTheAlphaTest)

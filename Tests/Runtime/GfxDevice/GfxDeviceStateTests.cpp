@@ -1,3 +1,4 @@
+#include "Platform/Shell/GLState.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Support/Runtime/GLCallCounter.h"
@@ -10,13 +11,6 @@
 
 namespace
 {
-GLint GetInteger(GLenum name)
-{
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
-}
-
 class GfxDeviceStateTest : public HeadlessGfxDeviceTest
 {
 protected:
@@ -86,7 +80,7 @@ TEST_F(GfxDeviceStateTest, StatesReachGLWithTheirValues)
 {
     device().SetDepthState(Depth(false, kFuncGreater));
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_EQ(GetInteger(GL_DEPTH_FUNC), GL_GREATER);
+    EXPECT_EQ(shell::GetGLInteger(GL_DEPTH_FUNC), GL_GREATER);
     GLboolean depthWrite = GL_TRUE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
     EXPECT_EQ(depthWrite, GL_FALSE);
@@ -95,7 +89,7 @@ TEST_F(GfxDeviceStateTest, StatesReachGLWithTheirValues)
 
     device().SetRasterState(Raster(kCullFront, 3, 0.5F));
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
-    EXPECT_EQ(GetInteger(GL_CULL_FACE_MODE), GL_FRONT);
+    EXPECT_EQ(shell::GetGLInteger(GL_CULL_FACE_MODE), GL_FRONT);
     EXPECT_TRUE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
     GLfloat factor = 0.0F;
     GLfloat units = 0.0F;
@@ -238,7 +232,7 @@ TEST_F(GfxDeviceStateTest, WindingAndNormalisationFollowTheTransformType)
                                        static_cast<TransformType>(c.transformType));
         EXPECT_EQ(glIsEnabled(GL_NORMALIZE) == GL_TRUE, c.normalize);
         EXPECT_EQ(glIsEnabled(GL_RESCALE_NORMAL) == GL_TRUE, c.rescale);
-        EXPECT_EQ(GetInteger(GL_FRONT_FACE), c.frontFace);
+        EXPECT_EQ(shell::GetGLInteger(GL_FRONT_FACE), c.frontFace);
     }
 }
 
@@ -249,8 +243,8 @@ TEST_F(GfxDeviceStateTest, MirroringUnderACullingStateChangesOnlyTheWinding)
     device().SetNormalizationBackface(kNormalizationDisabled, true);
     EXPECT_EQ(calls.Count("glFrontFace"), 1) << calls.Summary();
     EXPECT_EQ(calls.Count("glCullFace"), 0);
-    EXPECT_EQ(GetInteger(GL_FRONT_FACE), GL_CCW);
-    EXPECT_EQ(GetInteger(GL_CULL_FACE_MODE), GL_BACK);
+    EXPECT_EQ(shell::GetGLInteger(GL_FRONT_FACE), GL_CCW);
+    EXPECT_EQ(shell::GetGLInteger(GL_CULL_FACE_MODE), GL_BACK);
 }
 
 TEST_F(GfxDeviceStateTest, MatricesReachGLAndTheMatrixModeStaysModelView)
@@ -263,7 +257,7 @@ TEST_F(GfxDeviceStateTest, MatricesReachGLAndTheMatrixModeStaysModelView)
     projection.SetOrtho(-1.0F, 1.0F, -2.0F, 2.0F, 0.5F, 10.0F);
 
     device().SetProjectionMatrix(projection, false);
-    EXPECT_EQ(GetInteger(GL_MATRIX_MODE), GL_MODELVIEW);
+    EXPECT_EQ(shell::GetGLInteger(GL_MATRIX_MODE), GL_MODELVIEW);
     Matrix4x4f read;
     glGetFloatv(GL_PROJECTION_MATRIX, read.GetPtr());
     EXPECT_TRUE(CompareApproximately(read, projection, 1e-6F));
@@ -271,7 +265,7 @@ TEST_F(GfxDeviceStateTest, MatricesReachGLAndTheMatrixModeStaysModelView)
 
     device().SetViewMatrix(view.GetPtr());
     device().SetWorldMatrix(world.GetPtr());
-    EXPECT_EQ(GetInteger(GL_MATRIX_MODE), GL_MODELVIEW);
+    EXPECT_EQ(shell::GetGLInteger(GL_MATRIX_MODE), GL_MODELVIEW);
     Matrix4x4f modelView = view;
     modelView *= world;
     device().GetMatrix(read.GetPtr());

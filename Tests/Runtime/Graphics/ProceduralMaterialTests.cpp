@@ -10,7 +10,7 @@
 
 namespace
 {
-const ColorRGBA32 kGreen(0, 255, 0, 255);
+const ColorRGBA32 kProceduralMaterialGreen(0, 255, 0, 255);
 
 class ProceduralMaterialTest : public ShaderAssetTest
 {
@@ -189,7 +189,7 @@ TEST_F(ProceduralMaterialTest, GeneratorHooksAnswerUnsupportedAndChangeNothing)
 TEST_F(ProceduralMaterialTest, ALoadedProceduralMaterialDrawsAsAPlainOneWithItsBakedTextures)
 {
     StoredProceduralTexture stored;
-    stored.Bake(4, 4, 1, {kGreen});
+    stored.Bake(4, 4, 1, {kProceduralMaterialGreen});
     ProceduralTexture& texture = Track(CreateObjectFromCode<ProceduralTexture>());
     dynamic_array<unsigned char> textureBytes = WriteToBytes(stored);
     ReadFromBytes(textureBytes, texture);
@@ -206,6 +206,6 @@ TEST_F(ProceduralMaterialTest, ALoadedProceduralMaterialDrawsAsAPlainOneWithItsB
 
     const ColorRGBA32 drawnPlain = DrawWithMaterial(plain);
     const ColorRGBA32 drawnProcedural = DrawWithMaterial(procedural);
-    EXPECT_TRUE(PixelNear(drawnPlain, kGreen, 2));
+    EXPECT_TRUE(PixelNear(drawnPlain, kProceduralMaterialGreen, 2));
     EXPECT_TRUE(PixelNear(drawnProcedural, drawnPlain, 0));
 }

@@ -16,8 +16,8 @@
 
 namespace
 {
-const ColorRGBA32 kRed(255, 0, 0, 255);
-const ColorRGBA32 kBlue(0, 0, 255, 255);
+const ColorRGBA32 kProceduralTextureRed(255, 0, 0, 255);
+const ColorRGBA32 kProceduralTextureBlue(0, 0, 255, 255);
 
 // An archive record with any element count.
 struct StoredArchive
@@ -134,7 +134,7 @@ TEST_F(ProceduralTextureTest, StoredFieldsAndTheirTypes)
 TEST_F(ProceduralTextureTest, TheBakedImageIsUploadedAtLoadAndThenDropped)
 {
     StoredProceduralTexture record;
-    record.Bake(256, 256, 9, {kRed});
+    record.Bake(256, 256, 9, {kProceduralTextureRed});
     record.settings.m_FilterMode = kTexFilterTrilinear;
     ProceduralTexture& texture = Load(record, false);
     EXPECT_EQ(texture.GetDataWidth(), 0) << "the generated image does not exist";
@@ -149,7 +149,7 @@ TEST_F(ProceduralTextureTest, TheBakedImageIsUploadedAtLoadAndThenDropped)
     EXPECT_TRUE(texture.GetBakedData().empty());
     EXPECT_EQ(texture.GetBakedParameters().width, 256);
     EXPECT_EQ(MinFilter(texture), GL_LINEAR_MIPMAP_LINEAR) << "sampled with its mips";
-    EXPECT_TRUE(PixelNear(DrawAndRead(texture.GetTextureID(), 10, 10), kRed, 2));
+    EXPECT_TRUE(PixelNear(DrawAndRead(texture.GetTextureID(), 10, 10), kProceduralTextureRed, 2));
     ImageReference none;
     EXPECT_FALSE(texture.ExtractImage(&none, 0));
 }
@@ -157,12 +157,12 @@ TEST_F(ProceduralTextureTest, TheBakedImageIsUploadedAtLoadAndThenDropped)
 TEST_F(ProceduralTextureTest, OneBakedLevelIsSampledWithoutMips)
 {
     StoredProceduralTexture record;
-    record.Bake(8, 8, 1, {kBlue});
+    record.Bake(8, 8, 1, {kProceduralTextureBlue});
     record.settings.m_FilterMode = kTexFilterTrilinear;
     ProceduralTexture& texture = Load(record);
     EXPECT_FALSE(texture.HasMipMap());
     EXPECT_EQ(MinFilter(texture), GL_LINEAR);
-    EXPECT_TRUE(PixelNear(DrawAndRead(texture.GetTextureID(), 30, 30), kBlue, 2));
+    EXPECT_TRUE(PixelNear(DrawAndRead(texture.GetTextureID(), 30, 30), kProceduralTextureBlue, 2));
 }
 
 TEST_F(ProceduralTextureTest, BakedImagesThatTheirParametersDoNotDescribeAreRefused)
@@ -188,7 +188,7 @@ TEST_F(ProceduralTextureTest, BakedImagesThatTheirParametersDoNotDescribeAreRefu
     {
         SCOPED_TRACE(c.name);
         StoredProceduralTexture record;
-        record.Bake(8, 8, 4, {kRed});
+        record.Bake(8, 8, 4, {kProceduralTextureRed});
         record.bakedData.resize(record.bakedData.size() - static_cast<size_t>(c.droppedBytes));
         record.baked = {c.width, c.height, c.levels, c.format};
         LogCapture log;
@@ -219,7 +219,7 @@ TEST_F(ProceduralTextureTest, WithoutABakedWidthNothingIsUploadedOrReloaded)
 TEST_F(ProceduralTextureFileTest, ReloadReadsTheObjectFromItsFileAndUploadsAgain)
 {
     StoredProceduralTexture record;
-    record.Bake(16, 16, 5, {kBlue});
+    record.Bake(16, 16, 5, {kProceduralTextureBlue});
     ProceduralTexture* texture = WriteAndLoad(record);
     ASSERT_NE(texture, nullptr);
     ASSERT_TRUE(texture->IsUploaded());
@@ -231,7 +231,7 @@ TEST_F(ProceduralTextureFileTest, ReloadReadsTheObjectFromItsFileAndUploadsAgain
     EXPECT_EQ(calls.Count("glTexImage2D"), 5) << calls.Summary();
     EXPECT_TRUE(texture->GetBakedData().empty());
     EXPECT_EQ(texture->GetDataWidth(), 16) << "the stored parameters stay after a re-read";
-    EXPECT_TRUE(PixelNear(DrawAndRead(texture->GetTextureID(), 8, 8), kBlue, 2));
+    EXPECT_TRUE(PixelNear(DrawAndRead(texture->GetTextureID(), 8, 8), kProceduralTextureBlue, 2));
 }
 
 TEST(ProceduralArchiveTest, PackageBytesAreReadWithTheirAlignment)

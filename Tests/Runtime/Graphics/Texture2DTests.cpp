@@ -19,9 +19,9 @@
 
 namespace
 {
-const ColorRGBA32 kRed(255, 0, 0, 255);
-const ColorRGBA32 kGreen(0, 255, 0, 255);
-const ColorRGBA32 kBlue(0, 0, 255, 255);
+const ColorRGBA32 kTexture2DRed(255, 0, 0, 255);
+const ColorRGBA32 kTexture2DGreen(0, 255, 0, 255);
+const ColorRGBA32 kTexture2DBlue(0, 0, 255, 255);
 
 using Texture2DTest = TextureAssetTest;
 
@@ -283,8 +283,8 @@ ColorRGBA32 NPOTPicture(int x, int y)
 {
     // Red left of column 50, green right of it; the top four rows blue.
     if (y >= 56)
-        return kBlue;
-    return x < 50 ? kRed : kGreen;
+        return kTexture2DBlue;
+    return x < 50 ? kTexture2DRed : kTexture2DGreen;
 }
 
 TEST_F(Texture2DTest, NonPowerOfTwoImagesUploadScaledAndPadded)
@@ -310,11 +310,12 @@ TEST_F(Texture2DTest, NonPowerOfTwoImagesUploadScaledAndPadded)
         ColorRGBA32 scaled, padded;
     };
     const Probe probes[] = {
-        {"the left of both", 10, 10, kRed, kRed},
-        {"texel 61: scaled from column 47, padded column 61", 30, 10, kRed, kGreen},
-        {"the padding right of column 99", 60, 10, kGreen, kGreen},
-        {"row 57: scaled from row 53, padded row 57", 10, 57, kRed, kBlue},
-        {"the padding above row 59", 10, 62, kBlue, kBlue},
+        {"the left of both", 10, 10, kTexture2DRed, kTexture2DRed},
+        {"texel 61: scaled from column 47, padded column 61", 30, 10, kTexture2DRed,
+         kTexture2DGreen},
+        {"the padding right of column 99", 60, 10, kTexture2DGreen, kTexture2DGreen},
+        {"row 57: scaled from row 53, padded row 57", 10, 57, kTexture2DRed, kTexture2DBlue},
+        {"the padding above row 59", 10, 62, kTexture2DBlue, kTexture2DBlue},
     };
     for (const Probe& p : probes)
     {

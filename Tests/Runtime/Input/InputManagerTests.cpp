@@ -12,7 +12,7 @@
 namespace
 {
 const int kSpace = 32;
-const int kRight = 275;
+const int kInputManagerRight = 275;
 
 class InputManagerTest : public ::testing::Test
 {
@@ -135,7 +135,7 @@ TEST_F(InputManagerTest, ProcessingCombinesTheJoysticksAndUpdatesEveryAxisWithTh
     input->SetJoystickPosition(2, 0, 0.6F);
     input->SetJoystickPosition(7, 0, -0.8F);
     input->SetJoystickPosition(0, 1, 0.9F);
-    input->SetKeyState(kRight, true);
+    input->SetKeyState(kInputManagerRight, true);
     input->ProcessInput();
 
     EXPECT_EQ(input->GetJoystickPosition(0, 0), -0.8F) << "the strongest joystick";

@@ -10,7 +10,7 @@
 
 namespace
 {
-const float kTolerance = 1e-5F;
+const float kMatrix4x4fTolerance = 1e-5F;
 
 Matrix4x4f Product(const Matrix4x4f& a, const Matrix4x4f& b)
 {
@@ -68,18 +68,20 @@ TEST(Matrix4x4f, TRSComposesTranslationRotationAndScale)
     Matrix4x4f trs;
     trs.SetTRS(pos, rot, scale);
     const Matrix4x4f expected = Product(Product(Translation(pos), Rotation(rot)), Scaling(scale));
-    EXPECT_TRUE(FloatsNear(expected, trs, kTolerance));
+    EXPECT_TRUE(FloatsNear(expected, trs, kMatrix4x4fTolerance));
 
     Matrix4x4f tr;
     tr.SetTR(pos, rot);
-    EXPECT_TRUE(FloatsNear(Product(Translation(pos), Rotation(rot)), tr, kTolerance));
+    EXPECT_TRUE(FloatsNear(Product(Translation(pos), Rotation(rot)), tr, kMatrix4x4fTolerance));
 
     Matrix4x4f inverse;
     inverse.SetTRInverse(pos, rot);
-    EXPECT_TRUE(FloatsNear(Matrix4x4f::identity, Product(inverse, tr), kTolerance));
+    EXPECT_TRUE(FloatsNear(Matrix4x4f::identity, Product(inverse, tr), kMatrix4x4fTolerance));
     const Vector3f p(4, 5, 6);
-    EXPECT_TRUE(FloatsNear(p, tr.InverseMultiplyPoint3Affine(tr.MultiplyPoint3(p)), kTolerance));
-    EXPECT_TRUE(FloatsNear(p, tr.InverseMultiplyVector3Affine(tr.MultiplyVector3(p)), kTolerance));
+    EXPECT_TRUE(
+        FloatsNear(p, tr.InverseMultiplyPoint3Affine(tr.MultiplyPoint3(p)), kMatrix4x4fTolerance));
+    EXPECT_TRUE(FloatsNear(p, tr.InverseMultiplyVector3Affine(tr.MultiplyVector3(p)),
+                           kMatrix4x4fTolerance));
 }
 
 TEST(Matrix4x4f, TranslateAndScaleMultiplyOnTheRight)
@@ -87,11 +89,13 @@ TEST(Matrix4x4f, TranslateAndScaleMultiplyOnTheRight)
     const Matrix4x4f base = General();
     Matrix4x4f translated = base;
     translated.Translate(Vector3f(1, 2, 3));
-    EXPECT_TRUE(FloatsNear(Product(base, Translation(Vector3f(1, 2, 3))), translated, kTolerance));
+    EXPECT_TRUE(FloatsNear(Product(base, Translation(Vector3f(1, 2, 3))), translated,
+                           kMatrix4x4fTolerance));
 
     Matrix4x4f scaled = base;
     scaled.Scale(Vector3f(2, -1, 0.5F));
-    EXPECT_TRUE(FloatsNear(Product(base, Scaling(Vector3f(2, -1, 0.5F))), scaled, kTolerance));
+    EXPECT_TRUE(
+        FloatsNear(Product(base, Scaling(Vector3f(2, -1, 0.5F))), scaled, kMatrix4x4fTolerance));
 }
 
 TEST(Matrix4x4f, OrthoNormalBasisInverseHoldsTheRows)
@@ -120,9 +124,9 @@ TEST(Matrix4x4f, PerspectiveMultiplyPoint3)
     projection.SetPerspective(90, 1, 1, 100);
     Vector3f out(9, 9, 9);
     ASSERT_TRUE(projection.PerspectiveMultiplyPoint3(Vector3f(1, 1, -1), out));
-    EXPECT_TRUE(FloatsNear(Vector3f(1, 1, -1), out, kTolerance));
+    EXPECT_TRUE(FloatsNear(Vector3f(1, 1, -1), out, kMatrix4x4fTolerance));
     ASSERT_TRUE(projection.PerspectiveMultiplyPoint3(Vector3f(0, 0, -100), out));
-    EXPECT_NEAR(out.z, 1, kTolerance);
+    EXPECT_NEAR(out.z, 1, kMatrix4x4fTolerance);
 
     // A point on the camera plane has w = 0.
     EXPECT_FALSE(projection.PerspectiveMultiplyPoint3(Vector3f(3, 4, 0), out));
@@ -154,10 +158,10 @@ TEST(Matrix4x4f, OrthoMapsTheBoxOntoTheClipCube)
 {
     Matrix4x4f m;
     m.SetOrtho(-2, 6, 1, 3, 0.5F, 10.5F);
-    EXPECT_TRUE(
-        FloatsNear(Vector3f(-1, -1, -1), m.MultiplyPoint3(Vector3f(-2, 1, -0.5F)), kTolerance));
-    EXPECT_TRUE(
-        FloatsNear(Vector3f(1, 1, 1), m.MultiplyPoint3(Vector3f(6, 3, -10.5F)), kTolerance));
+    EXPECT_TRUE(FloatsNear(Vector3f(-1, -1, -1), m.MultiplyPoint3(Vector3f(-2, 1, -0.5F)),
+                           kMatrix4x4fTolerance));
+    EXPECT_TRUE(FloatsNear(Vector3f(1, 1, 1), m.MultiplyPoint3(Vector3f(6, 3, -10.5F)),
+                           kMatrix4x4fTolerance));
     EXPECT_EQ(m.GetRow(3), Vector4f(0, 0, 0, 1));
 }
 
@@ -166,8 +170,8 @@ TEST(InvertMatrix4x4_Full, InvertsGeneralMatrices)
     const Matrix4x4f m = General();
     Matrix4x4f inverse;
     ASSERT_TRUE(InvertMatrix4x4_Full(m.GetPtr(), inverse.GetPtr()));
-    EXPECT_TRUE(FloatsNear(Matrix4x4f::identity, Product(m, inverse), kTolerance));
-    EXPECT_TRUE(FloatsNear(Matrix4x4f::identity, Product(inverse, m), kTolerance));
+    EXPECT_TRUE(FloatsNear(Matrix4x4f::identity, Product(m, inverse), kMatrix4x4fTolerance));
+    EXPECT_TRUE(FloatsNear(Matrix4x4f::identity, Product(inverse, m), kMatrix4x4fTolerance));
 
     // In place.
     Matrix4x4f same = m;
@@ -218,12 +222,12 @@ TEST(InvertMatrix4x4_General3D, InvertsAffineMatrices)
              Vector3f(0.5F, 2, 3));
     Matrix4x4f inverse;
     ASSERT_TRUE(InvertMatrix4x4_General3D(m.GetPtr(), inverse.GetPtr()));
-    EXPECT_TRUE(FloatsNear(Matrix4x4f::identity, Product(m, inverse), kTolerance));
+    EXPECT_TRUE(FloatsNear(Matrix4x4f::identity, Product(m, inverse), kMatrix4x4fTolerance));
     EXPECT_EQ(inverse.GetRow(3), Vector4f(0, 0, 0, 1));
 
     Matrix4x4f full;
     ASSERT_TRUE(InvertMatrix4x4_Full(m.GetPtr(), full.GetPtr()));
-    EXPECT_TRUE(FloatsNear(full, inverse, kTolerance));
+    EXPECT_TRUE(FloatsNear(full, inverse, kMatrix4x4fTolerance));
 
     Matrix4x4f same = m;
     ASSERT_TRUE(InvertMatrix4x4_General3D(same.GetPtr(), same.GetPtr()));

@@ -9,7 +9,7 @@
 
 namespace
 {
-const float kTolerance = 1e-5F;
+const float kQuaternionTolerance = 1e-5F;
 
 TEST(Quaternionf, ProductAppliesTheRightOperandFirst)
 {
@@ -17,10 +17,10 @@ TEST(Quaternionf, ProductAppliesTheRightOperandFirst)
     const Quaternionf aboutX = AxisAngleToQuaternion(Vector3f::xAxis, kPI / 2);
     // z first takes x to y, then x takes y to z.
     const Vector3f v = RotateVectorByQuat(aboutX * aboutZ, Vector3f::xAxis);
-    EXPECT_TRUE(FloatsNear(Vector3f::zAxis, v, kTolerance));
+    EXPECT_TRUE(FloatsNear(Vector3f::zAxis, v, kQuaternionTolerance));
     // The other order: x leaves x alone, z takes it to y.
     EXPECT_TRUE(FloatsNear(Vector3f::yAxis, RotateVectorByQuat(aboutZ * aboutX, Vector3f::xAxis),
-                           kTolerance));
+                           kQuaternionTolerance));
 
     Quaternionf accumulated = aboutX;
     accumulated *= aboutZ;
@@ -43,7 +43,7 @@ TEST(Quaternionf, InverseIsTheConjugateWithoutNormalising)
     const Quaternionf q(1, 2, 3, 4);
     EXPECT_TRUE(SameBits(Inverse(q), Quaternionf(-1, -2, -3, 4)));
     const Quaternionf unit = AxisAngleToQuaternion(Normalize(Vector3f(1, 2, 3)), 0.7F);
-    EXPECT_TRUE(FloatsNear(Quaternionf::identity, unit * Inverse(unit), kTolerance));
+    EXPECT_TRUE(FloatsNear(Quaternionf::identity, unit * Inverse(unit), kQuaternionTolerance));
 }
 
 TEST(Quaternionf, NormalizeSafeFallsBackBelowEpsilon)
@@ -61,12 +61,12 @@ TEST(Quaternionf, LerpTakesTheShorterArcAndNormalises)
 {
     const Quaternionf a = AxisAngleToQuaternion(Vector3f::yAxis, 0.2F);
     const Quaternionf b = AxisAngleToQuaternion(Vector3f::yAxis, 0.6F);
-    EXPECT_TRUE(
-        SameRotation(AxisAngleToQuaternion(Vector3f::yAxis, 0.4F), Lerp(a, b, 0.5F), kTolerance));
+    EXPECT_TRUE(SameRotation(AxisAngleToQuaternion(Vector3f::yAxis, 0.4F), Lerp(a, b, 0.5F),
+                             kQuaternionTolerance));
     // -b is the same rotation; the result must not pass through the long way round.
     const Quaternionf viaNegated = Lerp(a, -b, 0.5F);
-    EXPECT_TRUE(FloatsNear(Lerp(a, b, 0.5F), viaNegated, kTolerance));
-    EXPECT_NEAR(Magnitude(Lerp(a, b, 0.3F)), 1, kTolerance);
+    EXPECT_TRUE(FloatsNear(Lerp(a, b, 0.5F), viaNegated, kQuaternionTolerance));
+    EXPECT_NEAR(Magnitude(Lerp(a, b, 0.3F)), 1, kQuaternionTolerance);
 }
 
 TEST(Quaternionf, SlerpFollowsTheArc)
@@ -76,14 +76,14 @@ TEST(Quaternionf, SlerpFollowsTheArc)
     for (float t : {0.0F, 0.25F, 0.5F, 1.0F})
     {
         EXPECT_TRUE(SameRotation(AxisAngleToQuaternion(Vector3f::zAxis, 2.0F * t), Slerp(a, b, t),
-                                 kTolerance))
+                                 kQuaternionTolerance))
             << t;
     }
     // The negated end point gives the same path.
-    EXPECT_TRUE(FloatsNear(Slerp(a, b, 0.3F), Slerp(a, -b, 0.3F), kTolerance));
+    EXPECT_TRUE(FloatsNear(Slerp(a, b, 0.3F), Slerp(a, -b, 0.3F), kQuaternionTolerance));
     // t is not clamped: beyond 1 the rotation keeps going.
-    EXPECT_TRUE(
-        SameRotation(AxisAngleToQuaternion(Vector3f::zAxis, 3.0F), Slerp(a, b, 1.5F), kTolerance));
+    EXPECT_TRUE(SameRotation(AxisAngleToQuaternion(Vector3f::zAxis, 3.0F), Slerp(a, b, 1.5F),
+                             kQuaternionTolerance));
 }
 
 TEST(Quaternionf, SlerpUsesNormalisedLerpFromACosineOf095)
@@ -107,7 +107,7 @@ TEST(Quaternionf, RotateVectorByQuatMatchesTheRotationMatrix)
     EXPECT_TRUE(FloatsNear(
         Vector3f(0, 0, -1),
         RotateVectorByQuat(AxisAngleToQuaternion(Vector3f::yAxis, kPI / 2), Vector3f::xAxis),
-        kTolerance));
+        kQuaternionTolerance));
 }
 
 TEST(Quaternionf, AxisAngleSafeNormalisesTheAxis)
@@ -143,8 +143,8 @@ TEST(Quaternionf, QuaternionToAxisAngle)
         Vector3f axis;
         float angle = -1;
         QuaternionToAxisAngle(c.q, axis, angle);
-        EXPECT_TRUE(FloatsNear(c.axis, axis, kTolerance)) << c.name;
-        EXPECT_NEAR(angle, c.angle, kTolerance) << c.name;
+        EXPECT_TRUE(FloatsNear(c.axis, axis, kQuaternionTolerance)) << c.name;
+        EXPECT_NEAR(angle, c.angle, kQuaternionTolerance) << c.name;
     }
 }
 } // namespace

@@ -10,7 +10,7 @@
 
 namespace
 {
-const float kTolerance = 1e-5F;
+const float kVectorTolerance = 1e-5F;
 
 TEST(Vector3f, ConstantsAndCrossProduct)
 {
@@ -63,16 +63,17 @@ TEST(Vector3f, NormalizeSafeNeedsALengthAboveEpsilon)
         {"regular", Vector3f(3, 0, 4), Vector3f(0.6F, 0, 0.8F)},
     };
     for (const NormalizeSafeCase& c : cases)
-        EXPECT_TRUE(FloatsNear(c.expected, NormalizeSafe(c.input), kTolerance)) << c.name;
+        EXPECT_TRUE(FloatsNear(c.expected, NormalizeSafe(c.input), kVectorTolerance)) << c.name;
 
     EXPECT_EQ(NormalizeSafe(Vector2f(Vector2f::epsilon, 0)), Vector2f::zero);
-    EXPECT_TRUE(FloatsNear(Vector2f(0.6F, 0.8F), NormalizeSafe(Vector2f(3, 4)), kTolerance));
+    EXPECT_TRUE(FloatsNear(Vector2f(0.6F, 0.8F), NormalizeSafe(Vector2f(3, 4)), kVectorTolerance));
 }
 
 TEST(Vector3f, NormalizeFastAndUncheckedNormalize)
 {
     EXPECT_EQ(NormalizeFast(Vector3f::zero), Vector3f::zero);
-    EXPECT_TRUE(FloatsNear(Vector3f(0.6F, 0.8F, 0), NormalizeFast(Vector3f(3, 4, 0)), kTolerance));
+    EXPECT_TRUE(
+        FloatsNear(Vector3f(0.6F, 0.8F, 0), NormalizeFast(Vector3f(3, 4, 0)), kVectorTolerance));
     const Vector3f unchecked = Normalize(Vector3f::zero);
     EXPECT_FALSE(std::isfinite(unchecked.x));
 }
@@ -199,8 +200,8 @@ TEST(Vector3f, OrthoNormalVectorFastIsAPerpendicularUnitVector)
     for (const Vector3f& n : normals)
     {
         const Vector3f perpendicular = OrthoNormalVectorFast(n);
-        EXPECT_NEAR(Dot(perpendicular, n), 0, kTolerance) << ::testing::PrintToString(n);
-        EXPECT_NEAR(Magnitude(perpendicular), 1, kTolerance) << ::testing::PrintToString(n);
+        EXPECT_NEAR(Dot(perpendicular, n), 0, kVectorTolerance) << ::testing::PrintToString(n);
+        EXPECT_NEAR(Magnitude(perpendicular), 1, kVectorTolerance) << ::testing::PrintToString(n);
     }
     // Normals near z take the y-z form, the others the x-y form.
     EXPECT_EQ(OrthoNormalVectorFast(Vector3f::zAxis), Vector3f(0, -1, 0));
@@ -211,17 +212,17 @@ TEST(Vector3f, SlerpOfVectors)
 {
     // Opposite unit vectors: half way is a unit vector perpendicular to both.
     const Vector3f halfTurn = Slerp(Vector3f::xAxis, -Vector3f::xAxis, 0.5F);
-    EXPECT_NEAR(Magnitude(halfTurn), 1, kTolerance);
-    EXPECT_NEAR(halfTurn.x, 0, kTolerance);
+    EXPECT_NEAR(Magnitude(halfTurn), 1, kVectorTolerance);
+    EXPECT_NEAR(halfTurn.x, 0, kVectorTolerance);
 
     // Direction turns by the fraction of the angle, length goes linearly.
     const Vector3f quarter = Slerp(Vector3f(2, 0, 0), Vector3f(0, 4, 0), 0.5F);
     const float s = std::sqrt(0.5F) * 3;
-    EXPECT_TRUE(FloatsNear(Vector3f(s, s, 0), quarter, kTolerance));
-    EXPECT_TRUE(
-        FloatsNear(Vector3f(2, 0, 0), Slerp(Vector3f(2, 0, 0), Vector3f(0, 4, 0), 0), kTolerance));
-    EXPECT_TRUE(
-        FloatsNear(Vector3f(0, 4, 0), Slerp(Vector3f(2, 0, 0), Vector3f(0, 4, 0), 1), kTolerance));
+    EXPECT_TRUE(FloatsNear(Vector3f(s, s, 0), quarter, kVectorTolerance));
+    EXPECT_TRUE(FloatsNear(Vector3f(2, 0, 0), Slerp(Vector3f(2, 0, 0), Vector3f(0, 4, 0), 0),
+                           kVectorTolerance));
+    EXPECT_TRUE(FloatsNear(Vector3f(0, 4, 0), Slerp(Vector3f(2, 0, 0), Vector3f(0, 4, 0), 1),
+                           kVectorTolerance));
 
     // Parallel vectors and vectors shorter than epsilon interpolate linearly.
     EXPECT_EQ(Slerp(Vector3f(1, 0, 0), Vector3f(3, 0, 0), 0.5F), Vector3f(2, 0, 0));
@@ -232,20 +233,22 @@ TEST(Vector3f, RotateTowards)
 {
     // Opposite vectors turn by the whole delta, even beyond a half turn.
     const Vector3f turned = RotateTowards(Vector3f::xAxis, Vector3f(-2, 0, 0), 4, 0);
-    EXPECT_NEAR(Magnitude(turned), 1, kTolerance);
-    EXPECT_NEAR(turned.x, std::cos(4.0F), kTolerance);
+    EXPECT_NEAR(Magnitude(turned), 1, kVectorTolerance);
+    EXPECT_NEAR(turned.x, std::cos(4.0F), kVectorTolerance);
 
     // The angle is limited by the delta and by the angle between the vectors.
     const Vector3f limited = RotateTowards(Vector3f::xAxis, Vector3f::yAxis, kPI / 4, 0);
-    EXPECT_TRUE(FloatsNear(Normalize(Vector3f(1, 1, 0)), limited, kTolerance));
+    EXPECT_TRUE(FloatsNear(Normalize(Vector3f(1, 1, 0)), limited, kVectorTolerance));
     const Vector3f reached = RotateTowards(Vector3f::xAxis, Vector3f(0, 3, 0), 10, 1);
-    EXPECT_TRUE(FloatsNear(Vector3f(0, 2, 0), reached, kTolerance));
+    EXPECT_TRUE(FloatsNear(Vector3f(0, 2, 0), reached, kVectorTolerance));
 
     // Parallel or tiny vectors move straight.
     EXPECT_TRUE(FloatsNear(Vector3f(1.5F, 0, 0),
-                           RotateTowards(Vector3f::xAxis, Vector3f(4, 0, 0), 1, 0.5F), kTolerance));
+                           RotateTowards(Vector3f::xAxis, Vector3f(4, 0, 0), 1, 0.5F),
+                           kVectorTolerance));
     EXPECT_TRUE(FloatsNear(Vector3f(0, 0, 1),
-                           RotateTowards(Vector3f::zero, Vector3f(0, 0, 3), 1, 1), kTolerance));
+                           RotateTowards(Vector3f::zero, Vector3f(0, 0, 3), 1, 1),
+                           kVectorTolerance));
 }
 
 TEST(Vector3f, OrthoNormalizeTwoVectors)
@@ -254,7 +257,7 @@ TEST(Vector3f, OrthoNormalizeTwoVectors)
     Vector3f v(1, 3, 0);
     OrthoNormalize(&u, &v);
     EXPECT_EQ(u, Vector3f::xAxis);
-    EXPECT_TRUE(FloatsNear(Vector3f::yAxis, v, kTolerance));
+    EXPECT_TRUE(FloatsNear(Vector3f::yAxis, v, kVectorTolerance));
 
     // A zero first vector becomes x; a second vector along the first becomes a perpendicular.
     Vector3f zero;
@@ -270,9 +273,9 @@ TEST(Vector3f, OrthoNormalizeThreeVectors)
     Vector3f v(1, 0, 1);
     Vector3f w(1, 1, 1);
     OrthoNormalize(&u, &v, &w);
-    EXPECT_TRUE(FloatsNear(Vector3f::zAxis, u, kTolerance));
-    EXPECT_TRUE(FloatsNear(Vector3f::xAxis, v, kTolerance));
-    EXPECT_TRUE(FloatsNear(Vector3f::yAxis, w, kTolerance));
+    EXPECT_TRUE(FloatsNear(Vector3f::zAxis, u, kVectorTolerance));
+    EXPECT_TRUE(FloatsNear(Vector3f::xAxis, v, kVectorTolerance));
+    EXPECT_TRUE(FloatsNear(Vector3f::yAxis, w, kVectorTolerance));
 
     // A third vector in the plane of the first two becomes their cross product.
     Vector3f a(1, 0, 0);

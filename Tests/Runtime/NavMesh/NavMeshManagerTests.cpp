@@ -21,9 +21,9 @@
 
 namespace
 {
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kNavMeshManagerNaN = std::numeric_limits<float>::quiet_NaN();
 
-wmCrowd& Crowd()
+wmCrowd& ManagerCrowd()
 {
     return *GetNavMeshManager().GetInternalCrowdManager();
 }
@@ -37,14 +37,14 @@ int AddAgent(float x, float z)
     params.maxSpeed = 3;
     params.includeFlags = 0xffffffff;
     const float pos[3] = {x, 0, z};
-    return Crowd().addAgent(pos, &params);
+    return ManagerCrowd().addAgent(pos, &params);
 }
 
 int ActiveAgents()
 {
     int active = 0;
-    for (int i = 0; i < Crowd().getAgentCount(); ++i)
-        active += Crowd().getAgent(i)->active;
+    for (int i = 0; i < ManagerCrowd().getAgentCount(); ++i)
+        active += ManagerCrowd().getAgent(i)->active;
     return active;
 }
 
@@ -94,16 +94,16 @@ TEST_F(NavMeshManagerTest, InitializeSetsTheCrowdUpForTheFirstTile)
 
     ASSERT_NE(manager.GetInternalCrowdManager(), nullptr);
     EXPECT_EQ(manager.GetInternalNavMesh(), mesh->GetInternalNavMesh());
-    EXPECT_EQ(Crowd().getAgentCount(), NavMeshManager::kInitialAgentCount);
+    EXPECT_EQ(ManagerCrowd().getAgentCount(), NavMeshManager::kInitialAgentCount);
     // The crowd's maximum agent radius is ten walkable radii: its extents are (2, 1.5, 2) of it.
-    EXPECT_FLOAT_EQ(Crowd().getQueryExtents()[0], 6);
-    EXPECT_FLOAT_EQ(Crowd().getQueryExtents()[1], 4.5F);
+    EXPECT_FLOAT_EQ(ManagerCrowd().getQueryExtents()[0], 6);
+    EXPECT_FLOAT_EQ(ManagerCrowd().getQueryExtents()[1], 4.5F);
 
     struct Level
     {
         int level, divisions, rings, depth;
     };
-    const wmObstacleAvoidanceParams& base = *Crowd().getObstacleAvoidanceParams(0);
+    const wmObstacleAvoidanceParams& base = *ManagerCrowd().getObstacleAvoidanceParams(0);
     const Level levels[] = {{1, 5, 2, 1},
                             {2, 5, 2, 2},
                             {3, 7, 2, 3},
@@ -111,7 +111,8 @@ TEST_F(NavMeshManagerTest, InitializeSetsTheCrowdUpForTheFirstTile)
                             {5, base.adaptiveDivs, base.adaptiveRings, base.adaptiveDepth}};
     for (const Level& l : levels)
     {
-        const wmObstacleAvoidanceParams& params = *Crowd().getObstacleAvoidanceParams(l.level);
+        const wmObstacleAvoidanceParams& params =
+            *ManagerCrowd().getObstacleAvoidanceParams(l.level);
         EXPECT_EQ(params.adaptiveDivs, l.divisions) << l.level;
         EXPECT_EQ(params.adaptiveRings, l.rings) << l.level;
         EXPECT_EQ(params.adaptiveDepth, l.depth) << l.level;
@@ -127,12 +128,12 @@ TEST_F(NavMeshManagerTest, InitializeAgainDropsAgentsPurgesOrKeepsTheCrowd)
     manager.Initialize(mesh->GetInternalNavMesh(), nullptr);
     for (int i = 0; i < 6; ++i)
         ASSERT_GE(AddAgent(1 + i, 1), 0);
-    EXPECT_EQ(Crowd().getAgentCount(), 8);
+    EXPECT_EQ(ManagerCrowd().getAgentCount(), 8);
 
     // The same mesh again: the agents go and the crowd starts over with room for 4.
     manager.Initialize(mesh->GetInternalNavMesh(), nullptr);
     EXPECT_EQ(ActiveAgents(), 0);
-    EXPECT_EQ(Crowd().getAgentCount(), 4);
+    EXPECT_EQ(ManagerCrowd().getAgentCount(), 4);
 
     // A mesh without tiles leaves the crowd as it was.
     NavMeshWriterOutput written;
@@ -183,21 +184,21 @@ TEST_F(NavMeshManagerTest, UpdateStepsTheCrowdOnlyWithTime)
     const float target[3] = {9, 0, 9}, extents[3] = {1, 1, 1};
     const wmQueryFilter filter = wmQueryFilter::createFilterForIncludeFlags(0xffffffff);
     ASSERT_EQ(query.findNearestPoly(target, extents, &filter, &goal, goalPoint), kStatusSuccess);
-    ASSERT_TRUE(Crowd().requestMoveTarget(agent, goal, goalPoint));
+    ASSERT_TRUE(ManagerCrowd().requestMoveTarget(agent, goal, goalPoint));
 
     StepTime(1);
     StepTime(0);
     ASSERT_EQ(GetTimeManager().GetDeltaTime(), 0);
     for (int i = 0; i < 5; ++i)
         GetNavMeshManager().Update();
-    EXPECT_EQ(Crowd().getAgent(agent)->npos[0], 1);
-    EXPECT_EQ(Crowd().getMoveRequestCount(), 1);
+    EXPECT_EQ(ManagerCrowd().getAgent(agent)->npos[0], 1);
+    EXPECT_EQ(ManagerCrowd().getMoveRequestCount(), 1);
 
     StepTime(1);
     ASSERT_GT(GetTimeManager().GetDeltaTime(), 0);
     for (int i = 0; i < 10; ++i)
         GetNavMeshManager().Update();
-    EXPECT_GT(Crowd().getAgent(agent)->npos[0], 1);
+    EXPECT_GT(ManagerCrowd().getAgent(agent)->npos[0], 1);
 }
 
 TEST_F(NavMeshManagerTest, GlobalCostsReachOnlyAgentsWhoseCostDiffers)
@@ -207,15 +208,15 @@ TEST_F(NavMeshManagerTest, GlobalCostsReachOnlyAgentsWhoseCostDiffers)
     const int own = AddAgent(1, 1), other = AddAgent(8, 8);
     ASSERT_GE(own, 0);
     ASSERT_GE(other, 0);
-    Crowd().getFilterForAgent(Crowd().getAgent(own))->setAreaCost(2, 5);
+    ManagerCrowd().getFilterForAgent(ManagerCrowd().getAgent(own))->setAreaCost(2, 5);
     for (int i : {own, other})
-        Crowd().getAgent(i)->corridor.SetPathStale(false);
+        ManagerCrowd().getAgent(i)->corridor.SetPathStale(false);
 
     m_Layers->SetLayerCost(2, 5);
-    EXPECT_EQ(Crowd().getFilterForAgent(Crowd().getAgent(other))->getAreaCost(2), 5);
-    EXPECT_FALSE(Crowd().getAgent(own)->corridor.IsPathStale());
-    EXPECT_TRUE(Crowd().getAgent(other)->corridor.IsPathStale());
-    EXPECT_EQ(Crowd().getFilterForAgent(Crowd().getAgent(other))->getAreaCost(3), 1);
+    EXPECT_EQ(ManagerCrowd().getFilterForAgent(ManagerCrowd().getAgent(other))->getAreaCost(2), 5);
+    EXPECT_FALSE(ManagerCrowd().getAgent(own)->corridor.IsPathStale());
+    EXPECT_TRUE(ManagerCrowd().getAgent(other)->corridor.IsPathStale());
+    EXPECT_EQ(ManagerCrowd().getFilterForAgent(ManagerCrowd().getAgent(other))->getAreaCost(3), 1);
 }
 
 TEST_F(NavMeshManagerTest, AFreedMeshLeavesTheCrowdWithoutAMesh)
@@ -243,7 +244,8 @@ TEST_F(NavMeshManagerTest, HeightmapsThatNameNoTerrainAreSkipped)
     NavMesh* mesh = NewNavMesh(BridgeFixture());
     // Neither a terrain nor a finite position: the agents' heights come from the mesh alone.
     mesh->GetHeightmaps().push_back(HeightmapData{Vector3f(0, 0, 0), PPtr<Object>(mesh)});
-    mesh->GetHeightmaps().push_back(HeightmapData{Vector3f(kNaN, 0, 0), PPtr<Object>()});
+    mesh->GetHeightmaps().push_back(
+        HeightmapData{Vector3f(kNavMeshManagerNaN, 0, 0), PPtr<Object>()});
     GetNavMeshManager().Initialize(mesh->GetInternalNavMesh(), &mesh->GetHeightmaps());
     wmNavMeshQuery& query = *GetNavMeshManager().GetInternalNavMeshQuery();
     const wmQueryFilter filter = wmQueryFilter::createFilterForIncludeFlags(0xffffffff);
@@ -273,7 +275,7 @@ TEST_F(NavMeshSettingsTest, WakingSetsTheCrowdUpForItsMesh)
     // Any other drops every agent and starts over.
     settings->AwakeFromLoad(kDidLoadFromDisk);
     EXPECT_EQ(ActiveAgents(), 0);
-    EXPECT_EQ(Crowd().getAgentCount(), 4);
+    EXPECT_EQ(ManagerCrowd().getAgentCount(), 4);
 
     // Settings without a mesh purge the crowd.
     InstallSettings(nullptr);
@@ -445,7 +447,7 @@ TEST_F(OffMeshLinkTest, CostsThatAreNotFiniteClearTheOverride)
     InstallSettings(m_Mesh);
     const wmPolyRef ref = m_Written.offMeshRefs[0];
     const wmNavMesh& mesh = *m_Mesh->GetInternalNavMesh();
-    for (float cost : {kNaN, std::numeric_limits<float>::infinity()})
+    for (float cost : {kNavMeshManagerNaN, std::numeric_limits<float>::infinity()})
     {
         OffMeshLink* link = NewLink(ref, true, 3);
         ASSERT_EQ(RecordCost(mesh, ref), 3);

@@ -26,16 +26,16 @@ protected:
 };
 
 // The stored map: a count, then (reference, name) pairs.
-struct Entry
+struct NameEntry
 {
     int instanceID;
     std::string name;
 };
-dynamic_array<unsigned char> StoredEntries(const std::vector<Entry>& entries)
+dynamic_array<unsigned char> StoredEntries(const std::vector<NameEntry>& entries)
 {
     ByteBuilder bytes;
     bytes.Int32(static_cast<int32_t>(entries.size()));
-    for (const Entry& entry : entries)
+    for (const NameEntry& entry : entries)
     {
         bytes.Int32(entry.instanceID).Int32(0).Int32(static_cast<int32_t>(entry.name.size()));
         bytes.Chars(entry.name).Zeros((4 - entry.name.size() % 4) % 4);

@@ -41,9 +41,9 @@ IMPLEMENT_OBJECT_SERIALIZE(StoredTestComponent)
 namespace
 {
 // Entered before main, so that the object model's start-up registers them with the player's.
-const int kRegisteredTestClasses[] = {RegisterClass_StoredTestObject(),
-                                      RegisterClass_ImagedTestObject(),
-                                      RegisterClass_StoredTestComponent()};
+const int kStoredTestObjectsRegisteredTestClasses[] = {RegisterClass_StoredTestObject(),
+                                                       RegisterClass_ImagedTestObject(),
+                                                       RegisterClass_StoredTestComponent()};
 } // namespace
 
 StoredTestObject::StoredTestObject(MemLabelId label, ObjectCreationMode mode)

@@ -36,7 +36,7 @@
 
 namespace
 {
-const Vector3f kTerrainSize(200.0F, 20.0F, 200.0F);
+const Vector3f kTreeRendererTerrainSize(200.0F, 20.0F, 200.0F);
 // A camera on the terrain's near edge, 5 m up, looking along +z over its middle.
 const Vector3f kEye(100.0F, 5.0F, 0.0F);
 
@@ -55,7 +55,7 @@ protected:
                          &m_Objects);
         m_Data = NewTerrainData();
         m_Data->GetHeightmap().SetResolution(33);
-        m_Data->GetHeightmap().SetSize(kTerrainSize);
+        m_Data->GetHeightmap().SetSize(kTreeRendererTerrainSize);
         camera().SetFar(1000.0F);
         Place(kEye, 0.0F);
     }
@@ -113,7 +113,8 @@ protected:
         for (const Vector2f& place : places)
         {
             TreeInstance tree;
-            tree.position = Vector3f(place.x / kTerrainSize.x, 0.0F, place.y / kTerrainSize.z);
+            tree.position = Vector3f(place.x / kTreeRendererTerrainSize.x, 0.0F,
+                                     place.y / kTreeRendererTerrainSize.z);
             instances.push_back(tree);
         }
         trees().UpdateTreeInstances();
@@ -550,7 +551,8 @@ TEST_F(TreeRendererTest, RemovedTreesStayDrawnUntilTheRendererRebuildsWithoutThe
     const size_t before = MeshDraws(Render(50, 200, 10)).size();
     ASSERT_GT(before, 0U);
     // The database drops the tree 30 m ahead; the renderer still holds its own copy of it.
-    const Vector2f place(kEye.x / kTerrainSize.x, (kEye.z + 30.0F) / kTerrainSize.z);
+    const Vector2f place(kEye.x / kTreeRendererTerrainSize.x,
+                         (kEye.z + 30.0F) / kTreeRendererTerrainSize.z);
     ASSERT_EQ(trees().RemoveTrees(place, 0.01F, -1), 1);
     EXPECT_EQ(MeshDraws(Render(50, 200, 10)).size(), before);
 

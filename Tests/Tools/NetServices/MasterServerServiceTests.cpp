@@ -19,12 +19,12 @@ namespace
 const uint8_t kTag[3] = {2, 0, 0};
 const std::regex kListening("master server listening on 127\\.0\\.0\\.1:([1-9][0-9]*)");
 
-struct PacketDeleter
+struct ServicePacketDeleter
 {
     NetKit::Peer* peer;
     void operator()(NetKit::Packet* packet) const { peer->DeallocatePacket(packet); }
 };
-typedef std::unique_ptr<NetKit::Packet, PacketDeleter> PacketPtr;
+typedef std::unique_ptr<NetKit::Packet, ServicePacketDeleter> ServicePacketPtr;
 
 // A bare peer with the table client, connected to the master server.
 class TableUser
@@ -35,7 +35,7 @@ public:
         EXPECT_TRUE(m_Peer.Startup(1, 1, 0, 0));
         m_Peer.AttachPlugin(&client);
         EXPECT_TRUE(m_Peer.Connect("127.0.0.1", port, nullptr, 0));
-        PacketPtr accepted = Next(NetKit::kMessageConnectionAccepted);
+        ServicePacketPtr accepted = Next(NetKit::kMessageConnectionAccepted);
         EXPECT_NE(accepted, nullptr);
         if (accepted != nullptr)
             server = accepted->systemAddress;
@@ -43,20 +43,20 @@ public:
     ~TableUser() { m_Peer.DetachPlugin(&client); }
 
     // The next packet of that number, dropping others; null after 5 s.
-    PacketPtr Next(int number, uint32_t timeoutMs = 5000)
+    ServicePacketPtr Next(int number, uint32_t timeoutMs = 5000)
     {
         const uint64_t end = NetKit::GetTime() + timeoutMs;
         while (NetKit::GetTime() < end)
         {
             while (NetKit::Packet* packet = m_Peer.Receive())
             {
-                PacketPtr taken(packet, PacketDeleter{&m_Peer});
+                ServicePacketPtr taken(packet, ServicePacketDeleter{&m_Peer});
                 if (packet->length > 0 && packet->data[0] == number)
                     return taken;
             }
             NetKit::Sleep(1);
         }
-        return PacketPtr(nullptr, PacketDeleter{&m_Peer});
+        return ServicePacketPtr(nullptr, ServicePacketDeleter{&m_Peer});
     }
 
     // A new row of a game's name and port; its ID, or 0.
@@ -65,7 +65,7 @@ public:
         const NetKit::TableCellUpdate cells[] = {Text("Game name", name), Number("Port", port)};
         EXPECT_TRUE(
             client.UpdateRow(kTag, table.c_str(), nullptr, 1, false, 0, cells, 2, server, false));
-        PacketPtr reply = Next(200);
+        ServicePacketPtr reply = Next(200);
         if (reply == nullptr || reply->length != 5)
             return 0;
         return (uint32_t(reply->data[1]) << 24) | (uint32_t(reply->data[2]) << 16) |
@@ -77,7 +77,7 @@ public:
     {
         EXPECT_TRUE(
             client.QueryTable(kTag, table.c_str(), nullptr, nullptr, 0, nullptr, 0, server, false));
-        PacketPtr reply = Next(NetKit::kTableQueryResult);
+        ServicePacketPtr reply = Next(NetKit::kTableQueryResult);
         NetKit::Table read;
         if (reply == nullptr ||
             !NetKit::TableSerializer::DeserializeTable(reply->data + 1, reply->length - 1, read))
@@ -212,13 +212,13 @@ TEST(MasterServerServiceTest, ARedirectionAnswersAFirstRequestAndAMessageEachCon
     const uint16_t port = StartProgram(program);
     ASSERT_NE(port, 0);
     TableUser user(port);
-    PacketPtr message = user.Next(202);
+    ServicePacketPtr message = user.Next(202);
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(message->data + 5), message->length - 5),
               "maintenance at noon");
     ASSERT_TRUE(user.client.QueryTable(kTag, "Demo type", nullptr, nullptr, 0, nullptr, 0,
                                        user.server, false));
-    PacketPtr redirect = user.Next(201);
+    ServicePacketPtr redirect = user.Next(201);
     ASSERT_NE(redirect, nullptr);
     NetKit::BitStream stream(redirect->data + 1, redirect->length - 1, false);
     NetKit::SystemAddress master;

@@ -27,7 +27,7 @@ std::vector<uint16_t> RawIndices(const Mesh& mesh, int subMesh)
 }
 
 template <class T>
-std::vector<T> Channel(const Mesh& mesh, ShaderChannel channel)
+std::vector<T> CombinedChannel(const Mesh& mesh, ShaderChannel channel)
 {
     std::vector<T> values;
     for (StrideIterator<T> it = mesh.GetChannelBegin<T>(channel),
@@ -257,23 +257,24 @@ TEST_F(MeshCombinerTest, TransformsPlacePositionsAndTurnNormalsAndTangentsWithou
 
     Mesh& placed = Make();
     CombineMeshes({{&source, 0, transform}}, placed, true, true);
-    const std::vector<Vector3f> positions = Channel<Vector3f>(placed, kShaderChannelVertex);
+    const std::vector<Vector3f> positions = CombinedChannel<Vector3f>(placed, kShaderChannelVertex);
     ASSERT_EQ(positions.size(), 3u);
     EXPECT_TRUE(Near(positions[1], transform.MultiplyPoint3(Vector3f(1, 0, 0))));
-    const std::vector<Vector3f> turned = Channel<Vector3f>(placed, kShaderChannelNormal);
+    const std::vector<Vector3f> turned = CombinedChannel<Vector3f>(placed, kShaderChannelNormal);
     // A quarter turn about y takes x to -z and z to x; the scale is gone.
     EXPECT_TRUE(Near(turned[0], Vector3f(0, 0, -1)));
     EXPECT_TRUE(Near(turned[1], Vector3f(0, 1, 0)));
     EXPECT_TRUE(Near(turned[2], Vector3f(1, 0, 0)));
-    const std::vector<Vector4f> turnedTangents = Channel<Vector4f>(placed, kShaderChannelTangent);
+    const std::vector<Vector4f> turnedTangents =
+        CombinedChannel<Vector4f>(placed, kShaderChannelTangent);
     EXPECT_TRUE(Near(Vector3f(turnedTangents[0].x, turnedTangents[0].y, turnedTangents[0].z),
                      Vector3f(0, 0, -1)));
     EXPECT_EQ(turnedTangents[0].w, -1.0F) << "w is copied";
 
     Mesh& copied = Make();
     CombineMeshes({{&source, 0, transform}}, copied, true, false);
-    EXPECT_EQ(Channel<Vector3f>(copied, kShaderChannelVertex)[2], Vector3f(2, 0, 0));
-    EXPECT_EQ(Channel<Vector3f>(copied, kShaderChannelNormal)[0], Vector3f(1, 0, 0));
+    EXPECT_EQ(CombinedChannel<Vector3f>(copied, kShaderChannelVertex)[2], Vector3f(2, 0, 0));
+    EXPECT_EQ(CombinedChannel<Vector3f>(copied, kShaderChannelNormal)[0], Vector3f(1, 0, 0));
     EXPECT_EQ(copied.GetBounds().GetCenter(), Vector3f(1, 0, 0)) << "bounds recalculated";
 }
 
@@ -349,15 +350,15 @@ TEST_F(MeshCombinerTest, ChannelsOnlySomeMeshesHaveGetTheirDefaultsInEachCombine
         SCOPED_TRACE(c.name);
         const Mesh& out = *c.out;
         ASSERT_EQ(out.GetVertexCount(), 6u);
-        EXPECT_EQ(Channel<Vector3f>(out, kShaderChannelNormal)[0], Vector3f(0, 1, 0));
-        EXPECT_EQ(Channel<Vector3f>(out, kShaderChannelNormal)[3], Vector3f(0, 0, -1));
-        EXPECT_EQ(Channel<Vector4f>(out, kShaderChannelTangent)[1], c.tangent);
-        EXPECT_EQ(Channel<Vector4f>(out, kShaderChannelTangent)[4], Vector4f(0, 1, 0, 1));
-        EXPECT_EQ(Channel<Vector2f>(out, kShaderChannelTexCoord0)[2], Vector2f(0, 0));
-        EXPECT_EQ(Channel<Vector2f>(out, kShaderChannelTexCoord0)[5], Vector2f(0.5F, 0.5F));
-        const ColorRGBA32 white = Channel<ColorRGBA32>(out, kShaderChannelColor)[0];
+        EXPECT_EQ(CombinedChannel<Vector3f>(out, kShaderChannelNormal)[0], Vector3f(0, 1, 0));
+        EXPECT_EQ(CombinedChannel<Vector3f>(out, kShaderChannelNormal)[3], Vector3f(0, 0, -1));
+        EXPECT_EQ(CombinedChannel<Vector4f>(out, kShaderChannelTangent)[1], c.tangent);
+        EXPECT_EQ(CombinedChannel<Vector4f>(out, kShaderChannelTangent)[4], Vector4f(0, 1, 0, 1));
+        EXPECT_EQ(CombinedChannel<Vector2f>(out, kShaderChannelTexCoord0)[2], Vector2f(0, 0));
+        EXPECT_EQ(CombinedChannel<Vector2f>(out, kShaderChannelTexCoord0)[5], Vector2f(0.5F, 0.5F));
+        const ColorRGBA32 white = CombinedChannel<ColorRGBA32>(out, kShaderChannelColor)[0];
         EXPECT_EQ(white.GetUInt32(), ColorRGBA32(255, 255, 255, 255).GetUInt32());
-        EXPECT_EQ(Channel<ColorRGBA32>(out, kShaderChannelColor)[3].GetUInt32(),
+        EXPECT_EQ(CombinedChannel<ColorRGBA32>(out, kShaderChannelColor)[3].GetUInt32(),
                   colors[0].GetUInt32());
     }
     // Neither has second coordinates, nor does any instance lie in a part of its lightmap.
@@ -379,11 +380,11 @@ TEST_F(MeshCombinerTest, StaticBatchingMovesNormalsByTheInverseTransposeAndNorma
     squash.SetPosition(Vector3f(0, 5, 0));
     Mesh& out = Make();
     CombineMeshVerticesForStaticBatching({{&source, nullptr, squash}}, "batch", out);
-    EXPECT_EQ(Channel<Vector3f>(out, kShaderChannelVertex)[2], Vector3f(2, 5, 0));
+    EXPECT_EQ(CombinedChannel<Vector3f>(out, kShaderChannelVertex)[2], Vector3f(2, 5, 0));
     // Squashed along y, the 45-degree slope's normal leans towards y: (1, 2, 0), normalised.
-    EXPECT_TRUE(
-        Near(Channel<Vector3f>(out, kShaderChannelNormal)[0], Vector3f(1, 2, 0) / std::sqrt(5.0F)));
-    EXPECT_TRUE(Near(Channel<Vector3f>(out, kShaderChannelNormal)[1], Vector3f(0, 1, 0)));
+    EXPECT_TRUE(Near(CombinedChannel<Vector3f>(out, kShaderChannelNormal)[0],
+                     Vector3f(1, 2, 0) / std::sqrt(5.0F)));
+    EXPECT_TRUE(Near(CombinedChannel<Vector3f>(out, kShaderChannelNormal)[1], Vector3f(0, 1, 0)));
 }
 
 TEST_F(MeshCombinerTest, LightmapCoordinatesArePlacedInEachInstancesPartOfTheLightmap)
@@ -405,7 +406,7 @@ TEST_F(MeshCombinerTest, LightmapCoordinatesArePlacedInEachInstancesPartOfTheLig
                                           {&without, nullptr, Matrix4x4f::identity, whole},
                                           {&onlyFirst, nullptr, Matrix4x4f::identity, quarter}},
                                          "batch", out);
-    const std::vector<Vector2f> lightmap = Channel<Vector2f>(out, kShaderChannelTexCoord1);
+    const std::vector<Vector2f> lightmap = CombinedChannel<Vector2f>(out, kShaderChannelTexCoord1);
     ASSERT_EQ(lightmap.size(), 7u);
     EXPECT_EQ(lightmap[0], Vector2f(0.75F, 0.5F)) << "(1, 1) in the quarter";
     EXPECT_EQ(lightmap[1], Vector2f(0.25F, 0.5F));

@@ -17,7 +17,7 @@ std::vector<Vector3f> Positions(const Mesh& mesh)
     return out;
 }
 
-std::vector<uint32_t> Triangles(const Mesh& mesh, int subMesh)
+std::vector<uint32_t> MeshTriangles(const Mesh& mesh, int subMesh)
 {
     dynamic_array<uint32_t> out;
     mesh.GetTriangles(out, subMesh);
@@ -266,7 +266,7 @@ TEST_F(MeshTest, StripsCountTheirNonDegenerateTriangles)
     ASSERT_TRUE(mesh.SetTriangles(strip, 4, 0, true));
     EXPECT_EQ(mesh.GetSubMesh(0).triangleCount, 2u);
     EXPECT_EQ(mesh.GetSubMesh(0).isTriStrip, 2u);
-    EXPECT_EQ(Triangles(mesh, 0), (std::vector<uint32_t>{0, 1, 2, 2, 1, 3}));
+    EXPECT_EQ(MeshTriangles(mesh, 0), (std::vector<uint32_t>{0, 1, 2, 2, 1, 3}));
     dynamic_array<uint32_t> back;
     mesh.GetStrips(back, 0);
     EXPECT_EQ(back.size(), 4u);
@@ -295,10 +295,10 @@ TEST_F(MeshTest, SubMeshesKeepTheirRunsBackToBack)
     const uint16_t two[6] = {0, 1, 2, 2, 1, 0};
     ASSERT_TRUE(mesh.SetTriangles(two, 6, 0, false));
     EXPECT_EQ(mesh.GetSubMesh(1).firstByte, 12u);
-    EXPECT_EQ(Triangles(mesh, 1), (std::vector<uint32_t>{3, 4, 5}));
+    EXPECT_EQ(MeshTriangles(mesh, 1), (std::vector<uint32_t>{3, 4, 5}));
     ASSERT_TRUE(mesh.SetTriangles(static_cast<const uint16_t*>(nullptr), 0, 0, false));
     EXPECT_EQ(mesh.GetSubMesh(1).firstByte, 0u);
-    EXPECT_EQ(Triangles(mesh, 1), (std::vector<uint32_t>{3, 4, 5}));
+    EXPECT_EQ(MeshTriangles(mesh, 1), (std::vector<uint32_t>{3, 4, 5}));
 
     uint32_t triangle[3];
     EXPECT_TRUE(mesh.ExtractTriangle(0, triangle));
@@ -306,7 +306,7 @@ TEST_F(MeshTest, SubMeshesKeepTheirRunsBackToBack)
     EXPECT_FALSE(mesh.ExtractTriangle(uint32_t(mesh.GetTriangleCount()), triangle));
 
     LogCapture log;
-    EXPECT_TRUE(Triangles(mesh, 2).empty());
+    EXPECT_TRUE(MeshTriangles(mesh, 2).empty());
     EXPECT_TRUE(log.Contains("Failed getting triangles. Submesh index is out of bounds."));
     mesh.SetSubMeshCount(1);
     EXPECT_EQ(mesh.GetTotalndexCount(), 0u);
@@ -321,7 +321,7 @@ TEST_F(MeshTest, OptimizeTurnsListsIntoStripsWithTheSameTriangles)
     mesh.OptimizeDeprecated();
     EXPECT_NE(mesh.GetSubMesh(0).isTriStrip, 0u);
     EXPECT_EQ(mesh.GetSubMesh(0).triangleCount, 2u);
-    EXPECT_EQ(Triangles(mesh, 0).size(), 6u);
+    EXPECT_EQ(MeshTriangles(mesh, 0).size(), 6u);
 }
 
 TEST_F(MeshTest, RecalculateNormalsWeightsByArea)
@@ -442,7 +442,7 @@ TEST_F(MeshTest, CopyTransformedMovesPositionsAndNormalsAndDropsTangents)
     std::vector<Vector3f> out(4);
     copy.ExtractNormalArray(out.data());
     EXPECT_EQ(out[0], Vector3f(1, 0, 0));
-    EXPECT_EQ(Triangles(copy, 0), Triangles(source, 0));
+    EXPECT_EQ(MeshTriangles(copy, 0), MeshTriangles(source, 0));
 }
 
 // --- stored form ---------------------------------------------------------------------------
@@ -494,7 +494,7 @@ TEST_F(MeshTest, TheUncompressedStoredFormReadsBackWhole)
     EXPECT_STREQ(read.GetName(), "Rich");
     EXPECT_EQ(read.GetAvailableChannels(), mesh.GetAvailableChannels());
     EXPECT_EQ(Positions(read), Positions(mesh));
-    EXPECT_EQ(Triangles(read, 1), Triangles(mesh, 1));
+    EXPECT_EQ(MeshTriangles(read, 1), MeshTriangles(mesh, 1));
     EXPECT_EQ(read.GetSubMesh(1).firstByte, 6u);
     EXPECT_EQ(read.GetSubMesh(1).isTriStrip, 2u);
     EXPECT_EQ(read.GetSkin().size(), 4u);
@@ -516,8 +516,8 @@ TEST_F(MeshTest, TheCompressedStoredFormKeepsGeometryWithinItsQuantisation)
     Mesh& read = Keep(ReadStoredMesh(compressedBytes));
     EXPECT_EQ(read.GetMeshCompression(), 1);
     EXPECT_EQ(read.GetAvailableChannels(), mesh.GetAvailableChannels());
-    EXPECT_EQ(Triangles(read, 0), Triangles(mesh, 0));
-    EXPECT_EQ(Triangles(read, 1), Triangles(mesh, 1));
+    EXPECT_EQ(MeshTriangles(read, 0), MeshTriangles(mesh, 0));
+    EXPECT_EQ(MeshTriangles(read, 1), MeshTriangles(mesh, 1));
     const std::vector<Vector3f> before = Positions(mesh);
     const std::vector<Vector3f> after = Positions(read);
     for (int i = 0; i < 4; ++i)

@@ -13,8 +13,8 @@
 namespace
 {
 const ColorRGBA32 kBlack(0, 0, 0, 255);
-const ColorRGBA32 kRed(255, 0, 0, 255);
-const ColorRGBA32 kBlue(0, 0, 255, 255);
+const ColorRGBA32 kLineRendererRed(255, 0, 0, 255);
+const ColorRGBA32 kLineRendererBlue(0, 0, 255, 255);
 
 using LineRendererTest = RibbonSceneTest;
 using LineRendererDrawTest = RibbonDrawTest;
@@ -76,7 +76,8 @@ TEST_F(LineRendererTest, TheStoredFormFollowsTheRendererPartAndReadsBack)
     line.SetUseWorldSpace(false);
     const dynamic_array<unsigned char> bytes = WriteObject(line, kTransferCloning);
     const ColorRGBA32 halfBlue(0, 0, 255, 128);
-    EXPECT_TRUE(EndsWith(bytes, OwnFields(line.GetPositions(), 0.5F, 2.0F, kRed, halfBlue, false)));
+    EXPECT_TRUE(EndsWith(
+        bytes, OwnFields(line.GetPositions(), 0.5F, 2.0F, kLineRendererRed, halfBlue, false)));
 
     LineRenderer& loaded = MakeRenderer<LineRenderer>("loaded");
     EXPECT_EQ(ReadObject(loaded, bytes, kTransferCloning), bytes.size());

@@ -12,9 +12,9 @@
 
 namespace
 {
-const ColorRGBA32 kBlack(0, 0, 0, 255);
-const ColorRGBA32 kRed(255, 0, 0, 255);
-const ColorRGBA32 kBlue(0, 0, 255, 255);
+const ColorRGBA32 kTrailRendererBlack(0, 0, 0, 255);
+const ColorRGBA32 kTrailRendererRed(255, 0, 0, 255);
+const ColorRGBA32 kTrailRendererBlue(0, 0, 255, 255);
 const ColorRGBA32 kWhite(255, 255, 255, 255);
 
 // Trails whose frames the test runs: the game time is set, then the renderers are updated.
@@ -257,7 +257,8 @@ TEST_F(TrailRendererTest, AutodestructDestroysTheObjectOnceATrailLongerThanTwoPo
 TEST_F(TrailRendererDrawTest, TheRibbonStartsAtTheObjectAndFadesThroughTheKeys)
 {
     TrailRenderer& trail = MakeTrail();
-    const ColorRGBA32 keys[5] = {kRed, kRed, kRed, kBlue, kBlue};
+    const ColorRGBA32 keys[5] = {kTrailRendererRed, kTrailRendererRed, kTrailRendererRed,
+                                 kTrailRendererBlue, kTrailRendererBlue};
     for (int key = 0; key < 5; ++key)
         trail.GetColors()[key] = keys[key];
     trail.SetStartWidth(1.0F);
@@ -270,12 +271,12 @@ TEST_F(TrailRendererDrawTest, TheRibbonStartsAtTheObjectAndFadesThroughTheKeys)
     Draw(trail);
     EXPECT_EQ(calls.Count("glDrawArrays"), 1) << calls.Summary();
 
-    EXPECT_TRUE(PixelNear(Pixel(PixelX(1.3F), PixelY(0.0F)), kRed, 0));
+    EXPECT_TRUE(PixelNear(Pixel(PixelX(1.3F), PixelY(0.0F)), kTrailRendererRed, 0));
     // Wide at the object, narrow at the tail.
-    EXPECT_TRUE(PixelNear(Pixel(PixelX(1.3F), PixelY(0.4F)), kRed, 0));
-    EXPECT_TRUE(PixelNear(Pixel(PixelX(-1.4F), PixelY(0.4F)), kBlack, 0));
+    EXPECT_TRUE(PixelNear(Pixel(PixelX(1.3F), PixelY(0.4F)), kTrailRendererRed, 0));
+    EXPECT_TRUE(PixelNear(Pixel(PixelX(-1.4F), PixelY(0.4F)), kTrailRendererBlack, 0));
     EXPECT_TRUE(PixelNear(Pixel(PixelX(-1.4F), PixelY(0.0F)), ColorRGBA32(23, 0, 232, 255), 12));
-    EXPECT_TRUE(PixelNear(Pixel(PixelX(1.7F), PixelY(0.0F)), kBlack, 0));
+    EXPECT_TRUE(PixelNear(Pixel(PixelX(1.7F), PixelY(0.0F)), kTrailRendererBlack, 0));
 }
 
 TEST_F(TrailRendererDrawTest, TheDrawnRibbonGivesTheBoundsWidenedByTheLargerWidth)
@@ -328,7 +329,7 @@ TEST_F(TrailRendererDrawTest, TheCamerasRenderDrawsATrailFromTheFrameAfterItsThi
         EXPECT_EQ(calls.Count("glDrawArrays"), step.draws) << calls.Summary();
     }
     EXPECT_TRUE(PixelNear(Pixel(PixelX(0.5F), PixelY(0.0F)), kWhite, 0));
-    EXPECT_TRUE(PixelNear(Pixel(PixelX(-1.5F), PixelY(0.0F)), kBlack, 0));
+    EXPECT_TRUE(PixelNear(Pixel(PixelX(-1.5F), PixelY(0.0F)), kTrailRendererBlack, 0));
 }
 
 TEST_F(TrailRendererDrawTest, ATrailOfOnePointDrawsNothing)

@@ -9,8 +9,8 @@
 namespace
 {
 const float kWhite[4] = {1.0F, 1.0F, 1.0F, 1.0F};
-const float kBlack[4] = {0.0F, 0.0F, 0.0F, 1.0F};
-const float kRed[4] = {1.0F, 0.0F, 0.0F, 1.0F};
+const float kFixedFunctionLightingBlack[4] = {0.0F, 0.0F, 0.0F, 1.0F};
+const float kFixedFunctionLightingRed[4] = {1.0F, 0.0F, 0.0F, 1.0F};
 
 GfxVertexLight DirectionalLight(const Vector3f& direction)
 {
@@ -52,8 +52,9 @@ protected:
     void LightRedMaterial()
     {
         device().SetFFLighting(true, false, kColorMaterialNone);
-        device().SetMaterial(kBlack, kRed, kBlack, kBlack, 0.0F);
-        device().SetAmbient(kBlack);
+        device().SetMaterial(kFixedFunctionLightingBlack, kFixedFunctionLightingRed,
+                             kFixedFunctionLightingBlack, kFixedFunctionLightingBlack, 0.0F);
+        device().SetAmbient(kFixedFunctionLightingBlack);
     }
 
     // The surface as 8x8 quads facing the viewer.
@@ -178,9 +179,11 @@ TEST_F(FixedFunctionLightingTest, ColourMaterialModes)
         EXPECT_EQ(log.Contains("Unsupported color material mode (only AmbientAndDiffuse is "
                                "supported by OpenGLES)!"),
                   c.message);
-        device().SetMaterial(kRed, kRed, kBlack, kBlack, 0.5F);
+        device().SetMaterial(kFixedFunctionLightingRed, kFixedFunctionLightingRed,
+                             kFixedFunctionLightingBlack, kFixedFunctionLightingBlack, 0.5F);
         GLCallCounter calls;
-        device().SetMaterial(kRed, kRed, kBlack, kBlack, 0.5F);
+        device().SetMaterial(kFixedFunctionLightingRed, kFixedFunctionLightingRed,
+                             kFixedFunctionLightingBlack, kFixedFunctionLightingBlack, 0.5F);
         EXPECT_EQ(calls.Count("glMaterialfv"), c.resentColours);
         GLCallCounter again;
         device().SetFFLighting(true, false, c.mode);

@@ -10,7 +10,7 @@
 
 namespace
 {
-const ColorRGBA32 kRed(255, 0, 0, 255);
+const ColorRGBA32 kFixedFunctionTextureUnitsRed(255, 0, 0, 255);
 const ColorRGBA32 kGreen(0, 255, 0, 255);
 const ColorRGBA32 kBlue(0, 0, 255, 255);
 
@@ -58,7 +58,7 @@ protected:
 TEST_F(FixedFunctionTextureUnitsTest, BindingAndEnablingPerUnitOnlyOnChange)
 {
     ASSERT_GE(gGraphicsCaps.maxTexUnits, 2) << "the driver has one texture unit";
-    const GLuint first = UploadColor(kRed);
+    const GLuint first = UploadColor(kFixedFunctionTextureUnitsRed);
     const GLuint second = UploadColor(kGreen);
     {
         GLCallCounter calls;
@@ -106,7 +106,7 @@ TEST_F(FixedFunctionTextureUnitsTest, SamplerParametersPerFilterModeAndMipState)
         {kTexFilterTrilinear, false, kTexWrapClamp, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE},
         {kTexFilterTrilinear, true, kTexWrapRepeat, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_REPEAT},
     };
-    const GLuint texture = UploadColor(kRed);
+    const GLuint texture = UploadColor(kFixedFunctionTextureUnitsRed);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(::testing::Message() << "filter " << c.filter << " mips " << c.mipMap);
@@ -123,7 +123,8 @@ TEST_F(FixedFunctionTextureUnitsTest, SamplerParametersPerFilterModeAndMipState)
 TEST_F(FixedFunctionTextureUnitsTest, LodBiasOnlyWhereTheDeviceHasIt)
 {
     const bool saved = gGraphicsCaps.hasMipLevelBias;
-    device().SetTexture(0, static_cast<TextureID>(UploadColor(kRed)), kTexDimension2D);
+    device().SetTexture(0, static_cast<TextureID>(UploadColor(kFixedFunctionTextureUnitsRed)),
+                        kTexDimension2D);
     gGraphicsCaps.hasMipLevelBias = false;
     {
         GLCallCounter calls;
@@ -149,7 +150,7 @@ TEST_F(FixedFunctionTextureUnitsTest, LodBiasOnlyWhereTheDeviceHasIt)
 
 TEST_F(FixedFunctionTextureUnitsTest, TextureMatricesBeforeEachDraw)
 {
-    const GLuint texture = UploadColor(kRed);
+    const GLuint texture = UploadColor(kFixedFunctionTextureUnitsRed);
     UseTexture(texture, kTexGenNone, Scale(2.0F, 3.0F), false);
     for (int draw = 0; draw < 2; ++draw)
     {
@@ -179,7 +180,7 @@ TEST_F(FixedFunctionTextureUnitsTest, TextureMatricesBeforeEachDraw)
 TEST_F(FixedFunctionTextureUnitsTest, TexGenMasksFollowTheUnits)
 {
     ASSERT_GE(gGraphicsCaps.maxTexUnits, 2);
-    const GLuint texture = UploadColor(kRed);
+    const GLuint texture = UploadColor(kFixedFunctionTextureUnitsRed);
     EXPECT_FALSE(device().IsPositionRequiredForTexGen());
     device().SetTextureTransform(1, kTexDimension2D, kTexGenEyeLinear, true, nullptr);
     EXPECT_TRUE(device().IsPositionRequiredForTexGen());
@@ -210,7 +211,7 @@ TEST_F(FixedFunctionTextureUnitsTest, ObjectAndEyeLinearCoordinatesFromPositions
     UseTexture(quadrants, kTexGenObject, Scale(1.0F / 32, 1.0F / 64), false);
     device().SetWorldMatrix(world.GetPtr());
     DrawQuad(0, 0, 32, 64, Vector3f(0, 0, 1));
-    EXPECT_TRUE(PixelNear(Pixel(40, 16), kRed, 1));
+    EXPECT_TRUE(PixelNear(Pixel(40, 16), kFixedFunctionTextureUnitsRed, 1));
     EXPECT_TRUE(PixelNear(Pixel(56, 16), kGreen, 1));
     EXPECT_TRUE(PixelNear(Pixel(40, 48), kBlue, 1));
 
@@ -241,7 +242,7 @@ TEST_F(FixedFunctionTextureUnitsTest, SphereMapCoordinatesFromNormals)
 
 TEST_F(FixedFunctionTextureUnitsTest, CubeModesAreReportedOnEveryDrawWithIdentity)
 {
-    const GLuint texture = UploadColor(kRed);
+    const GLuint texture = UploadColor(kFixedFunctionTextureUnitsRed);
     UseTexture(texture, kTexGenCubeReflect, Scale(4.0F, 4.0F), false);
     for (int draw = 0; draw < 2; ++draw)
     {

@@ -11,10 +11,10 @@
 
 namespace
 {
-const ColorRGBA32 kBlack(0, 0, 0, 255);
-const ColorRGBA32 kRed(255, 0, 0, 255);
-const ColorRGBA32 kGreen(0, 255, 0, 255);
-const uint32_t kPositionsAndColors = kShaderChannelsVertex | kShaderChannelsColor;
+const ColorRGBA32 kGLESVBOBlack(0, 0, 0, 255);
+const ColorRGBA32 kGLESVBORed(255, 0, 0, 255);
+const ColorRGBA32 kGLESVBOGreen(0, 255, 0, 255);
+const uint32_t kGLESVBOPositionsAndColors = kShaderChannelsVertex | kShaderChannelsColor;
 
 class GLESVBOTest : public HeadlessPixelSpaceTest
 {
@@ -37,7 +37,7 @@ protected:
     GLESVBO& RectangleBuffer(VertexTestMesh& mesh, VBO::OptimizeHint hint = VBO::kHintStatic)
     {
         GLESVBO& vbo = NewBuffer(hint);
-        vbo.UpdateVertexData(mesh.Data(kPositionsAndColors));
+        vbo.UpdateVertexData(mesh.Data(kGLESVBOPositionsAndColors));
         vbo.UpdateIndexData(IndexBufferData{const_cast<uint16_t*>(kRectangleTriangles), 2, 6});
         return vbo;
     }
@@ -53,7 +53,7 @@ protected:
 
 TEST_F(GLESVBOTest, InterleavesThePresentChannelsInOrderAndDropsTangents)
 {
-    VertexTestMesh mesh(0, 0, 1, 1, kRed);
+    VertexTestMesh mesh(0, 0, 1, 1, kGLESVBORed);
     struct Case
     {
         const char* name;
@@ -62,7 +62,7 @@ TEST_F(GLESVBOTest, InterleavesThePresentChannelsInOrderAndDropsTangents)
         int offsets[kShaderChannelCount];
     };
     const Case cases[] = {
-        {"positions and colours", kPositionsAndColors, 16, {0, -1, 12, -1, -1, -1}},
+        {"positions and colours", kGLESVBOPositionsAndColors, 16, {0, -1, 12, -1, -1, -1}},
         {"every channel", kShaderChannelsAll, 44, {0, 12, 24, 28, 36, -1}},
         {"normals and second coordinates",
          kShaderChannelsVertex | kShaderChannelsNormal | kShaderChannelsTexCoord1 |
@@ -136,18 +136,18 @@ TEST_F(GLESVBOTest, ACommonSourceStrideIsFollowedAndDynamicBuffersPointIntoTheCl
 
 TEST_F(GLESVBOTest, ATangentChannelAddsNothingAndAnEqualSizeReusesTheClientCopy)
 {
-    VertexTestMesh mesh(0, 0, 1, 1, kRed);
+    VertexTestMesh mesh(0, 0, 1, 1, kGLESVBORed);
     GLESVBO& vbo = NewBuffer();
-    vbo.UpdateVertexData(mesh.Data(kPositionsAndColors | kShaderChannelsTangent));
+    vbo.UpdateVertexData(mesh.Data(kGLESVBOPositionsAndColors | kShaderChannelsTangent));
     EXPECT_EQ(vbo.GetRuntimeMemorySize(), 16 * 4);
     const void* copy = vbo.GetClientCopy();
     // Positions and first coordinates of 4 vertices: 80 bytes, like positions and colours of 5.
-    VertexTestMesh five(0, 0, 1, 1, kRed);
+    VertexTestMesh five(0, 0, 1, 1, kGLESVBORed);
     five.positions.push_back(Vector3f());
-    five.colors.push_back(kRed);
+    five.colors.push_back(kGLESVBORed);
     vbo.UpdateVertexData(mesh.Data(kShaderChannelsVertex | kShaderChannelsTexCoord0));
     const void* reused = vbo.GetClientCopy();
-    vbo.UpdateVertexData(five.Data(kPositionsAndColors));
+    vbo.UpdateVertexData(five.Data(kGLESVBOPositionsAndColors));
     EXPECT_EQ(vbo.GetClientCopy(), reused);
     EXPECT_EQ(vbo.GetRuntimeMemorySize(), 80);
     EXPECT_NE(copy, nullptr);
@@ -155,7 +155,7 @@ TEST_F(GLESVBOTest, ATangentChannelAddsNothingAndAnEqualSizeReusesTheClientCopy)
 
 TEST_F(GLESVBOTest, StaticBuffersUploadIntoGLAndDynamicOnesStayInClientMemory)
 {
-    VertexTestMesh mesh(8, 8, 24, 24, kRed);
+    VertexTestMesh mesh(8, 8, 24, 24, kGLESVBORed);
     device().ResetFrameStats();
     {
         GLCallCounter calls;
@@ -167,12 +167,12 @@ TEST_F(GLESVBOTest, StaticBuffersUploadIntoGLAndDynamicOnesStayInClientMemory)
         EXPECT_EQ(device().GetFrameStats().GetStateStats().vboUploads, 1);
         EXPECT_EQ(device().GetFrameStats().GetStateStats().vboUploadBytes, 64);
         calls.Reset();
-        vbo.UpdateVertexData(mesh.Data(kPositionsAndColors));
+        vbo.UpdateVertexData(mesh.Data(kGLESVBOPositionsAndColors));
         EXPECT_EQ(calls.Count("glGenBuffers"), 0);
         EXPECT_EQ(calls.Count("glBufferData"), 1);
         DrawTriangles(vbo, PositionsAndColors());
     }
-    VertexTestMesh other(40, 40, 56, 56, kGreen);
+    VertexTestMesh other(40, 40, 56, 56, kGLESVBOGreen);
     GLCallCounter calls;
     GLESVBO& dynamic = RectangleBuffer(other, VBO::kHintDynamic);
     EXPECT_EQ(calls.Count("glGenBuffers"), 0) << calls.Summary();
@@ -180,9 +180,9 @@ TEST_F(GLESVBOTest, StaticBuffersUploadIntoGLAndDynamicOnesStayInClientMemory)
     EXPECT_EQ(dynamic.GetGLBuffer(), 0u);
     EXPECT_FALSE(dynamic.IsVertexBufferLost());
     DrawTriangles(dynamic, PositionsAndColors());
-    EXPECT_TRUE(PixelNear(headless.ReadPixel(16, 16), kRed, 0));
-    EXPECT_TRUE(PixelNear(headless.ReadPixel(48, 48), kGreen, 0));
-    EXPECT_TRUE(PixelNear(headless.ReadPixel(32, 32), kBlack, 0));
+    EXPECT_TRUE(PixelNear(headless.ReadPixel(16, 16), kGLESVBORed, 0));
+    EXPECT_TRUE(PixelNear(headless.ReadPixel(48, 48), kGLESVBOGreen, 0));
+    EXPECT_TRUE(PixelNear(headless.ReadPixel(32, 32), kGLESVBOBlack, 0));
 }
 
 TEST_F(GLESVBOTest, TriangleListsAndStripsDrawTheirPixelsAndCountTheirTriangles)
@@ -196,7 +196,7 @@ TEST_F(GLESVBOTest, TriangleListsAndStripsDrawTheirPixelsAndCountTheirTriangles)
     };
     const Case cases[] = {{"triangle list", kPrimitiveTriangles, kRectangleTriangles, 6},
                           {"strip", kPrimitiveTriangleStrip, kRectangleStrip, 4}};
-    VertexTestMesh mesh(10, 20, 30, 50, kRed);
+    VertexTestMesh mesh(10, 20, 30, 50, kGLESVBORed);
     GLESVBO& vbo = RectangleBuffer(mesh);
     for (const Case& c : cases)
     {
@@ -207,11 +207,11 @@ TEST_F(GLESVBOTest, TriangleListsAndStripsDrawTheirPixelsAndCountTheirTriangles)
         vbo.UpdateIndexData(
             IndexBufferData{const_cast<uint16_t*>(c.indices), 2, static_cast<int>(c.indexCount)});
         vbo.Draw(PositionsAndColors(), 0, c.indexCount, c.topology, 7, 0, 4, 0, 0);
-        EXPECT_TRUE(PixelNear(headless.ReadPixel(12, 22), kRed, 0));
-        EXPECT_TRUE(PixelNear(headless.ReadPixel(28, 48), kRed, 0));
-        EXPECT_TRUE(PixelNear(headless.ReadPixel(20, 35), kRed, 0));
-        EXPECT_TRUE(PixelNear(headless.ReadPixel(32, 35), kBlack, 0));
-        EXPECT_TRUE(PixelNear(headless.ReadPixel(20, 52), kBlack, 0));
+        EXPECT_TRUE(PixelNear(headless.ReadPixel(12, 22), kGLESVBORed, 0));
+        EXPECT_TRUE(PixelNear(headless.ReadPixel(28, 48), kGLESVBORed, 0));
+        EXPECT_TRUE(PixelNear(headless.ReadPixel(20, 35), kGLESVBORed, 0));
+        EXPECT_TRUE(PixelNear(headless.ReadPixel(32, 35), kGLESVBOBlack, 0));
+        EXPECT_TRUE(PixelNear(headless.ReadPixel(20, 52), kGLESVBOBlack, 0));
         const GfxDeviceStats::DrawStats& stats = device().GetFrameStats().GetDrawStats();
         EXPECT_EQ(stats.calls, 1);
         EXPECT_EQ(stats.triangles, 7); // as reported by the caller
@@ -222,9 +222,9 @@ TEST_F(GLESVBOTest, TriangleListsAndStripsDrawTheirPixelsAndCountTheirTriangles)
 
 TEST_F(GLESVBOTest, AnIndexRangeDrawsFromItsFirstByteAndWithoutIndicesNothingIsDrawn)
 {
-    VertexTestMesh mesh(10, 10, 50, 50, kRed);
+    VertexTestMesh mesh(10, 10, 50, 50, kGLESVBORed);
     GLESVBO& vbo = NewBuffer();
-    vbo.UpdateVertexData(mesh.Data(kPositionsAndColors));
+    vbo.UpdateVertexData(mesh.Data(kGLESVBOPositionsAndColors));
     {
         GLCallCounter calls;
         DrawTriangles(vbo, PositionsAndColors());
@@ -233,16 +233,16 @@ TEST_F(GLESVBOTest, AnIndexRangeDrawsFromItsFirstByteAndWithoutIndicesNothingIsD
     vbo.UpdateIndexData(IndexBufferData{const_cast<uint16_t*>(kRectangleTriangles), 2, 6});
     // Only the second triangle (2, 1, 3): the upper right half.
     vbo.Draw(PositionsAndColors(), 6, 3, kPrimitiveTriangles, 1, 0, 4, 0, 0);
-    EXPECT_TRUE(PixelNear(headless.ReadPixel(45, 45), kRed, 0));
-    EXPECT_TRUE(PixelNear(headless.ReadPixel(15, 15), kBlack, 0));
+    EXPECT_TRUE(PixelNear(headless.ReadPixel(45, 45), kGLESVBORed, 0));
+    EXPECT_TRUE(PixelNear(headless.ReadPixel(15, 15), kGLESVBOBlack, 0));
 }
 
 TEST_F(GLESVBOTest, ABufferFilledWithoutAContextIsLostDrawsNothingAndRecreatesItsStorage)
 {
-    VertexTestMesh mesh(10, 10, 50, 50, kRed);
+    VertexTestMesh mesh(10, 10, 50, 50, kGLESVBORed);
     GLESVBO& vbo = NewBuffer();
     ASSERT_TRUE(shell::GLContext::SetCurrentContext(nullptr));
-    vbo.UpdateVertexData(mesh.Data(kPositionsAndColors));
+    vbo.UpdateVertexData(mesh.Data(kGLESVBOPositionsAndColors));
     ASSERT_TRUE(shell::GLContext::SetCurrentContext(&headless.GetContext()));
     vbo.UpdateIndexData(IndexBufferData{const_cast<uint16_t*>(kRectangleTriangles), 2, 6});
     EXPECT_TRUE(vbo.IsVertexBufferLost());
@@ -253,14 +253,15 @@ TEST_F(GLESVBOTest, ABufferFilledWithoutAContextIsLostDrawsNothingAndRecreatesIt
                               0, 4, 4, 0, 0);
         EXPECT_EQ(calls.Total(), 0) << calls.Summary();
     }
-    EXPECT_TRUE(PixelNear(headless.ReadPixel(30, 30), kBlack, 0));
+    EXPECT_TRUE(PixelNear(headless.ReadPixel(30, 30), kGLESVBOBlack, 0));
 
     // Edits of a lost buffer go to its client copy, which Recreate uploads.
     VertexBufferData mapped;
     ASSERT_TRUE(vbo.MapVertexBuffer(mapped));
     ColorRGBA32* colors = static_cast<ColorRGBA32*>(mapped.channel[kShaderChannelColor]);
     for (int vertex = 0; vertex < 4; ++vertex)
-        *reinterpret_cast<ColorRGBA32*>(reinterpret_cast<uint8_t*>(colors) + vertex * 16) = kGreen;
+        *reinterpret_cast<ColorRGBA32*>(reinterpret_cast<uint8_t*>(colors) + vertex * 16) =
+            kGLESVBOGreen;
     vbo.UnmapVertexBuffer();
     GLCallCounter calls;
     vbo.Recreate();
@@ -268,12 +269,12 @@ TEST_F(GLESVBOTest, ABufferFilledWithoutAContextIsLostDrawsNothingAndRecreatesIt
     EXPECT_EQ(calls.Count("glBufferData"), 1);
     EXPECT_FALSE(vbo.IsVertexBufferLost());
     DrawTriangles(vbo, PositionsAndColors());
-    EXPECT_TRUE(PixelNear(headless.ReadPixel(30, 30), kGreen, 0));
+    EXPECT_TRUE(PixelNear(headless.ReadPixel(30, 30), kGLESVBOGreen, 0));
 }
 
 TEST_F(GLESVBOTest, MappingHandsOutTheClientCopyAndUnmappingUploadsIt)
 {
-    VertexTestMesh mesh(10, 10, 50, 50, kRed);
+    VertexTestMesh mesh(10, 10, 50, 50, kGLESVBORed);
     GLESVBO& vbo = RectangleBuffer(mesh);
     VertexBufferData mapped;
     ASSERT_TRUE(vbo.MapVertexBuffer(mapped));
@@ -282,18 +283,18 @@ TEST_F(GLESVBOTest, MappingHandsOutTheClientCopyAndUnmappingUploadsIt)
     EXPECT_EQ(mapped.stride, 16);
     uint8_t* colors = static_cast<uint8_t*>(mapped.channel[kShaderChannelColor]);
     for (int vertex = 0; vertex < 4; ++vertex)
-        std::memcpy(colors + vertex * mapped.stride, &kGreen, 4);
+        std::memcpy(colors + vertex * mapped.stride, &kGLESVBOGreen, 4);
     GLCallCounter calls;
     vbo.UnmapVertexBuffer();
     EXPECT_FALSE(vbo.IsVertexBufferMapped());
     EXPECT_EQ(calls.Count("glBufferData"), 1) << calls.Summary();
     DrawTriangles(vbo, PositionsAndColors());
-    EXPECT_TRUE(PixelNear(headless.ReadPixel(30, 30), kGreen, 0));
+    EXPECT_TRUE(PixelNear(headless.ReadPixel(30, 30), kGLESVBOGreen, 0));
 }
 
 TEST_F(GLESVBOTest, TheSameChannelsTwiceEnableNoArrayAndMissingChannelsStayUnbound)
 {
-    VertexTestMesh mesh(10, 10, 50, 50, kRed);
+    VertexTestMesh mesh(10, 10, 50, 50, kGLESVBORed);
     GLESVBO& vbo = RectangleBuffer(mesh);
     {
         GLCallCounter calls;
@@ -320,7 +321,7 @@ TEST_F(GLESVBOTest, DirectlyWiredPassesKeepOneVertexArrayObjectPerSourceMask)
     // GL_OES_vertex_array_object among its extensions but refuses its functions.
     const bool driverMakesObjects = gGraphicsCaps.hasVertexArrayObject;
     gGraphicsCaps.hasVertexArrayObject = true;
-    VertexTestMesh mesh(10, 10, 50, 50, kRed);
+    VertexTestMesh mesh(10, 10, 50, 50, kGLESVBORed);
     GLESVBO& vbo = RectangleBuffer(mesh);
     ShadeForm::ChannelAssigns positionsOnly;
     positionsOnly.Bind(kShaderChannelVertex, kVertexCompVertex);
@@ -329,7 +330,7 @@ TEST_F(GLESVBOTest, DirectlyWiredPassesKeepOneVertexArrayObjectPerSourceMask)
         DrawTriangles(vbo, PositionsAndColors());
         EXPECT_EQ(calls.Count("glGenVertexArraysOES"), 1) << calls.Summary();
         EXPECT_EQ(calls.Count("glVertexPointer"), 1);
-        EXPECT_TRUE(PixelNear(headless.ReadPixel(30, 30), kRed, 0));
+        EXPECT_TRUE(PixelNear(headless.ReadPixel(30, 30), kGLESVBORed, 0));
         calls.Reset();
         DrawTriangles(vbo, PositionsAndColors());
         if (driverMakesObjects)
@@ -346,7 +347,7 @@ TEST_F(GLESVBOTest, DirectlyWiredPassesKeepOneVertexArrayObjectPerSourceMask)
             EXPECT_EQ(calls.Count("glVertexPointer"), 1) << calls.Summary();
         }
         EXPECT_EQ(calls.Count("glEnableClientState"), 0);
-        EXPECT_TRUE(PixelNear(headless.ReadPixel(30, 30), kRed, 0));
+        EXPECT_TRUE(PixelNear(headless.ReadPixel(30, 30), kGLESVBORed, 0));
         DrawTriangles(vbo, positionsOnly);
         EXPECT_EQ(vbo.GetVertexArrayObjectCount(), driverMakesObjects ? 2 : 0);
     }
@@ -362,10 +363,10 @@ TEST_F(GLESVBOTest, DirectlyWiredPassesKeepOneVertexArrayObjectPerSourceMask)
         DrawTriangles(vbo, crossed);
         EXPECT_EQ(calls.Count("glGenVertexArraysOES"), 0) << calls.Summary();
         EXPECT_EQ(calls.Count("glVertexPointer"), 1);
-        EXPECT_TRUE(PixelNear(headless.ReadPixel(30, 30), kRed, 0));
+        EXPECT_TRUE(PixelNear(headless.ReadPixel(30, 30), kGLESVBORed, 0));
     }
     GLCallCounter calls;
-    vbo.UpdateVertexData(mesh.Data(kPositionsAndColors));
+    vbo.UpdateVertexData(mesh.Data(kGLESVBOPositionsAndColors));
     EXPECT_EQ(calls.Count("glDeleteVertexArraysOES"), driverMakesObjects ? 2 : 0)
         << calls.Summary();
     EXPECT_EQ(vbo.GetVertexArrayObjectCount(), 0);

@@ -8,9 +8,9 @@
 
 namespace
 {
-const ColorRGBA32 kBlack(0, 0, 0, 255);
-const ColorRGBA32 kRed(255, 0, 0, 255);
-const ColorRGBA32 kBlue(0, 0, 255, 255);
+const ColorRGBA32 kImmediateModeBlack(0, 0, 0, 255);
+const ColorRGBA32 kImmediateModeRed(255, 0, 0, 255);
+const ColorRGBA32 kImmediateModeBlue(0, 0, 255, 255);
 
 class ImmediateModeTest : public HeadlessPixelSpaceTest
 {
@@ -67,9 +67,9 @@ TEST_F(ImmediateModeTest, AStripSplitKeepsTheTrianglesAcrossTheSplit)
     device().ImmediateVertex(50.0F, 10.0F, 0.0F);
     device().ImmediateVertex(50.0F, 50.0F, 0.0F);
     device().ImmediateEnd();
-    EXPECT_TRUE(PixelNear(headless.ReadPixel(15, 20), kRed, 0));
-    EXPECT_TRUE(PixelNear(headless.ReadPixel(45, 40), kRed, 0));
-    EXPECT_TRUE(PixelNear(headless.ReadPixel(55, 30), kBlack, 0));
+    EXPECT_TRUE(PixelNear(headless.ReadPixel(15, 20), kImmediateModeRed, 0));
+    EXPECT_TRUE(PixelNear(headless.ReadPixel(45, 40), kImmediateModeRed, 0));
+    EXPECT_TRUE(PixelNear(headless.ReadPixel(55, 30), kImmediateModeBlack, 0));
     EXPECT_EQ(device().GetFrameStats().GetDrawStats().triangles, 254 - 2);
 }
 
@@ -88,10 +88,10 @@ TEST_F(ImmediateModeTest, TrianglesAndQuadsDrawInTheirVertexColours)
     device().ImmediateVertex(60.0F, 60.0F, 0.0F);
     device().ImmediateVertex(60.0F, 36.0F, 0.0F);
     device().ImmediateEnd();
-    EXPECT_TRUE(PixelNear(headless.ReadPixel(8, 8), kRed, 0));
-    EXPECT_TRUE(PixelNear(headless.ReadPixel(24, 24), kBlack, 0));
-    EXPECT_TRUE(PixelNear(headless.ReadPixel(48, 48), kBlue, 0));
-    EXPECT_TRUE(PixelNear(headless.ReadPixel(32, 48), kBlack, 0));
+    EXPECT_TRUE(PixelNear(headless.ReadPixel(8, 8), kImmediateModeRed, 0));
+    EXPECT_TRUE(PixelNear(headless.ReadPixel(24, 24), kImmediateModeBlack, 0));
+    EXPECT_TRUE(PixelNear(headless.ReadPixel(48, 48), kImmediateModeBlue, 0));
+    EXPECT_TRUE(PixelNear(headless.ReadPixel(32, 48), kImmediateModeBlack, 0));
     const GfxDeviceStats::DrawStats& stats = device().GetFrameStats().GetDrawStats();
     EXPECT_EQ(stats.calls, 2);
     EXPECT_EQ(stats.triangles, 1 + 2);

@@ -13,7 +13,7 @@
 
 namespace
 {
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInitialModuleNaN = std::numeric_limits<float>::quiet_NaN();
 
 // A physics manager in its slot with gravity (0, -9.81, 0), and a module seeded with 1234.
 class InitialModuleTest : public ::testing::Test
@@ -120,7 +120,7 @@ TEST_F(InitialModuleTest, LifetimeAndSizeAreNeverNegativeOrNaN)
         const char* name;
         float value;
     };
-    const Case cases[] = {{"negative", -2.0F}, {"NaN", kNaN}};
+    const Case cases[] = {{"negative", -2.0F}, {"NaN", kInitialModuleNaN}};
     for (const Case& row : cases)
     {
         SCOPED_TRACE(row.name);
@@ -233,7 +233,7 @@ TEST_F(InitialModuleTest, ConsistencyClampsLifetimeSizeAndLimit)
         {0.0F, 1.0F, 1000, 0.05F, 1.0F, 1000},
         {0.05F, -1.0F, 0, 0.05F, 0.0F, 0},
         {0.06F, 2.0F, 5, 0.06F, 2.0F, 5},
-        {kNaN, kNaN, -5, 0.05F, 0.0F, 0},
+        {kInitialModuleNaN, kInitialModuleNaN, -5, 0.05F, 0.0F, 0},
     };
     for (const Case& row : cases)
     {
@@ -263,7 +263,7 @@ TEST_F(InitialModuleTest, ProceduralOnlyWithALifetimeOfOneValue)
 
 TEST_F(InitialModuleTest, StoredFormInOrder)
 {
-    module.SetGravityModifier(kNaN);
+    module.SetGravityModifier(kInitialModuleNaN);
     module.SetInheritVelocity(0.5F);
     module.SetMaxNumParticles(77);
     const TypeTree tree = DescribeValue(module);

@@ -19,7 +19,7 @@
 
 namespace
 {
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kLookModulesNaN = std::numeric_limits<float>::quiet_NaN();
 
 // Particles at the given normalised ages (start lifetime 10).
 ParticleSystemParticles AtAges(std::initializer_list<float> ages)
@@ -88,7 +88,7 @@ TEST(SizeModuleTest, ScalesTheDrawnSizesNeverBelowZeroOnBothPaths)
         EXPECT_NEAR(sizes[2], 6.0F, 1e-5F);
     }
     SizeModule module;
-    SetConstant(module.GetCurve(), kNaN);
+    SetConstant(module.GetCurve(), kLookModulesNaN);
     const ParticleSystemParticles particles = AtAges({0.5F});
     float size = 1.0F;
     module.Update(particles, &size);
@@ -188,7 +188,7 @@ TEST(BySpeedModulesTest, RangesAreKeptApartAtLoad)
         {"meeting ends", {5.0F, 5.0F}, {4.999F, 5.0F}, {5.0F, 5.001F}},
         {"apart", {1.0F, 3.0F}, {1.0F, 3.0F}, {1.0F, 3.0F}},
         {"reversed", {3.0F, 1.0F}, {0.999F, 1.0F}, {3.0F, 3.001F}},
-        {"not finite", {kNaN, 1.0F}, {0.0F, 1.0F}, {0.0F, 1.0F}},
+        {"not finite", {kLookModulesNaN, 1.0F}, {0.0F, 1.0F}, {0.0F, 1.0F}},
     };
     for (const Case& row : cases)
     {
@@ -290,8 +290,8 @@ TEST(UVModuleTest, ConsistencyAndSharedState)
     const Case cases[] = {
         {"cycles truncated", 2, 4, 1, 7, 2.7F, 0.5F, 2, 4, 1, 3, 2.0F, 0.5F},
         {"cycles at least one", 0, 4, 3, -2, 0.5F, 2.0F, 1, 4, 1, 0, 1.0F, 1.0F},
-        {"tiles bounded", 1 << 30, 1 << 30, -1, 5, kNaN, kNaN, UVModule::kMaxTiles,
-         UVModule::kMaxTiles, 0, 5, 1.0F, 0.0F},
+        {"tiles bounded", 1 << 30, 1 << 30, -1, 5, kLookModulesNaN, kLookModulesNaN,
+         UVModule::kMaxTiles, UVModule::kMaxTiles, 0, 5, 1.0F, 0.0F},
     };
     for (const Case& row : cases)
     {

@@ -7,7 +7,7 @@
 
 namespace
 {
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kMinMaxCurveNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInfinity = std::numeric_limits<float>::infinity();
 
 MinMaxCurve CurveInMode(int16_t mode, float scalar)
@@ -177,12 +177,12 @@ TEST(MinMaxCurveTest, UnusableStoredValuesBecomeDefaults)
     };
     const Case cases[] = {
         {"good", 2.0F, kMinMaxCurve, 0.5F, 0.0F, 2.0F, kMinMaxCurve, false},
-        {"NaN scalar", kNaN, kMinMaxCurve, 0.5F, 0.0F, 1.0F, kMinMaxCurve, false},
+        {"NaN scalar", kMinMaxCurveNaN, kMinMaxCurve, 0.5F, 0.0F, 1.0F, kMinMaxCurve, false},
         {"infinite scalar", -kInfinity, kMinMaxCurve, 0.5F, 0.0F, 1.0F, kMinMaxCurve, false},
         {"mode 4", 2.0F, 4, 0.5F, 0.0F, 2.0F, kMinMaxConstant, false},
         {"mode -1", 2.0F, -1, 0.5F, 0.0F, 2.0F, kMinMaxConstant, false},
-        {"NaN key", 2.0F, kMinMaxCurve, kNaN, 0.0F, 2.0F, kMinMaxCurve, true},
-        {"NaN slope", 2.0F, kMinMaxCurve, 0.5F, kNaN, 2.0F, kMinMaxCurve, true},
+        {"NaN key", 2.0F, kMinMaxCurve, kMinMaxCurveNaN, 0.0F, 2.0F, kMinMaxCurve, true},
+        {"NaN slope", 2.0F, kMinMaxCurve, 0.5F, kMinMaxCurveNaN, 2.0F, kMinMaxCurve, true},
         {"step slope", 2.0F, kMinMaxCurve, 0.5F, kInfinity, 2.0F, kMinMaxCurve, false},
         {"falling step", 2.0F, kMinMaxCurve, 0.5F, -kInfinity, 2.0F, kMinMaxCurve, true},
     };
@@ -205,7 +205,7 @@ TEST(MinMaxCurveTest, UnusableStoredValuesBecomeDefaults)
 
     // A key at a NaN time resets the curve to its default.
     MinMaxCurve curve;
-    curve.minCurve.GetKey(1).time = kNaN;
+    curve.minCurve.GetKey(1).time = kMinMaxCurveNaN;
     dynamic_array<unsigned char> bytes = WriteToBytes(curve);
     MinMaxCurve read;
     ReadFromBytes(bytes, read);

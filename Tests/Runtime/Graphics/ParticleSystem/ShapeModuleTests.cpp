@@ -16,7 +16,7 @@ namespace
 {
 const uint32_t kSeed = 777;
 
-void ExpectNear(const Vector3f& actual, const Vector3f& expected, float tolerance = 1e-5F)
+void ExpectShapeNear(const Vector3f& actual, const Vector3f& expected, float tolerance = 1e-5F)
 {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
@@ -217,8 +217,8 @@ TEST_F(ShapeModuleTest, PlacementGoesThroughTheMatrixAndTheEmitterScale)
     {
         const Vector3f local = RandomPointInsideCube(expected, Vector3f(0.5F, 0.5F, 0.5F));
         const Vector3f placed = matrix.GetPosition() + matrix.MultiplyVector3(local);
-        ExpectNear(particles.position[i], Scale(placed, state.emitterScale));
-        ExpectNear(particles.velocity[i], Vector3f(3.0F, 0.0F, 0.0F));
+        ExpectShapeNear(particles.position[i], Scale(placed, state.emitterScale));
+        ExpectShapeNear(particles.velocity[i], Vector3f(3.0F, 0.0F, 0.0F));
     }
 }
 
@@ -232,7 +232,7 @@ TEST_F(ShapeModuleTest, RandomDirectionIsDrawnAfterThePlacement)
     {
         EXPECT_EQ(particles.position[i],
                   RandomPointInsideCube(expected, Vector3f(0.5F, 0.5F, 0.5F)));
-        ExpectNear(particles.velocity[i], NormalizeSafe(RandomUnitVector(expected)) * 2.0F);
+        ExpectShapeNear(particles.velocity[i], NormalizeSafe(RandomUnitVector(expected)) * 2.0F);
     }
 }
 
@@ -246,7 +246,7 @@ TEST_F(ShapeModuleTest, AxisOfRotationFollowsDirectionThenOffsetThenUp)
         const Vector3f d = NormalizeSafe(particles.velocity[i]);
         const Vector3f axis = Cross(-d, Vector3f::zAxis);
         if (SqrMagnitude(axis) > 0.01F)
-            ExpectNear(particles.axisOfRotation[i], Normalize(axis));
+            ExpectShapeNear(particles.axisOfRotation[i], Normalize(axis));
     }
 
     // A box flies along z: the axis comes from the offset, or is up when that lies on z too.
@@ -257,7 +257,7 @@ TEST_F(ShapeModuleTest, AxisOfRotationFollowsDirectionThenOffsetThenUp)
     {
         const Vector3f axis = Cross(-particles.position[i], Vector3f::zAxis);
         if (SqrMagnitude(axis) > 0.01F)
-            ExpectNear(particles.axisOfRotation[i], Normalize(axis));
+            ExpectShapeNear(particles.axisOfRotation[i], Normalize(axis));
         else
             EXPECT_EQ(particles.axisOfRotation[i], Vector3f::yAxis);
     }

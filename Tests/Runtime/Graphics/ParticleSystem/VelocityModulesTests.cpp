@@ -16,7 +16,7 @@ namespace
 {
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-void ExpectNear(const Vector3f& actual, const Vector3f& expected, float tolerance = 1e-5F)
+void ExpectVelocityNear(const Vector3f& actual, const Vector3f& expected, float tolerance = 1e-5F)
 {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
@@ -57,7 +57,7 @@ TEST(VelocityModuleTest, AddsTheAxisCurvesToTheAnimatedVelocityOnBothPaths)
         ParticleSystemParticles particles = HalfLived(2);
         particles.animatedVelocity[0] = Vector3f(1.0F, 1.0F, 1.0F);
         module.Update(readOnlyState, state, particles, 0, 1);
-        ExpectNear(particles.animatedVelocity[0], Vector3f(3.0F, 3.0F, 1.0F));
+        ExpectVelocityNear(particles.animatedVelocity[0], Vector3f(3.0F, 3.0F, 1.0F));
         EXPECT_EQ(particles.velocity[0], Vector3f::zero);
         EXPECT_EQ(particles.animatedVelocity[1], Vector3f::zero);
     }
@@ -90,7 +90,7 @@ TEST(VelocityModuleTest, CurvesOfTheOtherSpaceAreTurnedIntoTheSimulationsSpace)
         readOnlyState.moveWithTransform = row.moveWithTransform;
         ParticleSystemParticles particles = HalfLived();
         module.Update(readOnlyState, state, particles, 0, 1);
-        ExpectNear(particles.animatedVelocity[0], row.expected);
+        ExpectVelocityNear(particles.animatedVelocity[0], row.expected);
     }
 }
 
@@ -105,7 +105,7 @@ TEST(VelocityModuleTest, EachAxisTakesItsFractionOfTheRandomTriple)
     ParticleSystemParticles particles = HalfLived();
     particles.randomValue[0] = 0.3F;
     module.Update(readOnlyState, state, particles, 0, 1);
-    ExpectNear(particles.animatedVelocity[0], MakeTripleRandom(particles, 0), 1e-6F);
+    ExpectVelocityNear(particles.animatedVelocity[0], MakeTripleRandom(particles, 0), 1e-6F);
 }
 
 TEST(ForceModuleTest, IntegratesIntoTheVelocityOnBothPaths)
@@ -123,7 +123,7 @@ TEST(ForceModuleTest, IntegratesIntoTheVelocityOnBothPaths)
         particles.velocity[0] = Vector3f(1.0F, 0.0F, 0.0F);
         module.Update(readOnlyState, state, particles, 0, 1, 0.5F);
         module.Update(readOnlyState, state, particles, 0, 1, 0.5F);
-        ExpectNear(particles.velocity[0], Vector3f(3.0F, 0.0F, -2.0F));
+        ExpectVelocityNear(particles.velocity[0], Vector3f(3.0F, 0.0F, -2.0F));
         EXPECT_EQ(particles.animatedVelocity[0], Vector3f::zero);
     }
 }
@@ -143,8 +143,8 @@ TEST(ForceModuleTest, PerFrameRandomnessDrawsFromTheModulesGenerator)
     module.Update(readOnlyState, state, fixed, 0, 1, 1.0F);
     const Vector3f first = fixed.velocity[0];
     module.Update(readOnlyState, state, fixed, 0, 1, 1.0F);
-    ExpectNear(fixed.velocity[0], first * 2.0F);
-    ExpectNear(first, MakeTripleRandom(fixed, 0) * 10.0F, 1e-5F);
+    ExpectVelocityNear(fixed.velocity[0], first * 2.0F);
+    ExpectVelocityNear(first, MakeTripleRandom(fixed, 0) * 10.0F, 1e-5F);
 
     module.SetRandomizePerFrame(true);
     EXPECT_FALSE(module.SupportsProcedural());
@@ -156,7 +156,7 @@ TEST(ForceModuleTest, PerFrameRandomnessDrawsFromTheModulesGenerator)
         const float x = Random01(expected);
         const float y = Random01(expected);
         const float z = Random01(expected);
-        ExpectNear(drawn.velocity[i], Vector3f(x, y, z) * 10.0F);
+        ExpectVelocityNear(drawn.velocity[i], Vector3f(x, y, z) * 10.0F);
     }
 }
 
@@ -196,8 +196,8 @@ TEST(ClampVelocityModuleTest, MagnitudeLimitsTheMovementKeepingTheAnimatedVeloci
             particles.velocity[0] = Vector3f(0.0F, 6.0F, 0.0F);
             particles.animatedVelocity[0] = Vector3f(0.0F, 2.0F, 0.0F);
             module.Update(readOnlyState, state, particles, 0, 2, 0.02F);
-            ExpectNear(particles.velocity[0] + particles.animatedVelocity[0],
-                       Vector3f(0.0F, row.speed, 0.0F));
+            ExpectVelocityNear(particles.velocity[0] + particles.animatedVelocity[0],
+                               Vector3f(0.0F, row.speed, 0.0F));
             EXPECT_EQ(particles.animatedVelocity[0], Vector3f(0.0F, 2.0F, 0.0F));
             // A particle at rest stays at rest.
             EXPECT_EQ(particles.velocity[1], Vector3f::zero);
@@ -216,7 +216,8 @@ TEST(ClampVelocityModuleTest, SeparateAxesLimitEachComponent)
     particles.velocity[0] = Vector3f(2.0F, -3.0F, 0.5F);
     particles.animatedVelocity[0] = Vector3f(1.0F, 0.0F, 0.0F);
     module.Update(readOnlyState, state, particles, 0, 1, 0.02F);
-    ExpectNear(particles.velocity[0] + particles.animatedVelocity[0], Vector3f(1.0F, -1.0F, 0.5F));
+    ExpectVelocityNear(particles.velocity[0] + particles.animatedVelocity[0],
+                       Vector3f(1.0F, -1.0F, 0.5F));
     EXPECT_FALSE(module.SupportsProcedural());
 }
 
@@ -315,6 +316,6 @@ TEST(VelocityModuleTest, AParticleBornWithoutALifeCountsAsAtItsEnd)
     EXPECT_EQ(NormalizedTime(particles, 0), 1.0F);
     velocity.Update(readOnlyState, state, particles, 0, 1);
     force.Update(readOnlyState, state, particles, 0, 1, 1.0F);
-    ExpectNear(particles.animatedVelocity[0], Vector3f(4.0F, 0.0F, 0.0F));
-    ExpectNear(particles.velocity[0], Vector3f(2.0F, 0.0F, 0.0F));
+    ExpectVelocityNear(particles.animatedVelocity[0], Vector3f(4.0F, 0.0F, 0.0F));
+    ExpectVelocityNear(particles.velocity[0], Vector3f(2.0F, 0.0F, 0.0F));
 }

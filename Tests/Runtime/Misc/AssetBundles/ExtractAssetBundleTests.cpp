@@ -10,7 +10,7 @@
 
 namespace
 {
-const char kBundleFile[] = "CustomAssetBundle-depot";
+const char kExtractAssetBundleBundleFile[] = "CustomAssetBundle-depot";
 const char kAlreadyLoaded[] = "can't be loaded because another asset bundle with the same files "
                               "are already loaded";
 const char kWrongBuild[] = "can't be loaded because it was not built with the right version or "
@@ -28,8 +28,8 @@ TEST_F(ExtractAssetBundle, AStreamOfEitherKindRegistersItsFilesAndAnswersTheStor
         AssetBundle* bundle = ::ExtractAssetBundle(stream, "http://maps.example/depot");
         ASSERT_NE(bundle, nullptr);
         EXPECT_EQ(bundle->GetInstanceID(),
-                  m_Manager->GetInstanceIDFromPathAndFileID(kBundleFile, 1));
-        EXPECT_TRUE(m_Manager->IsStreamLoaded(kBundleFile));
+                  m_Manager->GetInstanceIDFromPathAndFileID(kExtractAssetBundleBundleFile, 1));
+        EXPECT_TRUE(m_Manager->IsStreamLoaded(kExtractAssetBundleBundleFile));
         EXPECT_EQ(bundle->m_VektuWebStream, stream);
         EXPECT_EQ(stream->GetAssetBundleID(), bundle->GetInstanceID());
         EXPECT_EQ(TextOf(bundle->m_MainAsset.asset), TestBundleContents::kReadmeText);
@@ -41,8 +41,9 @@ TEST_F(ExtractAssetBundle, AStreamOfEitherKindRegistersItsFilesAndAnswersTheStor
         EXPECT_EQ(capture.Console(), "");
 
         UnloadAssetBundle(*bundle, true);
-        EXPECT_FALSE(m_Manager->IsStreamLoaded(kBundleFile));
-        EXPECT_EQ(Object::IDToPointer(m_Manager->GetInstanceIDFromPathAndFileID(kBundleFile, 2)),
+        EXPECT_FALSE(m_Manager->IsStreamLoaded(kExtractAssetBundleBundleFile));
+        EXPECT_EQ(Object::IDToPointer(
+                      m_Manager->GetInstanceIDFromPathAndFileID(kExtractAssetBundleBundleFile, 2)),
                   nullptr);
     }
 }
@@ -63,7 +64,7 @@ TEST_F(ExtractAssetBundle, TheBundleKeepsItsStreamAfterTheCreatorLetsGo)
     EXPECT_NE(static_cast<Object*>(crate.first->second.asset), nullptr);
     EXPECT_EQ(TextOf(bundle->m_MainAsset.asset), TestBundleContents::kReadmeText);
     UnloadAssetBundle(*bundle, true);
-    EXPECT_FALSE(m_Manager->IsStreamLoaded(kBundleFile));
+    EXPECT_FALSE(m_Manager->IsStreamLoaded(kExtractAssetBundleBundleFile));
 }
 
 TEST_F(ExtractAssetBundle, ABundleDestroyedWithoutUnloadingClosesItsFilesBeforeItsStreamGoes)
@@ -71,7 +72,7 @@ TEST_F(ExtractAssetBundle, ABundleDestroyedWithoutUnloadingClosesItsFilesBeforeI
     AssetBundle* bundle = ::ExtractAssetBundle(DecodedStream(AssetBundleBytes("depot", true)), "x");
     ASSERT_NE(bundle, nullptr);
     DestroySingleObject(bundle);
-    EXPECT_FALSE(m_Manager->IsStreamLoaded(kBundleFile));
+    EXPECT_FALSE(m_Manager->IsStreamLoaded(kExtractAssetBundleBundleFile));
 }
 
 TEST_F(ExtractAssetBundle, ASecondStreamWithAFileOfTheSameNameFails)
@@ -93,7 +94,8 @@ TEST_F(ExtractAssetBundle, TheBundleObjectMayBeAtPathIDTwo)
     AssetBundle* bundle = ::ExtractAssetBundle(
         DecodedStream(AssetBundleBytes("depot", true, nullptr, 2)), "second slot");
     ASSERT_NE(bundle, nullptr);
-    EXPECT_EQ(bundle->GetInstanceID(), m_Manager->GetInstanceIDFromPathAndFileID(kBundleFile, 2));
+    EXPECT_EQ(bundle->GetInstanceID(),
+              m_Manager->GetInstanceIDFromPathAndFileID(kExtractAssetBundleBundleFile, 2));
     EXPECT_EQ(TextOf(bundle->m_MainAsset.asset), TestBundleContents::kReadmeText);
 }
 
@@ -160,10 +162,10 @@ TEST_F(ExtractAssetBundle, HashesThatDifferFailWithTheirLinesAndUnloadTheBundle)
         else
         {
             EXPECT_EQ(bundle, nullptr);
-            EXPECT_FALSE(m_Manager->IsStreamLoaded(kBundleFile));
-            EXPECT_EQ(
-                Object::IDToPointer(m_Manager->GetInstanceIDFromPathAndFileID(kBundleFile, 1)),
-                nullptr);
+            EXPECT_FALSE(m_Manager->IsStreamLoaded(kExtractAssetBundleBundleFile));
+            EXPECT_EQ(Object::IDToPointer(m_Manager->GetInstanceIDFromPathAndFileID(
+                          kExtractAssetBundleBundleFile, 1)),
+                      nullptr);
         }
         DestroySingleObject(m_BuildSettings);
         m_BuildSettings = nullptr;
@@ -207,14 +209,14 @@ TEST_F(ExtractAssetBundle, AFileThatCannotBeRegisteredLeavesNoneOfTheBundlesFile
     }
     ASSERT_EQ(files.size(), 1u);
     StreamContainerWriter container(true);
-    container.AddFile(kBundleFile, files[0]);
+    container.AddFile(kExtractAssetBundleBundleFile, files[0]);
     container.AddFile("CustomAssetBundle-depot.broken", {0, 0, 0, 1, 9, 9, 9, 9});
     container.EndLevel();
     VektuWebStream* sound = DecodedStream(AssetBundleBytes("depot", false));
     LogCapture capture;
     EXPECT_EQ(::ExtractAssetBundle(DecodedStream(container.Write().bytes), "broken"), nullptr);
     EXPECT_TRUE(capture.Contains(std::string("The asset bundle 'broken' ") + kWrongBuild));
-    EXPECT_FALSE(m_Manager->IsStreamLoaded(kBundleFile));
+    EXPECT_FALSE(m_Manager->IsStreamLoaded(kExtractAssetBundleBundleFile));
     // So a sound copy loads afterwards.
     capture.Clear();
     EXPECT_NE(::ExtractAssetBundle(sound, "sound"), nullptr);
@@ -231,7 +233,7 @@ TEST_F(ExtractAssetBundle, AnUncompressedFileIsReadInPlaceAtItsFilesOffsets)
     ASSERT_NE(bundle->m_UncompressedFiles, nullptr);
     ASSERT_EQ(bundle->m_UncompressedFiles->size(), 1u);
     const AssetBundle::UncompressedFileInfo& file = bundle->m_UncompressedFiles->front();
-    EXPECT_EQ(file.path, kBundleFile);
+    EXPECT_EQ(file.path, kExtractAssetBundleBundleFile);
     EXPECT_EQ(file.offset % 16, 0);
     EXPECT_EQ(bundle->m_VektuWebStream, nullptr);
     EXPECT_EQ(TextOf(bundle->m_MainAsset.asset), TestBundleContents::kReadmeText);
@@ -240,7 +242,7 @@ TEST_F(ExtractAssetBundle, AnUncompressedFileIsReadInPlaceAtItsFilesOffsets)
     EXPECT_EQ(::ExtractAssetBundle(path), nullptr);
     EXPECT_TRUE(capture.Contains("The asset bundle '" + path + "' " + kAlreadyLoaded));
     UnloadAssetBundle(*bundle, true);
-    EXPECT_FALSE(m_Manager->IsStreamLoaded(kBundleFile));
+    EXPECT_FALSE(m_Manager->IsStreamLoaded(kExtractAssetBundleBundleFile));
 }
 
 TEST_F(ExtractAssetBundle, UncompressedHeadersThatDoNotReadAreRefused)
@@ -250,7 +252,7 @@ TEST_F(ExtractAssetBundle, UncompressedHeadersThatDoNotReadAreRefused)
     // The first entry's size, after the count and the name, claims more than the file holds.
     const size_t headerSize =
         static_cast<size_t>(plain[31]) << 24 | plain[32] << 16 | plain[33] << 8 | plain[34];
-    const size_t sizeAt = headerSize + 4 + sizeof(kBundleFile) + 4;
+    const size_t sizeAt = headerSize + 4 + sizeof(kExtractAssetBundleBundleFile) + 4;
     farDirectory[sizeAt] = 0x7f;
     struct Case
     {
@@ -273,7 +275,7 @@ TEST_F(ExtractAssetBundle, UncompressedHeadersThatDoNotReadAreRefused)
         LogCapture capture;
         EXPECT_EQ(::ExtractAssetBundle(WriteFile("refused.bundle", c.bytes)), nullptr) << c.name;
         EXPECT_TRUE(capture.Contains(c.error)) << c.name << ": " << capture.Console();
-        EXPECT_FALSE(m_Manager->IsStreamLoaded(kBundleFile)) << c.name;
+        EXPECT_FALSE(m_Manager->IsStreamLoaded(kExtractAssetBundleBundleFile)) << c.name;
     }
     LogCapture capture;
     EXPECT_EQ(::ExtractAssetBundle(m_Folder / "missing.bundle"), nullptr);
@@ -294,7 +296,7 @@ TEST_F(ExtractAssetBundle, LevelRecordsAreReadWhereTheFixedFieldsEnd)
     {
         StreamContainerWriter container(false);
         container.SetTexts(first, second);
-        container.AddFile(kBundleFile, files[0]);
+        container.AddFile(kExtractAssetBundleBundleFile, files[0]);
         container.EndLevel();
         LogCapture capture;
         AssetBundle* bundle =

@@ -16,7 +16,7 @@
 
 namespace
 {
-const char kBundleFile[] = "CustomAssetBundle-depot";
+const char kWWWCachedBundleFile[] = "CustomAssetBundle-depot";
 const char kPath[] = "/files/depot.bundle";
 const int kVersion = 3;
 
@@ -219,7 +219,7 @@ TEST_F(WWWCached, CancelWhileTheCacheLoadRunsUnloadsItsBundle)
     ASSERT_NE(www->GetError(), nullptr) << "a cancelled download is no success";
     EXPECT_STREQ(www->GetError(), "cancelled");
     EXPECT_TRUE(www.Cached().GetCacheLoad()->DidSucceed());
-    EXPECT_FALSE(m_Manager->IsStreamLoaded(kBundleFile));
+    EXPECT_FALSE(m_Manager->IsStreamLoaded(kWWWCachedBundleFile));
     std::vector<Object*> bundles;
     Object::FindObjectsOfType(ClassID(AssetBundle), &bundles, false);
     EXPECT_TRUE(bundles.empty());
@@ -241,7 +241,7 @@ TEST_F(WWWCached, ACachedBundleForOtherScriptsFailsAndIsUnloaded)
               "The asset bundle '" + URL() +
                   "' couldn't be loaded because it references scripts that are not compatible "
                   "with the currently loaded ones. Rebuild the AssetBundle to fix this error.");
-    EXPECT_FALSE(m_Manager->IsStreamLoaded(kBundleFile));
+    EXPECT_FALSE(m_Manager->IsStreamLoaded(kWWWCachedBundleFile));
 }
 
 TEST_F(WWWCached, BlockingWaitsPumpTheRequestToItsEnd)
@@ -292,7 +292,7 @@ TEST_F(ExtractAssetBundleFromDownload, AStreamWrittenIntoTheCacheIsNotReadFromMe
     // Its files are on disk: no memory blocks to read them from.
     EXPECT_EQ(ExtractAssetBundle(stream, "cached"), nullptr);
     EXPECT_TRUE(capture.Contains("Failed to load asset bundle"));
-    EXPECT_FALSE(m_Manager->IsStreamLoaded(kBundleFile));
+    EXPECT_FALSE(m_Manager->IsStreamLoaded(kWWWCachedBundleFile));
     stream->Release();
 }
 } // namespace

@@ -21,11 +21,11 @@
 
 namespace
 {
-time_t g_Now = 1000000;
+time_t g_MasterServerNow = 1000000;
 
-time_t TestClock()
+time_t MasterServerTestClock()
 {
-    return g_Now;
+    return g_MasterServerNow;
 }
 
 class MasterServerInterfaceTest : public NetworkManagerFixture
@@ -36,8 +36,8 @@ protected:
         NetworkManagerFixture::SetUp();
         // The host's addresses, whatever the machine's interfaces.
         setenv("VEKTU_NET_ADDRESSES", "10.0.0.5,192.168.1.7", 1);
-        g_Now = 1000000;
-        MasterServerInterface::SetWallClockForTests(&TestClock);
+        g_MasterServerNow = 1000000;
+        MasterServerInterface::SetWallClockForTests(&MasterServerTestClock);
         master = CreateObjectFromCode<MasterServerInterface>();
         SetManagerPtrInContext(ManagerContext::kMasterServerInterface, master);
         service = StartService(MasterServerService::Options());
@@ -134,7 +134,7 @@ TEST_F(MasterServerInterfaceTest, AHostRegistersItsRowAndAQueryListsIt)
         for (NetworkManager* other : others)
             DestroySingleObject(other);
         others.clear();
-        g_Now += MasterServerInterface::kRegisterInterval;
+        g_MasterServerNow += MasterServerInterface::kRegisterInterval;
         StartServerWithClients(3);
         master->SetDedicatedServer(c.dedicated);
         Register("Arena");
@@ -183,7 +183,7 @@ TEST_F(MasterServerInterfaceTest, ARegistrationIsRefusedWithItsEventAndThrottled
         EXPECT_TRUE(log.Contains(c.error)) << c.error;
     }
     StartServerWithClients(0);
-    g_Now += MasterServerInterface::kRegisterInterval;
+    g_MasterServerNow += MasterServerInterface::kRegisterInterval;
     master->RegisterHost("Demo type", "Arena", "");
     EXPECT_TRUE(master->IsRegisterPending());
     ASSERT_TRUE(Pump([&] { return Count("OnMasterServerEvent 3") == 1; }));
@@ -208,12 +208,12 @@ TEST_F(MasterServerInterfaceTest, AHostUpdatesItsRowOnlyWhenItChangedAndItsNameI
         for (NetworkManager* other : others)
             DestroySingleObject(other);
         others.clear();
-        g_Now += MasterServerInterface::kRegisterInterval;
+        g_MasterServerNow += MasterServerInterface::kRegisterInterval;
         StartServerWithClients(1);
         Register(name);
         const int requests = service->Requests();
         // Past the update interval without a change: nothing goes out.
-        g_Now += MasterServerInterface::kDefaultUpdateRate + 1;
+        g_MasterServerNow += MasterServerInterface::kDefaultUpdateRate + 1;
         Pump([] { return true; });
         NetKit::Sleep(50);
         Pump([] { return true; });
@@ -223,7 +223,7 @@ TEST_F(MasterServerInterfaceTest, AHostUpdatesItsRowOnlyWhenItChangedAndItsNameI
         RawPeer joining;
         ASSERT_NE(JoinRawClient(joining, static_cast<uint16_t>(manager->GetPort())), nullptr);
         ASSERT_TRUE(Pump([&] { return manager->GetConnectionCount() == 2; }));
-        g_Now += MasterServerInterface::kDefaultUpdateRate + 1;
+        g_MasterServerNow += MasterServerInterface::kDefaultUpdateRate + 1;
         const bool updates = std::string(name).size() > 1;
         EXPECT_EQ(Pump([&] { return service->Requests() > requests; }, 1000), updates);
         const std::vector<HostData> hosts = Query("Demo type");
@@ -412,10 +412,10 @@ TEST_F(MasterServerInterfaceTest, AClientFollowsARedirectionAndItsQueryPeerGoesW
     EXPECT_TRUE(log.Contains("Message from master server: welcome"));
 
     // 20 seconds after the last query the query peer shuts down.
-    g_Now += MasterServerInterface::kIdleShutdownSeconds;
+    g_MasterServerNow += MasterServerInterface::kIdleShutdownSeconds;
     master->NetworkUpdate();
     EXPECT_TRUE(master->GetQueryPeer().IsActive());
-    g_Now += 1;
+    g_MasterServerNow += 1;
     master->NetworkUpdate();
     EXPECT_FALSE(master->GetQueryPeer().IsActive());
     host.peer().DetachPlugin(&client);
@@ -424,7 +424,7 @@ TEST_F(MasterServerInterfaceTest, AClientFollowsARedirectionAndItsQueryPeerGoesW
 TEST_F(MasterServerInterfaceTest, AQueryWhileOneIsPendingIsIgnored)
 {
     StartServerWithClients(0);
-    g_Now += MasterServerInterface::kRegisterInterval;
+    g_MasterServerNow += MasterServerInterface::kRegisterInterval;
     Register("Arena");
     // The first query waits for the query peer's connection; the second is dropped, so only the
     // first type, which the master server does not know, is asked for.

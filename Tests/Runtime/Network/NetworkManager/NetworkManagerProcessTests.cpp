@@ -17,9 +17,9 @@
 
 namespace
 {
-const char kPortVariable[] = "VEKTU_NETWORK_PEER_PORT";
+const char kNetworkManagerProcessPortVariable[] = "VEKTU_NETWORK_PEER_PORT";
 const char kPasswordVariable[] = "VEKTU_NETWORK_PEER_PASSWORD";
-const char kSecondsVariable[] = "VEKTU_NETWORK_PEER_SECONDS";
+const char kNetworkManagerProcessSecondsVariable[] = "VEKTU_NETWORK_PEER_SECONDS";
 const char* const kReportedRPCs[] = {"Buffered", "Group0", "Group1"};
 
 NetworkViewID Allocated(uint32_t id)
@@ -44,10 +44,11 @@ class ClientPeer : public ChildPeer
 {
 public:
     ClientPeer(uint16_t port, const std::string& password, int seconds = 20)
-        : ChildPeer("NetworkManagerProcessTest.PeerRole",
-                    {std::string(kPortVariable) + "=" + std::to_string(port),
-                     std::string(kPasswordVariable) + "=" + password,
-                     std::string(kSecondsVariable) + "=" + std::to_string(seconds)})
+        : ChildPeer(
+              "NetworkManagerProcessTest.PeerRole",
+              {std::string(kNetworkManagerProcessPortVariable) + "=" + std::to_string(port),
+               std::string(kPasswordVariable) + "=" + password,
+               std::string(kNetworkManagerProcessSecondsVariable) + "=" + std::to_string(seconds)})
     {
     }
 };
@@ -127,11 +128,11 @@ protected:
 
 TEST_F(NetworkManagerProcessTest, PeerRole)
 {
-    const char* port = std::getenv(kPortVariable);
+    const char* port = std::getenv(kNetworkManagerProcessPortVariable);
     if (port == nullptr)
         GTEST_SKIP() << "the other process's role, started by the tests of this suite";
     const char* password = std::getenv(kPasswordVariable);
-    const char* seconds = std::getenv(kSecondsVariable);
+    const char* seconds = std::getenv(kNetworkManagerProcessSecondsVariable);
     RunChild(static_cast<uint16_t>(std::atoi(port)), password != nullptr ? password : "",
              seconds != nullptr ? std::atoi(seconds) : 20);
 }

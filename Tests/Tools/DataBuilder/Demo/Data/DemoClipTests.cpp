@@ -14,7 +14,7 @@
 
 namespace
 {
-const char kFile[] = "sharedassets0.assets";
+const char kDemoClipFile[] = "sharedassets0.assets";
 
 class DemoClipTest : public ::testing::Test
 {
@@ -37,9 +37,11 @@ protected:
         // Only clips are loaded: the file's textures would need a device.
         for (int fileID = 1; fileID < 1024; ++fileID)
         {
-            if (m_Manager->GetClassIDFromPathAndFileID(kFile, fileID) != ClassID(AnimationClip))
+            if (m_Manager->GetClassIDFromPathAndFileID(kDemoClipFile, fileID) !=
+                ClassID(AnimationClip))
                 continue;
-            Object* object = PPtr<Object>(m_Manager->GetInstanceIDFromPathAndFileID(kFile, fileID));
+            Object* object =
+                PPtr<Object>(m_Manager->GetInstanceIDFromPathAndFileID(kDemoClipFile, fileID));
             AnimationClip* clip = dynamic_pptr_cast<AnimationClip>(object);
             if (clip != nullptr && std::string(clip->GetName()) == name)
                 return clip;

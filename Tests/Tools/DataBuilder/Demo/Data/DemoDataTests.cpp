@@ -47,7 +47,7 @@ std::string PlayerFolder()
     return std::filesystem::absolute(GetBuildFolderForTests() + "/bin");
 }
 
-std::string DemoDataFolder()
+std::string PlayerDataFolder()
 {
     return PlayerFolder() + "/Data";
 }
@@ -58,7 +58,7 @@ void CopyDemoBundleWithout(const TemporaryFolder& bundle, const std::string& lef
 {
     namespace fs = std::filesystem;
     ASSERT_EQ(mkdir((bundle / "Data").c_str(), 0755), 0);
-    for (const fs::directory_entry& entry : fs::directory_iterator(DemoDataFolder()))
+    for (const fs::directory_entry& entry : fs::directory_iterator(PlayerDataFolder()))
     {
         const std::string name = entry.path().filename();
         if (name == left)
@@ -517,7 +517,7 @@ TEST(DemoDataTest, AMalformedTouchScriptStopsThePlayerBeforeItsFirstFrame)
 
 TEST(DemoDataTest, WithoutMainDataTheDemoFailsStartUpWithStatusOne)
 {
-    ASSERT_TRUE(IsFileCreated(DemoDataFolder() + "/mainData"));
+    ASSERT_TRUE(IsFileCreated(PlayerDataFolder() + "/mainData"));
     TemporaryFolder bundle;
     CopyDemoBundleWithout(bundle, "mainData");
     ASSERT_TRUE(IsFileCreated(bundle / "Data/level0"));
@@ -529,7 +529,7 @@ TEST(DemoDataTest, WithoutMainDataTheDemoFailsStartUpWithStatusOne)
 }
 TEST(DemoDataTest, TheDemosBundleIsInRawCompressedAndReadableInPlace)
 {
-    const std::string raw = DemoDataFolder() + "/Raw";
+    const std::string raw = PlayerDataFolder() + "/Raw";
     EXPECT_TRUE(IsFileCreated(raw + "/Depot.bundle"));
     ASSERT_TRUE(IsFileCreated(raw + "/Depot.raw.bundle"));
     InitializeObjectModelForTests();
@@ -572,7 +572,7 @@ TEST(DemoDataTest, TheDemoTextureIsReadBackWithItsMipsAndSettings)
     Texture2D* checker = nullptr;
     {
         PathNamePersistentManager manager(0, 2);
-        ScopedCurrentDirectory current(DemoDataFolder());
+        ScopedCurrentDirectory current(PlayerDataFolder());
         for (int fileID = 1; fileID < 1024 && checker == nullptr; ++fileID)
         {
             Texture2D* texture = dynamic_pptr_cast<Texture2D>(
@@ -632,7 +632,7 @@ TEST(DemoDataTest, TheFirstLevelCarriesItsSunAndRenderSettings)
 {
     InitializeObjectModelForTests();
     PathNamePersistentManager manager(0, 2);
-    ScopedCurrentDirectory current(DemoDataFolder());
+    ScopedCurrentDirectory current(PlayerDataFolder());
     Light* sun = nullptr;
     RenderSettings* settings = nullptr;
     for (int fileID = 1; fileID < 1024; ++fileID)
@@ -665,7 +665,7 @@ TEST(DemoDataTest, TheDefaultResourcesHoldTheDefaultParticleTexture)
     ASSERT_TRUE(headless.IsOpen());
     PathNamePersistentManager manager(0, 2);
     manager.SetPathRemap(PersistentManager::kBuiltinResourcesPath,
-                         DemoDataFolder() + "/vektu default resources");
+                         PlayerDataFolder() + "/vektu default resources");
     BuiltinResourceManager resources;
     resources.InitializeResources();
     Texture2D* particle = dynamic_pptr_cast<Texture2D>(

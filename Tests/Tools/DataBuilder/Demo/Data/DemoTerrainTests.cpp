@@ -23,7 +23,7 @@
 
 namespace
 {
-const char kFile[] = "sharedassets0.assets";
+const char kDemoTerrainFile[] = "sharedassets0.assets";
 
 class DemoTerrainTest : public ::testing::Test
 {
@@ -49,9 +49,11 @@ protected:
     {
         for (int fileID = 1; fileID < 1024; ++fileID)
         {
-            if (m_Manager->GetClassIDFromPathAndFileID(kFile, fileID) != T::GetClassIDStatic())
+            if (m_Manager->GetClassIDFromPathAndFileID(kDemoTerrainFile, fileID) !=
+                T::GetClassIDStatic())
                 continue;
-            Object* object = PPtr<Object>(m_Manager->GetInstanceIDFromPathAndFileID(kFile, fileID));
+            Object* object =
+                PPtr<Object>(m_Manager->GetInstanceIDFromPathAndFileID(kDemoTerrainFile, fileID));
             T* asset = dynamic_pptr_cast<T>(object);
             if (asset != nullptr && std::string(asset->GetName()) == name)
                 return asset;

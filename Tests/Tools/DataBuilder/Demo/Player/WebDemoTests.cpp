@@ -15,7 +15,7 @@
 
 namespace
 {
-const char kDescription[] = R"(assembly VektuDemo.dll
+const char kWebDemoDescription[] = R"(assembly VektuDemo.dll
     script VektuDemo.WebFetcher
 
 level Fetch
@@ -23,7 +23,7 @@ level Fetch
         MonoBehaviour VektuDemo.WebFetcher
 )";
 
-std::string ReadFile(const std::string& path)
+std::string ReadText(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -32,14 +32,14 @@ std::string ReadFile(const std::string& path)
 TEST(WebDemoTest, ThePlayersScriptFetchesATextAndABundleThatTheSecondRunTakesFromTheCache)
 {
     TemporaryFolder bundle;
-    BuildDataFolderForTests(bundle, "Fetcher.vdata", kDescription);
+    BuildDataFolderForTests(bundle, "Fetcher.vdata", kWebDemoDescription);
     if (HasFatalFailure())
         return;
     TemporaryFolder userData;
     ScopedEnvironment dataHome("XDG_DATA_HOME", userData.Path());
     LoopbackHttp http;
     http.AddFixture("news.txt", "the depot is open");
-    http.AddFixture("Depot.bundle", ReadFile(BuiltDemoDataFolder() + "/Raw/Depot.bundle"));
+    http.AddFixture("Depot.bundle", ReadText(BuiltDemoDataFolder() + "/Raw/Depot.bundle"));
     ScopedEnvironment server("VEKTU_DEMO_SERVER", http.server.GetBaseURL());
     for (int run = 1; run <= 2; ++run)
     {
