@@ -8,6 +8,10 @@
 # their own group only with sources that have the same ones; a source's own compile definitions
 # are defined in the group around its inclusion. C sources and generated ones stay as they are.
 # A generated file is rewritten only when its content changes.
+# Options of every target whose sources are grouped: a file's own types, in its unnamed namespace,
+# would be reported as if a header had them once the file is one of a group's inclusions.
+set(VEKTU_GROUPED_COMPILE_OPTIONS -Wno-subobject-linkage)
+
 function(vektu_group_sources out_var name sources_per_unit)
   set(kept)
   set(keys)

@@ -7,9 +7,7 @@ endif()
 
 # Test and benchmark programs keep their debug information but skip the tracking of variable
 # assignments through the optimizer, which costs a tenth of their compile time; the engine keeps it.
-# A file's own fixture classes, in its unnamed namespace, would be reported as if a header had
-# them once the file is one of a group's inclusions (-Wsubobject-linkage).
-set(VEKTU_TEST_PROGRAM_COMPILE_OPTIONS -fno-var-tracking-assignments -Wno-subobject-linkage)
+set(VEKTU_TEST_PROGRAM_COMPILE_OPTIONS -fno-var-tracking-assignments ${VEKTU_GROUPED_COMPILE_OPTIONS})
 # Test programs optimise for debugging: their own code is thin over the engine, which keeps its
 # optimisation, and -Og compiles them in a quarter less time than -O2. Its shallower flow analysis
 # reports values as maybe uninitialized that are set on every path (std::regex's own among them);

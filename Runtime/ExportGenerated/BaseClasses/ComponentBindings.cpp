@@ -23,12 +23,12 @@ GameObject& GetGameObjectThrow(MonoObject* self)
     return *gameObject;
 }
 
-#define VEKTU_DEFINE_SIBLING_ACCESSOR(Suffix, property, classID)                                   \
+#define VEKTU_DEFINE_COMPONENT_SIBLING_ACCESSOR(Suffix, property, classID)                         \
     MonoObject* Component_Get_Custom_Prop##Suffix(MonoObject* self)                                \
     {                                                                                              \
         return ScriptingGetSiblingComponent(GetGameObjectThrow(self), classID);                    \
     }
-VEKTU_COMPONENT_SIBLING_ACCESSORS(VEKTU_DEFINE_SIBLING_ACCESSOR)
+VEKTU_COMPONENT_SIBLING_ACCESSORS(VEKTU_DEFINE_COMPONENT_SIBLING_ACCESSOR)
 
 MonoObject* Component_Get_Custom_PropGameObject(MonoObject* self)
 {
@@ -115,9 +115,9 @@ void Component_CUSTOM_BroadcastMessage(MonoObject* self, MonoString* methodName,
     Send(self, methodName, value, BroadcastMonoMessage);
 }
 
-#define VEKTU_SIBLING_REGISTRAR(Suffix, property, classID)                                         \
+#define VEKTU_COMPONENT_SIBLING_REGISTRAR(Suffix, property, classID)                               \
     VEKTU_ENGINE_REGISTRAR(Component, get_##property, Component_Get_Custom_Prop##Suffix)
-VEKTU_COMPONENT_SIBLING_ACCESSORS(VEKTU_SIBLING_REGISTRAR)
+VEKTU_COMPONENT_SIBLING_ACCESSORS(VEKTU_COMPONENT_SIBLING_REGISTRAR)
 VEKTU_ENGINE_REGISTRAR(Component, get_gameObject, Component_Get_Custom_PropGameObject)
 VEKTU_ENGINE_REGISTRAR(Component, GetComponent, Component_CUSTOM_GetComponent)
 VEKTU_ENGINE_REGISTRAR(Component, GetComponents, Component_CUSTOM_GetComponents)
@@ -132,7 +132,7 @@ VEKTU_ENGINE_REGISTRAR(Component, SendMessageUpwards, Component_CUSTOM_SendMessa
 VEKTU_ENGINE_REGISTRAR(Component, SendMessage, Component_CUSTOM_SendMessage)
 VEKTU_ENGINE_REGISTRAR(Component, BroadcastMessage, Component_CUSTOM_BroadcastMessage)
 
-#define VEKTU_SIBLING_REGISTRAR_ENTRY(Suffix, property, classID)                                   \
+#define VEKTU_COMPONENT_SIBLING_REGISTRAR_ENTRY(Suffix, property, classID)                         \
     Register_VektuEngine_Component_get_##property,
 
 const InternalCallRegistrar kRegistrars[] = {
@@ -148,7 +148,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Component_SendMessageUpwards,
     Register_VektuEngine_Component_SendMessage,
     Register_VektuEngine_Component_BroadcastMessage,
-    VEKTU_COMPONENT_SIBLING_ACCESSORS(VEKTU_SIBLING_REGISTRAR_ENTRY)};
+    VEKTU_COMPONENT_SIBLING_ACCESSORS(VEKTU_COMPONENT_SIBLING_REGISTRAR_ENTRY)};
 } // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

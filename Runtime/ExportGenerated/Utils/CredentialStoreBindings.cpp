@@ -4,7 +4,7 @@
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 platform::CredentialStore& Store()
 {
@@ -52,6 +52,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_CredentialStore_DeleteKey,
     Register_VektuEngine_CredentialStore_DeleteAll,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

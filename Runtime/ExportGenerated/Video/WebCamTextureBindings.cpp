@@ -17,7 +17,7 @@
 #include <iterator>
 #include <limits>
 
-namespace
+namespace VEKTU_BINDING_UNIT_LOCAL
 {
 typedef Reference<WebCamTexture> Self;
 
@@ -221,6 +221,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_WebCamTexture_GetPixels,
     Register_VektuEngine_WebCamTexture_GetPixels32,
 };
-} // namespace
+} // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

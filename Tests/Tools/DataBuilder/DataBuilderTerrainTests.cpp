@@ -34,7 +34,7 @@ protected:
     TerrainData* FindTerrain(const std::string& name) { return FindAsset<TerrainData>(name); }
 };
 
-const char kLevel[] = "level First\n    gameobject \"Ground\"\n";
+const char kTerrainLevel[] = "level First\n    gameobject \"Ground\"\n";
 
 // A picture of columns of the given RGB colours, one pixel high; answers the path.
 std::string WriteColumns(const std::string& path, const std::vector<ColorRGBA32>& columns)
@@ -72,7 +72,7 @@ TEST_F(DataBuilderTerrainTest, GridsComeFromNoiseOrAListWithTheirErrorsAndOtherF
     m_DetailDatabase.m_WavingGrassSpeed = 0.75
 asset TerrainData "Listed"
     heights = )") + list + "\n" +
-                             kLevel;
+                             kTerrainLevel;
     ASSERT_EQ(Build(text), std::vector<std::string>());
     ScopedCurrentDirectory current(m_Folder.Path());
 
@@ -111,7 +111,7 @@ asset TerrainData "Worse"
     resolution = 33
     heights = [0, 0.5]
     octave = 1 1 1
-)") + kLevel,
+)") + kTerrainLevel,
                   {"test:2: resolution must be a whole number from 33 to 4097, not 20",
                    "test:3: size needs a positive width and length and a height range of at "
                    "least 0, not [0, 10, 10]",
@@ -162,7 +162,7 @@ asset TerrainData "Ramp"
     heights = )" + RampHeights() +
                            "\n" + layers +
                            "    alphamapResolution = 32\n    baseMapResolution = 16\n    " +
-                           test.rule + "\n" + kLevel;
+                           test.rule + "\n" + kTerrainLevel;
         ASSERT_EQ(Build(text), std::vector<std::string>());
         ScopedCurrentDirectory current(m_Folder.Path());
         // Loaded first, as the player's loading thread reads the whole file before the terrain
@@ -217,7 +217,7 @@ asset TerrainData "Both"
     splat = @Blank 15 15 0 0
     bands = 0.5
     alphamap = "missing.png"
-)") + kLevel,
+)") + kTerrainLevel,
                   {"test:4: splat takes a texture, a tile size and a tile offset (@\"name\" x z "
                    "x z), not [Rock, 15, 15, 0, 0]",
                    "test:5: the asset \"Rock\" is a Mesh, not a Texture2D",
@@ -249,7 +249,7 @@ asset TerrainData "Ramp"
     detailCounts = 0 median 5 4
     detail = @Blade 1
     m_DetailDatabase.m_WavingGrassAmount = 0.2
-)" + kLevel;
+)" + kTerrainLevel;
     ASSERT_EQ(Build(text), std::vector<std::string>());
     ScopedCurrentDirectory current(m_Folder.Path());
     ASSERT_NE(FindAsset<Texture2D>("Blade"), nullptr);
@@ -304,7 +304,7 @@ asset TerrainData "Bad"
     detailNoise = -1
     detailCounts = 0 high 4 8
     detailCounts = 0 1 300 8
-)") + kLevel,
+)") + kTerrainLevel,
                   {"test:4: detailSize follows a detail line",
                    "test:5: detailResolution takes cells per side (up to 4096) and per patch (8 "
                    "to 128), not [64, 4]",
@@ -333,7 +333,7 @@ asset TerrainData "Ramp"
     treeAt = 1 0 2
     tree = @"Oak" 0.5
     treeAt = 0.5 0.75 0.5
-)" + kLevel;
+)" + kTerrainLevel;
     ASSERT_EQ(Build(text), std::vector<std::string>());
     ScopedCurrentDirectory current(m_Folder.Path());
     TerrainData* terrain = FindTerrain("Ramp");
@@ -378,7 +378,7 @@ asset TerrainData "Bad"
     treeAt = 1.5 0.5 1
     treeAt = 0.5 0.5 0
     treeAt = 0.5 0.5
-)") + kLevel,
+)") + kTerrainLevel,
                   {"test:4: treeAt follows a tree line",
                    "test:5: the asset \"Rock\" is a Mesh, not a GameObject",
                    "test:6: no asset, game object of the level or built-in resource is named "

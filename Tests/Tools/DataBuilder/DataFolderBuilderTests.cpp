@@ -85,7 +85,7 @@
 namespace
 {
 // Each level's file begins with its scene: in the main data file it follows the global managers.
-const int kFirstLevelObject = ManagerContext::kGlobalManagerCount + 2;
+const int kFirstFolderLevelObject = ManagerContext::kGlobalManagerCount + 2;
 
 class DataFolderBuilderTest : public DataBuilderFixture
 {
@@ -213,7 +213,7 @@ TEST_F(DataFolderBuilderTest, LevelsStoreTheirGameObjectsInDescriptionOrderWithT
 {
     ASSERT_EQ(Build(kTwoLevels), std::vector<std::string>());
     ScopedCurrentDirectory current(m_Folder.Path());
-    const int first = kFirstLevelObject;
+    const int first = kFirstFolderLevelObject;
     Vektu::GameObject* world = Load<Vektu::GameObject>("mainData", first);
     ASSERT_NE(world, nullptr);
     EXPECT_EQ(std::string(world->GetName()), "World");
@@ -267,7 +267,7 @@ level Second
     ScopedCurrentDirectory current(m_Folder.Path());
     // Without the script manager awake the components find no script class and warn.
     LogCapture quiet;
-    const int first = kFirstLevelObject;
+    const int first = kFirstFolderLevelObject;
     struct Case
     {
         const char* file;
@@ -631,7 +631,7 @@ level First
 )"),
               std::vector<std::string>());
     ScopedCurrentDirectory current(m_Folder.Path());
-    const int first = kFirstLevelObject;
+    const int first = kFirstFolderLevelObject;
     // Each game object, its transform, then its camera.
     Camera* side = Load<Camera>("mainData", first + 2);
     Camera* camera = Load<Camera>("mainData", first + 5);
@@ -688,7 +688,7 @@ level First
 )"),
               std::vector<std::string>());
     ScopedCurrentDirectory current(m_Folder.Path());
-    const int first = kFirstLevelObject;
+    const int first = kFirstFolderLevelObject;
     // Each game object, its transform, then its collider.
     BoxCollider* box = Load<BoxCollider>("mainData", first + 2);
     SphereCollider* sphere = Load<SphereCollider>("mainData", first + 5);
@@ -750,9 +750,9 @@ level First
 )"),
               std::vector<std::string>());
     ScopedCurrentDirectory current(m_Folder.Path());
-    BoxCollider* pole = Load<BoxCollider>("mainData", kFirstLevelObject + 2);
+    BoxCollider* pole = Load<BoxCollider>("mainData", kFirstFolderLevelObject + 2);
     Vektu::InteractiveCloth* flag =
-        Load<Vektu::InteractiveCloth>("mainData", kFirstLevelObject + 5);
+        Load<Vektu::InteractiveCloth>("mainData", kFirstFolderLevelObject + 5);
     ASSERT_NE(pole, nullptr);
     ASSERT_NE(flag, nullptr);
     EXPECT_STREQ(static_cast<Mesh*>(flag->GetMesh())->GetName(), "Sheet");
@@ -771,7 +771,7 @@ level First
     EXPECT_NE(flag->GetKitCloth()->GetFlags() & physicskit::kClothTearable, 0u);
 
     // Its renderer draws it with the material and takes its bounds from it.
-    ClothRenderer* renderer = Load<ClothRenderer>("mainData", kFirstLevelObject + 6);
+    ClothRenderer* renderer = Load<ClothRenderer>("mainData", kFirstFolderLevelObject + 6);
     ASSERT_NE(renderer, nullptr);
     EXPECT_FALSE(renderer->GetPauseWhenNotVisible());
     ASSERT_EQ(renderer->GetMaterialCount(), 1);
@@ -799,8 +799,8 @@ level First
 )"),
               std::vector<std::string>());
     ScopedCurrentDirectory current(m_Folder.Path());
-    MeshFilter* filter = Load<MeshFilter>("mainData", kFirstLevelObject + 2);
-    MeshRenderer* renderer = Load<MeshRenderer>("mainData", kFirstLevelObject + 3);
+    MeshFilter* filter = Load<MeshFilter>("mainData", kFirstFolderLevelObject + 2);
+    MeshRenderer* renderer = Load<MeshRenderer>("mainData", kFirstFolderLevelObject + 3);
     ASSERT_NE(filter, nullptr);
     ASSERT_NE(renderer, nullptr);
     Mesh* tile = filter->GetSharedMesh();
@@ -846,8 +846,8 @@ level First
               std::vector<std::string>());
     ScopedCurrentDirectory current(m_Folder.Path());
     // The door, its transform, rigid body, collider and hinge, then the frame.
-    Vektu::HingeJoint* hinge = Load<Vektu::HingeJoint>("mainData", kFirstLevelObject + 4);
-    Rigidbody* frame = Load<Rigidbody>("mainData", kFirstLevelObject + 7);
+    Vektu::HingeJoint* hinge = Load<Vektu::HingeJoint>("mainData", kFirstFolderLevelObject + 4);
+    Rigidbody* frame = Load<Rigidbody>("mainData", kFirstFolderLevelObject + 7);
     ASSERT_NE(hinge, nullptr);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(static_cast<Rigidbody*>(hinge->GetConnectedBody()), frame);
@@ -889,9 +889,10 @@ level First
               std::vector<std::string>());
     ScopedCurrentDirectory current(m_Folder.Path());
     // The upper arm and its body, then the lower arm, its transform, body and joints.
-    Vektu::CharacterJoint* elbow = Load<Vektu::CharacterJoint>("mainData", kFirstLevelObject + 6);
+    Vektu::CharacterJoint* elbow =
+        Load<Vektu::CharacterJoint>("mainData", kFirstFolderLevelObject + 6);
     Vektu::ConfigurableJoint* free =
-        Load<Vektu::ConfigurableJoint>("mainData", kFirstLevelObject + 7);
+        Load<Vektu::ConfigurableJoint>("mainData", kFirstFolderLevelObject + 7);
     ASSERT_NE(elbow, nullptr);
     ASSERT_NE(free, nullptr);
     EXPECT_EQ(elbow->GetSwingAxis(), Vector3f(0.0F, 0.0F, 1.0F));
@@ -934,7 +935,7 @@ level Second
               std::vector<std::string>());
     ScopedCurrentDirectory current(m_Folder.Path());
     for (const auto& [file, fileID] :
-         {std::pair<const char*, int>{"mainData", kFirstLevelObject - 1}, {"level0", 1}})
+         {std::pair<const char*, int>{"mainData", kFirstFolderLevelObject - 1}, {"level0", 1}})
     {
         Vektu::Scene* scene = Load<Vektu::Scene>(file, fileID);
         ASSERT_NE(scene, nullptr) << file;
@@ -944,13 +945,13 @@ level Second
 
     // The tree, its transform and group; then Near and Both, each with a transform and
     // renderer.
-    LODGroup* group = Load<LODGroup>("mainData", kFirstLevelObject + 2);
+    LODGroup* group = Load<LODGroup>("mainData", kFirstFolderLevelObject + 2);
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->GetSize(), 4.0F);
     ASSERT_EQ(group->GetLODCount(), 2);
     EXPECT_EQ(group->GetLOD(1).screenRelativeHeight, 0.1F);
-    Renderer* near = Load<Renderer>("mainData", kFirstLevelObject + 5);
-    Renderer* both = Load<Renderer>("mainData", kFirstLevelObject + 8);
+    Renderer* near = Load<Renderer>("mainData", kFirstFolderLevelObject + 5);
+    Renderer* both = Load<Renderer>("mainData", kFirstFolderLevelObject + 8);
     ASSERT_NE(near, nullptr);
     ASSERT_NE(both, nullptr);
     EXPECT_EQ(std::string(both->GetName()), "Both");
@@ -986,10 +987,11 @@ level First
 )"),
               std::vector<std::string>());
     ScopedCurrentDirectory current(m_Folder.Path());
-    SkinnedMeshRenderer* renderer = Load<SkinnedMeshRenderer>("mainData", kFirstLevelObject + 2);
+    SkinnedMeshRenderer* renderer =
+        Load<SkinnedMeshRenderer>("mainData", kFirstFolderLevelObject + 2);
     ASSERT_NE(renderer, nullptr);
-    Transform* hip = Load<Transform>("mainData", kFirstLevelObject + 4);
-    Transform* knee = Load<Transform>("mainData", kFirstLevelObject + 6);
+    Transform* hip = Load<Transform>("mainData", kFirstFolderLevelObject + 4);
+    Transform* knee = Load<Transform>("mainData", kFirstFolderLevelObject + 6);
     ASSERT_NE(hip, nullptr);
     ASSERT_NE(knee, nullptr);
     EXPECT_STREQ(renderer->GetMesh()->GetName(), "Leg");
@@ -1023,7 +1025,7 @@ level First
 )"),
               std::vector<std::string>());
     ScopedCurrentDirectory current(m_Folder.Path());
-    Vektu::SkinnedCloth* cloth = Load<Vektu::SkinnedCloth>("mainData", kFirstLevelObject + 3);
+    Vektu::SkinnedCloth* cloth = Load<Vektu::SkinnedCloth>("mainData", kFirstFolderLevelObject + 3);
     ASSERT_NE(cloth, nullptr);
     EXPECT_EQ(cloth->GetWorldVelocityScale(), 0.25F);
     EXPECT_EQ(cloth->GetWorldAccelerationScale(), 2.0F);
@@ -1060,7 +1062,7 @@ level Second
 )"),
               std::vector<std::string>());
     ScopedCurrentDirectory current(m_Folder.Path());
-    Light* lamp = Load<Light>("mainData", kFirstLevelObject + 2);
+    Light* lamp = Load<Light>("mainData", kFirstFolderLevelObject + 2);
     ASSERT_NE(lamp, nullptr);
     EXPECT_EQ(lamp->GetType(), kLightSpot);
     EXPECT_EQ(lamp->GetRange(), 12.0F);
@@ -1070,14 +1072,15 @@ level Second
     EXPECT_EQ(lamp->GetIntensity(), 1.0F) << "the defaults of a new light";
 
     // After each level's game objects: its render settings, then its lightmap settings.
-    RenderSettings* first = Load<RenderSettings>("mainData", kFirstLevelObject + 3);
+    RenderSettings* first = Load<RenderSettings>("mainData", kFirstFolderLevelObject + 3);
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->GetUseFog());
     EXPECT_EQ(first->GetFogMode(), 1);
     EXPECT_EQ(first->GetAmbientLight(), ColorRGBAf(0.3F, 0.2F, 0.1F, 1.0F));
     EXPECT_EQ(first->GetHaloStrength(), 0.25F);
     EXPECT_EQ(first->GetLinearFogEnd(), 300.0F);
-    LightmapSettings* firstLightmaps = Load<LightmapSettings>("mainData", kFirstLevelObject + 4);
+    LightmapSettings* firstLightmaps =
+        Load<LightmapSettings>("mainData", kFirstFolderLevelObject + 4);
     ASSERT_NE(firstLightmaps, nullptr);
     EXPECT_EQ(firstLightmaps->GetLightmapsMode(), 1);
 
@@ -1118,10 +1121,10 @@ level First
 )"),
               std::vector<std::string>());
     ScopedCurrentDirectory current(m_Folder.Path());
-    LightProbeGroup* group = Load<LightProbeGroup>("mainData", kFirstLevelObject + 2);
+    LightProbeGroup* group = Load<LightProbeGroup>("mainData", kFirstFolderLevelObject + 2);
     ASSERT_NE(group, nullptr);
-    EXPECT_EQ(group->GetGameObject(), Load<Vektu::GameObject>("mainData", kFirstLevelObject));
-    LightmapSettings* settings = Load<LightmapSettings>("mainData", kFirstLevelObject + 4);
+    EXPECT_EQ(group->GetGameObject(), Load<Vektu::GameObject>("mainData", kFirstFolderLevelObject));
+    LightmapSettings* settings = Load<LightmapSettings>("mainData", kFirstFolderLevelObject + 4);
     ASSERT_NE(settings, nullptr);
     LightProbes* probes = settings->GetLightProbes();
     ASSERT_NE(probes, nullptr);
@@ -1150,12 +1153,12 @@ level First
 )"),
               std::vector<std::string>());
     ScopedCurrentDirectory current(m_Folder.Path());
-    Skybox* sky = Load<Skybox>("mainData", kFirstLevelObject + 3);
+    Skybox* sky = Load<Skybox>("mainData", kFirstFolderLevelObject + 3);
     ASSERT_NE(sky, nullptr);
     EXPECT_FALSE(sky->GetEnabled());
     ASSERT_NE(sky->GetMaterial(), nullptr);
     EXPECT_STREQ(sky->GetMaterial()->GetName(), "Dusk");
-    RenderSettings* settings = Load<RenderSettings>("mainData", kFirstLevelObject + 4);
+    RenderSettings* settings = Load<RenderSettings>("mainData", kFirstFolderLevelObject + 4);
     ASSERT_NE(settings, nullptr);
     ASSERT_NE(settings->GetSkyboxMaterial(), nullptr);
     EXPECT_STREQ(settings->GetSkyboxMaterial()->GetName(), "Night sky");
@@ -1178,7 +1181,7 @@ level First
 )"),
               std::vector<std::string>());
     ScopedCurrentDirectory current(m_Folder.Path());
-    WindZone* zone = Load<WindZone>("mainData", kFirstLevelObject + 2);
+    WindZone* zone = Load<WindZone>("mainData", kFirstFolderLevelObject + 2);
     ASSERT_NE(zone, nullptr);
     EXPECT_EQ(zone->GetMode(), 1);
     EXPECT_EQ(zone->GetRadius(), 12.0F);
@@ -1186,7 +1189,7 @@ level First
     EXPECT_EQ(zone->GetWindTurbulence(), 0.25F);
     EXPECT_EQ(zone->GetWindPulseMagnitude(), 0.75F);
     EXPECT_EQ(zone->GetWindPulseFrequency(), 0.5F);
-    EXPECT_NE(Load<Tree>("mainData", kFirstLevelObject + 5), nullptr);
+    EXPECT_NE(Load<Tree>("mainData", kFirstFolderLevelObject + 5), nullptr);
 
     EXPECT_EQ(Build("level First\n    gameobject Wind\n        WindZone\n            m_Speed = "
                     "3\n    gameobject Oak\n        Tree\n            m_Data = 1\n"),
@@ -1211,13 +1214,13 @@ level First
 )"),
               std::vector<std::string>());
     ScopedCurrentDirectory current(m_Folder.Path());
-    OcclusionPortal* portal = Load<OcclusionPortal>("mainData", kFirstLevelObject + 2);
+    OcclusionPortal* portal = Load<OcclusionPortal>("mainData", kFirstFolderLevelObject + 2);
     ASSERT_NE(portal, nullptr);
     EXPECT_FALSE(portal->GetIsOpen());
     EXPECT_EQ(portal->GetCenter(), Vector3f(0.0F, 1.5F, 0.0F));
     EXPECT_EQ(portal->GetSize(), Vector3f(2.0F, 3.0F, 0.2F));
     EXPECT_EQ(portal->GetPortalIndex(), -1);
-    OcclusionArea* area = Load<OcclusionArea>("mainData", kFirstLevelObject + 5);
+    OcclusionArea* area = Load<OcclusionArea>("mainData", kFirstFolderLevelObject + 5);
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(area->GetSize(), Vector3f(20.0F, 6.0F, 20.0F));
     EXPECT_TRUE(area->GetIsViewVolume());
@@ -1271,7 +1274,7 @@ TEST_F(DataFolderBuilderTest,
     ASSERT_EQ(Build(kTwoRoomLevel), std::vector<std::string>());
     ScopedCurrentDirectory current(m_Folder.Path());
     LogCapture log;
-    Vektu::Scene* scene = Load<Vektu::Scene>("mainData", kFirstLevelObject - 1);
+    Vektu::Scene* scene = Load<Vektu::Scene>("mainData", kFirstFolderLevelObject - 1);
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(log.Console(), "") << "the kit takes the data";
     const OcclusionKit::Data* data = scene->GetOcclusionData();
@@ -1359,7 +1362,7 @@ level First
                   std::vector<std::string>());
     }
     ScopedCurrentDirectory current(m_Folder.Path());
-    LineRenderer* line = Load<LineRenderer>("mainData", kFirstLevelObject + 2);
+    LineRenderer* line = Load<LineRenderer>("mainData", kFirstFolderLevelObject + 2);
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->GetPositions(),
               (std::vector<Vector3f>{Vector3f(0.0F, 0.0F, 0.0F), Vector3f(1.0F, 2.0F, 3.0F),
@@ -1375,7 +1378,7 @@ level First
               m_Manager->GetInstanceIDFromPathAndFileID("sharedassets0.assets", 3));
     EXPECT_TRUE(line->GetVisible());
 
-    TrailRenderer* trail = Load<TrailRenderer>("mainData", kFirstLevelObject + 5);
+    TrailRenderer* trail = Load<TrailRenderer>("mainData", kFirstFolderLevelObject + 5);
     ASSERT_NE(trail, nullptr);
     EXPECT_EQ(trail->GetTime(), 2.0F);
     EXPECT_EQ(trail->GetStartWidth(), 0.3F);
