@@ -132,7 +132,7 @@ public partial class Player
             _Game.GiveBomb();
     }
 
-    void UpdateAimBot()
+    internal void UpdateAimBot()
     {
         if (_ObsCamera == null || gun == null)
             return;

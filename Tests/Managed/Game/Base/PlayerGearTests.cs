@@ -287,6 +287,43 @@ namespace GameBaseTests
         }
 
         [Test]
+        public void TheAimAssistTurnsTowardsAnEnemyUnderTheCrosshairOnly()
+        {
+            var cases = new[] {
+                new {what = "under the crosshair", x = 1f, visible = true, nudged = true},
+                new {what = "beside it", x = 3f, visible = true, nudged = false},
+                new {what = "unseen", x = 1f, visible = false, nudged = false},
+            };
+            foreach (var c in cases)
+            {
+                using (SoldierFixture f = Soldier())
+                {
+                    GameObject rig = f.input.match.Make("Rig");
+                    rig.transform.position = new Vector3(0, 1.5f, 0);
+                    rig.tag = GameNames.Tags.MainCamera;
+                    Camera eye = rig.AddComponent<Camera>();
+                    ObsCamera obs = rig.AddComponent<ObsCamera>();
+                    obs.crosshairCenter = new Vector3(eye.pixelWidth / 2f, eye.pixelHeight / 2f, 0);
+                    Bs._ObsCamera = obs;
+                    Arm(f, new[] {5});
+                    f.soldier.SelectGun(0);
+                    f.soldier.gun.wantButton = true;
+                    Player foe = Mate(f, "foe", 1, 0);
+                    foe.transform.position = new Vector3(c.x, 1.5f, 10);
+                    foe.visible = c.visible;
+                    Bs.mouseInput = Vector3.zero;
+                    f.soldier.UpdateAimBot();
+                    Assert.IsFalse(f.soldier.gun.wantButton, c.what + ": the frame's input sets the fire again");
+                    // The yaw to the enemy, a fiftieth of a second, aim 5, 15 units at least.
+                    float expected = c.nudged ? (float)(System.Math.Atan2(c.x, 10) * 180 / System.Math.PI) * 0.02f * 5 * 2 / 15 * 10 : 0;
+                    CharacterFixture.Near(expected, Bs.mouseInput.y, 0.01f, c.what);
+                    Assert.AreEqual(0f, Bs.mouseInput.x, c.what + ": the pitch stays");
+                    Bs.mouseInput = Vector3.zero;
+                }
+            }
+        }
+
+        [Test]
         public void TheGuardTakesTheGearsCallsFromTheOwnerAndTheBombFromTheMaster()
         {
             using (SoldierFixture f = Soldier())
