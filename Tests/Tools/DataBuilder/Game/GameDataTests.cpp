@@ -150,7 +150,8 @@ void ExpectStoredNames(const StoredNames& files)
 
 // The map keeps each weapon kind's first-person model with its hands, flash and particles under
 // the camera's weapon holder; the shared assets keep the hands' clips with the events the
-// reload calls, the grenade item, bomb and explosion prefabs and the synthesized sounds.
+// reload calls, the grenade item, bomb and explosion prefabs, the soldier's third-person weapon
+// models and muzzles, and the synthesized sounds.
 TEST(GameDataTests, TheWeaponsModelsClipsPrefabsAndSoundsAreStored)
 {
     const StoredNames files = {
@@ -179,7 +180,13 @@ TEST(GameDataTests, TheWeaponsModelsClipsPrefabsAndSoundsAreStored)
           "Grenade Blast",
           "Bomb Beep",
           "Bomb Blast",
-          "Bomb Defuse"}},
+          "Bomb Defuse",
+          "M4 Model",
+          "M4 Muzzle",
+          "Ak47 Model",
+          "Ak47 Muzzle",
+          "Deagle Model",
+          "Deagle Muzzle"}},
     };
     ExpectStoredNames(files);
 }
