@@ -40,15 +40,9 @@ namespace VektuTests.GameFront
         // The game's web service on its shipped fixtures: its base URL ending in '/', or "".
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern string StartGameWebService();
-        // The same service serving "maps/<file>" from the folder.
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern string StartMapWebService(string folder);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void StopGameWebService();
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void PumpWeb(int milliseconds);
-        // The same with the player's steps for cached downloads and bundle loads.
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern void PumpDownloads(int milliseconds);
     }
 }

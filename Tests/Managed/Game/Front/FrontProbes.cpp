@@ -2,7 +2,6 @@
 // VektuTests.GameFront.FrontProbe: the game's scripts registered for components, the console,
 // the screen, the GUI manager and its mouse events, keys, ngircd on loopback and the echo peer,
 // over user data and configuration folders of its own.
-#include "PlatformDependent/CommonWebPlugin/VektuWebStream.h"
 #include "PlatformDependent/zIzedoRadiru/ScreenManagerIPhone.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -10,7 +9,6 @@
 #include "Runtime/GUI/InputEvent.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingReflection.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
@@ -120,10 +118,9 @@ std::unique_ptr<GameWebService> gGameWeb;
 
 // The game's web service on its shipped fixtures, the map names ending in the running platform's
 // name: its base URL, or empty when it did not start (the test has failed).
-MonoString* StartGameWebServiceWithMaps(const std::string& mapsFolder)
+MonoString* StartGameWebService()
 {
     GameWebServiceOptions options;
-    options.mapsFolder = mapsFolder;
     std::string error;
     if (!LoadGameWebFixtures(GetSourceFolderForTests() + "/Tools/GameWebService/Fixtures",
                              &options.fixtures, &error))
@@ -137,34 +134,9 @@ MonoString* StartGameWebServiceWithMaps(const std::string& mapsFolder)
     return MonoStringNew(gGameWeb->IsRunning() ? gGameWeb->GetBaseURL() : std::string());
 }
 
-MonoString* StartGameWebService()
-{
-    return StartGameWebServiceWithMaps("");
-}
-
-// The same service, serving "maps/<file>" from the folder.
-MonoString* StartMapWebService(MonoString* folder)
-{
-    return StartGameWebServiceWithMaps(ScriptingStringToCpp(folder));
-}
-
 void StopGameWebService()
 {
     gGameWeb.reset();
-}
-
-// Serves the URL loader for that long, with the steps the player's frame takes for cached
-// downloads and bundle loads.
-void PumpDownloads(int32_t milliseconds)
-{
-    PumpURLLoaderUntil(
-        []
-        {
-            VektuWebStream::UpdateAllVektuWebStreams();
-            GetPreloadManager().UpdatePreloading();
-            return false;
-        },
-        milliseconds / 1000.0);
 }
 
 // Serves the URL loader for that long.
@@ -187,10 +159,8 @@ VEKTU_PROBE_REGISTRAR(StopChatServer)
 VEKTU_PROBE_REGISTRAR(StartEchoPeer)
 VEKTU_PROBE_REGISTRAR(StopEchoPeer)
 VEKTU_PROBE_REGISTRAR(StartGameWebService)
-VEKTU_PROBE_REGISTRAR(StartMapWebService)
 VEKTU_PROBE_REGISTRAR(StopGameWebService)
 VEKTU_PROBE_REGISTRAR(PumpWeb)
-VEKTU_PROBE_REGISTRAR(PumpDownloads)
 VEKTU_TEST_PROBE_REGISTRAR(GameFront, FrontProbe, BeginConsole, BeginManagedConsoleCapture)
 VEKTU_TEST_PROBE_REGISTRAR(GameFront, FrontProbe, EndConsole, EndManagedConsoleCapture)
 VEKTU_TEST_PROBE_REGISTRAR(GameFront, FrontProbe, RegisterRuntimeScript, RegisterRuntimeScript)
@@ -209,10 +179,8 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GameFront_FrontProbe_StartEchoPeer,
     Register_VektuTests_GameFront_FrontProbe_StopEchoPeer,
     Register_VektuTests_GameFront_FrontProbe_StartGameWebService,
-    Register_VektuTests_GameFront_FrontProbe_StartMapWebService,
     Register_VektuTests_GameFront_FrontProbe_StopGameWebService,
     Register_VektuTests_GameFront_FrontProbe_PumpWeb,
-    Register_VektuTests_GameFront_FrontProbe_PumpDownloads,
 };
 const BindingUnit kUnit = {"FrontProbes", kRegistrars, std::size(kRegistrars)};
 const ManagedTestBindingUnit gProbes(kUnit);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,4 +68,15 @@ TEST(FrontEndRoadsRunTest, AnUnknownOfflineMapIsReported)
     ASSERT_TRUE(AwaitPlayerLine(*player, "Menu: offline map \"Nowhere\" not found", transcript))
         << transcript;
     EXPECT_EQ(transcript.find("Menu: loading"), std::string::npos) << transcript;
+}
+
+// The downloadable map is written as a compressed bundle where the web service serves maps.
+TEST(FrontEndRoadsRunTest, TheMapBundleIsWrittenBesideTheGame)
+{
+    std::ifstream file(GameFolderOfTheBuild() + "/maps/Depot.PhonePlayer", std::ios::binary);
+    ASSERT_TRUE(file.good());
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.compare(0, 8, "VektuWeb"), 0);
+    EXPECT_GT(bytes.size(), 100u);
 }
