@@ -103,11 +103,11 @@ size_t ValidSequenceLength(const std::string& text, size_t at)
     return length;
 }
 
-// Where the third blank-separated field of the line ends.
-size_t EndOfThirdField(const std::string& line)
+// Where the count-th blank-separated field of the line ends.
+size_t EndOfField(const std::string& line, int count)
 {
     size_t at = 0;
-    for (int field = 0; field < 3 && at != std::string::npos; ++field)
+    for (int field = 0; field < count && at != std::string::npos; ++field)
     {
         at = line.find_first_not_of(kBlanks, at);
         if (at != std::string::npos)
@@ -116,12 +116,21 @@ size_t EndOfThirdField(const std::string& line)
     return at == std::string::npos ? line.size() : at;
 }
 
-// The quoted text after a type line's third field; the reason it is not one, or empty.
-std::string ParseTypedText(const std::string& line, std::string* text)
+// Whether a quoted text starts after the line's count-th field.
+bool QuoteFollowsField(const std::string& line, int count)
 {
-    size_t at = line.find_first_not_of(kBlanks, EndOfThirdField(line));
+    const size_t at = line.find_first_not_of(kBlanks, EndOfField(line, count));
+    return at != std::string::npos && line[at] == '"';
+}
+
+// The quoted text after the line's count-th field and the fields after its closing quote; the
+// reason it is not one, or empty.
+std::string ParseQuotedText(const std::string& line, int count, const char* form, std::string* text,
+                            std::vector<std::string>* after)
+{
+    size_t at = line.find_first_not_of(kBlanks, EndOfField(line, count));
     if (at == std::string::npos || line[at] != '"')
-        return "expected \"<level> <frame> type \"<text>\"\"";
+        return std::string("expected \"") + form + "\"";
     std::string raw;
     for (++at; at < line.size() && line[at] != '"'; ++at)
     {
@@ -132,42 +141,136 @@ std::string ParseTypedText(const std::string& line, std::string* text)
     }
     if (at >= line.size())
         return "the text has no closing quote";
-    const size_t rest = line.find_first_not_of(kBlanks, at + 1);
-    if (rest != std::string::npos && line[rest] != '#')
-        return "the line goes on after the text's closing quote";
+    *after = SplitFields(line.substr(at + 1));
     *text = ReplaceInvalidUtf8(raw);
     return std::string();
 }
 
-// The reason a keyboard line is not one, or empty. The text is read from the raw line, where
-// blanks and "#" belong to it.
-std::string ParseKeyboardLine(const std::vector<std::string>& fields, const std::string& line,
-                              ScriptedTouch* touch)
+// A number of seconds: finite, from 0 to a day.
+bool ParseSeconds(const std::string& field, float* seconds)
 {
-    if (touch->action == ScriptedTouch::kReturn)
+    float parsed = 0.0F;
+    if (!ParseCoordinate(field, &parsed) || parsed < 0.0F || parsed > 86400.0F)
+        return false;
+    *seconds = parsed;
+    return true;
+}
+
+// The reason a line with a quoted text (type, tap, tap after, wait) is not one, or empty. The
+// text is read from the raw line, where blanks and "#" belong to it.
+std::string ParseTextLine(const std::string& line, ScriptedTouch* touch)
+{
+    const bool after = touch->action == ScriptedTouch::kTapAfter;
+    const bool wait = touch->action == ScriptedTouch::kWait;
+    const char* form = touch->action == ScriptedTouch::kType ? "<level> <frame> type \"<text>\""
+                       : wait  ? "<level> <frame> wait \"<text>\" [<seconds>]"
+                       : after ? "<level> <frame> tap after \"<text>\""
+                               : "<level> <frame> tap \"<text>\"";
+    std::vector<std::string> rest;
+    const std::string reason = ParseQuotedText(line, after ? 4 : 3, form, &touch->text, &rest);
+    if (!reason.empty())
+        return reason;
+    if (touch->action == ScriptedTouch::kTap || after)
+        touch->seconds = ScriptedTouch::kDefaultTimeout;
+    if (wait && rest.size() == 1)
+        return ParseSeconds(rest[0], &touch->seconds)
+                   ? std::string()
+                   : "the time \"" + rest[0] + "\" is not a number of seconds from 0 to 86400";
+    if (wait)
+        touch->seconds = ScriptedTouch::kDefaultTimeout;
+    return rest.empty() ? std::string() : "the line goes on after the text's closing quote";
+}
+
+// The reason a line of a key, pause or quit is not one, or empty.
+std::string ParseCommandLine(const std::vector<std::string>& fields, ScriptedTouch* touch)
+{
+    switch (touch->action)
+    {
+    case ScriptedTouch::kReturn:
         return fields.size() == 3 ? std::string() : "expected \"<level> <frame> return\"";
-    return ParseTypedText(line, &touch->text);
+    case ScriptedTouch::kQuit:
+        return fields.size() == 3 ? std::string() : "expected \"<level> <frame> quit\"";
+    case ScriptedTouch::kBackspace:
+        if (fields.size() != 4)
+            return "expected \"<level> <frame> backspace <n>\"";
+        return ParseWholeNumber(fields[3], 1, 10000, &touch->count)
+                   ? std::string()
+                   : "the count \"" + fields[3] + "\" is not one of 1 to 10000";
+    default:
+        if (fields.size() != 4)
+            return "expected \"<level> <frame> pause <seconds>\"";
+        return ParseSeconds(fields[3], &touch->seconds)
+                   ? std::string()
+                   : "the time \"" + fields[3] + "\" is not a number of seconds from 0 to 86400";
+    }
+}
+
+// The scripted action the line's third field names, besides a finger's, if any.
+bool ParseScriptAction(const std::vector<std::string>& fields, const std::string& line,
+                       ScriptedTouch::Action* action)
+{
+    const std::pair<const char*, ScriptedTouch::Action> actions[] = {
+        {"type", ScriptedTouch::kType},   {"return", ScriptedTouch::kReturn},
+        {"wait", ScriptedTouch::kWait},   {"backspace", ScriptedTouch::kBackspace},
+        {"pause", ScriptedTouch::kPause}, {"quit", ScriptedTouch::kQuit}};
+    for (const auto& [name, value] : actions)
+    {
+        if (fields[2] == name)
+        {
+            *action = value;
+            return true;
+        }
+    }
+    // A tap names a text; "tap" with anything else is read as a finger's line and refused there.
+    if (fields[2] != "tap")
+        return false;
+    if (fields.size() >= 4 && fields[3] == "after")
+    {
+        *action = ScriptedTouch::kTapAfter;
+        return true;
+    }
+    *action = ScriptedTouch::kTap;
+    return QuoteFollowsField(line, 3);
+}
+
+// The frame field: a positive whole number, or "+" and a whole number counted from the line
+// before.
+bool ParseFrame(const std::string& field, ScriptedTouch* touch)
+{
+    touch->relative = !field.empty() && field[0] == '+';
+    if (touch->relative)
+        return ParseWholeNumber(field.substr(1), 0, INT_MAX, &touch->frame);
+    return ParseWholeNumber(field, 1, INT_MAX, &touch->frame);
 }
 
 // The reason a line's fields are not a touch, or empty for a touch.
 std::string ParseLine(const std::vector<std::string>& fields, const std::string& line,
                       ScriptedTouch* touch)
 {
-    if (fields.size() >= 3 && (fields[2] == "type" || fields[2] == "return"))
+    if (fields.size() >= 3 && ParseScriptAction(fields, line, &touch->action))
     {
         touch->level = fields[0];
-        touch->action = fields[2] == "type" ? ScriptedTouch::kType : ScriptedTouch::kReturn;
-        if (!ParseWholeNumber(fields[1], 1, INT_MAX, &touch->frame))
-            return "the frame \"" + fields[1] + "\" is not a positive whole number";
-        return ParseKeyboardLine(fields, line, touch);
+        if (!ParseFrame(fields[1], touch))
+            return "the frame \"" + fields[1] + "\" is not a positive whole number or +<n>";
+        switch (touch->action)
+        {
+        case ScriptedTouch::kType:
+        case ScriptedTouch::kTap:
+        case ScriptedTouch::kTapAfter:
+        case ScriptedTouch::kWait:
+            return ParseTextLine(line, touch);
+        default:
+            return ParseCommandLine(fields, touch);
+        }
     }
     if (fields.size() != 6)
         return "expected \"<level> <frame> <down|move|up> <finger> <x> <y>\"";
     touch->level = fields[0];
-    if (!ParseWholeNumber(fields[1], 1, INT_MAX, &touch->frame))
-        return "the frame \"" + fields[1] + "\" is not a positive whole number";
+    if (!ParseFrame(fields[1], touch))
+        return "the frame \"" + fields[1] + "\" is not a positive whole number or +<n>";
     if (!ParseAction(fields[2], &touch->action))
-        return "the action \"" + fields[2] + "\" is not down, move, up, type or return";
+        return "the action \"" + fields[2] +
+               "\" is not down, move, up, type, return, tap, wait, backspace, pause or quit";
     if (!ParseWholeNumber(fields[3], 0, kFingerSlots - 1, &touch->finger))
         return "the finger \"" + fields[3] + "\" is not one of 0 to 15";
     if (!ParseCoordinate(fields[4], &touch->x) || !ParseCoordinate(fields[5], &touch->y))
@@ -188,6 +291,7 @@ bool ParseTouchScript(const std::string& text, const std::string& fileName,
         if (fields.empty())
             continue;
         ScriptedTouch touch;
+        touch.line = number;
         const std::string reason = ParseLine(fields, line, &touch);
         if (!reason.empty())
         {

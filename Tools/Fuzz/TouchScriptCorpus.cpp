@@ -25,6 +25,9 @@ const char* const kSeeds[] = {
     "L 1 type \"unterminated\n",
     "L 1 type \"\xC3\xA9\xFF\xED\xA0\x80\xF4\x90\x80\x80\xC3\"\n",
     "L 1 type \"x\" y\nL 1 return 2\n",
+    "Boot +0 tap \"Options\"\nBoot +5 tap after \"Name\"\nBoot +1 type \"ada\"\n",
+    "Boot 3 wait \"Menu: page Main\" 2.5\nBoot +2 backspace 3\nBoot +1 pause 0.5\nBoot +1 quit\n",
+    "Boot + tap Options\nBoot +-1 wait \"x\" -1\nBoot 1 backspace 0\nBoot 1 pause inf\n",
 };
 } // namespace
 

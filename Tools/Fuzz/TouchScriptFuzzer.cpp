@@ -7,7 +7,8 @@
 #include <vector>
 
 // One input is the bytes of one touch script file. Every input is either a list of touches, each
-// of a level word, a positive frame, a finger slot, a finite position and valid UTF-8 text, or an
+// of a level word, a positive or relative frame, a finger slot, a finite position, valid UTF-8
+// text only on the lines that take one, a count only on backspace and a time within a day, or an
 // error that names the file and the line it stopped at; never both, never a crash.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -22,13 +23,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!error.empty())
         std::abort();
-    for (const shell::ScriptedTouch& touch : touches)
+    using Touch = shell::ScriptedTouch;
+    int previousLine = 0;
+    for (const Touch& touch : touches)
     {
-        if (touch.level.empty() || touch.frame < 1 || touch.finger < 0 || touch.finger > 15 ||
-            !std::isfinite(touch.x) || !std::isfinite(touch.y) ||
+        const bool takesText = touch.action == Touch::kType || touch.action == Touch::kTap ||
+                               touch.action == Touch::kTapAfter || touch.action == Touch::kWait;
+        if (touch.level.empty() || touch.frame < (touch.relative ? 0 : 1) || touch.finger < 0 ||
+            touch.finger > 15 || !std::isfinite(touch.x) || !std::isfinite(touch.y) ||
             shell::ReplaceInvalidUtf8(touch.text) != touch.text ||
-            (touch.action != shell::ScriptedTouch::kType && !touch.text.empty()))
+            (!takesText && !touch.text.empty()) || touch.line <= previousLine ||
+            (touch.action == Touch::kBackspace) != (touch.count > 0) ||
+            !(touch.seconds >= 0.0F && touch.seconds <= 86400.0F))
             std::abort();
+        previousLine = touch.line;
     }
     return 0;
 }

@@ -108,6 +108,95 @@ TEST(TouchScriptTest, TypeLinesTakeTheirQuotedTextWholeAndReturnLinesNothing)
     EXPECT_EQ(touches[0].text, longText);
 }
 
+TEST(TouchScriptTest, MenuLinesTakeRelativeFramesTextsCountsAndTimes)
+{
+    const std::string text = "Boot +0 tap \"Options\"\n"
+                             "Boot +12 tap after \"Name\"   # the field beside its label\n"
+                             "Boot 40 wait \"Menu: page Servers\"\n"
+                             "Boot +1 wait \"logged in as \\\"ada\\\"\" 2.5\n"
+                             "Boot +2 backspace 3\n"
+                             "Boot +3 pause 0.5\n"
+                             "Boot +4 quit\n"
+                             "Boot +5 type \"ada\"\n";
+    std::vector<ScriptedTouch> touches;
+    std::string error;
+    ASSERT_TRUE(shell::ParseTouchScript(text, "menu.touches", &touches, &error)) << error;
+    const struct
+    {
+        ScriptedTouch::Action action;
+        int frame;
+        bool relative;
+        const char* text;
+        int count;
+        float seconds;
+    } expected[] = {
+        {ScriptedTouch::kTap, 0, true, "Options", 0, 10.0F},
+        {ScriptedTouch::kTapAfter, 12, true, "Name", 0, 10.0F},
+        {ScriptedTouch::kWait, 40, false, "Menu: page Servers", 0, 10.0F},
+        {ScriptedTouch::kWait, 1, true, "logged in as \"ada\"", 0, 2.5F},
+        {ScriptedTouch::kBackspace, 2, true, "", 3, 0.0F},
+        {ScriptedTouch::kPause, 3, true, "", 0, 0.5F},
+        {ScriptedTouch::kQuit, 4, true, "", 0, 0.0F},
+        {ScriptedTouch::kType, 5, true, "ada", 0, 0.0F},
+    };
+    ASSERT_EQ(touches.size(), std::size(expected));
+    for (size_t i = 0; i < touches.size(); ++i)
+    {
+        EXPECT_EQ(touches[i].level, "Boot") << i;
+        EXPECT_EQ(touches[i].line, static_cast<int>(i) + 1);
+        EXPECT_EQ(touches[i].action, expected[i].action) << i;
+        EXPECT_EQ(touches[i].frame, expected[i].frame) << i;
+        EXPECT_EQ(touches[i].relative, expected[i].relative) << i;
+        EXPECT_EQ(touches[i].text, expected[i].text) << i;
+        EXPECT_EQ(touches[i].count, expected[i].count) << i;
+        EXPECT_EQ(touches[i].seconds, expected[i].seconds) << i;
+    }
+}
+
+TEST(TouchScriptTest, AMalformedMenuLineIsAnErrorNamingTheFileAndLine)
+{
+    const struct
+    {
+        const char* line;
+        const char* reason;
+    } cases[] = {
+        {"Boot + tap \"Options\"", "the frame \"+\""},
+        {"Boot +-1 tap \"Options\"", "the frame \"+-1\""},
+        {"Boot ++1 quit", "the frame \"++1\""},
+        {"Boot +x quit", "the frame \"+x\""},
+        {"Boot 1 tap Options", "expected \"<level> <frame> <down|move|up>"},
+        {"Boot 1 tap after Name", "expected \"<level> <frame> tap after"},
+        {"Boot 1 tap after", "expected \"<level> <frame> tap after"},
+        {"Boot 1 tap \"Options", "no closing quote"},
+        {"Boot 1 tap \"Options\" 5", "goes on after"},
+        {"Boot 1 tap after \"Name\" now", "goes on after"},
+        {"Boot 1 wait", "expected \"<level> <frame> wait"},
+        {"Boot 1 wait \"page\" soon", "the time \"soon\""},
+        {"Boot 1 wait \"page\" -1", "the time \"-1\""},
+        {"Boot 1 wait \"page\" nan", "the time \"nan\""},
+        {"Boot 1 wait \"page\" 1e9", "the time \"1e9\""},
+        {"Boot 1 wait \"page\" 1 2", "goes on after"},
+        {"Boot 1 backspace", "expected \"<level> <frame> backspace"},
+        {"Boot 1 backspace 0", "the count \"0\""},
+        {"Boot 1 backspace 10001", "the count \"10001\""},
+        {"Boot 1 backspace 2 3", "expected \"<level> <frame> backspace"},
+        {"Boot 1 pause", "expected \"<level> <frame> pause"},
+        {"Boot 1 pause inf", "the time \"inf\""},
+        {"Boot 1 quit now", "expected \"<level> <frame> quit"},
+        {"Boot 0 quit", "the frame \"0\""},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<ScriptedTouch> touches(1);
+        std::string error;
+        const std::string text = std::string("Boot +1 quit\n\n") + c.line + "\n";
+        EXPECT_FALSE(shell::ParseTouchScript(text, "menu.touches", &touches, &error)) << c.line;
+        EXPECT_EQ(error.rfind("menu.touches:3: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.line << ": " << error;
+        EXPECT_EQ(touches.size(), 1u) << "nothing of a bad file is used";
+    }
+}
+
 TEST(TouchScriptTest, InvalidUtf8InATextIsReplaced)
 {
     const struct
