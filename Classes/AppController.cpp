@@ -42,11 +42,20 @@ int EnabledOrientationMask()
             mask |= bit;
     return mask;
 }
+// The system's steady time in seconds.
+double ClockSeconds()
+{
+    uint32_t numerator = 1;
+    uint32_t denominator = 1;
+    platform::GetAbsoluteTimebase(&numerator, &denominator);
+    return static_cast<double>(platform::GetAbsoluteTicks()) * numerator / denominator / 1e9;
+}
 } // namespace
 
 AppController::AppController(int quitAfterFrames, std::vector<shell::ScriptedTouch> scriptedTouches)
     : m_ViewController(std::make_unique<VektuViewController>(*this))
-    , m_TouchScript(std::move(scriptedTouches))
+    , m_TouchScript(scriptedTouches)
+    , m_HasTouchScript(!scriptedTouches.empty())
     , m_QuitAfterFrames(quitAfterFrames)
 {
     gAppController = this;
@@ -118,12 +127,7 @@ void AppController::StartAdService()
 
 void AppController::PollNotificationServices()
 {
-    uint32_t numerator;
-    uint32_t denominator;
-    platform::GetAbsoluteTimebase(&numerator, &denominator);
-    const double seconds =
-        static_cast<double>(platform::GetAbsoluteTicks()) * numerator / denominator / 1e9;
-    m_PushService->Poll(seconds, *this);
+    m_PushService->Poll(ClockSeconds(), *this);
     m_LocalNotifications->Poll(social::LocalNotificationService::Now(), *this);
 }
 
@@ -352,11 +356,31 @@ void AppController::Repaint()
     VektuPlayerLoop();
     HandleOrientationRequest();
     WatchAccelerometer();
-    m_TouchScript.AfterFrame(VektuGetLoadedLevelName(), m_Application->GetInjector());
+    PlayTouchScript();
 
     ++m_RepaintCount;
     if (m_QuitAfterFrames > 0 && m_RepaintCount >= m_QuitAfterFrames)
         m_Application->Terminate();
+}
+
+void AppController::PlayTouchScript()
+{
+    if (!m_HasTouchScript)
+        return;
+    if (m_TouchScriptHost == nullptr)
+    {
+        shell::Application* application = m_Application;
+        m_TouchScriptHost = std::make_unique<TouchScriptRunHost>(
+            &ClockSeconds, [application] { return application->GetScreenScale(); },
+            [application] { application->Terminate(); });
+    }
+    m_TouchScript.AfterFrame(VektuGetLoadedLevelName(), m_Application->GetInjector(),
+                             *m_TouchScriptHost);
+}
+
+int AppController::GetTouchScriptStatus() const
+{
+    return m_TouchScriptHost != nullptr ? m_TouchScriptHost->GetExitStatus() : 0;
 }
 
 void AppController::RenderFramesWithoutPresent(int frames)

@@ -3,6 +3,7 @@
 #include "Classes/AccelerometerWatchdog.h"
 #include "Classes/OrientationSupport.h"
 #include "Classes/ShownViewCover.h"
+#include "Classes/TouchScriptRunHost.h"
 #include "Platform/Shell/Accelerometer.h"
 #include "Platform/Shell/Application.h"
 #include "Platform/Shell/ApplicationDelegate.h"
@@ -45,6 +46,8 @@ public:
 
     // The instance while one exists.
     static AppController* Get();
+    // 0, or 1 once the touch script stopped the player for a line not met in its time.
+    int GetTouchScriptStatus() const;
 
     void DidFinishLaunching(shell::Application& application) override;
 
@@ -100,6 +103,7 @@ private:
     void WatchAccelerometer();
     void HandleOrientationRequest();
     void RenderFramesWithoutPresent(int frames);
+    void PlayTouchScript();
     void CreateSplashView();
     void RemoveSplashScreen();
 
@@ -113,6 +117,9 @@ private:
     bool m_DidResignActive = false;
     bool m_GLESContextCreated = false;
     shell::TouchScriptPlayer m_TouchScript;
+    // Made with the first frame when there is a script to play.
+    std::unique_ptr<TouchScriptRunHost> m_TouchScriptHost;
+    bool m_HasTouchScript = false;
     ShownViewCover m_ViewCover;
     int m_QuitAfterFrames = 0;
     int m_RepaintCount = 0;

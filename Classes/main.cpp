@@ -67,5 +67,6 @@ int main(int argc, char** argv)
     shell::SystemShellClock clock;
     shell::Application application(clock, shell::Application::GetDefaultOptions());
     AppController controller(QuitAfterFramesFromEnvironment(), std::move(touches));
-    return application.Run(controller);
+    const int status = application.Run(controller);
+    return status != 0 ? status : controller.GetTouchScriptStatus();
 }

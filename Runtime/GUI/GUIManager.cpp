@@ -1,6 +1,7 @@
 #include "Runtime/GUI/GUIManager.h"
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/GUI/GUIControlRecord.h"
 #include "Runtime/GUI/GUIState.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
@@ -106,7 +107,9 @@ void GUIManager::Repaint()
         input->SetTextFieldInput(false);
     InputEvent repaint = m_LastEvent;
     repaint.type = InputEvent::kRepaint;
+    BeginGUIControlRecord();
     DoGUIEvent(repaint, false);
+    EndGUIControlRecord();
 }
 
 void GUIManager::SetMouseUsed(bool used)

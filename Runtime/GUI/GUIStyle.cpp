@@ -4,6 +4,7 @@
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/TextMeshGenerator2.h"
+#include "Runtime/GUI/GUIControlRecord.h"
 #include "Runtime/GUI/GUITextureClip.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/GeneratedTextures.h"
@@ -210,6 +211,7 @@ void GUIStyle::Draw(const Rectf& rect, const UTF16String& text, Texture* image, 
     const Rectf r(x, y, Round(clamped.x + clamped.width) - x,
                   Round(clamped.y + clamped.height) - y);
     const GUIStyleState& state = GetGuiStyleState(isHover, isActive, on, hasKeyboardFocus);
+    RecordGUIControl(text, r);
     DrawBackground(r, state);
     DrawContent(r, text, image, state);
 }
@@ -223,6 +225,7 @@ void GUIStyle::DrawWithTextSelection(const Rectf& rect, const UTF16String& text,
     const Rectf clamped = ClampRect(rect);
     const Rectf r(Round(clamped.x), Round(clamped.y), Round(clamped.width), Round(clamped.height));
     const GUIStyleState& state = GetGuiStyleState(isHover, isActive, on, hasKeyboardFocus);
+    RecordGUIControl(text, r);
     DrawBackground(r, state);
     if (hasKeyboardFocus)
     {

@@ -1,6 +1,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/LogObserver.h"
 
 #include <atomic>
 
@@ -11,6 +12,7 @@ namespace
 std::atomic<LogCallback> gLogCallback{nullptr};
 std::atomic<bool> gLogCallbackIsThreadSafe{false};
 std::atomic<LogPreprocessor> gLogPreprocessor{nullptr};
+std::atomic<LogObserver> gLogObserver{nullptr};
 
 // Set while this thread is inside the logging call: a message logged from within logging (for
 // example by the script log callback) is dropped instead of recursing.
@@ -108,6 +110,8 @@ void DebugStringToFilePostprocessedStacktrace(const char* message, const char* s
     LogCallback callback = gLogCallback.load();
     if (callback != nullptr && ShouldCallLogCallback())
         callback(messageText, strippedTrace != nullptr ? strippedTrace : "", type);
+    if (LogObserver observer = gLogObserver.load())
+        observer(messageText);
 
     std::string consoleText = messageText;
     if (fullTrace != nullptr)
@@ -131,12 +135,18 @@ void RegisterLogPreprocessor(LogPreprocessor preprocessor)
     gLogPreprocessor.store(preprocessor);
 }
 
+void RegisterLogObserver(LogObserver observer)
+{
+    gLogObserver.store(observer);
+}
+
 void RemoveErrorWithIdentifierFromConsole(int) {}
 
 void ReleaseLogHandlers()
 {
     gLogCallback.store(nullptr);
     gLogPreprocessor.store(nullptr);
+    gLogObserver.store(nullptr);
 }
 
 void printf_consolev(LogType, const char* format, va_list args)

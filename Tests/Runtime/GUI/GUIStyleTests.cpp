@@ -2,6 +2,7 @@
 
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/GUI/GUIClip.h"
+#include "Runtime/GUI/GUIControlRecord.h"
 #include "Runtime/Graphics/GeneratedTextures.h"
 #include "Tests/Runtime/Filters/Fonts/FontTestSupport.h"
 #include "Tests/Runtime/GUI/GUIDrawTestSupport.h"
@@ -123,6 +124,58 @@ TEST_F(GUIStyleTest, StatesFollowHoverFocusActiveAndTheEnabledFlag)
     style.onNormal.background = PPtr<Texture2D>();
     EXPECT_EQ(&style.GetGuiStyleState(true, false, true, false), &style.normal)
         << "an on look falls back to normal when onNormal has no background either";
+}
+
+TEST_F(GUIStyleTest, EachRepaintRecordsItsControlsTextsAndScreenRectangles)
+{
+    SetGUIControlRecordEnabled(true);
+    BeginGUIControlRecord();
+    Draw(Rectf(0.0F, 0.0F, 10.0F, 10.0F), "Login");
+    // A group moved to (20, 30): its controls are found where they are on the screen.
+    GUIClip::Push(repaint, InputEvent::kRepaint, Rectf(20.0F, 30.0F, 40.0F, 30.0F),
+                  Vector2f(0.0F, 0.0F), Vector2f(0.0F, 0.0F), false);
+    Draw(Rectf(2.0F, 4.0F, 10.0F, 6.0F), " Name\n");
+    style.DrawWithTextSelection(Rectf(14.0F, 4.0F, 20.0F, 6.0F), Text(""), nullptr, false, false,
+                                false, true, false, 0, 0, kOpaqueWhite, kOpaqueWhite);
+    Draw(Rectf(0.0F, 20.0F, 10.0F, 10.0F), "Login");
+    GUIClip::Pop(repaint, InputEvent::kRepaint);
+    Vector2f centre;
+    EXPECT_FALSE(FindGUIControl("Name", false, &centre)) << "a repaint counts once it has ended";
+    EndGUIControlRecord();
+
+    const struct
+    {
+        const char* text;
+        bool after;
+        bool found;
+        float x, y;
+    } cases[] = {
+        {"Name", false, true, 27.0F, 37.0F}, {" Name ", false, true, 27.0F, 37.0F},
+        {"Name", true, true, 44.0F, 37.0F},  {"Login", false, true, 25.0F, 55.0F},
+        {"Login", true, false, 0.0F, 0.0F},  {"Nam", false, false, 0.0F, 0.0F},
+        {"name", false, false, 0.0F, 0.0F},  {"\xFF", false, false, 0.0F, 0.0F},
+    };
+    for (const auto& c : cases)
+    {
+        centre = Vector2f(-1.0F, -1.0F);
+        ASSERT_EQ(FindGUIControl(c.text, c.after, &centre), c.found) << c.text << c.after;
+        if (c.found)
+        {
+            EXPECT_EQ(centre, Vector2f(c.x, c.y)) << c.text << c.after;
+        }
+    }
+
+    BeginGUIControlRecord();
+    Draw(Rectf(0.0F, 0.0F, 10.0F, 10.0F), "Back");
+    EndGUIControlRecord();
+    EXPECT_FALSE(FindGUIControl("Name", false, &centre)) << "the next repaint replaces the record";
+    EXPECT_TRUE(FindGUIControl("Back", false, &centre));
+    SetGUIControlRecordEnabled(false);
+    EXPECT_FALSE(FindGUIControl("Back", false, &centre));
+    BeginGUIControlRecord();
+    Draw(Rectf(0.0F, 0.0F, 10.0F, 10.0F), "Back");
+    EndGUIControlRecord();
+    EXPECT_FALSE(FindGUIControl("Back", false, &centre)) << "nothing is recorded while off";
 }
 
 TEST_F(GUIStyleTest, DrawSnapsEdgesAndTheSelectionDrawSnapsEachValue)

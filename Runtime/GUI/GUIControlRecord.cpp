@@ -1,0 +1,94 @@
+#include "Runtime/GUI/GUIControlRecord.h"
+
+#include "Runtime/Filters/Misc/UTF16String.h"
+#include "Runtime/GUI/GUIClip.h"
+#include "Runtime/Utilities/UTF8.h"
+
+#include <vector>
+
+namespace
+{
+struct RecordedControl
+{
+    std::vector<UTF16> text;
+    Rectf rect;
+};
+
+bool gRecordEnabled = false;
+bool gRecording = false;
+std::vector<RecordedControl> gBuilding;
+std::vector<RecordedControl> gLatest;
+
+bool IsBlank(UTF16 unit)
+{
+    return unit == ' ' || unit == '\t' || unit == '\n' || unit == '\r' || unit == 0xA0;
+}
+
+std::vector<UTF16> Trimmed(const UTF16* text, int length)
+{
+    int first = 0;
+    while (first < length && IsBlank(text[first]))
+        ++first;
+    while (length > first && IsBlank(text[length - 1]))
+        --length;
+    return std::vector<UTF16>(text + first, text + length);
+}
+} // namespace
+
+void SetGUIControlRecordEnabled(bool enabled)
+{
+    gRecordEnabled = enabled;
+    if (!enabled)
+    {
+        gBuilding.clear();
+        gLatest.clear();
+    }
+}
+
+void BeginGUIControlRecord()
+{
+    gRecording = gRecordEnabled;
+    gBuilding.clear();
+}
+
+void EndGUIControlRecord()
+{
+    if (!gRecording)
+        return;
+    gRecording = false;
+    gLatest.swap(gBuilding);
+    gBuilding.clear();
+}
+
+void RecordGUIControl(const UTF16String& text, const Rectf& localRect)
+{
+    if (!gRecording)
+        return;
+    // Points go through the GUI matrix, so the corners give the scaled rectangle too.
+    const Vector2f topLeft = GUIClip::Unclip(Vector2f(localRect.x, localRect.y));
+    const Vector2f bottomRight =
+        GUIClip::Unclip(Vector2f(localRect.x + localRect.width, localRect.y + localRect.height));
+    gBuilding.push_back(
+        {Trimmed(text.text, text.length),
+         Rectf(topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y)});
+}
+
+bool FindGUIControl(const std::string& text, bool after, Vector2f* centre)
+{
+    std::vector<UTF16> units;
+    if (!ConvertUTF8toUTF16(text, units))
+        return false;
+    const std::vector<UTF16> wanted = Trimmed(units.data(), static_cast<int>(units.size()));
+    for (size_t index = gLatest.size(); index-- > 0;)
+    {
+        if (gLatest[index].text != wanted)
+            continue;
+        const size_t found = after ? index + 1 : index;
+        if (found >= gLatest.size())
+            return false;
+        const Rectf& rect = gLatest[found].rect;
+        *centre = Vector2f(rect.x + rect.width * 0.5F, rect.y + rect.height * 0.5F);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Runtime/Math/Rectf.h"
+#include "Runtime/Math/Vector2f.h"
+
+#include <string>
+
+struct UTF16String;
+
+// What each repaint drew: every control's text and its rectangle in absolute GUI coordinates
+// (screen pixels from the top left), in drawing order, so a headless run can find a control by
+// what it shows. Off until enabled; a repaint's record replaces the one before when it ends.
+// Main thread only.
+void SetGUIControlRecordEnabled(bool enabled);
+void BeginGUIControlRecord();
+void EndGUIControlRecord();
+// A control drawn at the local rectangle of the current clip area.
+void RecordGUIControl(const UTF16String& text, const Rectf& localRect);
+// The centre of the last control of the latest repaint whose text, trimmed, is the text; with
+// after, of the control drawn right after it.
+bool FindGUIControl(const std::string& text, bool after, Vector2f* centre);
