@@ -7,10 +7,11 @@ using VektuEngine;
 // decide it, and the kill credit only for a death that just happened.
 public static class CharacterCallRules
 {
-    public const int MinDamage = -2000;
+    public const int MinDamage = Shared.MaxDamageCall;
     public const int DamagePerSecond = 20;
     public const int HealthSlack = 25;
     public const float HealerReach = 3;
+    public const int UnsyncedHealthCeiling = 10000;
     public const int MaxReportedNumber = 100000;
     public const float CreditSeconds = 2;
 
@@ -119,12 +120,17 @@ public static class CharacterCallRules
         return HealsMate(character, sender) ? null : "the sender is no owner, master or healer nearby";
     }
 
+    // A joiner learns the match's health settings with the rest of the master's sync, which may
+    // come after the characters' own; until it is whole the ceiling stands in for them.
     static int LargestStartingHealth()
     {
         Game game = Bs._Game;
         if (game == null)
             return 100;
-        return (int)Mathf.Max(100, Mathf.Max(game.playerHealth, game.botHealth));
+        float largest = Mathf.Max(100, Mathf.Max(game.playerHealth, game.botHealth));
+        if (!game.Master && !game.JoinSynced)
+            largest = Mathf.Max(largest, UnsyncedHealthCeiling);
+        return (int)largest;
     }
 
     static bool HealsMate(Shared character, int sender)

@@ -133,14 +133,16 @@ public partial class Shared : Bs
         get { return controller.isGrounded; }
     }
 
+    // The engine's back end finds a remote target by its name alone, the first declared; Parley
+    // picks the overload by the argument's type. So the engine's form comes first.
     [RPC]
-    public virtual void SetPlayerView(ParleyViewID id)
+    public virtual void SetPlayerView(NetworkViewID id)
     {
         SetPlayerView((object)id);
     }
 
     [RPC]
-    public virtual void SetPlayerView(NetworkViewID id)
+    public virtual void SetPlayerView(ParleyViewID id)
     {
         SetPlayerView((object)id);
     }

@@ -49,8 +49,23 @@ public partial class Shared
         }
         enabled = false;
         base.Awake();
+        ObserveWithViews();
         if (markers != null && markers.childCount > 0)
             nameMarker = markers.GetChild(0);
+    }
+
+    // The character's views carry its state packet; the data can only name their transform.
+    void ObserveWithViews()
+    {
+        if (cachedParleyView != null && (cachedParleyView.observedComponent == null ||
+                                         cachedParleyView.observedComponent is Transform))
+        {
+            cachedParleyView.observedComponent = this;
+            if (cachedParleyView.syncMode == ViewSyncMode.Off)
+                cachedParleyView.syncMode = ViewSyncMode.Unreliable;
+        }
+        if (cachedNetworkView != null && (cachedNetworkView.observed == null || cachedNetworkView.observed is Transform))
+            cachedNetworkView.observed = this;
     }
 
     public virtual void Start()

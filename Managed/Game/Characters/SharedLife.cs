@@ -7,6 +7,8 @@ using VektuEngine;
 public partial class Shared
 {
     public const int HeadShotDamage = -125;
+    // The most one call may take; more is no weapon's.
+    public const int MaxDamageCall = -2000;
     public const float MultiKillSeconds = 2;
     public const int RespawnMs = 5000;
     public const float FallDepth = 5;
@@ -29,6 +31,7 @@ public partial class Shared
     // Decals of blood, bullet holes and glass hits since the match last reset the count.
     public static int decalCount;
 
+    // The engine's form first, as for SetPlayerView.
     [RPC]
     public virtual void SetLife(int delta, NetworkViewID attackerID)
     {

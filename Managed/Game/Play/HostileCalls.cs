@@ -5,7 +5,8 @@ using VektuEngine;
 // refusing each call where it enters: the master's own calls, another player's record changed,
 // kicked and its log pulled, votes from one sender repeated, chat lines in another's name or too
 // long, and its own record's setters out of range. Each call has the argument types of its
-// target, so that it reaches the guard rather than failing to find a method.
+// target, so that it reaches the guard rather than failing to find a method. Its character
+// also jumps far, which the master must not follow.
 public static class HostileCalls
 {
     const int Votes = 5;
@@ -28,10 +29,13 @@ public static class HostileCalls
         {
             forbidden += SendAll(own, OwnRecordCalls());
             forbidden += SendAll(game, ChatCalls(own, other));
+            forbidden += OwnCharacterCalls(own);
         }
         if (other == null)
             return forbidden;
         forbidden += SendAll(other, OtherRecordCalls(own));
+        if (other.pl != null)
+            forbidden += SendAll(other.pl, OtherCharacterCalls(other));
         // One vote per sender counts; the rest are dropped.
         for (int i = 0; i < Votes; ++i)
             other.CallRPC(nameof(PlayerView.VoteKick), new object[] {"everyone"});
@@ -97,6 +101,32 @@ public static class HostileCalls
         return new List<KeyValuePair<string, object[]>> {
             Call(nameof(Game.Chat), otherName + Game.ChatSeparator + "I give up"),
             Call(nameof(Game.Chat), ownPrefix + new string('x', LongLine)),
+        };
+    }
+
+    // Health beyond any bound, and a jump of 500 units up that no teleport allowed (the fall back
+    // outlasts the run), once the master has followed the player's character for a while (a
+    // round's start may have made it anew).
+    static int OwnCharacterCalls(PlayerView own)
+    {
+        if (own.pl == null)
+            return 0;
+        Bs._Game.timer.AddMethod(JumpDelayMs, () => {
+            if (own != null && own.pl != null)
+                own.pl.pos += new Vector3(0, JumpUnits, 0);
+        });
+        return SendAll(own.pl, new List<KeyValuePair<string, object[]>> {Call(nameof(Shared.SetLife2), 100000)});
+    }
+
+    const float JumpUnits = 500;
+    const int JumpDelayMs = 4500;
+
+    // Damage in the other player's own name, and a death it did not die.
+    static List<KeyValuePair<string, object[]>> OtherCharacterCalls(PlayerView other)
+    {
+        return new List<KeyValuePair<string, object[]>> {
+            Call(nameof(Shared.SetLife), Shared.MaxDamageCall, other.ViewID),
+            Call(nameof(Shared.Die)),
         };
     }
 

@@ -176,10 +176,15 @@ public class MatchRunner : Bs
                 game.CallRPC(call.Key, new[] {call.Value});
             print("Match: host sent " + settings.settingCalls.Count + " setting calls");
         }
-        if (settings.team == 0)
+        if (settings.team != 0)
+        {
+            game.localView.CallRPC(game.localView.SetTeam, settings.team);
+            game.OnTeamSelected();
+        }
+        if (!game.Master)
             return;
-        game.localView.CallRPC(game.localView.SetTeam, settings.team);
-        game.OnTeamSelected();
+        for (int i = 0; i < settings.bots; ++i)
+            game.AddBot((int)PlType.Soldier, i % 2 == 0 ? 1 : 2);
     }
 
     // Once the master's sync of this newcomer has come whole: what came, and the settings it left.
@@ -286,6 +291,9 @@ public class MatchRunner : Bs
                 print("Match: record \"" + view.playerName + "\" team " + view.team + " score " + view.score);
         foreach (string line in game.ScoreLines())
             print(line);
+        foreach (Shared character in game.shareds)
+            if (character != null && character.pv != null)
+                character.LogCharacter(GameNames.Texts.CharacterState);
         print("Match: dropped " + RemoteCallRules.DropCount + " remote calls");
     }
 

@@ -24,6 +24,9 @@ public sealed class MatchSettings
     public const string MusicVariable = "VEKTU_MATCH_MUSIC";
     // The player draws without a window when this is 1.
     public const string HeadlessVariable = "VEKTU_HEADLESS";
+    public const string BotsVariable = "VEKTU_MATCH_BOTS";
+    // Each bot takes two of the engine's 32 network groups besides the players' own.
+    public const int MaxBots = 12;
 
     public static readonly string[] Backends = {"engine", "parley"};
     public static readonly string[] Roles = {"offline", "host", "join"};
@@ -50,6 +53,8 @@ public sealed class MatchSettings
     // In a window the player is the touch device the engine reports; without one, or driven by
     // the scripted input, a desktop.
     public bool window = true;
+    // Soldier bots the master adds, their teams alternating from team 1.
+    public int bots;
     // The setting calls the host sends to all once connected, in order.
     public readonly List<KeyValuePair<string, object>> settingCalls = new List<KeyValuePair<string, object>>();
 
@@ -78,6 +83,7 @@ public sealed class MatchSettings
                settings.ReadHostile(variable) ??
                settings.ReadDrive(variable) ??
                settings.ReadMusic(variable) ??
+               settings.ReadBots(variable) ??
                settings.ReadSettingCalls(variable);
     }
 
@@ -128,6 +134,18 @@ public sealed class MatchSettings
                 return Refused(MusicVariable, track, "each entry must be an http or https address");
         }
         music = tracks;
+        return null;
+    }
+
+    string ReadBots(Func<string, string> variable)
+    {
+        string value = variable(BotsVariable);
+        if (string.IsNullOrEmpty(value))
+            return null;
+        int count;
+        if (!int.TryParse(value, NumberStyles.None, CultureInfo.InvariantCulture, out count) || count > MaxBots)
+            return Refused(BotsVariable, value, "it must be a number from 0 to " + MaxBots);
+        bots = count;
         return null;
     }
 

@@ -138,6 +138,25 @@ int FreeUdpPortForTests()
     return port;
 }
 
+int ReadPlayerToEnd(ToolProcess& player, std::string& transcript, int limitMs)
+{
+    int status = -1;
+    for (int waited = 0; waited < limitMs && status == -1; waited += 20)
+    {
+        for (std::string line = player.ReadLine(20); !line.empty(); line = player.ReadLine(20))
+            transcript += line + "\n";
+        status = player.Wait(1);
+    }
+    // After its end the pipe answers at once: blank lines and the rest, then nothing.
+    for (int blanks = 0; blanks < 50;)
+    {
+        const std::string line = player.ReadLine(5);
+        blanks = line.empty() ? blanks + 1 : 0;
+        transcript += line + "\n";
+    }
+    return status;
+}
+
 bool AwaitPlayerLine(ToolProcess& player, const std::string& start, std::string& transcript)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);

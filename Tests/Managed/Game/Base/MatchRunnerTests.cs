@@ -65,15 +65,16 @@ namespace GameBaseTests
         }
 
         [Test]
-        public void TheTeamTheHostileFlagAndTheSettingCallsAreRead()
+        public void TheTeamTheHostileFlagTheBotsAndTheSettingCallsAreRead()
         {
             MatchSettings settings;
             Assert.IsNull(MatchSettings.Read(Environment("VEKTU_MATCH_BACKEND", "engine", "VEKTU_MATCH_TEAM", "2",
-                                                         "VEKTU_MATCH_HOSTILE", "1", "VEKTU_MATCH_SETTINGS",
+                                                         "VEKTU_MATCH_HOSTILE", "1", "VEKTU_MATCH_BOTS", "12", "VEKTU_MATCH_SETTINGS",
                                                          "SetPlayerHealth=150,SetTScore=3,SetCTScore=2,EnableShootThroughWalls=true"),
                                              out settings));
             Assert.AreEqual(2, settings.team);
             Assert.IsTrue(settings.hostile);
+            Assert.AreEqual(12, settings.bots);
             var read = new List<string>();
             foreach (KeyValuePair<string, object> call in settings.settingCalls)
                 read.Add(call.Key + "=" + call.Value + ":" + call.Value.GetType().Name);
@@ -104,6 +105,9 @@ namespace GameBaseTests
                 new[] {"VEKTU_PARLEY_SERVER", "127.0.0.1"},
                 new[] {"VEKTU_MATCH_TEAM", "3"},
                 new[] {"VEKTU_MATCH_HOSTILE", "yes"},
+                new[] {"VEKTU_MATCH_BOTS", "13"},
+                new[] {"VEKTU_MATCH_BOTS", "-1"},
+                new[] {"VEKTU_MATCH_BOTS", "two"},
                 new[] {"VEKTU_MATCH_SETTINGS", "SetPlayerHealth"},
                 new[] {"VEKTU_MATCH_SETTINGS", "SetPlayerHealth=NaN"},
                 new[] {"VEKTU_MATCH_SETTINGS", "SetTScore=3.5"},

@@ -344,6 +344,51 @@ TEST(GameDataTests, TheCameraRigCarriesItsClipsHoldersAndTheHudsButtons)
                                 "effects off, weapons under \"Main Camera\", hud 11 buttons"}));
 }
 
+// The soldier prefab spawns for the host and for each bot the host adds, teams alternating, at
+// the spawn points of its team, on both back ends; each is linked to its record and listed at
+// the end.
+TEST(GameDataTests, TheHostsCharacterAndItsBotsSpawnAndAreListedAtTheEnd)
+{
+    const int port = FreeUdpPortForTests();
+    ASSERT_NE(port, 0);
+    const std::vector<std::string> common = {"VEKTU_MATCH_SECONDS=2", "VEKTU_MATCH_TEAM=1",
+                                             "VEKTU_MATCH_BOTS=2", "VEKTU_MATCH_NAME=Hosta"};
+    std::vector<std::string> engine = {"VEKTU_MATCH_BACKEND=engine", "VEKTU_MATCH_ROLE=host",
+                                       "VEKTU_MATCH_PORT=" + std::to_string(port)};
+    std::vector<std::string> parley = {"VEKTU_MATCH_BACKEND=parley", "VEKTU_MATCH_ROLE=offline"};
+    engine.insert(engine.end(), common.begin(), common.end());
+    parley.insert(parley.end(), common.begin(), common.end());
+    const std::vector<PlayerRun> runs = RunPlayersForTests(GameFolder(), {engine, parley});
+    ASSERT_EQ(runs.size(), 2u);
+    for (const PlayerRun& run : runs)
+    {
+        const std::string& output = run.output;
+        EXPECT_EQ(run.exitStatus, 0) << output;
+        const std::regex spawn(R"re(Spawn: "([^"]+)" team (\d) at (\S+) (\S+) (\S+)\n)re");
+        std::vector<std::string> spawned;
+        for (std::sregex_iterator it(output.begin(), output.end(), spawn), end; it != end; ++it)
+        {
+            spawned.push_back((*it)[1].str() + " " + (*it)[2].str());
+            // Each team starts at its own end of the yard, 0.4 above the spawn point.
+            const float z = std::stof((*it)[5]);
+            EXPECT_TRUE((*it)[2] == "1" ? z < -20 : z > 20) << (*it)[0];
+            EXPECT_EQ((*it)[4], "0.40") << (*it)[0];
+        }
+        ASSERT_EQ(spawned.size(), 3u) << output;
+        EXPECT_EQ(spawned[0], "hosta 1");
+        EXPECT_NE(spawned[1].find(" bot "), std::string::npos);
+        EXPECT_EQ(spawned[1].back(), '1');
+        EXPECT_EQ(spawned[2].back(), '2');
+        EXPECT_NE(spawned[1], spawned[2]) << "each bot its own name";
+        const std::regex listed(R"re(Character: "[^"]+" team \d life 100 at )re");
+        EXPECT_EQ(std::distance(std::sregex_iterator(output.begin(), output.end(), listed),
+                                std::sregex_iterator()),
+                  3)
+            << output;
+        EXPECT_TRUE(PrintedInOrder(output, {"Match: ended after", "Character: \"hosta\" team 1"}));
+    }
+}
+
 // A second host on a port that is taken joins the first at the configured host; when the first
 // ends, the lost connection brings the second back to the first level, which ends its match.
 TEST(GameDataTests, ASecondHostJoinsTheFirstAndEndsWhenItsConnectionIsLost)

@@ -3,13 +3,10 @@
 // the match as the host left it; a hostile joiner's forbidden calls must change nothing on the
 // host, which drops each of them.
 #include "Tests/Support/Core/PlayerRun.h"
-#include "Tests/Support/Core/TemporaryUserDataFolder.h"
-#include "Tools/LoopbackParleyServer/LoopbackParleyServer.h"
+#include "Tests/Tools/DataBuilder/GameMatch/MatchBackEnd.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
 #include <regex>
 #include <string>
 #include <thread>
@@ -17,55 +14,8 @@
 
 namespace
 {
-const bool gUserDataFolder = []
-{
-    ::testing::AddGlobalTestEnvironment(new TemporaryUserDataFolder);
-    return true;
-}();
-
 const char kSettings[] =
     "Match: settings playerHealth 150, tScore 3, ctScore 2, shootThroughWalls True";
-
-std::string GameFolder()
-{
-    return std::filesystem::absolute(GetBuildFolderForTests() + "/game");
-}
-
-// The variables that put a player on the back end: a free port of the engine's networking, or
-// the realtime server this object runs for Parley.
-class BackEnd
-{
-public:
-    explicit BackEnd(const std::string& name)
-        : m_Name(name)
-    {
-        if (name == "parley")
-        {
-            m_Server = std::make_unique<LoopbackParleyServer>();
-            if (m_Server->IsRunning())
-                m_Variable = "VEKTU_PARLEY_SERVER=127.0.0.1:" +
-                             std::to_string(m_Server->GetPort(ParleyRole::Master));
-        }
-        else if (const int port = FreeUdpPortForTests(); port != 0)
-            m_Variable = "VEKTU_MATCH_PORT=" + std::to_string(port);
-    }
-
-    bool Ready() const { return !m_Variable.empty(); }
-    const std::string& Name() const { return m_Name; }
-
-    std::vector<std::string> Player(const std::string& role, const std::string& name,
-                                    const std::string& seconds, const std::string& team) const
-    {
-        return {"VEKTU_MATCH_BACKEND=" + m_Name, "VEKTU_MATCH_ROLE=" + role,
-                "VEKTU_MATCH_NAME=" + name,      "VEKTU_MATCH_SECONDS=" + seconds,
-                "VEKTU_MATCH_TEAM=" + team,      m_Variable};
-    }
-
-private:
-    std::string m_Name;
-    std::string m_Variable;
-    std::unique_ptr<LoopbackParleyServer> m_Server;
-};
 
 struct LateJoin
 {
@@ -73,27 +23,6 @@ struct LateJoin
     int hostStatus = -1;
     PlayerRun joiner;
 };
-
-// Reads the player's output until it ends, then what is left in its pipe; a player that runs
-// past the limit is left for its process's end to kill.
-int ReadToEnd(ToolProcess& player, std::string& transcript, int limitMs)
-{
-    int status = -1;
-    for (int waited = 0; waited < limitMs && status == -1; waited += 20)
-    {
-        for (std::string line = player.ReadLine(20); !line.empty(); line = player.ReadLine(20))
-            transcript += line + "\n";
-        status = player.Wait(1);
-    }
-    // After its end the pipe answers at once: blank lines and the rest, then nothing.
-    for (int blanks = 0; blanks < 50;)
-    {
-        const std::string line = player.ReadLine(5);
-        blanks = line.empty() ? blanks + 1 : 0;
-        transcript += line + "\n";
-    }
-    return status;
-}
 
 // The host sets its four settings once its record stands; the joiner starts after that and ends
 // well before the host, whose output is read all the while so that it never waits on its pipe.
@@ -110,12 +39,10 @@ LateJoin PlayLateJoin(const BackEnd& backEnd, bool hostile)
     joiner.push_back(std::string("VEKTU_MATCH_HOSTILE=") + (hostile ? "1" : "0"));
     std::thread joining([&run, joiner]
                         { run.joiner = RunPlayersForTests(GameFolder(), {joiner}).front(); });
-    run.hostStatus = ReadToEnd(*hostPlayer, run.host, 60000);
+    run.hostStatus = ReadPlayerToEnd(*hostPlayer, run.host, 60000);
     joining.join();
     return run;
 }
-
-const char* const kBackEnds[] = {"engine", "parley"};
 
 // The joiner logs what the master's sync brought: the 37 calls of the bomb game, both records,
 // the seven props with their views (the realtime client's scene numbers, or seven of the
