@@ -65,7 +65,9 @@ public:
     PreloadManager(const PreloadManager&) = delete;
     PreloadManager& operator=(const PreloadManager&) = delete;
 
-    static constexpr size_t kLoadingThreadStackSize = 0x80000;
+    // The collector can run on this thread whenever it allocates for scripts, from its first
+    // step of attaching to the runtime on; a large heap's collection overflowed 512 KB.
+    static constexpr size_t kLoadingThreadStackSize = 0x400000;
     static constexpr const char* kLoadingThreadName = "VektuPreload";
 
     // Takes one reference for the queue.
