@@ -46,12 +46,6 @@ public class Monster : Shared
         base.Start();
     }
 
-    AnimationState State(string stateName)
-    {
-        Animation animation = an;
-        return animation == null ? null : animation[stateName];
-    }
-
     AnimationState sight
     {
         get { return State(GameNames.Clips.MonsterSight); }

@@ -85,7 +85,7 @@ public partial class Player : Shared
 
     public AnimationState jump
     {
-        get { return ModelState(GameNames.Clips.Jump); }
+        get { return State(GameNames.Clips.Jump); }
     }
 
     public AnimationState playerCrouch
@@ -96,12 +96,6 @@ public partial class Player : Shared
     public AnimationState playerJump
     {
         get { return OwnState(GameNames.Clips.PlayerJump); }
-    }
-
-    AnimationState ModelState(string clip)
-    {
-        Animation animation = an;
-        return animation == null ? null : animation[clip];
     }
 
     AnimationState OwnState(string clip)

@@ -472,7 +472,8 @@ public partial class Shared
         get { return State(GameNames.Clips.CrouchIdle); }
     }
 
-    AnimationState State(string clip)
+    // The model's state of a clip, or null while there is no model.
+    protected AnimationState State(string clip)
     {
         Animation animation = an;
         return animation == null ? null : animation[clip];
