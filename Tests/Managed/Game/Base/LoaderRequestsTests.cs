@@ -59,7 +59,7 @@ namespace GameBaseTests
                 new[] {"http://127.0.0.1/maps/yard", "http://127.0.0.1/maps/yard.png"},
                 new[] {"http://127.0.0.1/maps/yard.v2.bundle", "http://127.0.0.1/maps/yard.v2.png"},
                 new[] {"yard", "yard.png"},
-                new[] {"file:///home/ada/maps/dock.unity3d", "file:///home/ada/maps/dock.png"},
+                new[] {"file:///home/ada/maps/dock.vmap", "file:///home/ada/maps/dock.png"},
             };
             foreach (string[] c in cases)
                 Assert.AreEqual(c[1], Loader.PreviewUrl(c[0]), c[0]);
