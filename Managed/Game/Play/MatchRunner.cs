@@ -7,7 +7,8 @@ using Object = VektuEngine.Object;
 
 // Starts a match from the environment without the front end: sets the loader from
 // MatchSettings, loads the map, logs what the map's set-up found and ends the match after the
-// set time. A lost connection that brings the game back to the first level ends it with
+// set time. Without a match variable or the menu's offline map it leaves the game to the menu
+// and goes with the first level. A lost connection that brings the game back to the first level ends it with
 // status 2, as does a refused setting, before any connection.
 public class MatchRunner : Bs
 {
@@ -43,11 +44,17 @@ public class MatchRunner : Bs
     int framesInMap;
     float mapStart;
     bool ended;
+    bool leftToMenu;
     MatchDrive drive;
 
     public override void Awake()
     {
         base.Awake();
+        if (!MatchSettings.Asked(environment) && string.IsNullOrEmpty(environment(LoaderGui.OfflineMapVariable)))
+        {
+            leftToMenu = true;
+            return;
+        }
         string refused = MatchSettings.Read(environment, out settings);
         if (refused != null)
         {
@@ -60,7 +67,7 @@ public class MatchRunner : Bs
 
     void Start()
     {
-        if (ended)
+        if (ended || leftToMenu)
             return;
         if (_Loader == null)
         {

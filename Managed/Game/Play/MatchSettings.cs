@@ -28,6 +28,12 @@ public sealed class MatchSettings
     // Each bot takes two of the engine's 32 network groups besides the players' own.
     public const int MaxBots = 12;
 
+    // The variables that ask for a match; without any of them the game is the menu's.
+    public static readonly string[] MatchVariables = {
+        BackendVariable, RoleVariable, HostVariable, PortVariable, ModeVariable, SecondsVariable,
+        RoundSecondsVariable, NameVariable, SeedVariable, TeamVariable, SettingsVariable,
+        HostileVariable, DriveVariable, MusicVariable, BotsVariable};
+
     public static readonly string[] Backends = {"engine", "parley"};
     public static readonly string[] Roles = {"offline", "host", "join"};
     public static readonly string[] Modes = {"bomb", "deathmatch", "survival", "zombie"};
@@ -65,6 +71,15 @@ public sealed class MatchSettings
 
     // Null when every variable is acceptable; otherwise the line that names the first one that
     // is not.
+    // Whether the environment sets any of the match's variables.
+    public static bool Asked(Func<string, string> variable)
+    {
+        foreach (string name in MatchVariables)
+            if (!string.IsNullOrEmpty(variable(name)))
+                return true;
+        return false;
+    }
+
     public static string Read(Func<string, string> variable, out MatchSettings settings)
     {
         settings = new MatchSettings();

@@ -35,6 +35,23 @@ namespace GameBaseTests
         }
 
         [Test]
+        public void AMatchIsAskedForByAnyOfItsVariablesAndNothingElse()
+        {
+            var cases = new[] {
+                new {pairs = new string[0], asked = false},
+                new {pairs = new[] {"VEKTU_MATCH_ROLE", ""}, asked = false},
+                new {pairs = new[] {"VEKTU_PARLEY_SERVER", "127.0.0.1:5055", "VEKTU_HEADLESS", "1"}, asked = false},
+                new {pairs = new[] {"VEKTU_MATCH_SECONDS", "2"}, asked = true},
+                new {pairs = new[] {"VEKTU_MATCH_BOTS", "1"}, asked = true},
+                new {pairs = new[] {"VEKTU_MATCH_ROLE", "offline"}, asked = true},
+            };
+            foreach (var c in cases)
+                Assert.AreEqual(c.asked, MatchSettings.Asked(Environment(c.pairs)), string.Join(" ", c.pairs));
+            foreach (string name in MatchSettings.MatchVariables)
+                Assert.IsTrue(MatchSettings.Asked(Environment(name, "x")), name);
+        }
+
+        [Test]
         public void GivenValuesAreTaken()
         {
             MatchSettings settings;
