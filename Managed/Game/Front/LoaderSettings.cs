@@ -47,7 +47,7 @@ public partial class Loader
             Debug.LogWarning("Settings: the stored " + key + " " + why + "; using its default");
     }
 
-    static float ReadFloat(string key, float fallback, float min = float.MinValue, float max = float.MaxValue)
+    internal static float ReadFloat(string key, float fallback, float min = float.MinValue, float max = float.MaxValue)
     {
         if (!PlayerPrefs.HasKey(key))
             return fallback;
@@ -62,7 +62,7 @@ public partial class Loader
         return fallback;
     }
 
-    static int ReadInt(string key, int fallback, int min = int.MinValue, int max = int.MaxValue)
+    internal static int ReadInt(string key, int fallback, int min = int.MinValue, int max = int.MaxValue)
     {
         if (!PlayerPrefs.HasKey(key))
             return fallback;

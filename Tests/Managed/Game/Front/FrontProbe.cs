@@ -44,5 +44,8 @@ namespace VektuTests.GameFront
         public static extern void StopGameWebService();
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void PumpWeb(int milliseconds);
+        // One more frame, whose time is now and whose time step is delta.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void NextFrame(double now, float delta);
     }
 }

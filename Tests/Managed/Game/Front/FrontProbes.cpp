@@ -9,6 +9,7 @@
 #include "Runtime/GUI/InputEvent.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingReflection.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
@@ -139,6 +140,15 @@ void StopGameWebService()
     gGameWeb.reset();
 }
 
+// One more frame, whose Time.time is now and Time.deltaTime delta.
+void NextFrame(double now, float delta)
+{
+    TimeManager& time = GetTimeManager();
+    time.Update();
+    time.SetTime(now - delta);
+    time.SetTime(now);
+}
+
 // Serves the URL loader for that long.
 void PumpWeb(int32_t milliseconds)
 {
@@ -161,6 +171,7 @@ VEKTU_PROBE_REGISTRAR(StopEchoPeer)
 VEKTU_PROBE_REGISTRAR(StartGameWebService)
 VEKTU_PROBE_REGISTRAR(StopGameWebService)
 VEKTU_PROBE_REGISTRAR(PumpWeb)
+VEKTU_PROBE_REGISTRAR(NextFrame)
 VEKTU_TEST_PROBE_REGISTRAR(GameFront, FrontProbe, BeginConsole, BeginManagedConsoleCapture)
 VEKTU_TEST_PROBE_REGISTRAR(GameFront, FrontProbe, EndConsole, EndManagedConsoleCapture)
 VEKTU_TEST_PROBE_REGISTRAR(GameFront, FrontProbe, RegisterRuntimeScript, RegisterRuntimeScript)
@@ -181,6 +192,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GameFront_FrontProbe_StartGameWebService,
     Register_VektuTests_GameFront_FrontProbe_StopGameWebService,
     Register_VektuTests_GameFront_FrontProbe_PumpWeb,
+    Register_VektuTests_GameFront_FrontProbe_NextFrame,
 };
 const BindingUnit kUnit = {"FrontProbes", kRegistrars, std::size(kRegistrars)};
 const ManagedTestBindingUnit gProbes(kUnit);

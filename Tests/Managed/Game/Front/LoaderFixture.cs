@@ -18,10 +18,13 @@ namespace GameFrontTests
                 FrontProbe.RegisterRuntimeScript(type);
         }
 
-        public LoaderFixture(bool touch = true)
+        public LoaderFixture(bool touch = true, bool freshPreferences = true)
         {
-            PlayerPrefs.DeleteAll();
-            CredentialStore.DeleteAll();
+            if (freshPreferences)
+            {
+                PlayerPrefs.DeleteAll();
+                CredentialStore.DeleteAll();
+            }
             holder = new GameObject("Loader");
             loader = holder.AddComponent<Loader>();
             loader.android = touch;
