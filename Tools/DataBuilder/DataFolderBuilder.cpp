@@ -172,6 +172,26 @@ const Object* DataFolderBuilder::FindReferenced(const std::string& name,
             return object;
         }
     }
+    *kind = "component";
+    return FindComponentByClass(name, scope);
+}
+
+const Object* DataFolderBuilder::FindComponentByClass(const std::string& name, int scope) const
+{
+    const size_t slash = name.rfind('/');
+    if (slash == std::string::npos)
+        return nullptr;
+    const Object* owner = FindGameObject(name.substr(0, slash), scope);
+    if (owner == nullptr)
+        return nullptr;
+    const std::string className = name.substr(slash + 1);
+    const Vektu::GameObject& gameObject = static_cast<const Vektu::GameObject&>(*owner);
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        const Object& component = gameObject.GetComponentAtIndex(i);
+        if (StoredFieldEditor::ClassNameOf(component) == className)
+            return &component;
+    }
     return nullptr;
 }
 

@@ -122,7 +122,9 @@ private:
                                    std::string* error) const;
     // What a reference to the name stands for in a field of the type: the first game object of
     // the scope, asset or prefab, or built-in resource of that name that the field can refer to,
-    // else the first of that name; null when nothing has the name. *kind says which it is.
+    // else the first of that name, else a component named by its game object and class
+    // ("Main Camera/BlurEffect", for one of several behaviours of an object); null when nothing
+    // has the name. *kind says which it is.
     const Object* FindReferenced(const std::string& name,
                                  const StoredFieldEditor::ReferredType& referred, int scope,
                                  const char** kind) const;
@@ -308,6 +310,9 @@ private:
     Object* FindComponent(Object& gameObject, const ComponentDescription& description) const;
     // The game object of that path in the scope, or else of that name; null when there is none.
     const Object* FindGameObject(const std::string& pathOrName, int scope) const;
+    // "<game object>/<class>": the first component of that class (a script's, or an engine
+    // class) on the game object of the scope; null when there is none.
+    const Object* FindComponentByClass(const std::string& name, int scope) const;
     Object* MakeComponent(StoredFile& file, const ComponentDescription& description, int scope);
     void LinkComponent(Object& gameObject, Object& component);
     // Takes the builder's own "occlusionObject" mark off a component's fields: a mesh renderer

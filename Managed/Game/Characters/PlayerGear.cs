@@ -250,7 +250,7 @@ public partial class Player
         CreateBlood();
         bool effects = _Loader != null && _Loader.EnableEffects;
         if (!Android || (effects && Camera.main != null && CheckRayOrNear(mpos)))
-            ExplosionEffect.Make(kamikazeExplosion, mpos, Android);
+            ExplosionEffect.Make(kamikazeExplosion, mpos, Android, ExplosionEffect.DetailField);
         PlayOneShot(transform.position, kamikazeSound);
         if (_Shared != null && _ObsCamera != null && Vector3.Distance(_Shared.pos, pos) < ShakeReach)
             _ObsCamera.PlayExplodeAnim();

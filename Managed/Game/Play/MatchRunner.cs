@@ -82,8 +82,10 @@ public class MatchRunner : Bs
             return;
         }
         Apply(settings, _Loader);
-        if (settings.drive)
+        if (settings.driveName == "1")
             drive = new MatchDrive();
+        else if (settings.driveName == EffectsDrive.Name)
+            StartCoroutine(new EffectsDrive().Run());
         if (settings.Engine && settings.role == "join")
         {
             NetworkConnectionError error = Network.Connect(settings.host, settings.port);

@@ -37,6 +37,8 @@ public sealed class MatchSettings
     public static readonly string[] Backends = {"engine", "parley"};
     public static readonly string[] Roles = {"offline", "host", "join"};
     public static readonly string[] Modes = {"bomb", "deathmatch", "survival", "zombie"};
+    // None, the run-and-look drive, and the camera effects' drive.
+    public static readonly string[] Drives = {"0", "1", EffectsDrive.Name};
 
     public string backend = "parley";
     public string role = "offline";
@@ -52,8 +54,8 @@ public sealed class MatchSettings
     public int parleyPort;
     public int team;
     public bool hostile;
-    // The scripted input drives the local soldier once it stands.
-    public bool drive;
+    // The drive of the scripted input once the local soldier stands, one of Drives.
+    public string driveName = "0";
     // The background music's track addresses; null when none are given.
     public string[] music;
     // In a window the player is the touch device the engine reports; without one, or driven by
@@ -63,6 +65,12 @@ public sealed class MatchSettings
     public int bots;
     // The setting calls the host sends to all once connected, in order.
     public readonly List<KeyValuePair<string, object>> settingCalls = new List<KeyValuePair<string, object>>();
+
+    // A driven match plays as a desktop.
+    public bool drive
+    {
+        get { return driveName != "0"; }
+    }
 
     public bool Engine
     {
@@ -96,7 +104,7 @@ public sealed class MatchSettings
                settings.ReadName(variable) ??
                settings.ReadTeam(variable) ??
                settings.ReadHostile(variable) ??
-               settings.ReadDrive(variable) ??
+               settings.ReadChoice(variable, DriveVariable, Drives, ref settings.driveName) ??
                settings.ReadMusic(variable) ??
                settings.ReadBots(variable) ??
                settings.ReadSettingCalls(variable);
@@ -121,17 +129,6 @@ public sealed class MatchSettings
         if (value != "0" && value != "1")
             return Refused(HostileVariable, value, "it must be 0 or 1");
         hostile = value == "1";
-        return null;
-    }
-
-    string ReadDrive(Func<string, string> variable)
-    {
-        string value = variable(DriveVariable);
-        if (string.IsNullOrEmpty(value))
-            return null;
-        if (value != "0" && value != "1")
-            return Refused(DriveVariable, value, "it must be 0 or 1");
-        drive = value == "1";
         return null;
     }
 

@@ -1,15 +1,19 @@
 using System.Reflection;
 using VektuEngine;
 
-// Makes an explosion prefab, at a reduced size and duration where asked. The explosion component
-// lives in the plugins, which load after the game's assembly, so its fields are reached by name.
-// The prefab's own values are put back after each instantiation: every small explosion is a
-// third of the configured duration, however many came before.
+// Makes an explosion prefab, small where asked: size 3 and a third of one more parameter, the
+// grenade's duration or the kamikaze's detail. The explosion component lives in the plugins,
+// which load after the game's assembly, so its fields are reached by name. The prefab's own
+// values are put back after each instantiation: every small explosion is a third of the
+// configured value, however many came before.
 public static class ExplosionEffect
 {
     public const string ComponentName = "Blaster";
+    public const string SizeField = "size";
+    public const string DurationField = "duration";
+    public const string DetailField = "detail";
     public const float SmallSize = 3;
-    public const float SmallDurationShare = 1f / 3;
+    public const float SmallShare = 1f / 3;
 
     public static Component Find(GameObject prefab)
     {
@@ -27,22 +31,23 @@ public static class ExplosionEffect
         return field != null && field.FieldType == typeof(float) ? field : null;
     }
 
-    public static Object Make(GameObject prefab, Vector3 position, bool small)
+    // Small, the effect gets SmallSize and a third of the float field named by shared.
+    public static Object Make(GameObject prefab, Vector3 position, bool small, string shared)
     {
         if (prefab == null)
             return null;
         Component effect = small ? Find(prefab) : null;
-        FieldInfo size = effect == null ? null : Field(effect, "size");
-        FieldInfo duration = effect == null ? null : Field(effect, "duration");
-        if (size == null || duration == null)
+        FieldInfo size = effect == null ? null : Field(effect, SizeField);
+        FieldInfo reduced = effect == null ? null : Field(effect, shared);
+        if (size == null || reduced == null)
             return Object.Instantiate(prefab, position, Quaternion.identity);
         object configuredSize = size.GetValue(effect);
-        object configuredDuration = duration.GetValue(effect);
+        object configuredReduced = reduced.GetValue(effect);
         size.SetValue(effect, SmallSize);
-        duration.SetValue(effect, (float)configuredDuration * SmallDurationShare);
+        reduced.SetValue(effect, (float)configuredReduced * SmallShare);
         Object made = Object.Instantiate(prefab, position, Quaternion.identity);
         size.SetValue(effect, configuredSize);
-        duration.SetValue(effect, configuredDuration);
+        reduced.SetValue(effect, configuredReduced);
         return made;
     }
 }

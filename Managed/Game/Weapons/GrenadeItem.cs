@@ -101,7 +101,7 @@ public class GrenadeItem : Bs
         Vector3 at = transform.position;
         bool seen = Camera.main != null && CheckRayOrNear(at) && (_Loader == null || _Loader.EnableEffects);
         if (seen || !Android)
-            ExplosionEffect.Make(explosionPrefab, at, Android);
+            ExplosionEffect.Make(explosionPrefab, at, Android, ExplosionEffect.DurationField);
         PlayOneShot(at, explosionSound);
         if (_Shared != null && _ObsCamera != null && Vector3.Distance(_Shared.transform.position, at) < radius)
             _ObsCamera.PlayExplodeAnim();

@@ -133,6 +133,35 @@ level First
     EXPECT_EQ(fields.at("place"), "null");
 }
 
+// A reference of a game object's name and a class names that class's component of the object,
+// for a field that could hold several of the object's components.
+TEST_F(DataBuilderScriptFieldsTest, AGameObjectAndAClassNameThatComponentOfTheObject)
+{
+    ASSERT_EQ(Build(R"(
+assembly VektuDemo.dll
+    script VektuDemo.Spinner
+    script VektuDemo.FieldShow
+level First
+    gameobject "Target"
+        Transform
+            m_LocalPosition = 1 2 3
+        MonoBehaviour VektuDemo.Spinner
+            speed = 2
+    gameobject "Show"
+        MonoBehaviour VektuDemo.FieldShow
+            place = @"Target/Transform"
+            spinner = @"Target/Spinner"
+            things = [@"Target/Spinner", @"Target/Transform", @"Target"]
+)"),
+              std::vector<std::string>());
+    ASSERT_NE(LoadScriptManager(), nullptr);
+    const std::map<std::string, std::string> fields =
+        FieldsOf(*Load<MonoBehaviour>("mainData", kShowBehaviour));
+    EXPECT_EQ(fields.at("place"), "Target at 1 2 3");
+    EXPECT_EQ(fields.at("spinner"), "Target spinning at 2");
+    EXPECT_EQ(fields.at("things"), "[Spinner Target, Transform Target, GameObject Target]");
+}
+
 TEST_F(DataBuilderScriptFieldsTest, MistakesAreReportedWithTheirLinesAndNothingIsWritten)
 {
     const char kHead[] = "assembly VektuDemo.dll\n    script VektuDemo.FieldShow\n"
@@ -167,6 +196,12 @@ TEST_F(DataBuilderScriptFieldsTest, MistakesAreReportedWithTheirLinesAndNothingI
          "MonoBehaviour.spinner: the game object \"Show\" has no Spinner"},
         {"a reference where a number goes", "count = @\"Paint\"",
          "MonoBehaviour.count: \"count\" is not a reference"},
+        {"a class the game object lacks", "spinner = @\"Spun/Light\"",
+         "no asset, game object of the level or built-in resource is named \"Spun/Light\""},
+        {"a class of no game object", "spinner = @\"Nowhere/Spinner\"",
+         "no asset, game object of the level or built-in resource is named \"Nowhere/Spinner\""},
+        {"a component of another class", "spinner = @\"Spun/Transform\"",
+         "MonoBehaviour.spinner refers to a Spinner, not to a Transform"},
     };
     for (const Case& test : cases)
     {

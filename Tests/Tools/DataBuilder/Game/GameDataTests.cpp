@@ -172,6 +172,7 @@ TEST(GameDataTests, TheWeaponsModelsClipsPrefabsAndSoundsAreStored)
           "Grenade Item",
           "Bomb",
           "Grenade Explosion",
+          "Kamikaze Explosion",
           "Bomb Explosion",
           "Rifle Shot",
           "Pistol Shot",
@@ -328,8 +329,8 @@ TEST(GameDataTests, TheMapPlaysOnBothBackEndsAndEndsByItself)
 }
 
 // The map's camera rig carries the camera's shake clips, the bob holder with the walking and
-// standing bob, the aim point, its image effects switched off until they land and the camera
-// that holds the first-person weapons; the HUD all eleven buttons.
+// standing bob, the aim point, its seven image-effect slots switched off and the camera that
+// holds the first-person weapons; the HUD all eleven buttons.
 TEST(GameDataTests, TheCameraRigCarriesItsClipsHoldersAndTheHudsButtons)
 {
     const std::vector<PlayerRun> runs = RunPlayersForTests(
