@@ -8,6 +8,9 @@ using System.Runtime.CompilerServices;
 // connection, the clock, the handler's frame.
 [assembly: InternalsVisibleTo("Tests.Managed.Game.Parley")]
 [assembly: InternalsVisibleTo("Tests.Managed.Game.Base")]
+// The front end's tests and the HUD's benchmark make their matches' views as the base's tests do.
+[assembly: InternalsVisibleTo("Tests.Managed.Game.Front")]
+[assembly: InternalsVisibleTo("Bench.Managed.Game.HudFrameScriptBench")]
 [assembly: InternalsVisibleTo("Bench.Managed.Game.ParleyHandlerScriptBench")]
 [assembly: InternalsVisibleTo("Bench.Managed.Game.ViewUpdateScriptBench")]
 // The remote-call fuzzer dispatches through the facade's peer.

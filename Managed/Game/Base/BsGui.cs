@@ -21,6 +21,11 @@ public partial class Bs
         return Clicked(GUILayout.Button(text, options), text);
     }
 
+    public static bool Button(GUIContent content, params GUILayoutOption[] options)
+    {
+        return Clicked(GUILayout.Button(content, options), content == null ? "" : content.text);
+    }
+
     public static bool Button(Texture2D image, params GUILayoutOption[] options)
     {
         return Clicked(GUILayout.Button(image, options), image == null ? "" : image.name);

@@ -32,13 +32,15 @@ public static class GameNames
         public const string Debug = "DebugMarker";
         // Surfaces that never hurt a falling soldier.
         public const string NoFallDamage = "NoFallDamage";
+        // A map whose level object carries it may be scaled by the host.
+        public const string ScalableMap = "ScalableMap";
 
         public static readonly string[] Tagged = {TeleportEntry, TeleportExit, JumpPad, DamageZone};
 
         // The tags the game's data adds to the engine's built-in ones (MainCamera, EditorOnly).
         public static readonly string[] Own = {
             Glass, Door, Hostage, BombPlace, TeleportEntry, TeleportExit, JumpPad, DamageZone,
-            Team1Spawn, Team2Spawn, BotPoint, HiddenInMatch, BulletHole, Debug, NoFallDamage,
+            Team1Spawn, Team2Spawn, BotPoint, HiddenInMatch, BulletHole, Debug, NoFallDamage, ScalableMap,
         };
     }
 

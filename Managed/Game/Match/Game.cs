@@ -144,6 +144,8 @@ public partial class Game : Bs
     public Vector3 mapMax;
     public bool showEnemyOnRadar;
     public bool enableScope;
+    // Time.time of this player's last kick vote of the match.
+    public float kickVoteTime;
 
     public Game()
     {
@@ -193,6 +195,7 @@ public partial class Game : Bs
         survTerr = 0.5f;
         survKamikazes = 0.5f;
         mouseLookScale = 50;
+        kickVoteTime = float.NegativeInfinity;
     }
 
     public bool TeamDeathMatchMode

@@ -49,6 +49,8 @@ public class PlayerView : Bs
     public int points;
     // Time.time when the player's character last died.
     public float deathTime;
+    // This player voted to kick the record's player; the menu lists it no more.
+    public bool votedAgainst;
 
     readonly HashSet<int> kickVoters = new HashSet<int>();
     int? lastLogRequestTick;

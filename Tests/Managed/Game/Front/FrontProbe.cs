@@ -16,12 +16,22 @@ namespace VektuTests.GameFront
         public static extern void UseScreen(int width, int height);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void UseGUI();
+        // An unconnected network manager for the rest of the program.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void UseNetworkManager();
         // A mouse event (its type as VektuEngine.EventType) at a GUI position, sent at once.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SendMouse(int type, float x, float y);
         // One repaint of every behaviour's OnGUI.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Repaint();
+        // After a repaint: whether some control shows the text.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool ControlShown(string text);
+        // After a repaint, a press and release of the last control showing the text, or of the
+        // control drawn right after it: whether there was one.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool TapControl(string text, bool after);
         // A key (a VektuEngine.KeyCode) going down or up in this frame.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetKey(int key, bool pressed);

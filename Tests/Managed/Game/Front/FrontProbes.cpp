@@ -4,12 +4,15 @@
 // over user data and configuration folders of its own.
 #include "PlatformDependent/zIzedoRadiru/ScreenManagerIPhone.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GUI/GUIControlRecord.h"
 #include "Runtime/GUI/GUIManager.h"
 #include "Runtime/GUI/InputEvent.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingReflection.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
@@ -46,6 +49,15 @@ void UseScreen(int32_t width, int32_t height)
     GetScreenManager().SetupScreenManagerEditor(width, height);
 }
 
+// A network manager, unconnected, for the rest of the program: the engine networking's
+// bindings read it.
+void UseNetworkManager()
+{
+    if (GetManagerPtrFromContext(ManagerContext::kNetworkManager) == nullptr)
+        SetManagerPtrInContext(ManagerContext::kNetworkManager,
+                               CreateObjectFromCode<NetworkManager>());
+}
+
 void UseGUI()
 {
     if (GetGUIManagerPtr() == nullptr)
@@ -67,6 +79,34 @@ void SendMouse(int32_t type, float x, float y)
 void Repaint()
 {
     GetGUIManager().Repaint();
+}
+
+// Repaints with the control record on: the centre of the last control showing the text, or of
+// the control drawn right after it; false when there is none.
+bool FindRepaintedControl(MonoString* text, bool after, Vector2f* centre)
+{
+    SetGUIControlRecordEnabled(true);
+    Repaint();
+    const bool found = FindGUIControl(ScriptingStringToCpp(text), after, centre);
+    SetGUIControlRecordEnabled(false);
+    return found;
+}
+
+MonoBoolean ControlShown(MonoString* text)
+{
+    Vector2f centre;
+    return FindRepaintedControl(text, false, &centre);
+}
+
+// A press and release at the centre of the control found as FindRepaintedControl finds it.
+MonoBoolean TapControl(MonoString* text, MonoBoolean after)
+{
+    Vector2f centre;
+    if (!FindRepaintedControl(text, after != 0, &centre))
+        return false;
+    SendMouse(InputEvent::kMouseDown, centre.x, centre.y);
+    SendMouse(InputEvent::kMouseUp, centre.x, centre.y);
+    return true;
 }
 
 // A key going down (or up) in the current frame, on an input manager made on first use.
@@ -160,8 +200,11 @@ void PumpWeb(int32_t milliseconds)
 
 VEKTU_PROBE_REGISTRAR(UseScreen)
 VEKTU_PROBE_REGISTRAR(UseGUI)
+VEKTU_PROBE_REGISTRAR(UseNetworkManager)
 VEKTU_PROBE_REGISTRAR(SendMouse)
 VEKTU_PROBE_REGISTRAR(Repaint)
+VEKTU_PROBE_REGISTRAR(ControlShown)
+VEKTU_PROBE_REGISTRAR(TapControl)
 VEKTU_PROBE_REGISTRAR(SetKey)
 VEKTU_PROBE_REGISTRAR(ReleaseKeys)
 VEKTU_PROBE_REGISTRAR(StartChatServer)
@@ -181,8 +224,11 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GameFront_FrontProbe_RegisterRuntimeScript,
     Register_VektuTests_GameFront_FrontProbe_UseScreen,
     Register_VektuTests_GameFront_FrontProbe_UseGUI,
+    Register_VektuTests_GameFront_FrontProbe_UseNetworkManager,
     Register_VektuTests_GameFront_FrontProbe_SendMouse,
     Register_VektuTests_GameFront_FrontProbe_Repaint,
+    Register_VektuTests_GameFront_FrontProbe_ControlShown,
+    Register_VektuTests_GameFront_FrontProbe_TapControl,
     Register_VektuTests_GameFront_FrontProbe_SetKey,
     Register_VektuTests_GameFront_FrontProbe_ReleaseKeys,
     Register_VektuTests_GameFront_FrontProbe_StartChatServer,

@@ -1,0 +1,470 @@
+using System;
+using System.Linq;
+using VektuEngine;
+using VektuTesting;
+using VektuTests.GameFront;
+
+namespace GameFrontTests
+{
+    // The in-match menu drawn and pressed through the GUI manager in an offline match, its
+    // controls found by what they show.
+    public class GameGuiTests
+    {
+        public GameGuiTests()
+        {
+            MatchMenuFixture.RegisterScripts();
+        }
+
+        static bool Shown(string text)
+        {
+            return MatchMenuFixture.Shown(text);
+        }
+
+        [Test]
+        public void TheWindowFollowsTheScreenAndTheDevice()
+        {
+            // touch, screen width, screen height, window width, window height
+            var cases = new[]
+            {
+                new[] {0, 800, 1200, 450, 1000},
+                new[] {0, 300, 480, 450, 480},
+                new[] {1, 300, 2000, 300, 1000},
+                new[] {1, 1024, 768, 450, 768},
+            };
+            foreach (int[] c in cases)
+            {
+                Vector2 size = GameGui.WindowSize(c[0] == 1, c[1], c[2]);
+                Assert.AreEqual(new Vector2(c[3], c[4]), size, "screen " + c[1] + " x " + c[2] + (c[0] == 1 ? " touch" : ""));
+            }
+        }
+
+        [Test]
+        public void TheWindowOffersWhatThePlayersStateAllows()
+        {
+            using (var f = new MatchMenuFixture())
+            {
+                Assert.IsTrue(ReferenceEquals(f.menu, Bs._GameGui));
+                Assert.IsTrue(Shown("Game") && Shown("Server") && Shown("Controls") && Shown("Options"), "the four tabs");
+                Assert.IsFalse(Shown("Close"), "no way out of the menu without a team");
+                f.own.team = 1;
+                f.Tap("Close");
+                Assert.IsFalse(f.menu.enabled, "the close button closes the menu");
+
+                f.menu.enabled = true;
+                f.account.enabled = true;
+                Assert.IsFalse(Shown("Game"), "nothing under the account window");
+                f.account.enabled = false;
+
+                f.game.localView = null;
+                Assert.IsTrue(Shown("Leave the match"));
+                Assert.IsFalse(Shown("Game"), "without a record only the way out");
+                f.game.localView = f.own;
+
+                f.input.cursorLocked = true;
+                FrontProbe.Repaint();
+                Assert.IsFalse(f.menu.enabled, "a cursor locked for play closes the menu");
+            }
+        }
+
+        // Others on teams 1 and 2, bots among them, and the free team choice.
+        [Test]
+        public void BothTeamsAreOfferedWhileTheyAreEven()
+        {
+            var cases = new[]
+            {
+                new {team1 = 0, team2 = 0, bots2 = 0, free = false, offered = true},
+                new {team1 = 2, team2 = 1, bots2 = 1, free = false, offered = true},
+                new {team1 = 3, team2 = 2, bots2 = 0, free = false, offered = false},
+                new {team1 = 3, team2 = 2, bots2 = 0, free = true, offered = true},
+            };
+            foreach (var c in cases)
+            {
+                using (var f = new MatchMenuFixture())
+                {
+                    for (int i = 0; i < c.team1; ++i)
+                        f.Other(1);
+                    for (int i = 0; i < c.team2; ++i)
+                        f.Other(2);
+                    for (int i = 0; i < c.bots2; ++i)
+                        f.Other(2, true);
+                    f.own.team = 1;
+                    f.game.allowTeams = c.free;
+                    string where = c.team1 + " against " + (c.team2 + c.bots2) + (c.free ? ", free choice" : "");
+                    Assert.AreEqual(c.offered, Shown("Team 1"), "team 1 with " + where);
+                    Assert.AreEqual(c.offered, Shown("Team 2"), "team 2 with " + where);
+                    Assert.IsTrue(Shown("Automatic choice"), where);
+                }
+            }
+        }
+
+        [Test]
+        public void TheAutomaticChoiceFillsTheSmallerTeam()
+        {
+            var cases = new[]
+            {
+                new {what = "team 1 smaller", team1 = 1, team2 = 2, bots1 = 0, held = 2, chosen = 2, expected = 1},
+                new {what = "team 2 smaller", team1 = 2, team2 = 1, bots1 = 0, held = 1, chosen = 1, expected = 2},
+                new {what = "even, team held", team1 = 1, team2 = 1, bots1 = 0, held = 1, chosen = 1, expected = 1},
+                new {what = "even, no team", team1 = 1, team2 = 1, bots1 = 0, held = 0, chosen = 0, expected = 2},
+                new {what = "bots count offline", team1 = 0, team2 = 1, bots1 = 2, held = 0, chosen = 0, expected = 2},
+            };
+            foreach (var c in cases)
+            {
+                using (var f = new MatchMenuFixture())
+                {
+                    for (int i = 0; i < c.team1; ++i)
+                        f.Other(1);
+                    for (int i = 0; i < c.team2; ++i)
+                        f.Other(2);
+                    for (int i = 0; i < c.bots1; ++i)
+                        f.Other(1, true);
+                    f.own.team = c.held;
+                    f.menu.chosenTeam = c.chosen;
+                    Assert.AreEqual(c.expected, f.menu.AutomaticTeam(), c.what);
+                }
+            }
+            using (var f = new MatchMenuFixture(configure: l => l.survival = true))
+            {
+                f.Other(2);
+                Assert.AreEqual(2, f.menu.AutomaticTeam(), "survival's humans defend");
+                Assert.IsFalse(Shown("Team 1"), "survival offers no team");
+            }
+        }
+
+        [Test]
+        public void PickingATeamSendsItWithTheStoredSkinAndClosesTheMenu()
+        {
+            using (var f = new MatchMenuFixture())
+            {
+                f.account.ownProfile.T = 2;
+                string console = MatchMenuFixture.Console(() =>
+                {
+                    f.Tap("Team 1");
+                    Assert.IsTrue(f.menu.choosingSkin);
+                    FrontProbe.Repaint();
+                });
+                Assert.IsTrue(console.Contains("GameGui: team 1 chosen"), console);
+                Assert.AreEqual(1, f.own.team);
+                Assert.AreEqual(2, f.own.skin);
+                Assert.AreEqual(PlType.Soldier, f.own.plType);
+                Assert.IsFalse(f.menu.enabled);
+                Assert.IsFalse(f.menu.choosingSkin);
+            }
+        }
+
+        // A stored skin is outside input, and a player who is not logged in keeps to the first four.
+        [Test]
+        public void TheStoredSkinIsBoundedForAPlayerWhoIsNotLoggedIn()
+        {
+            var cases = new[]
+            {
+                new {stored = 7, loggedIn = false, expected = 3},
+                new {stored = 7, loggedIn = true, expected = 7},
+                new {stored = 2, loggedIn = false, expected = 2},
+                new {stored = -5, loggedIn = true, expected = 0},
+            };
+            foreach (var c in cases)
+            {
+                using (var f = new MatchMenuFixture())
+                {
+                    f.account.loggedIn = c.loggedIn;
+                    f.account.ownProfile.CT = c.stored;
+                    f.account.ownProfile.T = c.stored + 1;
+                    Assert.AreEqual(c.expected, f.menu.StoredSkin(2), c.stored + (c.loggedIn ? " logged in" : ""));
+                    Assert.AreEqual(c.loggedIn ? Math.Max(0, c.stored + 1) : Math.Min(Math.Max(0, c.stored + 1), 3),
+                                    f.menu.StoredSkin(1), "team 1's own skin");
+                }
+            }
+        }
+
+        [Test]
+        public void ZombieModeAsksForTheCharacterType()
+        {
+            using (var f = new MatchMenuFixture())
+            {
+                f.loader.custom = true;
+                f.loader.zombieMode = true;
+                f.menu.chosenTeam = 2;
+                f.menu.choosingSkin = true;
+                Assert.IsTrue(Shown("Play as a soldier") && Shown("Play as a zombie") && Shown("Play as a fat zombie"));
+                Assert.IsTrue(f.menu.enabled, "nothing is chosen before a press");
+                f.Tap("Back");
+                Assert.IsFalse(f.menu.choosingSkin, "back to the teams");
+                f.menu.choosingSkin = true;
+                f.Tap("Play as a fat zombie");
+                Assert.AreEqual(PlType.FatMonster, f.own.plType);
+                Assert.AreEqual(2, f.own.team);
+                Assert.IsFalse(f.menu.enabled);
+            }
+        }
+
+        [Test]
+        public void SpectatingNeedsACharacterToWatch()
+        {
+            using (var f = new MatchMenuFixture())
+            {
+                f.own.team = 1;
+                Assert.IsFalse(Shown("Spectate"), "nobody to watch");
+                var character = f.Make("Character");
+                f.game.shareds.Add(character.AddComponent<Shared>());
+                f.menu.chosenTeam = 1;
+                f.Tap("Spectate");
+                Assert.AreEqual(0, f.own.team);
+                Assert.AreEqual(0, f.menu.chosenTeam);
+                Assert.IsFalse(f.menu.enabled);
+
+                f.menu.enabled = true;
+                f.own.team = 2;
+                f.input.Press(KeyCode.Digit5);
+                FrontProbe.Repaint();
+                Assert.AreEqual(0, f.own.team, "the key 5 spectates");
+            }
+        }
+
+        [Test]
+        public void TheBotRowsNeedAnOfflineMasterAndWalkableMap()
+        {
+            var cases = new[]
+            {
+                new {survival = false, walkable = true, rows = true},
+                new {survival = false, walkable = false, rows = false},
+                new {survival = true, walkable = true, rows = false},
+            };
+            foreach (var c in cases)
+            {
+                using (var f = new MatchMenuFixture(configure: l => l.survival = c.survival))
+                {
+                    f.game.navOk = c.walkable;
+                    string where = (c.survival ? "survival" : "normal") + (c.walkable ? ", walkable" : "");
+                    Assert.AreEqual(c.rows, Shown("Guards bots"), "team 2's row, " + where);
+                    Assert.AreEqual(c.rows, Shown("Raiders bots"), "team 1's row, " + where);
+                    Assert.IsFalse(Shown("Players"), "no player list offline");
+                    Assert.IsTrue(Shown("Back to the menu"), "the offline way out");
+                }
+            }
+        }
+
+        // Online on the engine networking as a client: the player list with its profile links
+        // and the kick votes.
+        [Test]
+        public void ThePlayerListSkipsBotsAndThoseVotedAgainst()
+        {
+            using (var f = new MatchMenuFixture(configure: l => l.vektuNetwork = true))
+            {
+                f.own.team = 1;
+                PlayerView bea = f.Other(2);
+                bea.playerName = "bea";
+                f.Other(1, true).playerName = "robot";
+                PlayerView cy = f.Other(1);
+                cy.playerName = "cy";
+                cy.votedAgainst = true;
+                Assert.IsTrue(Shown("Players") && Shown("bea") && Shown("ada"), "the humans are listed");
+                Assert.IsFalse(Shown("robot"), "bots are not");
+                Assert.IsFalse(Shown("cy"), "nor a player this player voted against");
+                Assert.IsFalse(Shown("Raiders bots"), "no bots online");
+                Assert.IsTrue(Shown("Leave the server"));
+
+                f.game.kickVoteTime = Time.time - GameGui.KickVoteIntervalSeconds + 5;
+                Assert.IsFalse(Shown("Kick"), "a vote within 30 s of the last");
+                f.game.kickVoteTime = Time.time - GameGui.KickVoteIntervalSeconds - 1;
+                Assert.IsTrue(Shown("Kick"), "a vote 30 s after the last");
+            }
+        }
+
+        [Test]
+        public void AProfileOpensForALoggedInPlayerOnAnAccountsRow()
+        {
+            var cases = new[]
+            {
+                new {loggedIn = true, registered = true, opens = true},
+                new {loggedIn = false, registered = true, opens = false},
+                new {loggedIn = true, registered = false, opens = false},
+            };
+            foreach (var c in cases)
+            {
+                using (var f = new MatchMenuFixture(configure: l => l.vektuNetwork = true))
+                {
+                    f.own.team = 1;
+                    PlayerView bea = f.Other(2);
+                    bea.playerName = "bea";
+                    bea.registered = c.registered;
+                    f.account.loggedIn = c.loggedIn;
+                    f.account.page = 0;
+                    f.Tap("bea");
+                    string what = (c.loggedIn ? "logged in" : "logged out") + (c.registered ? ", an account" : ", no account");
+                    Assert.AreEqual(c.opens, f.account.enabled, what);
+                    Assert.AreEqual(c.opens ? 1 : 0, f.account.page, "the profile page, " + what);
+                }
+            }
+        }
+
+        static readonly string[] settingLabels = {
+            "Bot accuracy", "Free team choice", "Enemies on the radar", "Bot health", "Round interval", "Bot spawn interval",
+            "Health pack interval", "Zombies", "Fat zombies", "Soldiers", "Kamikazes", "Limit health", "Aim assistance",
+            "Slow down when hit", "Healing", "Scope", "Lights", "Slow motion", "Slow motion threshold", "Player speed",
+            "Player health", "Map scale", "Third-person camera", "Zombie mode", "Zombie health", "Zombie damage",
+            "Zombie speed", "Shoot through walls", "Send rate",
+        };
+
+        [Test]
+        public void EachMatchSettingShowsInItsModes()
+        {
+            var cases = new[]
+            {
+                new {what = "offline standard", touch = false, custom = false, survival = false, matrix = false, zombies = false,
+                     shown = new[] {"Bot accuracy", "Free team choice", "Bot health", "Shoot through walls"}},
+                new {what = "offline custom", touch = false, custom = true, survival = false, matrix = false, zombies = false,
+                     shown = new[] {"Bot accuracy", "Free team choice", "Enemies on the radar", "Bot health", "Slow down when hit",
+                                    "Healing", "Scope", "Lights", "Slow motion", "Player speed", "Player health",
+                                    "Third-person camera", "Zombie mode", "Shoot through walls"}},
+                new {what = "custom with slow motion and zombies on a touch device", touch = true, custom = true, survival = false,
+                     matrix = true, zombies = true,
+                     shown = new[] {"Bot accuracy", "Free team choice", "Enemies on the radar", "Bot health", "Aim assistance",
+                                    "Slow down when hit", "Healing", "Scope", "Lights", "Slow motion", "Slow motion threshold",
+                                    "Player speed", "Player health", "Third-person camera", "Zombie mode", "Zombie health",
+                                    "Zombie damage", "Zombie speed", "Shoot through walls"}},
+                new {what = "survival", touch = false, custom = true, survival = true, matrix = false, zombies = false,
+                     shown = new[] {"Bot accuracy", "Bot health", "Round interval", "Bot spawn interval", "Health pack interval",
+                                    "Zombies", "Fat zombies", "Soldiers", "Kamikazes", "Limit health", "Slow down when hit",
+                                    "Healing", "Scope", "Lights", "Slow motion", "Zombie health", "Zombie damage",
+                                    "Zombie speed", "Shoot through walls"}},
+            };
+            foreach (var c in cases)
+            {
+                using (var f = new MatchMenuFixture(c.touch))
+                {
+                    f.loader.custom = c.custom;
+                    f.loader.survival = c.survival;
+                    f.loader.zombieMode = c.zombies;
+                    f.game.matrix = c.matrix;
+                    f.menu.tab = (int)MatchMenuTab.Server;
+                    Assert.IsTrue(Shown(GameGui.MayChangeText), "the master may change them, " + c.what);
+                    foreach (string label in settingLabels)
+                        Assert.AreEqual(c.shown.Contains(label), Shown(label), label + ", " + c.what);
+                }
+            }
+        }
+
+        [Test]
+        public void TheMastersChangeGoesToEveryPlayerWithTheWavesStart()
+        {
+            using (var f = new MatchMenuFixture())
+            {
+                f.menu.tab = (int)MatchMenuTab.Server;
+                f.Tap("Bot accuracy", true);
+                Assert.IsTrue(f.game.botAccuracy < 1, "the slider moved the setting: " + f.game.botAccuracy);
+                Assert.AreEqual(f.game.botAccuracy, f.game.botAccuracyBase, "the waves start from it");
+                f.Tap("Bot health", true);
+                Assert.IsTrue(f.game.botHealth != 100, "bot health " + f.game.botHealth);
+                Assert.AreEqual(f.game.botHealth, f.game.botHealthBase);
+                f.Tap("Shoot through walls");
+                Assert.IsTrue(f.game.shootThroughWalls);
+                f.Tap("Free team choice");
+                Assert.IsTrue(f.game.allowTeams);
+            }
+        }
+
+        // A client of the engine networking is not the master.
+        [Test]
+        public void AnotherPlayersChangeSendsNothingAndSnapsBack()
+        {
+            using (var f = new MatchMenuFixture(configure: l => l.vektuNetwork = true))
+            {
+                f.own.team = 1;
+                f.loader.survival = true;
+                f.loader.custom = true;
+                f.menu.tab = (int)MatchMenuTab.Server;
+                Assert.IsTrue(Shown(GameGui.MayNotChangeText));
+                f.Tap("Bot accuracy", true);
+                f.Tap("Shoot through walls");
+                Assert.AreEqual(1f, f.game.botAccuracy);
+                Assert.AreEqual(0.1f, f.game.botAccuracyBase, "the waves keep their start");
+                Assert.IsFalse(f.game.shootThroughWalls);
+                Assert.IsTrue(Shown("100%"), "the slider shows the match's value again");
+            }
+        }
+
+        [Test]
+        public void AValueThatIsNoNumberShowsAsZeroAndIsNotSentBack()
+        {
+            using (var f = new MatchMenuFixture())
+            {
+                f.menu.tab = (int)MatchMenuTab.Server;
+                f.game.botAccuracy = float.NaN;
+                Assert.IsTrue(Shown("0%"), "NaN shows as 0");
+                Assert.IsTrue(float.IsNaN(f.game.botAccuracy), "nothing is sent unasked");
+                Assert.IsTrue(Shown("Shoot through walls"), "the rest of the tab is drawn");
+            }
+        }
+
+        [Test]
+        public void TheControlsTabEditsTheLoadersSettings()
+        {
+            var toggles = new[]
+            {
+                new {label = "Second touch scheme", read = (Func<Loader, bool>)(l => l.touch2)},
+                new {label = "Smooth looking", read = (Func<Loader, bool>)(l => l.EnableSmooth)},
+                new {label = "Filter touch noise", read = (Func<Loader, bool>)(l => l.EnableNoiseRemover)},
+                new {label = "Fire on double touch", read = (Func<Loader, bool>)(l => l.ShootOnDoubleTouch)},
+                new {label = "Jump on double touch", read = (Func<Loader, bool>)(l => l.DoubleTouchJump)},
+            };
+            foreach (var t in toggles)
+            {
+                using (var f = new MatchMenuFixture(true))
+                {
+                    f.menu.tab = (int)MatchMenuTab.Controls;
+                    bool before = t.read(f.loader);
+                    f.Tap(t.label);
+                    Assert.AreEqual(!before, t.read(f.loader), t.label);
+                }
+            }
+            using (var f = new MatchMenuFixture(true))
+            {
+                f.menu.tab = (int)MatchMenuTab.Controls;
+                f.loader.EnableSmooth = false;
+                Assert.IsFalse(Shown("Smoothing"), "no strength without smoothing");
+                f.loader.EnableSmooth = true;
+                float smoothing = f.loader.androidSmooth;
+                f.Tap("Smoothing", true);
+                Assert.IsTrue(f.loader.androidSmooth != smoothing, "the strength slider writes it");
+                float size = f.loader.IconSize;
+                f.Tap("Button size", true);
+                Assert.IsTrue(f.loader.IconSize != size, "the icon size slider writes it");
+            }
+            using (var f = new MatchMenuFixture())
+            {
+                f.menu.tab = (int)MatchMenuTab.Controls;
+                foreach (string touchOnly in new[] {"Button size", "Second touch scheme", "Fire on double touch"})
+                    Assert.IsFalse(Shown(touchOnly), touchOnly + " on a desktop");
+                float sensitivity = f.loader.sensivityY;
+                f.Tap("Look up and down", true);
+                Assert.IsTrue(f.loader.sensivityY != sensitivity, "the sensitivity slider writes it");
+                f.Tap("Second look area");
+                Assert.IsTrue(f.game.lookPad, "the second look area is switched on");
+            }
+        }
+
+        [Test]
+        public void IconsStaySquareOnAnyScreenAndAMinimisedOneChangesNothing()
+        {
+            var cases = new[]
+            {
+                new {size = 0.125f, width = 800, height = 600, x = 0.09375f},
+                new {size = 0.2f, width = 600, height = 1200, x = 0.4f},
+                new {size = 0.1f, width = 0, height = 600, x = float.NaN},
+                new {size = 0.1f, width = 800, height = 0, x = float.NaN},
+            };
+            foreach (var c in cases)
+            {
+                Vector3? scale = GameGui.IconScale(c.size, c.width, c.height);
+                string where = c.width + " x " + c.height;
+                if (float.IsNaN(c.x))
+                {
+                    Assert.IsFalse(scale.HasValue, "no scale for " + where);
+                    continue;
+                }
+                Assert.AreEqual(new Vector3(c.x, c.size, c.size), scale.Value, where);
+            }
+        }
+    }
+}
