@@ -63,9 +63,11 @@ public partial class GameGui
         ShowSecondLookArea(!on);
     }
 
-    // The HUD's second look area comes with the HUD.
     void ShowSecondLookArea(bool show)
     {
+        Hud hud = _Hud;
+        if (hud != null && hud.lookPad2 != null)
+            hud.lookPad2.SetActive(show);
     }
 
     // A setting is written only when the control changed it, so a pass writes nothing unasked.
@@ -83,9 +85,21 @@ public partial class GameGui
             write(!value);
     }
 
-    // The HUD's drag buttons come with the HUD; each takes IconScale and an empty pixel inset.
+    // While the window is minimised the buttons keep the scale they had.
     public void UpdateIconSize()
     {
+        Hud hud = _Hud;
+        Vector3? scale = IconScale(_Loader == null ? 0 : _Loader.IconSize, Screen.width, Screen.height);
+        if (hud == null || !scale.HasValue)
+            return;
+        foreach (DragButton button in hud.DragButtons)
+        {
+            if (button == null)
+                continue;
+            button.transform.localScale = scale.Value;
+            if (button.Texture != null)
+                button.Texture.pixelInset = new Rect(0, 0, 0, 0);
+        }
     }
 
     // Square buttons on any aspect ratio: the height's share of the screen, made relative to

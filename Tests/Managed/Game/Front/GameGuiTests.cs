@@ -466,5 +466,61 @@ namespace GameFrontTests
                 Assert.AreEqual(new Vector3(c.x, c.size, c.size), scale.Value, where);
             }
         }
+
+        // A HUD with two drag buttons and the second look area, off until asked for.
+        static Hud MakeHud(MatchMenuFixture f)
+        {
+            Hud hud = f.Make("Hud").AddComponent<Hud>();
+            Bs.hudCache = hud;
+            foreach (string name in new[] {"Jump", "Fire"})
+            {
+                GameObject button = f.Make(name);
+                button.transform.parent = hud.transform;
+                button.AddComponent<GUITexture>().pixelInset = new Rect(-16, -16, 32, 32);
+                button.AddComponent<DragButton>();
+            }
+            GameObject look = f.Make("Look 2");
+            look.transform.parent = hud.transform;
+            look.active = false;
+            hud.lookPad2 = look.transform;
+            return hud;
+        }
+
+        [Test]
+        public void TheHudsButtonsFollowTheIconSizeAndTheSecondLookArea()
+        {
+            using (var f = new MatchMenuFixture(true))
+            {
+                Hud hud = MakeHud(f);
+                try
+                {
+                    DragButton[] buttons = hud.GetComponentsInChildren<DragButton>(true);
+                    Assert.AreEqual(2, buttons.Length);
+                    f.loader.IconSize = 0.1f;
+                    f.menu.UpdateIconSize();
+                    foreach (DragButton button in buttons)
+                    {
+                        Assert.AreEqual(new Vector3(0.15f, 0.1f, 0.1f), button.transform.localScale, button.name);
+                        Assert.AreEqual(new Rect(0, 0, 0, 0), button.GetComponent<GUITexture>().pixelInset, button.name);
+                    }
+                    FrontProbe.UseScreen(0, MatchMenuFixture.ScreenHeight);
+                    f.loader.IconSize = 0.2f;
+                    f.menu.UpdateIconSize();
+                    Assert.AreEqual(new Vector3(0.15f, 0.1f, 0.1f), buttons[0].transform.localScale, "minimised, nothing changes");
+                    FrontProbe.UseScreen(MatchMenuFixture.ScreenWidth, MatchMenuFixture.ScreenHeight);
+
+                    f.menu.tab = (int)MatchMenuTab.Controls;
+                    f.Tap("Second look area");
+                    Assert.IsTrue(f.game.lookPad);
+                    Assert.IsTrue(hud.lookPad2.gameObject.active, "the HUD shows the second look area");
+                    f.Tap("Second look area");
+                    Assert.IsFalse(hud.lookPad2.gameObject.active, "and hides it again");
+                }
+                finally
+                {
+                    Bs.hudCache = null;
+                }
+            }
+        }
     }
 }

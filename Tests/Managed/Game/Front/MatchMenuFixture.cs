@@ -26,7 +26,8 @@ namespace GameFrontTests
         public static void RegisterScripts()
         {
             foreach (Type type in new[] {typeof(Loader), typeof(Account), typeof(Game), typeof(PlayerView), typeof(GameGui),
-                                         typeof(ParleyView), typeof(ParleyHandler), typeof(NetworkView), typeof(Popup), typeof(GUISkin), typeof(ObsCamera)})
+                                         typeof(ParleyView), typeof(ParleyHandler), typeof(NetworkView), typeof(Popup), typeof(GUISkin), typeof(ObsCamera), typeof(Hud),
+                                         typeof(DragButton)})
                 FrontProbe.RegisterRuntimeScript(type);
         }
 
