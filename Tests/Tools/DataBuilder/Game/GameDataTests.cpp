@@ -2,11 +2,15 @@
 // layer the game's scripts name, the account the web service's signing text, and the map "Yard"
 // holds each of its scene conventions, as the runner's lines report them in runs of the player on
 // both back ends.
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Tests/Support/Core/LogCapture.h"
 #include "Tests/Support/Core/LoopbackHttp.h"
 #include "Tests/Support/Core/PlayerRun.h"
 #include "Tests/Support/Core/TemporaryUserDataFolder.h"
@@ -217,6 +221,33 @@ TEST(GameDataTests, TheSoldiersTeamSkinsAreStored)
           "Team 1 Skin Surface", "Team 2 Skin Surface Dark", "Hips", "Spine2", "Head", "Body"}},
     };
     ExpectStoredNames(files);
+}
+
+// The soldier's engine view streams every send, as its Parley view does: sent only when it
+// changed, a still character's copy would measure its next packet against seconds of silence and
+// take a jump of a hundred units as a walk.
+TEST(GameDataTests, TheSoldiersEngineViewStreamsEverySend)
+{
+    InitializeObjectModelForTests();
+    {
+        // The prefab's scripts load without their runtime, which is no fault of the view.
+        LogCapture quiet;
+        PathNamePersistentManager manager(0, 2);
+        ScopedCurrentDirectory inData(GameFolder() + "/Data");
+        auto* network =
+            dynamic_pptr_cast<NetworkManager>(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID(
+                "mainData", ManagerContext::kNetworkManager + 1)));
+        ASSERT_NE(network, nullptr);
+        NetworkView* soldier = nullptr;
+        for (const auto& [guid, prefab] : network->GetAssetToPrefab())
+            if (Vektu::GameObject* root = prefab;
+                root != nullptr && root->GetName() == std::string("Soldier"))
+                soldier = root->QueryComponentT<NetworkView>();
+        ASSERT_NE(soldier, nullptr);
+        EXPECT_EQ(soldier->GetStateSynchronization(), NetworkView::kSyncUnreliable);
+        UnloadStoredObjectsForTests();
+    }
+    RegisterDefaultTagsAndLayerMasks();
 }
 
 // A short Ogg Vorbis track on the loopback web server: the map's music streams and plays it on

@@ -120,12 +120,8 @@ TEST(CharacterProcessTests, AHostileJoinerNeitherKillsTheHostNorJumps)
         ASSERT_EQ(seenByHost.count("hosta"), 1u) << run.host;
         EXPECT_EQ(seenByHost.at("hosta").life, 100);
         EXPECT_EQ(run.host.find("Death: \"hosta\""), std::string::npos) << run.host;
-        // On the engine's back end the joiner's own character reaches the host neither by its
-        // state nor by its calls since views take their record's group; the jump is shown on
-        // Parley until that is mended.
-        if (backEnd.Name() == "parley")
-            EXPECT_NE(run.host.find("was refused"), std::string::npos) << "the jump's packet:\n"
-                                                                       << run.host;
+        EXPECT_NE(run.host.find("was refused"), std::string::npos) << "the jump's packet:\n"
+                                                                   << run.host;
         if (seenByHost.count("joiner") != 0)
         {
             EXPECT_LT(seenByHost.at("joiner").y, 10.0F) << "the copy stays on the ground";
