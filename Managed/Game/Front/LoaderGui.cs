@@ -44,6 +44,8 @@ public partial class LoaderGui : Bs
     MenuPage? loggedPage;
     // The realtime connection this page started, which it must not close before the lobby.
     bool connectingToParley;
+    // Whether the server page lists the servers, decided at each layout event.
+    bool serversListed;
 
     public float maxPlayers
     {
@@ -294,7 +296,11 @@ public partial class LoaderGui : Bs
         }
         if (loader.account != null)
             loader.account.UpdateLogin();
-        if (string.IsNullOrEmpty(loader.playerName))
+        // The name field takes the on-screen keyboard's text while it repaints, so a name typed
+        // or cleared there changes only at the next layout what the page draws below it.
+        if (Event.current == null || Event.current.type == EventType.Layout)
+            serversListed = !string.IsNullOrEmpty(loader.playerName);
+        if (!serversListed)
             return;
         GUILayout.Label("Servers");
         List<string> servers = loader.servers;

@@ -1,11 +1,9 @@
 // The roads into a match through the menu, in runs of the player on the game's data with the
 // game's web service on 127.0.0.1: a headless run plays offline by itself.
-#include "Tests/Support/Core/PlayerRun.h"
-#include "Tools/GameWebService/GameWebService.h"
+#include "Tests/Tools/DataBuilder/Game/FrontEndRuns.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -14,22 +12,6 @@
 
 namespace
 {
-std::string GameFolderOfTheBuild()
-{
-    return std::filesystem::absolute(GetBuildFolderForTests() + "/game");
-}
-
-GameWebServiceOptions LoopbackServiceOptions()
-{
-    GameWebServiceOptions options;
-    std::string error;
-    EXPECT_TRUE(LoadGameWebFixtures(
-        std::filesystem::path(VEKTU_SOURCE_WEB_SERVICE_CONF).parent_path().string(),
-        &options.fixtures, &error))
-        << error;
-    return options;
-}
-
 bool Logged(const PlayerRun& run, const std::string& line)
 {
     return run.output.find(line) != std::string::npos;
