@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using VektuEngine;
+using Object = VektuEngine.Object;
 
 // The guard's rules of the characters: damage only in the name of a record the sender controls
 // and whose character fights, health within the match's bounds, death from those who may
@@ -14,6 +15,8 @@ public static class CharacterCallRules
     public const int UnsyncedHealthCeiling = 10000;
     public const int MaxReportedNumber = 100000;
     public const float CreditSeconds = 2;
+    public const float LinkEndReach = 0.5f;
+    public const float LinkStartReach = 10;
 
     // The clock of the damage limit, in milliseconds; tests move it on.
     internal static Func<int> tickCount = () => Environment.TickCount;
@@ -43,6 +46,8 @@ public static class CharacterCallRules
         RemoteCallRules.Add(shared, nameof(Shared.SetClimb), RemoteCallRule.Owner,
                             (t, a, s) => RemoteCallRules.Expect(a, typeof(bool)));
         RemoteCallRules.Add(shared, nameof(Shared.SetPingFps), RemoteCallRule.Owner, CheckPingFps);
+        RemoteCallRules.Add(shared, nameof(Shared.SetNavMeshLinkOn), RemoteCallRule.Owner, CheckLinkOn);
+        RemoteCallRules.Add(shared, nameof(Shared.SetNavMeshLinkOff), RemoteCallRule.Owner, (t, a, s) => RemoteCallRules.Expect(a));
         RemoteCallRules.Add(typeof(Game), nameof(Game.AddBot), RemoteCallRule.Master, CheckAddBot);
         RemoteCallRules.Add(typeof(PlayerView), nameof(PlayerView.SetScore), RemoteCallRule.Anyone, CheckScore);
         RemoteCallRules.Add(typeof(Game), nameof(Game.SetTScore), RemoteCallRule.Anyone, (t, a, s) => CheckTeamScore(t, a, s, 1));
@@ -173,6 +178,33 @@ public static class CharacterCallRules
                 return range;
         }
         return null;
+    }
+
+    // The link motion passes through walls: only to an end of one of the map's links near the
+    // character here.
+    static string CheckLinkOn(MonoBehaviour target, object[] args, int sender)
+    {
+        string types = RemoteCallRules.Expect(args, typeof(Vector3));
+        if (types != null)
+            return types;
+        var end = (Vector3)args[0];
+        string finite = RemoteCallRules.Finite(end, "the link's end");
+        if (finite != null)
+            return finite;
+        if (Vector3.Distance(end, ((Shared)target).pos) > LinkStartReach)
+            return "the link's end is more than " + LinkStartReach + " units away";
+        foreach (Vector3 known in LinkEnds())
+            if (Vector3.Distance(end, known) <= LinkEndReach)
+                return null;
+        return "no off-mesh link of the map ends there";
+    }
+
+    // The map's links keep their start and end as children of the link's object.
+    static IEnumerable<Vector3> LinkEnds()
+    {
+        foreach (Object found in Object.FindObjectsOfType(typeof(OffMeshLink)))
+            foreach (Transform end in ((OffMeshLink)found).transform)
+                yield return end.position;
     }
 
     static string CheckAddBot(MonoBehaviour target, object[] args, int sender)

@@ -142,12 +142,13 @@ public class Monster : Shared
         }
     }
 
-    // The master's brain; the target choice and the agent's course come with the bots issue.
+    // The master's brain: it runs at its enemy along the agent's path and bites once a second.
     public void UpdateBot()
     {
         move = Vector3.zero;
         if (_Game != null && _Game.roundStart - Time.time > 0.5f)
             return;
+        UpdateFollow();
         if (onLink)
             return;
         if (Time.time > walkToggleTime)
@@ -160,9 +161,22 @@ public class Monster : Shared
             CallRPC(nameof(PlayAttack), new object[0]);
         if (Sighing)
             move = Vector3.zero;
+        CorrectNavPos();
         if (move == Vector3.zero)
             state = StateStand;
         BotDieCheck();
+    }
+
+    // The zombie faces where the link takes it.
+    public override void UpdateNavMeshLink2()
+    {
+        if (!onLink)
+            return;
+        Vector3 d = linkEnd - pos;
+        base.UpdateNavMeshLink2();
+        d.y = 0;
+        if (d != Vector3.zero)
+            transform.forward = d;
     }
 
     public void UpdatePhysics()

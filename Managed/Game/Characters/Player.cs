@@ -499,6 +499,7 @@ public partial class Player : Shared
 
     public void UpdateOther()
     {
+        UpdateBotWeapon();
         if (observed && camOffset != null)
         {
             Transform kick = camOffset.transform;

@@ -87,13 +87,15 @@ public partial class Player
         base.SetPingFps(fps, ping, errors);
     }
 
+    [RPC]
     public override void SetNavMeshLinkOff()
     {
         base.SetNavMeshLinkOff();
     }
 
-    public override void SetNavMeshLinkOn()
+    [RPC]
+    public override void SetNavMeshLinkOn(Vector3 end)
     {
-        base.SetNavMeshLinkOn();
+        base.SetNavMeshLinkOn(end);
     }
 }

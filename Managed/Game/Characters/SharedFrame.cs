@@ -303,23 +303,6 @@ public partial class Shared
             nameMarker.LookAt(Camera.main.transform);
     }
 
-    // Bot navigation over off-mesh links and the sight of enemies come with the bots.
-    public virtual void UpdateNavMeshLink2()
-    {
-    }
-
-    public virtual void UpdateVisibleEnemy()
-    {
-    }
-
-    public virtual void SetNavMeshLinkOff()
-    {
-    }
-
-    public virtual void SetNavMeshLinkOn()
-    {
-    }
-
     public void UpdateOther2()
     {
         if (markers != null)

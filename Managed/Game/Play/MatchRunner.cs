@@ -82,6 +82,7 @@ public class MatchRunner : Bs
             return;
         }
         Apply(settings, _Loader);
+        Player.botBrainOn = settings.botBrain;
         if (settings.driveName == "1")
             drive = new MatchDrive();
         else if (settings.driveName == EffectsDrive.Name)
@@ -192,8 +193,14 @@ public class MatchRunner : Bs
         }
         if (!game.Master)
             return;
-        for (int i = 0; i < settings.bots; ++i)
-            game.AddBot((int)PlType.Soldier, i % 2 == 0 ? 1 : 2);
+        // Teams alternate while both have bots to come.
+        int[] left = {settings.tBots, settings.ctBots};
+        for (int i = 0; left[0] + left[1] > 0; ++i)
+        {
+            int team = left[i % 2] > 0 ? i % 2 : 1 - i % 2;
+            --left[team];
+            game.AddBot((int)PlType.Soldier, team + 1);
+        }
     }
 
     // Once the master's sync of this newcomer has come whole: what came, and the settings it left.

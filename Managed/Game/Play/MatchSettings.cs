@@ -25,6 +25,7 @@ public sealed class MatchSettings
     // The player draws without a window when this is 1.
     public const string HeadlessVariable = "VEKTU_HEADLESS";
     public const string BotsVariable = "VEKTU_MATCH_BOTS";
+    public const string BotBrainVariable = "VEKTU_MATCH_BOT_BRAIN";
     // Each bot takes two of the engine's 32 network groups besides the players' own.
     public const int MaxBots = 12;
 
@@ -61,8 +62,11 @@ public sealed class MatchSettings
     // In a window the player is the touch device the engine reports; without one, or driven by
     // the scripted input, a desktop.
     public bool window = true;
-    // Soldier bots the master adds, their teams alternating from team 1.
-    public int bots;
+    // Soldier bots the master adds to each team, their teams alternating from team 1.
+    public int tBots;
+    public int ctBots;
+    // Off, bots stand where they spawn and never fire.
+    public bool botBrain = true;
     // The setting calls the host sends to all once connected, in order.
     public readonly List<KeyValuePair<string, object>> settingCalls = new List<KeyValuePair<string, object>>();
 
@@ -103,10 +107,11 @@ public sealed class MatchSettings
                settings.ReadParleyServer(variable) ??
                settings.ReadName(variable) ??
                settings.ReadTeam(variable) ??
-               settings.ReadHostile(variable) ??
+               ReadFlag(variable, HostileVariable, ref settings.hostile) ??
                settings.ReadChoice(variable, DriveVariable, Drives, ref settings.driveName) ??
                settings.ReadMusic(variable) ??
                settings.ReadBots(variable) ??
+               ReadFlag(variable, BotBrainVariable, ref settings.botBrain) ??
                settings.ReadSettingCalls(variable);
     }
 
@@ -118,17 +123,6 @@ public sealed class MatchSettings
         if (value != "0" && value != "1" && value != "2")
             return Refused(TeamVariable, value, "it must be 0, 1 or 2");
         team = value[0] - '0';
-        return null;
-    }
-
-    string ReadHostile(Func<string, string> variable)
-    {
-        string value = variable(HostileVariable);
-        if (string.IsNullOrEmpty(value))
-            return null;
-        if (value != "0" && value != "1")
-            return Refused(HostileVariable, value, "it must be 0 or 1");
-        hostile = value == "1";
         return null;
     }
 
@@ -149,15 +143,30 @@ public sealed class MatchSettings
         return null;
     }
 
+    public int bots
+    {
+        get { return tBots + ctBots; }
+    }
+
+    // A count, split between the teams from team 1, or the counts of both teams as "t:ct".
     string ReadBots(Func<string, string> variable)
     {
         string value = variable(BotsVariable);
         if (string.IsNullOrEmpty(value))
             return null;
-        int count;
-        if (!int.TryParse(value, NumberStyles.None, CultureInfo.InvariantCulture, out count) || count > MaxBots)
-            return Refused(BotsVariable, value, "it must be a number from 0 to " + MaxBots);
-        bots = count;
+        const string expected = "it must be a number from 0 to {0}, or the bots of each team as t:ct, {0} at most in all";
+        string[] parts = value.Split(':');
+        int[] counts = new int[parts.Length];
+        for (int i = 0; i < parts.Length; ++i)
+            if (parts.Length > 2 || !int.TryParse(parts[i], NumberStyles.None, CultureInfo.InvariantCulture, out counts[i]) ||
+                counts[i] > MaxBots)
+                return Refused(BotsVariable, value, string.Format(expected, MaxBots));
+        int t = parts.Length == 2 ? counts[0] : (counts[0] + 1) / 2;
+        int ct = parts.Length == 2 ? counts[1] : counts[0] / 2;
+        if (t + ct > MaxBots)
+            return Refused(BotsVariable, value, string.Format(expected, MaxBots));
+        tBots = t;
+        ctBots = ct;
         return null;
     }
 
@@ -200,6 +209,18 @@ public sealed class MatchSettings
             if (text == "false" || text == "False")
                 return false;
         }
+        return null;
+    }
+
+    // 0 or 1; unset keeps the default.
+    static string ReadFlag(Func<string, string> variable, string name, ref bool flag)
+    {
+        string value = variable(name);
+        if (string.IsNullOrEmpty(value))
+            return null;
+        if (value != "0" && value != "1")
+            return Refused(name, value, "it must be 0 or 1");
+        flag = value == "1";
         return null;
     }
 

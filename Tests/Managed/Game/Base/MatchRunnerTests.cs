@@ -99,6 +99,28 @@ namespace GameBaseTests
                                            "EnableShootThroughWalls=True:Boolean"}, read.ToArray());
         }
 
+        // A plain count is split from team 1; t:ct gives each team's own; the brain is on unless 0.
+        [Test]
+        public void TheBotsOfEachTeamAndTheirBrainAreRead()
+        {
+            var cases = new[] {
+                new {Bots = "5", Brain = "", T = 3, Ct = 2, On = true},
+                new {Bots = "12", Brain = "1", T = 6, Ct = 6, On = true},
+                new {Bots = "4:0", Brain = "0", T = 4, Ct = 0, On = false},
+                new {Bots = "0:12", Brain = "", T = 0, Ct = 12, On = true},
+                new {Bots = "", Brain = "0", T = 0, Ct = 0, On = false},
+            };
+            foreach (var c in cases)
+            {
+                MatchSettings settings;
+                Assert.IsNull(MatchSettings.Read(Environment("VEKTU_MATCH_BOTS", c.Bots, "VEKTU_MATCH_BOT_BRAIN", c.Brain), out settings),
+                              c.Bots);
+                Assert.AreEqual(c.T, settings.tBots, c.Bots);
+                Assert.AreEqual(c.Ct, settings.ctBots, c.Bots);
+                Assert.AreEqual(c.On, settings.botBrain, c.Brain);
+            }
+        }
+
         // Each refusal names its variable.
         [Test]
         public void UnacceptableValuesAreRefusedNamingTheVariable()
@@ -125,6 +147,11 @@ namespace GameBaseTests
                 new[] {"VEKTU_MATCH_BOTS", "13"},
                 new[] {"VEKTU_MATCH_BOTS", "-1"},
                 new[] {"VEKTU_MATCH_BOTS", "two"},
+                new[] {"VEKTU_MATCH_BOTS", "7:6"},
+                new[] {"VEKTU_MATCH_BOTS", "3:"},
+                new[] {"VEKTU_MATCH_BOTS", "1:2:3"},
+                new[] {"VEKTU_MATCH_BOTS", ":4"},
+                new[] {"VEKTU_MATCH_BOT_BRAIN", "off"},
                 new[] {"VEKTU_MATCH_SETTINGS", "SetPlayerHealth"},
                 new[] {"VEKTU_MATCH_SETTINGS", "SetPlayerHealth=NaN"},
                 new[] {"VEKTU_MATCH_SETTINGS", "SetTScore=3.5"},
