@@ -57,14 +57,16 @@ endfunction()
 
 # The assemblies a folder of tests or benchmarks exercises: a path whose first folder names an
 # assembly of Managed/ other than the engine's (Parley3Vektu3D/..., as Tests/Managed/ and
-# Bench/Managed/ mirror Managed/) gives that assembly and every assembly it references, which its
-# public types may expose; any other path gives none. The engine assembly is always referenced.
+# Bench/Managed/ mirror Managed/) gives that assembly, the assemblies the player loads beside it
+# (its VEKTU_ASSEMBLY_COMPANIONS_<name>) and every assembly they reference, which their public
+# types may expose; any other path gives none. The engine assembly is always referenced.
 function(vektu_assemblies_under_test out_var path)
   string(REGEX REPLACE "/.*$" "" first_folder ${path})
   set(result)
   get_property(known GLOBAL PROPERTY VEKTU_ASSEMBLY_${first_folder} SET)
   if(known AND NOT first_folder STREQUAL "VektuEngine")
-    set(pending ${first_folder})
+    get_property(companions GLOBAL PROPERTY VEKTU_ASSEMBLY_COMPANIONS_${first_folder})
+    set(pending ${first_folder} ${companions})
     while(pending)
       list(POP_FRONT pending assembly)
       if(assembly STREQUAL "VektuEngine" OR assembly IN_LIST result)

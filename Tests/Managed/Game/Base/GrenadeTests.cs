@@ -6,19 +6,6 @@ using Object = VektuEngine.Object;
 
 namespace GameBaseTests
 {
-    // Stands in for the explosion effect: it notes the size and duration it was made with.
-    public class Blaster : MonoBehaviour
-    {
-        public float size = 10;
-        public float duration = 3;
-        public static readonly List<Vector2> made = new List<Vector2>();
-
-        public void Awake()
-        {
-            made.Add(new Vector2(size, duration));
-        }
-    }
-
     // The grenade's pin, throw and item, the fuse on the thrower's side, the damage within the
     // radius and the explosion every device shows.
     public class GrenadeTests
@@ -90,32 +77,32 @@ namespace GameBaseTests
             foreach (bool touch in new[] {false, true})
                 using (var f = new WeaponFixture(l => l.android = touch))
                 {
-                    BaseProbe.RegisterRuntimeScript(typeof(Blaster));
                     f.characters.match.loader.EnableEffects = true;
                     GameObject view = f.Make("camera");
                     view.tag = GameNames.Tags.MainCamera;
                     view.AddComponent<Camera>();
                     view.transform.position = new Vector3(0, 0, -5);
-                    GameObject prefab = f.Make("explosion");
-                    prefab.active = false;
-                    var effect = prefab.AddComponent<Blaster>();
-                    effect.duration = 6;
+                    Blaster effect = RealExplosion.Prefab(f.Make, 6, 1);
                     var item = f.Owned<GrenadeItem>("item", f.LocalActor);
-                    item.explosionPrefab = prefab;
-                    Blaster.made.Clear();
-                    prefab.active = true;
-                    Blaster.made.Clear();
+                    item.explosionPrefab = effect.gameObject;
+                    var seen = new HashSet<Blaster>();
+                    var made = new List<Blaster>();
                     for (int i = 0; i < 10; ++i)
+                    {
                         item.Explode();
+                        made.AddRange(RealExplosion.Made(effect, seen));
+                    }
                     f.characters.match.loader.EnableEffects = !f.characters.match.loader.android;
-                    Assert.AreEqual(10, Blaster.made.Count, touch ? "touch" : "desktop");
+                    Assert.AreEqual(10, made.Count, touch ? "touch" : "desktop");
                     Vector2 expected = touch ? new Vector2(3, 2) : new Vector2(10, 6);
-                    foreach (Vector2 made in Blaster.made)
-                        Assert.IsTrue(Vector2.Distance(expected, made) < 1e-4f, "made at " + made);
+                    foreach (Blaster copy in made)
+                    {
+                        var values = new Vector2(copy.size, copy.duration);
+                        Assert.IsTrue(Vector2.Distance(expected, values) < 1e-4f, "made at " + values);
+                        Assert.AreEqual(1f, copy.detail, "the grenade keeps the detail");
+                    }
                     Assert.AreEqual(6f, effect.duration, "the prefab keeps its own");
-                    foreach (Blaster copy in Object.FindObjectsOfType(typeof(Blaster)))
-                        if (copy != effect)
-                            Object.DestroyImmediate(copy.gameObject);
+                    RealExplosion.DestroyCopies(effect);
                 }
         }
 
