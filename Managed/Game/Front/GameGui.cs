@@ -66,9 +66,10 @@ public partial class GameGui : Bs
                 LeaveRoom();
             return;
         }
+        bool closable = own.team != 0;
         GUILayout.BeginHorizontal();
-        tab = GUILayout.Toolbar(tab, tabCaptions, ToolbarStyle());
-        if (own.team != 0 && Button(CloseText, GUILayout.ExpandWidth(false)))
+        tab = GUILayout.Toolbar(tab, tabCaptions, ToolbarStyle(), GUILayout.MaxWidth(ToolbarWidth(closable)));
+        if (closable && Button(CloseText, GUILayout.ExpandWidth(false)))
             enabled = false;
         GUILayout.EndHorizontal();
         scroll = GUILayout.BeginScrollView(scroll);
@@ -93,6 +94,17 @@ public partial class GameGui : Bs
             Settings();
             break;
         }
+    }
+
+    // What the window leaves the tabs beside the close button, so that on a narrow screen the
+    // tabs narrow rather than run out of the window.
+    float ToolbarWidth(bool closable)
+    {
+        GUISkin skin = GUI.skin;
+        float width = WindowSize(Android, Screen.width, Screen.height).x - skin.window.padding.horizontal;
+        if (closable)
+            width -= skin.button.CalcSize(new GUIContent(CloseText)).x + skin.button.margin.horizontal;
+        return Math.Max(0, width);
     }
 
     // A skin without the menu's own toolbar style draws the tabs as buttons.
