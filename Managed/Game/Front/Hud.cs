@@ -58,7 +58,7 @@ public partial class Hud : Bs
     public GUITexture hideButton;
     public GUITexture crouchButton;
     public GUIElement cameraText;
-    public TextMesh roundText;
+    public GUIText roundText;
     public GUIText topScoresText;
     public Font smallFont;
     public GUIElement cameraText2;

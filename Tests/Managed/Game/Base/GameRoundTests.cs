@@ -294,7 +294,7 @@ namespace GameBaseTests
                 {
                     Game game = match.game;
                     Hud hud = match.Make("Hud").AddComponent<Hud>();
-                    hud.roundText = match.Make("Round").AddComponent<TextMesh>();
+                    hud.roundText = match.Make("Round").AddComponent<GUIText>();
                     hud.roundText.text = "";
                     Bs.hudCache = hud;
                     game.localView.team = 2;

@@ -16,6 +16,7 @@
 #include "Tests/Support/Core/TemporaryUserDataFolder.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
+#include "Tools/DataBuilder/DataDescriptionParser.h"
 #include "Tools/GameWebService/GameWebService.h"
 #include "Tools/SoundFileWriter/SoundFileWriter.h"
 
@@ -26,6 +27,7 @@
 #include <fstream>
 #include <memory>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -374,6 +376,65 @@ TEST(GameDataTests, TheCameraRigCarriesItsClipsHoldersAndTheHudsButtons)
                                 "Match: camera rig shake hit_1 hit_2 hit_3 hit_4 shake, bob "
                                 "view_bob_1 view_bob_2, focus set, 7 "
                                 "effects off, weapons under \"Main Camera\", hud 11 buttons"}));
+}
+
+const ComponentDescription* ScriptComponent(const GameObjectDescription& object,
+                                            const std::string& script)
+{
+    for (const ComponentDescription& component : object.components)
+        if (component.script == script)
+            return &component;
+    return nullptr;
+}
+
+// The names of the object's descendants that carry a drag button.
+void CollectDragButtons(const GameObjectDescription& object, std::vector<std::string>* names)
+{
+    for (const GameObjectDescription& child : object.children)
+    {
+        if (ScriptComponent(child, "DragButton") != nullptr)
+            names->push_back(child.name);
+        CollectDragButtons(child, names);
+    }
+}
+
+// A drag button keeps its place and hidden flag under its object's name, so the buttons of each
+// level's HUD have names of their own; the HUD names every element it draws and every button.
+TEST(GameDataTests, TheHudsDragButtonsHaveNamesOfTheirOwn)
+{
+    DataDescription description;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(DataDescriptionParser::Parse(ReadText(VEKTU_SOURCE_GAME_DATA), "Game.vdata",
+                                             &description, &errors))
+        << (errors.empty() ? "" : errors[0]);
+    size_t huds = 0;
+    for (const LevelDescription& level : description.levels)
+        for (const GameObjectDescription& object : level.gameObjects)
+        {
+            const ComponentDescription* hud = ScriptComponent(object, "Hud");
+            if (hud == nullptr)
+                continue;
+            ++huds;
+            std::vector<std::string> names;
+            CollectDragButtons(object, &names);
+            EXPECT_EQ(names.size(), 14u) << level.name;
+            const std::set<std::string> unique(names.begin(), names.end());
+            EXPECT_EQ(unique.size(), names.size()) << level.name << ": two buttons share a name";
+            std::set<std::string> assigned;
+            for (const FieldAssignment& field : hud->fields)
+                assigned.insert(field.path);
+            for (const char* field :
+                 {"bombZoneText", "progressBar",   "progressBack", "lifeText",      "maxLifeText",
+                  "timeText",     "pointsText",    "scoreText",    "scoreBack",     "touchControls",
+                  "playerHud",    "infoText",      "centerText",   "killText",      "damageFlash1",
+                  "damageFlash2", "damageFlash3",  "damageFlash4", "lookStick",     "lookPad2",
+                  "moveStick",    "editButton",    "reloadButton", "viewButton",    "chatButton",
+                  "jumpButton",   "nextGunButton", "scoreButton",  "menuButton",    "hideButton",
+                  "crouchButton", "cameraText",    "roundText",    "topScoresText", "smallFont",
+                  "cameraText2"})
+                EXPECT_EQ(assigned.count(field), 1u) << level.name << ": " << field;
+        }
+    EXPECT_GE(huds, 1u);
 }
 
 // The soldier prefab spawns for the host and for each bot the host adds, teams alternating, at
