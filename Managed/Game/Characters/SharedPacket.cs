@@ -79,6 +79,8 @@ public partial class Shared
         short y = ReceiveNextShort(stream);
         short pitch = syncPitchOn ? ReceiveNextShort(stream) : (short)0;
         short yaw = syncYawOn ? ReceiveNextShort(stream) : (short)0;
+        if (readFault == null && !(InPackRange(x) && InPackRange(z) && InPackRange(y)))
+            readFault = "a position lies beyond the pack range";
         if (readFault != null)
         {
             Debug.LogWarning("Shared " + name + ": a state packet was dropped: " + readFault + ".");
@@ -166,6 +168,12 @@ public partial class Shared
     public static short PackPosition(float value, float range)
     {
         return (short)(int)((double)Mathf.Clamp(value, -range, range) / range * PositionSteps);
+    }
+
+    // The writer clamps to the range's cube: a larger step comes from no character.
+    static bool InPackRange(short value)
+    {
+        return value >= -PositionSteps && value <= PositionSteps;
     }
 
     public static float UnpackPosition(short value, float range)

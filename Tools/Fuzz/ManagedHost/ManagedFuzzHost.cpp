@@ -3,7 +3,8 @@
 // references and the fuzzer's assembly, with the object model started, so that the fuzzer may
 // read values whose readers need engine objects and the game's own state. The class's static
 // Main(string[]) gets the remaining arguments; its result is the exit code. A fuzzer that adds
-// components of its own scripts registers their classes first (VektuFuzz.Host::RegisterScript).
+// components of its own scripts registers their classes first (VektuFuzz.Host::RegisterScript);
+// the host also opens engine script streams over the fuzzer's bytes and silences the console.
 //   vektu-managed-fuzz ASSEMBLY.dll NAMESPACE.CLASS [fuzzer arguments...]
 
 #include "Runtime/Mono/MonoIncludes.h"
@@ -12,7 +13,9 @@
 #include "Runtime/Scripting/ScriptingReflection.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tests/Support/Runtime/ManagedConsoleCapture.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
+#include "Tests/Support/Runtime/ScriptStreamsForTests.h"
 #include "Tests/Support/Runtime/ScriptingRuntimeForTests.h"
 
 #include <cstdio>
@@ -93,6 +96,10 @@ int main(int argc, char** argv)
     paths.push_back(assemblyPath);
     WakeScriptManagerForTests(paths);
     RegisterInternalCall("VektuFuzz.Host::RegisterScript", RegisterScript);
+    RegisterInternalCall("VektuFuzz.Host::StreamReaderOf", OpenScriptStreamReaderOfBytesForTests);
+    RegisterInternalCall("VektuFuzz.Host::StreamClose", CloseScriptStreamForTests);
+    RegisterInternalCall("VektuFuzz.Host::BeginConsole", BeginManagedConsoleCapture);
+    RegisterInternalCall("VektuFuzz.Host::EndConsole", EndManagedConsoleCapture);
     MonoMethod* main = FindMain(image, argv[2]);
     if (main == nullptr)
     {

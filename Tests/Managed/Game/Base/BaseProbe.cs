@@ -17,6 +17,20 @@ namespace VektuTests.GameBase
         // Time.time reads now and Time.deltaTime delta from here on.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetClock(double now, float delta);
+        // Engine script streams over one bit stream, as the engine opens them around
+        // OnSerializeNetworkView: a reader reads what the last writer wrote.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern VektuEngine.BitStream StreamWriter();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern VektuEngine.BitStream StreamReader();
+        // Ends the stream's callback: the stream is dead afterwards.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void StreamClose(VektuEngine.BitStream stream);
+        // The last writer's bits, and its byte at the index (-1 beyond them).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int StreamBits();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int StreamByte(int index);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool SurvivesLevelLoads(VektuEngine.Object target);
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -1,8 +1,8 @@
 // The script manager of the game base's tests and the native sides of
 // VektuTests.GameBase.BaseProbe: the game's scripts registered as the main data file lists them,
 // the console, the GUI manager and its mouse events, whether an object survives level loads, the
-// device's screen, the physics manager, an engine network manager for one test, and the realtime
-// server in the test's process on a free 127.0.0.1 port.
+// device's screen, the physics manager, an engine network manager for one test, the realtime
+// server in the test's process on a free 127.0.0.1 port, and the engine's script streams.
 #include "Platform/NetKit/NetClock.h"
 #include "PlatformDependent/zIzedoRadiru/ScreenManagerIPhone.h"
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -27,6 +27,7 @@
 #include "Tests/Support/Runtime/PhysicsForTests.h"
 #include "Tests/Support/Runtime/ResourceTableForTests.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
+#include "Tests/Support/Runtime/ScriptStreamsForTests.h"
 #include "Tools/LoopbackParleyServer/LoopbackParleyServer.h"
 
 #include <algorithm>
@@ -238,6 +239,11 @@ VEKTU_PROBE_REGISTRAR(UseTagsAndLayers)
 VEKTU_PROBE_REGISTRAR(UseGUI)
 VEKTU_PROBE_REGISTRAR(SendMouse)
 VEKTU_PROBE_REGISTRAR(SetClock)
+VEKTU_TEST_PROBE_REGISTRAR(GameBase, BaseProbe, StreamWriter, OpenScriptStreamWriterForTests)
+VEKTU_TEST_PROBE_REGISTRAR(GameBase, BaseProbe, StreamReader, OpenScriptStreamReaderForTests)
+VEKTU_TEST_PROBE_REGISTRAR(GameBase, BaseProbe, StreamClose, CloseScriptStreamForTests)
+VEKTU_TEST_PROBE_REGISTRAR(GameBase, BaseProbe, StreamBits, ScriptStreamBitsForTests)
+VEKTU_TEST_PROBE_REGISTRAR(GameBase, BaseProbe, StreamByte, ScriptStreamByteForTests)
 const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GameBase_BaseProbe_BeginConsole,
     Register_VektuTests_GameBase_BaseProbe_EndConsole,
@@ -262,6 +268,11 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GameBase_BaseProbe_UseGUI,
     Register_VektuTests_GameBase_BaseProbe_SendMouse,
     Register_VektuTests_GameBase_BaseProbe_SetClock,
+    Register_VektuTests_GameBase_BaseProbe_StreamWriter,
+    Register_VektuTests_GameBase_BaseProbe_StreamReader,
+    Register_VektuTests_GameBase_BaseProbe_StreamClose,
+    Register_VektuTests_GameBase_BaseProbe_StreamBits,
+    Register_VektuTests_GameBase_BaseProbe_StreamByte,
 };
 const BindingUnit kUnit = {"BaseProbes", kRegistrars, std::size(kRegistrars)};
 const ManagedTestBindingUnit gProbes(kUnit);

@@ -81,6 +81,51 @@ namespace GameBaseTests
             }
         }
 
+        // The wire bytes of the engine's stream as one character writes them: the heading's byte,
+        // then x, z, y and the two angles as big-endian 16-bit words; the same values read back
+        // through another character, and Parley's stream carries the same values as objects.
+        [Test]
+        public void OnTheEngineStreamThePacketIsElevenBytesOrSevenWithoutAngles()
+        {
+            var cases = new[] {
+                new {angles = true, expected = new[] {128, 0x3F, 0xFF, 0xE6, 0x67, 0x00, 0xF5, 0x0A, 0xAA, 0x1F, 0xFF}},
+                new {angles = false, expected = new[] {128, 0x3F, 0xFF, 0xE6, 0x67, 0x00, 0xF5}},
+            };
+            using (var fixture = new CharacterFixture())
+            {
+                Shared shared = fixture.LocalCharacter();
+                PlayerView other = fixture.Record("other", fixture.localActor + 1, 2);
+                Shared copy = fixture.Character(other, fixture.localActor + 1, 1);
+                double time = 1;
+                foreach (var c in cases)
+                {
+                    string what = c.angles ? "with the angles" : "without them";
+                    shared.syncPitchOn = shared.syncYawOn = copy.syncPitchOn = copy.syncYawOn = c.angles;
+                    shared.move = new Vector3(0, 0, -1);
+                    shared.pos = new Vector3(250, 1.5f, -40);
+                    shared.cam.transform.rotation = Quaternion.Euler(30, 90, 0);
+                    BitStream writer = BaseProbe.StreamWriter();
+                    shared.Serialize(writer, time, true, false);
+                    BaseProbe.StreamClose(writer);
+                    Assert.AreEqual(c.expected.Length * 8, BaseProbe.StreamBits(), what);
+                    for (int i = 0; i < c.expected.Length; ++i)
+                        Assert.AreEqual(c.expected[i], BaseProbe.StreamByte(i), what + ", byte " + i);
+
+                    copy.syncPitch = copy.syncYaw = 7;
+                    BitStream reader = BaseProbe.StreamReader();
+                    copy.Serialize(reader, time++, false, true);
+                    BaseProbe.StreamClose(reader);
+                    Assert.IsTrue(copy.synced, what);
+                    Assert.IsTrue(Vector3.Distance(new Vector3(100, 1.4954f, -39.999f), copy.syncPos) < 0.001f,
+                                  copy.syncPos.ToString());
+                    CharacterFixture.Near(180f, Quaternion.LookRotation(copy.syncMove).eulerAngles.y, 1f, what);
+                    CharacterFixture.Near(c.angles ? 30f : 7f, copy.syncPitch, 0.01f, what);
+                    CharacterFixture.Near(c.angles ? 90f : 7f, copy.syncYaw, 0.01f, what);
+                    Assert.AreEqual(c.expected.Length == 11 ? 6 : 4, Write(shared, time).Length, what + " on Parley");
+                }
+            }
+        }
+
         [Test]
         public void TheReaderRebuildsHeadingPositionAndAngles()
         {
@@ -152,6 +197,8 @@ namespace GameBaseTests
                 new {what = "float angle", packet = new object[] {(byte)1, (short)5, (short)5, (short)5, float.NaN, (short)0}},
                 new {what = "null entry", packet = new object[] {(byte)1, (short)5, null, (short)5, (short)0, (short)0}},
                 new {what = "int direction", packet = new object[] {1, (short)5, (short)5, (short)5, (short)0, (short)0}},
+                new {what = "beyond the range", packet = new object[] {(byte)1, (short)16384, (short)5, (short)5, (short)0, (short)0}},
+                new {what = "below the range", packet = new object[] {(byte)1, (short)5, (short)5, short.MinValue, (short)0, (short)0}},
             };
             using (var fixture = new CharacterFixture())
             {
