@@ -116,17 +116,38 @@ TEST_F(TargetFrameRateDeathTest, MultisampleCountFollowsQualityOnlyOnceTheFirstL
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(TargetFrameRateTest, SettingsWithoutAnyQualityLevelLeaveTargetAndDefaultSamples)
+namespace
+{
+// Answers what went wrong, empty when nothing did. It loads the first level, which fills the
+// manager slots every other test expects empty, so it too runs in a process of its own.
+std::string CheckSettingsWithoutAnyQualityLevel()
 {
     // As stored settings with an empty level list are read.
     QualitySettings* empty = static_cast<QualitySettings*>(
         Object::Produce(ClassID(QualitySettings), 0, kMemBaseObject, kCreateOnMainThread));
-    ASSERT_TRUE(empty->GetQualitySettings().empty());
+    if (!empty->GetQualitySettings().empty())
+        return "new quality settings have levels\n";
     SetManagerPtrInContext(ManagerContext::kQualitySettings, empty);
     LoadFirstLevel();
     SetTargetFrameRate(45);
-    EXPECT_EQ(GetActualTargetFrameRate(), 45);
-    EXPECT_EQ(VektuGetDesiredMSAASampleCount(2), 2);
-    DestroySingleObject(empty);
-    SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
+    std::string problems;
+    if (GetActualTargetFrameRate() != 45)
+        problems += "the target became " + std::to_string(GetActualTargetFrameRate()) + "\n";
+    if (VektuGetDesiredMSAASampleCount(2) != 2)
+        problems += "the default 2 samples became " +
+                    std::to_string(VektuGetDesiredMSAASampleCount(2)) + "\n";
+    return problems;
+}
+} // namespace
+
+TEST_F(TargetFrameRateDeathTest, SettingsWithoutAnyQualityLevelLeaveTargetAndDefaultSamples)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string problems = CheckSettingsWithoutAnyQualityLevel();
+            std::fputs(problems.c_str(), stderr);
+            std::exit(problems.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
