@@ -6,7 +6,8 @@
 # A group takes the sources of one folder only, so that a new file regroups its own folder and
 # leaves every other group, and its compiled object, as it was. Sources with compile options of
 # their own group only with sources that have the same ones; a source's own compile definitions
-# are defined in the group around its inclusion. C sources and generated ones stay as they are.
+# are defined in the group around its inclusion. C sources, generated ones and those marked
+# VEKTU_COMPILED_ALONE (a system header's macros would reach the files after them) stay as they are.
 # A generated file is rewritten only when its content changes.
 # Options of every target whose sources are grouped: a file's own types, in its unnamed namespace,
 # would be reported as if a header had them once the file is one of a group's inclusions.
@@ -18,7 +19,8 @@ function(vektu_group_sources out_var name sources_per_unit)
   foreach(source IN LISTS ARGN)
     cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${source}" NORMALIZE in_tree)
     cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${source}" NORMALIZE in_build)
-    if(NOT source MATCHES "\\.cpp$" OR NOT in_tree OR in_build)
+    get_source_file_property(alone ${source} VEKTU_COMPILED_ALONE)
+    if(NOT source MATCHES "\\.cpp$" OR NOT in_tree OR in_build OR alone)
       list(APPEND kept ${source})
       continue()
     endif()

@@ -19,26 +19,6 @@ set(VEKTU_TEST_OPTIMIZATION -Og -Wno-maybe-uninitialized)
 # the files beside it.
 set(VEKTU_TEST_SOURCES_PER_UNIT 8)
 
-# These programs still build file by file: the managed ones' probe files each define the bindings
-# macro of ManagedTestBindings.h for themselves, the window tests' X server headers define macros
-# that the files beside them use as names, and the asset bundle tests give one name to two
-# things. Each leaves the list once its files can share a unit.
-set(VEKTU_TEST_FOLDERS_BUILT_FILE_BY_FILE
-  Tests/Managed/Parley3Vektu3D
-  Tests/Managed/Runtime/Animation
-  Tests/Managed/Runtime/Network
-  Tests/Managed/Runtime/Scripting
-  Tests/Managed/VektuEngine/Camera
-  Tests/Managed/VektuEngine/Dynamics
-  Tests/Managed/VektuEngine/Filters
-  Tests/Managed/VektuEngine/GUI
-  Tests/Managed/VektuEngine/Graphics
-  Tests/Managed/VektuEngine/Input
-  Tests/Managed/VektuEngine/Misc
-  Tests/Managed/VektuEngine/Scripting
-  Tests/Platform/Shell
-  Tests/Runtime/Misc/AssetBundles)
-
 # Managed test assemblies and their support assembly are written here, beside the test programs.
 set(VEKTU_TEST_ASSEMBLY_DIR ${CMAKE_BINARY_DIR}/tests/Managed)
 
@@ -61,6 +41,10 @@ set(VEKTU_TEST_ASSEMBLY_DIR ${CMAKE_BINARY_DIR}/tests/Managed)
 # Tests/Support holds the shared test main and fixtures and is not a test folder itself, nor is
 # Tests/Managed/Support, the C# support assembly.
 function(vektu_add_test_folders)
+  # The window tests' X server headers define macros (None, Status, Bool) that the files after
+  # them in a unit would see as names: that file compiles alone.
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/Tests/Platform/Shell/WindowPresentTests.cpp
+                              PROPERTIES VEKTU_COMPILED_ALONE TRUE)
   file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}
     ${CMAKE_SOURCE_DIR}/Tests/*.cpp ${CMAKE_SOURCE_DIR}/Tests/Managed/*.cs)
   set(folders)
@@ -91,9 +75,7 @@ function(vektu_add_test_folders)
     if(is_managed)
       list(APPEND sources ${CMAKE_SOURCE_DIR}/Tests/Support/Managed/ManagedTestMain.cpp)
     endif()
-    if(NOT folder IN_LIST VEKTU_TEST_FOLDERS_BUILT_FILE_BY_FILE)
-      vektu_group_sources(sources ${target} ${VEKTU_TEST_SOURCES_PER_UNIT} ${sources})
-    endif()
+    vektu_group_sources(sources ${target} ${VEKTU_TEST_SOURCES_PER_UNIT} ${sources})
     add_executable(${target} ${sources})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_compile_options(${target} PRIVATE ${VEKTU_TEST_PROGRAM_COMPILE_OPTIONS}

@@ -152,8 +152,9 @@ VEKTU_PROBE_REGISTRAR(GroupPrime)
 VEKTU_PROBE_REGISTRAR(RandomBits)
 VEKTU_PROBE_REGISTRAR(Sha256)
 VEKTU_PROBE_REGISTRAR(AesCbcEncrypt)
+#undef VEKTU_PROBE_REGISTRAR
 
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kCryptoOracleProbesRegistrars[] = {
     Register_VektuTests_Parley_CryptoOracle_ModExp,
     Register_VektuTests_Parley_CryptoOracle_ModInverse,
     Register_VektuTests_Parley_CryptoOracle_Kronecker,
@@ -163,6 +164,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Parley_CryptoOracle_Sha256,
     Register_VektuTests_Parley_CryptoOracle_AesCbcEncrypt,
 };
-const BindingUnit kCryptoOracleUnit = {"CryptoOracleProbes", kRegistrars, std::size(kRegistrars)};
+const BindingUnit kCryptoOracleUnit = {"CryptoOracleProbes", kCryptoOracleProbesRegistrars,
+                                       std::size(kCryptoOracleProbesRegistrars)};
 const ManagedTestBindingUnit gCryptoOracleProbes(kCryptoOracleUnit);
 } // namespace

@@ -72,8 +72,9 @@ VEKTU_PROBE_REGISTRAR(Stop)
 VEKTU_PROBE_REGISTRAR(ConnectionCount)
 VEKTU_PROBE_REGISTRAR(SilenceAll)
 VEKTU_PROBE_REGISTRAR(DisconnectAll)
+#undef VEKTU_PROBE_REGISTRAR
 
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kLoopbackServerProbesRegistrars[] = {
     Register_VektuTests_Parley_LoopbackServer_Start,
     Register_VektuTests_Parley_LoopbackServer_HttpAddress,
     Register_VektuTests_Parley_LoopbackServer_PumpDownloads,
@@ -82,7 +83,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Parley_LoopbackServer_SilenceAll,
     Register_VektuTests_Parley_LoopbackServer_DisconnectAll,
 };
-const BindingUnit kLoopbackServerUnit = {"LoopbackServerProbes", kRegistrars,
-                                         std::size(kRegistrars)};
+const BindingUnit kLoopbackServerUnit = {"LoopbackServerProbes", kLoopbackServerProbesRegistrars,
+                                         std::size(kLoopbackServerProbesRegistrars)};
 const ManagedTestBindingUnit gLoopbackServerProbes(kLoopbackServerUnit);
 } // namespace

@@ -44,9 +44,11 @@ void Fired(float value)
 }
 
 VEKTU_TEST_PROBE_REGISTRAR(Animation, AnimationProbe, Fired, Fired)
-const InternalCallRegistrar kRegistrars[] = {Register_VektuTests_Animation_AnimationProbe_Fired};
-const BindingUnit kProbeUnit = {"AnimationProbes", kRegistrars, std::size(kRegistrars)};
-const ManagedTestBindingUnit gProbes(kProbeUnit);
+const InternalCallRegistrar kAnimationEventTestsRegistrars[] = {
+    Register_VektuTests_Animation_AnimationProbe_Fired};
+const BindingUnit kAnimationEventTestsUnit = {"AnimationProbes", kAnimationEventTestsRegistrars,
+                                              std::size(kAnimationEventTestsRegistrars)};
+const ManagedTestBindingUnit gAnimationEventTests(kAnimationEventTestsUnit);
 
 struct EventSpec
 {

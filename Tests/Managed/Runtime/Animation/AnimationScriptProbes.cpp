@@ -23,10 +23,12 @@ void SetTime(double time)
 
 VEKTU_TEST_PROBE_REGISTRAR(Animation, AnimationScriptProbe, RunTo, RunTo)
 VEKTU_TEST_PROBE_REGISTRAR(Animation, AnimationScriptProbe, SetTime, SetTime)
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kAnimationScriptProbesRegistrars[] = {
     Register_VektuTests_Animation_AnimationScriptProbe_RunTo,
     Register_VektuTests_Animation_AnimationScriptProbe_SetTime,
 };
-const BindingUnit kUnit = {"AnimationScriptProbes", kRegistrars, std::size(kRegistrars)};
-const ManagedTestBindingUnit gProbes(kUnit);
+const BindingUnit kAnimationScriptProbesUnit = {"AnimationScriptProbes",
+                                                kAnimationScriptProbesRegistrars,
+                                                std::size(kAnimationScriptProbesRegistrars)};
+const ManagedTestBindingUnit gAnimationScriptProbes(kAnimationScriptProbesUnit);
 } // namespace

@@ -9,6 +9,7 @@
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
+#include "Tests/Managed/Runtime/Network/NetworkTestFixtures.h"
 #include "Tests/Support/Core/SilenceableRelay.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
 #include "Tools/NetServices/MasterServerService.h"
@@ -25,15 +26,10 @@ MasterServerInterface* gMaster = nullptr;
 std::unique_ptr<MasterServerService> gMasterServer;
 std::unique_ptr<SilenceableRelay> gRelay;
 
-void MakeCurrent(NetworkManager* manager)
-{
-    SetManagerPtrInContext(ManagerContext::kNetworkManager, manager);
-}
-
 void Begin()
 {
     gScripts = CreateObjectFromCode<NetworkManager>();
-    MakeCurrent(gScripts);
+    MakeNetworkManagerCurrent(gScripts);
     gMaster = CreateObjectFromCode<MasterServerInterface>();
     SetManagerPtrInContext(ManagerContext::kMasterServerInterface, gMaster);
 }
@@ -45,7 +41,7 @@ void End()
     gMaster = nullptr;
     gMasterServer.reset();
     gRelay.reset();
-    MakeCurrent(nullptr);
+    MakeNetworkManagerCurrent(nullptr);
     if (gServer != nullptr)
         DestroySingleObject(gServer);
     DestroySingleObject(gScripts);
@@ -57,10 +53,10 @@ void End()
 int32_t StartServer(MonoString* password)
 {
     gServer = CreateObjectFromCode<NetworkManager>();
-    MakeCurrent(gServer);
+    MakeNetworkManagerCurrent(gServer);
     gServer->SetIncomingPassword(ScriptingStringToCpp(password));
     const int result = gServer->InitializeServer(8, 0, false);
-    MakeCurrent(gScripts);
+    MakeNetworkManagerCurrent(gScripts);
     return result == 0 ? gServer->GetPort() : -1;
 }
 
@@ -72,10 +68,10 @@ void Pump(int32_t milliseconds)
     {
         if (gServer != nullptr)
         {
-            MakeCurrent(gServer);
+            MakeNetworkManagerCurrent(gServer);
             gServer->NetworkUpdate();
         }
-        MakeCurrent(gScripts);
+        MakeNetworkManagerCurrent(gScripts);
         gScripts->NetworkUpdate();
         gMaster->NetworkUpdate();
         NetKit::Sleep(1);
@@ -144,7 +140,7 @@ VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, ServerConnections, ServerConne
 VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, BufferRPC, BufferRPC)
 VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, BufferedRPCs, BufferedRPCs)
 VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, AllocatorMinimum, AllocatorMinimum)
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kNetworkProbesRegistrars[] = {
     Register_VektuTests_Network_NetworkProbe_Begin,
     Register_VektuTests_Network_NetworkProbe_End,
     Register_VektuTests_Network_NetworkProbe_StartServer,
@@ -157,6 +153,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Network_NetworkProbe_BufferedRPCs,
     Register_VektuTests_Network_NetworkProbe_AllocatorMinimum,
 };
-const BindingUnit kUnit = {"NetworkProbes", kRegistrars, std::size(kRegistrars)};
-const ManagedTestBindingUnit gProbes(kUnit);
+const BindingUnit kNetworkProbesUnit = {"NetworkProbes", kNetworkProbesRegistrars,
+                                        std::size(kNetworkProbesRegistrars)};
+const ManagedTestBindingUnit gNetworkProbes(kNetworkProbesUnit);
 } // namespace

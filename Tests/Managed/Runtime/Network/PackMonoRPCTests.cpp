@@ -11,6 +11,7 @@
 #include "Runtime/Network/PackMonoRPC.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
+#include "Tests/Managed/Runtime/Network/NetworkTestFixtures.h"
 #include "Tests/Support/Core/LogCapture.h"
 #include "Tests/Support/Runtime/ManagedTestHarness.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
@@ -25,7 +26,6 @@ namespace
 testing::Environment* const kScriptManager =
     testing::AddGlobalTestEnvironment(new ScriptManagerTestEnvironment);
 
-const char kFixtureNamespace[] = "VektuTests.Network";
 const NetKit::SystemAddress kSender(0x7F000001, 25000);
 const uint64_t kTimestamp = 2500;
 
@@ -50,8 +50,7 @@ public:
 
     MonoBehaviour& AddScript(const char* className)
     {
-        MonoClass* klass =
-            mono_class_from_name(GetManagedTestAssemblyImage(), kFixtureNamespace, className);
+        MonoClass* klass = NetworkFixtureClass(className);
         EXPECT_NE(klass, nullptr) << className;
         MonoScript* script = CreateMonoScriptFromScriptingType(klass);
         script->SetName(className);
@@ -62,22 +61,17 @@ public:
         return *static_cast<MonoBehaviour*>(component);
     }
 
-    static MonoClass* FixtureClass(const char* name)
-    {
-        return mono_class_from_name(GetManagedTestAssemblyImage(), kFixtureNamespace, name);
-    }
-
     // One of the argument arrays of the fixture's Arguments class.
     static MonoArray* Arguments(const char* name)
     {
         return reinterpret_cast<MonoArray*>(
-            CallStaticMonoMethod(FixtureClass("Arguments"), name, nullptr));
+            CallStaticMonoMethod(NetworkFixtureClass("Arguments"), name, nullptr));
     }
 
     static std::string Calls()
     {
         return ScriptingStringToCpp(reinterpret_cast<MonoString*>(
-            CallStaticMonoMethod(FixtureClass("Calls"), "Take", nullptr)));
+            CallStaticMonoMethod(NetworkFixtureClass("Calls"), "Take", nullptr)));
     }
 
     bool Pack(const char* method, const char* arguments, NetKit::BitStream& stream)

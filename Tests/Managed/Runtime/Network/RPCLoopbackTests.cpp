@@ -14,6 +14,7 @@
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
+#include "Tests/Managed/Runtime/Network/NetworkTestFixtures.h"
 #include "Tests/Support/Core/LogCapture.h"
 #include "Tests/Support/Runtime/ManagedTestHarness.h"
 
@@ -24,18 +25,6 @@
 
 namespace
 {
-const char kFixtureNamespace[] = "VektuTests.Network";
-
-MonoClass* FixtureClass(const char* name)
-{
-    return mono_class_from_name(GetManagedTestAssemblyImage(), kFixtureNamespace, name);
-}
-
-void MakeCurrent(NetworkManager* manager)
-{
-    SetManagerPtrInContext(ManagerContext::kNetworkManager, manager);
-}
-
 class RPCLoopbackTest : public testing::Test
 {
 public:
@@ -45,11 +34,11 @@ public:
         server = CreateObjectFromCode<NetworkManager>();
         client = CreateObjectFromCode<NetworkManager>();
         other = CreateObjectFromCode<NetworkManager>();
-        MakeCurrent(server);
+        MakeNetworkManagerCurrent(server);
         ASSERT_EQ(0, server->InitializeServer(8, 0, false));
         for (NetworkManager* joining : {client, other})
         {
-            MakeCurrent(joining);
+            MakeNetworkManagerCurrent(joining);
             ASSERT_EQ(0, joining->Connect("127.0.0.1", server->GetPort(), 0, ""));
             ASSERT_TRUE(Pump([&] { return joining->IsClient(); }));
         }
@@ -64,7 +53,7 @@ public:
         for (int id : m_Scripts)
             if (Object* script = Object::IDToPointer(id))
                 DestroyObjectHighLevel(script, true);
-        MakeCurrent(nullptr);
+        MakeNetworkManagerCurrent(nullptr);
         DestroySingleObject(other);
         DestroySingleObject(client);
         DestroySingleObject(server);
@@ -73,10 +62,10 @@ public:
     // The view, its script and the script's RPC names belong to the owner's side.
     NetworkView& MakeView(NetworkManager& owner, const char* name)
     {
-        MakeCurrent(&owner);
+        MakeNetworkManagerCurrent(&owner);
         Vektu::GameObject& object = CreateGameObject(name, "Transform", nullptr);
         m_Objects.push_back(&object);
-        MonoScript* script = CreateMonoScriptFromScriptingType(FixtureClass("Receiver"));
+        MonoScript* script = CreateMonoScriptFromScriptingType(NetworkFixtureClass("Receiver"));
         script->SetName("Receiver");
         m_Scripts.push_back(script->GetInstanceID());
         AddComponent(object, ClassID(MonoBehaviour), script, nullptr);
@@ -98,10 +87,10 @@ public:
         {
             for (NetworkManager* side : {server, client, other})
             {
-                MakeCurrent(side);
+                MakeNetworkManagerCurrent(side);
                 side->NetworkUpdate();
             }
-            MakeCurrent(current);
+            MakeNetworkManagerCurrent(current);
             if (done())
                 return true;
             NetKit::Sleep(1);
@@ -140,13 +129,13 @@ public:
     static std::string Calls()
     {
         return ScriptingStringToCpp(reinterpret_cast<MonoString*>(
-            CallStaticMonoMethod(FixtureClass("Calls"), "Take", nullptr)));
+            CallStaticMonoMethod(NetworkFixtureClass("Calls"), "Take", nullptr)));
     }
 
     static MonoArray* Arguments(const char* name)
     {
         return reinterpret_cast<MonoArray*>(
-            CallStaticMonoMethod(FixtureClass("Arguments"), name, nullptr));
+            CallStaticMonoMethod(NetworkFixtureClass("Arguments"), name, nullptr));
     }
 
     NetworkManager* server = nullptr;
@@ -165,7 +154,7 @@ private:
 
 TEST_F(RPCLoopbackTest, ACallForEveryoneRunsHereFirstThenOnThePeers)
 {
-    MakeCurrent(server);
+    MakeNetworkManagerCurrent(server);
     serverView->RPCCall("Pair", kRPCAll, Arguments("IntFloat"));
     EXPECT_EQ(Calls(), "Receiver.Pair 3 1.5") << "the server's own copy runs at once";
     EXPECT_EQ(CallsAfterPumping(2), "Receiver.Pair 3 1.5 Receiver.Pair 3 1.5")
@@ -183,7 +172,7 @@ TEST_F(RPCLoopbackTest, ACallForEveryoneRunsHereFirstThenOnThePeers)
 
 TEST_F(RPCLoopbackTest, AClientCallReachesTheServerWithItsSender)
 {
-    MakeCurrent(client);
+    MakeNetworkManagerCurrent(client);
     clientView->RPCCall("WithInfo", kRPCServer, Arguments("IntFloat"));
     EXPECT_EQ(Calls(), "");
     const std::string calls = CallsAfterPumping(1);
@@ -192,7 +181,7 @@ TEST_F(RPCLoopbackTest, AClientCallReachesTheServerWithItsSender)
 
 TEST_F(RPCLoopbackTest, ACallForOnePlayerReachesThatPlayer)
 {
-    MakeCurrent(server);
+    MakeNetworkManagerCurrent(server);
     serverView->RPCCallSpecificTarget("Pair", 1, Arguments("IntFloat"));
     EXPECT_EQ(CallsAfterPumping(2, 500), "Receiver.Pair 3 1.5") << "the other client hears none";
 
@@ -206,7 +195,7 @@ TEST_F(RPCLoopbackTest, ACallForOnePlayerReachesThatPlayer)
 // the index, and the server passes it on to that player, or to nobody when it knows none.
 TEST_F(RPCLoopbackTest, AClientCallForAnotherPlayerGoesThroughTheServer)
 {
-    MakeCurrent(client);
+    MakeNetworkManagerCurrent(client);
     clientView->RPCCallSpecificTarget("Pair", other->GetPlayerID(), Arguments("IntFloat"));
     EXPECT_EQ(CallsAfterPumping(2, 500), "Receiver.Pair 3 1.5");
 
@@ -223,7 +212,7 @@ TEST_F(RPCLoopbackTest, AClientCallForAnotherPlayerGoesThroughTheServer)
 
 TEST_F(RPCLoopbackTest, ACallThatCannotBePackedSendsNothing)
 {
-    MakeCurrent(server);
+    MakeNetworkManagerCurrent(server);
     LogCapture log;
     serverView->RPCCall("Unmarked", kRPCOthers, Arguments("One"));
     serverView->RPCCall("Single", kRPCOthers, Arguments("IntFloat"));
@@ -265,7 +254,7 @@ TEST_F(RPCLoopbackTest, AHostileCallIsDroppedWithItsError)
 
 TEST_F(RPCLoopbackTest, InstantiationCallsEveryScriptOfTheCopyAndNamesAMissingOne)
 {
-    MakeCurrent(server);
+    MakeNetworkManagerCurrent(server);
     Vektu::GameObject& prefab = CreateGameObject("Spawn", "Transform", "NetworkView", nullptr);
     Vektu::GameObject& child = CreateGameObject("Part", "Transform", nullptr);
     Vektu::GameObject& broken = CreateGameObject("Broken", "Transform", nullptr);
@@ -273,7 +262,7 @@ TEST_F(RPCLoopbackTest, InstantiationCallsEveryScriptOfTheCopyAndNamesAMissingOn
     AddToCleanup(prefab);
     child.GetComponentT<Transform>().SetParent(&prefab.GetComponentT<Transform>());
     broken.GetComponentT<Transform>().SetParent(&prefab.GetComponentT<Transform>());
-    MonoScript* script = CreateMonoScriptFromScriptingType(FixtureClass("Spawned"));
+    MonoScript* script = CreateMonoScriptFromScriptingType(NetworkFixtureClass("Spawned"));
     script->SetName("Spawned");
     AddScriptToCleanup(*script);
     for (Vektu::GameObject* object : {&prefab, &child})

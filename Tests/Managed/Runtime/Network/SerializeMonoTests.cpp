@@ -10,6 +10,7 @@
 #include "Runtime/Network/PackStateSpecialized.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
+#include "Tests/Managed/Runtime/Network/NetworkTestFixtures.h"
 #include "Tests/Support/Core/LogCapture.h"
 #include "Tests/Support/Runtime/ManagedTestHarness.h"
 
@@ -18,13 +19,6 @@
 
 namespace
 {
-const char kFixtureNamespace[] = "VektuTests.Network";
-
-MonoClass* FixtureClass(const char* name)
-{
-    return mono_class_from_name(GetManagedTestAssemblyImage(), kFixtureNamespace, name);
-}
-
 class SerializeMonoTest : public testing::Test
 {
 public:
@@ -32,7 +26,7 @@ public:
     {
         Calls();
         object = &CreateGameObject("Streaming", "Transform", nullptr);
-        MonoScript* script = CreateMonoScriptFromScriptingType(FixtureClass("Streamer"));
+        MonoScript* script = CreateMonoScriptFromScriptingType(NetworkFixtureClass("Streamer"));
         script->SetName("Streamer");
         m_Script = script->GetInstanceID();
         std::string error;
@@ -51,13 +45,13 @@ public:
     static void Behave(int32_t behaviour)
     {
         void* arguments[] = {&behaviour};
-        CallStaticMonoMethod(FixtureClass("Streamer"), "Behave", arguments);
+        CallStaticMonoMethod(NetworkFixtureClass("Streamer"), "Behave", arguments);
     }
 
     static std::string Calls()
     {
         return ScriptingStringToCpp(reinterpret_cast<MonoString*>(
-            CallStaticMonoMethod(FixtureClass("Calls"), "Take", nullptr)));
+            CallStaticMonoMethod(NetworkFixtureClass("Calls"), "Take", nullptr)));
     }
 
     bool Write(NetKit::BitStream& stream)

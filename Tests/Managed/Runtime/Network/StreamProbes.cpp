@@ -17,7 +17,7 @@ VEKTU_TEST_PROBE_REGISTRAR(Network, StreamProbe, Bits, ScriptStreamBitsForTests)
 VEKTU_TEST_PROBE_REGISTRAR(Network, StreamProbe, Byte, ScriptStreamByteForTests)
 VEKTU_TEST_PROBE_REGISTRAR(Network, StreamProbe, BeginConsole, BeginManagedConsoleCapture)
 VEKTU_TEST_PROBE_REGISTRAR(Network, StreamProbe, EndConsole, EndManagedConsoleCapture)
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kStreamProbesRegistrars[] = {
     Register_VektuTests_Network_StreamProbe_Writer,
     Register_VektuTests_Network_StreamProbe_DeltaWriter,
     Register_VektuTests_Network_StreamProbe_Reader,
@@ -27,6 +27,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Network_StreamProbe_BeginConsole,
     Register_VektuTests_Network_StreamProbe_EndConsole,
 };
-const BindingUnit kUnit = {"StreamProbes", kRegistrars, std::size(kRegistrars)};
-const ManagedTestBindingUnit gProbes(kUnit);
+const BindingUnit kStreamProbesUnit = {"StreamProbes", kStreamProbesRegistrars,
+                                       std::size(kStreamProbesRegistrars)};
+const ManagedTestBindingUnit gStreamProbes(kStreamProbesUnit);
 } // namespace

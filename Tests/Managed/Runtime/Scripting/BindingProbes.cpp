@@ -251,8 +251,9 @@ VEKTU_PROBE_REGISTRAR(RunOwnConstructor)
 VEKTU_PROBE_REGISTRAR(NativeRecordSize)
 VEKTU_PROBE_REGISTRAR(NativeRecordOffset)
 VEKTU_PROBE_REGISTRAR(INTERNAL_CALL_Advance)
+#undef VEKTU_PROBE_REGISTRAR
 
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kBindingProbesRegistrars[] = {
     Register_VektuTests_Scripting_BindingProbe_EchoString,
     Register_VektuTests_Scripting_BindingProbe_Utf8ByteCount,
     Register_VektuTests_Scripting_BindingProbe_StringFromUtf8,
@@ -277,6 +278,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Scripting_BindingProbe_NativeRecordOffset,
     Register_VektuTests_Scripting_BindingProbe_INTERNAL_CALL_Advance,
 };
-const BindingUnit kBindingProbeUnit = {"BindingProbes", kRegistrars, std::size(kRegistrars)};
+const BindingUnit kBindingProbeUnit = {"BindingProbes", kBindingProbesRegistrars,
+                                       std::size(kBindingProbesRegistrars)};
 const ManagedTestBindingUnit gBindingProbes(kBindingProbeUnit);
 } // namespace

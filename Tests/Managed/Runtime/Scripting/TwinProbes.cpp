@@ -181,8 +181,9 @@ VEKTU_PROBE_REGISTRAR(ClassIDOf)
 VEKTU_PROBE_REGISTRAR(TagOf)
 VEKTU_PROBE_REGISTRAR(BeginLogCapture)
 VEKTU_PROBE_REGISTRAR(EndLogCapture)
+#undef VEKTU_PROBE_REGISTRAR
 
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kTwinProbesRegistrars[] = {
     Register_VektuTests_Scripting_TwinProbe_MakeTextAsset,
     Register_VektuTests_Scripting_TwinProbe_MakeEditorExtension,
     Register_VektuTests_Scripting_TwinProbe_DestroyNative,
@@ -199,6 +200,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Scripting_TwinProbe_BeginLogCapture,
     Register_VektuTests_Scripting_TwinProbe_EndLogCapture,
 };
-const BindingUnit kTwinProbeUnit = {"TwinProbes", kRegistrars, std::size(kRegistrars)};
+const BindingUnit kTwinProbeUnit = {"TwinProbes", kTwinProbesRegistrars,
+                                    std::size(kTwinProbesRegistrars)};
 const ManagedTestBindingUnit gTwinProbes(kTwinProbeUnit);
 } // namespace

@@ -204,10 +204,11 @@ VEKTU_PROBE_REGISTRAR(GlobalFogMode)
 VEKTU_PROBE_REGISTRAR(CurrentQualityIndex)
 VEKTU_PROBE_REGISTRAR(QualityLevelPixelLightCount)
 VEKTU_PROBE_REGISTRAR(RenderCameras)
+#undef VEKTU_PROBE_REGISTRAR
 VEKTU_TEST_PROBE_REGISTRAR(Cameras, CameraProbe, BeginConsole, BeginManagedConsoleCapture)
 VEKTU_TEST_PROBE_REGISTRAR(Cameras, CameraProbe, EndConsole, EndManagedConsoleCapture)
 
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kCameraProbesRegistrars[] = {
     Register_VektuTests_Cameras_CameraProbe_NewLevel,
     Register_VektuTests_Cameras_CameraProbe_DropRenderSettings,
     Register_VektuTests_Cameras_CameraProbe_MakeShader,
@@ -231,6 +232,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Cameras_CameraProbe_BeginConsole,
     Register_VektuTests_Cameras_CameraProbe_EndConsole,
 };
-const BindingUnit kCameraProbeUnit = {"CameraProbes", kRegistrars, std::size(kRegistrars)};
+const BindingUnit kCameraProbeUnit = {"CameraProbes", kCameraProbesRegistrars,
+                                      std::size(kCameraProbesRegistrars)};
 const ManagedTestBindingUnit gCameraProbes(kCameraProbeUnit);
 } // namespace

@@ -91,13 +91,15 @@ VEKTU_PROBE_REGISTRAR(GiveSceneAGate)
 VEKTU_PROBE_REGISTRAR(GateState)
 VEKTU_PROBE_REGISTRAR(PortalIndexOf)
 VEKTU_PROBE_REGISTRAR(LODEntry)
+#undef VEKTU_PROBE_REGISTRAR
 
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kCullingProbesRegistrars[] = {
     Register_VektuTests_Cameras_CullingProbe_GiveSceneAGate,
     Register_VektuTests_Cameras_CullingProbe_GateState,
     Register_VektuTests_Cameras_CullingProbe_PortalIndexOf,
     Register_VektuTests_Cameras_CullingProbe_LODEntry,
 };
-const BindingUnit kCullingProbeUnit = {"CullingProbes", kRegistrars, std::size(kRegistrars)};
+const BindingUnit kCullingProbeUnit = {"CullingProbes", kCullingProbesRegistrars,
+                                       std::size(kCullingProbesRegistrars)};
 const ManagedTestBindingUnit gCullingProbes(kCullingProbeUnit);
 } // namespace

@@ -65,13 +65,15 @@ VEKTU_PROBE_REGISTRAR(MakeFlare)
 VEKTU_PROBE_REGISTRAR(SlotBrightness)
 VEKTU_PROBE_REGISTRAR(MakeTransparentQuad)
 VEKTU_PROBE_REGISTRAR(HasAfterOpaqueFilters)
+#undef VEKTU_PROBE_REGISTRAR
 
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kFlareProbesRegistrars[] = {
     Register_VektuTests_Cameras_FlareProbe_MakeFlare,
     Register_VektuTests_Cameras_FlareProbe_SlotBrightness,
     Register_VektuTests_Cameras_FlareProbe_MakeTransparentQuad,
     Register_VektuTests_Cameras_FlareProbe_HasAfterOpaqueFilters,
 };
-const BindingUnit kFlareProbeUnit = {"FlareProbes", kRegistrars, std::size(kRegistrars)};
+const BindingUnit kFlareProbeUnit = {"FlareProbes", kFlareProbesRegistrars,
+                                     std::size(kFlareProbesRegistrars)};
 const ManagedTestBindingUnit gFlareProbes(kFlareProbeUnit);
 } // namespace

@@ -93,8 +93,9 @@ VEKTU_PROBE_REGISTRAR(SetLevelLightmaps)
 VEKTU_PROBE_REGISTRAR(CachedCell)
 VEKTU_PROBE_REGISTRAR(SetCachedCell)
 VEKTU_PROBE_REGISTRAR(OuterCellBelowTheCube)
+#undef VEKTU_PROBE_REGISTRAR
 
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kLightProbeProbesRegistrars[] = {
     Register_VektuTests_Cameras_LightProbeProbe_MakeCube,
     Register_VektuTests_Cameras_LightProbeProbe_MakeTexture,
     Register_VektuTests_Cameras_LightProbeProbe_LevelLightmaps,
@@ -103,6 +104,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Cameras_LightProbeProbe_SetCachedCell,
     Register_VektuTests_Cameras_LightProbeProbe_OuterCellBelowTheCube,
 };
-const BindingUnit kLightProbeProbeUnit = {"LightProbeProbes", kRegistrars, std::size(kRegistrars)};
+const BindingUnit kLightProbeProbeUnit = {"LightProbeProbes", kLightProbeProbesRegistrars,
+                                          std::size(kLightProbeProbesRegistrars)};
 const ManagedTestBindingUnit gLightProbeProbes(kLightProbeProbeUnit);
 } // namespace

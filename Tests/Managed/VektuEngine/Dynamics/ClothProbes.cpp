@@ -97,14 +97,16 @@ VEKTU_PROBE_REGISTRAR(SkinWith)
 VEKTU_PROBE_REGISTRAR(ClothingFrames)
 VEKTU_PROBE_REGISTRAR(SoilUnwrittenVertices)
 VEKTU_PROBE_REGISTRAR(WeldedVertexCount)
+#undef VEKTU_PROBE_REGISTRAR
 
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kClothProbesRegistrars[] = {
     Register_VektuTests_Dynamics_ClothProbe_Sheet,
     Register_VektuTests_Dynamics_ClothProbe_SkinWith,
     Register_VektuTests_Dynamics_ClothProbe_ClothingFrames,
     Register_VektuTests_Dynamics_ClothProbe_SoilUnwrittenVertices,
     Register_VektuTests_Dynamics_ClothProbe_WeldedVertexCount,
 };
-const BindingUnit kClothProbeUnit = {"ClothProbes", kRegistrars, std::size(kRegistrars)};
+const BindingUnit kClothProbeUnit = {"ClothProbes", kClothProbesRegistrars,
+                                     std::size(kClothProbesRegistrars)};
 const ManagedTestBindingUnit gClothProbes(kClothProbeUnit);
 } // namespace

@@ -69,10 +69,11 @@ VEKTU_PROBE_REGISTRAR(KitIsAnisotropic)
 VEKTU_TEST_PROBE_REGISTRAR(Dynamics, DynamicsProbe, UsePhysicsManager, UsePhysicsManagerForTests)
 VEKTU_PROBE_REGISTRAR(FixedSteps)
 VEKTU_PROBE_REGISTRAR(RunFrameEndDestruction)
+#undef VEKTU_PROBE_REGISTRAR
 VEKTU_TEST_PROBE_REGISTRAR(Dynamics, DynamicsProbe, BeginConsole, BeginManagedConsoleCapture)
 VEKTU_TEST_PROBE_REGISTRAR(Dynamics, DynamicsProbe, EndConsole, EndManagedConsoleCapture)
 
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kDynamicsProbesRegistrars[] = {
     Register_VektuTests_Dynamics_DynamicsProbe_KitMaterialIndex,
     Register_VektuTests_Dynamics_DynamicsProbe_KitRestitution,
     Register_VektuTests_Dynamics_DynamicsProbe_KitDynamicFriction,
@@ -83,6 +84,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Dynamics_DynamicsProbe_BeginConsole,
     Register_VektuTests_Dynamics_DynamicsProbe_EndConsole,
 };
-const BindingUnit kDynamicsProbeUnit = {"DynamicsProbes", kRegistrars, std::size(kRegistrars)};
+const BindingUnit kDynamicsProbeUnit = {"DynamicsProbes", kDynamicsProbesRegistrars,
+                                        std::size(kDynamicsProbesRegistrars)};
 const ManagedTestBindingUnit gDynamicsProbes(kDynamicsProbeUnit);
 } // namespace

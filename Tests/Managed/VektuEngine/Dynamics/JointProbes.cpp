@@ -78,8 +78,9 @@ VEKTU_PROBE_REGISTRAR(NativeFreeSpin)
 VEKTU_PROBE_REGISTRAR(SetNativeFreeSpin)
 VEKTU_PROBE_REGISTRAR(NativeHardness)
 VEKTU_PROBE_REGISTRAR(SetNativeHardness)
+#undef VEKTU_PROBE_REGISTRAR
 
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kJointProbesRegistrars[] = {
     Register_VektuTests_Dynamics_JointProbe_HasKitJoint,
     Register_VektuTests_Dynamics_JointProbe_KitJointTies,
     Register_VektuTests_Dynamics_JointProbe_KitLowLimit,
@@ -88,6 +89,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Dynamics_JointProbe_NativeHardness,
     Register_VektuTests_Dynamics_JointProbe_SetNativeHardness,
 };
-const BindingUnit kJointProbeUnit = {"JointProbes", kRegistrars, std::size(kRegistrars)};
+const BindingUnit kJointProbeUnit = {"JointProbes", kJointProbesRegistrars,
+                                     std::size(kJointProbesRegistrars)};
 const ManagedTestBindingUnit gJointProbes(kJointProbeUnit);
 } // namespace

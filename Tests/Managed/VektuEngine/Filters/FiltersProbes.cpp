@@ -182,10 +182,11 @@ VEKTU_PROBE_REGISTRAR(RenderCameras)
 VEKTU_PROBE_REGISTRAR(NativeRecordFigures)
 VEKTU_PROBE_REGISTRAR(ManagedRecordFigures)
 VEKTU_PROBE_REGISTRAR(PropertyBlockCount)
+#undef VEKTU_PROBE_REGISTRAR
 VEKTU_TEST_PROBE_REGISTRAR(Filters, FiltersProbe, BeginConsole, BeginManagedConsoleCapture)
 VEKTU_TEST_PROBE_REGISTRAR(Filters, FiltersProbe, EndConsole, EndManagedConsoleCapture)
 
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kFiltersProbesRegistrars[] = {
     Register_VektuTests_Filters_FiltersProbe_NewMaterial,
     Register_VektuTests_Filters_FiltersProbe_SetLightmap,
     Register_VektuTests_Filters_FiltersProbe_SubsetIndex,
@@ -207,6 +208,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Filters_FiltersProbe_BeginConsole,
     Register_VektuTests_Filters_FiltersProbe_EndConsole,
 };
-const BindingUnit kFiltersProbeUnit = {"FiltersProbes", kRegistrars, std::size(kRegistrars)};
+const BindingUnit kFiltersProbeUnit = {"FiltersProbes", kFiltersProbesRegistrars,
+                                       std::size(kFiltersProbesRegistrars)};
 const ManagedTestBindingUnit gFiltersProbes(kFiltersProbeUnit);
 } // namespace

@@ -45,12 +45,13 @@ VEKTU_TEST_PROBE_REGISTRAR(Filters, ParticleProbe, UsePhysicsManager, UsePhysics
 VEKTU_TEST_PROBE_REGISTRAR(Filters, ParticleProbe, AddMessagingCollider, AddMessagingCollider)
 VEKTU_TEST_PROBE_REGISTRAR(Filters, ParticleProbe, SetPaused, SetPaused)
 
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kParticleProbesRegistrars[] = {
     Register_VektuTests_Filters_ParticleProbe_Frame,
     Register_VektuTests_Filters_ParticleProbe_SetPaused,
     Register_VektuTests_Filters_ParticleProbe_UsePhysicsManager,
     Register_VektuTests_Filters_ParticleProbe_AddMessagingCollider,
 };
-const BindingUnit kParticleProbeUnit = {"ParticleProbes", kRegistrars, std::size(kRegistrars)};
+const BindingUnit kParticleProbeUnit = {"ParticleProbes", kParticleProbesRegistrars,
+                                        std::size(kParticleProbesRegistrars)};
 const ManagedTestBindingUnit gParticleProbes(kParticleProbeUnit);
 } // namespace

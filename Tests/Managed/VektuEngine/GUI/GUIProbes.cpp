@@ -187,8 +187,9 @@ VEKTU_PROBE_REGISTRAR(ReadRecord)
 VEKTU_PROBE_REGISTRAR(BeginConsole)
 VEKTU_PROBE_REGISTRAR(EndConsole)
 VEKTU_PROBE_REGISTRAR(ManagedRecordFigures)
+#undef VEKTU_PROBE_REGISTRAR
 
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kGUIProbesRegistrars[] = {
     Register_VektuTests_GUI_GUIProbe_Init,
     Register_VektuTests_GUI_GUIProbe_QueueEvent,
     Register_VektuTests_GUI_GUIProbe_SendQueuedEvents,
@@ -206,6 +207,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GUI_GUIProbe_EndConsole,
     Register_VektuTests_GUI_GUIProbe_ManagedRecordFigures,
 };
-const BindingUnit kGUIProbeUnit = {"GUIProbes", kRegistrars, std::size(kRegistrars)};
+const BindingUnit kGUIProbeUnit = {"GUIProbes", kGUIProbesRegistrars,
+                                   std::size(kGUIProbesRegistrars)};
 const ManagedTestBindingUnit gGUIProbes(kGUIProbeUnit);
 } // namespace

@@ -69,12 +69,14 @@ MonoBoolean IsRegistered(MonoString* name)
 VEKTU_PROBE_REGISTRAR(NativeStyle)
 VEKTU_PROBE_REGISTRAR(RegisterScript)
 VEKTU_PROBE_REGISTRAR(IsRegistered)
+#undef VEKTU_PROBE_REGISTRAR
 
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kGUIStyleProbesRegistrars[] = {
     Register_VektuTests_GUI_GUIStyleProbe_NativeStyle,
     Register_VektuTests_GUI_GUIStyleProbe_RegisterScript,
     Register_VektuTests_GUI_GUIStyleProbe_IsRegistered,
 };
-const BindingUnit kGUIStyleProbeUnit = {"GUIStyleProbes", kRegistrars, std::size(kRegistrars)};
+const BindingUnit kGUIStyleProbeUnit = {"GUIStyleProbes", kGUIStyleProbesRegistrars,
+                                        std::size(kGUIStyleProbesRegistrars)};
 const ManagedTestBindingUnit gGUIStyleProbes(kGUIStyleProbeUnit);
 } // namespace

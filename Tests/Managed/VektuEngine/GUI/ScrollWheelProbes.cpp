@@ -24,11 +24,12 @@ void Wheel(float x, float y, float deltaX, float deltaY)
     VEKTU_TEST_PROBE_REGISTRAR(GUI, ScrollWheelProbe, member, member)
 
 VEKTU_PROBE_REGISTRAR(Wheel)
+#undef VEKTU_PROBE_REGISTRAR
 
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kScrollWheelProbesRegistrars[] = {
     Register_VektuTests_GUI_ScrollWheelProbe_Wheel,
 };
-const BindingUnit kScrollWheelProbeUnit = {"ScrollWheelProbes", kRegistrars,
-                                           std::size(kRegistrars)};
+const BindingUnit kScrollWheelProbeUnit = {"ScrollWheelProbes", kScrollWheelProbesRegistrars,
+                                           std::size(kScrollWheelProbesRegistrars)};
 const ManagedTestBindingUnit gScrollWheelProbes(kScrollWheelProbeUnit);
 } // namespace

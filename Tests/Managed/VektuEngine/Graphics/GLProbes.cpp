@@ -21,6 +21,7 @@
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Tests/Managed/VektuEngine/Graphics/RenderTextureProbe.h"
 #include "Tests/Runtime/Misc/PlayerSettingsTestSupport.h"
 #include "Tests/Support/Core/TestFolders.h"
 #include "Tests/Support/Runtime/BuiltinShadersForTests.h"
@@ -140,14 +141,6 @@ void SetMainTexture(MonoObject* material, MonoObject* texture)
         ShadeForm::FastPropertyName("_MainTex"), Reference<Texture>(texture).GetPtr());
 }
 
-MonoObject* MakeRenderTexture(int width, int height)
-{
-    RenderTexture* texture = CreateObjectFromCode<RenderTexture>();
-    texture->SetWidth(width);
-    texture->SetHeight(height);
-    return ObjectToScriptingObjectImpl(texture);
-}
-
 void SetActiveRenderTexture(MonoObject* texture)
 {
     RenderTexture::SetActive(Reference<RenderTexture>(texture).GetPtr());
@@ -261,7 +254,7 @@ VEKTU_PROBE_REGISTRAR(UseBuiltinShaders)
 VEKTU_PROBE_REGISTRAR(IsDeviceLightOn)
 VEKTU_PROBE_REGISTRAR(DeviceAmbient)
 VEKTU_PROBE_REGISTRAR(SetMainTexture)
-VEKTU_PROBE_REGISTRAR(MakeRenderTexture)
+VEKTU_TEST_PROBE_REGISTRAR(Graphics, GLProbe, MakeRenderTexture, MakeUncreatedRenderTexture)
 VEKTU_PROBE_REGISTRAR(SetActiveRenderTexture)
 VEKTU_PROBE_REGISTRAR(ActiveRenderTexture)
 VEKTU_PROBE_REGISTRAR(DeviceMatrix)
@@ -275,8 +268,9 @@ VEKTU_PROBE_REGISTRAR(LODBias)
 VEKTU_PROBE_REGISTRAR(MaximumLODLevel)
 VEKTU_PROBE_REGISTRAR(TakePendingResolutionRequest)
 VEKTU_PROBE_REGISTRAR(LoadPlayerSettingsWithColorSpace)
+#undef VEKTU_PROBE_REGISTRAR
 
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kGLProbesRegistrars[] = {
     Register_VektuTests_Graphics_GLProbe_NewLevelOnTheDevice,
     Register_VektuTests_Graphics_GLProbe_NewQualitySettings,
     Register_VektuTests_Graphics_GLProbe_MakeMaterial,
@@ -302,6 +296,6 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Graphics_GLProbe_TakePendingResolutionRequest,
     Register_VektuTests_Graphics_GLProbe_LoadPlayerSettingsWithColorSpace,
 };
-const BindingUnit kGLProbeUnit = {"GLProbes", kRegistrars, std::size(kRegistrars)};
+const BindingUnit kGLProbeUnit = {"GLProbes", kGLProbesRegistrars, std::size(kGLProbesRegistrars)};
 const ManagedTestBindingUnit gGLProbes(kGLProbeUnit);
 } // namespace

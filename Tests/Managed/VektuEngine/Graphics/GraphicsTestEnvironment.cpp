@@ -199,10 +199,11 @@ VEKTU_PROBE_REGISTRAR(BufferTexture)
 VEKTU_PROBE_REGISTRAR(BufferHandle)
 VEKTU_PROBE_REGISTRAR(GlobalTextureID)
 VEKTU_PROBE_REGISTRAR(HasIdentityGlobalTextureMatrix)
+#undef VEKTU_PROBE_REGISTRAR
 VEKTU_TEST_PROBE_REGISTRAR(Graphics, GraphicsProbe, BeginConsole, BeginManagedConsoleCapture)
 VEKTU_TEST_PROBE_REGISTRAR(Graphics, GraphicsProbe, EndConsole, EndManagedConsoleCapture)
 
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kGraphicsTestEnvironmentRegistrars[] = {
     Register_VektuTests_Graphics_GraphicsProbe_NewLevel,
     Register_VektuTests_Graphics_GraphicsProbe_SetScreenReadAllowed,
     Register_VektuTests_Graphics_GraphicsProbe_ClearTarget,
@@ -218,6 +219,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Graphics_GraphicsProbe_BeginConsole,
     Register_VektuTests_Graphics_GraphicsProbe_EndConsole,
 };
-const BindingUnit kGraphicsProbeUnit = {"GraphicsProbes", kRegistrars, std::size(kRegistrars)};
+const BindingUnit kGraphicsProbeUnit = {"GraphicsProbes", kGraphicsTestEnvironmentRegistrars,
+                                        std::size(kGraphicsTestEnvironmentRegistrars)};
 const ManagedTestBindingUnit gGraphicsProbes(kGraphicsProbeUnit);
 } // namespace

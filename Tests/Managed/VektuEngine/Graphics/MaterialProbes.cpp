@@ -21,6 +21,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Utilities/Word.h"
+#include "Tests/Managed/VektuEngine/Graphics/RenderTextureProbe.h"
 #include "Tests/Support/Runtime/BuiltinShadersForTests.h"
 #include "Tests/Support/Runtime/HeadlessGfxDevice.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
@@ -165,7 +166,7 @@ MonoString* GlobalTexMatrix(MonoString* name)
     return MonoStringNew(texEnv->GetMatrix().var.GetName());
 }
 
-int GlobalTextureID(MonoString* name)
+int MaterialGlobalTextureID(MonoString* name)
 {
     const ShadeForm::TexEnv* texEnv = GlobalTexEnv(name);
     return texEnv != nullptr ? texEnv->GetTextureID() : 0;
@@ -174,15 +175,6 @@ int GlobalTextureID(MonoString* name)
 int TextureID(MonoObject* texture)
 {
     return Reference<Texture>(texture).GetReference().GetTextureID();
-}
-
-// Not created: a texture of that size with no device surface yet.
-MonoObject* MakeRenderTexture(int width, int height)
-{
-    RenderTexture* texture = CreateObjectFromCode<RenderTexture>();
-    texture->SetWidth(width);
-    texture->SetHeight(height);
-    return ObjectToScriptingObjectImpl(texture);
 }
 
 // A fresh frame in pixel space, cleared to black.
@@ -262,9 +254,9 @@ VEKTU_PROBE_REGISTRAR(GlobalVector)
 VEKTU_PROBE_REGISTRAR(GlobalMatrix)
 VEKTU_PROBE_REGISTRAR(GlobalTexGen)
 VEKTU_PROBE_REGISTRAR(GlobalTexMatrix)
-VEKTU_PROBE_REGISTRAR(GlobalTextureID)
+VEKTU_TEST_PROBE_REGISTRAR(Graphics, MaterialProbe, GlobalTextureID, MaterialGlobalTextureID)
 VEKTU_PROBE_REGISTRAR(TextureID)
-VEKTU_PROBE_REGISTRAR(MakeRenderTexture)
+VEKTU_TEST_PROBE_REGISTRAR(Graphics, MaterialProbe, MakeRenderTexture, MakeUncreatedRenderTexture)
 VEKTU_PROBE_REGISTRAR(BeginPixelFrame)
 VEKTU_PROBE_REGISTRAR(DrawQuadAndReadCentre)
 VEKTU_PROBE_REGISTRAR(ActiveSubShader)
@@ -276,8 +268,9 @@ VEKTU_PROBE_REGISTRAR(GiveBlockToRenderer)
 VEKTU_PROBE_REGISTRAR(DescribeRendererBlock)
 VEKTU_PROBE_REGISTRAR(KeepBlock)
 VEKTU_PROBE_REGISTRAR(DescribeAndReleaseKeptBlocks)
+#undef VEKTU_PROBE_REGISTRAR
 
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kMaterialProbesRegistrars[] = {
     Register_VektuTests_Graphics_MaterialProbe_SetSoftVegetation,
     Register_VektuTests_Graphics_MaterialProbe_NativePropertyIndex,
     Register_VektuTests_Graphics_MaterialProbe_NativeFloat,
@@ -305,6 +298,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Graphics_MaterialProbe_KeepBlock,
     Register_VektuTests_Graphics_MaterialProbe_DescribeAndReleaseKeptBlocks,
 };
-const BindingUnit kMaterialProbeUnit = {"MaterialProbes", kRegistrars, std::size(kRegistrars)};
+const BindingUnit kMaterialProbeUnit = {"MaterialProbes", kMaterialProbesRegistrars,
+                                        std::size(kMaterialProbesRegistrars)};
 const ManagedTestBindingUnit gMaterialProbes(kMaterialProbeUnit);
 } // namespace

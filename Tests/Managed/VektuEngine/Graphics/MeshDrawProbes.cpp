@@ -73,13 +73,15 @@ VEKTU_PROBE_REGISTRAR(RenderFrame)
 VEKTU_PROBE_REGISTRAR(EndFrame)
 VEKTU_PROBE_REGISTRAR(QueuedDraws)
 VEKTU_PROBE_REGISTRAR(ManagedRecordFigures)
+#undef VEKTU_PROBE_REGISTRAR
 
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kMeshDrawProbesRegistrars[] = {
     Register_VektuTests_Graphics_MeshDrawProbe_RenderFrame,
     Register_VektuTests_Graphics_MeshDrawProbe_EndFrame,
     Register_VektuTests_Graphics_MeshDrawProbe_QueuedDraws,
     Register_VektuTests_Graphics_MeshDrawProbe_ManagedRecordFigures,
 };
-const BindingUnit kMeshDrawProbeUnit = {"MeshDrawProbes", kRegistrars, std::size(kRegistrars)};
+const BindingUnit kMeshDrawProbeUnit = {"MeshDrawProbes", kMeshDrawProbesRegistrars,
+                                        std::size(kMeshDrawProbesRegistrars)};
 const ManagedTestBindingUnit gMeshDrawProbes(kMeshDrawProbeUnit);
 } // namespace

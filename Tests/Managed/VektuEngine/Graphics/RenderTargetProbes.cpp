@@ -31,13 +31,14 @@ void MakeBuffer(MonoObject* texture, void* handle, ScriptingRenderBuffer* buffer
 VEKTU_PROBE_REGISTRAR(ActiveColorSurface)
 VEKTU_PROBE_REGISTRAR(ActiveDepthSurface)
 VEKTU_PROBE_REGISTRAR(MakeBuffer)
+#undef VEKTU_PROBE_REGISTRAR
 
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kRenderTargetProbesRegistrars[] = {
     Register_VektuTests_Graphics_RenderTargetProbe_ActiveColorSurface,
     Register_VektuTests_Graphics_RenderTargetProbe_ActiveDepthSurface,
     Register_VektuTests_Graphics_RenderTargetProbe_MakeBuffer,
 };
-const BindingUnit kRenderTargetProbeUnit = {"RenderTargetProbes", kRegistrars,
-                                            std::size(kRegistrars)};
+const BindingUnit kRenderTargetProbeUnit = {"RenderTargetProbes", kRenderTargetProbesRegistrars,
+                                            std::size(kRenderTargetProbesRegistrars)};
 const ManagedTestBindingUnit gRenderTargetProbes(kRenderTargetProbeUnit);
 } // namespace

@@ -53,13 +53,15 @@ VEKTU_PROBE_REGISTRAR(UseCameras)
 VEKTU_PROBE_REGISTRAR(FeedColor)
 VEKTU_PROBE_REGISTRAR(UpdateVideoTextures)
 VEKTU_PROBE_REGISTRAR(LastSession)
+#undef VEKTU_PROBE_REGISTRAR
 
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kWebCamProbesRegistrars[] = {
     Register_VektuTests_Graphics_WebCamProbe_UseCameras,
     Register_VektuTests_Graphics_WebCamProbe_FeedColor,
     Register_VektuTests_Graphics_WebCamProbe_UpdateVideoTextures,
     Register_VektuTests_Graphics_WebCamProbe_LastSession,
 };
-const BindingUnit kWebCamProbeUnit = {"WebCamProbes", kRegistrars, std::size(kRegistrars)};
+const BindingUnit kWebCamProbeUnit = {"WebCamProbes", kWebCamProbesRegistrars,
+                                      std::size(kWebCamProbesRegistrars)};
 const ManagedTestBindingUnit gWebCamProbes(kWebCamProbeUnit);
 } // namespace

@@ -250,10 +250,11 @@ VEKTU_PROBE_REGISTRAR(LocationStartCount)
 VEKTU_PROBE_REGISTRAR(LastStartAccuracy)
 VEKTU_PROBE_REGISTRAR(LastStartDistanceFilter)
 VEKTU_PROBE_REGISTRAR(SetHeadingAvailable)
+#undef VEKTU_PROBE_REGISTRAR
 VEKTU_TEST_PROBE_REGISTRAR(Devices, DeviceProbe, BeginConsole, BeginManagedConsoleCapture)
 VEKTU_TEST_PROBE_REGISTRAR(Devices, DeviceProbe, EndConsole, EndManagedConsoleCapture)
 
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kDeviceProbesRegistrars[] = {
     Register_VektuTests_Devices_DeviceProbe_Restart,
     Register_VektuTests_Devices_DeviceProbe_UseNoLocationService,
     Register_VektuTests_Devices_DeviceProbe_Frame,
@@ -280,6 +281,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Devices_DeviceProbe_BeginConsole,
     Register_VektuTests_Devices_DeviceProbe_EndConsole,
 };
-const BindingUnit kDeviceProbeUnit = {"DeviceProbes", kRegistrars, std::size(kRegistrars)};
+const BindingUnit kDeviceProbeUnit = {"DeviceProbes", kDeviceProbesRegistrars,
+                                      std::size(kDeviceProbesRegistrars)};
 const ManagedTestBindingUnit gDeviceProbes(kDeviceProbeUnit);
 } // namespace

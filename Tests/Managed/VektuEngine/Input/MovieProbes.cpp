@@ -87,14 +87,16 @@ VEKTU_PROBE_REGISTRAR(MovieCount)
 VEKTU_PROBE_REGISTRAR(LastMovie)
 VEKTU_PROBE_REGISTRAR(IsPlaying)
 VEKTU_PROBE_REGISTRAR(ApplicationFolder)
+#undef VEKTU_PROBE_REGISTRAR
 
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kMovieProbesRegistrars[] = {
     Register_VektuTests_Devices_MovieProbe_UseTestMovies,
     Register_VektuTests_Devices_MovieProbe_MovieCount,
     Register_VektuTests_Devices_MovieProbe_LastMovie,
     Register_VektuTests_Devices_MovieProbe_IsPlaying,
     Register_VektuTests_Devices_MovieProbe_ApplicationFolder,
 };
-const BindingUnit kMovieProbeUnit = {"MovieProbes", kRegistrars, std::size(kRegistrars)};
+const BindingUnit kMovieProbeUnit = {"MovieProbes", kMovieProbesRegistrars,
+                                     std::size(kMovieProbesRegistrars)};
 const ManagedTestBindingUnit gMovieProbes(kMovieProbeUnit);
 } // namespace

@@ -21,7 +21,7 @@ testing::Environment* const kObjectModel =
 ManualRealtimeClock gClock(100.0);
 
 // Time starts again at 0 on the manual clock.
-void Restart()
+void RestartTime()
 {
     GetTimeManager().SetRealtimeClock(&gClock);
     GetTimeManager().ResetTime();
@@ -32,7 +32,7 @@ void AdvanceRealTime(double seconds)
     gClock.now += seconds;
 }
 
-void Frame()
+void UpdateTime()
 {
     GetTimeManager().Update();
 }
@@ -44,17 +44,19 @@ void FinishLevelLoad()
 
 #define VEKTU_PROBE_REGISTRAR(member) VEKTU_TEST_PROBE_REGISTRAR(Clock, TimeProbe, member, member)
 
-VEKTU_PROBE_REGISTRAR(Restart)
+VEKTU_TEST_PROBE_REGISTRAR(Clock, TimeProbe, Restart, RestartTime)
 VEKTU_PROBE_REGISTRAR(AdvanceRealTime)
-VEKTU_PROBE_REGISTRAR(Frame)
+VEKTU_TEST_PROBE_REGISTRAR(Clock, TimeProbe, Frame, UpdateTime)
 VEKTU_PROBE_REGISTRAR(FinishLevelLoad)
+#undef VEKTU_PROBE_REGISTRAR
 
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kTimeProbesRegistrars[] = {
     Register_VektuTests_Clock_TimeProbe_Restart,
     Register_VektuTests_Clock_TimeProbe_AdvanceRealTime,
     Register_VektuTests_Clock_TimeProbe_Frame,
     Register_VektuTests_Clock_TimeProbe_FinishLevelLoad,
 };
-const BindingUnit kTimeProbeUnit = {"TimeProbes", kRegistrars, std::size(kRegistrars)};
+const BindingUnit kTimeProbeUnit = {"TimeProbes", kTimeProbesRegistrars,
+                                    std::size(kTimeProbesRegistrars)};
 const ManagedTestBindingUnit gTimeProbes(kTimeProbeUnit);
 } // namespace

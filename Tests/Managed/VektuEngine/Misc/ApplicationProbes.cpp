@@ -121,8 +121,9 @@ VEKTU_PROBE_REGISTRAR(IsHalfwayOperationDeleted)
 VEKTU_PROBE_REGISTRAR(EndFrame)
 VEKTU_PROBE_REGISTRAR(ProvideInputManager)
 VEKTU_PROBE_REGISTRAR(IsQuitRequested)
+#undef VEKTU_PROBE_REGISTRAR
 
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kApplicationProbesRegistrars[] = {
     Register_VektuTests_Misc_ApplicationProbe_BeginConsole,
     Register_VektuTests_Misc_ApplicationProbe_EndConsole,
     Register_VektuTests_Misc_ApplicationProbe_LogOnANewThread,
@@ -133,7 +134,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_Misc_ApplicationProbe_ProvideInputManager,
     Register_VektuTests_Misc_ApplicationProbe_IsQuitRequested,
 };
-const BindingUnit kApplicationProbeUnit = {"ApplicationProbes", kRegistrars,
-                                           std::size(kRegistrars)};
+const BindingUnit kApplicationProbeUnit = {"ApplicationProbes", kApplicationProbesRegistrars,
+                                           std::size(kApplicationProbesRegistrars)};
 const ManagedTestBindingUnit gApplicationProbes(kApplicationProbeUnit);
 } // namespace

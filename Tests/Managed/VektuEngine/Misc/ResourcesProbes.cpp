@@ -16,10 +16,11 @@ void RegisterRuntimeScript(MonoReflectionType* type)
 VEKTU_TEST_PROBE_REGISTRAR(Misc, ResourcesProbe, UseResources, UseResourceTableForTests)
 VEKTU_TEST_PROBE_REGISTRAR(Misc, ResourcesProbe, RegisterRuntimeScript, RegisterRuntimeScript)
 
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kResourcesProbesRegistrars[] = {
     Register_VektuTests_Misc_ResourcesProbe_UseResources,
     Register_VektuTests_Misc_ResourcesProbe_RegisterRuntimeScript,
 };
-const BindingUnit kResourcesProbeUnit = {"ResourcesProbes", kRegistrars, std::size(kRegistrars)};
+const BindingUnit kResourcesProbeUnit = {"ResourcesProbes", kResourcesProbesRegistrars,
+                                         std::size(kResourcesProbesRegistrars)};
 const ManagedTestBindingUnit gResourcesProbes(kResourcesProbeUnit);
 } // namespace

@@ -8,11 +8,11 @@ namespace
 VEKTU_TEST_PROBE_REGISTRAR(Engine, ConsoleCapture, Begin, BeginManagedConsoleCapture)
 VEKTU_TEST_PROBE_REGISTRAR(Engine, ConsoleCapture, End, EndManagedConsoleCapture)
 
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kConsoleCaptureProbesRegistrars[] = {
     Register_VektuTests_Engine_ConsoleCapture_Begin,
     Register_VektuTests_Engine_ConsoleCapture_End,
 };
-const BindingUnit kConsoleCaptureUnit = {"ConsoleCaptureProbes", kRegistrars,
-                                         std::size(kRegistrars)};
+const BindingUnit kConsoleCaptureUnit = {"ConsoleCaptureProbes", kConsoleCaptureProbesRegistrars,
+                                         std::size(kConsoleCaptureProbesRegistrars)};
 const ManagedTestBindingUnit gConsoleCapture(kConsoleCaptureUnit);
 } // namespace

@@ -20,9 +20,10 @@ void Register_VektuTests_Engine_LocationProbe_ExceptionLine()
     RegisterInternalCall("VektuTests.Engine.LocationProbe::ExceptionLine", ExceptionLine);
 }
 
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kLocationProbesRegistrars[] = {
     Register_VektuTests_Engine_LocationProbe_ExceptionLine,
 };
-const BindingUnit kLocationProbeUnit = {"LocationProbes", kRegistrars, std::size(kRegistrars)};
+const BindingUnit kLocationProbeUnit = {"LocationProbes", kLocationProbesRegistrars,
+                                        std::size(kLocationProbesRegistrars)};
 const ManagedTestBindingUnit gLocationProbes(kLocationProbeUnit);
 } // namespace

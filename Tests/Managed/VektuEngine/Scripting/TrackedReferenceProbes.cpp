@@ -29,11 +29,12 @@ void Register_VektuTests_Engine_TrackedReferenceProbe_DestroyRecord()
     RegisterInternalCall("VektuTests.Engine.TrackedReferenceProbe::DestroyRecord", DestroyRecord);
 }
 
-const InternalCallRegistrar kRegistrars[] = {
+const InternalCallRegistrar kTrackedReferenceProbesRegistrars[] = {
     Register_VektuTests_Engine_TrackedReferenceProbe_MakeRecord,
     Register_VektuTests_Engine_TrackedReferenceProbe_DestroyRecord,
 };
-const BindingUnit kTrackedReferenceProbeUnit = {"TrackedReferenceProbes", kRegistrars,
-                                                std::size(kRegistrars)};
+const BindingUnit kTrackedReferenceProbeUnit = {"TrackedReferenceProbes",
+                                                kTrackedReferenceProbesRegistrars,
+                                                std::size(kTrackedReferenceProbesRegistrars)};
 const ManagedTestBindingUnit gTrackedReferenceProbes(kTrackedReferenceProbeUnit);
 } // namespace

@@ -12,7 +12,7 @@
 
 namespace
 {
-typedef AssetBundleTest AssetBundleCreateRequest;
+using AssetBundleCreateRequestTest = AssetBundleTest;
 
 // Runs the main-thread steps of the loading queue until the request is done.
 bool RunUntilDone(::AssetBundleCreateRequest& request)
@@ -64,7 +64,7 @@ std::vector<uint8_t> UnpaddedContainer(const std::vector<std::string>& names,
     return bytes;
 }
 
-TEST_F(AssetBundleCreateRequest, BytesInMemoryBecomeABundleThroughTheLoadingQueue)
+TEST_F(AssetBundleCreateRequestTest, BytesInMemoryBecomeABundleThroughTheLoadingQueue)
 {
     for (bool compressed : {true, false})
     {
@@ -92,7 +92,7 @@ TEST_F(AssetBundleCreateRequest, BytesInMemoryBecomeABundleThroughTheLoadingQueu
     }
 }
 
-TEST_F(AssetBundleCreateRequest, AContainerWithNothingPaddedIsReadAtAnyOffset)
+TEST_F(AssetBundleCreateRequestTest, AContainerWithNothingPaddedIsReadAtAnyOffset)
 {
     // The writer's objects go before the bundle's are loaded.
     std::vector<std::vector<uint8_t>> files;
@@ -129,7 +129,7 @@ TEST_F(AssetBundleCreateRequest, AContainerWithNothingPaddedIsReadAtAnyOffset)
     }
 }
 
-TEST_F(AssetBundleCreateRequest, BytesWithoutAWholeHeaderAreDoneAtOnceWithoutABundle)
+TEST_F(AssetBundleCreateRequestTest, BytesWithoutAWholeHeaderAreDoneAtOnceWithoutABundle)
 {
     const std::vector<uint8_t> bytes = AssetBundleBytes("depot", true);
     const std::vector<uint8_t> garbage = {'V', 'e', 'k', 't', 'u', 'Z', 'i', 'p', 0, 1, 2, 3};
@@ -159,7 +159,7 @@ TEST_F(AssetBundleCreateRequest, BytesWithoutAWholeHeaderAreDoneAtOnceWithoutABu
     }
 }
 
-TEST_F(AssetBundleCreateRequest, ATruncatedPayloadEndsWithoutABundle)
+TEST_F(AssetBundleCreateRequestTest, ATruncatedPayloadEndsWithoutABundle)
 {
     std::vector<uint8_t> bytes = AssetBundleBytes("depot", true);
     bytes.resize(bytes.size() * 2 / 3);

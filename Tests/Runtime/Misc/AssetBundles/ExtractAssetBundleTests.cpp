@@ -17,9 +17,9 @@ const char kWrongBuild[] = "can't be loaded because it was not built with the ri
                            "build target.";
 const char kNotValid[] = "The vektu3d file is not a valid asset bundle.";
 
-typedef AssetBundleTest ExtractAssetBundle;
+using ExtractAssetBundleTest = AssetBundleTest;
 
-TEST_F(ExtractAssetBundle, AStreamOfEitherKindRegistersItsFilesAndAnswersTheStoredBundle)
+TEST_F(ExtractAssetBundleTest, AStreamOfEitherKindRegistersItsFilesAndAnswersTheStoredBundle)
 {
     for (bool compressed : {true, false})
     {
@@ -48,7 +48,7 @@ TEST_F(ExtractAssetBundle, AStreamOfEitherKindRegistersItsFilesAndAnswersTheStor
     }
 }
 
-TEST_F(ExtractAssetBundle, TheBundleKeepsItsStreamAfterTheCreatorLetsGo)
+TEST_F(ExtractAssetBundleTest, TheBundleKeepsItsStreamAfterTheCreatorLetsGo)
 {
     const std::vector<uint8_t> bytes = AssetBundleBytes("depot", true);
     VektuWebStream* stream = VEKTU_NEW(VektuWebStream, kMemFile)(nullptr, 0);
@@ -67,7 +67,7 @@ TEST_F(ExtractAssetBundle, TheBundleKeepsItsStreamAfterTheCreatorLetsGo)
     EXPECT_FALSE(m_Manager->IsStreamLoaded(kExtractAssetBundleBundleFile));
 }
 
-TEST_F(ExtractAssetBundle, ABundleDestroyedWithoutUnloadingClosesItsFilesBeforeItsStreamGoes)
+TEST_F(ExtractAssetBundleTest, ABundleDestroyedWithoutUnloadingClosesItsFilesBeforeItsStreamGoes)
 {
     AssetBundle* bundle = ::ExtractAssetBundle(DecodedStream(AssetBundleBytes("depot", true)), "x");
     ASSERT_NE(bundle, nullptr);
@@ -75,7 +75,7 @@ TEST_F(ExtractAssetBundle, ABundleDestroyedWithoutUnloadingClosesItsFilesBeforeI
     EXPECT_FALSE(m_Manager->IsStreamLoaded(kExtractAssetBundleBundleFile));
 }
 
-TEST_F(ExtractAssetBundle, ASecondStreamWithAFileOfTheSameNameFails)
+TEST_F(ExtractAssetBundleTest, ASecondStreamWithAFileOfTheSameNameFails)
 {
     // Both written before either is loaded: the writer makes the objects of the file names.
     VektuWebStream* second = DecodedStream(AssetBundleBytes("depot", false));
@@ -89,7 +89,7 @@ TEST_F(ExtractAssetBundle, ASecondStreamWithAFileOfTheSameNameFails)
     EXPECT_EQ(TextOf(first->m_MainAsset.asset), TestBundleContents::kReadmeText);
 }
 
-TEST_F(ExtractAssetBundle, TheBundleObjectMayBeAtPathIDTwo)
+TEST_F(ExtractAssetBundleTest, TheBundleObjectMayBeAtPathIDTwo)
 {
     AssetBundle* bundle = ::ExtractAssetBundle(
         DecodedStream(AssetBundleBytes("depot", true, nullptr, 2)), "second slot");
@@ -99,7 +99,7 @@ TEST_F(ExtractAssetBundle, TheBundleObjectMayBeAtPathIDTwo)
     EXPECT_EQ(TextOf(bundle->m_MainAsset.asset), TestBundleContents::kReadmeText);
 }
 
-TEST_F(ExtractAssetBundle, ALevelBundleGetsANewEmptyBundleThatSurvivesLevelLoads)
+TEST_F(ExtractAssetBundleTest, ALevelBundleGetsANewEmptyBundleThatSurvivesLevelLoads)
 {
     AssetBundle* bundle =
         ::ExtractAssetBundle(DecodedStream(LevelBundleBytes("Arena", true)), "levels");
@@ -113,7 +113,7 @@ TEST_F(ExtractAssetBundle, ALevelBundleGetsANewEmptyBundleThatSurvivesLevelLoads
     EXPECT_FALSE(GetHasLateBoundLevelFromAssetBundle("Arena"));
 }
 
-TEST_F(ExtractAssetBundle, HashesThatDifferFailWithTheirLinesAndUnloadTheBundle)
+TEST_F(ExtractAssetBundleTest, HashesThatDifferFailWithTheirLinesAndUnloadTheBundle)
 {
     struct Case
     {
@@ -172,7 +172,7 @@ TEST_F(ExtractAssetBundle, HashesThatDifferFailWithTheirLinesAndUnloadTheBundle)
     }
 }
 
-TEST_F(ExtractAssetBundle, StreamsThatHoldNoBundleAreRefused)
+TEST_F(ExtractAssetBundleTest, StreamsThatHoldNoBundleAreRefused)
 {
     StreamContainerWriter stranger(true);
     stranger.AddFile("level0", {1, 2, 3});
@@ -199,7 +199,7 @@ TEST_F(ExtractAssetBundle, StreamsThatHoldNoBundleAreRefused)
     }
 }
 
-TEST_F(ExtractAssetBundle, AFileThatCannotBeRegisteredLeavesNoneOfTheBundlesFilesRegistered)
+TEST_F(ExtractAssetBundleTest, AFileThatCannotBeRegisteredLeavesNoneOfTheBundlesFilesRegistered)
 {
     // The bundle's own files, then a file that is no serialized file.
     std::vector<std::vector<uint8_t>> files;
@@ -225,7 +225,7 @@ TEST_F(ExtractAssetBundle, AFileThatCannotBeRegisteredLeavesNoneOfTheBundlesFile
 
 // --- uncompressed bundle files ----------------------------------------------------------------
 
-TEST_F(ExtractAssetBundle, AnUncompressedFileIsReadInPlaceAtItsFilesOffsets)
+TEST_F(ExtractAssetBundleTest, AnUncompressedFileIsReadInPlaceAtItsFilesOffsets)
 {
     const std::string path = WriteFile("depot.bundle", AssetBundleBytes("depot", false));
     AssetBundle* bundle = ::ExtractAssetBundle(path);
@@ -245,7 +245,7 @@ TEST_F(ExtractAssetBundle, AnUncompressedFileIsReadInPlaceAtItsFilesOffsets)
     EXPECT_FALSE(m_Manager->IsStreamLoaded(kExtractAssetBundleBundleFile));
 }
 
-TEST_F(ExtractAssetBundle, UncompressedHeadersThatDoNotReadAreRefused)
+TEST_F(ExtractAssetBundleTest, UncompressedHeadersThatDoNotReadAreRefused)
 {
     const std::vector<uint8_t> plain = AssetBundleBytes("depot", false);
     std::vector<uint8_t> farDirectory = plain;
@@ -282,7 +282,7 @@ TEST_F(ExtractAssetBundle, UncompressedHeadersThatDoNotReadAreRefused)
     EXPECT_EQ(capture.Console(), "");
 }
 
-TEST_F(ExtractAssetBundle, LevelRecordsAreReadWhereTheFixedFieldsEnd)
+TEST_F(ExtractAssetBundleTest, LevelRecordsAreReadWhereTheFixedFieldsEnd)
 {
     // Texts of 5 bytes together: the fixed fields end 9 bytes before byte 43.
     std::vector<std::vector<uint8_t>> files;
