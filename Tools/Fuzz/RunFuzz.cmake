@@ -5,7 +5,8 @@
 # leaves the input under artifacts/.
 #   cmake -DVEKTU_ROOT=<source> -DFUZZ_DIR=<build folder> -DFUZZ_SECONDS=30
 #         [-DFUZZ_TARGET=SerializedFile] [-DFUZZ_MAX_LEN=8192] [-DFUZZ_MALLOC_LIMIT_MB=64]
-#         [-DFUZZ_TIMEOUT=10] -P RunFuzz.cmake
+#         [-DFUZZ_TIMEOUT=10] [-DFUZZ_TIME_PERCENT=50] -P RunFuzz.cmake
+# FUZZ_TIME_PERCENT runs that share of FUZZ_SECONDS (rounded up, at least a second).
 # The fuzzer's seed is fixed so that a run here repeats the inputs of a run elsewhere; the
 # environment's VEKTU_FUZZ_SEED picks another (0: a new one each run) to explore further.
 if(NOT DEFINED FUZZ_TARGET)
@@ -35,6 +36,9 @@ foreach(variable VEKTU_ROOT FUZZ_DIR FUZZ_SECONDS)
     message(FATAL_ERROR "RunFuzz.cmake needs -D${variable}=...")
   endif()
 endforeach()
+if(DEFINED FUZZ_TIME_PERCENT)
+  math(EXPR FUZZ_SECONDS "(${FUZZ_SECONDS} * ${FUZZ_TIME_PERCENT} + 99) / 100")
+endif()
 
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE result)
