@@ -99,6 +99,25 @@ namespace GameBaseTests
                                            "EnableShootThroughWalls=True:Boolean"}, read.ToArray());
         }
 
+        // A drive is taken by its name, and any but none makes the match a driven one.
+        [Test]
+        public void TheDrivesAreTakenByTheirNames()
+        {
+            var cases = new[] {
+                new {value = "", name = "0", driven = false},
+                new {value = "0", name = "0", driven = false},
+                new {value = "1", name = "1", driven = true},
+                new {value = "effects", name = "effects", driven = true},
+            };
+            foreach (var c in cases)
+            {
+                MatchSettings settings;
+                Assert.IsNull(MatchSettings.Read(Environment("VEKTU_MATCH_DRIVE", c.value), out settings), c.value);
+                Assert.AreEqual(c.name, settings.driveName, c.value);
+                Assert.AreEqual(c.driven, settings.drive, c.value);
+            }
+        }
+
         // A plain count is split from team 1; t:ct gives each team's own; the brain is on unless 0.
         [Test]
         public void TheBotsOfEachTeamAndTheirBrainAreRead()
@@ -144,6 +163,8 @@ namespace GameBaseTests
                 new[] {"VEKTU_PARLEY_SERVER", "127.0.0.1"},
                 new[] {"VEKTU_MATCH_TEAM", "3"},
                 new[] {"VEKTU_MATCH_HOSTILE", "yes"},
+                new[] {"VEKTU_MATCH_DRIVE", "2"},
+                new[] {"VEKTU_MATCH_DRIVE", "Effects"},
                 new[] {"VEKTU_MATCH_BOTS", "13"},
                 new[] {"VEKTU_MATCH_BOTS", "-1"},
                 new[] {"VEKTU_MATCH_BOTS", "two"},
