@@ -43,6 +43,23 @@ namespace GameFrontTests
             loader.account = account;
         }
 
+        // A skin whose buttons, labels, fields, toggles and text areas are all of one fixed size
+        // without margins, so that each control's place follows from its row and column.
+        public static GUISkin FixedSkin(float width, float height)
+        {
+            Func<GUIStyle> style = () => new GUIStyle {fixedWidth = width, fixedHeight = height, stretchWidth = false,
+                                                       margin = new RectOffset(0, 0, 0, 0)};
+            GUISkin skin = ScriptableObject.CreateInstance<GUISkin>();
+            skin.button = style();
+            skin.label = style();
+            skin.textField = style();
+            skin.toggle = style();
+            skin.textArea = style();
+            skin.window = new GUIStyle();
+            skin.scrollView = new GUIStyle();
+            return skin;
+        }
+
         // A second start of the player over the same preferences and service.
         public void Restart()
         {

@@ -19,26 +19,6 @@ namespace GameFrontTests
             FrontProbe.RegisterRuntimeScript(typeof(GUISkin));
         }
 
-        static GUIStyle Fixed()
-        {
-            var style = new GUIStyle {fixedWidth = Column, fixedHeight = Row, stretchWidth = false};
-            style.margin = new RectOffset(0, 0, 0, 0);
-            return style;
-        }
-
-        static GUISkin FixedSkin()
-        {
-            GUISkin skin = ScriptableObject.CreateInstance<GUISkin>();
-            skin.button = Fixed();
-            skin.label = Fixed();
-            skin.textField = Fixed();
-            skin.toggle = Fixed();
-            skin.textArea = Fixed();
-            skin.window = new GUIStyle();
-            skin.scrollView = new GUIStyle();
-            return skin;
-        }
-
         // A press of the control in the row and column of the server page's window.
         static void Press(int row, int column)
         {
@@ -60,7 +40,7 @@ namespace GameFrontTests
                 var holder = new GameObject("Menu");
                 try
                 {
-                    f.loader.skin = FixedSkin();
+                    f.loader.skin = AccountFixture.FixedSkin(Column, Row);
                     LoaderGui menu = holder.AddComponent<LoaderGui>();
                     menu.page = MenuPage.Servers;
                     f.loader.buildDate = LoaderGui.DateToStr();
