@@ -33,7 +33,7 @@ public sealed class MatchSettings
     public static readonly string[] MatchVariables = {
         BackendVariable, RoleVariable, HostVariable, PortVariable, ModeVariable, SecondsVariable,
         RoundSecondsVariable, NameVariable, SeedVariable, TeamVariable, SettingsVariable,
-        HostileVariable, DriveVariable, MusicVariable, BotsVariable};
+        HostileVariable, DriveVariable, MusicVariable, BotsVariable, BotBrainVariable};
 
     public static readonly string[] Backends = {"engine", "parley"};
     public static readonly string[] Roles = {"offline", "host", "join"};

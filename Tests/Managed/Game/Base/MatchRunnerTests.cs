@@ -47,8 +47,12 @@ namespace GameBaseTests
             };
             foreach (var c in cases)
                 Assert.AreEqual(c.asked, MatchSettings.Asked(Environment(c.pairs)), string.Join(" ", c.pairs));
-            foreach (string name in MatchSettings.MatchVariables)
-                Assert.IsTrue(MatchSettings.Asked(Environment(name, "x")), name);
+            foreach (System.Reflection.FieldInfo field in typeof(MatchSettings).GetFields())
+            {
+                string name = field.IsLiteral ? field.GetValue(null) as string : null;
+                if (name != null && name.StartsWith("VEKTU_MATCH_", StringComparison.Ordinal))
+                    Assert.IsTrue(MatchSettings.Asked(Environment(name, "x")), name + " asks for a match");
+            }
         }
 
         [Test]
