@@ -4,6 +4,7 @@
 // lays every text out again, which the raw side has done up front.
 #include "Bench/Runtime/GfxDevice/HeadlessBenchDevice.h"
 #include "Bench/Support/BenchmarkMain.h"
+#include "Bench/Support/GUIElementChunks.h"
 #include "External/shadeform/Library/shadeform.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -43,53 +44,6 @@ const char kGUIShader[] =
     "SubShader { Pass { ZTest Always ZWrite Off Cull Off Lighting Off "
     "Blend SrcAlpha OneMinusSrcAlpha "
     "SetTexture [_MainTex] { combine texture * primary double, texture * primary } } } }";
-
-// One precomputed chunk: its vertices' bytes, its indices and how to draw them.
-struct Chunk
-{
-    uint32_t channels;
-    std::vector<uint8_t> vertices;
-    std::vector<uint16_t> indices;
-    int vertexCount;
-    Vektu::Material* material;
-    const ShadeForm::PropertySheet* sheet;
-};
-
-struct GUIVertex
-{
-    float x, y, z;
-    ColorRGBA32 color;
-    float u, v;
-};
-
-// The sixteen vertices and eighteen triangles of a border grid without borders, in whole pixels.
-Chunk GridChunk(const Rectf& box, Vektu::Material* material, const ShadeForm::PropertySheet* sheet)
-{
-    const float xs[4] = {std::floor(box.x + 0.5F), std::floor(box.x + 0.5F),
-                         std::floor(box.x + box.width + 0.5F),
-                         std::floor(box.x + box.width + 0.5F)};
-    const float ys[4] = {std::floor(box.y + 0.5F), std::floor(box.y + 0.5F),
-                         std::floor(box.y + box.height + 0.5F),
-                         std::floor(box.y + box.height + 0.5F)};
-    const float coordinates[4] = {0.0F, 0.0F, 1.0F, 1.0F};
-    std::vector<GUIVertex> vertices;
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column)
-            vertices.push_back({xs[column], ys[row], 0.0F, ColorRGBA32(128, 128, 128, 128),
-                                coordinates[column], coordinates[row]});
-    Chunk chunk{13, {}, {}, 16, material, sheet};
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(vertices.data());
-    chunk.vertices.assign(bytes, bytes + sizeof(GUIVertex) * vertices.size());
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column)
-        {
-            const uint16_t a = static_cast<uint16_t>(row * 4 + column);
-            for (uint16_t index : {a, uint16_t(a + 4), uint16_t(a + 1), uint16_t(a + 1),
-                                   uint16_t(a + 4), uint16_t(a + 5)})
-                chunk.indices.push_back(index);
-        }
-    return chunk;
-}
 
 struct HUD
 {
@@ -155,32 +109,10 @@ struct HUD
     void Precompute()
     {
         const Rectf cameraRect = camera->GetScreenViewportRect();
-        Vektu::Material* guiMaterial = GetGUITextureMaterial();
         for (GUITexture* element : guiTextures)
-            chunks.push_back(GridChunk(element->CalculateDrawBox(cameraRect), guiMaterial,
-                                       element->GetPropertySheet()));
+            chunks.push_back(GUITextureChunk(*element, cameraRect));
         for (GUIText* text : guiTexts)
-        {
-            TextMeshGenerator generator;
-            text->Configure(generator, font);
-            const size_t length = static_cast<size_t>(generator.GetTextLength());
-            std::vector<TextMeshGenerator::Vertex> vertices(4 * length);
-            std::vector<uint16_t> indices(6 * length);
-            int vertexCount = 0;
-            int indexCount = 0;
-            AABB bounds;
-            generator.Generate(vertices.data(), indices.data(), vertexCount, indexCount, bounds);
-            const Vector3f position =
-                text->GetGameObject()->GetComponentT<Transform>().GetPosition();
-            for (TextMeshGenerator::Vertex& vertex : vertices)
-                vertex.position += Vector3f(std::floor(position.x * kSide + 0.5F),
-                                            std::floor(position.y * kSide + 0.5F), 0.0F);
-            Chunk chunk{9, {}, {}, vertexCount, fontMaterial, nullptr};
-            const uint8_t* bytes = reinterpret_cast<const uint8_t*>(vertices.data());
-            chunk.vertices.assign(bytes, bytes + sizeof(TextMeshGenerator::Vertex) * vertexCount);
-            chunk.indices.assign(indices.begin(), indices.begin() + indexCount);
-            chunks.push_back(std::move(chunk));
-        }
+            chunks.push_back(GUITextChunk(*text, *font, fontMaterial, kSide, kSide));
     }
 
     HeadlessDevice headless;
@@ -192,7 +124,7 @@ struct HUD
     Vektu::Material* fontMaterial = nullptr;
     std::vector<GUITexture*> guiTextures;
     std::vector<GUIText*> guiTexts;
-    std::vector<Chunk> chunks;
+    std::vector<GUIElementChunk> chunks;
 };
 
 HUD& GetHUD()
@@ -224,29 +156,9 @@ void BM_GUILayerFrame_RawDevice(benchmark::State& state)
         state.SkipWithError("no headless GL device");
         return;
     }
-    GfxDevice& device = GetGfxDevice();
-    DynamicVBO& vbo = device.GetDynamicVBO();
-    Shader* guiShader = GetGUITextureMaterial()->GetShader();
     for (auto _ : state)
     {
-        DeviceMVPMatricesState saved;
-        LoadPixelMatrix(Rectf(0.0F, 0.0F, kSide, kSide), device, true, false);
-        for (const Chunk& chunk : hud.chunks)
-        {
-            void* vertices = nullptr;
-            void* indices = nullptr;
-            if (!vbo.GetChunk(chunk.channels, chunk.vertexCount, chunk.indices.size(),
-                              DynamicVBO::kDrawIndexedTriangles, &vertices, &indices))
-                continue;
-            std::memcpy(vertices, chunk.vertices.data(), chunk.vertices.size());
-            std::memcpy(indices, chunk.indices.data(), chunk.indices.size() * sizeof(uint16_t));
-            vbo.ReleaseChunk(chunk.vertexCount, chunk.indices.size());
-            const ShadeForm::ChannelAssigns* channels = chunk.sheet != nullptr
-                                                            ? guiShader->SetPass(0, 0, chunk.sheet)
-                                                            : chunk.material->SetPass(0);
-            if (channels != nullptr)
-                vbo.DrawChunk(*channels, static_cast<int>(chunk.indices.size() / 3));
-        }
+        DrawGUIElementChunks(hud.chunks, kSide, kSide);
         glFinish();
     }
 }

@@ -14,8 +14,13 @@
 #include <string>
 
 BuiltDataGUIForTests::BuiltDataGUIForTests(int width, int height)
+    : BuiltDataGUIForTests(width, height, GetBuildFolderForTests() + "/bin/Data")
 {
-    const std::string data = std::filesystem::absolute(GetBuildFolderForTests() + "/bin/Data");
+}
+
+BuiltDataGUIForTests::BuiltDataGUIForTests(int width, int height, const std::string& dataFolder)
+{
+    const std::string data = std::filesystem::absolute(dataFolder);
     m_Files = std::make_unique<PathNamePersistentManager>(0, 2);
     m_Files->SetPathRemap(PersistentManager::kBuiltinResourcesPath,
                           data + "/vektu default resources");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 class PathNamePersistentManager;
 
@@ -12,6 +13,8 @@ class BuiltDataGUIForTests
 {
 public:
     BuiltDataGUIForTests(int width, int height);
+    // The same from the built-in resources of another built Data folder.
+    BuiltDataGUIForTests(int width, int height, const std::string& dataFolder);
     ~BuiltDataGUIForTests();
     BuiltDataGUIForTests(const BuiltDataGUIForTests&) = delete;
     BuiltDataGUIForTests& operator=(const BuiltDataGUIForTests&) = delete;
