@@ -105,6 +105,36 @@ namespace GameBaseTests
             }
         }
 
+        // While the plugins' depth of field is on, the camera writes the distance to its aim point
+        // into the effect's focal distance each frame; while it is off, the effect keeps its own.
+        [Test]
+        public void TheCameraFocusesTheRealDepthOfFieldOnlyWhileItIsOn()
+        {
+            using (SoldierFixture f = PlayerGearTests.Soldier())
+            {
+                foreach (Type script in new[] {typeof(ObsCamera), typeof(DepthOfField34)})
+                    BaseProbe.RegisterRuntimeScript(script);
+                GameObject holder = f.input.match.Make("rig");
+                holder.AddComponent<Camera>();
+                ObsCamera rig = holder.AddComponent<ObsCamera>();
+                var depthOfField = holder.AddComponent<DepthOfField34>();
+                rig.depthOfField = depthOfField;
+                rig.focus = f.input.match.Make("focus").transform;
+                // The camera follows the local soldier.
+                Bs._Shared = f.soldier;
+                foreach (bool on in new[] {false, true})
+                {
+                    depthOfField.focalDistance = 1;
+                    depthOfField.enabled = on;
+                    rig.focus.position = rig.transform.position + new Vector3(0, 3, 4);
+                    rig.Update();
+                    RealExplosion.Near(on ? 5 : 1, depthOfField.focalDistance, on ? "on" : "off");
+                }
+                Bs._Shared = null;
+                Bs._ObsCamera = null;
+            }
+        }
+
         // The drive counts the particles of the explosion's burst layers, found by their class's
         // name, and not those of its debris.
         [Test]
