@@ -46,6 +46,9 @@ public class MatchRunner : Bs
     bool ended;
     bool leftToMenu;
     MatchDrive drive;
+    // Frames are counted once the match has settled.
+    public const float SettleSeconds = 5;
+    readonly FrameCpu frameCpu = new FrameCpu();
 
     public override void Awake()
     {
@@ -167,9 +170,12 @@ public class MatchRunner : Bs
         if (drive != null && !drive.Done)
             drive.Update(_Game);
         float played = Time.time - mapStart;
+        if (played >= SettleSeconds)
+            frameCpu.Frame();
         if (played >= settings.seconds)
         {
             print(string.Format(CultureInfo.InvariantCulture, "Match: ended after {0:0.#} s", played));
+            print(frameCpu.Line());
             ReportStanding(_Game);
             End(0);
         }

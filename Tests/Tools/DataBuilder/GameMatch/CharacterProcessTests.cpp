@@ -50,6 +50,8 @@ Match PlayWithBots(const BackEnd& backEnd, bool hostile)
     Match run;
     std::vector<std::string> host = backEnd.Player("host", "Hosta", "16", "1");
     host.push_back("VEKTU_MATCH_BOTS=2");
+    // Standing bots leave every character alive and in the yard.
+    host.push_back("VEKTU_MATCH_BOT_BRAIN=0");
     std::unique_ptr<ToolProcess> hostPlayer = StartPlayerForTests(GameFolder(), host);
     if (!AwaitPlayerLine(*hostPlayer, "Match: spawns", run.host))
         return run;

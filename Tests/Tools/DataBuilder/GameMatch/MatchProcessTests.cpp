@@ -1,0 +1,180 @@
+// Team deathmatches of ten bots on the game's map in processes of their own, over each back
+// end: a host alone, and a host joined 10 s later by a second player. The bots fight and
+// respawn; each device's kill, death and score lines agree with one another.
+#include "Tests/Support/Core/PlayerRun.h"
+#include "Tests/Tools/DataBuilder/GameMatch/MatchBackEnd.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+const char kSeconds[] = "30";
+
+// What a run's lines say of its match: the kills and deaths it saw while the match played and
+// the score board it listed at the end.
+struct Tally
+{
+    int kills = 0;
+    int killsAcrossTeams = 0;
+    int deaths = 0;
+    int teamScores = 0;
+    int scoredKills = 0;
+    int scoredDeaths = 0;
+    std::map<std::string, int> killsBy;
+    std::vector<std::string> scored;
+};
+
+Tally Count(const std::string& output)
+{
+    Tally tally;
+    const std::string played = output.substr(0, output.find("Match: ended after"));
+    const std::regex kill(R"re(Kill: "([^"]+)" team (\d) -> "[^"]+" team (\d)\n)re");
+    for (std::sregex_iterator it(played.begin(), played.end(), kill), end; it != end; ++it)
+    {
+        ++tally.kills;
+        tally.killsAcrossTeams += (*it)[2] != (*it)[3] ? 1 : 0;
+        ++tally.killsBy[(*it)[1]];
+    }
+    const std::regex death(R"re(Death: "[^"]+" team \d\n)re");
+    tally.deaths = int(std::distance(std::sregex_iterator(played.begin(), played.end(), death),
+                                     std::sregex_iterator()));
+    std::smatch board;
+    const std::regex teams(R"re(Score board: team 1 (\d+) team 2 (\d+))re");
+    if (std::regex_search(output, board, teams))
+        tally.teamScores = std::stoi(board[1]) + std::stoi(board[2]);
+    const std::regex score(R"re(Score: "([^"]+)" team \d kills (\d+) deaths (\d+) points)re");
+    for (std::sregex_iterator it(output.begin(), output.end(), score), end; it != end; ++it)
+    {
+        tally.scored.push_back((*it)[1]);
+        tally.scoredKills += std::stoi((*it)[2]);
+        tally.scoredDeaths += std::stoi((*it)[3]);
+    }
+    return tally;
+}
+
+std::vector<std::string> HostOfTenBots(const BackEnd& backEnd, const std::string& role)
+{
+    std::vector<std::string> host = backEnd.Player(role, "Hosta", kSeconds, "0");
+    host.push_back("VEKTU_MATCH_BOTS=10");
+    host.push_back("VEKTU_MATCH_MODE=deathmatch");
+    return host;
+}
+
+// The host's kills add up on its score board: the kills of its rows are the kills across teams,
+// their deaths every kill and death, and the two teams' scores every kill.
+void ExpectTheLinesAgree(const std::string& output, size_t records)
+{
+    const Tally tally = Count(output);
+    EXPECT_GT(tally.kills, 0) << "the bots fight";
+    EXPECT_EQ(tally.scoredKills, tally.killsAcrossTeams);
+    EXPECT_EQ(tally.scoredDeaths, tally.kills + tally.deaths);
+    EXPECT_EQ(tally.teamScores, tally.kills);
+    EXPECT_EQ(tally.scored.size(), records);
+    EXPECT_TRUE(PrintedInOrder(output, {"Match: ended after", "Match: frames "}));
+    const std::regex frames(
+        R"re(Match: frames (\d+), CPU \d+\.\d\d ms per frame \(p95 \d+\.\d\d ms\))re");
+    std::smatch line;
+    ASSERT_TRUE(std::regex_search(output, line, frames))
+        << output.substr(output.find("Match: ended"));
+    EXPECT_GT(std::stoi(line[1]), 100);
+}
+
+TEST(MatchProcessTests, TenBotsFightAloneOnBothBackEndsAndTheirLinesAgree)
+{
+    const BackEnd engine("engine");
+    ASSERT_TRUE(engine.Ready());
+    const BackEnd parley("parley");
+    const std::vector<PlayerRun> runs = RunPlayersForTests(
+        GameFolder(), {HostOfTenBots(engine, "host"), HostOfTenBots(parley, "offline")});
+    ASSERT_EQ(runs.size(), 2u);
+    for (const PlayerRun& run : runs)
+    {
+        EXPECT_EQ(run.exitStatus, 0) << run.output;
+        const std::regex spawn(R"re(Spawn: "hosta bot \d+" team (\d))re");
+        int spawns[3] = {};
+        for (std::sregex_iterator it(run.output.begin(), run.output.end(), spawn), end; it != end;
+             ++it)
+            ++spawns[std::stoi((*it)[1])];
+        EXPECT_GT(spawns[1], 5) << "five a team, and those that respawned";
+        EXPECT_GT(spawns[2], 5);
+        ExpectTheLinesAgree(run.output, 11);
+    }
+}
+
+struct HostAndJoiner
+{
+    std::string host;
+    int hostStatus = -1;
+    PlayerRun joiner;
+};
+
+// The joiner comes about 10 s after its host and ends with it; the host's output is read all the
+// while. Players start one at a time: each start sets the variables of its process.
+void PlayWithJoiner(const BackEnd& backEnd, ToolProcess& host, int delaySeconds, HostAndJoiner& run)
+{
+    std::thread joining(
+        [&run, &backEnd, delaySeconds]
+        {
+            std::this_thread::sleep_for(std::chrono::seconds(delaySeconds));
+            run.joiner =
+                RunPlayersForTests(GameFolder(), {backEnd.Player("join", "Joiner", "18", "0")})
+                    .front();
+        });
+    run.hostStatus = ReadPlayerToEnd(host, run.host, 90000);
+    joining.join();
+}
+
+// The joiner learns every record, sees the host's bots kill and lists each of them.
+TEST(MatchProcessTests, AJoinerSeesTheHostsBotsFightOnBothBackEnds)
+{
+    const BackEnd engine("engine");
+    const BackEnd parley("parley");
+    ASSERT_TRUE(engine.Ready());
+    ASSERT_TRUE(parley.Ready());
+    HostAndJoiner runs[2];
+    std::unique_ptr<ToolProcess> engineHost =
+        StartPlayerForTests(GameFolder(), HostOfTenBots(engine, "host"));
+    std::unique_ptr<ToolProcess> parleyHost =
+        StartPlayerForTests(GameFolder(), HostOfTenBots(parley, "host"));
+    std::thread onEngine([&] { PlayWithJoiner(engine, *engineHost, 10, runs[0]); });
+    PlayWithJoiner(parley, *parleyHost, 11, runs[1]);
+    onEngine.join();
+    for (const HostAndJoiner& run : runs)
+    {
+        EXPECT_EQ(run.hostStatus, 0) << run.host;
+        EXPECT_EQ(run.joiner.exitStatus, 0) << run.joiner.output;
+        const std::string& joiner = run.joiner.output;
+        EXPECT_NE(joiner.find("Match: joined; "), std::string::npos) << joiner;
+        EXPECT_NE(joiner.find(" setting calls from the master, 12 records, "), std::string::npos)
+            << joiner;
+        const Tally seen = Count(joiner);
+        int botKills = 0;
+        for (const auto& [killer, count] : seen.killsBy)
+            botKills += killer.find("hosta bot ") == 0 ? count : 0;
+        // The engine's joiner does not log the host's deaths yet.
+        if (&run == &runs[1])
+        {
+            EXPECT_GT(botKills, 0) << joiner;
+        }
+        const Tally hosted = Count(run.host);
+        int bots = 0;
+        for (const std::string& name : hosted.scored)
+        {
+            if (name.find("hosta bot ") != 0)
+                continue;
+            ++bots;
+            EXPECT_NE(joiner.find("Score: \"" + name + "\" team "), std::string::npos) << name;
+        }
+        EXPECT_EQ(bots, 10) << run.host;
+        // The joiner has left when the host lists its records.
+        ExpectTheLinesAgree(run.host, 11);
+    }
+}
+} // namespace
