@@ -30,7 +30,7 @@ TEST(FrontEndMenuRunTest, TheMenuIsUsedByTapsAndTheNextStartLogsInByItself)
     TemporaryFolder install;
 
     const PlayerRun first =
-        RunGameInUserFolder(install.Path(), MenuRunVariables(service, "FrontEnd.touches"));
+        RunGameInUserFolder(install.Path(), MenuRunVariables(service, "Menu.touches"));
     EXPECT_EQ(first.exitStatus, 0) << first.output;
     EXPECT_TRUE(PrintedInOrder(
         first.output,
