@@ -17,6 +17,12 @@ namespace VektuTests.GameBase
         // Time.time reads now and Time.deltaTime delta from here on.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetClock(double now, float delta);
+        // The time manager's next frame: Time.frameCount goes up by one (and the clock to now).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void NextFrame();
+        // An input manager for scripts that read keys, as the player has one; no key is down.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void UseInputManager();
         // Engine script streams over one bit stream, as the engine opens them around
         // OnSerializeNetworkView: a reader reads what the last writer wrote.
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -53,9 +59,9 @@ namespace VektuTests.GameBase
         public static extern string HttpBase();
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int HttpRequestCount(string path);
-        // The form of the last request to "/mapplayed".
+        // The form of the last request to the path, one of "/mapplayed", "/stats" and "/scores".
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern string LastMapPlayBody();
+        public static extern string LastBody(string path);
         // The form of the last screenshot, bytes outside printable ASCII as '?'.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern string LastScreenshotBody();

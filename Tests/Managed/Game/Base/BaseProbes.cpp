@@ -13,6 +13,7 @@
 #include "Runtime/GUI/GUIManager.h"
 #include "Runtime/GUI/InputEvent.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Network/NetworkManager.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <memory>
 
 namespace
@@ -41,8 +43,8 @@ testing::Environment* const kScriptManager =
 
 NetworkManager* gNetwork = nullptr;
 std::unique_ptr<LoopbackHttp> gHttp;
-// The body of the last map-play report the server took.
-std::string gMapPlayBody;
+// The body of the last request of each reporting page the server took, by its path.
+std::map<std::string, std::string> gBodies;
 // The body of the last screenshot the server took, bytes outside printable ASCII as '?'.
 std::string gScreenshotBody;
 std::unique_ptr<LoopbackParleyServer> gParleyServer;
@@ -66,6 +68,22 @@ void SetClock(double now, float delta)
     TimeManager& time = GetTimeManager();
     time.SetTime(now - delta);
     time.SetTime(now);
+}
+
+// An input manager in its slot, as the player has one, for scripts that read keys.
+void UseInputManager()
+{
+    if (GetInputManagerPtr() != nullptr)
+        return;
+    SetManagerPtrInContext(
+        ManagerContext::kInputManager,
+        Object::Produce(ClassID(InputManager), 0, kMemBaseObject, kCreateOnMainThread));
+}
+
+// One more frame of the time manager: the frame count goes up by one.
+void NextFrame()
+{
+    GetTimeManager().Update();
 }
 
 // The GUI manager, for the tool components' layout buttons.
@@ -127,7 +145,8 @@ void AddPrefab(Reference<Vektu::GameObject> prefab)
 }
 
 // The program's loopback HTTP server, made on first use, with "/fail" answering 500 and
-// "/mapplayed" and "/account/screenshot" keeping the bodies they took; its base URL.
+// "/mapplayed", "/stats", "/scores" and "/account/screenshot" keeping the bodies they took; its
+// base URL.
 MonoString* HttpBase()
 {
     if (!gHttp)
@@ -135,12 +154,14 @@ MonoString* HttpBase()
         gHttp = std::make_unique<LoopbackHttp>();
         gHttp->server.Handle("/fail", [](const HttpRequest&, HttpReply& reply)
                              { reply.Send(500, "failed on purpose"); });
-        gHttp->server.Handle("/mapplayed",
-                             [](const HttpRequest& request, HttpReply& reply)
-                             {
-                                 gMapPlayBody = request.body;
-                                 reply.Send(200, "ok");
-                             });
+        for (const char* page : {"/mapplayed", "/stats", "/scores"})
+            gHttp->server.Handle(
+                page,
+                [path = std::string(page)](const HttpRequest& request, HttpReply& reply)
+                {
+                    gBodies[path] = request.body;
+                    reply.Send(200, "ok");
+                });
         gHttp->server.Handle("/account/screenshot",
                              [](const HttpRequest& request, HttpReply& reply)
                              {
@@ -154,9 +175,10 @@ MonoString* HttpBase()
     return CreateScriptingString(gHttp->server.GetBaseURL());
 }
 
-MonoString* LastMapPlayBody()
+MonoString* LastBody(MonoString* path)
 {
-    return CreateScriptingString(gMapPlayBody);
+    const auto body = gBodies.find(ScriptingStringToCpp(path));
+    return CreateScriptingString(body != gBodies.end() ? body->second : std::string());
 }
 
 MonoString* LastScreenshotBody()
@@ -229,7 +251,7 @@ VEKTU_PROBE_REGISTRAR(AddPrefab)
 VEKTU_TEST_PROBE_REGISTRAR(GameBase, BaseProbe, UseResources, UseResourceTableForTests)
 VEKTU_PROBE_REGISTRAR(HttpBase)
 VEKTU_PROBE_REGISTRAR(HttpRequestCount)
-VEKTU_PROBE_REGISTRAR(LastMapPlayBody)
+VEKTU_PROBE_REGISTRAR(LastBody)
 VEKTU_PROBE_REGISTRAR(LastScreenshotBody)
 VEKTU_PROBE_REGISTRAR(AddHttpFile)
 VEKTU_PROBE_REGISTRAR(PumpWeb)
@@ -239,6 +261,8 @@ VEKTU_PROBE_REGISTRAR(UseTagsAndLayers)
 VEKTU_PROBE_REGISTRAR(UseGUI)
 VEKTU_PROBE_REGISTRAR(SendMouse)
 VEKTU_PROBE_REGISTRAR(SetClock)
+VEKTU_PROBE_REGISTRAR(NextFrame)
+VEKTU_PROBE_REGISTRAR(UseInputManager)
 VEKTU_TEST_PROBE_REGISTRAR(GameBase, BaseProbe, StreamWriter, OpenScriptStreamWriterForTests)
 VEKTU_TEST_PROBE_REGISTRAR(GameBase, BaseProbe, StreamReader, OpenScriptStreamReaderForTests)
 VEKTU_TEST_PROBE_REGISTRAR(GameBase, BaseProbe, StreamClose, CloseScriptStreamForTests)
@@ -258,7 +282,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GameBase_BaseProbe_UseResources,
     Register_VektuTests_GameBase_BaseProbe_HttpBase,
     Register_VektuTests_GameBase_BaseProbe_HttpRequestCount,
-    Register_VektuTests_GameBase_BaseProbe_LastMapPlayBody,
+    Register_VektuTests_GameBase_BaseProbe_LastBody,
     Register_VektuTests_GameBase_BaseProbe_LastScreenshotBody,
     Register_VektuTests_GameBase_BaseProbe_AddHttpFile,
     Register_VektuTests_GameBase_BaseProbe_PumpWeb,
@@ -268,6 +292,8 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GameBase_BaseProbe_UseGUI,
     Register_VektuTests_GameBase_BaseProbe_SendMouse,
     Register_VektuTests_GameBase_BaseProbe_SetClock,
+    Register_VektuTests_GameBase_BaseProbe_NextFrame,
+    Register_VektuTests_GameBase_BaseProbe_UseInputManager,
     Register_VektuTests_GameBase_BaseProbe_StreamWriter,
     Register_VektuTests_GameBase_BaseProbe_StreamReader,
     Register_VektuTests_GameBase_BaseProbe_StreamClose,

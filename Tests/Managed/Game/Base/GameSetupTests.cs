@@ -311,7 +311,7 @@ namespace GameBaseTests
                 Assert.AreEqual(before + 1, BaseProbe.HttpRequestCount("/" + GameNames.Web.MapPlayed));
                 // The five fields in order, with the game type of the start: offline, whatever the
                 // flags became later.
-                Assert.AreEqual("map=maps%2fYard.map&teamdeathmatch=0&bomb=0&zombies=0&offline=1", BaseProbe.LastMapPlayBody());
+                Assert.AreEqual("map=maps%2fYard.map&teamdeathmatch=0&bomb=0&zombies=0&offline=1", BaseProbe.LastBody("/" + GameNames.Web.MapPlayed));
             }, l => l.offlineMode = true);
         }
 

@@ -46,7 +46,7 @@ namespace GameBaseTests
             return prop;
         }
 
-        static Door MakeDoor(WeaponFixture fixture, Vector3 at)
+        internal static Door MakeDoor(WeaponFixture fixture, Vector3 at)
         {
             Door door = Prop<Door>(fixture, "Gate", at);
             Animation animation = door.gameObject.AddComponent<Animation>();

@@ -156,6 +156,48 @@ namespace GameBaseTests
             }
         }
 
+        // The use ray opens the door ahead: on a touch device a human only opens a closed door by
+        // walking into it; elsewhere a bot toggles it and a human needs the key; a door still
+        // swinging is left alone.
+        [Test]
+        public void TheUseRayOpensTheDoorAhead()
+        {
+            var cases = new[] {
+                new {touch = true, bot = false, open = false, swinging = false, openAfter = true},
+                new {touch = true, bot = false, open = true, swinging = false, openAfter = true},
+                new {touch = true, bot = true, open = true, swinging = false, openAfter = false},
+                new {touch = false, bot = true, open = false, swinging = false, openAfter = true},
+                new {touch = false, bot = true, open = true, swinging = false, openAfter = false},
+                new {touch = false, bot = false, open = false, swinging = false, openAfter = false},
+                new {touch = true, bot = false, open = false, swinging = true, openAfter = false},
+            };
+            BaseProbe.RegisterRuntimeScript(typeof(Door));
+            BaseProbe.UseInputManager();
+            using (var fixture = new WeaponFixture())
+            {
+                Shared mine = fixture.characters.LocalCharacter();
+                mine.pos = Vector3.zero;
+                mine.move = Vector3.zero;
+                mine.cam.transform.rotation = Quaternion.identity;
+                Door door = MapPropTests.MakeDoor(fixture, new Vector3(0, 0, 1.5f));
+                door.transform.GetChild(0).gameObject.layer = GameNames.Layers.Props.number;
+                foreach (var c in cases)
+                {
+                    string what = (c.touch ? "touch " : "desktop ") + (c.bot ? "bot" : "human") + ", open " + c.open +
+                                  (c.swinging ? ", swinging" : "");
+                    fixture.characters.match.loader.android = c.touch;
+                    fixture.characters.localRecord.bot = c.bot;
+                    door.isOpen = c.open;
+                    if (c.swinging)
+                        door.cachedAnimation.Play("open");
+                    else
+                        door.cachedAnimation.Stop();
+                    mine.UpdateOther2();
+                    Assert.AreEqual(c.openAfter, door.isOpen, what);
+                }
+            }
+        }
+
         [Test]
         public void ClimbingFollowsTheViewWithoutGravity()
         {

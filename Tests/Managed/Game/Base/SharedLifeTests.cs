@@ -271,6 +271,72 @@ namespace GameBaseTests
             }
         }
 
+        // The web service takes a kill, a death and a win as one plain field, and from a logged-in
+        // player in a room the signed report's eight fields in their order after the signature.
+        [Test]
+        public void TheKillReportSendsItsFieldsInOrder()
+        {
+            var cases = new[] {
+                new {kills = 1, deaths = 0, win = false, room = "Yard match0042", touch = true, loggedIn = true,
+                     kind = "kill", fields = "game=srv|Yard match&kills=1&deaths=0&extra=&type=Offline&clan=VK|1&touch=1&win=0"},
+                new {kills = 0, deaths = 1, win = false, room = "abc", touch = false, loggedIn = true,
+                     kind = "death", fields = "game=srv|abc&kills=0&deaths=1&extra=&type=Offline&clan=VK|1&touch=0&win=0"},
+                new {kills = 0, deaths = 0, win = true, room = "Depot 7 0001", touch = false, loggedIn = true,
+                     kind = "win", fields = "game=srv|Depot 7 &kills=0&deaths=0&extra=&type=Offline&clan=VK|1&touch=0&win=1"},
+                new {kills = 1, deaths = 0, win = false, room = "Yard match0042", touch = false, loggedIn = false,
+                     kind = "kill", fields = (string)null},
+                new {kills = 1, deaths = 0, win = false, room = "", touch = false, loggedIn = true,
+                     kind = "kill", fields = (string)null},
+            };
+            Environment.SetEnvironmentVariable("VEKTU_WEB_SIGNING_TEXT", "test-signing-text");
+            try
+            {
+                using (var fixture = new CharacterFixture(l => {
+                    l.serverName = "srv";
+                    l.account.siteUrl = BaseProbe.HttpBase() + "/";
+                }))
+                {
+                    Loader loader = fixture.match.loader;
+                    fixture.localRecord.clan = "VK|1";
+                    foreach (var c in cases)
+                    {
+                        string what = c.kind + " in \"" + c.room + "\", logged in " + c.loggedIn;
+                        loader.currentRoom = c.room;
+                        loader.android = c.touch;
+                        loader.account.loggedIn = c.loggedIn;
+                        string stats = "/" + GameNames.Web.Stats;
+                        string scores = "/" + GameNames.Web.Scores;
+                        int plain = BaseProbe.HttpRequestCount(stats) + 1;
+                        int signed = BaseProbe.HttpRequestCount(scores) + (c.fields != null ? 1 : 0);
+                        Shared.PHPKill(c.kills, c.deaths, c.win);
+                        var clock = System.Diagnostics.Stopwatch.StartNew();
+                        while ((BaseProbe.HttpRequestCount(stats) < plain || BaseProbe.HttpRequestCount(scores) < signed) &&
+                               clock.ElapsedMilliseconds < 10000)
+                        {
+                            BaseProbe.PumpWeb(5);
+                            loader.previewTimer.Update();
+                        }
+                        Assert.AreEqual(plain, BaseProbe.HttpRequestCount(stats), what);
+                        Assert.AreEqual("event=" + c.kind, BaseProbe.LastBody(stats), what);
+                        // Any signed report still in flight would have arrived meanwhile.
+                        BaseProbe.PumpWeb(50);
+                        Assert.AreEqual(signed, BaseProbe.HttpRequestCount(scores), what);
+                        if (c.fields == null)
+                            continue;
+                        string[] pairs = BaseProbe.LastBody(scores).Split('&');
+                        Assert.AreEqual(12, pairs.Length, what);
+                        for (int i = 0; i < pairs.Length; ++i)
+                            pairs[i] = Uri.UnescapeDataString(pairs[i].Replace('+', ' '));
+                        Assert.AreEqual(c.fields, string.Join("&", pairs, 4, 8), what);
+                    }
+                }
+            }
+            finally
+            {
+                Environment.SetEnvironmentVariable("VEKTU_WEB_SIGNING_TEXT", null);
+            }
+        }
+
         // The room text loses its four-character suffix; a shorter one is kept whole.
         [Test]
         public void TheGameKeyCutsTheRoomsSuffix()

@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using VektuEngine;
 using VektuTesting;
 using VektuTests.GameBase;
@@ -291,6 +292,46 @@ namespace GameBaseTests
                     string chat = fixture.game.chatOutput.text ?? "";
                     Assert.AreEqual(c.kicked, chat.Contains("flooder was kicked"), c.seconds + " s: " + chat);
                 }
+            }
+        }
+
+        // A copy out of sight is placed only in frames that a number from 30 to 59, drawn anew
+        // each frame, divides: now and then over twenty seconds of frames, never in between, and
+        // never by the controller. One in sight follows every frame.
+        [Test]
+        public void AHiddenCopyIsPlacedOnlyNowAndThen()
+        {
+            using (var fixture = new CharacterFixture())
+            {
+                PlayerView other = fixture.Record("other", fixture.localActor + 1, 2);
+                Shared copy = fixture.Character(other, fixture.localActor + 1, 1);
+                copy.visible = false;
+                copy.pos = Vector3.zero;
+                var placed = new List<int>();
+                for (int i = 0; i < 1200; ++i)
+                {
+                    BaseProbe.NextFrame();
+                    int frame = Time.frameCount;
+                    Vector3 before = copy.pos;
+                    copy.syncPos = new Vector3(frame % 20, 0, 0);
+                    copy.UpdateSyncPos();
+                    if (copy.pos == copy.syncPos && copy.syncPos != before)
+                        placed.Add(frame);
+                    else
+                        Assert.AreEqual(before, copy.pos, "frame " + frame);
+                }
+                Assert.IsTrue(placed.Count >= 3, "placed in " + placed.Count + " of 1200 frames");
+                foreach (int frame in placed)
+                {
+                    bool divided = false;
+                    for (int n = 30; n < 60; ++n)
+                        divided |= frame % n == 0;
+                    Assert.IsTrue(divided, "placed in frame " + frame + ", which no number from 30 to 59 divides");
+                }
+                copy.visible = true;
+                copy.syncPos = copy.pos + new Vector3(5, 0, 0);
+                copy.UpdateSyncPos();
+                Assert.AreEqual(copy.syncPos, copy.pos, "in sight");
             }
         }
 
