@@ -105,7 +105,9 @@
 // itself) or by its name; an asset or prefab; or a built-in resource by its table name
 // ("Cube.fbx"); the first of them that the field can hold is taken. A game object stands for its
 // component of the class the field refers to ("m_ConnectedBody = @\"Frame\"" for the frame's rigid
-// body, a script field of a script class for that script's component). Inside a copy of a prefab
+// body, a script field of a script class for that script's component); a game object and a class
+// name ("@\"Main Camera/BlurEffect\"") name that component of the object, where a field of a base
+// class could hold several. Inside a copy of a prefab
 // the prefab's own lines name the copy's game objects as the prefab names them, so references
 // inside a copy stay inside it.
 // A level's mesh renderer given "occlusionObject = 1" (the builder's own mark, no stored field) is
