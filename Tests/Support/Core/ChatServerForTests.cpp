@@ -63,7 +63,12 @@ ChatServerForTests::ChatServerForTests()
     m_Port = FreeLoopbackPort();
     const std::string file = m_Folder / "ngircd.conf";
     WriteTextFile(file, Configuration());
-    m_Process = std::make_unique<ToolProcess>(kProgram, std::vector<std::string>{"-n", "-f", file});
+    // ngircd has no lifetime of its own, and running as root it changes its credentials, which
+    // clears a parent-death signal: the signal goes to timeout, which passes it on to ngircd and
+    // bounds its life, so a test process that crashes leaves no server behind.
+    m_Process = std::make_unique<ToolProcess>(
+        kParentWatch, std::vector<std::string>{"--pdeathsig", "TERM", kSignalRelay, kLongestLife,
+                                               kProgram, "-n", "-f", file});
     m_Running = WaitForLoopbackPort(m_Port, 5000);
     if (!m_Running)
         ADD_FAILURE() << "ngircd did not accept connections on 127.0.0.1:" << m_Port;

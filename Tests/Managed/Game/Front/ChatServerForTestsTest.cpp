@@ -1,5 +1,5 @@
-// ngircd as the tests start it: it takes the game's long nicks, speaks its MOTD phrase, and the
-// echo peer answers in #vektu.
+// ngircd as the tests start it: it takes the game's long nicks, speaks its MOTD phrase, the echo
+// peer answers in #vektu, and it ends with a test process that dies without stopping it.
 #include "Tests/Support/Core/ChatServerForTests.h"
 #include "Tests/Support/Core/ChatEchoPeer.h"
 
@@ -9,6 +9,8 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -62,5 +64,37 @@ TEST(ChatServerForTestsTest, TakesLongNicksAndTheEchoPeerAnswers)
     EXPECT_NE(std::string::npos, answers.find(":echo!")) << answers;
     EXPECT_NE(std::string::npos, answers.find("echo: ping me")) << answers;
     close(client);
+}
+
+// A process that starts the server and ends at once, as a crashed test would, without its
+// destructors.
+TEST(ChatServerForTestsTest, EndsWithAProcessThatDiesWithoutStoppingIt)
+{
+    int ports[2];
+    ASSERT_EQ(0, pipe(ports));
+    const pid_t owner = fork();
+    ASSERT_GE(owner, 0);
+    if (owner == 0)
+    {
+        close(ports[0]);
+        ChatServerForTests* server = new ChatServerForTests;
+        const int port = server->Running() ? server->Port() : 0;
+        (void)!write(ports[1], &port, sizeof(port));
+        _exit(0);
+    }
+    close(ports[1]);
+    int port = 0;
+    ASSERT_EQ(static_cast<ssize_t>(sizeof(port)), read(ports[0], &port, sizeof(port)));
+    close(ports[0]);
+    waitpid(owner, nullptr, 0);
+    ASSERT_NE(0, port) << "the server started in the other process";
+    bool stopped = false;
+    for (int i = 0; i < 100 && !stopped; ++i)
+    {
+        stopped = !WaitForLoopbackPort(port, 20);
+        if (!stopped)
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    EXPECT_TRUE(stopped) << "ngircd still listens on " << port;
 }
 } // namespace
