@@ -45,6 +45,19 @@ inline int StaticIntegerProperty(MonoClass* klass, const char* getter)
                                                     : -1;
 }
 
+// The answer of a static method of the class without arguments returning a bool; false when it
+// is missing or throws.
+inline bool StaticBooleanCall(MonoClass* klass, const char* name)
+{
+    MonoMethod* method = mono_class_get_method_from_name(klass, name, 0);
+    if (method == nullptr)
+        return false;
+    MonoObject* exception = nullptr;
+    MonoObject* value = mono_runtime_invoke(method, nullptr, nullptr, &exception);
+    return exception == nullptr && value != nullptr &&
+           *static_cast<MonoBoolean*>(mono_object_unbox(value)) != 0;
+}
+
 inline void RunStaticCalls(benchmark::State& state, MonoClass* klass, const char* way)
 {
     MonoMethod* call = mono_class_get_method_from_name(klass, way, 0);

@@ -2,22 +2,17 @@
 
 #include "Runtime/Filters/Misc/UTF16String.h"
 #include "Runtime/GUI/GUIClip.h"
+#include "Runtime/GUI/GUIStyle.h"
 #include "Runtime/Utilities/UTF8.h"
 
 #include <vector>
 
 namespace
 {
-struct RecordedControl
-{
-    std::vector<UTF16> text;
-    Rectf rect;
-};
-
 bool gRecordEnabled = false;
 bool gRecording = false;
-std::vector<RecordedControl> gBuilding;
-std::vector<RecordedControl> gLatest;
+std::vector<RecordedGUIControl> gBuilding;
+std::vector<RecordedGUIControl> gLatest;
 
 bool IsBlank(UTF16 unit)
 {
@@ -60,17 +55,26 @@ void EndGUIControlRecord()
     gBuilding.clear();
 }
 
-void RecordGUIControl(const UTF16String& text, const Rectf& localRect)
+namespace
+{
+// Points go through the GUI matrix, so the corners give the scaled rectangle too.
+Rectf Unclipped(const Rectf& local)
+{
+    const Vector2f topLeft = GUIClip::Unclip(Vector2f(local.x, local.y));
+    const Vector2f bottomRight =
+        GUIClip::Unclip(Vector2f(local.x + local.width, local.y + local.height));
+    return Rectf(topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y);
+}
+} // namespace
+
+// The texture clip is kept in the same local coordinates as the control.
+void RecordGUIControl(const UTF16String& text, const Rectf& localRect, GUIStyle& style,
+                      const GUIStyleState& state)
 {
     if (!gRecording)
         return;
-    // Points go through the GUI matrix, so the corners give the scaled rectangle too.
-    const Vector2f topLeft = GUIClip::Unclip(Vector2f(localRect.x, localRect.y));
-    const Vector2f bottomRight =
-        GUIClip::Unclip(Vector2f(localRect.x + localRect.width, localRect.y + localRect.height));
-    gBuilding.push_back(
-        {Trimmed(text.text, text.length),
-         Rectf(topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y)});
+    gBuilding.push_back({&style, &state, std::vector<UTF16>(text.text, text.text + text.length),
+                         Unclipped(localRect), Unclipped(GUIStyle::GetGUIClipRect())});
 }
 
 bool FindGUIControl(const std::string& text, bool after, Vector2f* centre)
@@ -81,7 +85,8 @@ bool FindGUIControl(const std::string& text, bool after, Vector2f* centre)
     const std::vector<UTF16> wanted = Trimmed(units.data(), static_cast<int>(units.size()));
     for (size_t index = gLatest.size(); index-- > 0;)
     {
-        if (gLatest[index].text != wanted)
+        const std::vector<UTF16>& shown = gLatest[index].text;
+        if (Trimmed(shown.data(), static_cast<int>(shown.size())) != wanted)
             continue;
         const size_t found = after ? index + 1 : index;
         if (found >= gLatest.size())
@@ -91,4 +96,9 @@ bool FindGUIControl(const std::string& text, bool after, Vector2f* centre)
         return true;
     }
     return false;
+}
+
+const std::vector<RecordedGUIControl>& GetRecordedGUIControls()
+{
+    return gLatest;
 }

@@ -211,7 +211,7 @@ void GUIStyle::Draw(const Rectf& rect, const UTF16String& text, Texture* image, 
     const Rectf r(x, y, Round(clamped.x + clamped.width) - x,
                   Round(clamped.y + clamped.height) - y);
     const GUIStyleState& state = GetGuiStyleState(isHover, isActive, on, hasKeyboardFocus);
-    RecordGUIControl(text, r);
+    RecordGUIControl(text, r, *this, state);
     DrawBackground(r, state);
     DrawContent(r, text, image, state);
 }
@@ -225,7 +225,7 @@ void GUIStyle::DrawWithTextSelection(const Rectf& rect, const UTF16String& text,
     const Rectf clamped = ClampRect(rect);
     const Rectf r(Round(clamped.x), Round(clamped.y), Round(clamped.width), Round(clamped.height));
     const GUIStyleState& state = GetGuiStyleState(isHover, isActive, on, hasKeyboardFocus);
-    RecordGUIControl(text, r);
+    RecordGUIControl(text, r, *this, state);
     DrawBackground(r, state);
     if (hasKeyboardFocus)
     {

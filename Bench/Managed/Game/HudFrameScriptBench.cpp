@@ -6,14 +6,26 @@
 // - BM_HudFrame_RawDevice: the same quads, precomputed once from the drawn frame, written into the
 //   dynamic vertex buffer and drawn with the same materials.
 // Before timing, one frame of each side is drawn and their draw calls and triangles must agree.
+// - BM_InMatchMenuFrame_Engine: one layout and one repaint event of the in-match menu over the
+//   same match, on its server settings tab as the master of an offline custom survival match
+//   (HudFrameBench.Menu), in the built data's default skin.
+// - BM_InMatchMenuFrame_RawDevice: the backgrounds and glyphs of every control that frame drew,
+//   precomputed from the style, state, rectangle and clip the repaint recorded for it, written
+//   into the dynamic vertex buffer and drawn with the same shaders, textures and colours.
+// Before timing, one frame of each side is drawn and their draw calls, vertices, triangles and a
+// grid of probed pixels must agree.
 
 #include "Bench/Support/BenchmarkMain.h"
+#include "Bench/Support/GUIChunks.h"
 #include "Bench/Support/GUIElementChunks.h"
 #include "Bench/Support/GameScriptBench.h"
 #include "Bench/Support/StaticScriptCalls.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Filters/Misc/UTF16String.h"
+#include "Runtime/GUI/GUIControlRecord.h"
+#include "Runtime/GUI/GUIManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Tests/Support/Core/TestFolders.h"
@@ -124,6 +136,8 @@ public:
         return !m_Chunks.empty();
     }
 
+    HeadlessGfxDevice& Device() { return *m_Device; }
+
     bool SidesAgree()
     {
         const GfxDeviceStats::DrawStats engine = Figures(&HudFrame::DrawEngine);
@@ -174,16 +188,151 @@ void BM_HudFrame_RawDevice(benchmark::State& state)
 
 BENCHMARK(BM_HudFrame_Engine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HudFrame_RawDevice)->Unit(benchmark::kMicrosecond);
+
+// A settings tab of a custom survival match draws more than this.
+const int kLeastMenuCalls = 40;
+
+// The in-match menu over the HUD's match and device, in its match state only between Enter and
+// Leave.
+class MenuFrame
+{
+public:
+    bool Open(HeadlessGfxDevice& device)
+    {
+        m_Device = &device;
+        for (const char* script : {"GameGui", "ParleyView", "ParleyHandler"})
+        {
+            MonoClass* klass =
+                GetMonoManager().GetMonoClassWithAssemblyName(script, "", "Game.dll");
+            if (klass == nullptr)
+                return false;
+            RegisterRuntimeScriptForTests(klass);
+        }
+        MonoClass* menu = BenchAssemblyClass(kBenchAssembly, "HudFrameBench", "Menu");
+        if (menu == nullptr)
+            return false;
+        m_Enter = mono_class_get_method_from_name(menu, "Enter", 0);
+        m_Leave = mono_class_get_method_from_name(menu, "Leave", 0);
+        return m_Enter != nullptr && m_Leave != nullptr && StaticBooleanCall(menu, "Make") &&
+               m_Materials.Load();
+    }
+
+    void Enter()
+    {
+        if (!CallStaticWithoutArguments(m_Enter))
+            std::abort();
+    }
+
+    void Leave()
+    {
+        if (!CallStaticWithoutArguments(m_Leave))
+            std::abort();
+    }
+
+    void DrawEngine()
+    {
+        m_Device->SetUpPixelSpace();
+        GetGUIManager().Repaint();
+        glFinish();
+    }
+
+    void DrawRaw() { DrawGUIChunks(*m_Device, m_Chunks, kWidth, kHeight); }
+
+    // One engine frame with the control record on, then each recorded control's background and
+    // text as its style drew them.
+    bool Precompute()
+    {
+        SetGUIControlRecordEnabled(true);
+        DrawEngine();
+        const std::vector<RecordedGUIControl> controls = GetRecordedGUIControls();
+        SetGUIControlRecordEnabled(false);
+        for (const RecordedGUIControl& control : controls)
+        {
+            GUIStyle& style = *control.style;
+            Vektu::Material* material = m_Materials.BackgroundMaterial(control.state->background);
+            GUIChunk background;
+            if (material != nullptr &&
+                BackgroundChunk(style, *control.state, control.rect, material, background))
+            {
+                background.clip = control.clip;
+                m_Chunks.push_back(std::move(background));
+            }
+            GUIChunk glyphs;
+            glyphs.clip = control.clip;
+            const UTF16String text(control.text.data(), static_cast<int>(control.text.size()));
+            if (TextChunk(style, control.rect, text,
+                          m_Materials.TextMaterial(style, *control.state), glyphs))
+                m_Chunks.push_back(std::move(glyphs));
+        }
+        return !controls.empty();
+    }
+
+    bool SidesAgree()
+    {
+        return GUIFramesAgree(
+            *m_Device, [this] { DrawEngine(); }, [this] { DrawRaw(); }, kWidth, kHeight,
+            kLeastMenuCalls);
+    }
+
+private:
+    HeadlessGfxDevice* m_Device = nullptr;
+    MonoMethod* m_Enter = nullptr;
+    MonoMethod* m_Leave = nullptr;
+    GUIChunkMaterials m_Materials;
+    std::vector<GUIChunk> m_Chunks;
+};
+
+MenuFrame* gMenu = nullptr;
+
+void DrawMenu(benchmark::State& state, void (MenuFrame::*draw)())
+{
+    if (gMenu == nullptr)
+    {
+        state.SkipWithError("no menu frame: no headless device, match, menu or agreeing sides");
+        return;
+    }
+    gMenu->Enter();
+    for (auto _ : state)
+        (gMenu->*draw)();
+    gMenu->Leave();
+}
+
+void BM_InMatchMenuFrame_Engine(benchmark::State& state)
+{
+    DrawMenu(state, &MenuFrame::DrawEngine);
+}
+
+void BM_InMatchMenuFrame_RawDevice(benchmark::State& state)
+{
+    DrawMenu(state, &MenuFrame::DrawRaw);
+}
+
+BENCHMARK(BM_InMatchMenuFrame_Engine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InMatchMenuFrame_RawDevice)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (!WakeGameScriptsForBench(kBenchAssembly))
         return 1;
+    // The menu draws its frame before the HUD's quads are taken: the script GUI's drawing
+    // rebuilds the property sheets of the materials it shares with the GUI layer, whose
+    // precomputed quads hold them.
     HudFrame hud;
-    if (hud.Open() && hud.Precompute() && hud.SidesAgree())
+    MenuFrame menu;
+    const bool open = hud.Open();
+    if (open && menu.Open(hud.Device()))
+    {
+        menu.Enter();
+        const bool agree = menu.Precompute() && menu.SidesAgree();
+        menu.Leave();
+        if (agree)
+            gMenu = &menu;
+    }
+    if (open && hud.Precompute() && hud.SidesAgree())
         gHud = &hud;
     const bool passed = RunBenchmarks(argc, argv);
+    gMenu = nullptr;
     gHud = nullptr;
     return passed ? 0 : 1;
 }

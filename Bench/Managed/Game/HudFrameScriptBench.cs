@@ -124,3 +124,55 @@ namespace HudFrameBench
         }
     }
 }
+
+namespace HudFrameBench
+{
+    // The in-match menu over the same match, on its server settings tab, as the master of an
+    // offline custom survival match: Enter puts the match in that state and opens the menu,
+    // Leave gives the HUD its match back.
+    public static class Menu
+    {
+        static GameGui menu;
+        static PlayerView own;
+        static bool wasOffline, wasSurvival, wasCustom;
+
+        public static bool Make()
+        {
+            if (Bs._Game == null || Bs._Loader == null)
+                return false;
+            own = new GameObject("ada").AddComponent<PlayerView>();
+            own.playerName = "ada";
+            own.team = 2;
+            menu = new GameObject("Menu").AddComponent<GameGui>();
+            menu.tab = (int)MatchMenuTab.Server;
+            menu.enabled = false;
+            return Bs._GameGui == menu;
+        }
+
+        public static void Enter()
+        {
+            Loader loader = Bs._Loader;
+            wasOffline = ParleyNetwork.offlineMode;
+            wasSurvival = loader.survival;
+            wasCustom = loader.custom;
+            if (!wasOffline)
+            {
+                ParleyNetwork.offlineMode = true;
+                ParleyNetwork.CreateRoom("bench");
+            }
+            loader.survival = loader.custom = true;
+            Bs._Game.localView = own;
+            menu.enabled = true;
+        }
+
+        public static void Leave()
+        {
+            menu.enabled = false;
+            Bs._Game.localView = null;
+            Bs._Loader.survival = wasSurvival;
+            Bs._Loader.custom = wasCustom;
+            if (!wasOffline)
+                ParleyNetwork.offlineMode = false;
+        }
+    }
+}

@@ -19,6 +19,7 @@
 // time.
 
 #include "Bench/Support/BenchmarkMain.h"
+#include "Bench/Support/GUIChunks.h"
 #include "External/shadeform/Library/properties.h"
 #include "External/shadeform/Library/shadeform.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -63,8 +64,6 @@ namespace
 const int kWidth = 800;
 const int kHeight = 640;
 const int kControls = 200;
-const float kTabSize = 16.0F;
-const char kTextShader[] = "Internal-GUITextureClipText.shader";
 // The controls' kinds in the order of the script's cells, and the style field of each.
 const char* const kStyleFields[] = {"label", "box", "button", "toggle"};
 const float kSliderRange = 100.0F;
@@ -72,26 +71,6 @@ const float kSliderRange = 100.0F;
 const int kLayoutPerRow = 10;
 // The buttons the script draws in its window rather than in the grid.
 const int kWindowButtons = 20;
-
-// One precomputed draw: its vertices' bytes, its indices and the material drawn with.
-struct Chunk
-{
-    uint32_t channels;
-    std::vector<uint8_t> vertices;
-    std::vector<uint16_t> indices;
-    int vertexCount;
-    int triangles;
-    Vektu::Material* material;
-    // The texture clip it is drawn under: the whole frame, or the scroll view's area.
-    Rectf clip = Rectf(0.0F, 0.0F, kWidth, kHeight);
-};
-
-struct DrawFigures
-{
-    int calls;
-    int vertices;
-    int triangles;
-};
 
 MonoObject* FieldObject(MonoObject* instance, const char* name)
 {
@@ -190,126 +169,13 @@ Rectf VerticalThumb(const GUIStyle& trough, const GUIStyle& thumb, const Rectf& 
                  place.width - trough.padding.left - trough.padding.right, size * k + thumbSize);
 }
 
-float RoundHalfUp(float value)
-{
-    return std::floor(value + 0.5F);
-}
-
-// What the style's Draw rounds the rectangle to.
-Rectf DrawnRect(const GUIStyle& style, const Rectf& place)
-{
-    const Rectf clamped = style.ClampRect(place);
-    const float x = std::round(clamped.x);
-    const float y = std::round(clamped.y);
-    return Rectf(x, y, std::round(clamped.x + clamped.width) - x,
-                 std::round(clamped.y + clamped.height) - y);
-}
-
-// The dynamic buffer keeps a chunk's bytes at the start of its memory until the next chunk is
-// written: the grid the GUI writes is read back from there.
-bool BackgroundChunk(const GUIStyle& style, const GUIStyleState& state, const Rectf& rect,
-                     Vektu::Material* material, Chunk& chunk)
-{
-    Texture2D* background = state.background;
-    if (background == nullptr)
-        return false;
-    int triangles = 0;
-    ColorRGBA32 white;
-    white.Set(ColorRGBAf(1.0F, 1.0F, 1.0F, 1.0F));
-    if (!FillGuiTextureVBOChunkInverted(
-            style.overflow.Add(rect), background, Rectf(0.0F, 0.0F, 1.0F, 1.0F), style.border.left,
-            style.border.right, style.border.bottom, style.border.top, white, triangles))
-        return false;
-    DynamicVBO& vbo = GetGfxDevice().GetDynamicVBO();
-    chunk.channels = vbo.GetChunkChannels();
-    chunk.vertexCount = static_cast<int>(vbo.GetChunkVertices());
-    chunk.triangles = triangles;
-    chunk.material = material;
-    void* vertices = nullptr;
-    void* indices = nullptr;
-    if (!vbo.GetChunk(chunk.channels, chunk.vertexCount, vbo.GetChunkIndices(),
-                      DynamicVBO::kDrawIndexedTriangles, &vertices, &indices))
-        return false;
-    const uint8_t* bytes = static_cast<const uint8_t*>(vertices);
-    chunk.vertices.assign(bytes, bytes + vbo.GetChunkStride() * chunk.vertexCount);
-    const uint16_t* first = static_cast<const uint16_t*>(indices);
-    chunk.indices.assign(first, first + 3 * triangles);
-    vbo.ReleaseChunk(0, 0);
-    return true;
-}
-
-// The cached layout the style's content drawing takes, placed as it places text without an
-// image, its glyph quads moved into the frame's pixels; a clipping style narrows the chunk's clip
-// to its content area when the text does not fit.
-bool TextChunk(GUIStyle& style, const Rectf& rect, const UTF16String& text,
-               Vektu::Material* material, Chunk& chunk)
-{
-    Font* font = style.GetCurrentFont();
-    const Rectf content = style.padding.Remove(rect);
-    // A wrapping layout takes the size and style only with the style's own font.
-    const bool ownFont = static_cast<Font*>(style.font) != nullptr;
-    TextMeshGenerator2& layout =
-        style.wordWrap
-            ? TextMeshGenerator2::Get(text, font, style.alignment, content.width, kTabSize,
-                                      ownFont ? style.fontSize : 0, ownFont ? style.fontStyle : 0)
-            : TextMeshGenerator2::Get(text, font, style.alignment, 0.0F, kTabSize, style.fontSize,
-                                      style.fontStyle);
-    Mesh* mesh = layout.GetMesh();
-    const Rectf bounds = layout.GetBounds();
-    if (mesh == nullptr || bounds.width == 0.0F)
-        return false;
-    if (style.clipping != 0 && (bounds.width > content.width || bounds.height > content.height))
-    {
-        Rectf narrowed(content.x + style.contentOffset.x + style.clipOffset.x,
-                       content.y + style.contentOffset.y + style.clipOffset.y, content.width,
-                       content.height);
-        narrowed.Clamp(chunk.clip);
-        chunk.clip = narrowed;
-    }
-    const int alignment = style.alignment >= 0 && style.alignment < 9 ? style.alignment : 0;
-    const float ax = 0.5F * static_cast<float>(alignment % 3);
-    const float ay = 0.5F * static_cast<float>(alignment / 3);
-    const float x0 =
-        RoundHalfUp(content.x + (content.width - bounds.width) * ax + style.contentOffset.x);
-    const float y0 =
-        RoundHalfUp(content.y + (content.height - bounds.height) * ay + style.contentOffset.y);
-    const Vector2f origin = layout.GetTextOffset(Rectf(x0, y0, bounds.width, bounds.height));
-    const float pixelScale = layout.GetFont() != nullptr ? layout.GetFont()->GetPixelScale() : 1.0F;
-    const float inverseScale = pixelScale > 0.0F ? 1.0F / pixelScale : 1.0F;
-
-    dynamic_array<uint32_t> indices;
-    mesh->GetTriangles(indices, 0);
-    // The vertices the glyphs use, as the mesh's draw counts them; the end-of-text slot has none.
-    uint32_t used = 0;
-    for (uint32_t index : indices)
-        used = std::max(used, index + 1);
-    chunk.channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
-    chunk.vertexCount = static_cast<int>(std::min(used, mesh->GetVertexCount()));
-    const auto* vertices = reinterpret_cast<const TextMeshGenerator::Vertex*>(
-        mesh->GetChannelBegin<Vector3f>(kShaderChannelVertex).GetPointer());
-    std::vector<TextMeshGenerator::Vertex> placed(vertices, vertices + chunk.vertexCount);
-    for (TextMeshGenerator::Vertex& vertex : placed)
-        vertex.position = Vector3f(origin.x + vertex.position.x * inverseScale,
-                                   origin.y + vertex.position.y * inverseScale, 0.0F);
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(placed.data());
-    chunk.vertices.assign(bytes, bytes + sizeof(TextMeshGenerator::Vertex) * placed.size());
-    for (uint32_t index : indices)
-        chunk.indices.push_back(static_cast<uint16_t>(index));
-    chunk.triangles = static_cast<int>(chunk.indices.size() / 3);
-    chunk.material = material;
-    return true;
-}
-
 class Frame
 {
 public:
     bool Open()
     {
-        m_Device = std::make_unique<HeadlessGfxDevice>(kWidth, kHeight);
-        if (!m_Device->IsOpen())
+        if (!OpenGUIFrame(kWidth, kHeight, m_Device, m_GUI))
             return false;
-        ShadeForm::InitShadeForm();
-        m_GUI = std::make_unique<BuiltDataGUIForTests>(kWidth, kHeight);
         m_Behaviour = MakeBehaviour("ControlFrame");
         m_Layout = MakeBehaviour("LayoutFrame");
         return m_Behaviour != nullptr && m_Layout != nullptr;
@@ -330,45 +196,7 @@ public:
         glFinish();
     }
 
-    void DrawRaw()
-    {
-        m_Device->SetUpPixelSpace();
-        GfxDevice& device = GetGfxDevice();
-        GUIClip::LoadPixelMatrix(0.0F, kWidth, kHeight, 0.0F, Matrix4x4f::identity);
-        DynamicVBO& vbo = device.GetDynamicVBO();
-        for (const Chunk& chunk : *m_Active)
-        {
-            GUIStyle::SetGUIClipRect(chunk.clip);
-            void* vertices = nullptr;
-            void* indices = nullptr;
-            if (!vbo.GetChunk(chunk.channels, chunk.vertexCount, chunk.indices.size(),
-                              DynamicVBO::kDrawIndexedTriangles, &vertices, &indices))
-                continue;
-            std::memcpy(vertices, chunk.vertices.data(), chunk.vertices.size());
-            std::memcpy(indices, chunk.indices.data(), chunk.indices.size() * sizeof(uint16_t));
-            vbo.ReleaseChunk(chunk.vertexCount, chunk.indices.size());
-            const int passes = chunk.material->GetPassCount();
-            for (int pass = 0; pass < passes; ++pass)
-                if (const ShadeForm::ChannelAssigns* channels = chunk.material->SetPass(pass))
-                    vbo.DrawChunk(*channels, chunk.triangles);
-        }
-        glFinish();
-    }
-
-    // The figures of one frame of the side and its probed pixels.
-    DrawFigures Figures(void (Frame::*draw)(), std::vector<int>& pixels)
-    {
-        (this->*draw)();
-        const GfxDeviceStats::DrawStats& stats = GetGfxDevice().GetFrameStats().GetDrawStats();
-        pixels.clear();
-        for (int y = 1; y < kHeight; y += 5)
-            for (int x = 1; x < kWidth; x += 3)
-            {
-                const ColorRGBA32 pixel = m_Device->ReadPixel(x, y);
-                pixels.push_back((pixel.r << 16) | (pixel.g << 8) | pixel.b);
-            }
-        return {stats.calls, stats.vertices, stats.triangles};
-    }
+    void DrawRaw() { DrawGUIChunks(*m_Device, *m_Active, kWidth, kHeight); }
 
     // Draws one engine frame, so that the styles are known and the layouts cached, and builds the
     // raw side's chunks from them.
@@ -382,17 +210,14 @@ public:
         for (int kind = 0; kind < 4; ++kind)
             if ((styles[kind] = NativeStyle(instance, kStyleFields[kind])) == nullptr)
                 return false;
-        m_TextShader = dynamic_pptr_cast<Shader>(
-            GetBuiltinResourceManager().GetResource(ClassID(Shader), kTextShader, true));
-        m_Blend = GetGUIBlendMaterial();
-        if (m_TextShader == nullptr || m_Blend == nullptr)
+        if (!m_Materials.Load())
             return false;
         Vektu::Material* backgrounds[4] = {};
         Vektu::Material* texts[4] = {};
         for (int kind = 0; kind < 4; ++kind)
         {
-            backgrounds[kind] = BackgroundMaterial(styles[kind]->normal.background);
-            texts[kind] = TextMaterial(*styles[kind], styles[kind]->normal);
+            backgrounds[kind] = m_Materials.BackgroundMaterial(styles[kind]->normal.background);
+            texts[kind] = m_Materials.TextMaterial(*styles[kind], styles[kind]->normal);
         }
         for (int i = 0; i < kControls; ++i)
         {
@@ -413,11 +238,11 @@ public:
             if (managedText == nullptr)
                 return false;
             const UTF16String text(managedText);
-            Chunk background;
+            GUIChunk background;
             if (backgrounds[kind] != nullptr &&
                 BackgroundChunk(style, style.normal, rect, backgrounds[kind], background))
                 m_Active->push_back(std::move(background));
-            Chunk glyphs;
+            GUIChunk glyphs;
             if (TextChunk(style, rect, text, texts[kind], glyphs))
                 m_Active->push_back(std::move(glyphs));
         }
@@ -474,70 +299,16 @@ public:
     // The engine's frame and the raw one draw the same and show the same; a mismatch is printed.
     bool SidesAgree()
     {
-        std::vector<int> enginePixels;
-        std::vector<int> rawPixels;
-        const DrawFigures engine = Figures(&Frame::DrawEngine, enginePixels);
-        const DrawFigures raw = Figures(&Frame::DrawRaw, rawPixels);
-        int differing = 0;
-        for (size_t i = 0; i < enginePixels.size(); ++i)
-            for (int shift = 0; shift < 24; shift += 8)
-                if (std::abs(((enginePixels[i] >> shift) & 255) - ((rawPixels[i] >> shift) & 255)) >
-                    2)
-                {
-                    if (differing++ < 8)
-                        std::fprintf(stderr, "pixel %zu: engine %06x, raw %06x\n", i,
-                                     enginePixels[i], rawPixels[i]);
-                    break;
-                }
-        std::fprintf(stderr,
-                     "engine: %d calls, %d vertices, %d triangles; raw: %d calls, %d vertices, "
-                     "%d triangles; %d of %zu probed pixels differ\n",
-                     engine.calls, engine.vertices, engine.triangles, raw.calls, raw.vertices,
-                     raw.triangles, differing, enginePixels.size());
-        return engine.calls == raw.calls && engine.vertices == raw.vertices &&
-               engine.triangles == raw.triangles && differing == 0 && engine.calls > kControls;
+        return GUIFramesAgree(
+            *m_Device, [this] { DrawEngine(); }, [this] { DrawRaw(); }, kWidth, kHeight, kControls);
     }
 
 private:
-    // One material per background, as the styles' draws share theirs.
-    Vektu::Material* BackgroundMaterial(Texture2D* background)
-    {
-        if (background == nullptr)
-            return nullptr;
-        Vektu::Material*& material = m_Backgrounds[background];
-        if (material == nullptr)
-        {
-            material =
-                Vektu::Material::CreateMaterial(*m_Blend->GetShader(), Object::kInternalObject);
-            HandleGuiTextureProps(&material->GetWritableProperties(), background);
-        }
-        return material;
-    }
-
-    // One material per style and state, in the state's text colour.
-    Vektu::Material* TextMaterial(GUIStyle& style, const GUIStyleState& state)
-    {
-        Vektu::Material*& material = m_Texts[{&style, &state}];
-        if (material != nullptr)
-            return material;
-        Font* font = style.GetCurrentFont();
-        Texture* glyphs = font != nullptr ? static_cast<Texture*>(font->GetTexture()) : nullptr;
-        Vektu::Material* fontMaterial = font != nullptr ? font->GetMaterial() : nullptr;
-        if (glyphs == nullptr && fontMaterial != nullptr)
-            glyphs = fontMaterial->GetTexture(ShadeForm::FastPropertyName("_MainTex"));
-        material = Vektu::Material::CreateMaterial(*m_TextShader, Object::kInternalObject);
-        ShadeForm::PropertySheet& sheet = material->GetWritableProperties();
-        const ColorRGBAf& color = state.textColor;
-        sheet.SetVector(ShadeForm::FastPropertyName("_Color"), color.r, color.g, color.b, color.a);
-        sheet.SetTexture(ShadeForm::FastPropertyName("_MainTex"), glyphs);
-        return material;
-    }
-
     // The background of the style over the rectangle as the style draws it, when it has one.
     bool AddBackground(GUIStyle& style, const Rectf& place, const Rectf& clip)
     {
-        Vektu::Material* material = BackgroundMaterial(style.normal.background);
-        Chunk chunk;
+        Vektu::Material* material = m_Materials.BackgroundMaterial(style.normal.background);
+        GUIChunk chunk;
         if (material == nullptr ||
             !BackgroundChunk(style, style.normal, DrawnRect(style, place), material, chunk))
             return false;
@@ -590,7 +361,7 @@ private:
                 return false;
             const Rectf place(clip.x + row.x + offset.x, clip.y + row.y + offset.y, row.width,
                               row.height);
-            Chunk glyphs;
+            GUIChunk glyphs;
             glyphs.clip = clip;
             if (TextChunk(label, DrawnRect(label, place), UTF16String(managedText), text, glyphs))
                 m_Active->push_back(std::move(glyphs));
@@ -604,16 +375,16 @@ private:
                     const UTF16String& text, const Rectf& clip)
     {
         const Rectf rect = DrawnRect(style, place);
-        Chunk background;
-        Vektu::Material* material = BackgroundMaterial(state.background);
+        GUIChunk background;
+        Vektu::Material* material = m_Materials.BackgroundMaterial(state.background);
         if (material != nullptr && BackgroundChunk(style, state, rect, material, background))
         {
             background.clip = clip;
             m_Active->push_back(std::move(background));
         }
-        Chunk glyphs;
+        GUIChunk glyphs;
         glyphs.clip = clip;
-        if (TextChunk(style, rect, text, TextMaterial(style, state), glyphs))
+        if (TextChunk(style, rect, text, m_Materials.TextMaterial(style, state), glyphs))
             m_Active->push_back(std::move(glyphs));
     }
 
@@ -690,13 +461,10 @@ private:
     std::unique_ptr<BuiltDataGUIForTests> m_GUI;
     MonoBehaviour* m_Behaviour = nullptr;
     MonoBehaviour* m_Layout = nullptr;
-    std::vector<Chunk> m_Chunks;
-    std::vector<Chunk> m_LayoutChunks;
-    std::vector<Chunk>* m_Active = &m_Chunks;
-    Shader* m_TextShader = nullptr;
-    Vektu::Material* m_Blend = nullptr;
-    std::map<const Texture2D*, Vektu::Material*> m_Backgrounds;
-    std::map<std::pair<const GUIStyle*, const GUIStyleState*>, Vektu::Material*> m_Texts;
+    std::vector<GUIChunk> m_Chunks;
+    std::vector<GUIChunk> m_LayoutChunks;
+    std::vector<GUIChunk>* m_Active = &m_Chunks;
+    GUIChunkMaterials m_Materials;
 };
 
 Frame* gFrame = nullptr;

@@ -143,6 +143,17 @@ TEST_F(GUIStyleTest, EachRepaintRecordsItsControlsTextsAndScreenRectangles)
     EXPECT_FALSE(FindGUIControl("Name", false, &centre)) << "a repaint counts once it has ended";
     EndGUIControlRecord();
 
+    // Each control as its style drew it: the text as given, and the rectangle and texture clip
+    // moved to the screen alike.
+    const std::vector<RecordedGUIControl>& drawn = GetRecordedGUIControls();
+    ASSERT_EQ(drawn.size(), 4u);
+    EXPECT_EQ(drawn[1].style, &style);
+    EXPECT_EQ(drawn[1].state, &style.normal);
+    EXPECT_EQ(drawn[1].text.size(), 6u) << "the name's blanks stay";
+    EXPECT_EQ(drawn[1].rect, Rectf(22.0F, 34.0F, 10.0F, 6.0F));
+    EXPECT_EQ(drawn[1].clip, Rectf(20.0F, 30.0F, 40.0F, 30.0F));
+    EXPECT_EQ(drawn[3].clip, drawn[1].clip);
+
     const struct
     {
         const char* text;
