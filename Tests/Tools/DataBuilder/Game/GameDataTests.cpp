@@ -2,11 +2,15 @@
 // layer the game's scripts name, the account the web service's signing text, and the map "Yard"
 // holds each of its scene conventions, as the runner's lines report them in runs of the player on
 // both back ends.
+#include "External/Walkmesh/NavMesh.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/NavMesh/NavMesh.h"
+#include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Runtime/NavMesh/OffMeshLink.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
@@ -247,6 +251,51 @@ TEST(GameDataTests, TheSoldiersEngineViewStreamsEverySend)
                 soldier = root->QueryComponentT<NetworkView>();
         ASSERT_NE(soldier, nullptr);
         EXPECT_EQ(soldier->GetStateSynchronization(), NetworkView::kSyncUnreliable);
+        UnloadStoredObjectsForTests();
+    }
+    RegisterDefaultTagsAndLayerMasks();
+}
+
+// The map's mesh carries the one-way link down from the raised floor, from (22, 2, 4) to
+// (25, 0, 4), whose ends stand as the link object's children, where the guard of the link calls
+// finds them.
+TEST(GameDataTests, TheMapsMeshCarriesTheLinkDownFromTheRaisedFloor)
+{
+    InitializeObjectModelForTests();
+    {
+        LogCapture quiet;
+        PathNamePersistentManager manager(0, 2);
+        ScopedCurrentDirectory inData(GameFolder() + "/Data");
+        NavMeshSettings* settings = nullptr;
+        OffMeshLink* link = nullptr;
+        for (int fileID = 1; fileID < 4096; ++fileID)
+        {
+            const int classID = manager.GetClassIDFromPathAndFileID("level0", fileID);
+            const PPtr<Object> object(manager.GetInstanceIDFromPathAndFileID("level0", fileID));
+            if (classID == ClassID(NavMeshSettings))
+                settings = dynamic_pptr_cast<NavMeshSettings>(object);
+            else if (classID == ClassID(OffMeshLink))
+                link = dynamic_pptr_cast<OffMeshLink>(object);
+        }
+        ASSERT_NE(settings, nullptr);
+        ASSERT_NE(link, nullptr);
+        NavMesh* mesh = settings->GetNavMesh();
+        ASSERT_NE(mesh, nullptr);
+        const wmNavMesh& library = *mesh->GetInternalNavMesh();
+        const wmMeshTile* tile = nullptr;
+        const wmPoly* poly = nullptr;
+        ASSERT_EQ(library.getTileAndPolyByRef(link->GetPolyRef(), &tile, &poly), kStatusSuccess);
+        EXPECT_EQ(poly->getType(), kPolyTypeOffMeshConnection);
+        const wmOffMeshConRecord& record =
+            tile->offMeshCons[int(poly - tile->polys) - tile->header->offMeshBase];
+        EXPECT_EQ(record.flags & kOffMeshConBidirectional, 0);
+        const float expected[6] = {22, 2, 4, 25, 0, 4};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_NEAR(record.pos[i], expected[i], 0.01F) << i;
+        Transform& own = link->GetGameObject()->GetComponentT<Transform>();
+        ASSERT_EQ(own.GetChildrenCount(), 2);
+        EXPECT_EQ(link->GetStart()->GetParent(), &own);
+        EXPECT_EQ(link->GetEnd()->GetParent(), &own);
         UnloadStoredObjectsForTests();
     }
     RegisterDefaultTagsAndLayerMasks();
