@@ -1,8 +1,17 @@
-#include "Tests/Tools/DataBuilder/Game/FrontEndRuns.h"
+#include "Tests/Tools/DataBuilder/GameFront/FrontEndRuns.h"
+
+#include "Tests/Support/Core/TemporaryUserDataFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+namespace
+{
+// The runs without user folders of their own leave the user's alone.
+testing::Environment* const kUserData =
+    testing::AddGlobalTestEnvironment(new TemporaryUserDataFolder);
+} // namespace
 
 std::string GameFolderOfTheBuild()
 {

@@ -1,6 +1,6 @@
 // The roads into a match through the menu, in runs of the player on the game's data with the
 // game's web service on 127.0.0.1: a headless run plays offline by itself.
-#include "Tests/Tools/DataBuilder/Game/FrontEndRuns.h"
+#include "Tests/Tools/DataBuilder/GameFront/FrontEndRuns.h"
 
 #include <gtest/gtest.h>
 

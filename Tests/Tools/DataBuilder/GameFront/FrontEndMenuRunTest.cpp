@@ -3,7 +3,7 @@
 // and a second start of the same install.
 #include "Tests/Support/Core/ChatServerForTests.h"
 #include "Tests/Support/Core/TemporaryFolder.h"
-#include "Tests/Tools/DataBuilder/Game/FrontEndRuns.h"
+#include "Tests/Tools/DataBuilder/GameFront/FrontEndRuns.h"
 
 #include <gtest/gtest.h>
 

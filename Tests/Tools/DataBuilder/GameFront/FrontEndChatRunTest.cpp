@@ -3,7 +3,7 @@
 #include "Tests/Support/Core/ChatEchoPeer.h"
 #include "Tests/Support/Core/ChatServerForTests.h"
 #include "Tests/Support/Core/TemporaryFolder.h"
-#include "Tests/Tools/DataBuilder/Game/FrontEndRuns.h"
+#include "Tests/Tools/DataBuilder/GameFront/FrontEndRuns.h"
 
 #include <gtest/gtest.h>
 
