@@ -20,8 +20,9 @@ public sealed class EffectsDrive
     public const int Tolerance = 8;
     public const float ExplosionDistance = 6;
     public const int WatchedFrames = 10;
-    // The same explosion every run.
+    // The same explosion every run, its frames a fixed time apart however busy the machine is.
     const int Seed = 12345;
+    const int WatchedFrameRate = 30;
     // The explosion's particle layers are the plugins' and reached by name.
     const string BurstEmitterClass = "BlasterBurstEmitter";
     const string BurstEmitterField = "emitter";
@@ -123,6 +124,8 @@ public sealed class EffectsDrive
         }
         Transform view = Camera.main.transform;
         Random.seed = Seed;
+        int frameRate = Time.captureFramerate;
+        Time.captureFramerate = WatchedFrameRate;
         var explosion = ExplosionEffect.Make(prefab, view.position + view.forward * ExplosionDistance, camera.AndroidPlatform,
                                              ExplosionEffect.DurationField) as GameObject;
         float peak = 0;
@@ -135,6 +138,7 @@ public sealed class EffectsDrive
             if (frame == 1 && explosion != null)
                 particles = CountParticles(explosion, out layers);
         }
+        Time.captureFramerate = frameRate;
         // The flash is off again once it has faded.
         Component[] flashes = explosion != null ? explosion.GetComponentsInChildren(typeof(Light), true) : new Component[0];
         float range = flashes.Length > 0 ? ((Light)flashes[0]).range : 0;

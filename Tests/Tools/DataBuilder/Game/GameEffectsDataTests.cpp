@@ -79,8 +79,8 @@ struct SlotLine
 // the device lacks and turns itself off. The map's idle animations (the view's standing bob) may
 // move a few edge pixels between any two frames, so an effect that is off changes at most a
 // thousandth of the probed pixels. The grenade's explosion, small on this touch device, then
-// brightens the view, bursts in its eight layers (66 particles, some may already have gone) and
-// lights 50 m for each 30 m of its size 3.
+// brightens the view, bursts in its eight layers (66 particles, counted a fixed time after the
+// burst) and lights 50 m for each 30 m of its size 3.
 TEST(GameEffectsDataTests, TheEffectsDriveTriesEachSlotAndSetsTheGrenadesExplosionOff)
 {
     const std::vector<PlayerRun> runs = RunPlayersForTests(
@@ -131,8 +131,7 @@ TEST(GameEffectsDataTests, TheEffectsDriveTriesEachSlotAndSetsTheGrenadesExplosi
               5)
         << output.substr(line, 160);
     EXPECT_GT(peak, before + 0.02F);
-    EXPECT_GE(particles, 60);
-    EXPECT_LE(particles, 66);
+    EXPECT_EQ(particles, 66);
     EXPECT_EQ(layers, 8);
     EXPECT_STREQ(range, "5.00");
     EXPECT_NE(output.find("Match: ended after 8", line), std::string::npos) << output;
