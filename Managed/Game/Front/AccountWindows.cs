@@ -378,9 +378,16 @@ public partial class Account
         return Math.Max(4, count - (int)(sortRank / 3));
     }
 
-    // The soldier's skin lists come with the soldier's prefab; until it carries them there are none.
+    // The skin lists of the soldier prefab's Player; without one there are none.
     GameObject[] TeamSkins(int team)
     {
-        return new GameObject[0];
+        Player player = playerPrefab == null ? null : playerPrefab.GetComponent<Player>();
+        Transform[] skins = player == null ? null : team == 2 ? player.CTerrorSkins : player.TerrorSkins;
+        if (skins == null)
+            return new GameObject[0];
+        var objects = new GameObject[skins.Length];
+        for (int i = 0; i < skins.Length; ++i)
+            objects[i] = skins[i] == null ? null : skins[i].gameObject;
+        return objects;
     }
 }

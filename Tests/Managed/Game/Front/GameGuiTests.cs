@@ -522,5 +522,34 @@ namespace GameFrontTests
                 }
             }
         }
+
+        // The account window's skin page over the soldier prefab's lists, the last one left out
+        // of the set.
+        [Test]
+        public void TheSkinPageOffersTheSoldierPrefabsSkinsOfTheTeam()
+        {
+            using (var f = new MatchMenuFixture())
+            {
+                GameObject prefab = f.Make("Soldier");
+                prefab.SetActiveRecursively(false);
+                Player player = prefab.AddComponent<Player>();
+                player.tSkins = new[] {f.Make("Orange A").transform, f.Make("Orange B").transform};
+                player.ctSkins = new[] {f.Make("Teal A").transform, null};
+                f.account.playerPrefab = prefab;
+                f.account.page = 3;
+                f.account.skinTeam = 2;
+                f.account.enabled = true;
+                Assert.IsTrue(Shown("Teal A") && Shown("Skin 2"), "team 2's skins, a missing one by its number");
+                Assert.IsFalse(Shown("Orange A"));
+                f.Tap("Teal A");
+                Assert.AreEqual(0, f.account.ownProfile.CT);
+                Assert.AreEqual(1, f.account.page, "back to the profile");
+                f.account.page = 3;
+                f.account.skinTeam = 1;
+                Assert.IsTrue(Shown("Orange B"), "team 1's skins");
+                f.account.playerPrefab = null;
+                Assert.IsFalse(Shown("Orange B"), "no prefab, no skins");
+            }
+        }
     }
 }

@@ -27,7 +27,7 @@ namespace GameFrontTests
         {
             foreach (Type type in new[] {typeof(Loader), typeof(Account), typeof(Game), typeof(PlayerView), typeof(GameGui),
                                          typeof(ParleyView), typeof(ParleyHandler), typeof(NetworkView), typeof(Popup), typeof(GUISkin), typeof(ObsCamera), typeof(Hud),
-                                         typeof(DragButton)})
+                                         typeof(DragButton), typeof(Player)})
                 FrontProbe.RegisterRuntimeScript(type);
         }
 
