@@ -41,7 +41,7 @@ namespace GameFrontTests
         {
             LoaderFixture.RegisterScripts();
             foreach (Type type in new[] {typeof(Game), typeof(Hud), typeof(DesktopHud), typeof(DragButton), typeof(Bomb),
-                                         typeof(PlayerView)})
+                                         typeof(PlayerView), typeof(Player)})
                 FrontProbe.RegisterRuntimeScript(type);
         }
 

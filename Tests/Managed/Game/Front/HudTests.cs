@@ -209,6 +209,40 @@ namespace GameFrontTests
         }
 
         [Test]
+        public void TheCrouchButtonIsRedWhileTheSoldierCrouchesOnTouchDevices()
+        {
+            // touch device, crouching, colour
+            var cases = new object[][]
+            {
+                new object[] {true, true, Hud.EditColour},
+                new object[] {true, false, Hud.PlainColour},
+                new object[] {false, true, Hud.PlainColour},
+            };
+            foreach (object[] c in cases)
+            {
+                bool touch = (bool)c[0], crouching = (bool)c[1];
+                using (var f = new HudFixture(touch))
+                {
+                    f.Start();
+                    Player soldier = null;
+                    LoaderFixture.Console(() => soldier = f.Make("Soldier", null).AddComponent<Player>());
+                    Bs._Player = soldier;
+                    try
+                    {
+                        soldier.crouch = crouching;
+                        f.Frame();
+                        SameColour((Color)c[2], f.hud.crouchButton.color, "touch " + touch + ", crouching " + crouching);
+                        SameColour(Hud.PlainColour, f.hud.jumpButton.color, "the other buttons keep theirs");
+                    }
+                    finally
+                    {
+                        Bs._Player = null;
+                    }
+                }
+            }
+        }
+
+        [Test]
         public void HoldingTheHideButtonMarksButtonsHiddenOnlyOffThePhonePlatform()
         {
             foreach (bool phone in new[] {false, true})
