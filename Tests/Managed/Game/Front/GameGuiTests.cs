@@ -235,9 +235,12 @@ namespace GameFrontTests
                 using (var f = new MatchMenuFixture(configure: l => l.survival = c.survival))
                 {
                     f.game.navOk = c.walkable;
+                    f.Other(2, true);
+                    f.Other(2, true).plType = PlType.Monster;
                     string where = (c.survival ? "survival" : "normal") + (c.walkable ? ", walkable" : "");
                     Assert.AreEqual(c.rows, Shown("Guards bots"), "team 2's row, " + where);
                     Assert.AreEqual(c.rows, Shown("Raiders bots"), "team 1's row, " + where);
+                    Assert.AreEqual(c.rows, Shown("1"), "team 2's one soldier bot counted, " + where);
                     Assert.IsFalse(Shown("Players"), "no player list offline");
                     Assert.IsTrue(Shown("Back to the menu"), "the offline way out");
                 }
@@ -268,6 +271,11 @@ namespace GameFrontTests
                 Assert.IsFalse(Shown("Kick"), "a vote within 30 s of the last");
                 f.game.kickVoteTime = Time.time - GameGui.KickVoteIntervalSeconds - 1;
                 Assert.IsTrue(Shown("Kick"), "a vote 30 s after the last");
+                f.Tap("Kick");
+                Assert.IsTrue(bea.votedAgainst, "the only other human's row was voted against");
+                Assert.AreEqual(Time.time, f.game.kickVoteTime, "the vote's time is kept");
+                Assert.IsFalse(Shown("bea"), "and the row is gone");
+                Assert.IsFalse(Shown("Kick"), "the next vote waits");
             }
         }
 
