@@ -4,22 +4,12 @@
 // runtime started on this thread, and a script manager woken over the engine assembly, the
 // realtime client library, the game's assembly and the benchmark's own, as the player loads them.
 
-#include "Bench/Support/BenchmarkMain.h"
-#include "Runtime/Threads/Thread.h"
-#include "Tests/Support/Runtime/ScriptManagerForTests.h"
-#include "Tests/Support/Runtime/ScriptingRuntimeForTests.h"
+#include "Bench/Support/ScriptBenchStart.h"
 
 #include <string>
 
 inline bool WakeGameScriptsForBench(const char* benchAssembly)
 {
-    SendEngineLogToStandardError();
-    Thread::mainThreadId = Thread::GetCurrentThreadID();
-    if (!StartScriptingRuntimeForTests())
-        return false;
     const std::string folder = GetEngineAssemblyFolder();
-    WakeScriptManagerForTests({ManagedDataFolderForTests::EngineAssemblyPath(),
-                               folder + "/Parley3Vektu3D.dll", folder + "/Game.dll",
-                               benchAssembly});
-    return true;
+    return StartScriptBench({folder + "/Parley3Vektu3D.dll", folder + "/Game.dll", benchAssembly});
 }

@@ -11,7 +11,7 @@
 //   runs.
 // Before timing, both sides must hold the same particles.
 
-#include "Bench/Support/BenchmarkMain.h"
+#include "Bench/Support/ScriptBenchStart.h"
 #include "External/shadeform/Library/shadeform.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Particles/ParticleEmitter.h"
@@ -151,12 +151,8 @@ BENCHMARK(BM_ExplosionFrame_BareEmitters)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    SendEngineLogToStandardError();
-    Thread::mainThreadId = Thread::GetCurrentThreadID();
-    if (!StartScriptingRuntimeForTests())
+    if (!StartScriptBench({GetEngineAssemblyFolder() + "/GamePlugins.dll", kBenchAssembly}))
         return 1;
-    WakeScriptManagerForTests({ManagedDataFolderForTests::EngineAssemblyPath(),
-                               GetEngineAssemblyFolder() + "/GamePlugins.dll", kBenchAssembly});
     if (!NewScriptLevel(kWidth, kHeight))
         return 1;
     UsePhysicsManagerForTests();

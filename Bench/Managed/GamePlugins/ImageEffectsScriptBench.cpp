@@ -13,7 +13,7 @@
 // Both sides end each frame with the same one-pixel read-back; before timing, each pair must read
 // back the same pixel.
 
-#include "Bench/Support/BenchmarkMain.h"
+#include "Bench/Support/ScriptBenchStart.h"
 #include "External/shadeform/Library/shadeform.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -173,12 +173,8 @@ BENCHMARK(BM_CurvesBake_PlainLoop)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    SendEngineLogToStandardError();
-    Thread::mainThreadId = Thread::GetCurrentThreadID();
-    if (!StartScriptingRuntimeForTests())
+    if (!StartScriptBench({GetEngineAssemblyFolder() + "/GamePlugins.dll", kBenchAssembly}))
         return 1;
-    WakeScriptManagerForTests({ManagedDataFolderForTests::EngineAssemblyPath(),
-                               GetEngineAssemblyFolder() + "/GamePlugins.dll", kBenchAssembly});
     HeadlessGfxDevice device(kWidth, kHeight);
     if (!device.IsOpen())
         return 1;

@@ -5,7 +5,7 @@
 //   same order, written flat.
 // Before timing, both sides must leave their knobs at the same places.
 
-#include "Bench/Support/BenchmarkMain.h"
+#include "Bench/Support/ScriptBenchStart.h"
 #include "Bench/Support/StaticScriptCalls.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Threads/Thread.h"
@@ -38,12 +38,8 @@ BENCHMARK(BM_JoystickFrame_PlainHitTests)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    SendEngineLogToStandardError();
-    Thread::mainThreadId = Thread::GetCurrentThreadID();
-    if (!StartScriptingRuntimeForTests())
+    if (!StartScriptBench({GetEngineAssemblyFolder() + "/GamePlugins.dll", kBenchAssembly}))
         return 1;
-    WakeScriptManagerForTests({ManagedDataFolderForTests::EngineAssemblyPath(),
-                               GetEngineAssemblyFolder() + "/GamePlugins.dll", kBenchAssembly});
     ShellInputForTests shell;
     GetRenderManager().SetWindowRect(Rectf(0.0F, 0.0F, 320.0F, 480.0F));
     // Four fingers on the centres of the first row's knobs, in view points from the top left.

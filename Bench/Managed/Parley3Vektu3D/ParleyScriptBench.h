@@ -5,7 +5,7 @@
 // namespace ParleyBench, the set-up of a round-trip pair, and iterations that are one call each
 // of a static method taking the size of a batch.
 
-#include "Bench/Support/BenchmarkMain.h"
+#include "Bench/Support/ScriptBenchStart.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/Threads/Thread.h"
@@ -22,13 +22,7 @@
 // Starts the runtime and loads the benchmark's assemblies; false when the runtime cannot start.
 inline bool StartParleyScriptBench(const char* benchAssembly)
 {
-    SendEngineLogToStandardError();
-    Thread::mainThreadId = Thread::GetCurrentThreadID();
-    if (!StartScriptingRuntimeForTests())
-        return false;
-    WakeScriptManagerForTests({ManagedDataFolderForTests::EngineAssemblyPath(),
-                               GetEngineAssemblyFolder() + "/Parley3Vektu3D.dll", benchAssembly});
-    return true;
+    return StartScriptBench({GetEngineAssemblyFolder() + "/Parley3Vektu3D.dll", benchAssembly});
 }
 
 // The benchmark's class of that name in its assembly, or null.

@@ -5,7 +5,7 @@
 //   many times.
 // Both look the method up by name and call it with one int; the ratio is the queue's cost.
 
-#include "Bench/Support/BenchmarkMain.h"
+#include "Bench/Support/ScriptBenchStart.h"
 #include "PlatformDependent/zIzedoRadiru/GameCenter.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -80,12 +80,4 @@ BENCHMARK(BM_GameCenterCallbackDirectInvoke)
     ->Unit(benchmark::kMicrosecond);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    SendEngineLogToStandardError();
-    Thread::mainThreadId = Thread::GetCurrentThreadID();
-    if (!StartScriptingRuntimeForTests())
-        return 1;
-    WakeScriptManagerForTests({ManagedDataFolderForTests::EngineAssemblyPath()});
-    return RunBenchmarks(argc, argv) ? 0 : 1;
-}
+VEKTU_SCRIPT_BENCHMARK_MAIN()

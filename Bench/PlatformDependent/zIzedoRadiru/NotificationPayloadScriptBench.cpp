@@ -4,7 +4,7 @@
 // - BM_PayloadToScript_ManagedHashtable: the same Hashtables built in C# from the same values.
 // The ratio is the conversion's cost over building the same objects in scripts.
 
-#include "Bench/Support/BenchmarkMain.h"
+#include "Bench/Support/ScriptBenchStart.h"
 #include "Bench/Support/StaticScriptCalls.h"
 #include "PlatformDependent/zIzedoRadiru/PropertyListConversion.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -73,11 +73,8 @@ BENCHMARK(BM_PayloadToScriptManagedHashtable)
 
 int main(int argc, char** argv)
 {
-    SendEngineLogToStandardError();
-    Thread::mainThreadId = Thread::GetCurrentThreadID();
-    if (!StartScriptingRuntimeForTests())
+    if (!StartScriptBench({kBenchAssembly}))
         return 1;
-    WakeScriptManagerForTests({ManagedDataFolderForTests::EngineAssemblyPath(), kBenchAssembly});
     // Both ways build the same tables: the script's has the payload's 50 groups.
     MonoClass* klass = BenchClass();
     MonoObject* table = IdToMono(MakePayload());

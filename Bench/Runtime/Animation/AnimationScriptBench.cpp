@@ -6,7 +6,7 @@
 //   BM_StateWeightByName_Native: the state looked up by name and its weight set.
 // Each iteration is kCallsPerIteration calls; the ratio is the cost of crossing from a script.
 
-#include "Bench/Support/BenchmarkMain.h"
+#include "Bench/Support/ScriptBenchStart.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
@@ -145,13 +145,4 @@ BENCHMARK(BM_StateWeightByNameNative)
     ->Unit(benchmark::kMicrosecond);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    SendEngineLogToStandardError();
-    Thread::mainThreadId = Thread::GetCurrentThreadID();
-    if (!StartScriptingRuntimeForTests())
-        return 1;
-    WakeScriptManagerForTests(
-        {ManagedDataFolderForTests::EngineAssemblyPath(), VEKTU_BENCH_ASSEMBLY});
-    return RunBenchmarks(argc, argv) ? 0 : 1;
-}
+VEKTU_SCRIPT_BENCHMARK_MAIN(VEKTU_BENCH_ASSEMBLY)

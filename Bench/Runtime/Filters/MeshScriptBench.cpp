@@ -5,7 +5,7 @@
 //   arrays' elements, as the bindings hand them over.
 // The ratio of the two is the cost of crossing into the engine from a script.
 
-#include "Bench/Support/BenchmarkMain.h"
+#include "Bench/Support/ScriptBenchStart.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
@@ -135,12 +135,4 @@ BENCHMARK(BM_ScriptSetters)->Name("BM_MeshSetters_Script")->Unit(benchmark::kMic
 BENCHMARK(BM_NativeSetters)->Name("BM_MeshSetters_Native")->Unit(benchmark::kMicrosecond);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    SendEngineLogToStandardError();
-    Thread::mainThreadId = Thread::GetCurrentThreadID();
-    if (!StartScriptingRuntimeForTests())
-        return 1;
-    WakeScriptManagerForTests({ManagedDataFolderForTests::EngineAssemblyPath()});
-    return RunBenchmarks(argc, argv) ? 0 : 1;
-}
+VEKTU_SCRIPT_BENCHMARK_MAIN()

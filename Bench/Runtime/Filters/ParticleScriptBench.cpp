@@ -8,7 +8,7 @@
 //   vector, with the bounds.
 // The set-up checks that both sides of each pair produce the same records and particles.
 
-#include "Bench/Support/BenchmarkMain.h"
+#include "Bench/Support/ScriptBenchStart.h"
 #include "Bench/Support/StaticScriptCalls.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Filters/Particles/EllipsoidParticleEmitter.h"
@@ -200,12 +200,4 @@ BENCHMARK(BM_WriteScript)->Name("BM_LegacyParticlesWrite_Script")->Unit(benchmar
 BENCHMARK(BM_WritePlain)->Name("BM_LegacyParticlesWrite_PlainCopy")->Unit(benchmark::kMicrosecond);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    SendEngineLogToStandardError();
-    Thread::mainThreadId = Thread::GetCurrentThreadID();
-    if (!StartScriptingRuntimeForTests())
-        return 1;
-    WakeScriptManagerForTests({ManagedDataFolderForTests::EngineAssemblyPath()});
-    return RunBenchmarks(argc, argv) ? 0 : 1;
-}
+VEKTU_SCRIPT_BENCHMARK_MAIN()

@@ -7,7 +7,7 @@
 //   runtime, with a current event set once.
 // The ratio of the two is the cost of the dispatch and of the OnGUI frame.
 
-#include "Bench/Support/BenchmarkMain.h"
+#include "Bench/Support/ScriptBenchStart.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GUI/GUIManager.h"
 #include "Runtime/GUI/InputEvent.h"
@@ -138,13 +138,4 @@ BENCHMARK(BM_GUIDispatch_Engine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GUIDispatch_DirectInvoke)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    SendEngineLogToStandardError();
-    Thread::mainThreadId = Thread::GetCurrentThreadID();
-    if (!StartScriptingRuntimeForTests())
-        return 1;
-    WakeScriptManagerForTests(
-        {ManagedDataFolderForTests::EngineAssemblyPath(), VEKTU_BENCH_ASSEMBLY});
-    return RunBenchmarks(argc, argv) ? 0 : 1;
-}
+VEKTU_SCRIPT_BENCHMARK_MAIN(VEKTU_BENCH_ASSEMBLY)

@@ -18,8 +18,8 @@
 // must agree, as must a grid of probed pixels. Only one of the two behaviours is enabled at a
 // time.
 
-#include "Bench/Support/BenchmarkMain.h"
 #include "Bench/Support/GUIChunks.h"
+#include "Bench/Support/ScriptBenchStart.h"
 #include "External/shadeform/Library/properties.h"
 #include "External/shadeform/Library/shadeform.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -511,12 +511,8 @@ BENCHMARK(BM_GUILayoutFrame200_RawDevice)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    SendEngineLogToStandardError();
-    Thread::mainThreadId = Thread::GetCurrentThreadID();
-    if (!StartScriptingRuntimeForTests())
+    if (!StartScriptBench({VEKTU_BENCH_ASSEMBLY}))
         return 1;
-    WakeScriptManagerForTests(
-        {ManagedDataFolderForTests::EngineAssemblyPath(), VEKTU_BENCH_ASSEMBLY});
     Frame frame;
     if (frame.Open() && frame.Precompute() && frame.SidesAgree())
     {

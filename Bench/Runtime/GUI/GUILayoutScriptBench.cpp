@@ -5,7 +5,7 @@
 // - BM_LayoutPass200_PlainStack: the same positions and sizes from flat arrays in a plain loop.
 // Both run in the script runtime, so the ratio is the cost of the tree and its passes.
 
-#include "Bench/Support/BenchmarkMain.h"
+#include "Bench/Support/ScriptBenchStart.h"
 #include "PlatformDependent/zIzedoRadiru/ScreenManagerIPhone.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -58,12 +58,8 @@ BENCHMARK(BM_LayoutPass200_PlainStack)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    SendEngineLogToStandardError();
-    Thread::mainThreadId = Thread::GetCurrentThreadID();
-    if (!StartScriptingRuntimeForTests())
+    if (!StartScriptBench({VEKTU_BENCH_ASSEMBLY}))
         return 1;
-    WakeScriptManagerForTests(
-        {ManagedDataFolderForTests::EngineAssemblyPath(), VEKTU_BENCH_ASSEMBLY});
     ScreenManagerIPhone* screen = VEKTU_NEW(ScreenManagerIPhone, kMemDefault)();
     screen->SetupScreenManagerEditor(320, 480);
     ExchangeScreenManager(screen);

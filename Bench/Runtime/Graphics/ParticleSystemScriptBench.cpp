@@ -8,7 +8,7 @@
 //   particle moved into each hole.
 // The set-up checks that both sides of each pair give the same records and particles.
 
-#include "Bench/Support/BenchmarkMain.h"
+#include "Bench/Support/ScriptBenchStart.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -292,13 +292,4 @@ BENCHMARK(BM_SetScript)->Name("BM_ParticleSystemSet_Script")->Unit(benchmark::kM
 BENCHMARK(BM_SetPlainCopy)->Name("BM_ParticleSystemSet_PlainCopy")->Unit(benchmark::kMicrosecond);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    SendEngineLogToStandardError();
-    Thread::mainThreadId = Thread::GetCurrentThreadID();
-    if (!StartScriptingRuntimeForTests())
-        return 1;
-    WakeScriptManagerForTests(
-        {ManagedDataFolderForTests::EngineAssemblyPath(), VEKTU_BENCH_ASSEMBLY});
-    return RunBenchmarks(argc, argv) ? 0 : 1;
-}
+VEKTU_SCRIPT_BENCHMARK_MAIN(VEKTU_BENCH_ASSEMBLY)

@@ -8,7 +8,7 @@
 //   for each camera directly, with the same reads of the pointer, the button and the GUI's use
 //   of the mouse, without the bookkeeping and the messages.
 
-#include "Bench/Support/BenchmarkMain.h"
+#include "Bench/Support/ScriptBenchStart.h"
 #include "Bench/Support/StaticScriptCalls.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/GUILayer.h"
@@ -111,12 +111,8 @@ BENCHMARK(BM_SendMouseEvents_RawQueries)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    SendEngineLogToStandardError();
-    Thread::mainThreadId = Thread::GetCurrentThreadID();
-    if (!StartScriptingRuntimeForTests())
+    if (!StartScriptBench({VEKTU_BENCH_ASSEMBLY}))
         return 1;
-    WakeScriptManagerForTests(
-        {ManagedDataFolderForTests::EngineAssemblyPath(), VEKTU_BENCH_ASSEMBLY});
     UsePhysicsManagerForTests();
     InitGUIManager();
     SetManagerPtrInContext(

@@ -5,7 +5,7 @@
 //   on the same renderers: the base map check and step 1 per terrain, the neighbours, step 2,
 //   then the directional lights of the layer, step 3, the details and the trees.
 // Both sides drop the draws they queued on the camera after each pass.
-#include "Bench/Support/BenchmarkMain.h"
+#include "Bench/Support/ScriptBenchStart.h"
 #include "Bench/Support/StaticScriptCalls.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
@@ -151,11 +151,8 @@ BENCHMARK(BM_CullAllTerrains_Native)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    SendEngineLogToStandardError();
-    Thread::mainThreadId = Thread::GetCurrentThreadID();
-    if (!StartScriptingRuntimeForTests())
+    if (!StartScriptBench({kBenchAssembly}))
         return 1;
-    WakeScriptManagerForTests({ManagedDataFolderForTests::EngineAssemblyPath(), kBenchAssembly});
     if (!NewScriptLevel())
         return 1;
     return RunBenchmarks(argc, argv) ? 0 : 1;

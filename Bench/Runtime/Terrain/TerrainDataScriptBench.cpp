@@ -8,7 +8,7 @@
 //   trees stood anew) beside Heightmap::SetHeights and RecalculateTreePositions on the same
 //   values.
 
-#include "Bench/Support/BenchmarkMain.h"
+#include "Bench/Support/ScriptBenchStart.h"
 #include "Bench/Support/StaticScriptCalls.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -132,12 +132,4 @@ BENCHMARK(BM_SetHeights_Script)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetHeights_Native)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    SendEngineLogToStandardError();
-    Thread::mainThreadId = Thread::GetCurrentThreadID();
-    if (!StartScriptingRuntimeForTests())
-        return 1;
-    WakeScriptManagerForTests({ManagedDataFolderForTests::EngineAssemblyPath()});
-    return RunBenchmarks(argc, argv) ? 0 : 1;
-}
+VEKTU_SCRIPT_BENCHMARK_MAIN()
