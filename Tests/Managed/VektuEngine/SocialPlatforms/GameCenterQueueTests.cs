@@ -46,12 +46,12 @@ namespace VektuTests.SocialPlatforms
             var authenticated = new List<bool>();
             platform.Authenticate(platform.localUser, authenticated.Add);
             platform.Authenticate(platform.localUser, authenticated.Add);
+            SocialProbe.WaitIdle();
             SocialProbe.Reset(true, "6.0");
             SocialProbe.Push("AuthenticateCallbackWrapper", -5);
             SocialProbe.Push("AuthenticateCallbackWrapper", 1);
             SocialProbe.Settle();
             Assert.AreSequenceEqual(new[] { false, true }, authenticated, "a negative value is passed as it is");
-
 
             Authenticate();
             int called = 0;
