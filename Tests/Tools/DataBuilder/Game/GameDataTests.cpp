@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -484,6 +485,101 @@ TEST(GameDataTests, TheHudsDragButtonsHaveNamesOfTheirOwn)
                 EXPECT_EQ(assigned.count(field), 1u) << level.name << ": " << field;
         }
     EXPECT_GE(huds, 1u);
+}
+
+// The game's data description as the source tree holds it.
+DataDescription GameDescription()
+{
+    DataDescription description;
+    std::vector<std::string> errors;
+    EXPECT_TRUE(DataDescriptionParser::Parse(ReadText(VEKTU_SOURCE_GAME_DATA), "Game.vdata",
+                                             &description, &errors))
+        << (errors.empty() ? "" : errors[0]);
+    return description;
+}
+
+const FieldAssignment* Field(const std::vector<FieldAssignment>& fields, const std::string& path)
+{
+    for (const FieldAssignment& field : fields)
+        if (field.path == path)
+            return &field;
+    return nullptr;
+}
+
+const ComponentDescription* ComponentOfClass(const GameObjectDescription& object,
+                                             const std::string& className)
+{
+    for (const ComponentDescription& component : object.components)
+        if (component.className == className)
+            return &component;
+    return nullptr;
+}
+
+std::vector<double> Numbers(const FieldAssignment* field)
+{
+    std::vector<double> numbers;
+    if (field != nullptr)
+    {
+        EXPECT_TRUE(field->value.CollectNumbers(&numbers)) << field->value.Describe();
+    }
+    return numbers;
+}
+
+void CollectNamed(const GameObjectDescription& object, const std::string& name,
+                  std::vector<const GameObjectDescription*>* found)
+{
+    for (const GameObjectDescription& child : object.children)
+    {
+        if (child.name == name)
+            found->push_back(&child);
+        CollectNamed(child, name, found);
+    }
+}
+
+// A first-person muzzle flash is drawn only while its clip plays after a shot: at rest it has no
+// size, and the clip flares it from a size beside the gun's (no key larger than a tenth of a
+// unit across its face) back to none, where the last key leaves it.
+TEST(GameDataTests, TheFirstPersonMuzzleFlashesAreHiddenButForTheirClip)
+{
+    const DataDescription description = GameDescription();
+    size_t flashes = 0;
+    for (const LevelDescription& level : description.levels)
+        for (const GameObjectDescription& object : level.gameObjects)
+        {
+            std::vector<const GameObjectDescription*> found;
+            CollectNamed(object, "Flash", &found);
+            for (const GameObjectDescription* flash : found)
+            {
+                ++flashes;
+                const ComponentDescription* transform = ComponentOfClass(*flash, "Transform");
+                ASSERT_NE(transform, nullptr) << level.name;
+                EXPECT_EQ(Numbers(Field(transform->fields, "m_LocalScale")),
+                          (std::vector<double>{0, 0, 0}))
+                    << level.name << ": a flash at rest is drawn beside the gun";
+                const ComponentDescription* animation = ComponentOfClass(*flash, "Animation");
+                ASSERT_NE(animation, nullptr) << level.name;
+                const FieldAssignment* clips = Field(animation->fields, "m_Animations");
+                ASSERT_NE(clips, nullptr) << level.name;
+                EXPECT_EQ(clips->value.Describe(), "[@\"flash\"]") << level.name;
+            }
+        }
+    EXPECT_EQ(flashes, 3u);
+    const AssetDescription* clip = nullptr;
+    for (const AssetDescription& asset : description.assets)
+        if (asset.className == "AnimationClip" && asset.name == "flash")
+            clip = &asset;
+    ASSERT_NE(clip, nullptr);
+    const std::vector<double> keys = Numbers(Field(clip->fields, "scale"));
+    ASSERT_GE(keys.size(), 8u);
+    ASSERT_EQ(keys.size() % 4, 0u) << "keys of a time and three sizes";
+    for (size_t key = 0; key < keys.size(); key += 4)
+    {
+        EXPECT_LE(std::max(keys[key + 1], keys[key + 2]), 0.15) << "key at " << keys[key];
+        EXPECT_LE(keys[key + 3], 0.05) << "key at " << keys[key];
+    }
+    EXPECT_GT(keys[1], 0.0) << "the flare starts visible";
+    EXPECT_EQ(std::vector<double>(keys.end() - 3, keys.end()), (std::vector<double>{0, 0, 0}))
+        << "the clip's end leaves the flash visible";
 }
 
 // The soldier prefab spawns for the host and for each bot the host adds, teams alternating, at
