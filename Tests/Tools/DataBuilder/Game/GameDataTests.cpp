@@ -582,6 +582,42 @@ TEST(GameDataTests, TheFirstPersonMuzzleFlashesAreHiddenButForTheirClip)
         << "the clip's end leaves the flash visible";
 }
 
+const GameObjectDescription* Prefab(const DataDescription& description, const std::string& name)
+{
+    for (const GameObjectDescription& prefab : description.prefabs)
+        if (prefab.name == name)
+            return &prefab;
+    return nullptr;
+}
+
+// The script components of the prefab with the fields each sets, as the description writes them.
+std::vector<std::string> ScriptFields(const GameObjectDescription& prefab)
+{
+    std::vector<std::string> lines;
+    for (const ComponentDescription& component : prefab.components)
+        if (!component.script.empty())
+        {
+            lines.push_back(component.script);
+            for (const FieldAssignment& field : component.fields)
+                if (field.path != "size" && field.path != "duration")
+                    lines.push_back(component.script + "." + field.path + " = " +
+                                    field.value.Describe());
+        }
+    return lines;
+}
+
+// The planted bomb's explosion is as whole as the grenade's, bigger and longer: its heat wave,
+// its bang and its debris.
+TEST(GameDataTests, TheBombsExplosionIsAsWholeAsTheGrenades)
+{
+    const DataDescription description = GameDescription();
+    const GameObjectDescription* grenade = Prefab(description, "Grenade Explosion");
+    const GameObjectDescription* bomb = Prefab(description, "Bomb Explosion");
+    ASSERT_NE(grenade, nullptr);
+    ASSERT_NE(bomb, nullptr);
+    EXPECT_EQ(ScriptFields(*bomb), ScriptFields(*grenade));
+}
+
 // The soldier prefab spawns for the host and for each bot the host adds, teams alternating, at
 // the spawn points of its team, on both back ends; each is linked to its record and listed at
 // the end.
