@@ -618,6 +618,23 @@ TEST(GameDataTests, TheBombsExplosionIsAsWholeAsTheGrenades)
     EXPECT_EQ(ScriptFields(*bomb), ScriptFields(*grenade));
 }
 
+// A kamikaze soldier's blast sounds where it stands, with a clip the data holds.
+TEST(GameDataTests, TheKamikazeSoldierHasABlastSound)
+{
+    const DataDescription description = GameDescription();
+    const GameObjectDescription* soldier = Prefab(description, "Soldier");
+    ASSERT_NE(soldier, nullptr);
+    const ComponentDescription* player = ScriptComponent(*soldier, "Player");
+    ASSERT_NE(player, nullptr);
+    const FieldAssignment* sound = Field(player->fields, "kamikazeSound");
+    ASSERT_NE(sound, nullptr);
+    ASSERT_EQ(sound->value.kind, FieldValue::kReference);
+    bool stored = false;
+    for (const AssetDescription& asset : description.assets)
+        stored = stored || (asset.className == "AudioClip" && asset.name == sound->value.text);
+    EXPECT_TRUE(stored) << sound->value.text;
+}
+
 // The soldier prefab spawns for the host and for each bot the host adds, teams alternating, at
 // the spawn points of its team, on both back ends; each is linked to its record and listed at
 // the end.
