@@ -28,9 +28,10 @@ namespace GameFrontTests
                 FrontProbe.RegisterRuntimeScript(type);
         }
 
-        public AccountFixture(bool touch = false, Action<Loader> beforeAccount = null)
+        // Extra map records, one a line, follow the fixture's in the service's map list.
+        public AccountFixture(bool touch = false, Action<Loader> beforeAccount = null, string extraMaps = null)
         {
-            serviceBase = FrontProbe.StartGameWebService();
+            serviceBase = extraMaps == null ? FrontProbe.StartGameWebService() : FrontProbe.StartGameWebServiceWithMaps(extraMaps);
             Assert.AreNotEqual("", serviceBase, "the service started");
             Environment.SetEnvironmentVariable(Account.ServiceVariable, serviceBase);
             Environment.SetEnvironmentVariable("VEKTU_WEB_SIGNING_TEXT", Secret);

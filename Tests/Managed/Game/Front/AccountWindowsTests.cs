@@ -75,5 +75,81 @@ namespace GameFrontTests
                 }
             }
         }
+
+        static void Tap(string text)
+        {
+            FrontProbe.Repaint();
+            Assert.IsTrue(FrontProbe.TapControl(text, false), "\"" + text + "\" is shown");
+        }
+
+        static bool Shown(string text)
+        {
+            FrontProbe.Repaint();
+            return FrontProbe.ControlShown(text);
+        }
+
+        // The profile page by taps, the chat page's Profile button asking for one's own name: one's own with its skin buttons, a friend's with the friend
+        // row whose change the service keeps, and the skin page of a rank-6 player offering five
+        // of the prefab's seven team-2 skins.
+        [Test]
+        public void TheProfileAndSkinPagesFollowTaps()
+        {
+            FrontProbe.UseScreen(ScreenWidth, ScreenHeight);
+            FrontProbe.UseGUI();
+            FrontProbe.RegisterRuntimeScript(typeof(Player));
+            using (var f = new AccountFixture())
+            {
+                var prefab = new GameObject("Soldier");
+                try
+                {
+                    f.loader.skin = AccountFixture.FixedSkin(Column, Row);
+                    prefab.SetActiveRecursively(false);
+                    prefab.AddComponent<Player>().ctSkins = new Transform[7];
+                    f.account.playerPrefab = prefab;
+                    f.Serve(() => f.account.siteLoaded, "the site data");
+                    f.Settle();
+                    f.loader.playerName = "ada";
+                    f.loader.playerPassword = "ada-secret-1";
+                    f.account.LoginAccount();
+                    f.Settle();
+                    Assert.IsTrue(f.account.loggedIn);
+                    f.account.enabled = true;
+                    Assert.AreEqual(0, f.account.page, "the login opens the chat page");
+                    Tap("Profile");
+                    f.Settle();
+                    Assert.IsTrue(Shown("Player ada") && Shown("Friends (1)") && Shown("Team 2"), "one's own profile");
+                    Assert.IsTrue(Shown("Send code"), "with the code row");
+
+                    Tap("bob");
+                    f.Settle();
+                    Assert.IsTrue(Shown("Player bob") && Shown("bob is offline"), "the friend's profile");
+                    Assert.IsFalse(Shown("Team 2") || Shown("Send code"), "without one's own rows");
+                    Tap("Remove friend");
+                    Assert.IsTrue(Shown("Add friend"));
+                    f.Settle();
+                    Tap("ada");
+                    f.Settle();
+                    Assert.IsTrue(Shown("Player ada") && Shown("Friends (0)"), "the service kept the removal");
+
+                    Tap("Team 2");
+                    Assert.AreEqual(3, f.account.page, "the skin page");
+                    Assert.IsTrue(Shown("Skin 5") && !Shown("Skin 6"), "rank 6 leaves two of seven out");
+                    Tap("Skin 4");
+                    Assert.AreEqual(3, f.account.ownProfile.CT);
+                    Assert.AreEqual(1, f.account.page, "back on the profile");
+                    Tap("Team 1");
+                    Assert.IsFalse(Shown("Skin 1"), "the prefab has no team-1 skins");
+                    Tap("Back");
+                    Assert.AreEqual(1, f.account.page);
+                    Tap("Back");
+                    Assert.AreEqual(0, f.account.page, "the profile's back leads to the chat page");
+                }
+                finally
+                {
+                    f.account.playerPrefab = null;
+                    Object.DestroyImmediate(prefab);
+                }
+            }
+        }
     }
 }

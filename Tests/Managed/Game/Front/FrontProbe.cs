@@ -50,6 +50,9 @@ namespace VektuTests.GameFront
         // The game's web service on its shipped fixtures: its base URL ending in '/', or "".
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern string StartGameWebService();
+        // The same with more map records after the fixture's, one a line.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string StartGameWebServiceWithMaps(string records);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void StopGameWebService();
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -28,6 +28,8 @@
 
 #include <iterator>
 #include <memory>
+#include <sstream>
+#include <vector>
 
 namespace
 {
@@ -157,9 +159,10 @@ void StopEchoPeer()
 
 std::unique_ptr<GameWebService> gGameWeb;
 
-// The game's web service on its shipped fixtures, the map names ending in the running platform's
-// name: its base URL, or empty when it did not start (the test has failed).
-MonoString* StartGameWebService()
+// The game's web service on its shipped fixtures with the extra map records after theirs, the
+// map names ending in the running platform's name: its base URL, or empty when it did not start
+// (the test has failed).
+MonoString* StartGameWebServiceWith(const std::vector<std::string>& extraMaps)
 {
     GameWebServiceOptions options;
     std::string error;
@@ -169,10 +172,26 @@ MonoString* StartGameWebService()
         ADD_FAILURE() << error;
         return MonoStringNew("");
     }
+    options.fixtures.maps.insert(options.fixtures.maps.end(), extraMaps.begin(), extraMaps.end());
     options.values["platform"] = "PhonePlayer";
     options.values["server"] = "Loopback|127.0.0.1";
     gGameWeb = std::make_unique<GameWebService>(options);
     return MonoStringNew(gGameWeb->IsRunning() ? gGameWeb->GetBaseURL() : std::string());
+}
+
+MonoString* StartGameWebService()
+{
+    return StartGameWebServiceWith({});
+}
+
+// The extra records are given one a line.
+MonoString* StartGameWebServiceWithMaps(MonoString* records)
+{
+    std::vector<std::string> maps;
+    std::istringstream lines(MonoStringToCpp(records));
+    for (std::string line; std::getline(lines, line);)
+        maps.push_back(line);
+    return StartGameWebServiceWith(maps);
 }
 
 void StopGameWebService()
@@ -212,6 +231,7 @@ VEKTU_PROBE_REGISTRAR(StopChatServer)
 VEKTU_PROBE_REGISTRAR(StartEchoPeer)
 VEKTU_PROBE_REGISTRAR(StopEchoPeer)
 VEKTU_PROBE_REGISTRAR(StartGameWebService)
+VEKTU_PROBE_REGISTRAR(StartGameWebServiceWithMaps)
 VEKTU_PROBE_REGISTRAR(StopGameWebService)
 VEKTU_PROBE_REGISTRAR(PumpWeb)
 VEKTU_PROBE_REGISTRAR(NextFrame)
@@ -236,6 +256,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GameFront_FrontProbe_StartEchoPeer,
     Register_VektuTests_GameFront_FrontProbe_StopEchoPeer,
     Register_VektuTests_GameFront_FrontProbe_StartGameWebService,
+    Register_VektuTests_GameFront_FrontProbe_StartGameWebServiceWithMaps,
     Register_VektuTests_GameFront_FrontProbe_StopGameWebService,
     Register_VektuTests_GameFront_FrontProbe_PumpWeb,
     Register_VektuTests_GameFront_FrontProbe_NextFrame,

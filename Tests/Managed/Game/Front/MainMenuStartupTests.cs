@@ -155,5 +155,38 @@ namespace GameFrontTests
                 File.Delete(log);
             }
         }
+
+        // Four records of this platform and one of another: the list is kept, and the next
+        // start of the menu lists the kept maps before the service answers again.
+        [Test]
+        public void AListOfMoreThanThreeMapsIsKeptForTheNextStart()
+        {
+            string extra = "{base}maps/Dunes{platform};1;2;3;4\n{base}maps/Crater{platform};5;6;7;8\n{base}maps/Elsewhere;1;1;1;1";
+            using (var f = new AccountFixture(extraMaps: extra))
+            {
+                var holder = new GameObject("Menu");
+                try
+                {
+                    f.Serve(() => f.account.siteLoaded, "the site data");
+                    f.Settle();
+                    Assert.AreEqual(4, f.loader.maps.Count, "two of the fixture's and two more of this platform");
+                    Assert.AreEqual(f.serviceBase + "maps/CraterPhonePlayer", f.loader.maps[3].mapName);
+                    Assert.AreEqual(8, f.loader.maps[3].offlineStat);
+                    string kept = PlayerPrefs.GetString(Account.MapListKey, "");
+                    Assert.IsTrue(kept.Contains("DunesPhonePlayer;1;2;3;4"), kept);
+
+                    f.loader.maps.Clear();
+                    LoaderGui menu = holder.AddComponent<LoaderGui>();
+                    menu.SendMessage("Start", SendMessageOptions.ReceiverExpected);
+                    Assert.AreEqual(4, f.loader.maps.Count, "the kept list, read at once");
+                    Assert.AreEqual(f.serviceBase + "maps/DunesPhonePlayer", f.loader.maps[2].mapName);
+                    f.Settle();
+                }
+                finally
+                {
+                    Object.DestroyImmediate(holder);
+                }
+            }
+        }
     }
 }
