@@ -104,6 +104,8 @@ TEST(MatchProcessTests, TenBotsFightAloneOnBothBackEndsAndTheirLinesAgree)
             ++spawns[std::stoi((*it)[1])];
         EXPECT_GT(spawns[1], 5) << "five a team, and those that respawned";
         EXPECT_GT(spawns[2], 5);
+        EXPECT_EQ(run.output.find("the object has no audio source"), std::string::npos)
+            << "a soldier's shots are silent";
         ExpectTheLinesAgree(run.output, 11);
     }
 }
