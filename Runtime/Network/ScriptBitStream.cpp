@@ -1,43 +1,54 @@
 #include "Runtime/Network/ScriptBitStream.h"
 
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
-MonoClassField* PackerField(MonoObject* stream)
+// The sealed BitStream's one field, right after the runtime's object header. Every script
+// Serialize reads it, so it is addressed directly rather than looked up by name.
+const size_t kPackerOffset = sizeof(MonoObject);
+
+BitstreamPacker*& PackerSlot(MonoObject* stream)
 {
-    return mono_class_get_field_from_name(mono_object_get_class(stream), "m_Ptr");
+    return *reinterpret_cast<BitstreamPacker**>(reinterpret_cast<char*>(stream) + kPackerOffset);
 }
 
-void SetPacker(MonoObject* stream, BitstreamPacker* packer)
+// False when the loaded class lays out its field elsewhere: the stream is then never bound. The
+// class last found sound is remembered, as a stream is made for every callback.
+bool HasPackerAtFixedOffset(MonoClass* klass)
 {
-    if (MonoClassField* field = PackerField(stream))
-        mono_field_set_value(stream, field, &packer);
+    static MonoClass* checkedClass = nullptr;
+    if (klass == checkedClass)
+        return true;
+    MonoClassField* field = mono_class_get_field_from_name(klass, "m_Ptr");
+    if (field == nullptr || mono_field_get_offset(field) != kPackerOffset)
+    {
+        ErrorString("The script BitStream class lacks its packer field; no stream is passed.");
+        return false;
+    }
+    checkedClass = klass;
+    return true;
 }
 } // namespace
 
 MonoObject* CreateScriptBitStream(BitstreamPacker& packer)
 {
     MonoClass* klass = GetMonoManager().GetCommonClasses().bitStream;
-    if (klass == nullptr)
+    if (klass == nullptr || !HasPackerAtFixedOffset(klass))
         return nullptr;
     MonoObject* stream = mono_object_new(mono_domain_get(), klass);
-    SetPacker(stream, &packer);
+    PackerSlot(stream) = &packer;
     return stream;
 }
 
 void DetachScriptBitStream(MonoObject* stream)
 {
-    SetPacker(stream, nullptr);
+    if (stream != nullptr)
+        PackerSlot(stream) = nullptr;
 }
 
 BitstreamPacker* GetScriptBitStreamPacker(MonoObject* stream)
 {
-    if (stream == nullptr)
-        return nullptr;
-    MonoClassField* field = PackerField(stream);
-    BitstreamPacker* packer = nullptr;
-    if (field != nullptr)
-        mono_field_get_value(stream, field, &packer);
-    return packer;
+    return stream == nullptr ? nullptr : PackerSlot(stream);
 }

@@ -6,14 +6,29 @@ using VektuEngine;
 // stream of any length reads each item once.
 public class ParleyStream
 {
+    // A view's update is a handful of values: room for them from the start spares the regrowths.
+    const int TypicalItems = 8;
+    static readonly object[] NoItems = new object[0];
+
     readonly bool writing;
-    readonly List<object> items;
+    // What a writing stream was given; a reading stream reads the received array in place, which
+    // its sender hands over and leaves alone.
+    readonly List<object> written;
+    readonly object[] received;
     int readIndex;
 
     public ParleyStream(bool write, object[] incomingData)
     {
         writing = write;
-        items = incomingData == null ? new List<object>() : new List<object>(incomingData);
+        if (write)
+        {
+            written = incomingData == null ? new List<object>(TypicalItems) : new List<object>(incomingData);
+            received = NoItems;
+        }
+        else
+        {
+            received = incomingData ?? NoItems;
+        }
         readIndex = 0;
     }
 
@@ -34,7 +49,7 @@ public class ParleyStream
             Debug.LogError("SendNext() is refused on a stream that is read.");
             return;
         }
-        items.Add(obj);
+        written.Add(obj);
     }
 
     // Null on a writing stream and past the last item.
@@ -45,14 +60,14 @@ public class ParleyStream
             Debug.LogError("ReceiveNext() is refused on a stream that is written.");
             return null;
         }
-        if (readIndex >= items.Count)
+        if (readIndex >= received.Length)
             return null;
-        return items[readIndex++];
+        return received[readIndex++];
     }
 
     public object[] ToArray()
     {
-        return items.ToArray();
+        return writing ? written.ToArray() : (object[])received.Clone();
     }
 
     public void Serialize(ref bool myBool)
@@ -110,7 +125,7 @@ public class ParleyStream
     {
         if (writing)
         {
-            items.Add(obj.ID);
+            written.Add(obj.ID);
             return;
         }
         int id = 0;
@@ -122,7 +137,7 @@ public class ParleyStream
     void Exchange<T>(ref T value)
     {
         if (writing)
-            items.Add(value);
+            written.Add(value);
         else
             TryRead(ref value);
     }
@@ -130,9 +145,9 @@ public class ParleyStream
     // An item of another type than the variable's is consumed and leaves the variable alone.
     bool TryRead<T>(ref T value)
     {
-        if (readIndex >= items.Count)
+        if (readIndex >= received.Length)
             return false;
-        object item = items[readIndex++];
+        object item = received[readIndex++];
         if (!(item is T))
             return false;
         value = (T)item;
