@@ -69,14 +69,16 @@ void NetworkView::RPCCall(const std::string& name, int mode, MonoArray* argument
     const uint32_t parametersStart = stream.GetNumberOfBitsUsed();
     if (!PackRPCParameters(*gameObject, name.c_str(), stream, arguments, this))
         return;
+    // Sent before it runs here: a call the method makes while it runs (a death that destroys its
+    // object) must reach the peers after this one, not before it.
+    const NetworkViewID viewID = m_ViewID;
+    manager->PerformRPC(name, mode, stream, viewID, m_Group);
     if ((mode & kRPCTargetMask) == kRPCAll)
     {
         stream.SetReadOffset(parametersStart);
         UnpackAndInvokeRPCMethod(*gameObject, name.c_str(), stream, manager->GetPlayerAddress(),
-                                 m_ViewID, manager->GetTimestamp(), this);
-        stream.ResetReadPointer();
+                                 viewID, manager->GetTimestamp(), this);
     }
-    manager->PerformRPC(name, mode, stream, m_ViewID, m_Group);
 }
 
 void NetworkView::RPCCallSpecificTarget(const std::string& name, int playerIndex,

@@ -49,6 +49,13 @@ namespace VektuTests.Network
             return viewID;
         }
 
+        // Three, with the receivers' nesting call armed.
+        public static object[] ArmedThree()
+        {
+            Receiver.nests = true;
+            return new object[] {3};
+        }
+
         public static object[] IntFloat()
         {
             return new object[] {3, 1.5f};
@@ -111,6 +118,19 @@ namespace VektuTests.Network
         void Single(int a)
         {
             Calls.Add("Single " + a);
+        }
+
+        // Once armed, its run on the caller's side makes a call of its own for everyone.
+        public static bool nests;
+
+        [RPC]
+        void Nesting(int a)
+        {
+            Calls.Add("Nesting " + a);
+            if (!nests)
+                return;
+            nests = false;
+            GetComponent<NetworkView>().RPC("Single", RPCMode.AllPeers, a + 1);
         }
 
         [RPC]

@@ -170,6 +170,16 @@ TEST_F(RPCLoopbackTest, ACallForEveryoneRunsHereFirstThenOnThePeers)
     EXPECT_NE(remote.find("WithInfo 3 1.5 0 ", first + 1), std::string::npos) << remote;
 }
 
+// A call that the method makes while it runs here follows the call on every peer.
+TEST_F(RPCLoopbackTest, ACallMadeWhileACallRunsHereReachesThePeersAfterIt)
+{
+    MakeNetworkManagerCurrent(server);
+    serverView->RPCCall("Nesting", kRPCAll, Arguments("ArmedThree"));
+    EXPECT_EQ(Calls(), "Nesting 3 Single 4");
+    EXPECT_EQ(CallsAfterPumping(4), "Nesting 3 Single 4 Nesting 3 Single 4")
+        << "each client in the order the server made them";
+}
+
 TEST_F(RPCLoopbackTest, AClientCallReachesTheServerWithItsSender)
 {
     MakeNetworkManagerCurrent(client);

@@ -117,8 +117,8 @@ struct HostAndJoiner
     PlayerRun joiner;
 };
 
-// The joiner comes about 10 s after its host and ends with it; the host's output is read all the
-// while. Players start one at a time: each start sets the variables of its process.
+// The joiner comes about 10 s after its host and ends a few seconds before it; the host's output is
+// read all the while. Players start one at a time: each start sets the variables of its process.
 void PlayWithJoiner(const BackEnd& backEnd, ToolProcess& host, int delaySeconds, HostAndJoiner& run)
 {
     std::thread joining(
@@ -126,7 +126,7 @@ void PlayWithJoiner(const BackEnd& backEnd, ToolProcess& host, int delaySeconds,
         {
             std::this_thread::sleep_for(std::chrono::seconds(delaySeconds));
             run.joiner =
-                RunPlayersForTests(GameFolder(), {backEnd.Player("join", "Joiner", "18", "0")})
+                RunPlayersForTests(GameFolder(), {backEnd.Player("join", "Joiner", "15", "0")})
                     .front();
         });
     run.hostStatus = ReadPlayerToEnd(host, run.host, 90000);
@@ -160,11 +160,7 @@ TEST(MatchProcessTests, AJoinerSeesTheHostsBotsFightOnBothBackEnds)
         int botKills = 0;
         for (const auto& [killer, count] : seen.killsBy)
             botKills += killer.find("hosta bot ") == 0 ? count : 0;
-        // The engine's joiner does not log the host's deaths yet.
-        if (&run == &runs[1])
-        {
-            EXPECT_GT(botKills, 0) << joiner;
-        }
+        EXPECT_GT(botKills, 0) << joiner;
         const Tally hosted = Count(run.host);
         int bots = 0;
         for (const std::string& name : hosted.scored)
