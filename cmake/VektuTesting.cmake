@@ -72,9 +72,6 @@ function(vektu_add_test_folders)
       continue()
     endif()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
-    if(is_managed)
-      list(APPEND sources ${CMAKE_SOURCE_DIR}/Tests/Support/Managed/ManagedTestMain.cpp)
-    endif()
     vektu_group_sources(sources ${target} ${VEKTU_TEST_SOURCES_PER_UNIT} ${sources})
     add_executable(${target} ${sources})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -158,7 +155,7 @@ function(vektu_gl_entry_point_names out_var)
 endfunction()
 
 # Builds the C# test assembly of a managed test folder and hands its path to the folder's
-# program as VEKTU_TEST_ASSEMBLY.
+# program as kManagedTestAssemblyPath, which the shared main (VektuManagedTestMain) reads.
 function(vektu_add_managed_test_assembly folder target)
   file(GLOB managed_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cs)
   if(NOT managed_sources)
@@ -173,6 +170,12 @@ function(vektu_add_managed_test_assembly folder target)
     OUTPUT_DIR ${VEKTU_TEST_ASSEMBLY_DIR}
     REFERENCES System.dll System.Core.dll System.Numerics.dll System.Xml.dll
     DEPENDS VektuEngine VektuTesting ${tested_assemblies})
-  target_compile_definitions(${target} PRIVATE VEKTU_TEST_ASSEMBLY="${${assembly}_PATH}")
+  # The one source of its own that the shared main needs: the assembly's path.
+  set(assembly_path_source ${CMAKE_BINARY_DIR}/managed-test-assemblies/${target}.cpp)
+  file(GENERATE OUTPUT ${assembly_path_source} CONTENT
+    "extern const char* const kManagedTestAssemblyPath;\nconst char* const kManagedTestAssemblyPath = \"${${assembly}_PATH}\";\n")
+  set_source_files_properties(${assembly_path_source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  target_sources(${target} PRIVATE ${assembly_path_source})
+  target_link_libraries(${target} PRIVATE VektuManagedTestMain)
   add_dependencies(${target} ${assembly})
 endfunction()

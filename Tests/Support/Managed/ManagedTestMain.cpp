@@ -9,6 +9,9 @@
 
 #include <cstdio>
 
+// The path of the program's own test assembly, in a source the build writes for each program.
+extern const char* const kManagedTestAssemblyPath;
+
 int main(int argc, char** argv)
 {
     Thread::mainThreadId = Thread::GetCurrentThreadID();
@@ -24,7 +27,7 @@ int main(int argc, char** argv)
                 GetScriptingRuntimeStartupConsole().c_str());
         return 1;
     }
-    if (!RegisterManagedTests(VEKTU_TEST_ASSEMBLY))
+    if (!RegisterManagedTests(kManagedTestAssemblyPath))
         return 1;
     // The process ends without CleanupMono: the runtime's clean-up waits seconds for its
     // finalizer thread, once per test, and one test of its own covers it.
