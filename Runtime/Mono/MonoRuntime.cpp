@@ -72,6 +72,10 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths,
     // engine's internal calls finds the calling thread in a state it cannot leave and aborts the
     // process; preemptive suspend stops every thread wherever it is, as the engine expects.
     setenv("MONO_THREADS_SUSPEND", "preemptive", 1);
+    // The collector marks on the thread that triggered it alone unless the player is started
+    // with GC_MARKERS: a game's heap is a few megabytes, and waking a helper per core for each
+    // collection cost the script frame two to three times its work on a busy machine.
+    setenv("GC_MARKERS", "1", 0);
     // The installed runtime's own folders: its class libraries, and the configuration that maps
     // the native libraries those class libraries call.
     mono_set_dirs(nullptr, nullptr);
