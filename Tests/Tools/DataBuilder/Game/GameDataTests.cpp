@@ -635,6 +635,71 @@ TEST(GameDataTests, TheKamikazeSoldierHasABlastSound)
     EXPECT_TRUE(stored) << sound->value.text;
 }
 
+const GameObjectDescription* Child(const GameObjectDescription& object, const std::string& name)
+{
+    for (const GameObjectDescription& child : object.children)
+        if (child.name == name)
+            return &child;
+    return nullptr;
+}
+
+// The names of the object's descendants, but for the subtrees of the children named skip.
+void CollectNames(const GameObjectDescription& object, const std::string& skip,
+                  std::set<std::string>* names)
+{
+    for (const GameObjectDescription& child : object.children)
+        if (child.name != skip)
+        {
+            names->insert(child.name);
+            CollectNames(child, skip, names);
+        }
+}
+
+// A skin's body replaces the soldier model's body and binds to the model's bones by name: every
+// bone of every skin is a bone of the model outside the body it replaces, and the head's
+// collider stays there too, or a skinned soldier has no head to shoot and is not drawn.
+TEST(GameDataTests, EverySkinBindsToTheSoldierModelsBones)
+{
+    const DataDescription description = GameDescription();
+    const GameObjectDescription* soldier = Prefab(description, "Soldier");
+    ASSERT_NE(soldier, nullptr);
+    const GameObjectDescription* model = Child(*soldier, "Model");
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(Child(*model, "Body"), nullptr);
+    std::set<std::string> bones;
+    CollectNames(*model, "Body", &bones);
+    EXPECT_EQ(bones.count("Head"), 1u) << "the head collider goes with the replaced body";
+    const ComponentDescription* player = ScriptComponent(*soldier, "Player");
+    ASSERT_NE(player, nullptr);
+    std::set<std::string> skins;
+    for (const char* set :
+         {"tSkins", "ctSkins", "tSkinsExtra", "ctSkinsExtra", "tSkinsMobile", "ctSkinsMobile"})
+    {
+        const FieldAssignment* field = Field(player->fields, set);
+        ASSERT_NE(field, nullptr) << set;
+        for (const FieldValue& skin : field->value.items)
+            skins.insert(skin.text);
+    }
+    EXPECT_EQ(skins.size(), 4u);
+    for (const std::string& name : skins)
+    {
+        const GameObjectDescription* skin = Prefab(description, name);
+        ASSERT_NE(skin, nullptr) << name;
+        const GameObjectDescription* body = Child(*skin, "Body");
+        ASSERT_NE(body, nullptr) << name;
+        const ComponentDescription* renderer = ComponentOfClass(*body, "SkinnedMeshRenderer");
+        ASSERT_NE(renderer, nullptr) << name;
+        const FieldAssignment* skinBones = Field(renderer->fields, "m_Bones");
+        ASSERT_NE(skinBones, nullptr) << name;
+        EXPECT_EQ(skinBones->value.items.size(), 3u) << name;
+        for (const FieldValue& bone : skinBones->value.items)
+        {
+            const std::string boneName = bone.text.substr(bone.text.rfind('/') + 1);
+            EXPECT_EQ(bones.count(boneName), 1u) << name << ": " << bone.text;
+        }
+    }
+}
+
 // The soldier prefab spawns for the host and for each bot the host adds, teams alternating, at
 // the spawn points of its team, on both back ends; each is linked to its record and listed at
 // the end.
