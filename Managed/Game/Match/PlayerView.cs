@@ -14,8 +14,6 @@ public class PlayerView : Bs
     public const int MaxLogLineLength = 16384;
     public const int LogRequestIntervalMs = 60000;
     const string Masked = "***";
-    const string Team1Text = "Terrorists";
-    const string Team2Text = "Counter-Terrorists";
     const string JoinedText = " joined the match";
     const string VotedText = " votes to kick ";
     const string KickedText = " was kicked";
@@ -103,9 +101,10 @@ public class PlayerView : Bs
             _Game.playerViews.Remove(this);
     }
 
+    // The team's name as the in-match menu writes it; a spectator goes by the second team's.
     public string GetTeam()
     {
-        return team == 1 ? Team1Text : Team2Text;
+        return (team == 1 ? Team.Raiders : Team.Guards).ToString();
     }
 
     [RPC]

@@ -33,7 +33,12 @@ namespace GameBaseTests
                 Assert.AreEqual("abc", mine.clan);
                 Assert.AreEqual(3, mine.skin);
                 Assert.AreEqual(4, mine.deaths);
-                Assert.AreEqual("Counter-Terrorists", mine.GetTeam());
+                foreach (var named in new[] {new {team = 1, text = "Raiders"}, new {team = 2, text = "Guards"},
+                                             new {team = 0, text = "Guards"}})
+                {
+                    mine.team = named.team;
+                    Assert.AreEqual(named.text, mine.GetTeam(), "team " + named.team);
+                }
             }
         }
 
