@@ -16,6 +16,10 @@ namespace VektuTests.GameFront
         public static extern void UseScreen(int width, int height);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void UseGUI();
+        // A headless device and the built data's built-in resources (the built-in font and its
+        // material) for the rest of the program.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void UseBuiltinResources();
         // An unconnected network manager for the rest of the program.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void UseNetworkManager();

@@ -2,6 +2,7 @@
 // VektuTests.GameFront.FrontProbe: the game's scripts registered for components, the console,
 // the screen, the GUI manager and its mouse events, keys, ngircd on loopback and the echo peer,
 // over user data and configuration folders of its own.
+#include "External/shadeform/Library/shadeform.h"
 #include "PlatformDependent/zIzedoRadiru/ScreenManagerIPhone.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
@@ -21,6 +22,8 @@
 #include "Tests/Support/Core/LoopbackHttp.h"
 #include "Tests/Support/Core/TemporaryUserDataFolder.h"
 #include "Tests/Support/Core/TestFolders.h"
+#include "Tests/Support/Runtime/BuiltDataGUIForTests.h"
+#include "Tests/Support/Runtime/HeadlessGfxDevice.h"
 #include "Tests/Support/Runtime/ManagedConsoleCapture.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
@@ -37,6 +40,28 @@ testing::Environment* const kUserData =
     testing::AddGlobalTestEnvironment(new TemporaryUserDataFolder);
 testing::Environment* const kScriptManager =
     testing::AddGlobalTestEnvironment(new ScriptManagerTestEnvironment);
+
+// The headless device and the built data's built-in resources (the built-in font among them),
+// made when a test first asks and kept to the end of the program: dropped before the script
+// manager, which was set up before them.
+std::unique_ptr<HeadlessGfxDevice> gDevice;
+std::unique_ptr<BuiltDataGUIForTests> gBuiltData;
+
+class BuiltinResourcesEnvironment : public testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        if (gDevice == nullptr)
+            return;
+        gBuiltData.reset();
+        ShadeForm::CleanupShadeForm();
+        gDevice.reset();
+    }
+};
+
+testing::Environment* const kBuiltinResources =
+    testing::AddGlobalTestEnvironment(new BuiltinResourcesEnvironment);
 
 void RegisterRuntimeScript(MonoReflectionType* type)
 {
@@ -58,6 +83,19 @@ void UseNetworkManager()
     if (GetManagerPtrFromContext(ManagerContext::kNetworkManager) == nullptr)
         SetManagerPtrInContext(ManagerContext::kNetworkManager,
                                CreateObjectFromCode<NetworkManager>());
+}
+
+// The screen keeps its size: the built data's set-up makes one only where there is none.
+void UseBuiltinResources()
+{
+    if (gDevice != nullptr)
+        return;
+    ScreenManager* screen = GetScreenManagerPtr();
+    const int width = screen != nullptr ? screen->GetWidth() : 960;
+    const int height = screen != nullptr ? screen->GetHeight() : 640;
+    gDevice = std::make_unique<HeadlessGfxDevice>(width, height);
+    ShadeForm::InitShadeForm();
+    gBuiltData = std::make_unique<BuiltDataGUIForTests>(width, height);
 }
 
 void UseGUI()
@@ -219,6 +257,7 @@ void PumpWeb(int32_t milliseconds)
 
 VEKTU_PROBE_REGISTRAR(UseScreen)
 VEKTU_PROBE_REGISTRAR(UseGUI)
+VEKTU_PROBE_REGISTRAR(UseBuiltinResources)
 VEKTU_PROBE_REGISTRAR(UseNetworkManager)
 VEKTU_PROBE_REGISTRAR(SendMouse)
 VEKTU_PROBE_REGISTRAR(Repaint)
@@ -244,6 +283,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GameFront_FrontProbe_RegisterRuntimeScript,
     Register_VektuTests_GameFront_FrontProbe_UseScreen,
     Register_VektuTests_GameFront_FrontProbe_UseGUI,
+    Register_VektuTests_GameFront_FrontProbe_UseBuiltinResources,
     Register_VektuTests_GameFront_FrontProbe_UseNetworkManager,
     Register_VektuTests_GameFront_FrontProbe_SendMouse,
     Register_VektuTests_GameFront_FrontProbe_Repaint,

@@ -59,6 +59,41 @@ namespace GameFrontTests
             }
         }
 
+        // With the built-in font: the bomb text gets a green material of its own, the other
+        // texts keep theirs; the score board takes the small font only below 700 pixels.
+        [Test]
+        public void StartTintsTheBombTextAndGivesNarrowScreensTheSmallFont()
+        {
+            FrontProbe.UseBuiltinResources();
+            var builtin = (Font)Resources.GetBuiltinResource(typeof(Font), "Arial.ttf");
+            Assert.IsNotNull(builtin, "the built-in font");
+            Font small = (Font)Object.Instantiate(builtin);
+            try
+            {
+                // screen width, whether the score board uses the small font
+                var cases = new object[][] {new object[] {640, true}, new object[] {699, true}, new object[] {700, false}, new object[] {960, false}};
+                foreach (object[] c in cases)
+                {
+                    int width = (int)c[0];
+                    using (var f = new HudFixture())
+                    {
+                        FrontProbe.UseScreen(width, HudFixture.Height);
+                        f.hud.smallFont = small;
+                        Color lifeBefore = f.hud.lifeText.material.color;
+                        f.Start();
+                        SameColour(Color.green, f.hud.bombZoneText.material.color, width + ": bomb text");
+                        SameColour(lifeBefore, f.hud.lifeText.material.color, width + ": another text");
+                        Assert.AreEqual((bool)c[1] ? small : builtin, f.hud.scoreText.font, width + ": score board font");
+                    }
+                }
+            }
+            finally
+            {
+                FrontProbe.UseScreen(HudFixture.Width, HudFixture.Height);
+                Object.DestroyImmediate(small);
+            }
+        }
+
         [Test]
         public void TheTimerShowsMinutesWithinTheHourAndSecondsOfTheBombOrTheRound()
         {
