@@ -7,6 +7,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GUI/GUIControlRecord.h"
 #include "Runtime/GUI/GUIManager.h"
 #include "Runtime/GUI/InputEvent.h"
@@ -68,12 +69,17 @@ void RegisterRuntimeScript(MonoReflectionType* type)
     RegisterRuntimeScriptForTests(GetScriptingClassFromScriptingTypeObject(type));
 }
 
-// The device's screen at that size, made as the player makes it when there is none.
+// The device's screen at that size, made as the player makes it when there is none, and the
+// render manager's window with it.
 void UseScreen(int32_t width, int32_t height)
 {
     if (GetScreenManagerPtr() == nullptr)
         ExchangeScreenManager(VEKTU_NEW(ScreenManagerIPhone, kMemDefault)());
     GetScreenManager().SetupScreenManagerEditor(width, height);
+    // Screen rectangles of GUI elements are taken in the render manager's window.
+    if (RenderManager* renderManager = GetRenderManagerPtr())
+        renderManager->SetWindowRect(
+            Rectf(0.0F, 0.0F, static_cast<float>(width), static_cast<float>(height)));
 }
 
 // A network manager, unconnected, for the rest of the program: the engine networking's

@@ -494,6 +494,53 @@ namespace GameFrontTests
             return hud;
         }
 
+        // On the screen the icon size makes every button, whatever the data's scale and inset,
+        // a square of that share of the screen's height centred on its place: 60 pixels of a
+        // 480-pixel portrait screen at the default size.
+        [Test]
+        public void EveryButtonIsDrawnAsASquareOfTheIconSizesShareOfTheHeight()
+        {
+            using (var f = new MatchMenuFixture(true))
+            {
+                Hud hud = MakeHud(f);
+                try
+                {
+                    DragButton[] buttons = hud.GetComponentsInChildren<DragButton>(true);
+                    buttons[0].transform.localScale = new Vector3(0.08f, 0.08f, 1);
+                    buttons[0].transform.position = new Vector3(0.5f, 0.5f, 0);
+                    buttons[1].transform.localScale = new Vector3(0.12f, 0.3f, 1);
+                    buttons[1].transform.position = new Vector3(0.25f, 0.75f, 0);
+                    // screen width, height, icon size, side in pixels
+                    var cases = new[]
+                    {
+                        new {width = 320, height = 480, size = 0.125f, side = 60f},
+                        new {width = 800, height = 600, size = 0.125f, side = 75f},
+                        new {width = 800, height = 600, size = 0.2f, side = 120f},
+                    };
+                    foreach (var c in cases)
+                    {
+                        FrontProbe.UseScreen(c.width, c.height);
+                        f.loader.IconSize = c.size;
+                        f.menu.UpdateIconSize();
+                        foreach (DragButton button in buttons)
+                        {
+                            Rect r = button.GetComponent<GUITexture>().GetScreenRect();
+                            string where = button.name + " on " + c.width + " x " + c.height + " at " + c.size;
+                            Vector3 place = button.transform.position;
+                            Assert.IsTrue(Mathf.Abs(r.width - c.side) < 0.5f && Mathf.Abs(r.height - c.side) < 0.5f, where + ": " + r);
+                            Assert.IsTrue(Mathf.Abs(r.center.x - place.x * c.width) < 0.5f && Mathf.Abs(r.center.y - place.y * c.height) < 0.5f,
+                                where + ": centred, " + r);
+                        }
+                    }
+                }
+                finally
+                {
+                    FrontProbe.UseScreen(MatchMenuFixture.ScreenWidth, MatchMenuFixture.ScreenHeight);
+                    Bs.hudCache = null;
+                }
+            }
+        }
+
         [Test]
         public void TheHudsButtonsFollowTheIconSizeAndTheSecondLookArea()
         {
