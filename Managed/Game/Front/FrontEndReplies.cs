@@ -86,8 +86,8 @@ public static class FrontEndReplies
         string[] records = text.Split(new[] {RecordSeparator}, StringSplitOptions.None);
         for (int i = 0; i < records.Length; ++i)
         {
-            string name = records[i].Split(FieldSeparator)[0];
-            if (name.Length == 0 || !name.EndsWith(platform, StringComparison.Ordinal))
+            int nameEnd = records[i].IndexOf(FieldSeparator);
+            if (!NameEndsWith(records[i], nameEnd < 0 ? records[i].Length : nameEnd, platform))
                 continue;
             MapStats map = MapStats.Parse(records[i]);
             if (map == null)
@@ -96,6 +96,14 @@ public static class FrontEndReplies
         }
         maps.AddRange(read);
         return null;
+    }
+
+    // Whether the record's name, its first nameEnd characters, is not empty and ends in the
+    // platform's name: read in place, so that a record of this platform is split once, by Parse.
+    static bool NameEndsWith(string record, int nameEnd, string platform)
+    {
+        return nameEnd > 0 && nameEnd >= platform.Length &&
+               string.CompareOrdinal(record, nameEnd - platform.Length, platform, 0, platform.Length) == 0;
     }
 
     // The entry of the platform index, at least four characters long.
