@@ -332,6 +332,9 @@ public class ObsCamera : Bs
         }
         if (hud.bombZoneText != null)
             hud.bombZoneText.enabled = _Game != null && _Game.bombPlaces != null && CarriesBomb(watched);
+        Player soldier = watched as Player;
+        if (soldier != null && soldier.IsMine && soldier.gun != null)
+            SetText(hud.ammoText, soldier.gun.bullets + AmmoSeparator + soldier.gun.spareBullets);
     }
 
     static void SetText(GUIText text, string value)
@@ -340,10 +343,11 @@ public class ObsCamera : Bs
             text.text = value;
     }
 
-    // The bomb weapon comes with the weapons issue; until then no soldier carries it.
+    // A planted or lost bomb leaves the weapon with no rounds.
     static bool CarriesBomb(Shared watched)
     {
-        return false;
+        Player soldier = watched as Player;
+        return soldier != null && soldier.c4 != null && soldier.c4.bullets > 0;
     }
 
     void Place(Camera main)

@@ -156,6 +156,56 @@ namespace GameBaseTests
             }
         }
 
+        // The camera's HUD lines of the watched soldier: the zone hint while its bomb has its
+        // round, and the own soldier's rounds of its current weapon.
+        [Test]
+        public void TheZoneLineShowsOnlyWhileTheWatchedSoldierStillCarriesTheBomb()
+        {
+            var cases = new[] {
+                new {zones = true, bomb = true, round = 1, own = true, shown = true},
+                new {zones = true, bomb = true, round = 1, own = false, shown = true},
+                new {zones = true, bomb = true, round = 0, own = true, shown = false},
+                new {zones = true, bomb = false, round = 0, own = true, shown = false},
+                new {zones = false, bomb = true, round = 1, own = true, shown = false},
+            };
+            foreach (var c in cases)
+                using (var f = new WeaponFixture())
+                {
+                    if (c.zones)
+                        Zone(f, Vector3.zero, Vector3.zero);
+                    else
+                        f.game.bombPlaces = null;
+                    Player soldier = c.own ? f.LocalSoldier(Vector3.zero)
+                                           : f.Soldier(f.Record("other", f.LocalActor + 1, 2), f.LocalActor + 1, Vector3.zero);
+                    if (c.bomb)
+                    {
+                        soldier.c4 = f.Weapon<C4>(soldier);
+                        soldier.c4.bullets = c.round;
+                    }
+                    soldier.gun = f.Weapon<Ak47>(soldier);
+                    soldier.gun.bullets = 12;
+                    soldier.gun.spareBullets = 60;
+                    Hud hud = f.characters.hud;
+                    hud.bombZoneText = f.Make("Zone line").AddComponent<GUIText>();
+                    hud.ammoText = f.Make("Ammo").AddComponent<GUIText>();
+                    var camera = f.Make("Camera").AddComponent<ObsCamera>();
+                    camera.pl = soldier;
+                    GameInput.source = new ScriptedInputSource();
+                    try
+                    {
+                        camera.Update();
+                    }
+                    finally
+                    {
+                        GameInput.source = null;
+                    }
+                    string what = "zones " + c.zones + ", bomb " + c.bomb + ", round " + c.round + ", own " + c.own;
+                    Assert.AreEqual(c.shown, hud.bombZoneText.enabled, what);
+                    Assert.AreEqual(c.own ? "12 / 60" : "", hud.ammoText.text ?? "", what);
+                    Bs._ObsCamera = null;
+                }
+        }
+
         static C4 Carried(WeaponFixture f, Player soldier)
         {
             C4 c4 = f.Weapon<C4>(soldier, GameNames.Clips.BombPlant, 2f, GameNames.Clips.Idle, 1f);
