@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -534,6 +535,88 @@ void CollectNamed(const GameObjectDescription& object, const std::string& name,
             found->push_back(&child);
         CollectNamed(child, name, found);
     }
+}
+
+// The vertical band of one line of a screen text at its place: one line of the built-in font on
+// the smallest screen the game runs on (320 pixels high) takes 0.06 of the height, above a lower
+// anchor, below an upper one and around a middle one.
+struct TextBand
+{
+    std::string name;
+    double bottom = 0;
+    double top = 0;
+};
+
+constexpr double kLineShare = 0.06;
+
+bool TextBandOf(const GameObjectDescription& object, TextBand* band)
+{
+    const ComponentDescription* text = ComponentOfClass(object, "GUIText");
+    if (text == nullptr)
+        return false;
+    const ComponentDescription* transform = ComponentOfClass(object, "Transform");
+    const std::vector<double> place =
+        Numbers(transform == nullptr ? nullptr : Field(transform->fields, "m_LocalPosition"));
+    const std::vector<double> anchor = Numbers(Field(text->fields, "m_Anchor"));
+    const double y = place.size() == 3 ? place[1] : 0;
+    const int row = anchor.empty() ? 0 : static_cast<int>(anchor[0]) / 3;
+    band->name = object.name;
+    band->bottom = row == 0 ? y - kLineShare : row == 1 ? y - kLineShare / 2 : y;
+    band->top = band->bottom + kLineShare;
+    return true;
+}
+
+void CollectTextBands(const GameObjectDescription& object, std::vector<TextBand>* bands)
+{
+    for (const GameObjectDescription& child : object.children)
+    {
+        TextBand band;
+        if (TextBandOf(child, &band))
+            bands->push_back(band);
+        CollectTextBands(child, bands);
+    }
+}
+
+// The loader's statistics line stays on screen through every level and runs across the whole
+// width: on its own band at an edge of the screen it covers none of the HUD's texts (the timer
+// at the top among them) on any level with a HUD.
+TEST(GameDataTests, TheStatisticsLineCoversNoneOfTheHudsTexts)
+{
+    const DataDescription description = GameDescription();
+    TextBand statistics;
+    bool found = false;
+    for (const LevelDescription& level : description.levels)
+        for (const GameObjectDescription& object : level.gameObjects)
+            if (ScriptComponent(object, "Loader") != nullptr)
+            {
+                std::vector<const GameObjectDescription*> named;
+                CollectNamed(object, "Statistics", &named);
+                ASSERT_EQ(named.size(), 1u);
+                found = TextBandOf(*named[0], &statistics);
+            }
+    ASSERT_TRUE(found) << "the loader's statistics text";
+    const bool onBottomEdge = std::abs(statistics.bottom) < 1e-9;
+    const bool onTopEdge = std::abs(statistics.top - 1) < 1e-9;
+    EXPECT_TRUE(onBottomEdge || onTopEdge)
+        << "from " << statistics.bottom << " to " << statistics.top;
+    size_t huds = 0;
+    for (const LevelDescription& level : description.levels)
+        for (const GameObjectDescription& object : level.gameObjects)
+        {
+            if (ScriptComponent(object, "Hud") == nullptr)
+                continue;
+            ++huds;
+            std::vector<TextBand> bands;
+            CollectTextBands(object, &bands);
+            EXPECT_GE(bands.size(), 10u) << level.name;
+            for (const TextBand& band : bands)
+                EXPECT_TRUE(band.top <= statistics.bottom + 1e-9 ||
+                            band.bottom >= statistics.top - 1e-9)
+                    << level.name << ": \"" << band.name << "\" from " << band.bottom << " to "
+                    << band.top << " meets the statistics line from " << statistics.bottom << " to "
+                    << statistics.top;
+        }
+    EXPECT_GE(huds, 1u);
 }
 
 // A first-person muzzle flash is drawn only while its clip plays after a shot: at rest it has no
