@@ -16,6 +16,9 @@ namespace VektuTests.GameFront
         public static extern void UseScreen(int width, int height);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void UseGUI();
+        // The default tags and these from the first user tag on, for the rest of the program.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void UseTags(string[] tags);
         // A headless device and the built data's built-in resources (the built-in font and its
         // material) for the rest of the program.
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -7,6 +7,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GUI/GUIControlRecord.h"
 #include "Runtime/GUI/GUIManager.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
+#include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Scripting/ScriptingReflection.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Tests/Support/Core/ChatEchoPeer.h"
@@ -102,6 +104,15 @@ void UseBuiltinResources()
     gDevice = std::make_unique<HeadlessGfxDevice>(width, height);
     ShadeForm::InitShadeForm();
     gBuiltData = std::make_unique<BuiltDataGUIForTests>(width, height);
+}
+
+// The tag manager's default tags and the given ones from the first user tag on, in order.
+void UseTags(MonoArray* tags)
+{
+    RegisterDefaultTagsAndLayerMasks();
+    MonoString** names = ScriptingArrayElements<MonoString*>(tags);
+    for (size_t i = 0; i < mono_array_length_safe(tags); ++i)
+        RegisterTag(kFirstUserTag + i, ScriptingStringToCpp(names[i]));
 }
 
 void UseGUI()
@@ -263,6 +274,7 @@ void PumpWeb(int32_t milliseconds)
 
 VEKTU_PROBE_REGISTRAR(UseScreen)
 VEKTU_PROBE_REGISTRAR(UseGUI)
+VEKTU_PROBE_REGISTRAR(UseTags)
 VEKTU_PROBE_REGISTRAR(UseBuiltinResources)
 VEKTU_PROBE_REGISTRAR(UseNetworkManager)
 VEKTU_PROBE_REGISTRAR(SendMouse)
@@ -289,6 +301,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GameFront_FrontProbe_RegisterRuntimeScript,
     Register_VektuTests_GameFront_FrontProbe_UseScreen,
     Register_VektuTests_GameFront_FrontProbe_UseGUI,
+    Register_VektuTests_GameFront_FrontProbe_UseTags,
     Register_VektuTests_GameFront_FrontProbe_UseBuiltinResources,
     Register_VektuTests_GameFront_FrontProbe_UseNetworkManager,
     Register_VektuTests_GameFront_FrontProbe_SendMouse,

@@ -392,6 +392,50 @@ namespace GameFrontTests
             }
         }
 
+        // The server of the engine networking: the send rate row sets the engine's rate and
+        // shows the load it makes; a custom match on a level tagged as scalable offers the map
+        // scale, which the slider sends; a client sees neither.
+        [Test]
+        public void TheEngineServerSetsTheSendRateAndAScalableMapsScale()
+        {
+            FrontProbe.UseTags(new[] {GameGui.ScalableMapTag});
+            using (var f = new MatchMenuFixture(configure: l => { l.vektuNetwork = true; l.custom = true; }))
+            {
+                float rateBefore = Network.sendRate;
+                try
+                {
+                    Assert.AreEqual(NetworkConnectionError.NoError, Network.InitializeServer(2, 0, false));
+                    GameObject level = f.Make("Level");
+                    f.game.level = level.transform;
+                    f.menu.tab = (int)MatchMenuTab.Server;
+                    Assert.IsTrue(Shown(GameGui.MayChangeText), "the server may change them");
+                    Assert.IsFalse(Shown("Map scale"), "an untagged level has no scale row");
+                    level.tag = GameGui.ScalableMapTag;
+                    Assert.IsTrue(Shown("Map scale") && Shown("Send rate"));
+                    Assert.IsTrue(Shown("Updates per second: 0"), "no connection, no load");
+
+                    Network.sendRate = 20;
+                    f.Tap("Send rate", true);
+                    Assert.IsTrue(Network.sendRate >= 5 && Network.sendRate < 20, "the slider set the rate: " + Network.sendRate);
+                    float scaleBefore = f.game.mapScale;
+                    f.Tap("Map scale", true);
+                    Assert.IsTrue(f.game.mapScale != scaleBefore && f.game.mapScale >= 0.1f && f.game.mapScale <= 3,
+                        "the scale went out and ran here: " + f.game.mapScale);
+                    Assert.AreEqual(new Vector3(f.game.mapScale, f.game.mapScale, f.game.mapScale), level.transform.localScale);
+
+                    Network.Disconnect();
+                    f.loader.moderator = true;
+                    Assert.IsTrue(Shown("Map scale"), "a moderator's client has the scale");
+                    Assert.IsFalse(Shown("Send rate"), "but not the server's rate");
+                }
+                finally
+                {
+                    Network.Disconnect();
+                    Network.sendRate = rateBefore;
+                }
+            }
+        }
+
         [Test]
         public void AValueThatIsNoNumberShowsAsZeroAndIsNotSentBack()
         {
