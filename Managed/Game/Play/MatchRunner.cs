@@ -193,10 +193,7 @@ public class MatchRunner : Bs
             print("Match: host sent " + settings.settingCalls.Count + " setting calls");
         }
         if (settings.team != 0)
-        {
-            game.localView.CallRPC(game.localView.SetTeam, settings.team);
-            game.OnTeamSelected();
-        }
+            ChooseTeam(game, settings.team);
         if (!game.Master)
             return;
         // Teams alternate while both have bots to come.
@@ -207,6 +204,21 @@ public class MatchRunner : Bs
             --left[team];
             game.AddBot((int)PlType.Soldier, team + 1);
         }
+    }
+
+    // Through the match's menu when there is one, which the connection opened: it closes as after
+    // a player's choice instead of staying over the match.
+    public static void ChooseTeam(Game game, int team)
+    {
+        GameGui menu = _GameGui;
+        if (menu != null)
+        {
+            menu.chosenTeam = team;
+            menu.OnTeamSelected();
+            return;
+        }
+        game.localView.CallRPC(game.localView.SetTeam, team);
+        game.OnTeamSelected();
     }
 
     // Once the master's sync of this newcomer has come whole: what came, and the settings it left.

@@ -131,6 +131,45 @@ namespace GameFrontTests
             }
         }
 
+        // The headless session's one tap: a team and a closed menu in every mode but zombie
+        // mode, whose next page asks for the character.
+        [Test]
+        public void TheAutomaticChoiceClosesTheMenuInEveryModeWithoutACharacterPage()
+        {
+            var cases = new[] {
+                new {mode = "standard", survival = false, deathMatch = false, team = 2},
+                new {mode = "deathmatch", survival = false, deathMatch = true, team = 2},
+                new {mode = "survival", survival = true, deathMatch = false, team = 2},
+            };
+            foreach (var c in cases)
+                using (var f = new MatchMenuFixture(configure: l => { l.survival = c.survival; l.teamDeathMatch = c.deathMatch; l.custom = c.survival; }))
+                {
+                    string console = MatchMenuFixture.Console(() =>
+                    {
+                        f.Tap("Automatic choice");
+                        FrontProbe.Repaint();
+                    });
+                    Assert.IsTrue(console.Contains("GameGui: team " + c.team + " chosen"), c.mode + ": " + console);
+                    Assert.AreEqual(c.team, f.own.team, c.mode);
+                    Assert.IsFalse(f.menu.enabled, c.mode + ": the menu is closed");
+                }
+        }
+
+        // The match runner's team, set by its environment, is chosen as a player's is.
+        [Test]
+        public void TheRunnersTeamClosesTheMenuTheConnectionOpened()
+        {
+            using (var f = new MatchMenuFixture())
+            {
+                Assert.IsTrue(f.menu.enabled, "open as the connection leaves it");
+                string console = MatchMenuFixture.Console(() => MatchRunner.ChooseTeam(f.game, 1));
+                Assert.IsTrue(console.Contains("GameGui: team 1 chosen"), console);
+                Assert.AreEqual(1, f.own.team);
+                Assert.IsFalse(f.menu.enabled, "the menu no longer covers the match");
+                Assert.IsFalse(Shown("Game"), "nothing drawn after it");
+            }
+        }
+
         [Test]
         public void PickingATeamSendsItWithTheStoredSkinAndClosesTheMenu()
         {
