@@ -274,10 +274,25 @@ void Mesh::ExtractColorArrayConverting(ColorRGBAf* out) const
 
 namespace
 {
-uint32_t IndexAt(const void* indices, bool sixteenBit, uint32_t i)
+// Scanned whole, without stopping at the first index past the end, so that the loop vectorises:
+// a text mesh sets thousands of indices on every layout.
+template <class Index>
+uint32_t LargestIndex(const Index* indices, uint32_t count)
 {
-    return sixteenBit ? static_cast<const uint16_t*>(indices)[i]
-                      : static_cast<const uint32_t*>(indices)[i];
+    Index largest = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        largest = std::max(largest, indices[i]);
+    return largest;
+}
+
+bool AnyIndexReachesPast(const void* indices, bool sixteenBit, uint32_t count, uint32_t vertexCount)
+{
+    if (count == 0)
+        return false;
+    const uint32_t largest = sixteenBit
+                                 ? LargestIndex(static_cast<const uint16_t*>(indices), count)
+                                 : LargestIndex(static_cast<const uint32_t*>(indices), count);
+    return largest >= vertexCount;
 }
 } // namespace
 
@@ -314,9 +329,9 @@ bool Mesh::SetTrianglesComplex(const void* indices, uint32_t count, int subMesh,
                   "multiple of 3.";
     else if (!reserveOnly)
     {
-        bool outOfBounds = indices == nullptr && IndicesReachPast(GetVertexCount());
-        for (uint32_t i = 0; indices != nullptr && i < count && !outOfBounds; ++i)
-            outOfBounds = IndexAt(indices, sixteenBit, i) >= GetVertexCount();
+        const bool outOfBounds =
+            indices == nullptr ? IndicesReachPast(GetVertexCount())
+                               : AnyIndexReachesPast(indices, sixteenBit, count, GetVertexCount());
         if (outOfBounds)
             refusal = "Failed setting triangles. Some indices are referencing out of bounds "
                       "vertices.";
@@ -332,9 +347,11 @@ bool Mesh::SetTrianglesComplex(const void* indices, uint32_t count, int subMesh,
     SubMesh& run = m_SubMeshes[subMesh];
     run.isTriStrip = (options & kStrip) != 0 ? 2 : 0;
     uint16_t* target = reinterpret_cast<uint16_t*>(m_IndexBuffer.data() + run.firstByte);
-    if (!reserveOnly && indices != nullptr)
+    if (!reserveOnly && indices != nullptr && sixteenBit)
+        std::copy_n(static_cast<const uint16_t*>(indices), count, target);
+    else if (!reserveOnly && indices != nullptr)
         for (uint32_t i = 0; i < count; ++i)
-            target[i] = static_cast<uint16_t>(IndexAt(indices, sixteenBit, i));
+            target[i] = static_cast<uint16_t>(static_cast<const uint32_t*>(indices)[i]);
     run.triangleCount = run.isTriStrip != 0
                             ? static_cast<uint32_t>(CountTrianglesInStrip(target, count))
                             : count / 3;
