@@ -8,6 +8,15 @@ endif()
 # Test and benchmark programs keep their debug information but skip the tracking of variable
 # assignments through the optimizer, which costs a tenth of their compile time; the engine keeps it.
 set(VEKTU_TEST_PROGRAM_COMPILE_OPTIONS -fno-var-tracking-assignments ${VEKTU_GROUPED_COMPILE_OPTIONS})
+# Where the build keeps debug information, test and benchmark programs keep only line tables and
+# function names (-g1): backtraces and the crash reporter's addresses still resolve to functions
+# and lines, locals and types go, and their compiles take about a sixth less time. Stepping
+# through a test in a debugger wants the full information back.
+option(VEKTU_TEST_FULL_DEBUG_INFO
+  "Compile test and benchmark programs with full debug information (-g) instead of line tables" OFF)
+if(NOT VEKTU_TEST_FULL_DEBUG_INFO AND NOT CMAKE_BUILD_TYPE STREQUAL "Release")
+  list(APPEND VEKTU_TEST_PROGRAM_COMPILE_OPTIONS -g1)
+endif()
 # Test programs optimise for debugging: their own code is thin over the engine, which keeps its
 # optimisation, and -Og compiles them in a quarter less time than -O2. Its shallower flow analysis
 # reports values as maybe uninitialized that are set on every path (std::regex's own among them);
@@ -18,6 +27,22 @@ set(VEKTU_TEST_OPTIMIZATION -Og -Wno-maybe-uninitialized)
 # file's own code is thin, and most of its compile time goes to the engine headers it shares with
 # the files beside it.
 set(VEKTU_TEST_SOURCES_PER_UNIT 8)
+
+# A fresh clone has no record of how long each program runs (ctest keeps one in the build folder
+# after its first run) and would start them in name order, so the run could end with one of the
+# long end-to-end programs alone on a core. These, the longest, carry a cost that starts them
+# first: about their seconds in a default run on eight cores.
+set(VEKTU_LONG_TEST_PROGRAMS
+  Tests_Tools_DataBuilder_GameMatch 220
+  Tests_Tools_DataBuilder_Demo_Player 115
+  Tests_Tools_DataBuilder_Demo_Screens 105
+  Tests_Tools_DataBuilder_GameFront 65
+  Tests_Tools_DataBuilder_Game 60
+  Tests_Tools_DataBuilder_NetDemo 60
+  Tests_Tools_DataBuilder_Demo_Data 55
+  Tests_Managed_Game_Front 55
+  Tests_Tools_LoopbackParleyServer 50
+  Tests_Managed_Parley3Vektu3D 35)
 
 # Managed test assemblies and their support assembly are written here, beside the test programs.
 set(VEKTU_TEST_ASSEMBLY_DIR ${CMAKE_BINARY_DIR}/tests/Managed)
@@ -136,6 +161,12 @@ function(vektu_add_test_folders)
     add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     set_tests_properties(${target} PROPERTIES TIMEOUT ${VEKTU_TEST_PROGRAM_TIME_LIMIT}
       ENVIRONMENT "VEKTU_SOURCE_DIR=${CMAKE_SOURCE_DIR};VEKTU_BUILD_DIR=${CMAKE_BINARY_DIR}")
+    list(FIND VEKTU_LONG_TEST_PROGRAMS ${target} long_index)
+    if(long_index GREATER_EQUAL 0)
+      math(EXPR cost_index "${long_index} + 1")
+      list(GET VEKTU_LONG_TEST_PROGRAMS ${cost_index} cost)
+      set_tests_properties(${target} PROPERTIES COST ${cost})
+    endif()
   endforeach()
 endfunction()
 
