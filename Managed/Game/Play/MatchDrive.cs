@@ -3,14 +3,15 @@ using VektuEngine;
 
 // Drives the local soldier through the scripted input source once it stands: it closes the
 // in-match menu as a player would, with Escape, turns towards the map's centre, holds forward for
-// 1.5 s, pushes the look up by 200 degrees, jumps and crouches, then logs how fast it ran, its
-// pitch, its stance and what the camera follows.
+// 1.5 s, pushes the look up by 200 degrees, jumps and crouches, presses the view key, then logs
+// how fast it ran, its pitch, its stance and what the camera follows in which view (the third
+// person only where the match allows the own character's, as custom matches may).
 public sealed class MatchDrive
 {
     public const float ForwardSeconds = 1.5f;
     public const float LookUpDegrees = 200;
 
-    enum Step { Waiting, CloseMenu, Turn, Forward, LookUp, Jump, Crouch, Report, Done }
+    enum Step { Waiting, CloseMenu, Turn, Forward, LookUp, Jump, Crouch, View, Report, Done }
 
     readonly ScriptedInputSource input = new ScriptedInputSource();
     Step step = Step.Waiting;
@@ -64,6 +65,11 @@ public sealed class MatchDrive
             case Step.Crouch:
                 input.Press(KeyCode.X);
                 input.Release(KeyCode.X);
+                step = Step.View;
+                break;
+            case Step.View:
+                input.Press(KeyCode.V);
+                input.Release(KeyCode.V);
                 step = Step.Report;
                 break;
             case Step.Report:
