@@ -2,7 +2,9 @@
 
 #include "Platform/AudioKit/AudioKit.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace audiokit
 {
@@ -10,6 +12,15 @@ namespace detail
 {
 namespace
 {
+const size_t kSanitizeRun = 16;
+
+// Without branches: a value that is not finite fails the comparison and becomes silence.
+float SanitizedSample(float value)
+{
+    const float held = std::min(std::max(value, -kSampleLimit), kSampleLimit);
+    return std::fabs(value) <= std::numeric_limits<float>::max() ? held : 0.0F;
+}
+
 template <int Format>
 void Convert(const uint8_t* source, size_t samples, float* destination)
 {
@@ -90,16 +101,14 @@ void ConvertFromFloat(int format, const float* source, size_t samples, void* des
 
 void SanitizeSamples(float* samples, size_t count)
 {
-    for (size_t i = 0; i < count; ++i)
-    {
-        const float value = samples[i];
-        if (!std::isfinite(value))
-            samples[i] = 0.0F;
-        else if (value > kSampleLimit)
-            samples[i] = kSampleLimit;
-        else if (value < -kSampleLimit)
-            samples[i] = -kSampleLimit;
-    }
+    // The mixer runs this over every group's block several times a block: runs of a fixed length
+    // let the compiler do them a vector at a time.
+    const size_t whole = count - count % kSanitizeRun;
+    for (size_t run = 0; run < whole; run += kSanitizeRun)
+        for (size_t i = 0; i < kSanitizeRun; ++i)
+            samples[run + i] = SanitizedSample(samples[run + i]);
+    for (size_t i = whole; i < count; ++i)
+        samples[i] = SanitizedSample(samples[i]);
 }
 } // namespace detail
 } // namespace audiokit
