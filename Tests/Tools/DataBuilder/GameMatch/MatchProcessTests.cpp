@@ -176,3 +176,27 @@ TEST(MatchProcessTests, AJoinerSeesTheHostsBotsFightOnBothBackEnds)
     }
 }
 } // namespace
+
+// The driven soldier presses the view key: the standard rules keep its own view in first person,
+// survival's custom rules let it go to third person.
+TEST(MatchProcessTests, TheOwnViewSwitchesOnlyWhereTheMatchAllowsIt)
+{
+    const char* const kModes[][2] = {{"bomb", "first person"}, {"survival", "third person"}};
+    std::vector<std::vector<std::string>> players;
+    for (const auto& mode : kModes)
+        players.push_back({"VEKTU_MATCH_BACKEND=parley", "VEKTU_MATCH_ROLE=offline",
+                           "VEKTU_MATCH_TEAM=2", "VEKTU_MATCH_SECONDS=12", "VEKTU_MATCH_DRIVE=1",
+                           std::string("VEKTU_MATCH_MODE=") + mode[0]});
+    const std::vector<PlayerRun> runs = RunPlayersForTests(GameFolder(), players);
+    ASSERT_EQ(runs.size(), 2u);
+    for (size_t i = 0; i < runs.size(); ++i)
+    {
+        SCOPED_TRACE(kModes[i][0]);
+        EXPECT_EQ(runs[i].exitStatus, 0) << runs[i].output;
+        const std::regex drive(
+            R"re(Drive: "[^"]*" speed .* camera follows "[^"]*" in ([a-z ]+))re");
+        std::smatch line;
+        ASSERT_TRUE(std::regex_search(runs[i].output, line, drive)) << runs[i].output;
+        EXPECT_EQ(line[1].str(), kModes[i][1]);
+    }
+}
