@@ -84,7 +84,9 @@
 // asset under its name, written as a game object is. A game object (or a prefab) given "= @prefab"
 // is a copy of that prefab under its own name: the lines below it set fields of the copy's game
 // object and components (a component entry of a class, and script, that the prefab's game object
-// has sets that component's fields; others are added) and add children. A resource lists an asset
+// has sets that component's fields; others are added) and add children. "= @\"Level/Object\""
+// copies a top game object of a level the same way, built as if described in the copy's level,
+// so that its references find that level's objects of the same names. A resource lists an asset
 // or a prefab in the resource table under a path (names joined by "/", the last without an
 // extension), which scripts load it by, in any case. A leaderboard and an achievement of the
 // game's social platform name the ID scripts use for them, with their texts and numbers below. A

@@ -297,6 +297,11 @@ private:
     // own fields, components and children over it.
     Object* MakePrefabCopy(StoredFile& file, const GameObjectDescription& description,
                            Transform* parent, const ScopePaths& parentPaths);
+    // What a copy names: a prefab, or a root game object of a level as "Level/Object", so that
+    // a level carries objects another level describes; null when nothing is named so. A level's
+    // object is built in the scope of the copy's level, so that its references find the objects
+    // of the same names there.
+    const GameObjectDescription* FindCopySource(const std::string& name, bool* ofLevel) const;
     // The description's components on the game object, their fields in the scope given: a
     // Transform entry sets the transform's, an entry of a class (and script) the game object
     // has already sets the first such component's, others are added.

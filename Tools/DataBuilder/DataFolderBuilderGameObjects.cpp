@@ -133,27 +133,28 @@ Object* DataFolderBuilder::MakePrefabCopy(StoredFile& file,
                                           const GameObjectDescription& description,
                                           Transform* parent, const ScopePaths& paths)
 {
-    const auto prefab = std::find_if(m_Description.prefabs.begin(), m_Description.prefabs.end(),
-                                     [&](const GameObjectDescription& entry)
-                                     { return entry.name == description.prefab; });
-    if (prefab == m_Description.prefabs.end())
+    bool ofLevel = false;
+    const GameObjectDescription* prefab = FindCopySource(description.prefab, &ofLevel);
+    if (prefab == nullptr)
     {
         Error(description.line, "no prefab is named \"" + description.prefab + "\"");
         return nullptr;
     }
-    if (std::find(m_PrefabsBeingCopied.begin(), m_PrefabsBeingCopied.end(), prefab->name) !=
+    if (std::find(m_PrefabsBeingCopied.begin(), m_PrefabsBeingCopied.end(), description.prefab) !=
         m_PrefabsBeingCopied.end())
     {
         std::string chain;
         for (const std::string& name : m_PrefabsBeingCopied)
             chain += name + " > ";
-        Error(description.line, "the prefab \"" + prefab->name + "\" holds a copy of itself (" +
-                                    chain + prefab->name + ")");
+        Error(description.line, "the prefab \"" + description.prefab +
+                                    "\" holds a copy of itself (" + chain + description.prefab +
+                                    ")");
         return nullptr;
     }
-    m_PrefabsBeingCopied.push_back(prefab->name);
+    m_PrefabsBeingCopied.push_back(description.prefab);
     ScopePaths own = paths;
-    own.push_back({NewScope(), prefab->name, prefab->name});
+    if (!ofLevel)
+        own.push_back({NewScope(), prefab->name, prefab->name});
     Object* root = MakeGameObject(file, *prefab, parent, own);
     m_PrefabsBeingCopied.pop_back();
     if (root == nullptr)
@@ -167,6 +168,30 @@ Object* DataFolderBuilder::MakePrefabCopy(StoredFile& file,
     for (const GameObjectDescription& child : description.children)
         MakeGameObject(file, child, &TransformOf(*root), ChildPaths(own, child.name));
     return root;
+}
+
+const GameObjectDescription* DataFolderBuilder::FindCopySource(const std::string& name,
+                                                               bool* ofLevel) const
+{
+    *ofLevel = false;
+    for (const GameObjectDescription& prefab : m_Description.prefabs)
+        if (prefab.name == name)
+            return &prefab;
+    const size_t slash = name.find('/');
+    if (slash == std::string::npos)
+        return nullptr;
+    for (const LevelDescription& level : m_Description.levels)
+    {
+        if (level.name.compare(0, std::string::npos, name, 0, slash) != 0)
+            continue;
+        for (const GameObjectDescription& root : level.gameObjects)
+            if (root.name.compare(0, std::string::npos, name, slash + 1) == 0)
+            {
+                *ofLevel = true;
+                return &root;
+            }
+    }
+    return nullptr;
 }
 
 void DataFolderBuilder::AddComponents(StoredFile& file, Object& gameObject,

@@ -14,6 +14,8 @@ public partial class LoaderGui
     const string WindowTitleBetween = " - ";
 
     bool downloadFromCache;
+    // A bundle download hands out no bytes; what it adds to the cache is its size.
+    long cacheSpaceBeforeDownload;
 
     public void SelectMap()
     {
@@ -141,6 +143,7 @@ public partial class LoaderGui
         }
         int version = isEditor ? 1 : 0;
         downloadFromCache = Caching.IsVersionCached(loader.mapUrl, version);
+        cacheSpaceBeforeDownload = Caching.spaceOccupied;
         download = WWW.LoadFromCacheOrDownload(loader.mapUrl, version);
     }
 
@@ -165,7 +168,7 @@ public partial class LoaderGui
         else if (downloadFromCache)
             Debug.Log("Menu: map \"" + name + "\" from the cache");
         else
-            Debug.Log("Menu: map \"" + name + "\" downloaded (" + done.size + " bytes)");
+            Debug.Log("Menu: map \"" + name + "\" downloaded (" + (Caching.spaceOccupied - cacheSpaceBeforeDownload) + " bytes)");
     }
 
     public void Host()

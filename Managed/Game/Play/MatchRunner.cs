@@ -245,12 +245,19 @@ public class MatchRunner : Bs
         if (game.level == null)
             return;
         print(string.Format(CultureInfo.InvariantCulture, "Match: map {0}, backend {1}, {2}, level \"{3}\", bounds {4} {5}, navOk {6}",
-                            GameNames.Levels.Yard, settings.backend, settings.role, game.level.name, Vector(game.mapMin),
+                            MapName(), settings.backend, settings.role, game.level.name, Vector(game.mapMin),
                             Vector(game.mapMax), game.navOk ? "True" : "False"));
         if (!vektu)
             print(PropsLine(game));
         print(string.Format("Match: spawns {0} {1} {2}", game.tSpawns.Length, game.ctSpawns.Length, game.botPoints.Length));
         print(RigReport.Line(_ObsCamera, _Hud));
+    }
+
+    // A downloaded map's level is no level of the build and has no build name.
+    static string MapName()
+    {
+        string name = Application.loadedLevelName;
+        return name.Length > 0 || _Loader == null ? name : MapSources.FileName(_Loader.mapUrl);
     }
 
     static string Vector(Vector3 v)

@@ -122,6 +122,43 @@ TEST_F(DataBuilderPrefabTest,
     EXPECT_EQ(FieldsOf(*holder).at("prefab"), "Crate") << "the level refers to the asset";
 }
 
+// A level carries a root object another level describes: built in its own scope, the copy's
+// references find the objects of the same names in the level that holds it.
+TEST_F(DataBuilderPrefabTest, ACopyOfAnotherLevelsObjectRefersToTheObjectsOfItsOwnLevel)
+{
+    const char kLevels[] = R"(
+assembly VektuDemo.dll
+    script VektuDemo.FieldShow
+level First
+    gameobject "Holder"
+        MonoBehaviour VektuDemo.FieldShow
+            count = 3
+            place = @"Spot"
+    gameobject "Spot"
+        Transform
+            m_LocalPosition = 0 2 0
+level Second
+    gameobject "Spot"
+        Transform
+            m_LocalPosition = 7 0 0
+    gameobject "Holder 2" = @"First/Holder"
+        MonoBehaviour VektuDemo.FieldShow
+            count = 5
+)";
+    ASSERT_EQ(Build(kLevels), std::vector<std::string>());
+    ASSERT_NE(LoadScriptManager(), nullptr);
+    // Spot's game object and transform come first.
+    Vektu::GameObject* copy = Load<Vektu::GameObject>("level0", 4);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy->GetName(), "Holder 2");
+    EXPECT_TRUE(copy->IsActive());
+    ASSERT_EQ(copy->GetComponentCount(), 2);
+    const std::map<std::string, std::string> fields =
+        FieldsOf(static_cast<MonoBehaviour&>(copy->GetComponentAtIndex(1)));
+    EXPECT_EQ(fields.at("count"), "5");
+    EXPECT_EQ(fields.at("place"), "Spot at 7 0 0") << "the second level's spot";
+}
+
 TEST_F(DataBuilderPrefabTest, ACopyMadeAtRunTimeIsActiveAndRefersToItsOwnObjects)
 {
     ASSERT_EQ(Build(kCrates), std::vector<std::string>());
@@ -165,6 +202,13 @@ TEST_F(DataBuilderPrefabTest, PrefabMistakesAreReportedWithTheirLinesAndNothingI
         {"a copy of no prefab",
          "level L\n    gameobject C = @Nothing\n",
          {"test:4: no prefab is named \"Nothing\""}},
+        {"a copy of no level's object",
+         "level L\n    gameobject C\nlevel M\n    gameobject D = @\"L/Nothing\"\n"
+         "    gameobject E = @\"N/C\"\n",
+         {"test:6: no prefab is named \"L/Nothing\"", "test:7: no prefab is named \"N/C\""}},
+        {"a level's object holding a copy of itself",
+         "level L\n    gameobject C\n        gameobject D = @\"L/C\"\n",
+         {"test:5: the prefab \"L/C\" holds a copy of itself (L/C > L/C)"}},
         {"a prefab named like an asset",
          "asset Material A\nprefab A\nlevel L\n",
          {"test:4: the asset \"A\" is described twice"}},

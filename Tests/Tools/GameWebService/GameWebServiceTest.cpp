@@ -121,7 +121,8 @@ TEST_F(GameWebServiceTest, EveryRowOfTheContractAnswersFromTheShippedFixtures)
         {account + "channel", {}, "eu"},
         {account + "maps",
          {},
-         maps + "HarbourPhone;12;30;4;1\r\n" + maps + "QuarryPhone;3;8;0;2\r\n"},
+         maps + "HarbourPhone;12;30;4;1\r\n" + maps + "QuarryPhone;3;8;0;2\r\n" + maps +
+             "Depot.PhonePlayer;1;1;1;1\r\n"},
         {account + "myip", {}, "127.0.0.1"},
         {account + "scores", {}, "alltime;weekly"},
         {account + "scoreboard", {{"board", "weekly"}}, "ada 1200\nbob 300"},

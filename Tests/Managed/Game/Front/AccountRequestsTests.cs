@@ -39,7 +39,7 @@ namespace GameFrontTests
                 Assert.IsFalse(f.account.enabled, "the window stays closed");
                 Assert.AreEqual("eu", f.loader.channelCode);
                 Assert.AreEqual("127.0.0.1", f.loader.myIp);
-                Assert.AreEqual(2, f.loader.maps.Count, "the fixture's two maps of this platform");
+                Assert.AreEqual(3, f.loader.maps.Count, "the fixture's three maps of this platform");
                 Assert.AreEqual(f.serviceBase + "maps/HarbourPhonePlayer", f.loader.maps[0].mapName);
                 Assert.AreEqual(12, f.loader.maps[0].teamDeathMatchStat);
                 Assert.IsFalse(PlayerPrefs.HasKey(Account.MapListKey), "a list of 3 maps or fewer is not kept");

@@ -60,10 +60,16 @@ namespace VektuTests.GameFront
         // The same with more map records after the fixture's, one a line.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern string StartGameWebServiceWithMaps(string records);
+        // The same service serving "maps/<file>" from the folder.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string StartMapWebService(string folder);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void StopGameWebService();
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void PumpWeb(int milliseconds);
+        // The same with the player's steps for cached downloads and bundle loads.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void PumpDownloads(int milliseconds);
         // One more frame, whose time is now and whose time step is delta.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void NextFrame(double now, float delta);

@@ -3,6 +3,7 @@
 // the screen, the GUI manager and its mouse events, keys, ngircd on loopback and the echo peer,
 // over user data and configuration folders of its own.
 #include "External/shadeform/Library/shadeform.h"
+#include "PlatformDependent/CommonWebPlugin/VektuWebStream.h"
 #include "PlatformDependent/zIzedoRadiru/ScreenManagerIPhone.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
@@ -215,11 +217,13 @@ void StopEchoPeer()
 std::unique_ptr<GameWebService> gGameWeb;
 
 // The game's web service on its shipped fixtures with the extra map records after theirs, the
-// map names ending in the running platform's name: its base URL, or empty when it did not start
-// (the test has failed).
-MonoString* StartGameWebServiceWith(const std::vector<std::string>& extraMaps)
+// map names ending in the running platform's name, serving "maps/<file>" from the folder when
+// one is given: its base URL, or empty when it did not start (the test has failed).
+MonoString* StartGameWebServiceWith(const std::vector<std::string>& extraMaps,
+                                    const std::string& mapsFolder)
 {
     GameWebServiceOptions options;
+    options.mapsFolder = mapsFolder;
     std::string error;
     if (!LoadGameWebFixtures(GetSourceFolderForTests() + "/Tools/GameWebService/Fixtures",
                              &options.fixtures, &error))
@@ -236,7 +240,7 @@ MonoString* StartGameWebServiceWith(const std::vector<std::string>& extraMaps)
 
 MonoString* StartGameWebService()
 {
-    return StartGameWebServiceWith({});
+    return StartGameWebServiceWith({}, "");
 }
 
 // The extra records are given one a line.
@@ -246,7 +250,13 @@ MonoString* StartGameWebServiceWithMaps(MonoString* records)
     std::istringstream lines(MonoStringToCpp(records));
     for (std::string line; std::getline(lines, line);)
         maps.push_back(line);
-    return StartGameWebServiceWith(maps);
+    return StartGameWebServiceWith(maps, "");
+}
+
+// The service on its shipped fixtures, serving "maps/<file>" from the folder.
+MonoString* StartMapWebService(MonoString* folder)
+{
+    return StartGameWebServiceWith({}, ScriptingStringToCpp(folder));
 }
 
 void StopGameWebService()
@@ -269,6 +279,20 @@ void PumpWeb(int32_t milliseconds)
     PumpURLLoaderUntil([] { return false; }, milliseconds / 1000.0);
 }
 
+// Serves the URL loader for that long, with the steps the player's frame takes for cached
+// downloads and bundle loads.
+void PumpDownloads(int32_t milliseconds)
+{
+    PumpURLLoaderUntil(
+        []
+        {
+            VektuWebStream::UpdateAllVektuWebStreams();
+            GetPreloadManager().UpdatePreloading();
+            return false;
+        },
+        milliseconds / 1000.0);
+}
+
 #define VEKTU_PROBE_REGISTRAR(member)                                                              \
     VEKTU_TEST_PROBE_REGISTRAR(GameFront, FrontProbe, member, member)
 
@@ -289,8 +313,10 @@ VEKTU_PROBE_REGISTRAR(StartEchoPeer)
 VEKTU_PROBE_REGISTRAR(StopEchoPeer)
 VEKTU_PROBE_REGISTRAR(StartGameWebService)
 VEKTU_PROBE_REGISTRAR(StartGameWebServiceWithMaps)
+VEKTU_PROBE_REGISTRAR(StartMapWebService)
 VEKTU_PROBE_REGISTRAR(StopGameWebService)
 VEKTU_PROBE_REGISTRAR(PumpWeb)
+VEKTU_PROBE_REGISTRAR(PumpDownloads)
 VEKTU_PROBE_REGISTRAR(NextFrame)
 VEKTU_TEST_PROBE_REGISTRAR(GameFront, FrontProbe, BeginConsole, BeginManagedConsoleCapture)
 VEKTU_TEST_PROBE_REGISTRAR(GameFront, FrontProbe, EndConsole, EndManagedConsoleCapture)
@@ -316,8 +342,10 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GameFront_FrontProbe_StopEchoPeer,
     Register_VektuTests_GameFront_FrontProbe_StartGameWebService,
     Register_VektuTests_GameFront_FrontProbe_StartGameWebServiceWithMaps,
+    Register_VektuTests_GameFront_FrontProbe_StartMapWebService,
     Register_VektuTests_GameFront_FrontProbe_StopGameWebService,
     Register_VektuTests_GameFront_FrontProbe_PumpWeb,
+    Register_VektuTests_GameFront_FrontProbe_PumpDownloads,
     Register_VektuTests_GameFront_FrontProbe_NextFrame,
 };
 const BindingUnit kUnit = {"FrontProbes", kRegistrars, std::size(kRegistrars)};

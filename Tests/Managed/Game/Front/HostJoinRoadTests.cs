@@ -1,7 +1,10 @@
 using System;
 using System.Collections.Generic;
+using System.IO;
+using System.Text;
 using VektuEngine;
 using VektuTesting;
+using VektuTests.GameFront;
 using Object = VektuEngine.Object;
 
 namespace GameFrontTests
@@ -154,6 +157,52 @@ namespace GameFrontTests
                 Assert.AreEqual(1, menu.shownRooms.Length);
                 Assert.IsTrue(ReferenceEquals(room, menu.shownRooms[0]));
             });
+        }
+
+        // Files no player can play, served by a loopback web service: each download ends in the
+        // message box with one line and the level never becomes loadable.
+        [Test]
+        public void AHostileOrTruncatedMapDownloadIsRefusedWithoutACrash()
+        {
+            string folder = Path.Combine(Path.GetTempPath(), "vektu-maps-" + Guid.NewGuid().ToString("N"));
+            Directory.CreateDirectory(folder);
+            var noise = new byte[4096];
+            new System.Random(7).NextBytes(noise);
+            var files = new Dictionary<string, byte[]>
+            {
+                {"Noise.PhonePlayer", noise}, {"Empty.PhonePlayer", new byte[0]},
+                {"Cut.PhonePlayer", Encoding.ASCII.GetBytes("VektuRaw\0\0\0\0\u0003")},
+            };
+            foreach (KeyValuePair<string, byte[]> file in files)
+                File.WriteAllBytes(Path.Combine(folder, file.Key), file.Value);
+            string service = FrontProbe.StartMapWebService(folder);
+            try
+            {
+                Assert.IsTrue(service.Length > 0, "the web service did not start");
+                WithMenu((loader, menu) =>
+                {
+                    foreach (string name in new[] {"Noise", "Empty", "Cut", "Missing"})
+                    {
+                        loader.mapUrl = service + "maps/" + name + ".PhonePlayer";
+                        string log = LoaderFixture.Console(() =>
+                        {
+                            menu.LoadMap();
+                            Assert.IsNotNull(menu.download, name);
+                            for (int i = 0; i < 100 && !menu.download.isDone; ++i)
+                                FrontProbe.PumpDownloads(50);
+                            menu.Update();
+                        });
+                        Assert.IsNull(menu.download, name);
+                        Assert.IsTrue(log.Contains("Menu: map \"" + name + "\" refused: "), log);
+                        Assert.IsFalse(menu.isMapLoaded, name);
+                    }
+                });
+            }
+            finally
+            {
+                FrontProbe.StopGameWebService();
+                Directory.Delete(folder, true);
+            }
         }
     }
 }

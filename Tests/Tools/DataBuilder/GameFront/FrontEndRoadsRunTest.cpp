@@ -2,8 +2,11 @@
 // game's web service on 127.0.0.1: a headless run plays offline by itself.
 #include "Tests/Tools/DataBuilder/GameFront/FrontEndRuns.h"
 
+#include "Tests/Support/Core/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -61,4 +64,45 @@ TEST(FrontEndRoadsRunTest, TheMapBundleIsWrittenBesideTheGame)
                             std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes.compare(0, 8, "VektuWeb"), 0);
     EXPECT_GT(bytes.size(), 100u);
+}
+
+// The listed map is downloaded from the web service's maps folder on the first start and taken
+// from the bundle cache on the next start of the same install, without a request; both times its
+// level loads and the match runs there.
+TEST(FrontEndRoadsRunTest, AnOfflineMatchOfTheDownloadedMapStartsAndItsNextStartUsesTheCache)
+{
+    GameWebServiceOptions options = LoopbackServiceOptions();
+    options.mapsFolder = GameFolderOfTheBuild() + "/maps";
+    std::atomic<int> mapRequests = 0;
+    options.onRequest = [&mapRequests](const std::string& line)
+    {
+        if (line.find("/maps/Depot.PhonePlayer") != std::string::npos)
+            ++mapRequests;
+    };
+    GameWebService service(std::move(options));
+    ASSERT_TRUE(service.IsRunning());
+    TemporaryFolder install;
+    const std::vector<std::string> variables = {"VEKTU_MENU_OFFLINE_MAP=Depot",
+                                                "VEKTU_MATCH_SECONDS=2",
+                                                "VEKTU_GAME_WEB_SERVICE=" + service.GetBaseURL()};
+    struct Start
+    {
+        std::string source;
+        int requestsAfter;
+    };
+    const Start starts[] = {{"downloaded (", 1}, {"from the cache", 1}};
+    for (const Start& start : starts)
+    {
+        const PlayerRun run = RunGameInUserFolder(install.Path(), variables);
+        EXPECT_EQ(run.exitStatus, 0) << run.output;
+        EXPECT_TRUE(Logged(run, "Menu: map \"Depot\" " + start.source)) << run.output;
+        EXPECT_TRUE(Logged(run, "Menu: loading \"Depot\" (Offline)")) << run.output;
+        EXPECT_TRUE(Logged(run, "Match: map Depot, backend parley, offline")) << run.output;
+        EXPECT_TRUE(Logged(run, "Match: ended after")) << run.output;
+        EXPECT_TRUE(Logged(run, "Match: spawns 2 2 2")) << run.output;
+        EXPECT_TRUE(Logged(run, "Match: camera rig shake")) << run.output;
+        EXPECT_FALSE(Logged(run, "Exception: ")) << run.output;
+        EXPECT_FALSE(Logged(run, "downloaded (0 bytes)")) << run.output;
+        EXPECT_EQ(mapRequests.load(), start.requestsAfter) << start.source;
+    }
 }
