@@ -84,6 +84,7 @@ public partial class LoaderGui : Bs
             page = offlineMode ? MenuPage.Main : MenuPage.Rooms;
             timer.AddMethod(2000, RefreshRooms);
         }
+        PointServicesByEnvironment(environment);
         SendStartupRequests(!back);
         if (!back)
             StartOfflineByEnvironment();
@@ -354,12 +355,18 @@ public partial class LoaderGui : Bs
         Loader loader = _Loader;
         if (index < 0 || index + 1 >= loader.servers.Count)
             return;
-        string address = loader.servers[index + 1];
+        string host;
+        int port;
+        if (!ServerAddress.TryParse(loader.servers[index + 1], parleyPort, out host, out port))
+        {
+            Debug.LogWarning("Menu: the server address \"" + loader.servers[index + 1] + "\" is no host or host:port");
+            return;
+        }
         loader.vektuNetwork = false;
         offlineMode = false;
         connectingToParley = true;
         guiTimer.AddMethod(() => ParleyNetwork.connectionState == ConnectionState.Disconnected,
-            () => ParleyNetwork.Connect(address, parleyPort, AppVersion));
+            () => ParleyNetwork.Connect(host, port, AppVersion));
         ParleyNetwork.Disconnect();
     }
 

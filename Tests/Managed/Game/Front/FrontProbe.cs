@@ -23,7 +23,7 @@ namespace VektuTests.GameFront
         // material) for the rest of the program.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void UseBuiltinResources();
-        // An unconnected network manager for the rest of the program.
+        // An unconnected network manager and master server interface for the rest of the program.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void UseNetworkManager();
         // A mouse event (its type as VektuEngine.EventType) at a GUI position, sent at once.

@@ -17,6 +17,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
@@ -86,13 +87,16 @@ void UseScreen(int32_t width, int32_t height)
             Rectf(0.0F, 0.0F, static_cast<float>(width), static_cast<float>(height)));
 }
 
-// A network manager, unconnected, for the rest of the program: the engine networking's
-// bindings read it.
+// A network manager and a master server interface, unconnected, for the rest of the program:
+// the engine networking's bindings read them.
 void UseNetworkManager()
 {
     if (GetManagerPtrFromContext(ManagerContext::kNetworkManager) == nullptr)
         SetManagerPtrInContext(ManagerContext::kNetworkManager,
                                CreateObjectFromCode<NetworkManager>());
+    if (GetManagerPtrFromContext(ManagerContext::kMasterServerInterface) == nullptr)
+        SetManagerPtrInContext(ManagerContext::kMasterServerInterface,
+                               CreateObjectFromCode<MasterServerInterface>());
 }
 
 // The screen keeps its size: the built data's set-up makes one only where there is none.

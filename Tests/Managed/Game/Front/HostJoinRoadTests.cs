@@ -159,6 +159,43 @@ namespace GameFrontTests
             });
         }
 
+        // The variables point the engine networking's services; a value that is no address leaves
+        // them as they were with a warning.
+        [Test]
+        public void TheEnvironmentPointsTheMasterServerAndTheFacilitator()
+        {
+            FrontProbe.UseNetworkManager();
+            string masterHost = MasterServer.ipAddress, facilitatorHost = Network.natFacilitatorIP;
+            int masterPort = MasterServer.port, facilitatorPort = Network.natFacilitatorPort;
+            try
+            {
+                var values = new Dictionary<string, string>
+                {
+                    {LoaderGui.MasterServerVariable, "127.0.0.1:40111"}, {LoaderGui.FacilitatorVariable, "127.0.0.2"},
+                };
+                LoaderGui.PointServicesByEnvironment(name => values.ContainsKey(name) ? values[name] : null);
+                Assert.AreEqual("127.0.0.1", MasterServer.ipAddress);
+                Assert.AreEqual(40111, MasterServer.port);
+                Assert.IsTrue(Network.natFacilitatorIP.StartsWith("127.0.0.2"), Network.natFacilitatorIP);
+                Assert.AreEqual(facilitatorPort, Network.natFacilitatorPort, "the default port stays");
+
+                values[LoaderGui.MasterServerVariable] = "127.0.0.1:0";
+                values[LoaderGui.FacilitatorVariable] = "";
+                string log = LoaderFixture.Console(() => LoaderGui.PointServicesByEnvironment(
+                    name => values.ContainsKey(name) ? values[name] : null));
+                Assert.AreEqual(40111, MasterServer.port, "a bad value changes nothing");
+                Assert.IsTrue(Network.natFacilitatorIP.StartsWith("127.0.0.2"), "an empty value changes nothing");
+                Assert.IsTrue(log.Contains("Menu: VEKTU_MASTER_SERVER \"127.0.0.1:0\" is no host or host:port"), log);
+            }
+            finally
+            {
+                MasterServer.ipAddress = masterHost;
+                MasterServer.port = masterPort;
+                Network.natFacilitatorIP = facilitatorHost;
+                Network.natFacilitatorPort = facilitatorPort;
+            }
+        }
+
         // Files no player can play, served by a loopback web service: each download ends in the
         // message box with one line and the level never becomes loadable.
         [Test]

@@ -40,6 +40,38 @@ namespace GameFrontTests
             return names.ToArray();
         }
 
+        // Server list entries come from the web service: a host takes the default port, a
+        // host:port its own, an IPv6 address is a host; a bad port or no host is refused.
+        [Test]
+        public void AServerEntryNamesAHostAndMaybeAPort()
+        {
+            var cases = new[]
+            {
+                new {entry = "127.0.0.1", ok = true, host = "127.0.0.1", port = 5055},
+                new {entry = "127.0.0.1:40123", ok = true, host = "127.0.0.1", port = 40123},
+                new {entry = "game.example:1", ok = true, host = "game.example", port = 1},
+                new {entry = "::1", ok = true, host = "::1", port = 5055},
+                new {entry = "127.0.0.1:0", ok = false, host = "", port = 0},
+                new {entry = "127.0.0.1:65536", ok = false, host = "", port = 0},
+                new {entry = "127.0.0.1:", ok = false, host = "", port = 0},
+                new {entry = "127.0.0.1:-5", ok = false, host = "", port = 0},
+                new {entry = "127.0.0.1:123456", ok = false, host = "", port = 0},
+                new {entry = ":5055", ok = false, host = "", port = 0},
+                new {entry = "", ok = false, host = "", port = 0},
+            };
+            foreach (var test in cases)
+            {
+                string host;
+                int port;
+                bool ok = ServerAddress.TryParse(test.entry, 5055, out host, out port);
+                Assert.AreEqual(test.ok, ok, test.entry);
+                if (!ok)
+                    continue;
+                Assert.AreEqual(test.host, host, test.entry);
+                Assert.AreEqual(test.port, port, test.entry);
+            }
+        }
+
         [Test]
         public void TheReaderRefusesNamesThatBreakTheForm()
         {

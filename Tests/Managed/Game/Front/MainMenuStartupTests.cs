@@ -169,17 +169,17 @@ namespace GameFrontTests
                 {
                     f.Serve(() => f.account.siteLoaded, "the site data");
                     f.Settle();
-                    Assert.AreEqual(4, f.loader.maps.Count, "two of the fixture's and two more of this platform");
-                    Assert.AreEqual(f.serviceBase + "maps/CraterPhonePlayer", f.loader.maps[3].mapName);
-                    Assert.AreEqual(8, f.loader.maps[3].offlineStat);
+                    Assert.AreEqual(5, f.loader.maps.Count, "three of the fixture's and two more of this platform");
+                    Assert.AreEqual(f.serviceBase + "maps/CraterPhonePlayer", f.loader.maps[4].mapName);
+                    Assert.AreEqual(8, f.loader.maps[4].offlineStat);
                     string kept = PlayerPrefs.GetString(Account.MapListKey, "");
                     Assert.IsTrue(kept.Contains("DunesPhonePlayer;1;2;3;4"), kept);
 
                     f.loader.maps.Clear();
                     LoaderGui menu = holder.AddComponent<LoaderGui>();
                     menu.SendMessage("Start", SendMessageOptions.ReceiverExpected);
-                    Assert.AreEqual(4, f.loader.maps.Count, "the kept list, read at once");
-                    Assert.AreEqual(f.serviceBase + "maps/DunesPhonePlayer", f.loader.maps[2].mapName);
+                    Assert.AreEqual(5, f.loader.maps.Count, "the kept list, read at once");
+                    Assert.AreEqual(f.serviceBase + "maps/DunesPhonePlayer", f.loader.maps[3].mapName);
                     f.Settle();
                 }
                 finally
