@@ -619,6 +619,155 @@ TEST(GameDataTests, TheStatisticsLineCoversNoneOfTheHudsTexts)
     EXPECT_GE(huds, 1u);
 }
 
+// A box on the screen in pixels, from its lower left corner.
+struct ScreenBox
+{
+    std::string name;
+    double left = 0;
+    double bottom = 0;
+    double right = 0;
+    double top = 0;
+};
+
+bool BoxesMeet(const ScreenBox& a, const ScreenBox& b)
+{
+    return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
+std::vector<double> LocalPosition(const GameObjectDescription& object)
+{
+    const ComponentDescription* transform = ComponentOfClass(object, "Transform");
+    const std::vector<double> place =
+        Numbers(transform == nullptr ? nullptr : Field(transform->fields, "m_LocalPosition"));
+    return place.size() == 3 ? place : std::vector<double>{0, 0, 0};
+}
+
+// On touch devices every drag button is a square of the icon size's share of the screen height,
+// centred on its place; the loader's default icon size is an eighth.
+constexpr double kDefaultIconSize = 0.125;
+
+std::vector<ScreenBox> DragButtonBoxes(const GameObjectDescription& hud, double width,
+                                       double height)
+{
+    std::vector<ScreenBox> boxes;
+    std::vector<std::string> names;
+    CollectDragButtons(hud, &names);
+    for (const std::string& name : names)
+    {
+        std::vector<const GameObjectDescription*> found;
+        CollectNamed(hud, name, &found);
+        const std::vector<double> place = LocalPosition(*found.at(0));
+        const double half = height * kDefaultIconSize / 2;
+        boxes.push_back({name, place[0] * width - half, place[1] * height - half,
+                         place[0] * width + half, place[1] * height + half});
+    }
+    return boxes;
+}
+
+// The longest text each of the HUD's lasting texts shows in a match, with its number of lines:
+// the timer, the team scores over the three best players, the followed character's life,
+// ammunition and points, and its line of score and deaths.
+struct HudTextExtent
+{
+    const char* name;
+    int characters;
+    int lines;
+};
+
+constexpr HudTextExtent kLastingHudTexts[] = {
+    {"Time Text", 5, 1},     {"Top Scores Text", 22, 4}, {"Life Text", 8, 1},
+    {"Max Life Text", 5, 1}, {"Ammo Text", 9, 1},        {"Points Text", 10, 1},
+    {"Player Line", 30, 1},
+};
+
+// The built-in font's line is a fixed number of pixels (0.06 of the smallest, 320-pixel high
+// screen), and its average advance about half of it.
+constexpr double kLinePixels = 0.06 * 320;
+constexpr double kAdvancePixels = kLinePixels / 2;
+
+// The text's box at its place: its anchor's column puts it right of, around or left of the place,
+// its row below, around or above it.
+ScreenBox TextBox(const GameObjectDescription& object, const HudTextExtent& extent, double width,
+                  double height)
+{
+    const std::vector<double> place = LocalPosition(object);
+    const ComponentDescription* text = ComponentOfClass(object, "GUIText");
+    const std::vector<double> anchor =
+        Numbers(text == nullptr ? nullptr : Field(text->fields, "m_Anchor"));
+    const int code = anchor.empty() ? 0 : static_cast<int>(anchor[0]);
+    const double across = extent.characters * kAdvancePixels;
+    const double down = extent.lines * kLinePixels;
+    const double left = place[0] * width - across * (code % 3) / 2;
+    const double bottom = place[1] * height - down * (2 - code / 3) / 2;
+    return {object.name, left, bottom, left + across, bottom + down};
+}
+
+// The HUD's touch buttons stay usable on the phone's portrait screen and the usual landscape
+// ones at the default icon size: each lies inside the screen, apart from every other and off
+// the timer, the scores, the player's lines and the loader's statistics line.
+TEST(GameDataTests, TheHudsTouchButtonsLieApartOnScreenAndOffItsTexts)
+{
+    const DataDescription description = GameDescription();
+    const GameObjectDescription* statistics = nullptr;
+    for (const LevelDescription& level : description.levels)
+        for (const GameObjectDescription& object : level.gameObjects)
+            if (ScriptComponent(object, "Loader") != nullptr)
+            {
+                std::vector<const GameObjectDescription*> named;
+                CollectNamed(object, "Statistics", &named);
+                ASSERT_EQ(named.size(), 1u);
+                statistics = named[0];
+            }
+    ASSERT_NE(statistics, nullptr) << "the loader's statistics text";
+    const struct
+    {
+        double width;
+        double height;
+    } screens[] = {{320, 480}, {480, 320}, {640, 480}};
+    size_t huds = 0;
+    for (const LevelDescription& level : description.levels)
+        for (const GameObjectDescription& object : level.gameObjects)
+        {
+            if (ScriptComponent(object, "Hud") == nullptr)
+                continue;
+            ++huds;
+            for (const auto& screen : screens)
+            {
+                const std::string where = level.name + " at " + std::to_string(int(screen.width)) +
+                                          "x" + std::to_string(int(screen.height)) + ": ";
+                const std::vector<ScreenBox> buttons =
+                    DragButtonBoxes(object, screen.width, screen.height);
+                EXPECT_EQ(buttons.size(), 14u) << where;
+                // The statistics line runs across the whole width.
+                std::vector<ScreenBox> texts = {
+                    TextBox(*statistics, {"Statistics", 0, 1}, screen.width, screen.height)};
+                texts[0].left = 0;
+                texts[0].right = screen.width;
+                for (const HudTextExtent& extent : kLastingHudTexts)
+                {
+                    std::vector<const GameObjectDescription*> named;
+                    CollectNamed(object, extent.name, &named);
+                    ASSERT_EQ(named.size(), 1u) << where << extent.name;
+                    texts.push_back(TextBox(*named[0], extent, screen.width, screen.height));
+                }
+                for (size_t i = 0; i < buttons.size(); ++i)
+                {
+                    const ScreenBox& button = buttons[i];
+                    EXPECT_TRUE(button.left >= 0 && button.bottom >= 0 &&
+                                button.right <= screen.width && button.top <= screen.height)
+                        << where << button.name << " leaves the screen";
+                    for (size_t j = i + 1; j < buttons.size(); ++j)
+                        EXPECT_FALSE(BoxesMeet(button, buttons[j]))
+                            << where << button.name << " overlaps " << buttons[j].name;
+                    for (const ScreenBox& text : texts)
+                        EXPECT_FALSE(BoxesMeet(button, text))
+                            << where << button.name << " covers " << text.name;
+                }
+            }
+        }
+    EXPECT_GE(huds, 1u);
+}
+
 // A first-person muzzle flash is drawn only while its clip plays after a shot: at rest it has no
 // size, and the clip flares it from a size beside the gun's (no key larger than a tenth of a
 // unit across its face) back to none, where the last key leaves it.
