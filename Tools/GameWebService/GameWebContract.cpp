@@ -132,7 +132,10 @@ GameWebAnswer GameWebContract::RespondToAccount(const std::string& page, const H
 {
     const bool get = request.method == "GET";
     const GameWebFixtures& fixtures = m_Options.fixtures;
-    if (page == "channel" || page == "maps" || page == "myip" || page == "scores")
+    // A signed request to the score boards' page is a kill, death or win report.
+    const bool signedScores = page == "scores" && !get;
+    if (page == "channel" || page == "maps" || page == "myip" ||
+        (page == "scores" && !signedScores))
     {
         if (!get)
             return Refusal(405, "expected GET");
@@ -160,9 +163,10 @@ GameWebAnswer GameWebContract::RespondToAccount(const std::string& page, const H
         return Register(form);
     if (page == "screenshot")
         return Screenshot(form);
-    if (page == "platform" || page == "latency")
+    if (page == "platform" || page == "latency" || page == "stats")
     {
-        if (const char* missing = MissingField(form, {page == "platform" ? "platform" : "time"}))
+        const char* field = page == "platform" ? "platform" : page == "latency" ? "time" : "event";
+        if (const char* missing = MissingField(form, {field}))
             return MissingFieldRefusal(missing);
         if (page == "platform" && form.Find("ip") == nullptr)
             return MissingFieldRefusal("ip");

@@ -37,9 +37,9 @@ struct GameWebAnswer
     std::string note;
 };
 
-// A report the game sent (platform, latency, code or any signed report without a handler of its
-// own): its path under the account base, the signer, and its fields without the password and
-// the signature.
+// A report the game sent (platform, latency, a kill's count, code or any signed report without a
+// handler of its own): its path under the account base, the signer, and its fields without the
+// password and the signature.
 struct GameWebReport
 {
     std::string page;

@@ -192,6 +192,8 @@ public static class GameNames
         public const string OwnAddress = "myip";
         public const string Menu = "menu/";
         public const string Maps = "maps/";
+        // Below the service's base: the account's site.
+        public const string AccountSite = "account/";
         public const string Login = "login";
         public const string Register = "register";
         public const string Profile = "profile";
@@ -288,6 +290,9 @@ public static class GameNames
         public const string NextRound = "Game: the next wave, local soldier ";
         public const string NoBombCarrier = "Game: no soldier of team 1 can take the bomb.";
         public const string BombCarried = "Bomb: \"{0}\" carries the bomb";
+        public const string BombPlanted = "Bomb: planted by \"{0}\"";
+        public const string BombExploded = "Bomb: exploded";
+        public const string BombDefused = "Bomb: defused by \"{0}\"";
         public const string ScoreBoard = "Score board: team 1 {0} team 2 {1}";
         public const string ScoreRow = "Score: \"{0}\" team {1} kills {2} deaths {3} points {4}";
         // The hints shown in the match's first seconds; the last one in survival only.

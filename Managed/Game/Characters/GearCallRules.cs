@@ -26,8 +26,10 @@ public static class GearCallRules
         string range = RemoteCallRules.InRange(index, 0, soldier.guns.Length - 1, "weapon");
         if (range != null)
             return range;
+        // The owner chooses right after its own set-up, which may run on this copy a little later.
         GunBase weapon = soldier.guns[index];
-        return weapon != null && weapon.HaveBullets ? null : "weapon " + index + " has no rounds";
+        bool rounds = weapon != null && (weapon.HaveBullets || (!soldier.setUp && soldier.ArmedBySetup(weapon)));
+        return rounds ? null : "weapon " + index + " has no rounds";
     }
 
     static string CheckExplode(MonoBehaviour target, object[] args, int sender)

@@ -37,8 +37,19 @@ public partial class Player
     {
     }
 
+    // Whether this copy has been through its set-up by team.
+    public bool setUp;
+
+    // The weapons a set-up by team arms: a rifle and the pistol. A copy may not yet know its
+    // record or its team when the owner's choice arrives.
+    public bool ArmedBySetup(GunBase weapon)
+    {
+        return weapon != null && (weapon == pistol || weapon == tRifle || weapon == ctRifle);
+    }
+
     internal void SetupByTeam()
     {
+        setUp = true;
         GunBase rifle = pv.team == 1 ? tRifle : ctRifle;
         Arm(rifle, RifleRounds);
         Arm(pistol, PistolRounds);

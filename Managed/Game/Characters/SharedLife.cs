@@ -365,14 +365,14 @@ public partial class Shared
     }
 
     // The report to the game's web service: a plain count, and the signed one of a logged-in
-    // player in a room.
+    // player in a room. An account without a site address reports nothing.
     public static void PHPKill(int kills, int deaths, bool win)
     {
-        if (_Loader == null || _Loader.account == null)
+        if (_Loader == null || _Loader.account == null || string.IsNullOrEmpty(_Loader.account.siteUrl))
             return;
         string kind = kills > 0 ? GameNames.Web.Kill : deaths > 0 ? GameNames.Web.Death : GameNames.Web.Win;
         Download(_Loader.account.siteUrl + GameNames.Web.Stats, answer => { }, ReportField, kind);
-        if (!_Loader.account.loggedIn || string.IsNullOrEmpty(_Loader.currentRoom))
+        if (!_Loader.account.loggedIn || string.IsNullOrEmpty(_Loader.roomName))
             return;
         string localClan = _Game != null && _Game.localView != null ? _Game.localView.clan ?? "" : "";
         Download2(GameNames.Web.Scores, answer => { }, GameNames.Web.ReportFields.GameKey, GameKey(),
@@ -386,7 +386,7 @@ public partial class Shared
     // A room text shorter than its suffix is kept whole.
     public static string GameKey()
     {
-        string room = _Loader.currentRoom ?? "";
+        string room = _Loader.roomName ?? "";
         string kept = room.Length >= RoomSuffixLength ? room.Substring(0, room.Length - RoomSuffixLength) : room;
         return (_Loader.serverName ?? "") + GameKeySeparator + kept;
     }

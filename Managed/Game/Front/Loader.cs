@@ -24,6 +24,7 @@ public partial class Loader : Bs
     public AudioClip clickSound;
     public string channelCode = "vk";
     public string buildDate = "";
+    // The full name of the room this device is in.
     public string roomName;
     public string serverName;
     public string[] scoreBoards;
@@ -85,10 +86,9 @@ public partial class Loader : Bs
     // The other sound sets of shots, footsteps and ricochets.
     public bool altSounds;
     public string skinCode = "";
-    // The description of the room this device is in, and the rooms it was kicked from.
-    public string currentRoom = "";
     // The server's name atop the score board.
     public string serverText = "";
+    // The rooms this device was kicked from.
     public List<string> bannedRooms = new List<string>();
     public bool netStarted;
     public float padRadius = 2;

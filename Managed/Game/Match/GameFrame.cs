@@ -72,7 +72,7 @@ public partial class Game
     // The room's description names the host; a match that has none registers under its room.
     string HostName
     {
-        get { return string.IsNullOrEmpty(_Loader.currentRoom) ? RoomName : _Loader.currentRoom; }
+        get { return string.IsNullOrEmpty(_Loader.roomName) ? RoomName : _Loader.roomName; }
     }
 
     void RemoveDestroyedCharacters()

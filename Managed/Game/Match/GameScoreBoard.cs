@@ -25,7 +25,7 @@ public partial class Game
     public string DrawScoreBoard()
     {
         var board = new StringBuilder();
-        board.AppendLine((_Loader.serverText ?? "") + RoomSeparator + (_Loader.currentRoom ?? ""));
+        board.AppendLine((_Loader.serverText ?? "") + RoomSeparator + (_Loader.roomName ?? ""));
         board.AppendLine();
         string rows = CreateTable(ScoreBoardHeader);
         board.AppendLine(ScoreBoardHeader);

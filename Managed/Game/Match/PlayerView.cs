@@ -177,7 +177,7 @@ public class PlayerView : Bs
             _Loader.popup.ShowPopup(KickedMessage);
         LeaveRoom();
         if (_Loader != null)
-            _Loader.bannedRooms.Add((_Loader.currentRoom ?? "").Split(RoomSeparator)[0]);
+            _Loader.bannedRooms.Add((_Loader.roomName ?? "").Split(RoomSeparator)[0]);
     }
 
     // Sends this device's log lines to the record named by id, to that record's owner only. Each

@@ -1,97 +1,70 @@
 using System.Globalization;
 using VektuEngine;
 
-// Drives the local soldier through the scripted input source once it stands: it closes the
-// in-match menu as a player would, with Escape, turns towards the map's centre, holds forward for
+// Drives the local soldier once it stands: it turns towards the map's centre, holds forward for
 // 1.5 s, pushes the look up by 200 degrees, jumps and crouches, presses the view key, then logs
 // how fast it ran, its pitch, its stance and what the camera follows in which view (the third
 // person only where the match allows the own character's, as custom matches may).
-public sealed class MatchDrive
+public sealed class MatchDrive : SoldierDrive
 {
     public const float ForwardSeconds = 1.5f;
     public const float LookUpDegrees = 200;
 
-    enum Step { Waiting, CloseMenu, Turn, Forward, LookUp, Jump, Crouch, View, Report, Done }
+    enum Stage { Turn, Forward, LookUp, Jump, Crouch, View, Report }
 
-    readonly ScriptedInputSource input = new ScriptedInputSource();
-    Step step = Step.Waiting;
-    float forwardStart;
+    Stage stage = Stage.Turn;
+    float forwardStart = -1;
     float speed;
 
-    public bool Done
+    public MatchDrive()
+        : base("Drive")
     {
-        get { return step == Step.Done; }
     }
 
-    // One step a frame; each key or axis lasts the frame it is given in.
-    public void Update(Game game)
+    protected override bool Step(Game game, Player soldier)
     {
-        input.EndFrame();
-        input.axes.Clear();
-        Player soldier = Bs._Player;
-        if (step == Step.Waiting)
+        if (soldier == null)
+            return false;
+        switch (stage)
         {
-            if (game == null || soldier == null || !soldier.enabled || soldier.cam == null)
-                return;
-            GameInput.source = input;
-            input.cursorLocked = true;
-            step = Step.CloseMenu;
-        }
-        switch (step)
-        {
-            case Step.CloseMenu:
-                if (Bs._GameGui != null && Bs._GameGui.enabled)
-                    input.Press(KeyCode.Escape);
-                else
-                    step = Step.Turn;
-                input.Release(KeyCode.Escape);
-                break;
-            case Step.Turn:
+            case Stage.Turn:
                 Turn(game, soldier);
                 break;
-            case Step.Forward:
+            case Stage.Forward:
                 HoldForward(soldier);
                 break;
-            case Step.LookUp:
+            case Stage.LookUp:
                 input.Release(KeyCode.W);
                 input.axes[GameNames.Axes.MouseY] = LookUpDegrees / Bs._Loader.sensivityY;
-                step = Step.Jump;
+                stage = Stage.Jump;
                 break;
-            case Step.Jump:
+            case Stage.Jump:
                 input.Press(KeyCode.Space);
                 input.Release(KeyCode.Space);
-                step = Step.Crouch;
+                stage = Stage.Crouch;
                 break;
-            case Step.Crouch:
+            case Stage.Crouch:
                 input.Press(KeyCode.X);
                 input.Release(KeyCode.X);
-                step = Step.View;
+                stage = Stage.View;
                 break;
-            case Step.View:
+            case Stage.View:
                 input.Press(KeyCode.V);
                 input.Release(KeyCode.V);
-                step = Step.Report;
+                stage = Stage.Report;
                 break;
-            case Step.Report:
+            case Stage.Report:
                 Report(soldier);
-                GameInput.source = null;
-                step = Step.Done;
-                break;
+                return true;
         }
+        return false;
     }
 
     void Turn(Game game, Player soldier)
     {
-        Vector3 centre = (game.mapMin + game.mapMax) / 2;
-        Vector3 to = centre - soldier.transform.position;
-        to.y = 0;
-        if (to.sqrMagnitude > 0)
-        {
-            float yaw = Mathf.DeltaAngle(soldier.cam.roty, Quaternion.LookRotation(to).eulerAngles.y);
-            input.axes[GameNames.Axes.MouseX] = yaw / Bs._Loader.sensivityX;
-        }
-        step = Step.Forward;
-        forwardStart = -1;
+        float yaw = Mathf.DeltaAngle(soldier.cam.roty, Quaternion.LookRotation(TowardsCentre(game, soldier)).eulerAngles.y);
+        input.axes[GameNames.Axes.MouseX] = yaw / Bs._Loader.sensivityX;
+        stage = Stage.Forward;
     }
 
     void HoldForward(Player soldier)
@@ -105,7 +78,7 @@ public sealed class MatchDrive
         if (Time.time - forwardStart < ForwardSeconds)
             return;
         speed = soldier.vel.magnitude;
-        step = Step.LookUp;
+        stage = Stage.LookUp;
     }
 
     void Report(Player soldier)
@@ -117,10 +90,5 @@ public sealed class MatchDrive
                                 "Drive: \"{0}\" speed {1:0.00} after {2} s, pitch {3:0.00}, crouched {4}, camera follows \"{5}\" in {6}",
                                 Name(soldier), speed, ForwardSeconds, Mathf.DeltaAngle(0, soldier.CamRotX),
                                 soldier.crouch ? "True" : "False", Name(watched), view));
-    }
-
-    static string Name(Shared character)
-    {
-        return character != null && character.pv != null ? character.pv.playerName : "";
     }
 }

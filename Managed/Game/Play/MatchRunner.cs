@@ -45,7 +45,7 @@ public class MatchRunner : Bs
     float mapStart;
     bool ended;
     bool leftToMenu;
-    MatchDrive drive;
+    SoldierDrive drive;
     // Frames are counted once the match has settled.
     public const float SettleSeconds = 5;
     readonly FrameCpu frameCpu = new FrameCpu();
@@ -86,9 +86,8 @@ public class MatchRunner : Bs
         }
         Apply(settings, _Loader);
         Player.botBrainOn = settings.botBrain;
-        if (settings.driveName == "1")
-            drive = new MatchDrive();
-        else if (settings.driveName == EffectsDrive.Name)
+        drive = MakeDrive(settings.driveName);
+        if (settings.driveName == EffectsDrive.Name)
             StartCoroutine(new EffectsDrive().Run());
         if (settings.Engine && settings.role == "join")
         {
@@ -102,6 +101,22 @@ public class MatchRunner : Bs
             _Loader.netStarted = true;
         }
         Application.LoadLevel(GameNames.Levels.Yard);
+    }
+
+    // The drives of the local soldier by their names; null for none or another kind.
+    static SoldierDrive MakeDrive(string name)
+    {
+        switch (name)
+        {
+            case "1":
+                return new MatchDrive();
+            case MatchSettings.RangeDriveName:
+                return new RangeDrive();
+            case MatchSettings.BombDriveName:
+                return new BombDrive();
+            default:
+                return null;
+        }
     }
 
     // The loader as the menu would leave it for this match.
@@ -126,6 +141,7 @@ public class MatchRunner : Bs
         loader.music = settings.music;
         if (settings.name != null)
             loader.playerName = settings.name;
+        ApplyWeb(settings, loader);
         if (settings.seed.HasValue)
             VektuEngine.Random.seed = settings.seed.Value;
         if (settings.parleyHost == null)
@@ -134,6 +150,19 @@ public class MatchRunner : Bs
             ParleyNetwork.serverSettings = (ServerSettings)ScriptableObject.CreateInstance(typeof(ServerSettings).Name);
         ParleyNetwork.serverSettings.serverAddress = settings.parleyHost;
         ParleyNetwork.serverSettings.serverPort = settings.parleyPort;
+    }
+
+    // The match's reports go to the web service given, as a player logged in when a password
+    // comes with it; without one they go nowhere.
+    static void ApplyWeb(MatchSettings settings, Loader loader)
+    {
+        if (settings.password != null)
+            loader.playerPassword = settings.password;
+        Account account = loader.account;
+        if (account == null)
+            return;
+        account.siteUrl = settings.web == null ? "" : settings.web + GameNames.Web.AccountSite;
+        account.loggedIn = settings.web != null && settings.password != null;
     }
 
     void OnLevelWasLoaded(int level)
@@ -186,6 +215,7 @@ public class MatchRunner : Bs
     void EnterMatch(Game game)
     {
         enteredMatch = true;
+        _Loader.roomName = game.RoomName;
         if (settings.role == "host")
         {
             foreach (KeyValuePair<string, object> call in settings.settingCalls)

@@ -22,6 +22,8 @@ public sealed class MatchSettings
     public const string HostileVariable = "VEKTU_MATCH_HOSTILE";
     public const string DriveVariable = "VEKTU_MATCH_DRIVE";
     public const string MusicVariable = "VEKTU_MATCH_MUSIC";
+    public const string WebVariable = "VEKTU_MATCH_WEB";
+    public const string PasswordVariable = "VEKTU_MATCH_PASSWORD";
     // The player draws without a window when this is 1.
     public const string HeadlessVariable = "VEKTU_HEADLESS";
     public const string BotsVariable = "VEKTU_MATCH_BOTS";
@@ -33,13 +35,15 @@ public sealed class MatchSettings
     public static readonly string[] MatchVariables = {
         BackendVariable, RoleVariable, HostVariable, PortVariable, ModeVariable, SecondsVariable,
         RoundSecondsVariable, NameVariable, SeedVariable, TeamVariable, SettingsVariable,
-        HostileVariable, DriveVariable, MusicVariable, BotsVariable, BotBrainVariable};
+        HostileVariable, DriveVariable, MusicVariable, BotsVariable, BotBrainVariable, WebVariable, PasswordVariable};
 
     public static readonly string[] Backends = {"engine", "parley"};
     public static readonly string[] Roles = {"offline", "host", "join"};
     public static readonly string[] Modes = {"bomb", "deathmatch", "survival", "zombie"};
-    // None, the run-and-look drive, and the camera effects' drive.
-    public static readonly string[] Drives = {"0", "1", EffectsDrive.Name};
+    // None, the run-and-look drive, the range, the bomb run and the camera effects' drive.
+    public static readonly string[] Drives = {"0", "1", RangeDriveName, BombDriveName, EffectsDrive.Name};
+    public const string RangeDriveName = "range";
+    public const string BombDriveName = "bomb";
 
     public string backend = "parley";
     public string role = "offline";
@@ -57,6 +61,9 @@ public sealed class MatchSettings
     public bool hostile;
     // The drive of the scripted input once the local soldier stands, one of Drives.
     public string driveName = "0";
+    // The game's web service's base address, ending in '/'; null: the match sends it nothing.
+    public string web;
+    public string password;
     // The background music's track addresses; null when none are given.
     public string[] music;
     // In a window the player is the touch device the engine reports; without one, or driven by
@@ -110,6 +117,8 @@ public sealed class MatchSettings
                ReadFlag(variable, HostileVariable, ref settings.hostile) ??
                settings.ReadChoice(variable, DriveVariable, Drives, ref settings.driveName) ??
                settings.ReadMusic(variable) ??
+               settings.ReadWeb(variable) ??
+               settings.ReadPassword(variable) ??
                settings.ReadBots(variable) ??
                ReadFlag(variable, BotBrainVariable, ref settings.botBrain) ??
                settings.ReadSettingCalls(variable);
@@ -126,6 +135,36 @@ public sealed class MatchSettings
         return null;
     }
 
+    static bool IsWebAddress(string text)
+    {
+        Uri address;
+        return Uri.TryCreate(text, UriKind.Absolute, out address) && (address.Scheme == "http" || address.Scheme == "https");
+    }
+
+    string ReadWeb(Func<string, string> variable)
+    {
+        string value = variable(WebVariable);
+        if (string.IsNullOrEmpty(value))
+            return null;
+        if (!IsWebAddress(value) || value.Contains("?") || value.Contains("#"))
+            return Refused(WebVariable, value, "it must be the web service's http or https base address");
+        web = value.EndsWith("/", StringComparison.Ordinal) ? value : value + "/";
+        return null;
+    }
+
+    // Never repeated in a refusal.
+    string ReadPassword(Func<string, string> variable)
+    {
+        string value = variable(PasswordVariable);
+        if (string.IsNullOrEmpty(value))
+            return null;
+        foreach (char c in value)
+            if (char.IsControl(c))
+                return Refused(PasswordVariable, "", "a password holds no control characters");
+        password = value;
+        return null;
+    }
+
     // A comma list of web addresses.
     string ReadMusic(Func<string, string> variable)
     {
@@ -134,11 +173,8 @@ public sealed class MatchSettings
             return null;
         string[] tracks = value.Split(',');
         foreach (string track in tracks)
-        {
-            Uri address;
-            if (!Uri.TryCreate(track, UriKind.Absolute, out address) || (address.Scheme != "http" && address.Scheme != "https"))
+            if (!IsWebAddress(track))
                 return Refused(MusicVariable, track, "each entry must be an http or https address");
-        }
         music = tracks;
         return null;
     }

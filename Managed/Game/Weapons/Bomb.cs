@@ -49,6 +49,31 @@ public class Bomb : Bs
             _Hud.CenterText(PlantedText);
         if (_Game != null && !_Game.bombs.Contains(this))
             _Game.bombs.Add(this);
+        Debug.Log(string.Format(GameNames.Texts.BombPlanted, NameOf(PlanterSoldier())));
+    }
+
+    static string NameOf(Shared character)
+    {
+        return character != null && character.pv != null ? character.pv.playerName : "";
+    }
+
+    // The defuser is the living team 2 soldier nearest to the bomb: the guard lets only one
+    // within reach of it defuse.
+    Player Defuser()
+    {
+        Player nearest = null;
+        if (_Game == null)
+            return null;
+        foreach (Shared character in _Game.shareds)
+        {
+            var soldier = character as Player;
+            if (soldier == null || !soldier.enabled || soldier.pv == null || soldier.pv.team != 2)
+                continue;
+            if (nearest == null || Vector3.Distance(soldier.transform.position, transform.position) <
+                                   Vector3.Distance(nearest.transform.position, transform.position))
+                nearest = soldier;
+        }
+        return nearest;
     }
 
     // The planter's soldier still carries its bomb and the bomb lies in a zone; its copy of the
@@ -115,6 +140,7 @@ public class Bomb : Bs
             _ObsCamera.PlayOneShot(explodeSound);
         if (_Game != null)
             _Game.bombExploded = true;
+        Debug.Log(GameNames.Texts.BombExploded);
         if (!Android && bombExplosionPrefab != null)
             Instantiate(bombExplosionPrefab, transform.position, Quaternion.identity);
         if (_ObsCamera != null)
@@ -138,6 +164,7 @@ public class Bomb : Bs
             _Hud.CenterText(DefusedText);
         if (_Game != null)
             _Game.bombDefused = true;
+        Debug.Log(string.Format(GameNames.Texts.BombDefused, NameOf(Defuser())));
         if (IsMine || (Master && owner == null))
             NetworkDestroy();
     }

@@ -138,17 +138,29 @@ public class Grenade : GunBase
         mouseButton = b;
     }
 
+    // The throw leaves from the soldier's view and flies where it looks, as the shots do: the
+    // weapon's own holder stays with the body, which does not turn with the view.
+    public Transform ThrowFrom
+    {
+        get { return pl != null && pl.camOffset != null ? pl.camOffset.transform : transform; }
+    }
+
     public Vector3 ThrowVelocity
     {
-        get { return transform.forward * throwForce + transform.up * throwUp; }
+        get
+        {
+            Transform from = ThrowFrom;
+            return from.forward * throwForce + from.up * throwUp;
+        }
     }
 
     void ThrowItem()
     {
-        var made = NetworkInstantiate(grenadeItemPrefab, transform.position, Quaternion.identity, ItemGroup) as GameObject;
+        Vector3 start = ThrowFrom.position;
+        var made = NetworkInstantiate(grenadeItemPrefab, start, Quaternion.identity, ItemGroup) as GameObject;
         GrenadeItem item = made == null ? null : made.GetComponent<GrenadeItem>();
         if (item != null && pl != null && pl.pv != null)
-            item.CallRPC("Shoot", new object[] {transform.position, ThrowVelocity, pl.pv.ViewID});
+            item.CallRPC("Shoot", new object[] {start, ThrowVelocity, pl.pv.ViewID});
         timer.AddMethod(NextDrawMs, DrawNext);
     }
 

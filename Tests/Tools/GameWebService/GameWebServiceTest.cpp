@@ -128,11 +128,13 @@ TEST_F(GameWebServiceTest, EveryRowOfTheContractAnswersFromTheShippedFixtures)
         {account + "scoreboard", {{"board", "weekly"}}, "ada 1200\nbob 300"},
         {account + "platform", {{"platform", "Phone"}, {"ip", "127.0.0.1"}}, ""},
         {account + "latency", {{"time", "0.25"}}, ""},
+        {account + "stats", {{"event", "kill"}}, ""},
         {account + "profile", Signed("ada", "ada-secret-1", {{"player", "ada"}}),
          "ada#bob#6#Plays since the first map.#sniper"},
         {account + "profile", Signed("ada", "ada-secret-1", {{"player", "bob"}}),
          "bob##2#New here.#"},
         {account + "code", Signed("bob", "bob-secret-2", {{"code", "AB12"}}), ""},
+        {account + "scores", Signed("ada", "ada-secret-1", {{"game", "srv|"}, {"kills", "1"}}), ""},
         {maps + "Harbour.bundle", {}, "bundle bytes"},
     };
     for (const auto& row : rows)
@@ -143,13 +145,17 @@ TEST_F(GameWebServiceTest, EveryRowOfTheContractAnswersFromTheShippedFixtures)
         EXPECT_EQ(reply.body, row.answer) << row.url;
     }
     const std::vector<GameWebReport> reports = service->GetContract().GetReports();
-    ASSERT_EQ(reports.size(), 3u);
+    ASSERT_EQ(reports.size(), 5u);
     EXPECT_EQ(reports[0].page, "platform");
     EXPECT_EQ(reports[1].fields,
               (std::vector<std::pair<std::string, std::string>>{{"time", "0.25"}}));
-    EXPECT_EQ(reports[2].signer, "bob");
     EXPECT_EQ(reports[2].fields,
+              (std::vector<std::pair<std::string, std::string>>{{"event", "kill"}}));
+    EXPECT_EQ(reports[3].signer, "bob");
+    EXPECT_EQ(reports[3].fields,
               (std::vector<std::pair<std::string, std::string>>{{"code", "AB12"}}));
+    EXPECT_EQ(reports[4].page, "scores");
+    EXPECT_EQ(reports[4].signer, "ada");
 }
 
 TEST_F(GameWebServiceTest, WrongMethodsAndUnknownPagesAreRefused)

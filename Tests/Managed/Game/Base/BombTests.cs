@@ -1,5 +1,6 @@
 using VektuEngine;
 using VektuTesting;
+using VektuTests.GameBase;
 using Object = VektuEngine.Object;
 
 namespace GameBaseTests
@@ -58,16 +59,20 @@ namespace GameBaseTests
                 Player other = f.Soldier(f.Record("other", f.LocalActor + 1, 2), f.LocalActor + 1, new Vector3(1, 0, 0));
                 Zone(f, Vector3.zero, Vector3.zero);
                 var bomb = f.Owned<Bomb>("bomb", f.LocalActor);
-                bomb.Start();
+                string planted = BaseProbe.Console(() => bomb.Start());
                 Assert.AreEqual(1, f.game.bombs.Count);
+                Assert.IsTrue(planted.Contains("Bomb: planted by \"" + planter.pv.playerName + "\""), planted);
                 double at = 0;
-                while (f.Count("Bomb.Explode") == 0 && at < 50)
-                {
-                    at += 0.02;
-                    f.Clock(at);
-                    f.game.timer.Update();
-                    bomb.Update();
-                }
+                string log = BaseProbe.Console(() => {
+                    while (f.Count("Bomb.Explode") == 0 && at < 50)
+                    {
+                        at += 0.02;
+                        f.Clock(at);
+                        f.game.timer.Update();
+                        bomb.Update();
+                    }
+                });
+                Assert.IsTrue(log.Contains("Bomb: exploded"), log);
                 Assert.IsTrue(at > 44.99 && at < 45.03, "exploded after " + at + " s");
                 Assert.IsTrue(f.game.bombExploded);
                 Assert.IsFalse(planter.enabled, "the planter beside it dies");
@@ -149,7 +154,11 @@ namespace GameBaseTests
             {
                 var bomb = f.Owned<Bomb>("bomb", f.LocalActor);
                 GameObject holder = bomb.gameObject;
-                bomb.RPCDifuse();
+                Player far = f.Soldier(f.Record("far", f.LocalActor + 1, 2), f.LocalActor + 1, new Vector3(9, 0, 0));
+                Player near = f.Soldier(f.Record("near", f.LocalActor + 2, 2), f.LocalActor + 2, new Vector3(1, 0, 0));
+                string log = BaseProbe.Console(() => bomb.RPCDifuse());
+                Assert.IsTrue(log.Contains("Bomb: defused by \"" + near.pv.playerName + "\""), log);
+                Assert.IsFalse(log.Contains(far.pv.playerName), log);
                 Assert.IsTrue(f.game.bombDefused);
                 Assert.AreEqual(1, f.Count("Bomb.Difuse"));
                 Assert.IsTrue(holder == null || !holder.active || f.game.bombs.Count == 0, "removed");

@@ -334,6 +334,33 @@ namespace GameBaseTests
             }
         }
 
+        // Each wave leaves the local soldier one grenade, whether it had thrown all or kept some.
+        [Test]
+        public void TheNextWaveGivesTheLocalSoldierOneGrenade()
+        {
+            BaseProbe.RegisterRuntimeScript(typeof(Player));
+            BaseProbe.RegisterRuntimeScript(typeof(Grenade));
+            using (MatchFixture match = Match(true))
+            {
+                Player local = match.Make("local").AddComponent<Player>();
+                local.grenade = match.Make("grenade").AddComponent<Grenade>();
+                Bs._Player = local;
+                try
+                {
+                    foreach (int before in new[] {0, 1, 2})
+                    {
+                        local.grenade.bullets = before;
+                        match.game.NextRound(2);
+                        Assert.AreEqual(1, local.grenade.bullets, before + " before the wave");
+                    }
+                }
+                finally
+                {
+                    Bs._Player = null;
+                }
+            }
+        }
+
         [Test]
         public void TheGuardTakesTheRoundsCallsFromTheMasterWithinBounds()
         {

@@ -154,7 +154,31 @@ namespace GameBaseTests
                 var item = (GrenadeItem)f.sentTo[f.sent.IndexOf("GrenadeItem.Shoot")];
                 Assert.AreEqual(f.characters.localRecord, item.thrower);
                 Assert.IsTrue(Vector3.Distance(grenade.ThrowVelocity, item.rigidbody.velocity) < 1e-3f, "flies at the throw's speed");
+                Assert.IsTrue(Vector3.Distance(soldier.camOffset.transform.position, item.transform.position) < 1e-3f, "leaves from the view");
                 Object.DestroyImmediate(item.gameObject);
+            }
+        }
+
+        // The body does not turn with the view: a throw flies where the view looks, whatever way
+        // the weapon's holder faces.
+        [Test]
+        public void AThrowFliesWhereTheViewLooks()
+        {
+            using (var f = new WeaponFixture())
+            {
+                Player soldier = f.LocalSoldier(new Vector3(0, 1, 0));
+                Grenade grenade = Armed(f, soldier);
+                var cases = new[] {
+                    new {yaw = 0f, pitch = 0f, expected = new Vector3(0, 3, 15)},
+                    new {yaw = 90f, pitch = 0f, expected = new Vector3(15, 3, 0)},
+                    new {yaw = 180f, pitch = 90f, expected = new Vector3(0, -15, -3)},
+                };
+                foreach (var c in cases)
+                {
+                    soldier.camOffset.transform.rotation = Quaternion.Euler(c.pitch, c.yaw, 0);
+                    string what = "yaw " + c.yaw + ", pitch " + c.pitch + ": " + grenade.ThrowVelocity;
+                    Assert.IsTrue(Vector3.Distance(c.expected, grenade.ThrowVelocity) < 1e-3f, what);
+                }
             }
         }
 

@@ -112,6 +112,8 @@ namespace GameBaseTests
                 new {value = "0", name = "0", driven = false},
                 new {value = "1", name = "1", driven = true},
                 new {value = "effects", name = "effects", driven = true},
+                new {value = "range", name = "range", driven = true},
+                new {value = "bomb", name = "bomb", driven = true},
             };
             foreach (var c in cases)
             {
@@ -141,6 +143,60 @@ namespace GameBaseTests
                 Assert.AreEqual(c.T, settings.tBots, c.Bots);
                 Assert.AreEqual(c.Ct, settings.ctBots, c.Bots);
                 Assert.AreEqual(c.On, settings.botBrain, c.Brain);
+            }
+        }
+
+        [Test]
+        public void TheWebServiceAndThePasswordAreRead()
+        {
+            var cases = new[] {
+                new {web = "", expected = (string)null},
+                new {web = "http://127.0.0.1:8080", expected = "http://127.0.0.1:8080/"},
+                new {web = "https://127.0.0.1/game/", expected = "https://127.0.0.1/game/"},
+            };
+            foreach (var c in cases)
+            {
+                MatchSettings settings;
+                Assert.IsNull(MatchSettings.Read(Environment("VEKTU_MATCH_WEB", c.web, "VEKTU_MATCH_PASSWORD", "ada-secret-1"), out settings),
+                              c.web);
+                Assert.AreEqual(c.expected, settings.web, c.web);
+                Assert.AreEqual("ada-secret-1", settings.password, c.web);
+            }
+        }
+
+        // The account reports to the service given, logged in when a password comes with it; with
+        // none it has no site address, so no report leaves the match.
+        [Test]
+        public void TheAccountReportsOnlyToTheGivenWebService()
+        {
+            BaseProbe.RegisterRuntimeScript(typeof(Loader));
+            BaseProbe.RegisterRuntimeScript(typeof(Account));
+            var holder = new GameObject("Loader");
+            try
+            {
+                Loader loader = holder.AddComponent<Loader>();
+                loader.account = holder.AddComponent<Account>();
+                var cases = new[] {
+                    new {web = "http://127.0.0.1:8080/", password = "ada-secret-1", site = "http://127.0.0.1:8080/account/", loggedIn = true},
+                    new {web = "http://127.0.0.1:8080/", password = "", site = "http://127.0.0.1:8080/account/", loggedIn = false},
+                    new {web = "", password = "ada-secret-1", site = "", loggedIn = false},
+                };
+                foreach (var c in cases)
+                {
+                    MatchSettings settings;
+                    Assert.IsNull(MatchSettings.Read(Environment("VEKTU_MATCH_WEB", c.web, "VEKTU_MATCH_PASSWORD", c.password), out settings));
+                    loader.account.loggedIn = !c.loggedIn;
+                    MatchRunner.Apply(settings, loader);
+                    string what = "web \"" + c.web + "\", password " + (c.password.Length > 0);
+                    Assert.AreEqual(c.site, loader.account.siteUrl, what);
+                    Assert.AreEqual(c.loggedIn, loader.account.loggedIn, what);
+                }
+                Assert.AreEqual("ada-secret-1", loader.playerPassword);
+            }
+            finally
+            {
+                Bs._Loader = null;
+                Object.DestroyImmediate(holder);
             }
         }
 
@@ -186,6 +242,11 @@ namespace GameBaseTests
                 new[] {"VEKTU_MATCH_MUSIC", "track.ogg"},
                 new[] {"VEKTU_MATCH_MUSIC", "ftp://127.0.0.1/track.ogg"},
                 new[] {"VEKTU_MATCH_MUSIC", "http://127.0.0.1/a.ogg,"},
+                new[] {"VEKTU_MATCH_DRIVE", "Range"},
+                new[] {"VEKTU_MATCH_WEB", "127.0.0.1:8080"},
+                new[] {"VEKTU_MATCH_WEB", "ftp://127.0.0.1/"},
+                new[] {"VEKTU_MATCH_WEB", "http://127.0.0.1/?page="},
+                new[] {"VEKTU_MATCH_PASSWORD", "secret\nline"},
             };
             foreach (string[] c in cases)
             {
@@ -193,6 +254,7 @@ namespace GameBaseTests
                 string refused = MatchSettings.Read(Environment(c[0], c[1]), out settings);
                 Assert.IsNotNull(refused, c[0] + "=" + c[1]);
                 Assert.IsTrue(refused.StartsWith("Match: " + c[0] + " "), refused);
+                Assert.IsFalse(refused.Contains("secret"), "a password is never repeated: " + refused);
             }
             MatchSettings online;
             string needsServer = MatchSettings.Read(Environment("VEKTU_MATCH_ROLE", "host"), out online);

@@ -323,6 +323,37 @@ namespace GameBaseTests
             }
         }
 
+        // A copy of a soldier whose set-up has not run yet, which may not know its team either,
+        // takes the owner's choice of a weapon a set-up arms, and no other; once set up, only
+        // weapons with rounds.
+        [Test]
+        public void TheGuardTakesTheChoiceOfAWeaponTheSetupArmsBeforeTheCopyIsSetUp()
+        {
+            using (SoldierFixture f = Soldier())
+            {
+                GunBase[] guns = Arm(f, new[] {0, 0, 0, 0, 3});
+                f.soldier.ctRifle = guns[0];
+                f.soldier.tRifle = guns[1];
+                f.soldier.pistol = guns[2];
+                int owner = ParleyNetwork.player.ID;
+                var cases = new[] {
+                    new {setUp = false, index = 0, passes = true},
+                    new {setUp = false, index = 1, passes = true},
+                    new {setUp = false, index = 2, passes = true},
+                    new {setUp = false, index = 3, passes = false},
+                    new {setUp = false, index = 4, passes = true},
+                    new {setUp = true, index = 1, passes = false},
+                    new {setUp = true, index = 4, passes = true},
+                };
+                foreach (var c in cases)
+                {
+                    f.soldier.setUp = c.setUp;
+                    string what = "weapon " + c.index + (c.setUp ? ", set up" : "");
+                    Assert.AreEqual(c.passes, RemoteCallRules.Check(f.soldier, "SelectGun", new object[] {c.index}, owner) == null, what);
+                }
+            }
+        }
+
         [Test]
         public void TheGuardTakesTheGearsCallsFromTheOwnerAndTheBombFromTheMaster()
         {

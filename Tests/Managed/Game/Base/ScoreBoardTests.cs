@@ -49,7 +49,7 @@ namespace GameBaseTests
                 game.tScore = 4;
                 game.ctScore = 6;
                 fixture.match.loader.serverText = "Yard server";
-                fixture.match.loader.currentRoom = "room 1";
+                fixture.match.loader.roomName = "room 1";
                 string[] lines = Lines(game.DrawScoreBoard());
                 Assert.AreEqual("Yard server" + Game.RoomSeparator + "room 1", lines[0]);
                 Assert.AreEqual(Game.ScoreBoardHeader, lines[2]);

@@ -301,7 +301,7 @@ namespace GameBaseTests
                     foreach (var c in cases)
                     {
                         string what = c.kind + " in \"" + c.room + "\", logged in " + c.loggedIn;
-                        loader.currentRoom = c.room;
+                        loader.roomName = c.room;
                         loader.android = c.touch;
                         loader.account.loggedIn = c.loggedIn;
                         string stats = "/" + GameNames.Web.Stats;
@@ -352,7 +352,7 @@ namespace GameBaseTests
             {
                 foreach (var c in cases)
                 {
-                    fixture.match.loader.currentRoom = c.room;
+                    fixture.match.loader.roomName = c.room;
                     Assert.AreEqual(c.key, Shared.GameKey(), c.room);
                 }
             }

@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -301,6 +302,28 @@ TEST(GameDataTests, TheMapsMeshCarriesTheLinkDownFromTheRaisedFloor)
         UnloadStoredObjectsForTests();
     }
     RegisterDefaultTagsAndLayerMasks();
+}
+
+// The shared assets keep the soldier's body clips under the state names the scripts play (the
+// hostage's run and idle are clips of their own under the same names), the view's crouch, jump
+// and landing clips, its footsteps, fall, jump-pad and teleport sounds, its flashlight and the
+// team markers' badges.
+TEST(GameDataTests, TheSoldiersClipsAndSoundsAreStored)
+{
+    const std::string shared = ReadText(GameFolder() + "/Data/sharedassets0.assets");
+    ASSERT_FALSE(shared.empty());
+    size_t runs = 0;
+    for (size_t at = shared.find(StoredName("run")); at != std::string::npos;
+         at = shared.find(StoredName("run"), at + 1))
+        ++runs;
+    EXPECT_EQ(runs, 2u) << "the soldier's and the hostage's";
+    const StoredNames files = {
+        {"sharedassets0.assets",
+         {"crouch_walk", "crouch_idle", "jump", "view_crouch", "view_jump", "land", "Hips",
+          "Spine2", "Soldier Step", "Soldier Step Alt", "Soldier Fall", "Jump Pad", "Teleport Out",
+          "Teleport In", "Flashlight", "Flashlight Switch", "Team 1 Badge", "Team 2 Badge"}},
+    };
+    ExpectStoredNames(files);
 }
 
 // A short Ogg Vorbis track on the loopback web server: the map's music streams and plays it on
@@ -974,6 +997,165 @@ TEST(GameDataTests, TheHostsCharacterAndItsBotsSpawnAndAreListedAtTheEnd)
                   3)
             << output;
         EXPECT_TRUE(PrintedInOrder(output, {"Match: ended after", "Character: \"hosta\" team 1"}));
+    }
+}
+
+// The scripted drive runs the host's soldier towards the yard's centre to its steady speed, pushes
+// its look past the top, jumps and crouches, on both back ends; the camera stays in first person
+// and the soldier holds its team's rifle and wears its team's skin on its model's bones.
+TEST(GameDataTests, TheDrivenSoldierRunsLooksUpAndCrouchesOnBothBackEnds)
+{
+    const int port = FreeUdpPortForTests();
+    ASSERT_NE(port, 0);
+    const std::vector<std::string> common = {"VEKTU_MATCH_SECONDS=8", "VEKTU_MATCH_TEAM=1",
+                                             "VEKTU_MATCH_NAME=Driver", "VEKTU_MATCH_DRIVE=1"};
+    std::vector<std::string> engine = {"VEKTU_MATCH_BACKEND=engine", "VEKTU_MATCH_ROLE=host",
+                                       "VEKTU_MATCH_PORT=" + std::to_string(port)};
+    std::vector<std::string> parley = {"VEKTU_MATCH_BACKEND=parley", "VEKTU_MATCH_ROLE=offline"};
+    engine.insert(engine.end(), common.begin(), common.end());
+    parley.insert(parley.end(), common.begin(), common.end());
+    const std::vector<PlayerRun> runs = RunPlayersForTests(GameFolder(), {engine, parley});
+    ASSERT_EQ(runs.size(), 2u);
+    const std::regex drive(
+        R"re(Drive: "driver" speed (\S+) after 1\.5 s, pitch -85\.00, crouched True, camera follows "driver" in first person)re");
+    for (const PlayerRun& run : runs)
+    {
+        EXPECT_EQ(run.exitStatus, 0) << run.output;
+        std::smatch line;
+        ASSERT_TRUE(std::regex_search(run.output, line, drive)) << run.output;
+        EXPECT_NEAR(std::stof(line[1]), 8.6F, 0.2F) << line[0];
+        EXPECT_NE(run.output.find(": weapon 1 Ak47"), std::string::npos)
+            << "team 1 holds its own rifle\n"
+            << run.output;
+        EXPECT_EQ(run.output.find("the model has no bone"), std::string::npos)
+            << "the team's skin binds to the model's bones\n"
+            << run.output;
+        EXPECT_EQ(run.output.find("Exception: "), std::string::npos) << run.output;
+    }
+}
+
+// The game's web service on loopback from its shipped fixtures, keeping the line of every
+// request it answers.
+class RecordingWebService
+{
+public:
+    RecordingWebService()
+    {
+        GameWebServiceOptions options;
+        std::string error;
+        m_Loaded = LoadGameWebFixtures(
+            std::filesystem::path(VEKTU_SOURCE_WEB_SERVICE_CONF).parent_path().string(),
+            &options.fixtures, &error);
+        options.onRequest = [this](const std::string& line)
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Lines.push_back(line);
+        };
+        m_Service = std::make_unique<GameWebService>(options);
+    }
+
+    bool Ready() const { return m_Loaded && m_Service->IsRunning(); }
+    std::string Base() const { return m_Service->GetBaseURL(); }
+
+    int Count(const std::string& line) const
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return static_cast<int>(std::count(m_Lines.begin(), m_Lines.end(), line));
+    }
+
+private:
+    bool m_Loaded = false;
+    mutable std::mutex m_Mutex;
+    std::vector<std::string> m_Lines;
+    std::unique_ptr<GameWebService> m_Service;
+};
+
+// The range on both back ends: the rifle kills the bot 10 units ahead in a few hits and one
+// grenade the bot 5 units ahead; with the web service and a password each kill sends its plain
+// count and its report signed by the player. Without the service the match sends no report.
+TEST(GameDataTests, TheRangeDriveKillsTwoBotsAndReportsEachKillSigned)
+{
+    RecordingWebService engineWeb;
+    RecordingWebService parleyWeb;
+    ASSERT_TRUE(engineWeb.Ready());
+    ASSERT_TRUE(parleyWeb.Ready());
+    const int port = FreeUdpPortForTests();
+    ASSERT_NE(port, 0);
+    const std::vector<std::string> common = {"VEKTU_MATCH_SECONDS=30", "VEKTU_MATCH_TEAM=1",
+                                             "VEKTU_MATCH_NAME=ada", "VEKTU_MATCH_DRIVE=range",
+                                             "VEKTU_MATCH_PASSWORD=ada-secret-1"};
+    std::vector<std::string> engine = {"VEKTU_MATCH_BACKEND=engine", "VEKTU_MATCH_ROLE=host",
+                                       "VEKTU_MATCH_PORT=" + std::to_string(port),
+                                       "VEKTU_MATCH_WEB=" + engineWeb.Base()};
+    std::vector<std::string> parley = {"VEKTU_MATCH_BACKEND=parley", "VEKTU_MATCH_ROLE=offline",
+                                       "VEKTU_MATCH_WEB=" + parleyWeb.Base()};
+    std::vector<std::string> unreported = {"VEKTU_MATCH_BACKEND=parley",
+                                           "VEKTU_MATCH_ROLE=offline"};
+    for (std::vector<std::string>* run : {&engine, &parley, &unreported})
+        run->insert(run->end(), common.begin(), common.end());
+    const std::vector<PlayerRun> runs =
+        RunPlayersForTests(GameFolder(), {engine, parley, unreported});
+    ASSERT_EQ(runs.size(), 3u);
+    const std::regex rifle(
+        R"re(Range: rifle killed "([^"]+)" with (\d+) shots and (\d+) hits, magazine (\d+) of 30)re");
+    const std::regex grenade(R"re(Range: grenade killed "([^"]+)")re");
+    for (const PlayerRun& run : runs)
+    {
+        EXPECT_EQ(run.exitStatus, 0) << run.output;
+        std::smatch rifleLine;
+        std::smatch grenadeLine;
+        ASSERT_TRUE(std::regex_search(run.output, rifleLine, rifle)) << run.output;
+        ASSERT_TRUE(std::regex_search(run.output, grenadeLine, grenade)) << run.output;
+        const int shots = std::stoi(rifleLine[2]);
+        const int hits = std::stoi(rifleLine[3]);
+        EXPECT_GE(hits, 4) << rifleLine[0] << ": a hit takes 28 of 100";
+        EXPECT_LE(hits, shots) << rifleLine[0];
+        EXPECT_EQ(std::stoi(rifleLine[4]), 30 - shots) << rifleLine[0];
+        EXPECT_NE(rifleLine[1], grenadeLine[1]);
+        EXPECT_TRUE(PrintedInOrder(
+            run.output,
+            {"Kill: \"ada\" team 1 -> \"" + rifleLine[1].str() + "\" team 2", rifleLine[0].str(),
+             "Kill: \"ada\" team 1 -> \"" + grenadeLine[1].str() + "\" team 2"}))
+            << run.output;
+    }
+    for (const RecordingWebService* web : {&engineWeb, &parleyWeb})
+    {
+        EXPECT_EQ(web->Count("POST /account/stats -> 200"), 2);
+        EXPECT_EQ(web->Count("POST /account/scores -> 200 (signed by \"ada\")"), 2);
+    }
+    EXPECT_EQ(runs[2].output.find("/stats"), std::string::npos) << runs[2].output;
+    EXPECT_EQ(runs[2].output.find("/scores"), std::string::npos) << runs[2].output;
+}
+
+// The bomb run on both back ends: the local soldier of team 1 is handed the bomb, plants it in the
+// bomb place 6 units from its spawn, and the round ends with the explosion 45 s on, won by team 1.
+TEST(GameDataTests, TheBombDrivePlantsTheBombAndItsExplosionWinsTheRound)
+{
+    const int port = FreeUdpPortForTests();
+    ASSERT_NE(port, 0);
+    const std::vector<std::string> common = {"VEKTU_MATCH_SECONDS=70", "VEKTU_MATCH_TEAM=1",
+                                             "VEKTU_MATCH_NAME=Bomber", "VEKTU_MATCH_DRIVE=bomb",
+                                             "VEKTU_MATCH_ROUND_SECONDS=90"};
+    std::vector<std::string> engine = {"VEKTU_MATCH_BACKEND=engine", "VEKTU_MATCH_ROLE=host",
+                                       "VEKTU_MATCH_PORT=" + std::to_string(port)};
+    std::vector<std::string> parley = {"VEKTU_MATCH_BACKEND=parley", "VEKTU_MATCH_ROLE=offline"};
+    engine.insert(engine.end(), common.begin(), common.end());
+    parley.insert(parley.end(), common.begin(), common.end());
+    const std::vector<PlayerRun> runs = RunPlayersForTests(GameFolder(), {engine, parley});
+    ASSERT_EQ(runs.size(), 2u);
+    const std::regex round(R"re(Round: 1 team 1 won after (\d+) s)re");
+    for (const PlayerRun& run : runs)
+    {
+        EXPECT_EQ(run.exitStatus, 0) << run.output;
+        EXPECT_TRUE(PrintedInOrder(run.output, {"Bomb: \"bomber\" carries the bomb",
+                                                "Bomb: planted by \"bomber\"", "Bomb: exploded",
+                                                "Round: 1 team 1 won after"}))
+            << run.output;
+        std::smatch line;
+        ASSERT_TRUE(std::regex_search(run.output, line, round)) << run.output;
+        EXPECT_GE(std::stoi(line[1]), 45) << line[0];
+        EXPECT_LE(std::stoi(line[1]), 60) << line[0];
+        EXPECT_EQ(run.output.find("Bomb drive: stopped"), std::string::npos) << run.output;
     }
 }
 
