@@ -23,7 +23,8 @@ public sealed class BombDrive : SoldierDrive
 
     protected override bool Step(Game game, Player soldier)
     {
-        if (stage != Stage.AddBot && StageSeconds > StageLimit)
+        // The round hands out the bomb when the match is ready; each stage after it has its time.
+        if (stage > Stage.AwaitBomb && StageSeconds > StageLimit)
             return Stop("the " + stage + " stage took over " + StageLimit + " s");
         if (stage > Stage.AwaitBomb && (soldier == null || soldier.c4 == null))
             return Stop("the local soldier is gone");

@@ -43,7 +43,8 @@ public sealed class RangeDrive : SoldierDrive
 
     protected override bool Step(Game game, Player soldier)
     {
-        if (stage != Stage.AddBots && StageSeconds > StageLimit)
+        // The round starts when the match is ready; each stage after it has its time.
+        if (stage > Stage.AwaitRound && StageSeconds > StageLimit)
             return Stop("the " + stage + " stage took over " + StageLimit + " s");
         if (stage > Stage.AwaitRound && soldier == null)
             return Stop("the local soldier is gone");

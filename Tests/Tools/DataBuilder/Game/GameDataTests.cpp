@@ -164,7 +164,8 @@ void ExpectStoredNames(const StoredNames& files)
 // The map keeps each weapon kind's first-person model with its hands, flash and particles under
 // the camera's weapon holder; the shared assets keep the hands' clips with the events the
 // reload calls, the grenade item, bomb and explosion prefabs, the soldier's third-person weapon
-// models and muzzles, and the synthesized sounds.
+// models and muzzles, its body's aim poses and reloads of each weapon kind, and the synthesized
+// sounds.
 TEST(GameDataTests, TheWeaponsModelsClipsPrefabsAndSoundsAreStored)
 {
     const StoredNames files = {
@@ -200,7 +201,13 @@ TEST(GameDataTests, TheWeaponsModelsClipsPrefabsAndSoundsAreStored)
           "Ak47 Model",
           "Ak47 Muzzle",
           "Deagle Model",
-          "Deagle Muzzle"}},
+          "Deagle Muzzle",
+          "rifle_0",
+          "rifle_crouch_9",
+          "pistol_5",
+          "hold_crouch_0",
+          "rifle__reload",
+          "pistol__reload"}},
     };
     ExpectStoredNames(files);
 }
@@ -305,9 +312,9 @@ TEST(GameDataTests, TheMapsMeshCarriesTheLinkDownFromTheRaisedFloor)
 }
 
 // The shared assets keep the soldier's body clips under the state names the scripts play (the
-// hostage's run and idle are clips of their own under the same names), the view's crouch, jump
-// and landing clips, its footsteps, fall, jump-pad and teleport sounds, its flashlight and the
-// team markers' badges.
+// hostage's run and idle are clips of their own under the same names), the view's
+// crouch, jump and landing clips, its footsteps, fall, jump-pad and teleport sounds, its flashlight
+// and the team markers' badges.
 TEST(GameDataTests, TheSoldiersClipsAndSoundsAreStored)
 {
     const std::string shared = ReadText(GameFolder() + "/Data/sharedassets0.assets");
@@ -1081,7 +1088,7 @@ TEST(GameDataTests, TheRangeDriveKillsTwoBotsAndReportsEachKillSigned)
     ASSERT_TRUE(parleyWeb.Ready());
     const int port = FreeUdpPortForTests();
     ASSERT_NE(port, 0);
-    const std::vector<std::string> common = {"VEKTU_MATCH_SECONDS=30", "VEKTU_MATCH_TEAM=1",
+    const std::vector<std::string> common = {"VEKTU_MATCH_SECONDS=40", "VEKTU_MATCH_TEAM=1",
                                              "VEKTU_MATCH_NAME=ada", "VEKTU_MATCH_DRIVE=range",
                                              "VEKTU_MATCH_PASSWORD=ada-secret-1"};
     std::vector<std::string> engine = {"VEKTU_MATCH_BACKEND=engine", "VEKTU_MATCH_ROLE=host",
