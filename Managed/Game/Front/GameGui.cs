@@ -68,11 +68,7 @@ public partial class GameGui : Bs
         }
         bool closable = own.team != 0;
         GUILayout.BeginHorizontal();
-        GUIStyle style = ToolbarStyle();
-        float width = ToolbarWidth(closable);
-        int perRow = TabsPerRow(style, width);
-        tab = perRow >= tabCaptions.Length ? GUILayout.Toolbar(tab, tabCaptions, style, GUILayout.MaxWidth(width))
-                                           : GUILayout.SelectionGrid(tab, tabCaptions, perRow, style, GUILayout.MaxWidth(width));
+        tab = GUILayout.Toolbar(tab, tabCaptions, ToolbarStyle(), GUILayout.MaxWidth(ToolbarWidth(closable)));
         if (closable && Button(CloseText, GUILayout.ExpandWidth(false)))
             enabled = false;
         GUILayout.EndHorizontal();
@@ -109,20 +105,6 @@ public partial class GameGui : Bs
         if (closable)
             width -= skin.button.CalcSize(new GUIContent(CloseText)).x + skin.button.margin.horizontal;
         return Math.Max(0, width);
-    }
-
-    // As many tabs to a row as the longest caption lets fit whole, the rows as even as they can
-    // be: on a narrow touch screen four in one row clipped their captions.
-    public static int TabsPerRow(GUIStyle style, float toolbarWidth)
-    {
-        int count = tabCaptions.Length;
-        float gap = Math.Max(style.margin.left, style.margin.right);
-        float widest = 0;
-        foreach (string caption in tabCaptions)
-            widest = Math.Max(widest, style.CalcSize(new GUIContent(caption)).x);
-        int fit = Math.Max(1, Math.Min(count, (int)((toolbarWidth + gap) / (widest + gap))));
-        int rows = (count + fit - 1) / fit;
-        return (count + rows - 1) / rows;
     }
 
     // A skin without the menu's own toolbar style draws the tabs as buttons.

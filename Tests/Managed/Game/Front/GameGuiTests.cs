@@ -38,44 +38,6 @@ namespace GameFrontTests
             }
         }
 
-        // The built-in font's captions beside the close button of a 320-point touch screen: four
-        // to a row clipped them; the rows hold as many as fit whole, evenly.
-        [Test]
-        public void TheTabsWrapIntoEvenRowsWhereTheirCaptionsWouldBeClipped()
-        {
-            FrontProbe.UseBuiltinResources();
-            var font = (Font)Resources.GetBuiltinResource(typeof(Font), "Arial.ttf");
-            Assert.IsNotNull(font, "the built-in font");
-            var style = new GUIStyle {name = "button", font = font};
-            style.padding = new RectOffset(6, 6, 3, 3);
-            style.margin = new RectOffset(4, 4, 4, 4);
-            string[] captions = System.Enum.GetNames(typeof(MatchMenuTab));
-            float widest = 0;
-            foreach (string caption in captions)
-                widest = Mathf.Max(widest, style.CalcSize(new GUIContent(caption)).x);
-            // toolbar width, tabs to a row
-            var cases = new object[][] {
-                new object[] {4 * widest + 12, 4}, new object[] {4 * widest + 11, 2}, new object[] {3 * widest + 8, 2},
-                new object[] {2 * widest + 4, 2}, new object[] {2 * widest + 3, 1}, new object[] {10f, 1},
-            };
-            foreach (object[] c in cases)
-            {
-                float width = (float)c[0];
-                int perRow = GameGui.TabsPerRow(style, width);
-                Assert.AreEqual((int)c[1], perRow, width + " wide");
-                Assert.IsTrue(perRow == 1 || (width - 4 * (perRow - 1)) / perRow >= widest, width + ": every caption fits its share");
-            }
-            using (var f = new MatchMenuFixture(true))
-            {
-                FrontProbe.UseScreen(320, 480);
-                f.own.team = 1;
-                Assert.IsTrue(Shown("Game") && Shown("Server") && Shown("Controls") && Shown("Options") && Shown("Close"),
-                              "two rows of tabs beside the close button");
-                f.Tap("Options");
-                Assert.AreEqual((int)MatchMenuTab.Options, f.menu.tab, "a tab of the second row");
-            }
-        }
-
         [Test]
         public void TheWindowOffersWhatThePlayersStateAllows()
         {
