@@ -91,7 +91,7 @@ Geometry Cube()
     return geometry;
 }
 
-Geometry Plane()
+Geometry PlaneGeometry()
 {
     Geometry geometry;
     geometry.AddGrid(10, 10,
@@ -178,8 +178,8 @@ struct Primitive
 };
 
 const Primitive kPrimitives[] = {
-    {"Cube.fbx", Cube},         {"Plane.fbx", Plane},           {"Sphere.fbx", Sphere},
-    {"Cylinder.fbx", Cylinder}, {"Capsule.fbx", Capsule},       {"New-Plane.fbx", Plane},
+    {"Cube.fbx", Cube},         {"Plane.fbx", PlaneGeometry},   {"Sphere.fbx", Sphere},
+    {"Cylinder.fbx", Cylinder}, {"Capsule.fbx", Capsule},       {"New-Plane.fbx", PlaneGeometry},
     {"New-Sphere.fbx", Sphere}, {"New-Cylinder.fbx", Cylinder}, {"New-Capsule.fbx", Capsule},
 };
 } // namespace

@@ -1,5 +1,7 @@
 #include "Tools/DataBuilder/TerrainDetailDescription.h"
 
+#include "Tools/DataBuilder/DescriptionErrors.h"
+
 #include "Runtime/Terrain/PerlinNoise.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Tools/DataBuilder/TerrainSplatDescription.h"
@@ -33,12 +35,6 @@ struct DetailSettings
     std::vector<CountRule> rules;
 };
 
-bool Fail(const FieldAssignment& field, const std::string& message, Errors* errors)
-{
-    errors->emplace_back(field.line, message);
-    return false;
-}
-
 bool Numbers(const FieldAssignment& field, size_t count, std::vector<double>* numbers)
 {
     numbers->clear();
@@ -54,14 +50,14 @@ bool ReadLayer(const FieldAssignment& field,
     if (field.value.kind != FieldValue::kList || items.size() != 2 ||
         items[0].kind != FieldValue::kReference || !items[1].CollectNumbers(&mode) ||
         (mode[0] != 0 && mode[0] != 1 && mode[0] != 2))
-        return Fail(field,
-                    "detail takes a texture and a render mode 0, 1 or 2, not " +
-                        field.value.Describe(),
-                    errors);
+        return FailField(field,
+                         "detail takes a texture and a render mode 0, 1 or 2, not " +
+                             field.value.Describe(),
+                         errors);
     std::string error;
     const Texture2D* texture = resolve(items[0].text, &error);
     if (texture == nullptr)
-        return Fail(field, error, errors);
+        return FailField(field, error, errors);
     DetailPrototype layer;
     layer.prototypeTexture = texture;
     layer.renderMode = int(mode[0]);
@@ -94,11 +90,11 @@ bool ReadCounts(const FieldAssignment& field, CountRule* rule, Errors* errors)
                        numbers[0] == std::floor(numbers[0]) && numbers[0] >= 0 &&
                        numbers[0] <= 255 && numbers[1] > 0;
     if (!valid)
-        return Fail(field,
-                    "detailCounts takes two heights (0 to 1 or median), a count from 0 to 255 "
-                    "and the noise's cells, not " +
-                        field.value.Describe(),
-                    errors);
+        return FailField(field,
+                         "detailCounts takes two heights (0 to 1 or median), a count from 0 to 255 "
+                         "and the noise's cells, not " +
+                             field.value.Describe(),
+                         errors);
     rule->count = int(numbers[0]);
     rule->noiseCells = float(numbers[1]);
     rule->given = true;
@@ -108,16 +104,16 @@ bool ReadCounts(const FieldAssignment& field, CountRule* rule, Errors* errors)
 bool ReadLayerField(const FieldAssignment& field, DetailSettings* settings, Errors* errors)
 {
     if (settings->layers.empty())
-        return Fail(field, field.path + " follows a detail line", errors);
+        return FailField(field, field.path + " follows a detail line", errors);
     DetailPrototype& layer = settings->layers.back();
     std::vector<double> n;
     if (field.path == "detailSize")
     {
         if (!Numbers(field, 4, &n) || n[0] < 0 || n[1] < n[0] || n[2] < 0 || n[3] < n[2])
-            return Fail(field,
-                        "detailSize takes widths and heights from and to, not " +
-                            field.value.Describe(),
-                        errors);
+            return FailField(field,
+                             "detailSize takes widths and heights from and to, not " +
+                                 field.value.Describe(),
+                             errors);
         layer.minWidth = float(n[0]);
         layer.maxWidth = float(n[1]);
         layer.minHeight = float(n[2]);
@@ -128,10 +124,10 @@ bool ReadLayerField(const FieldAssignment& field, DetailSettings* settings, Erro
     {
         if (!Numbers(field, 6, &n) ||
             std::any_of(n.begin(), n.end(), [](double c) { return c < 0 || c > 1; }))
-            return Fail(field,
-                        "detailColors takes a healthy and a dry colour (r g b, 0 to 1), not " +
-                            field.value.Describe(),
-                        errors);
+            return FailField(field,
+                             "detailColors takes a healthy and a dry colour (r g b, 0 to 1), not " +
+                                 field.value.Describe(),
+                             errors);
         layer.healthyColor = ColorRGBAf(float(n[0]), float(n[1]), float(n[2]), 1.0F);
         layer.dryColor = ColorRGBAf(float(n[3]), float(n[4]), float(n[5]), 1.0F);
         return true;
@@ -139,9 +135,9 @@ bool ReadLayerField(const FieldAssignment& field, DetailSettings* settings, Erro
     if (field.path == "detailNoise")
     {
         if (!Numbers(field, 1, &n) || n[0] < 0)
-            return Fail(field,
-                        "detailNoise takes a spread of at least 0, not " + field.value.Describe(),
-                        errors);
+            return FailField(
+                field, "detailNoise takes a spread of at least 0, not " + field.value.Describe(),
+                errors);
         layer.noiseSpread = float(n[0]);
         return true;
     }
@@ -159,11 +155,11 @@ bool ReadField(const FieldAssignment& field,
     std::vector<double> n;
     if (!Numbers(field, 2, &n) || n[0] != std::floor(n[0]) || n[1] != std::floor(n[1]) ||
         n[0] < 0 || n[0] > 4096 || n[1] < 8 || n[1] > 128)
-        return Fail(field,
-                    "detailResolution takes cells per side (up to 4096) and per patch (8 to "
-                    "128), not " +
-                        field.value.Describe(),
-                    errors);
+        return FailField(field,
+                         "detailResolution takes cells per side (up to 4096) and per patch (8 to "
+                         "128), not " +
+                             field.value.Describe(),
+                         errors);
     settings->resolution = int(n[0]);
     settings->perPatch = int(n[1]);
     return true;

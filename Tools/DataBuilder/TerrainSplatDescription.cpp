@@ -1,5 +1,7 @@
 #include "Tools/DataBuilder/TerrainSplatDescription.h"
 
+#include "Tools/DataBuilder/DescriptionErrors.h"
+
 #include "Runtime/Terrain/TerrainData.h"
 
 #include <algorithm>
@@ -23,12 +25,6 @@ struct SplatSettings
 
 typedef TerrainSplatDescription::Errors Errors;
 
-bool Fail(const FieldAssignment& field, const std::string& message, Errors* errors)
-{
-    errors->emplace_back(field.line, message);
-    return false;
-}
-
 bool ReadLayer(const FieldAssignment& field,
                const TerrainSplatDescription::TextureResolver& resolve, SplatSettings* settings,
                Errors* errors)
@@ -39,18 +35,19 @@ bool ReadLayer(const FieldAssignment& field,
     for (size_t i = 1; numeric && i < items.size(); ++i)
         numeric = items[i].CollectNumbers(&numbers);
     if (!numeric || items[0].kind != FieldValue::kReference)
-        return Fail(field,
-                    "splat takes a texture, a tile size and a tile offset (@\"name\" x z x z), "
-                    "not " +
-                        field.value.Describe(),
-                    errors);
+        return FailField(
+            field,
+            "splat takes a texture, a tile size and a tile offset (@\"name\" x z x z), "
+            "not " +
+                field.value.Describe(),
+            errors);
     if (!(numbers[0] > 0) || !(numbers[1] > 0))
-        return Fail(field, "a splat's tile size is positive, not " + field.value.Describe(),
-                    errors);
+        return FailField(field, "a splat's tile size is positive, not " + field.value.Describe(),
+                         errors);
     std::string error;
     const Texture2D* texture = resolve(items[0].text, &error);
     if (texture == nullptr)
-        return Fail(field, error, errors);
+        return FailField(field, error, errors);
     SplatPrototype layer;
     layer.texture = texture;
     layer.tileSize = Vector2f(float(numbers[0]), float(numbers[1]));
@@ -66,7 +63,7 @@ bool ReadResolution(const FieldAssignment& field, int* resolution, Errors* error
         numbers[0] != std::floor(numbers[0]) ||
         numbers[0] < int(SplatDatabase::kMinimumResolution) ||
         numbers[0] > int(SplatDatabase::kMaximumResolution))
-        return Fail(
+        return FailField(
             field, field.path + " is a whole number from 16 to 2048, not " + field.value.Describe(),
             errors);
     *resolution = int(numbers[0]);
@@ -88,8 +85,8 @@ bool ReadBands(const FieldAssignment& field, SplatSettings* settings, Errors* er
             settings->medianThresholds.push_back(settings->thresholds.size());
         else if (!item.CollectNumbers(&numbers) || numbers.size() != 1 || numbers[0] < 0 ||
                  numbers[0] > 1)
-            return Fail(field, "bands are heights from 0 to 1 or median, not " + item.Describe(),
-                        errors);
+            return FailField(
+                field, "bands are heights from 0 to 1 or median, not " + item.Describe(), errors);
         settings->thresholds.push_back(numbers.empty() ? 0.0F : float(numbers[0]));
     }
     return true;
@@ -112,13 +109,14 @@ bool ReadField(const FieldAssignment& field,
         std::vector<double> numbers;
         if (!field.value.CollectNumbers(&numbers) || numbers.size() != 1 || numbers[0] < 0 ||
             numbers[0] > 1)
-            return Fail(field, "blend is a height range from 0 to 1, not " + field.value.Describe(),
-                        errors);
+            return FailField(field,
+                             "blend is a height range from 0 to 1, not " + field.value.Describe(),
+                             errors);
         settings->blend = float(numbers[0]);
         return true;
     }
     if (field.value.kind != FieldValue::kString)
-        return Fail(field, "the alphamap is the name of a PNG file in quotes", errors);
+        return FailField(field, "the alphamap is the name of a PNG file in quotes", errors);
     settings->image = field.value.text;
     settings->imageLine = field.line;
     return true;

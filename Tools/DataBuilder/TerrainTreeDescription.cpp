@@ -1,5 +1,7 @@
 #include "Tools/DataBuilder/TerrainTreeDescription.h"
 
+#include "Tools/DataBuilder/DescriptionErrors.h"
+
 #include "Runtime/Terrain/TerrainData.h"
 
 #include <cmath>
@@ -7,12 +9,6 @@
 namespace
 {
 typedef TerrainTreeDescription::Errors Errors;
-
-bool Fail(const FieldAssignment& field, const std::string& message, Errors* errors)
-{
-    errors->emplace_back(field.line, message);
-    return false;
-}
 
 bool ReadKind(const FieldAssignment& field, const TerrainTreeDescription::PrefabResolver& resolve,
               std::vector<TreePrototype>* kinds, Errors* errors)
@@ -22,12 +18,12 @@ bool ReadKind(const FieldAssignment& field, const TerrainTreeDescription::Prefab
     if (field.value.kind != FieldValue::kList || items.size() != 2 ||
         items[0].kind != FieldValue::kReference || !items[1].CollectNumbers(&bend) ||
         bend.size() != 1 || !std::isfinite(bend[0]))
-        return Fail(field, "tree takes a prefab and a bend factor, not " + field.value.Describe(),
-                    errors);
+        return FailField(
+            field, "tree takes a prefab and a bend factor, not " + field.value.Describe(), errors);
     std::string error;
     Vektu::GameObject* prefab = resolve(items[0].text, &error);
     if (prefab == nullptr)
-        return Fail(field, error, errors);
+        return FailField(field, error, errors);
     TreePrototype kind;
     kind.prefab = prefab;
     kind.bendFactor = float(bend[0]);
@@ -39,14 +35,14 @@ bool ReadTree(const FieldAssignment& field, int kind, std::vector<TreeInstance>*
               Errors* errors)
 {
     if (kind < 0)
-        return Fail(field, "treeAt follows a tree line", errors);
+        return FailField(field, "treeAt follows a tree line", errors);
     std::vector<double> n;
     if (!field.value.CollectNumbers(&n) || n.size() != 3 || !(n[0] >= 0 && n[0] <= 1) ||
         !(n[1] >= 0 && n[1] <= 1) || !(n[2] > 0 && std::isfinite(n[2])))
-        return Fail(field,
-                    "treeAt takes x and z from 0 to 1 and a scale above 0, not " +
-                        field.value.Describe(),
-                    errors);
+        return FailField(field,
+                         "treeAt takes x and z from 0 to 1 and a scale above 0, not " +
+                             field.value.Describe(),
+                         errors);
     TreeInstance tree;
     tree.position = Vector3f(float(n[0]), 0.0F, float(n[1]));
     tree.widthScale = float(n[2]);
