@@ -212,6 +212,50 @@ namespace GameBaseTests
         }
 
         [Test]
+        public void SlowMotionScalesThePitchOfEverySoundButTheMusic()
+        {
+            using (MatchFixture match = Survival())
+            {
+                Game game = match.game;
+                AudioSource loose = match.Make("Shot").AddComponent<AudioSource>();
+                GameObject soldier = match.Make("Soldier");
+                GameObject gun = match.Make("Gun");
+                gun.transform.parent = soldier.transform;
+                AudioSource nested = gun.AddComponent<AudioSource>();
+                GameObject music = match.Make(Game.FixedPitchRoot);
+                GameObject track = match.Make("Track");
+                track.transform.parent = music.transform;
+                AudioSource tune = track.AddComponent<AudioSource>();
+                AudioSource gone = match.Make("Gone").AddComponent<AudioSource>();
+                game.audioSources = new[] {loose, null, nested, tune, gone};
+                Object.DestroyImmediate(gone.gameObject);
+                BaseProbe.SetClock(10, 0.02f);
+                try
+                {
+                    Time.timeScale = 0.6f;
+                    game.ScaleSounds();
+                    Near(0.6f, loose.pitch, "a sound at the root");
+                    Near(0.6f, nested.pitch, "a sound under another object");
+                    Near(1, tune.pitch, "a sound under the music's root");
+                    // The easing rescales them each frame it moves the engine's scale.
+                    game.timeScale = 1;
+                    Time.timeScale = 0.8f;
+                    game.matrixThreshold = 2;
+                    game.UpdateMatrix();
+                    Near(0.8f + 0.2f * 0.2f, loose.pitch, "the eased scale");
+                    Near(1, tune.pitch, "the music while easing");
+                    game.audioSources = null;
+                    game.ScaleSounds();
+                }
+                finally
+                {
+                    Time.timeScale = 1;
+                    Time.fixedDeltaTime = 0.02f;
+                }
+            }
+        }
+
+        [Test]
         public void ARandomPointFallsBackToTeamOnesSpawnWithoutGround()
         {
             using (MatchFixture match = Survival())
