@@ -120,8 +120,14 @@ public static class GameNames
         public const string CameraShake = "shake";
         public const string CameraHitPrefix = "hit_";
         public const int CameraHitCount = 4;
-        public const string MonsterAttack = "attack";
-        public const string MonsterSight = "sight";
+        // The zombie's states have names of their own: its clips move other bones than the
+        // hostage's and the soldier's of the same kind.
+        public const string MonsterAttack = "zombie_attack";
+        public const string MonsterSight = "zombie_sight";
+        public const string MonsterRun = "zombie_run";
+        public const string MonsterWalk = "zombie_walk";
+        public const string MonsterIdle = "zombie_idle";
+        public const string MonsterJump = "zombie_jump";
         public const string DoorOpen = "open";
         public const string DoorClose = "close";
         public const string RoundNumber = "round_number";

@@ -3,7 +3,7 @@ using VektuEngine;
 // The zombie of the zombie and survival modes: runs, walks or stands, sighs now and then,
 // attacks in melee once a second, jumps, and is pushed back and slowed when hit. A human plays
 // it with keys and touch controls; on the master a bot brain drives it.
-public class Monster : Shared
+public partial class Monster : Shared
 {
     public const float AttackSeconds = 1;
     public const float AttackAngle = 50;
@@ -14,8 +14,8 @@ public class Monster : Shared
     public const float PitchLimit = 85;
     public const float MinSpeed = 0.5f;
     public const float MaxSpeed = 2;
-    public const string WalkState = "walk";
-    public const string JumpState = "jump";
+    public const string WalkState = GameNames.Clips.MonsterWalk;
+    public const string JumpState = GameNames.Clips.MonsterJump;
     public const int StateRun = 0;
     public const int StateWalk = 1;
     public const int StateStand = 2;
@@ -44,6 +44,16 @@ public class Monster : Shared
             life = (int)(life * _Game.zombieHealthFactor);
         SetUpAnimations();
         base.Start();
+    }
+
+    protected override string RunState
+    {
+        get { return GameNames.Clips.MonsterRun; }
+    }
+
+    protected override string IdleState
+    {
+        get { return GameNames.Clips.MonsterIdle; }
     }
 
     AnimationState sight

@@ -435,9 +435,20 @@ public partial class Shared
         get { return model == null ? null : model.GetComponent<Animation>(); }
     }
 
+    // The names of the model's run and idle states; a zombie's are its own.
+    protected virtual string RunState
+    {
+        get { return GameNames.Clips.Run; }
+    }
+
+    protected virtual string IdleState
+    {
+        get { return GameNames.Clips.Idle; }
+    }
+
     public AnimationState run
     {
-        get { return State(GameNames.Clips.Run); }
+        get { return State(RunState); }
     }
 
     public AnimationState crouchRun
@@ -447,7 +458,7 @@ public partial class Shared
 
     public AnimationState idle
     {
-        get { return State(GameNames.Clips.Idle); }
+        get { return State(IdleState); }
     }
 
     public AnimationState crouchIdle

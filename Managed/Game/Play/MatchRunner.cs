@@ -228,11 +228,12 @@ public class MatchRunner : Bs
             return;
         // Teams alternate while both have bots to come.
         int[] left = {settings.tBots, settings.ctBots};
+        int[] added = {0, 0};
         for (int i = 0; left[0] + left[1] > 0; ++i)
         {
             int team = left[i % 2] > 0 ? i % 2 : 1 - i % 2;
             --left[team];
-            game.AddBot((int)PlType.Soldier, team + 1);
+            game.AddBot((int)BotType(settings.mode, team + 1, added[team]++), team + 1);
         }
     }
 
@@ -249,6 +250,14 @@ public class MatchRunner : Bs
         }
         game.localView.CallRPC(game.localView.SetTeam, team);
         game.OnTeamSelected();
+    }
+
+    // In the zombie and survival modes team 1's bots are zombies, small and fat in turn.
+    public static PlType BotType(string mode, int team, int index)
+    {
+        if (team != 1 || (mode != "zombie" && mode != "survival"))
+            return PlType.Soldier;
+        return index % 2 == 0 ? PlType.Monster : PlType.FatMonster;
     }
 
     // Once the master's sync of this newcomer has come whole: what came, and the settings it left.

@@ -200,6 +200,22 @@ namespace GameBaseTests
             }
         }
 
+        // Team 1's bots are zombies and fat zombies in turn only in the zombie and survival modes.
+        [Test]
+        public void TeamOnesBotsAreZombiesInTurnOnlyInTheZombieModes()
+        {
+            var cases = new[] {
+                new {Mode = "zombie", Team = 1, Types = new[] {PlType.Monster, PlType.FatMonster, PlType.Monster}},
+                new {Mode = "survival", Team = 1, Types = new[] {PlType.Monster, PlType.FatMonster, PlType.Monster}},
+                new {Mode = "zombie", Team = 2, Types = new[] {PlType.Soldier, PlType.Soldier, PlType.Soldier}},
+                new {Mode = "deathmatch", Team = 1, Types = new[] {PlType.Soldier, PlType.Soldier, PlType.Soldier}},
+                new {Mode = "bomb", Team = 1, Types = new[] {PlType.Soldier, PlType.Soldier, PlType.Soldier}},
+            };
+            foreach (var c in cases)
+                for (int i = 0; i < c.Types.Length; ++i)
+                    Assert.AreEqual(c.Types[i], MatchRunner.BotType(c.Mode, c.Team, i), c.Mode + " team " + c.Team + " bot " + i);
+        }
+
         // Each refusal names its variable.
         [Test]
         public void UnacceptableValuesAreRefusedNamingTheVariable()

@@ -213,15 +213,17 @@ TEST(GameDataTests, TheWeaponsModelsClipsPrefabsAndSoundsAreStored)
 }
 
 // The map keeps its music player and its bot route of four waypoints; the shared assets keep
-// the door's clips and creak, the pane's pieces and breaking sound, the zombies' sounds and the
-// hostage's model, clips and sounds.
+// the door's clips and creak, the pane's pieces and breaking sound, the zombies' sounds, clips
+// and surface and the hostage's model, clips and sounds.
 TEST(GameDataTests, TheMapsPropsMusicAndRouteAreStored)
 {
     const StoredNames files = {
         {"level0", {"Music", "Bot Route", "Node 1", "Node 2", "Node 3", "Node 4"}},
         {"sharedassets0.assets",
-         {"open", "close", "Door Creak", "Glass Break", "Glass Pieces", "Piece 1", "Piece 4",
-          "Zombie Sigh", "Zombie Attack", "run", "idle", "Hostage Model", "Hostage Center",
+         {"open",           "close",        "Door Creak",    "Glass Break",   "Glass Pieces",
+          "Piece 1",        "Piece 4",      "Zombie Sigh",   "Zombie Attack", "zombie_walk",
+          "zombie_run",     "zombie_idle",  "zombie_attack", "zombie_sight",  "zombie_jump",
+          "Zombie Surface", "run",          "idle",          "Hostage Model", "Hostage Center",
           "Hostage Pickup", "Hostage Saved"}},
     };
     ExpectStoredNames(files);

@@ -110,6 +110,39 @@ TEST(MatchProcessTests, TenBotsFightAloneOnBothBackEndsAndTheirLinesAgree)
     }
 }
 
+// Two zombies and two soldiers on each back end: team 1's bots are made as zombies and the two
+// teams fight, a zombie biting a soldier to death or a soldier shooting a zombie down.
+TEST(MatchProcessTests, ZombiesAndSoldiersKillEachOtherOnBothBackEnds)
+{
+    const BackEnd engine("engine");
+    ASSERT_TRUE(engine.Ready());
+    const BackEnd parley("parley");
+    std::vector<std::vector<std::string>> players;
+    for (const auto& [backEnd, role] : {std::pair{&engine, "host"}, std::pair{&parley, "offline"}})
+    {
+        players.push_back(backEnd->Player(role, "Hosta", "45", "0"));
+        players.back().push_back("VEKTU_MATCH_BOTS=2:2");
+        players.back().push_back("VEKTU_MATCH_MODE=zombie");
+    }
+    const std::vector<PlayerRun> runs = RunPlayersForTests(GameFolder(), players);
+    ASSERT_EQ(runs.size(), 2u);
+    const std::regex kill(R"re(Kill: "[^"]+" team (\d) -> "[^"]+" team (\d)\n)re");
+    for (const PlayerRun& run : runs)
+    {
+        EXPECT_EQ(run.exitStatus, 0) << run.output;
+        int zombieKills = 0;
+        int soldierKills = 0;
+        for (std::sregex_iterator it(run.output.begin(), run.output.end(), kill), end; it != end;
+             ++it)
+        {
+            zombieKills += (*it)[1] == "1" && (*it)[2] == "2" ? 1 : 0;
+            soldierKills += (*it)[1] == "2" && (*it)[2] == "1" ? 1 : 0;
+        }
+        EXPECT_GT(zombieKills + soldierKills, 0) << run.output;
+        EXPECT_EQ(run.output.find("makes no character"), std::string::npos) << run.output;
+    }
+}
+
 struct HostAndJoiner
 {
     std::string host;
