@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Bench/Support/DynamicChunkUpload.h"
 #include "External/shadeform/Library/properties.h"
 #include "External/shadeform/Library/shadeform.h"
 #include "Runtime/Camera/GUITexture.h"
@@ -241,14 +242,8 @@ inline void DrawGUIChunks(HeadlessGfxDevice& device, const std::vector<GUIChunk>
     for (const GUIChunk& chunk : chunks)
     {
         GUIStyle::SetGUIClipRect(chunk.clip.value_or(frame));
-        void* vertices = nullptr;
-        void* indices = nullptr;
-        if (!vbo.GetChunk(chunk.channels, chunk.vertexCount, chunk.indices.size(),
-                          DynamicVBO::kDrawIndexedTriangles, &vertices, &indices))
+        if (!UploadChunk(vbo, chunk))
             continue;
-        std::memcpy(vertices, chunk.vertices.data(), chunk.vertices.size());
-        std::memcpy(indices, chunk.indices.data(), chunk.indices.size() * sizeof(uint16_t));
-        vbo.ReleaseChunk(chunk.vertexCount, chunk.indices.size());
         const int passes = chunk.material->GetPassCount();
         for (int pass = 0; pass < passes; ++pass)
             if (const ShadeForm::ChannelAssigns* channels = chunk.material->SetPass(pass))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Bench/Support/DynamicChunkUpload.h"
 #include "External/shadeform/Library/shadeform.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/CameraUtil.h"
@@ -111,14 +112,8 @@ inline void DrawGUIElementChunks(const std::vector<GUIElementChunk>& chunks, flo
     LoadPixelMatrix(Rectf(0.0F, 0.0F, width, height), device, true, false);
     for (const GUIElementChunk& chunk : chunks)
     {
-        void* vertices = nullptr;
-        void* indices = nullptr;
-        if (!vbo.GetChunk(chunk.channels, chunk.vertexCount, chunk.indices.size(),
-                          DynamicVBO::kDrawIndexedTriangles, &vertices, &indices))
+        if (!UploadChunk(vbo, chunk))
             continue;
-        std::memcpy(vertices, chunk.vertices.data(), chunk.vertices.size());
-        std::memcpy(indices, chunk.indices.data(), chunk.indices.size() * sizeof(uint16_t));
-        vbo.ReleaseChunk(chunk.vertexCount, chunk.indices.size());
         const ShadeForm::ChannelAssigns* channels = chunk.sheet != nullptr
                                                         ? guiShader->SetPass(0, 0, chunk.sheet)
                                                         : chunk.material->SetPass(0);
