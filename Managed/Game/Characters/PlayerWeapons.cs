@@ -229,8 +229,11 @@ public partial class Player
             gun.wantButton = fire;
     }
 
+    // The weapon decides whether a reload is allowed and asks every copy for it.
     void Reload()
     {
+        if (gun != null)
+            gun.OnRDown();
     }
 
     // The aim blend starts again in the new stance.

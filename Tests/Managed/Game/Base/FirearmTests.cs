@@ -78,6 +78,40 @@ namespace GameBaseTests
             }
         }
 
+        // The soldier's reload key reaches its weapon, which asks every copy to reload while the
+        // magazine is not full.
+        [Test]
+        public void TheReloadKeyAsksTheWeaponToReload()
+        {
+            IGameInputSource kept = GameInput.source;
+            bool locked = GameInput.cursorLocked;
+            try
+            {
+                var cases = new[] {new {bullets = 20, reloads = 1}, new {bullets = 30, reloads = 0}};
+                foreach (var c in cases)
+                    using (var f = new WeaponFixture())
+                    {
+                        var input = new ScriptedInputSource();
+                        GameInput.source = input;
+                        Player soldier = f.LocalSoldier(Vector3.zero);
+                        var gun = f.Weapon<Ak47>(soldier, GameNames.Clips.Reload, 2.7f);
+                        soldier.gun = gun;
+                        gun.bullets = c.bullets;
+                        gun.spareBullets = 5;
+                        gun.enableTime = -100;
+                        GameInput.cursorLocked = true;
+                        input.Press(KeyCode.R);
+                        soldier.UpdateInput();
+                        Assert.AreEqual(c.reloads, f.Count("Ak47.Reload"), c.bullets + " in the magazine");
+                    }
+            }
+            finally
+            {
+                GameInput.source = kept;
+                GameInput.cursorLocked = locked;
+            }
+        }
+
         [Test]
         public void AReloadRefillsAfterItsWholeSecondsAndFiresAgainAfterItsLength()
         {
