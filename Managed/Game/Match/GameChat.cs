@@ -143,10 +143,21 @@ public partial class Game
             _Hud.CenterText(text);
     }
 
-    // Its animation comes with the animation issue. The field holds the text's name.
+    // The text's animation starts over with each new text.
     public void SetMultiKillText(string text)
     {
-        if (multiKillText != null)
-            multiKillText.text = text;
+        if (multiKillText == null)
+            return;
+        multiKillText.text = text;
+        PlayFromStart(multiKillText.GetComponent<Animation>());
+    }
+
+    public static void PlayFromStart(Animation shown)
+    {
+        if (shown == null)
+            return;
+        shown.Stop();
+        shown.Rewind();
+        shown.Play();
     }
 }

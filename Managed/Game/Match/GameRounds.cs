@@ -306,11 +306,12 @@ public partial class Game
             AwardLocal();
     }
 
-    // The round text's animation comes with the animation issue.
     void ShowRoundText(string text)
     {
-        if (_Hud != null && _Hud.roundText != null)
-            _Hud.roundText.text = text;
+        if (_Hud == null || _Hud.roundText == null)
+            return;
+        _Hud.roundText.text = text;
+        PlayFromStart(_Hud.roundText.GetComponent<Animation>());
     }
 
     [RPC]

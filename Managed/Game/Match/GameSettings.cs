@@ -107,12 +107,13 @@ public partial class Game
             Chat(ZombieModeOnText);
     }
 
-    // The observer camera's scope view comes with the characters issue; the field of view is
-    // the player's own.
+    // Any change closes the observer camera's scope view; the field of view is the player's own.
     [RPC]
     public void SetEnableScope(bool on)
     {
         enableScope = on;
+        if (_ObsCamera != null)
+            _ObsCamera.scope = false;
         Camera main = Camera.main;
         if (main != null && _Loader != null)
             main.fieldOfView = _Loader.FieldOfView;
