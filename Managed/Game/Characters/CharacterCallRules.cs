@@ -94,8 +94,8 @@ public static class CharacterCallRules
         return CheckAttacker(args[0], sender);
     }
 
-    // The sender hurts in the name of a record it controls, whose character is alive, and at a
-    // pace no weapon exceeds.
+    // The sender hurts in the name of a record it controls, whose character is alive or whose
+    // grenade is still about, and at a pace no weapon exceeds.
     static string CheckAttacker(object id, int sender)
     {
         if (!(id is ParleyViewID || id is NetworkViewID))
@@ -105,9 +105,21 @@ public static class CharacterCallRules
             return "the attacker names no player record";
         if (!Controls(record, sender))
             return "the sender does not control the attacker";
-        if (record.pl == null || !record.pl.enabled)
-            return "the attacker has no living character";
+        if ((record.pl == null || !record.pl.enabled) && !HasGrenadeAbout(record))
+            return "the attacker has no living character and no grenade about";
         return damage.Take(sender) ? null : "more than " + DamagePerSecond + " hits a second";
+    }
+
+    // A grenade thrown before its thrower died still hurts when it goes off.
+    static bool HasGrenadeAbout(PlayerView record)
+    {
+        foreach (Object found in Object.FindObjectsOfType(typeof(GrenadeItem)))
+        {
+            GrenadeItem item = found as GrenadeItem;
+            if (item != null && item.thrower == record)
+                return true;
+        }
+        return false;
     }
 
     static string CheckSetLife2(MonoBehaviour target, object[] args, int sender)

@@ -217,6 +217,14 @@ namespace GameBaseTests
                     string reason = RemoteCallRules.Check(c.target, c.method, c.args, c.sender);
                     Assert.AreEqual(c.allowed, reason == null, c.method + " from " + c.sender + ": " + reason);
                 }
+                BaseProbe.RegisterRuntimeScript(typeof(GrenadeItem));
+                var grenade = new GameObject("grenade").AddComponent<GrenadeItem>();
+                grenade.thrower = deadRecord;
+                Assert.IsNull(RemoteCallRules.Check(mine, "SetLife", new object[] {-30, deadId}, stranger),
+                              "the grenade of a thrower who died meanwhile");
+                VektuEngine.Object.DestroyImmediate(grenade.gameObject);
+                Assert.IsNotNull(RemoteCallRules.Check(mine, "SetLife", new object[] {-30, deadId}, stranger),
+                                 "once the grenade has gone off");
                 mine.life = 0;
                 Assert.IsNull(RemoteCallRules.Check(mine, "Die", new object[0], stranger), "anyone, once it is dead here");
             }
