@@ -220,9 +220,9 @@ public partial class Game
         }
     }
 
-    // The win report to the web service comes with the characters issue (Shared.PHPKill).
     void ReportMatchWon()
     {
+        Shared.PHPKill(0, 0, true);
     }
 
     public void LostTieWinSound()

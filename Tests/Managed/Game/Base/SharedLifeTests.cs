@@ -281,6 +281,43 @@ namespace GameBaseTests
 
         // The web service takes a kill, a death and a win as one plain field, and from a logged-in
         // player in a room the signed report's eight fields in their order after the signature.
+        // The match's end reports a win to the web service from the device of its best player
+        // among more than three humans, and from no other.
+        [Test]
+        public void TheBestPlayerOfAMatchReportsItsWin()
+        {
+            var cases = new[] {new {mine = 9, wins = 1}, new {mine = 1, wins = 0}};
+            foreach (var c in cases)
+                using (var fixture = new CharacterFixture(l => {
+                    l.serverName = "srv";
+                    l.account.siteUrl = BaseProbe.HttpBase() + "/";
+                }))
+                {
+                    Loader loader = fixture.match.loader;
+                    loader.roomName = "Yard match0042";
+                    loader.account.loggedIn = true;
+                    for (int i = 1; i <= 3; ++i)
+                        fixture.Record("other " + i, fixture.localActor + i, 2).score = 5;
+                    fixture.localRecord.score = c.mine;
+                    fixture.match.game.localView = fixture.localRecord;
+                    if (!fixture.match.game.playerViews.Contains(fixture.localRecord))
+                        fixture.match.game.playerViews.Add(fixture.localRecord);
+                    string stats = "/" + GameNames.Web.Stats;
+                    int before = BaseProbe.HttpRequestCount(stats);
+                    fixture.match.game.resetScore();
+                    var clock = System.Diagnostics.Stopwatch.StartNew();
+                    while (BaseProbe.HttpRequestCount(stats) < before + c.wins && clock.ElapsedMilliseconds < 10000)
+                    {
+                        BaseProbe.PumpWeb(5);
+                        loader.previewTimer.Update();
+                    }
+                    BaseProbe.PumpWeb(50);
+                    Assert.AreEqual(before + c.wins, BaseProbe.HttpRequestCount(stats), "score " + c.mine);
+                    if (c.wins > 0)
+                        Assert.AreEqual("event=win", BaseProbe.LastBody(stats));
+                }
+        }
+
         [Test]
         public void TheKillReportSendsItsFieldsInOrder()
         {
