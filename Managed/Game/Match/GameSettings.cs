@@ -84,11 +84,13 @@ public partial class Game
             Chat(MatrixOnText);
     }
 
-    // The observer camera and the characters' models come with the characters issue.
+    // The character the camera follows is hidden until the camera itself shows it again.
     [RPC]
     public void Enable3NdCam(bool on)
     {
         thirdPersonCam = on;
+        if (_ObsCamera != null && _ObsCamera.pl != null)
+            _ObsCamera.pl.SetRendererActive(false);
     }
 
     [RPC]

@@ -141,7 +141,7 @@ public partial class Game
         }
     }
 
-    // The spawn point of each team for the round; the round's choice comes with the bots issue.
+    // The spawn point of each team for the round, chosen at the round's start.
     public Transform TSpawn
     {
         get { return SpawnAt(tSpawns, tSpawnIndex); }

@@ -4,8 +4,9 @@ using VektuTests.GameBase;
 
 namespace GameBaseTests
 {
-    // The match's animated texts start their animation over with each new text, and a change of
-    // the scope setting closes the scope view.
+    // The match's animated texts start their animation over with each new text; a change of the
+    // scope setting closes the scope view and one of the third-person setting hides the followed
+    // character.
     public class GameAnnouncementTests
     {
         static Animation Animated(GameObject holder)
@@ -31,6 +32,33 @@ namespace GameBaseTests
                 f.game.SetMultiKillText("Triple kill");
                 Assert.AreEqual(0f, shown["show"].time, "a new text starts over");
                 Assert.IsTrue(shown.IsPlaying("show"));
+            }
+        }
+
+        // Either value of the third-person setting hides the character the camera follows.
+        [Test]
+        public void TheThirdPersonSettingHidesTheFollowedCharacter()
+        {
+            ObsCamera kept = Bs._ObsCamera;
+            try
+            {
+                foreach (bool on in new[] {true, false})
+                    using (var f = new CharacterFixture())
+                    {
+                        Shared character = f.LocalCharacter();
+                        Renderer body = f.match.Make("Body").AddComponent<MeshRenderer>();
+                        character.renderers = new Renderer[] {body};
+                        ObsCamera rig = f.match.Make("Camera").AddComponent<ObsCamera>();
+                        Bs._ObsCamera = rig;
+                        rig.pl = character;
+                        f.match.game.Enable3NdCam(on);
+                        Assert.AreEqual(on, f.match.game.thirdPersonCam);
+                        Assert.IsFalse(body.enabled, "hidden with " + on);
+                    }
+            }
+            finally
+            {
+                Bs._ObsCamera = kept;
             }
         }
 
