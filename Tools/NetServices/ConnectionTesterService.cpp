@@ -1,5 +1,6 @@
 #include "Tools/NetServices/ConnectionTesterService.h"
 
+#include "Tools/NetServices/AddressKey.h"
 #include "Tools/NetServices/ServePeer.h"
 
 #include "Platform/NetKit/NatTypeDetector.h"
@@ -12,17 +13,12 @@ namespace
 {
 using NetKit::SystemAddress;
 
-const uint16_t kMaxConnections = 64;
+const uint16_t kMaxTesterConnections = 64;
 const uint8_t kTestRequest = 253;
 const uint8_t kTestRefused = 254;
 // Connecting back tries for three seconds: a port nobody listens on is not waited for longer.
 const unsigned kConnectBackAttempts = 6;
 const unsigned kConnectBackIntervalMs = 500;
-
-std::pair<uint32_t, uint16_t> Key(SystemAddress address)
-{
-    return {address.binaryAddress, address.port};
-}
 } // namespace
 
 ConnectionTesterService::ConnectionTesterService(const Options& options)
@@ -37,9 +33,9 @@ ConnectionTesterService::~ConnectionTesterService()
 
 bool ConnectionTesterService::Start()
 {
-    if (!m_Peer.Startup(kMaxConnections, 1, m_Options.port, 0, "127.0.0.1"))
+    if (!m_Peer.Startup(kMaxTesterConnections, 1, m_Options.port, 0, "127.0.0.1"))
         return false;
-    m_Peer.SetMaximumIncomingConnections(kMaxConnections);
+    m_Peer.SetMaximumIncomingConnections(kMaxTesterConnections);
     m_Port = m_Peer.GetInternalID().port;
     m_Quit = false;
     m_Thread = std::thread(&ConnectionTesterService::Serve, this);
@@ -77,13 +73,13 @@ void ConnectionTesterService::Handle(const NetKit::Packet& packet)
     {
     case NetKit::kMessageConnectionAccepted:
         // A connection back to an asker: the test is done once it stands.
-        if (m_Testing.erase(Key(packet.systemAddress)) > 0)
+        if (m_Testing.erase(AddressKey(packet.systemAddress)) > 0)
             m_Peer.CloseConnection(packet.systemAddress, true);
         return;
     case NetKit::kMessageConnectionAttemptFailed:
     case NetKit::kMessageInvalidPassword:
     case NetKit::kMessageNoFreeIncomingConnections:
-        m_Testing.erase(Key(packet.systemAddress));
+        m_Testing.erase(AddressKey(packet.systemAddress));
         return;
     case NetKit::kNatTypeRequest:
     {
@@ -117,11 +113,11 @@ void ConnectionTesterService::ConnectBack(const NetKit::Packet& packet)
     }
     const SystemAddress target(packet.systemAddress.binaryAddress, port);
     const std::string host = target.ToString(false);
-    if (m_Testing.size() >= kMaxConnections / 2 ||
+    if (m_Testing.size() >= kMaxTesterConnections / 2 ||
         !m_Peer.Connect(host.c_str(), port, nullptr, 0, 0, kConnectBackAttempts,
                         kConnectBackIntervalMs))
         return Refuse(packet, "that cannot be connected back to");
-    m_Testing.insert(Key(target));
+    m_Testing.insert(AddressKey(target));
 }
 
 void ConnectionTesterService::Refuse(const NetKit::Packet& packet, const char* why)

@@ -1,5 +1,6 @@
 #include "Tools/NetServices/FacilitatorService.h"
 
+#include "Tools/NetServices/AddressKey.h"
 #include "Tools/NetServices/ServePeer.h"
 
 #include "Platform/NetKit/NetClock.h"
@@ -15,15 +16,10 @@ namespace
 using NetKit::PeerGUID;
 using NetKit::SystemAddress;
 
-const uint16_t kMaxConnections = 256;
+const uint16_t kMaxFacilitatorConnections = 256;
 const size_t kMaxPendingPunches = 256;
 // Longer than both sides' tries: a side that goes after that no longer matters to the other.
 const uint64_t kPunchWatchMs = 3000;
-
-std::pair<uint32_t, uint16_t> KeyOf(SystemAddress address)
-{
-    return {address.binaryAddress, address.port};
-}
 } // namespace
 
 FacilitatorService::FacilitatorService(const Options& options)
@@ -38,9 +34,9 @@ FacilitatorService::~FacilitatorService()
 
 bool FacilitatorService::Start()
 {
-    if (!m_Peer.Startup(kMaxConnections, 1, m_Options.port, 0, "127.0.0.1"))
+    if (!m_Peer.Startup(kMaxFacilitatorConnections, 1, m_Options.port, 0, "127.0.0.1"))
         return false;
-    m_Peer.SetMaximumIncomingConnections(kMaxConnections);
+    m_Peer.SetMaximumIncomingConnections(kMaxFacilitatorConnections);
     m_Port = m_Peer.GetInternalID().port;
     m_Quit = false;
     m_Thread = std::thread(&FacilitatorService::Serve, this);
@@ -82,7 +78,7 @@ void FacilitatorService::Handle(const NetKit::Packet& packet)
     switch (packet.data[0])
     {
     case NetKit::kMessageNewIncomingConnection:
-        m_Peers[KeyOf(packet.systemAddress)] = packet.guid;
+        m_Peers[AddressKey(packet.systemAddress)] = packet.guid;
         ++m_Connections;
         return;
     case NetKit::kMessageDisconnectionNotice:
@@ -100,7 +96,7 @@ void FacilitatorService::Introduce(const NetKit::Packet& packet)
     PeerGUID target;
     if (!ReadPunchRequest(packet.data, packet.length, &target))
         return Refuse(packet, "without a target");
-    if (m_Peers.count(KeyOf(packet.systemAddress)) == 0)
+    if (m_Peers.count(AddressKey(packet.systemAddress)) == 0)
         return Refuse(packet, "from a peer it does not know");
     auto found = std::find_if(m_Peers.begin(), m_Peers.end(),
                               [&](const auto& entry) { return entry.second == target; });
@@ -125,7 +121,7 @@ void FacilitatorService::Introduce(const NetKit::Packet& packet)
 
 void FacilitatorService::Forget(SystemAddress address)
 {
-    auto known = m_Peers.find(KeyOf(address));
+    auto known = m_Peers.find(AddressKey(address));
     if (known == m_Peers.end())
         return;
     const PeerGUID gone = known->second;

@@ -1,5 +1,6 @@
 #include "Tools/NetServices/MasterServerService.h"
 
+#include "Tools/NetServices/AddressKey.h"
 #include "Tools/NetServices/ServePeer.h"
 
 #include "Platform/NetKit/NetClock.h"
@@ -13,7 +14,7 @@ using NetKit::SystemAddress;
 using NetKit::TableCell;
 using NetKit::TableColumn;
 
-const uint16_t kMaxConnections = 256;
+const uint16_t kMaxMasterConnections = 256;
 // The most rows a table keeps and columns a host may bring: a peer cannot grow the service
 // without bound.
 const size_t kMaxRowsPerTable = 4096;
@@ -33,11 +34,6 @@ TableCell Text(const std::string& value)
     cell.SetText(value);
     return cell;
 }
-
-std::pair<uint32_t, uint16_t> Key(SystemAddress address)
-{
-    return {address.binaryAddress, address.port};
-}
 } // namespace
 
 MasterServerService::MasterServerService(const Options& options)
@@ -52,9 +48,9 @@ MasterServerService::~MasterServerService()
 
 bool MasterServerService::Start()
 {
-    if (!m_Peer.Startup(kMaxConnections, 1, m_Options.port, 0, "127.0.0.1"))
+    if (!m_Peer.Startup(kMaxMasterConnections, 1, m_Options.port, 0, "127.0.0.1"))
         return false;
-    m_Peer.SetMaximumIncomingConnections(kMaxConnections);
+    m_Peer.SetMaximumIncomingConnections(kMaxMasterConnections);
     m_Port = m_Peer.GetInternalID().port;
     m_Quit = false;
     m_Thread = std::thread(&MasterServerService::Serve, this);
@@ -115,7 +111,7 @@ void MasterServerService::Handle(const NetKit::Packet& packet)
 void MasterServerService::HandleRequest(const NetKit::Packet& packet)
 {
     const SystemAddress sender = packet.systemAddress;
-    if (m_Options.redirect && m_Redirected.insert(Key(sender)).second)
+    if (m_Options.redirect && m_Redirected.insert(AddressKey(sender)).second)
     {
         NetKit::BitStream stream;
         stream.Write(static_cast<uint8_t>(201));
@@ -289,7 +285,7 @@ void MasterServerService::Query(const NetKit::TableRequest& request, SystemAddre
 void MasterServerService::DropRowsOf(SystemAddress owner)
 {
     std::lock_guard lock(m_Mutex);
-    m_Redirected.erase(Key(owner));
+    m_Redirected.erase(AddressKey(owner));
     for (auto& [name, table] : m_Tables)
         table.rows.erase(std::remove_if(table.rows.begin(), table.rows.end(),
                                         [&](const Row& row) { return row.owner == owner; }),

@@ -1,5 +1,6 @@
 #include "Tools/NetServices/ProxyService.h"
 
+#include "Tools/NetServices/AddressKey.h"
 #include "Tools/NetServices/ServePeer.h"
 
 #include "Platform/NetKit/NetClock.h"
@@ -11,7 +12,7 @@ namespace
 {
 using NetKit::SystemAddress;
 
-const uint16_t kMaxConnections = 256;
+const uint16_t kMaxProxyConnections = 256;
 const uint8_t kConnectRequest = 131;
 const uint8_t kProxyConnect = 132;
 const uint8_t kClientEnvelope = 133;
@@ -21,11 +22,6 @@ const uint8_t kRegistration = 136;
 // The kit's longest packet is 4 MiB: a password is far shorter.
 const uint32_t kMaxPasswordBytes = 4096;
 const uint32_t kServerEnvelopeHead = 1 + 6;
-
-std::pair<uint32_t, uint16_t> KeyOf(SystemAddress address)
-{
-    return {address.binaryAddress, address.port};
-}
 } // namespace
 
 ProxyService::ProxyService(const Options& options)
@@ -40,9 +36,9 @@ ProxyService::~ProxyService()
 
 bool ProxyService::Start()
 {
-    if (!m_Peer.Startup(kMaxConnections, 1, m_Options.port, 0, "127.0.0.1"))
+    if (!m_Peer.Startup(kMaxProxyConnections, 1, m_Options.port, 0, "127.0.0.1"))
         return false;
-    m_Peer.SetMaximumIncomingConnections(kMaxConnections);
+    m_Peer.SetMaximumIncomingConnections(kMaxProxyConnections);
     m_Port = m_Peer.GetInternalID().port;
     m_Quit = false;
     if (m_Options.ownThread)
@@ -139,9 +135,9 @@ void ProxyService::Register(const NetKit::Packet& packet)
     int32_t version = 0;
     if (!stream.Read(number) || !stream.Read(version))
         return Refuse(packet, "without a version");
-    if (m_Clients.count(KeyOf(packet.systemAddress)) > 0)
+    if (m_Clients.count(AddressKey(packet.systemAddress)) > 0)
         return Refuse(packet, "from one of its clients");
-    m_Servers[KeyOf(packet.systemAddress)] = true;
+    m_Servers[AddressKey(packet.systemAddress)] = true;
     NetKit::BitStream answer;
     answer.Write(kRegistration);
     answer.Write(kVersion);
@@ -157,15 +153,15 @@ void ProxyService::ConnectClient(const NetKit::Packet& packet)
     if (!ReadConnectRequest(packet.data, packet.length, &server, &password))
         return Refuse(packet, "that is malformed");
     // The client hears that there is no such server, rather than wait for ever.
-    if (m_Servers.count(KeyOf(server)) == 0)
+    if (m_Servers.count(AddressKey(server)) == 0)
     {
         Refuse(packet, "naming a server that did not register");
         m_Peer.CloseConnection(packet.systemAddress, true);
         return;
     }
-    if (m_Servers.count(KeyOf(packet.systemAddress)) > 0)
+    if (m_Servers.count(AddressKey(packet.systemAddress)) > 0)
         return Refuse(packet, "from a registered server");
-    m_Clients[KeyOf(packet.systemAddress)] = server;
+    m_Clients[AddressKey(packet.systemAddress)] = server;
     // The server checks the password, which the proxy passes on after the request.
     NetKit::BitStream request;
     request.Write(kConnectRequest);
@@ -181,7 +177,7 @@ void ProxyService::ConnectClient(const NetKit::Packet& packet)
 
 void ProxyService::ForwardToServer(const NetKit::Packet& packet)
 {
-    auto client = m_Clients.find(KeyOf(packet.systemAddress));
+    auto client = m_Clients.find(AddressKey(packet.systemAddress));
     if (client == m_Clients.end())
         return Refuse(packet, "from a peer that is no client");
     if (packet.length < 2)
@@ -195,7 +191,7 @@ void ProxyService::ForwardToClient(const NetKit::Packet& packet)
     uint32_t offset = 0;
     if (!ReadServerEnvelope(packet.data, packet.length, &client, &offset))
         return Refuse(packet, "that is malformed");
-    auto found = m_Clients.find(KeyOf(client));
+    auto found = m_Clients.find(AddressKey(client));
     if (found == m_Clients.end() || found->second != packet.systemAddress)
         return Refuse(packet, "for a client that is not the server's");
     m_Peer.Send(packet.data + offset, packet.length - offset, NetKit::kHighPriority,
@@ -204,7 +200,7 @@ void ProxyService::ForwardToClient(const NetKit::Packet& packet)
 
 void ProxyService::Leave(SystemAddress address)
 {
-    auto client = m_Clients.find(KeyOf(address));
+    auto client = m_Clients.find(AddressKey(address));
     if (client != m_Clients.end())
     {
         const uint8_t notice = NetKit::kMessageDisconnectionNotice;
@@ -212,7 +208,7 @@ void ProxyService::Leave(SystemAddress address)
         m_Clients.erase(client);
         return;
     }
-    if (m_Servers.erase(KeyOf(address)) == 0)
+    if (m_Servers.erase(AddressKey(address)) == 0)
         return;
     // The clients of a server that went go with it.
     for (auto it = m_Clients.begin(); it != m_Clients.end();)
