@@ -328,7 +328,7 @@ public partial class Shared
             ladderTime = Time.time + LadderHoldSeconds;
         UpdateLadder();
         bool touch = Android;
-        if (touch || Input.GetKeyDown(KeyCode.E) || bot)
+        if (touch || GameInput.GetKeyDown(KeyCode.E) || bot)
             OpenDoorAhead(ray, touch);
     }
 

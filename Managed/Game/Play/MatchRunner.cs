@@ -114,6 +114,8 @@ public class MatchRunner : Bs
                 return new RangeDrive();
             case MatchSettings.BombDriveName:
                 return new BombDrive();
+            case MatchSettings.HostageDriveName:
+                return new HostageDrive();
             default:
                 return null;
         }

@@ -40,10 +40,12 @@ public sealed class MatchSettings
     public static readonly string[] Backends = {"engine", "parley"};
     public static readonly string[] Roles = {"offline", "host", "join"};
     public static readonly string[] Modes = {"bomb", "deathmatch", "survival", "zombie"};
-    // None, the run-and-look drive, the range, the bomb run and the camera effects' drive.
-    public static readonly string[] Drives = {"0", "1", RangeDriveName, BombDriveName, EffectsDrive.Name};
+    // None, the run-and-look drive, the range, the bomb run, the camera effects' drive and the
+    // hostage rescue.
+    public static readonly string[] Drives = {"0", "1", RangeDriveName, BombDriveName, EffectsDrive.Name, HostageDriveName};
     public const string RangeDriveName = "range";
     public const string BombDriveName = "bomb";
+    public const string HostageDriveName = "hostage";
 
     public string backend = "parley";
     public string role = "offline";

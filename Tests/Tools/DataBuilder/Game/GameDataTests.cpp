@@ -3,11 +3,13 @@
 // holds each of its scene conventions, as the runner's lines report them in runs of the player on
 // both back ends.
 #include "External/Walkmesh/NavMesh.h"
+#include "External/Walkmesh/NavMeshQueryFilter.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/NavMesh/NavMesh.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
@@ -308,6 +310,87 @@ TEST(GameDataTests, TheMapsMeshCarriesTheLinkDownFromTheRaisedFloor)
         ASSERT_EQ(own.GetChildrenCount(), 2);
         EXPECT_EQ(link->GetStart()->GetParent(), &own);
         EXPECT_EQ(link->GetEnd()->GetParent(), &own);
+        UnloadStoredObjectsForTests();
+    }
+    RegisterDefaultTagsAndLayerMasks();
+}
+
+// Yard's two hostages wait 8 units from the nearest of team 2's spawn points, walled in: the mesh
+// gives no straight way from either to that spawn, and its path crosses the room's wall line
+// through the door.
+TEST(GameDataTests, TheHostagesWaitNearTeamTwosSpawnBehindADoor)
+{
+    InitializeObjectModelForTests();
+    {
+        LogCapture quiet;
+        PathNamePersistentManager manager(0, 2);
+        ScopedCurrentDirectory inData(GameFolder() + "/Data");
+        RegisterDefaultTagsAndLayerMasks();
+        ASSERT_NE(PPtr<Object>(manager.GetInstanceIDFromPathAndFileID(
+                                   "mainData", ManagerContext::kTagManager + 1))
+                      .
+                      operator Object*(),
+                  nullptr);
+        NavMeshSettings* settings = nullptr;
+        std::vector<Vector3f> hostages;
+        std::vector<Vector3f> spawns;
+        std::vector<Vector3f> doors;
+        for (int fileID = 1; fileID < 4096; ++fileID)
+        {
+            const int classID = manager.GetClassIDFromPathAndFileID("level0", fileID);
+            const PPtr<Object> object(manager.GetInstanceIDFromPathAndFileID("level0", fileID));
+            if (classID == ClassID(NavMeshSettings))
+                settings = dynamic_pptr_cast<NavMeshSettings>(object);
+            auto* placed = classID == ClassID(GameObject)
+                               ? dynamic_pptr_cast<Vektu::GameObject>(object)
+                               : nullptr;
+            if (placed == nullptr)
+                continue;
+            const Vector3f at = placed->GetComponentT<Transform>().GetPosition();
+            if (placed->GetTag() == unsigned(StringToTag("Hostage")))
+                hostages.push_back(at);
+            else if (placed->GetTag() == unsigned(StringToTag("Team2Spawn")))
+                spawns.push_back(at);
+            else if (placed->GetTag() == unsigned(StringToTag("Door")))
+                doors.push_back(at);
+        }
+        ASSERT_NE(settings, nullptr);
+        NavMesh* mesh = settings->GetNavMesh();
+        ASSERT_NE(mesh, nullptr);
+        ASSERT_EQ(hostages.size(), 2u);
+        ASSERT_FALSE(spawns.empty());
+        ASSERT_FALSE(doors.empty());
+        const wmQueryFilter filter = wmQueryFilter::createFilterForIncludeFlags(0xFFFFFFFF);
+        for (const Vector3f& hostage : hostages)
+        {
+            const Vector3f spawn =
+                *std::min_element(spawns.begin(), spawns.end(),
+                                  [&](const Vector3f& a, const Vector3f& b)
+                                  { return Magnitude(a - hostage) < Magnitude(b - hostage); });
+            EXPECT_NEAR(Magnitude(spawn - hostage), 8, 0.25F) << hostage.x;
+            NavMeshHit hit;
+            EXPECT_TRUE(mesh->Raycast(hostage, spawn, &hit, filter)) << "no wall between";
+            NavMeshPath path;
+            ASSERT_GT(mesh->CalculatePolygonPath(hostage, spawn, filter, &path), 1);
+            ASSERT_EQ(path.pathStatus, kPathComplete);
+            Vector3f corners[64];
+            const int count = mesh->CalculatePathCorners(path, corners, 64);
+            ASSERT_GT(count, 1);
+            // Where the path crosses a door's line, it passes within the door's width of 2.
+            int throughDoor = 0;
+            for (int i = 1; i < count; ++i)
+                for (const Vector3f& door : doors)
+                {
+                    const Vector3f& a = corners[i - 1];
+                    const Vector3f& b = corners[i];
+                    if ((a.z - door.z) * (b.z - door.z) > 0 || a.z == b.z)
+                        continue;
+                    const float x = a.x + (b.x - a.x) * (door.z - a.z) / (b.z - a.z);
+                    if (std::abs(x - door.x) < 1 && std::abs(a.x - door.x) < 6)
+                        ++throughDoor;
+                }
+            EXPECT_EQ(throughDoor, 1) << hostage.x;
+        }
         UnloadStoredObjectsForTests();
     }
     RegisterDefaultTagsAndLayerMasks();
@@ -1165,6 +1248,39 @@ TEST(GameDataTests, TheBombDrivePlantsTheBombAndItsExplosionWinsTheRound)
         EXPECT_GE(std::stoi(line[1]), 45) << line[0];
         EXPECT_LE(std::stoi(line[1]), 60) << line[0];
         EXPECT_EQ(run.output.find("Bomb drive: stopped"), std::string::npos) << run.output;
+    }
+}
+
+// The rescue: the soldier, alone on team 2 against one standing bot, opens the hostages' door,
+// leads each hostage out to its spawn point, and the second rescue wins the round long before
+// its time.
+TEST(GameDataTests, TheHostageDriveSavesBothHostagesAndTheirRescueWinsTheRound)
+{
+    const int port = FreeUdpPortForTests();
+    ASSERT_NE(port, 0);
+    const std::vector<std::string> common = {
+        "VEKTU_MATCH_SECONDS=50", "VEKTU_MATCH_TEAM=2", "VEKTU_MATCH_NAME=Rescuer",
+        "VEKTU_MATCH_DRIVE=hostage", "VEKTU_MATCH_ROUND_SECONDS=120"};
+    std::vector<std::string> engine = {"VEKTU_MATCH_BACKEND=engine", "VEKTU_MATCH_ROLE=host",
+                                       "VEKTU_MATCH_PORT=" + std::to_string(port)};
+    std::vector<std::string> parley = {"VEKTU_MATCH_BACKEND=parley", "VEKTU_MATCH_ROLE=offline"};
+    engine.insert(engine.end(), common.begin(), common.end());
+    parley.insert(parley.end(), common.begin(), common.end());
+    const std::vector<PlayerRun> runs = RunPlayersForTests(GameFolder(), {engine, parley});
+    ASSERT_EQ(runs.size(), 2u);
+    const std::regex round(R"re(Round: 1 team 2 won after (\d+) s)re");
+    for (const PlayerRun& run : runs)
+    {
+        EXPECT_EQ(run.exitStatus, 0) << run.output;
+        EXPECT_EQ(run.output.find("Hostage drive: stopped"), std::string::npos) << run.output;
+        EXPECT_TRUE(PrintedInOrder(
+            run.output, {"\" open True", "\" saved", "\" saved", "Round: 1 team 2 won after"}))
+            << run.output;
+        std::smatch line;
+        ASSERT_TRUE(std::regex_search(run.output, line, round)) << run.output;
+        EXPECT_LE(std::stoi(line[1]), 40) << line[0];
+        EXPECT_EQ(run.output.find("Round: 1 team 2 won after"), run.output.rfind("Round: 1 "))
+            << "one result for the first round";
     }
 }
 

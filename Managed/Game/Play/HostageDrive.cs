@@ -1,0 +1,229 @@
+using System.Collections.Generic;
+using System.Linq;
+using VektuEngine;
+
+// The hostage rescue: the master adds one soldier bot of team 1 that stands still; once the round
+// has started, the local soldier of team 2 walks to the door nearest the hostages and opens it,
+// then fetches each hostage in turn, nearest first: in through the doorway, E beside it, and back
+// out to its team's spawn point of the round, where it waits until the hostage is saved. The
+// round's own lines tell the rest.
+public sealed class HostageDrive : SoldierDrive
+{
+    public const float StageLimit = 20;
+    const float RoundSettleSeconds = 1.5f;
+    // How far before the door the soldier stands to open it, and how far past it the way in goes.
+    const float DoorStandOff = 1.5f;
+    const float DoorPassBy = 2;
+    // Route points are reached within this; the hostage is stood beside.
+    const float ArriveWithin = 0.6f;
+    const float BesideWithin = 1;
+    // Forward is held only while the view is this near the next point's bearing.
+    const float WalkAimedWithin = 20;
+    const float RetrySeconds = 1;
+    const float EyeHeight = 1.5f;
+
+    enum Stage { AddBot, AwaitRound, ToDoor, OpenDoor, Fetch, PickUp, Lead, AwaitSave }
+
+    Stage stage = Stage.AddBot;
+    Door door;
+    Vector3 outside;
+    Vector3 inside;
+    Hostage hostage;
+    readonly Queue<Vector3> route = new Queue<Vector3>();
+    float pressedAt = -RetrySeconds;
+
+    public HostageDrive()
+        : base("Hostage drive")
+    {
+    }
+
+    protected override bool Step(Game game, Player soldier)
+    {
+        if (stage > Stage.AwaitRound && StageSeconds > StageLimit)
+            return Stop("the " + stage + " stage took over " + StageLimit + " s");
+        if (stage > Stage.AwaitRound && (soldier == null || !soldier.enabled))
+            return Stop("the local soldier is gone");
+        switch (stage)
+        {
+            case Stage.AddBot:
+                if (!game.Master)
+                    return Stop("only the master adds the rescue's bot");
+                // The guard stands still.
+                Player.botBrainOn = false;
+                game.AddBot((int)PlType.Soldier, 1);
+                Next(Stage.AwaitRound);
+                return false;
+            case Stage.AwaitRound:
+                return AwaitRound(game, soldier);
+            case Stage.ToDoor:
+                if (WalkRoute(soldier))
+                    Next(Stage.OpenDoor);
+                return false;
+            case Stage.OpenDoor:
+                return OpenDoor(game, soldier);
+            case Stage.Fetch:
+                if (WalkRoute(soldier) || Beside(soldier))
+                    Next(Stage.PickUp);
+                return false;
+            case Stage.PickUp:
+                return PickUp(game, soldier);
+            case Stage.Lead:
+                if (WalkRoute(soldier))
+                    Next(Stage.AwaitSave);
+                return false;
+            default:
+                return AwaitSave(game, soldier);
+        }
+    }
+
+    void Next(Stage next)
+    {
+        stage = next;
+        StartStage();
+        input.Release(KeyCode.W);
+    }
+
+    bool AwaitRound(Game game, Player soldier)
+    {
+        if (!game.gameStarted || Time.time - game.roundStart < RoundSettleSeconds || soldier == null || !soldier.enabled ||
+            soldier.pv == null || soldier.pv.team != 2 || game.CTSpawn == null)
+            return false;
+        List<Hostage> waiting = Waiting(game);
+        if (waiting.Count == 0)
+            return Stop("the map has no hostage");
+        door = NearestDoor(waiting[0].transform.position);
+        if (door == null)
+            return Stop("the map has no door");
+        // The way in crosses the closed leaf at its middle, along its thin side, towards the
+        // hostages.
+        Vector3 middle = DoorMiddle(door);
+        Vector3 across = Across(door, waiting[0].transform.position - middle);
+        outside = middle - across * DoorStandOff;
+        inside = middle + across * DoorPassBy;
+        route.Enqueue(outside);
+        Next(Stage.ToDoor);
+        return false;
+    }
+
+    // The hostages not yet saved, nearest the door's side of the map first.
+    static List<Hostage> Waiting(Game game)
+    {
+        Vector3 spawn = game.CTSpawn.position;
+        return game.hostages.Where(h => h != null && !h.saved && h.gameObject.active)
+            .OrderBy(h => Vector3.Distance(h.transform.position, spawn))
+            .ToList();
+    }
+
+    static Door NearestDoor(Vector3 from)
+    {
+        Door nearest = null;
+        foreach (Object found in Object.FindObjectsOfType(typeof(Door)))
+        {
+            var candidate = (Door)found;
+            if (nearest == null || Vector3.Distance(DoorMiddle(candidate), from) < Vector3.Distance(DoorMiddle(nearest), from))
+                nearest = candidate;
+        }
+        return nearest;
+    }
+
+    // The door's leaf is its collider; the door's own position is its hinge.
+    static Vector3 DoorMiddle(Door door)
+    {
+        Collider leaf = door.GetComponentInChildren<Collider>();
+        return Flat(leaf != null ? leaf.bounds.center : door.transform.position);
+    }
+
+    static Vector3 Across(Door door, Vector3 towards)
+    {
+        Collider leaf = door.GetComponentInChildren<Collider>();
+        Vector3 size = leaf != null ? leaf.bounds.size : Vector3.one;
+        Vector3 axis = size.x < size.z ? Vector3.right : Vector3.forward;
+        return Vector3.Dot(towards, axis) < 0 ? -axis : axis;
+    }
+
+    static Vector3 Flat(Vector3 point)
+    {
+        return new Vector3(point.x, 0, point.z);
+    }
+
+    bool OpenDoor(Game game, Player soldier)
+    {
+        Aim(soldier, DoorMiddle(door) + Vector3.up * EyeHeight);
+        bool swinging = door.cachedAnimation != null && door.cachedAnimation.isPlaying;
+        if (door.isOpen && !swinging)
+            return FetchNext(game, soldier);
+        if (!door.isOpen && !swinging)
+            PressUse();
+        return false;
+    }
+
+    // Through the doorway to the next hostage; done once none is left.
+    bool FetchNext(Game game, Player soldier)
+    {
+        List<Hostage> waiting = Waiting(game);
+        if (waiting.Count == 0)
+            return true;
+        hostage = waiting[0];
+        route.Clear();
+        route.Enqueue(outside);
+        route.Enqueue(inside);
+        route.Enqueue(Flat(hostage.transform.position));
+        Next(Stage.Fetch);
+        return false;
+    }
+
+    bool Beside(Player soldier)
+    {
+        return route.Count == 1 && Vector3.Distance(Flat(soldier.transform.position), Flat(hostage.transform.position)) < BesideWithin;
+    }
+
+    bool PickUp(Game game, Player soldier)
+    {
+        if (hostage.rescuer == soldier)
+        {
+            route.Clear();
+            route.Enqueue(inside);
+            route.Enqueue(outside);
+            route.Enqueue(Flat(game.CTSpawn.position));
+            Next(Stage.Lead);
+            return false;
+        }
+        PressUse();
+        return false;
+    }
+
+    // The use key for one frame, at most once a second: a door takes the key as a toggle.
+    void PressUse()
+    {
+        if (Time.time - pressedAt < RetrySeconds)
+            return;
+        input.Press(KeyCode.E);
+        input.Release(KeyCode.E);
+        pressedAt = Time.time;
+    }
+
+    bool AwaitSave(Game game, Player soldier)
+    {
+        if (!hostage.saved)
+            return false;
+        return FetchNext(game, soldier);
+    }
+
+    // Walks the route point by point; true once its last point is reached.
+    bool WalkRoute(Player soldier)
+    {
+        while (route.Count > 0 && Vector3.Distance(Flat(soldier.transform.position), route.Peek()) < ArriveWithin)
+            route.Dequeue();
+        if (route.Count == 0)
+        {
+            input.Release(KeyCode.W);
+            return true;
+        }
+        float off = Aim(soldier, route.Peek() + Vector3.up * EyeHeight);
+        if (off < WalkAimedWithin)
+            input.Press(KeyCode.W);
+        else
+            input.Release(KeyCode.W);
+        return false;
+    }
+}
