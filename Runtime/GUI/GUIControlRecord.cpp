@@ -77,6 +77,19 @@ void RecordGUIControl(const UTF16String& text, const Rectf& localRect, GUIStyle&
                          Unclipped(localRect), Unclipped(GUIStyle::GetGUIClipRect())});
 }
 
+namespace
+{
+// A control wider than its scroll view is pressed where it shows, as a finger would; one wholly
+// clipped away keeps its own centre.
+Vector2f VisibleCentre(const RecordedGUIControl& control)
+{
+    Rectf visible = control.rect;
+    visible.Clamp(control.clip);
+    const Rectf& target = visible.width > 0.0F && visible.height > 0.0F ? visible : control.rect;
+    return Vector2f(target.x + target.width * 0.5F, target.y + target.height * 0.5F);
+}
+} // namespace
+
 bool FindGUIControl(const std::string& text, bool after, Vector2f* centre)
 {
     std::vector<UTF16> units;
@@ -91,8 +104,7 @@ bool FindGUIControl(const std::string& text, bool after, Vector2f* centre)
         const size_t found = after ? index + 1 : index;
         if (found >= gLatest.size())
             return false;
-        const Rectf& rect = gLatest[found].rect;
-        *centre = Vector2f(rect.x + rect.width * 0.5F, rect.y + rect.height * 0.5F);
+        *centre = VisibleCentre(gLatest[found]);
         return true;
     }
     return false;

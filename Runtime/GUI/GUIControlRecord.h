@@ -32,8 +32,8 @@ void EndGUIControlRecord();
 // A control drawn at the local rectangle of the current clip area in the style's state.
 void RecordGUIControl(const UTF16String& text, const Rectf& localRect, GUIStyle& style,
                       const GUIStyleState& state);
-// The centre of the last control of the latest repaint whose text, trimmed, is the text; with
-// after, of the control drawn right after it.
+// The centre of the visible part of the last control of the latest repaint whose text, trimmed,
+// is the text; with after, of the control drawn right after it.
 bool FindGUIControl(const std::string& text, bool after, Vector2f* centre);
 // The latest repaint's controls in drawing order.
 const std::vector<RecordedGUIControl>& GetRecordedGUIControls();

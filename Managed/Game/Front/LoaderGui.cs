@@ -16,7 +16,8 @@ public partial class LoaderGui : Bs
     const string GameTypeName = "VektuStrike";
     const string AppVersion = "1.0";
     const double UpdateNoticeDays = 30;
-    const string TouchFilter = "touch";
+    // A touch player sees the touch devices' rooms first.
+    const string TouchFilter = RoomName.MobileMark;
     const string ScoreBoardStyle = "scoreboard";
 
     public ferk.Timer timer = new ferk.Timer();
@@ -314,7 +315,7 @@ public partial class LoaderGui : Bs
             }
         }
         GUILayout.Space(20);
-        if (Button("Connect", GUILayout.ExpandWidth(true)))
+        if (Button("Local network", GUILayout.ExpandWidth(true)))
             UseEngineNetworking();
         LeaveForeignConnection();
     }

@@ -114,7 +114,7 @@ public partial class LoaderGui
         connectByAddress = false;
         loader.ShowMessage("Connecting to " + filter + " with " + loader.mapUrl);
         page = MenuPage.Rooms;
-        Network.Connect(filter, Game.MatchPort);
+        Network.Connect(filter, loader.serverPort);
     }
 
     public string FindMap(string name)
@@ -206,7 +206,7 @@ public partial class LoaderGui
             ParleyNetwork.CreateRoom(name, true, true, (byte)Mathf.Clamp((int)maxPlayers, 0, RealtimeRoomLimit));
             return;
         }
-        Network.InitializeServer(Math.Max(0, (int)maxPlayers - 1), Game.MatchPort, true);
+        Network.InitializeServer(Math.Max(0, (int)maxPlayers - 1), _Loader.serverPort, true);
         MasterServer.RegisterHost(GameTypeName, name);
     }
 

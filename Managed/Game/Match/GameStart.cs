@@ -41,7 +41,9 @@ public partial class Game
         startTime = Time.time;
         if (!vektu && offlineMode && ParleyNetwork.room == null)
             ParleyNetwork.CreateRoom(RoomName, false, true, MaxPlayers);
-        if (vektu ? _Loader.netStarted : (ParleyNetwork.room != null && !ParleyNetwork.isMasterClient) || offlineMode)
+        // A host through the menu entered its room while the menu was up, so its room-entered
+        // message never reached the match.
+        if (vektu ? _Loader.netStarted : ParleyNetwork.room != null || offlineMode)
             OnConnected();
         if (!Android)
             ScheduleHints();

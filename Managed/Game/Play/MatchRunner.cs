@@ -78,10 +78,11 @@ public class MatchRunner : Bs
             End(RefusedStatus);
             return;
         }
-        if (!string.IsNullOrEmpty(environment(LoaderGui.OfflineMapVariable)))
+        if (MenuTakesTheRoad)
         {
-            // The menu takes the road into the match; the runner reports it and ends it.
+            // The runner reports the menu's match and ends it; the engine's game port is its.
             _Loader.EnableLogging = true;
+            _Loader.serverPort = settings.port;
             return;
         }
         Apply(settings, _Loader);
@@ -101,6 +102,11 @@ public class MatchRunner : Bs
             _Loader.netStarted = true;
         }
         Application.LoadLevel(GameNames.Levels.Yard);
+    }
+
+    bool MenuTakesTheRoad
+    {
+        get { return settings.role == MatchSettings.MenuRole || !string.IsNullOrEmpty(environment(LoaderGui.OfflineMapVariable)); }
     }
 
     // The drives of the local soldier by their names; null for none or another kind.
@@ -217,7 +223,9 @@ public class MatchRunner : Bs
     void EnterMatch(Game game)
     {
         enteredMatch = true;
-        _Loader.roomName = game.RoomName;
+        // The menu named the room it hosted or joined.
+        if (!MenuTakesTheRoad)
+            _Loader.roomName = game.RoomName;
         if (settings.role == "host")
         {
             foreach (KeyValuePair<string, object> call in settings.settingCalls)
@@ -286,7 +294,7 @@ public class MatchRunner : Bs
         if (game.level == null)
             return;
         print(string.Format(CultureInfo.InvariantCulture, "Match: map {0}, backend {1}, {2}, level \"{3}\", bounds {4} {5}, navOk {6}",
-                            MapName(), settings.backend, settings.role, game.level.name, Vector(game.mapMin),
+                            MapName(), vektu ? "engine" : "parley", settings.role, game.level.name, Vector(game.mapMin),
                             Vector(game.mapMax), game.navOk ? "True" : "False"));
         if (!vektu)
             print(PropsLine(game));

@@ -38,7 +38,9 @@ public sealed class MatchSettings
         HostileVariable, DriveVariable, MusicVariable, BotsVariable, BotBrainVariable, WebVariable, PasswordVariable};
 
     public static readonly string[] Backends = {"engine", "parley"};
-    public static readonly string[] Roles = {"offline", "host", "join"};
+    // With "menu" the menu takes the road into the match; the runner only reports and ends it.
+    public const string MenuRole = "menu";
+    public static readonly string[] Roles = {"offline", "host", "join", MenuRole};
     public static readonly string[] Modes = {"bomb", "deathmatch", "survival", "zombie"};
     // None, the run-and-look drive, the range, the bomb run, the camera effects' drive and the
     // hostage rescue.
@@ -350,7 +352,7 @@ public sealed class MatchSettings
     {
         string value = variable(ParleyServerVariable);
         if (string.IsNullOrEmpty(value))
-            return !Engine && role != "offline" ? Refused(ParleyServerVariable, "", "a Parley match that is not offline needs the server's host:port") : null;
+            return !Engine && (role == "host" || role == "join") ? Refused(ParleyServerVariable, "", "a Parley match that is not offline needs the server's host:port") : null;
         int colon = value.LastIndexOf(':');
         if (colon <= 0 || !ParsePort(value.Substring(colon + 1), out parleyPort))
             return Refused(ParleyServerVariable, value, "it must be host:port");

@@ -189,6 +189,26 @@ TEST_F(GUIStyleTest, EachRepaintRecordsItsControlsTextsAndScreenRectangles)
     EXPECT_FALSE(FindGUIControl("Back", false, &centre)) << "nothing is recorded while off";
 }
 
+// A button wider than its scroll view, as a lobby row on a narrow screen, is found where it
+// shows; one scrolled wholly out of view keeps its own centre.
+TEST_F(GUIStyleTest, AControlPartlyClippedIsFoundAtTheCentreOfItsVisiblePart)
+{
+    SetGUIControlRecordEnabled(true);
+    BeginGUIControlRecord();
+    GUIClip::Push(repaint, InputEvent::kRepaint, Rectf(20.0F, 30.0F, 40.0F, 30.0F),
+                  Vector2f(0.0F, 0.0F), Vector2f(0.0F, 0.0F), false);
+    Draw(Rectf(30.0F, 10.0F, 40.0F, 10.0F), "Wide");
+    Draw(Rectf(50.0F, 10.0F, 10.0F, 10.0F), "Away");
+    GUIClip::Pop(repaint, InputEvent::kRepaint);
+    EndGUIControlRecord();
+    Vector2f centre;
+    ASSERT_TRUE(FindGUIControl("Wide", false, &centre));
+    EXPECT_EQ(centre, Vector2f(55.0F, 45.0F));
+    ASSERT_TRUE(FindGUIControl("Away", false, &centre));
+    EXPECT_EQ(centre, Vector2f(75.0F, 45.0F));
+    SetGUIControlRecordEnabled(false);
+}
+
 TEST_F(GUIStyleTest, DrawSnapsEdgesAndTheSelectionDrawSnapsEachValue)
 {
     style.normal.background = white;

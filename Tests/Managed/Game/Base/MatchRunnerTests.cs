@@ -277,6 +277,8 @@ namespace GameBaseTests
             Assert.IsTrue(needsServer != null && needsServer.Contains("VEKTU_PARLEY_SERVER"), needsServer);
             Assert.IsNull(MatchSettings.Read(Environment("VEKTU_MATCH_BACKEND", "engine", "VEKTU_MATCH_ROLE", "host"), out online),
                           "the engine's networking needs no realtime server");
+            Assert.IsNull(MatchSettings.Read(Environment("VEKTU_MATCH_ROLE", "menu"), out online),
+                          "the menu connects to the server it lists");
         }
 
         [Test]
