@@ -7,6 +7,7 @@ public partial class LoaderGui
 {
     const int RefreshPeriodMs = 7000;
     const float TableWidth = 685;
+    const float FilterFieldWidth = 120;
     const string TableStyle = "lobbytable";
     const string TableHeader = "Map          Title                  Type            Players  Rank   Flags";
     const string PlayersBetween = " / ";
@@ -122,7 +123,9 @@ public partial class LoaderGui
         GUILayout.EndHorizontal();
         FilterPresets(loader);
         GUILayout.BeginHorizontal();
-        filter = GUILayout.TextField(filter ?? "");
+        // Stretched over the table's width the field would push both buttons off a phone's
+        // screen.
+        filter = GUILayout.TextField(filter ?? "", GUILayout.MinWidth(FilterFieldWidth), GUILayout.ExpandWidth(false));
         if (Button("Refresh", GUILayout.ExpandWidth(false)) || guiTimer.TimeElapsed(RefreshPeriodMs))
             RefreshRooms();
         if (!realtime && Button("Connect to address", GUILayout.ExpandWidth(false)) && !string.IsNullOrEmpty(filter))

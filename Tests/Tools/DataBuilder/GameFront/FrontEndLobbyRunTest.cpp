@@ -209,3 +209,27 @@ TEST(FrontEndLobbyRunTest, TwoPlayersMeetThroughTheEngineNetworkingLobby)
     EXPECT_TRUE(Logged(meeting.joiner.output, "Menu: joining \"" + room + "\""))
         << meeting.joiner.output;
 }
+
+// The direct address: the joiner types the host's address into the lobby's filter, presses
+// Connect to address and the map, and its menu connects to the address on the game port at
+// once, without the host list.
+TEST(FrontEndLobbyRunTest, AJoinerConnectsToATypedAddressOnTheEngineNetworking)
+{
+    GameWebService service(LoopbackServiceOptions());
+    ASSERT_TRUE(service.IsRunning());
+    EngineServices engine(service);
+    const std::string byAddress = IntoTheLobby("bob", "Local network") +
+                                  "Boot +1 tap after \"Search\"\n"
+                                  "Boot +2 backspace 20\n"
+                                  "Boot +1 type \"127.0.0.1\"\n"
+                                  "Boot +1 return\n"
+                                  "Boot +2 tap \"Connect to address\"\n"
+                                  "Boot +1 wait \"Menu: page Maps\"\n"
+                                  "Boot +2 tap \"Yard\"\n";
+
+    const Meeting meeting = Meet({"ada", 1, IntoTheLobby("ada", "Local network") + kCreateYard},
+                                 {"bob", 2, byAddress}, engine.variables);
+    ExpectTheSameMatch(meeting, "engine");
+    EXPECT_FALSE(Logged(meeting.joiner.output, "Menu: joining")) << meeting.joiner.output;
+    EXPECT_TRUE(Logged(meeting.joiner.output, "Menu: loading \"Yard\"")) << meeting.joiner.output;
+}
