@@ -127,7 +127,7 @@ public static class CharacterCallRules
         string types = RemoteCallRules.Expect(args, typeof(int));
         if (types != null)
             return types;
-        string range = RemoteCallRules.InRange((int)args[0], 0, LargestStartingHealth() + HealthSlack, "health");
+        string range = RemoteCallRules.InRange((int)args[0], 0, LargestStartingHealth(target is Monster) + HealthSlack, "health");
         if (range != null)
             return range;
         Shared character = (Shared)target;
@@ -139,15 +139,30 @@ public static class CharacterCallRules
 
     // A joiner learns the match's health settings with the rest of the master's sync, which may
     // come after the characters' own; until it is whole the ceiling stands in for them.
-    static int LargestStartingHealth()
+    static int LargestStartingHealth(bool zombie)
     {
         Game game = Bs._Game;
         if (game == null)
             return 100;
         float largest = Mathf.Max(100, Mathf.Max(game.playerHealth, game.botHealth));
+        if (zombie)
+            largest = Mathf.Max(largest, LargestZombieHealth(game));
         if (!game.Master && !game.JoinSynced)
             largest = Mathf.Max(largest, UnsyncedHealthCeiling);
         return (int)largest;
+    }
+
+    // A zombie starts with its prefab's life times the match's zombie health factor.
+    static float LargestZombieHealth(Game game)
+    {
+        float largest = 0;
+        foreach (GameObject prefab in new[] {game.monsterPrefab, game.fatMonsterPrefab})
+        {
+            Monster monster = prefab == null ? null : prefab.GetComponent<Monster>();
+            if (monster != null)
+                largest = Mathf.Max(largest, monster.life * game.zombieHealthFactor);
+        }
+        return largest;
     }
 
     static bool HealsMate(Shared character, int sender)

@@ -373,16 +373,6 @@ public partial class Monster : Shared
         speedFactor = value;
     }
 
-    public override void SetLife(int damage, object attackerId)
-    {
-        PlayerView record = ToObject<PlayerView>(attackerId);
-        if (record != null && record.pl != null)
-            Move((pos - record.pl.pos).normalized * knockback);
-        if (IsMine)
-            speedFactor = (speedFactor + 1) / 2;
-        base.SetLife(damage, attackerId);
-    }
-
     public override void OnPlConnected()
     {
         base.OnPlConnected();

@@ -53,6 +53,18 @@ public partial class Monster
         SetLife(delta, (object)attackerID);
     }
 
+    // After its remote twins: declared first, it would be the engine's target of the name and
+    // refused there for its missing mark, so a zombie took no damage on the engine back end.
+    public override void SetLife(int damage, object attackerId)
+    {
+        PlayerView record = ToObject<PlayerView>(attackerId);
+        if (record != null && record.pl != null)
+            Move((pos - record.pl.pos).normalized * knockback);
+        if (IsMine)
+            speedFactor = (speedFactor + 1) / 2;
+        base.SetLife(damage, attackerId);
+    }
+
     [RPC]
     public override void HeadSHot(NetworkViewID attackerID)
     {

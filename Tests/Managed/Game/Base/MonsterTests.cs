@@ -1,5 +1,7 @@
 using System;
 using System.Collections.Generic;
+using System.Linq;
+using System.Reflection;
 using VektuEngine;
 using VektuTesting;
 using VektuTests.GameBase;
@@ -182,6 +184,25 @@ namespace GameBaseTests
             }
         }
 
+        // The engine's networking calls the first method of a name a script declares and refuses
+        // it without the remote mark: an unmarked overload declared before its remote twins (the
+        // zombie's knock-back did so) leaves the call unanswered on that back end.
+        [Test]
+        public void EveryScriptsFirstMethodOfARemoteNameIsMarked()
+        {
+            const BindingFlags declared = BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic |
+                                          BindingFlags.DeclaredOnly;
+            var unmarked = new List<string>();
+            foreach (Type type in typeof(Monster).Assembly.GetTypes().Where(t => typeof(MonoBehaviour).IsAssignableFrom(t)))
+            {
+                MethodInfo[] methods = type.GetMethods(declared);
+                foreach (string name in methods.Where(m => m.IsDefined(typeof(RPC), false)).Select(m => m.Name).Distinct())
+                    if (!methods.First(m => m.Name == name).IsDefined(typeof(RPC), false))
+                        unmarked.Add(type.Name + "." + name);
+            }
+            Assert.AreEqual("", string.Join(", ", unmarked.ToArray()));
+        }
+
         [Test]
         public void AJoinerIsToldTheTypeLifeAndState()
         {
@@ -234,6 +255,18 @@ namespace GameBaseTests
                 foreach (var c in cases)
                     Assert.AreEqual(c.passes, RemoteCallRules.Check(monster, c.method, c.args, c.sender) == null,
                                     c.method + "(" + (c.args.Length > 0 ? c.args[0] : "") + ") from " + c.sender);
+                // A zombie's life told to a joiner may be its prefab's times the health factor,
+                // above any soldier's.
+                Monster fat = fixture.Make("Fat prefab").AddComponent<Monster>();
+                fat.life = 300;
+                fixture.game.fatMonsterPrefab = fat.gameObject;
+                fixture.game.zombieHealthFactor = 1.5f;
+                var lives = new[] {new {life = 475, passes = true}, new {life = 476, passes = false}};
+                foreach (var c in lives)
+                    Assert.AreEqual(c.passes, RemoteCallRules.Check(monster, "SetLife2", new object[] {c.life}, RemoteActor) == null,
+                                    "SetLife2(" + c.life + ")");
+                Player soldier = fixture.Soldier(fixture.Record("Soldier", RemoteActor + 1, 2), RemoteActor + 1, Vector3.zero);
+                Assert.IsNotNull(RemoteCallRules.Check(soldier, "SetLife2", new object[] {475}, RemoteActor + 1), "a soldier's life stays within the soldiers'");
                 foreach (float current in new[] {1f, 1.7f, 2f, 3f})
                     foreach (float random in new[] {0f, 1f})
                     {

@@ -111,7 +111,7 @@ TEST(MatchProcessTests, TenBotsFightAloneOnBothBackEndsAndTheirLinesAgree)
 }
 
 // Two zombies and two soldiers on each back end: team 1's bots are made as zombies and the two
-// teams fight, a zombie biting a soldier to death or a soldier shooting a zombie down.
+// teams fight, zombies biting soldiers to death and soldiers shooting zombies down.
 TEST(MatchProcessTests, ZombiesAndSoldiersKillEachOtherOnBothBackEnds)
 {
     const BackEnd engine("engine");
@@ -138,7 +138,8 @@ TEST(MatchProcessTests, ZombiesAndSoldiersKillEachOtherOnBothBackEnds)
             zombieKills += (*it)[1] == "1" && (*it)[2] == "2" ? 1 : 0;
             soldierKills += (*it)[1] == "2" && (*it)[2] == "1" ? 1 : 0;
         }
-        EXPECT_GT(zombieKills + soldierKills, 0) << run.output;
+        EXPECT_GT(zombieKills, 0) << run.output;
+        EXPECT_GT(soldierKills, 0) << run.output;
         EXPECT_EQ(run.output.find("makes no character"), std::string::npos) << run.output;
     }
 }
