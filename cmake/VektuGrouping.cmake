@@ -12,12 +12,18 @@
 # Options of every target whose sources are grouped: a file's own types, in its unnamed namespace,
 # would be reported as if a header had them once the file is one of a group's inclusions.
 set(VEKTU_GROUPED_COMPILE_OPTIONS -Wno-subobject-linkage)
+# Group files name sources relative to this root, which must be among each grouped target's
+# include directories; a project whose own folder is below the engine's (the fuzz build) sets it
+# to the engine's.
+if(NOT DEFINED VEKTU_GROUPING_ROOT)
+  set(VEKTU_GROUPING_ROOT ${CMAKE_SOURCE_DIR})
+endif()
 
 function(vektu_group_sources out_var name sources_per_unit)
   set(kept)
   set(keys)
   foreach(source IN LISTS ARGN)
-    cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${source}" NORMALIZE in_tree)
+    cmake_path(IS_PREFIX VEKTU_GROUPING_ROOT "${source}" NORMALIZE in_tree)
     cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${source}" NORMALIZE in_build)
     get_source_file_property(alone ${source} VEKTU_COMPILED_ALONE)
     if(NOT source MATCHES "\\.cpp$" OR NOT in_tree OR in_build OR alone)
@@ -25,7 +31,7 @@ function(vektu_group_sources out_var name sources_per_unit)
       continue()
     endif()
     get_filename_component(folder ${source} DIRECTORY)
-    file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${folder})
+    file(RELATIVE_PATH folder ${VEKTU_GROUPING_ROOT} ${folder})
     get_source_file_property(options ${source} COMPILE_OPTIONS)
     if(NOT options)
       set(options "")
@@ -59,7 +65,7 @@ function(vektu_group_sources out_var name sources_per_unit)
       list(SUBLIST folder_sources ${first} ${sources_per_unit} group_sources)
       set(content "")
       foreach(source IN LISTS group_sources)
-        file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
+        file(RELATIVE_PATH relative ${VEKTU_GROUPING_ROOT} ${source})
         get_source_file_property(definitions ${source} COMPILE_DEFINITIONS)
         set(undefines "")
         if(definitions)

@@ -15,7 +15,7 @@ const char* const kUnsupportedReadFormat =
     "Unsupported texture format - needs to be ARGB32, RGBA32, BGRA32, RGB24, Alpha8 or DXT";
 const char* const kUnsupportedWriteFormat =
     "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8";
-const ColorRGBA32 kWhite(255, 255, 255, 255);
+const ColorRGBA32 kWhitePixel(255, 255, 255, 255);
 
 bool IsReadableUncompressed(int format)
 {
@@ -168,10 +168,10 @@ ColorRGBA32 GetImagePixel(const uint8_t* pixels, int width, int height, int form
     if (!IsReadableUncompressed(format) && !IsDXTTextureFormat(format))
     {
         ErrorString(kUnsupportedReadFormat);
-        return kWhite;
+        return kWhitePixel;
     }
     if (!HasPixels(pixels, width, height))
-        return kWhite;
+        return kWhitePixel;
     return ReadWrapped(pixels, width, height, format, wrapMode, x, y);
 }
 
