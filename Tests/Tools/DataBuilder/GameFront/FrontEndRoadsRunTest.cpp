@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -105,4 +107,44 @@ TEST(FrontEndRoadsRunTest, AnOfflineMatchOfTheDownloadedMapStartsAndItsNextStart
         EXPECT_FALSE(Logged(run, "downloaded (0 bytes)")) << run.output;
         EXPECT_EQ(mapRequests.load(), start.requestsAfter) << start.source;
     }
+}
+
+// Closing the message box while the map downloads gives up that road: when the map is chosen
+// again and its level becomes loadable, the match opens once, not once for each road.
+TEST(FrontEndRoadsRunTest, AHostRoadGivenUpByClosingTheMessageNeverOpensItsMatch)
+{
+    GameWebServiceOptions options = LoopbackServiceOptions();
+    options.mapsFolder = GameFolderOfTheBuild() + "/maps";
+    // The map comes slowly, so that the message box shows while it downloads.
+    options.onRequest = [](const std::string& line)
+    {
+        if (line.find("/maps/Depot.PhonePlayer") != std::string::npos)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    };
+    GameWebService service(std::move(options));
+    ASSERT_TRUE(service.IsRunning());
+    TemporaryFolder install;
+    const std::string script = install / "cancel.touches";
+    std::ofstream(script) << "Boot 1 wait \"Account: site loaded from\" 30\n"
+                             "Boot +1 tap \"Play offline\"\n"
+                             "Boot +1 wait \"Menu: page Maps\"\n"
+                             "Boot +2 tap \"Depot\"\n"
+                             "Boot +1 wait \"Popup: Downloading\"\n"
+                             "Boot +2 tap \"Close\"\n"
+                             "Boot +1 pause 3\n"
+                             "Boot +2 tap \"Create game\"\n"
+                             "Boot +1 wait \"Menu: page Maps\"\n"
+                             "Boot +2 tap \"Depot\"\n";
+    const PlayerRun run =
+        RunGameInUserFolder(install.Path(), {"VEKTU_GAME_WEB_SERVICE=" + service.GetBaseURL(),
+                                             "VEKTU_TOUCH_SCRIPT=" + script,
+                                             "VEKTU_MATCH_ROLE=menu", "VEKTU_MATCH_SECONDS=2"});
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_TRUE(Logged(run, "Match: map Depot, backend parley, menu")) << run.output;
+    size_t hosted = 0;
+    for (size_t at = run.output.find("Menu: hosting \""); at != std::string::npos;
+         at = run.output.find("Menu: hosting \"", at + 1))
+        ++hosted;
+    EXPECT_EQ(hosted, 1u) << run.output;
+    EXPECT_FALSE(Logged(run, "Exception: ")) << run.output;
 }
