@@ -6,10 +6,11 @@ using VektuEngine;
 using Object = VektuEngine.Object;
 
 // The effects drive: once the local soldier stands under the observer camera, it closes the
-// in-match menu and tries each of the camera's image-effect slots in turn, on for three frames
-// while the view turns, the screen read, put back and read again a frame later at the same angle;
-// then it sets the grenade's explosion off before the camera and logs how much brighter the
-// picture got, the explosion's particles and its light's range.
+// in-match menu and tries each of the camera's image-effect slots in turn, twice: on for three
+// frames while the view turns, the screen read, put back and read again a frame later at the same
+// angle and, time all but standing still meanwhile, in the same pose; then it sets the grenade's
+// explosion off before the camera and logs how much brighter the picture got, the explosion's
+// particles and its light's range.
 public sealed class EffectsDrive
 {
     public const string Name = "effects";
@@ -20,6 +21,14 @@ public sealed class EffectsDrive
     public const int Tolerance = 8;
     public const float ExplosionDistance = 6;
     public const int WatchedFrames = 10;
+    // While the slots are tried a frame is a millisecond of game time, so that what moves with time
+    // (the view's bob, the soldier's poses, cross-fades under way, the view's followers settling
+    // after the turn) barely moves between the read with the effect and the one without it, however
+    // long the machine takes over a frame.
+    public const int ProbedFrameRate = 1000;
+    // What the clock changes in real time (a hint shown, a line of the feed dropped) falls into one
+    // of a slot's tries at most, the effect into each: the smaller change of the tries counts.
+    public const int Tries = 2;
     // The same explosion every run, its frames a fixed time apart however busy the machine is.
     const int Seed = 12345;
     const int WatchedFrameRate = 30;
@@ -40,6 +49,9 @@ public sealed class EffectsDrive
     }
 
     readonly ScriptedInputSource input = new ScriptedInputSource();
+    bool triedOn;
+    int triedChanged;
+    int triedProbed;
 
     public bool Done { get; private set; }
 
@@ -78,6 +90,8 @@ public sealed class EffectsDrive
         }
         input.EndFrame();
         ObsCamera camera = Bs._ObsCamera;
+        int frameRate = Time.captureFramerate;
+        Time.captureFramerate = ProbedFrameRate;
         foreach (Slot slot in Slots(camera))
         {
             if (slot.effect == null)
@@ -85,28 +99,47 @@ public sealed class EffectsDrive
                 Debug.Log("Effects: " + slot.name + " none");
                 continue;
             }
-            bool was = slot.effect.enabled;
-            slot.effect.enabled = true;
-            // The picture shows the look a frame late: the turn stops before the last frame on, so
-            // that the frame without the effect stands at the angle of the one with it.
-            input.axes[GameNames.Axes.MouseX] = TurnPerFrame / Bs._Loader.sensivityX;
-            for (int frame = 0; frame < FramesOn; ++frame)
+            bool stayedOn = true;
+            int changed = int.MaxValue;
+            for (int attempt = 0; attempt < Tries; ++attempt)
             {
-                if (frame == FramesOn - 1)
-                    input.axes.Clear();
-                yield return new WaitForEndOfFrame();
+                IEnumerator trial = Try(slot);
+                while (trial.MoveNext())
+                    yield return trial.Current;
+                stayedOn &= triedOn;
+                changed = Mathf.Min(changed, triedChanged);
             }
-            Color32[] with = ReadScreen();
-            bool stayedOn = slot.effect.enabled;
-            slot.effect.enabled = was;
-            yield return new WaitForEndOfFrame();
-            Debug.Log(SlotLine(slot, stayedOn, Changed(with, ReadScreen()), with.Length));
+            Debug.Log(SlotLine(slot, stayedOn, changed, triedProbed));
         }
+        Time.captureFramerate = frameRate;
         IEnumerator explosion = Explode(camera);
         while (explosion.MoveNext())
             yield return explosion.Current;
         GameInput.source = null;
         Done = true;
+    }
+
+    // One try of the slot: the effect on while the view turns, the screen read, the effect put back
+    // and the screen read again a frame later.
+    IEnumerator Try(Slot slot)
+    {
+        bool was = slot.effect.enabled;
+        slot.effect.enabled = true;
+        // The picture shows the look a frame late: the turn stops before the last frame on, so that
+        // the frame without the effect stands at the angle of the one with it.
+        input.axes[GameNames.Axes.MouseX] = TurnPerFrame / Bs._Loader.sensivityX;
+        for (int frame = 0; frame < FramesOn; ++frame)
+        {
+            if (frame == FramesOn - 1)
+                input.axes.Clear();
+            yield return new WaitForEndOfFrame();
+        }
+        Color32[] with = ReadScreen();
+        triedOn = slot.effect.enabled;
+        slot.effect.enabled = was;
+        yield return new WaitForEndOfFrame();
+        triedChanged = Changed(with, ReadScreen());
+        triedProbed = with.Length;
     }
 
     // The grenade's explosion made as the grenade makes it on this device, small on a touch

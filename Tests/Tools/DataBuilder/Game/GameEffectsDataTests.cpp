@@ -76,9 +76,10 @@ struct SlotLine
 
 // The effects drive tries the camera's slots in order, the menu's blur once as the last slot's:
 // those that draw on this device stay on and change the picture, the depth of field needs what
-// the device lacks and turns itself off. The map's idle animations (the view's standing bob) may
-// move a few edge pixels between any two frames, so an effect that is off changes at most a
-// thousandth of the probed pixels. The grenade's explosion, small on this touch device, then
+// the device lacks and turns itself off. Game time all but stands still while the slots are
+// tried, yet what moves with it (the view's standing bob, the weapon's edges) may still move a few
+// edge pixels between two frames, so an effect that is off changes at most a thousandth of the
+// probed pixels. The grenade's explosion, small on this touch device, then
 // brightens the view, bursts in its eight layers (66 particles, counted a fixed time after the
 // burst) and lights 50 m for each 30 m of its size 3.
 TEST(GameEffectsDataTests, TheEffectsDriveTriesEachSlotAndSetsTheGrenadesExplosionOff)
