@@ -170,7 +170,7 @@ struct EngineServices
 // The host creates a Yard game in the realtime lobby; the joiner finds it in the list and takes
 // it by quick join. The host enters its own room too, though the room-entered message came
 // while its menu was up.
-TEST(FrontEndLobbyRunTest, TwoPlayersMeetThroughTheRealtimeLobby)
+TEST(FrontEndRoadsRunTest, TwoPlayersMeetThroughTheRealtimeLobby)
 {
     LoopbackParleyServer parley;
     ASSERT_TRUE(parley.IsRunning());
@@ -193,7 +193,7 @@ TEST(FrontEndLobbyRunTest, TwoPlayersMeetThroughTheRealtimeLobby)
 
 // The same on the engine's networking: the host's server registers with the master server, the
 // joiner's lobby lists it from the host list and quick join connects to its host record.
-TEST(FrontEndLobbyRunTest, TwoPlayersMeetThroughTheEngineNetworkingLobby)
+TEST(FrontEndRoadsRunTest, TwoPlayersMeetThroughTheEngineNetworkingLobby)
 {
     GameWebService service(LoopbackServiceOptions());
     ASSERT_TRUE(service.IsRunning());
@@ -213,7 +213,7 @@ TEST(FrontEndLobbyRunTest, TwoPlayersMeetThroughTheEngineNetworkingLobby)
 // The direct address: the joiner types the host's address into the lobby's filter, presses
 // Connect to address and the map, and its menu connects to the address on the game port at
 // once, without the host list.
-TEST(FrontEndLobbyRunTest, AJoinerConnectsToATypedAddressOnTheEngineNetworking)
+TEST(FrontEndRoadsRunTest, AJoinerConnectsToATypedAddressOnTheEngineNetworking)
 {
     GameWebService service(LoopbackServiceOptions());
     ASSERT_TRUE(service.IsRunning());
