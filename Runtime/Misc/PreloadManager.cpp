@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/ScopedThreadAttach.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -85,7 +86,7 @@ void PreloadManager::Run()
 {
     MonoThread* attached = nullptr;
     if (m_ScriptingDomain != nullptr)
-        attached = mono_thread_attach(static_cast<MonoDomain*>(m_ScriptingDomain));
+        attached = AttachNativeThread(static_cast<MonoDomain*>(m_ScriptingDomain));
     m_ScriptingDomain = nullptr;
 
     while (!m_Thread.IsQuitSignaled())

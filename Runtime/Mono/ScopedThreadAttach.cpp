@@ -2,8 +2,35 @@
 
 #include "Runtime/Threads/Mutex.h"
 
+#include <pthread.h>
+
+// The collector's thread table and the runtime's thread record, exported by its Boehm build.
+extern "C"
+{
+    void* GC_lookup_thread(pthread_t thread);
+    void GC_delete_thread(pthread_t thread);
+    void GC_lock();
+    extern pthread_mutex_t GC_allocate_ml;
+    void* mono_thread_info_current_unchecked();
+}
+
 namespace
 {
+// The runtime joins the threads it makes with a plain join, so the collector keeps each one's
+// entry after its exit. A new thread that reuses such a thread's stack has its id, and the
+// collector then takes the attaching thread for an old one and never sets up its allocation
+// state: its first allocation crashes. A thread the runtime does not know yet owns no entry, so
+// every one under its id (each earlier thread on that stack left one) is a leftover.
+void ForgetEndedThreadOfTheSameId()
+{
+    if (mono_thread_info_current_unchecked() != nullptr)
+        return;
+    GC_lock();
+    while (GC_lookup_thread(pthread_self()) != nullptr)
+        GC_delete_thread(pthread_self());
+    pthread_mutex_unlock(&GC_allocate_ml);
+}
+
 struct AttachedThread
 {
     Thread::ThreadID thread;
@@ -36,6 +63,12 @@ AttachedThread* FindFreeEntry()
 }
 } // namespace
 
+MonoThread* AttachNativeThread(MonoDomain* domain)
+{
+    ForgetEndedThreadOfTheSameId();
+    return mono_thread_attach(domain);
+}
+
 Thread::ThreadID AttachMonoThread(MonoDomain* domain)
 {
     Mutex::AutoLock lock(AttachedThreadsMutex());
@@ -49,7 +82,7 @@ Thread::ThreadID AttachMonoThread(MonoDomain* domain)
     if (entry == nullptr)
         return 0;
     entry->thread = current;
-    entry->monoThread = mono_thread_attach(domain);
+    entry->monoThread = AttachNativeThread(domain);
     entry->attachCount = 1;
     return current;
 }

@@ -11,6 +11,10 @@
 
 const int kMaxAttachedMonoThreads = 4;
 
+// Attaches the calling thread, which the runtime did not make, to the domain: what every
+// attachment of a thread of the engine or of a library goes through.
+MonoThread* AttachNativeThread(MonoDomain* domain);
+
 // Attaches the calling thread to the domain, or counts one more attachment when it is attached
 // already. The calling thread's ID, or 0 when every entry is held by another thread.
 Thread::ThreadID AttachMonoThread(MonoDomain* domain);

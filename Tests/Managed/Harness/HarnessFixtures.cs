@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 using VektuTesting;
 
 namespace VektuTests.Harness
@@ -72,6 +73,32 @@ namespace VektuTests.Harness
         [Test]
         public static void First()
         {
+        }
+    }
+
+    // For the crash report's test, in a child process: a fault in script code, which the runtime
+    // turns into an exception, and one in native code under a script call, which ends the process.
+    public static class CrashFixture
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void FaultInNativeCode();
+
+        public static bool CatchesANullReference()
+        {
+            string none = null;
+            try
+            {
+                return none.Length < 0;
+            }
+            catch (NullReferenceException)
+            {
+                return true;
+            }
+        }
+
+        public static void CrashUnderAScript()
+        {
+            FaultInNativeCode();
         }
     }
 }

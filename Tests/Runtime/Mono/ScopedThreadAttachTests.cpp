@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <functional>
 #include <future>
 #include <memory>
@@ -59,6 +61,58 @@ auto OnBackgroundThread(Work work) -> decltype(work())
     auto result = task.get_future();
     std::thread thread(std::move(task));
     thread.join();
+    return result.get();
+}
+
+extern "C" int GC_pthread_create(pthread_t* thread, const pthread_attr_t* attributes,
+                                 void* (*entry)(void*), void* argument);
+
+void* DoNothing(void*)
+{
+    return nullptr;
+}
+
+pthread_attr_t StackOfSize(size_t stackSize)
+{
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, stackSize);
+    return attributes;
+}
+
+// Made and joined as the runtime makes and joins its own threads: through the collector and with
+// a plain join, which leaves the collector's entry under the thread's id.
+pthread_t RunThreadTheCollectorMade(size_t stackSize)
+{
+    pthread_attr_t attributes = StackOfSize(stackSize);
+    pthread_t thread{};
+    EXPECT_EQ(0, GC_pthread_create(&thread, &attributes, DoNothing, nullptr));
+    pthread_attr_destroy(&attributes);
+    pthread_join(thread, nullptr);
+    return thread;
+}
+
+// A thread of the same stack size just after: the system hands the freed stack out again, and
+// with it the id.
+template <class Work>
+auto OnThreadWithStack(size_t stackSize, Work work) -> decltype(work())
+{
+    std::packaged_task<decltype(work())()> task(work);
+    auto result = task.get_future();
+    pthread_attr_t attributes = StackOfSize(stackSize);
+    pthread_t thread{};
+    const int error = pthread_create(
+        &thread, &attributes,
+        [](void* argument) -> void*
+        {
+            (*static_cast<decltype(task)*>(argument))();
+            return nullptr;
+        },
+        &task);
+    pthread_attr_destroy(&attributes);
+    EXPECT_EQ(0, error);
+    if (error == 0)
+        pthread_join(thread, nullptr);
     return result.get();
 }
 
@@ -176,4 +230,40 @@ TEST_F(ScopedThreadAttachTest, AttachReturnsTheCallingThreadsID)
             return same;
         });
     EXPECT_TRUE(matches);
+}
+
+TEST_F(ScopedThreadAttachTest, AThreadWithTheIdOfAnEndedRuntimeThreadAttachesAndAllocates)
+{
+    // A size no other thread of the program asks for, so that the freed stack is the one reused.
+    const size_t kStackSize = 0x1A3000;
+    const int kRounds = 4;
+    struct Seen
+    {
+        bool sameId;
+        bool allocated;
+    };
+    int sameId = 0;
+    int allocated = 0;
+    // Each round one more ended thread on the same stack, each leaving its own entry.
+    for (int round = 0; round < kRounds; ++round)
+    {
+        pthread_t ended{};
+        for (int made = 0; made <= round; ++made)
+            ended = RunThreadTheCollectorMade(kStackSize);
+        const Seen seen = OnThreadWithStack(
+            kStackSize,
+            [ended]
+            {
+                Seen result{pthread_equal(ended, pthread_self()) != 0, false};
+                ScopedThreadAttach attach(mono_get_root_domain());
+                result.allocated =
+                    attach.IsAttached() &&
+                    mono_string_new(mono_domain_get(), "on a reused stack") != nullptr;
+                return result;
+            });
+        sameId += seen.sameId ? 1 : 0;
+        allocated += seen.allocated ? 1 : 0;
+    }
+    EXPECT_GT(sameId, 0) << "no thread got the id of the ended one";
+    EXPECT_EQ(kRounds, allocated);
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Tests/Support/Core/CrashReport.h"
 #include "Tests/Support/Runtime/ManagedTestHarness.h"
+#include "Tests/Support/Runtime/ScriptCrashReport.h"
 #include "Tests/Support/Runtime/ScriptingRuntimeForTests.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
                 GetScriptingRuntimeStartupConsole().c_str());
         return 1;
     }
+    PutCrashReportBeforeScriptRuntime(ScriptRuntimeCrashReport());
     if (!RegisterManagedTests(kManagedTestAssemblyPath))
         return 1;
     // The process ends without CleanupMono: the runtime's clean-up waits seconds for its

@@ -39,6 +39,9 @@ namespace VektuTests.GameFront
         // control drawn right after it: whether there was one.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool TapControl(string text, bool after);
+        // The input manager a script's frame reads keys from.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void UseInput();
         // A key (a VektuEngine.KeyCode) going down or up in this frame.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetKey(int key, bool pressed);

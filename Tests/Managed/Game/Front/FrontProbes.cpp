@@ -172,13 +172,19 @@ MonoBoolean TapControl(MonoString* text, MonoBoolean after)
     return true;
 }
 
-// A key going down (or up) in the current frame, on an input manager made on first use.
-void SetKey(int32_t key, MonoBoolean pressed)
+// The player's input manager, made on first use: a script's frame reads its keys.
+void UseInput()
 {
     if (GetInputManagerPtr() == nullptr)
         SetManagerPtrInContext(
             ManagerContext::kInputManager,
             Object::Produce(ClassID(InputManager), 0, kMemBaseObject, kCreateOnMainThread));
+}
+
+// A key going down (or up) in the current frame.
+void SetKey(int32_t key, MonoBoolean pressed)
+{
+    UseInput();
     GetInputManager().SetKeyState(key, pressed != 0);
 }
 
@@ -309,6 +315,7 @@ VEKTU_PROBE_REGISTRAR(SendMouse)
 VEKTU_PROBE_REGISTRAR(Repaint)
 VEKTU_PROBE_REGISTRAR(ControlShown)
 VEKTU_PROBE_REGISTRAR(TapControl)
+VEKTU_PROBE_REGISTRAR(UseInput)
 VEKTU_PROBE_REGISTRAR(SetKey)
 VEKTU_PROBE_REGISTRAR(ReleaseKeys)
 VEKTU_PROBE_REGISTRAR(StartChatServer)
@@ -338,6 +345,7 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuTests_GameFront_FrontProbe_Repaint,
     Register_VektuTests_GameFront_FrontProbe_ControlShown,
     Register_VektuTests_GameFront_FrontProbe_TapControl,
+    Register_VektuTests_GameFront_FrontProbe_UseInput,
     Register_VektuTests_GameFront_FrontProbe_SetKey,
     Register_VektuTests_GameFront_FrontProbe_ReleaseKeys,
     Register_VektuTests_GameFront_FrontProbe_StartChatServer,

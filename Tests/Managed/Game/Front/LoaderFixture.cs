@@ -25,6 +25,8 @@ namespace GameFrontTests
                 PlayerPrefs.DeleteAll();
                 CredentialStore.DeleteAll();
             }
+            // The loader's frame reads keys.
+            FrontProbe.UseInput();
             holder = new GameObject("Loader");
             loader = holder.AddComponent<Loader>();
             loader.android = touch;
