@@ -42,6 +42,7 @@ public class MatchRunner : Bs
     bool joinReported;
     bool hostileSent;
     int framesInMap;
+    int framesSynced;
     float mapStart;
     bool ended;
     bool leftToMenu;
@@ -200,7 +201,9 @@ public class MatchRunner : Bs
             Report(_Game);
         if (!enteredMatch && _Game != null && _Game.localView != null)
             EnterMatch(_Game);
-        if (!joinReported && _Game != null && _Game.JoinSynced)
+        // Records that came in the sync's frame start only in the next: a busy joiner takes its
+        // whole backlog, records and settings, in one frame.
+        if (!joinReported && _Game != null && _Game.JoinSynced && ++framesSynced > 1)
             ReportJoin(_Game);
         if (settings.hostile && joinReported && !hostileSent && HostileCalls.Ready(_Game))
             SendHostileCalls(_Game);

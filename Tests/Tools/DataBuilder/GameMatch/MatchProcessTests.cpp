@@ -209,6 +209,48 @@ TEST(MatchProcessTests, AJoinerSeesTheHostsBotsFightOnBothBackEnds)
         ExpectTheLinesAgree(run.host, 11);
     }
 }
+
+// A joiner of a zombie match learns every record, the zombies' too, and sees the host's zombies
+// fight: the host plays on well after the joiner has left.
+TEST(MatchProcessTests, AJoinerOfAZombieMatchSeesTheHostsZombiesFightOnBothBackEnds)
+{
+    const BackEnd engine("engine");
+    const BackEnd parley("parley");
+    ASSERT_TRUE(engine.Ready());
+    ASSERT_TRUE(parley.Ready());
+    std::unique_ptr<ToolProcess> hosts[2];
+    const BackEnd* backEnds[2] = {&engine, &parley};
+    for (int i = 0; i < 2; ++i)
+    {
+        std::vector<std::string> host = backEnds[i]->Player("host", "Hosta", "45", "0");
+        host.push_back("VEKTU_MATCH_BOTS=2:2");
+        host.push_back("VEKTU_MATCH_MODE=zombie");
+        hosts[i] = StartPlayerForTests(GameFolder(), host);
+    }
+    HostAndJoiner runs[2];
+    std::thread onEngine([&] { PlayWithJoiner(engine, *hosts[0], 10, runs[0]); });
+    PlayWithJoiner(parley, *hosts[1], 11, runs[1]);
+    onEngine.join();
+    const std::regex zombieFight(
+        R"re(Kill: "[^"]+" team (1 -> "[^"]+" team 2|2 -> "[^"]+" team 1)\n)re");
+    for (const HostAndJoiner& run : runs)
+    {
+        EXPECT_EQ(run.hostStatus, 0) << run.host;
+        EXPECT_EQ(run.joiner.exitStatus, 0) << run.joiner.output;
+        const std::string& joiner = run.joiner.output;
+        EXPECT_NE(joiner.find(" setting calls from the master, 6 records, "), std::string::npos)
+            << joiner;
+        EXPECT_TRUE(std::regex_search(joiner, zombieFight)) << joiner;
+        EXPECT_EQ(joiner.find("makes no character"), std::string::npos) << joiner;
+        const size_t ended = joiner.find("Match: ended after");
+        ASSERT_NE(ended, std::string::npos) << joiner;
+        int bots = 0;
+        for (size_t at = joiner.find("Match: record \"hosta bot ", ended); at != std::string::npos;
+             at = joiner.find("Match: record \"hosta bot ", at + 1))
+            ++bots;
+        EXPECT_EQ(bots, 4) << joiner;
+    }
+}
 } // namespace
 
 // The driven soldier presses the view key: the standard rules keep its own view in first person,
