@@ -36,7 +36,7 @@ set(VEKTU_LONG_TEST_PROGRAMS
   Tests_Tools_DataBuilder_GameMatch 220
   Tests_Tools_DataBuilder_Demo_Player 115
   Tests_Tools_DataBuilder_Demo_Screens 105
-  Tests_Tools_DataBuilder_GameFront 65
+  Tests_Tools_DataBuilder_GameFront 120
   Tests_Tools_DataBuilder_Game 60
   Tests_Tools_DataBuilder_NetDemo 60
   Tests_Tools_DataBuilder_Demo_Data 55

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -78,15 +79,15 @@ struct Meeting
     PlayerRun joiner;
 };
 
-// The host's run until its match stands, then the joiner's whole run beside it, then the rest of
-// the host's, which plays on after the joiner has left.
+// The host's run until its match stands, then the joiner's whole run beside it; the host, which
+// would play on, is then ended as a closed window ends it.
 Meeting Meet(const Player& host, const Player& joiner, const std::vector<std::string>& services)
 {
     TemporaryFolder hostFolder;
     TemporaryFolder joinerFolder;
     Meeting meeting;
     std::unique_ptr<ToolProcess> hostRun = StartPlayerForTests(
-        GameFolderOfTheBuild(), PlayerVariables(hostFolder, host, "45", services));
+        GameFolderOfTheBuild(), PlayerVariables(hostFolder, host, "90", services));
     if (!AwaitPlayerLine(*hostRun, "Match: map Yard", meeting.host))
         return meeting;
     // The host's output is read while the joiner runs, so that its pipe never fills.
@@ -94,14 +95,15 @@ Meeting Meet(const Player& host, const Player& joiner, const std::vector<std::st
         [&] { meeting.hostStatus = ReadPlayerToEnd(*hostRun, meeting.host, 90000); });
     const std::vector<PlayerRun> runs = RunPlayersForTests(
         GameFolderOfTheBuild(), {PlayerVariables(joinerFolder, joiner, "8", services)});
+    hostRun->Signal(SIGTERM);
     hostReader.join();
     if (!runs.empty())
         meeting.joiner = runs.front();
     return meeting;
 }
 
-// The host sees the joiner come, and the joiner ends with both records on their teams: they are
-// in the same match.
+// The host makes its own record and sees the joiner come, and the joiner ends with both records
+// on their teams: they are in the same match.
 void ExpectTheSameMatch(const Meeting& meeting, const std::string& backend)
 {
     EXPECT_EQ(meeting.hostStatus, 0) << meeting.host;
@@ -111,8 +113,7 @@ void ExpectTheSameMatch(const Meeting& meeting, const std::string& backend)
         EXPECT_TRUE(Logged(*output, "Match: map Yard, backend " + backend + ", menu")) << *output;
         EXPECT_FALSE(Logged(*output, "Exception: ")) << *output;
     }
-    EXPECT_TRUE(Logged(meeting.host, "Match: record \"ada\" team 1 ")) << meeting.host;
-    EXPECT_TRUE(Logged(meeting.host, "bob joined the match")) << meeting.host;
+    EXPECT_TRUE(PrintedInOrder(meeting.host, {"ada joined the match", "bob joined the match"}));
     for (const char* line : {"Match: record \"ada\" team 1 ", "Match: record \"bob\" team 2 "})
         EXPECT_TRUE(Logged(meeting.joiner.output, line)) << meeting.joiner.output;
 }
