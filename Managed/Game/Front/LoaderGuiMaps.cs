@@ -190,10 +190,12 @@ public partial class LoaderGui
     }
 
     // The road waits on the loader's timer, which closing the message box clears, so a cancelled
-    // road never opens or joins the match later.
+    // road never opens or joins the match later. It waits for the menu to have taken the
+    // download's end too: the bundle's level can be loadable in the frame the download ends,
+    // before the menu's own update, and the match's level would then take the menu away first.
     void QueueRoad(Action action)
     {
-        _Loader.timer.AddMethod(() => isMapLoaded, action);
+        _Loader.timer.AddMethod(() => download == null && isMapLoaded, action);
     }
 
     void OpenMatch(string name)
