@@ -44,6 +44,16 @@ set(VEKTU_LONG_TEST_PROGRAMS
   Tests_Tools_LoopbackParleyServer 50
   Tests_Managed_Parley3Vektu3D 35)
 
+# These programs run many end-to-end cases of several seconds each; one process for all of them
+# would take longer than the time limit on a two-core machine. CTest runs each as this many
+# entries (<program>_shard<i>), each running its share of the cases through GoogleTest's own
+# sharding, so the shares also spread over the cores.
+set(VEKTU_SHARDED_TEST_PROGRAMS
+  Tests_Tools_DataBuilder_GameMatch 4
+  Tests_Tools_DataBuilder_Game 2
+  Tests_Tools_DataBuilder_Demo_Player 2
+  Tests_Tools_DataBuilder_Demo_Screens 2)
+
 # Managed test assemblies and their support assembly are written here, beside the test programs.
 set(VEKTU_TEST_ASSEMBLY_DIR ${CMAKE_BINARY_DIR}/tests/Managed)
 
@@ -58,10 +68,10 @@ set(VEKTU_TEST_ASSEMBLY_DIR ${CMAKE_BINARY_DIR}/tests/Managed)
 # references), and its program runs that assembly's [Test] methods as GoogleTest cases next to
 # the folder's .cpp files, which may add native tests and the internal calls the C# tests call.
 #
-# Each program is one CTest entry, named after its target: GoogleTest runs all of the program's
-# cases in that one process (a managed program starts the script runtime once) and reports each
-# failed case by name, so "ctest -R Tests_Runtime_Threads" runs one program and its
-# --gtest_filter one suite or case.
+# Each program is one CTest entry, named after its target (a few long ones are split into shards,
+# see VEKTU_SHARDED_TEST_PROGRAMS): GoogleTest runs all of the program's cases in that one process
+# (a managed program starts the script runtime once) and reports each failed case by name, so
+# "ctest -R Tests_Runtime_Threads" runs one program and its --gtest_filter one suite or case.
 #
 # Tests/Support holds the shared test main and fixtures and is not a test folder itself, nor is
 # Tests/Managed/Support, the C# support assembly.
@@ -158,15 +168,46 @@ function(vektu_add_test_folders)
     if(is_managed)
       vektu_add_managed_test_assembly(${folder} ${target})
     endif()
+    vektu_add_test_program_entries(${target})
+  endforeach()
+endfunction()
+
+# The value after name in a list of name-value pairs, or the default.
+function(vektu_value_after list_var name default out_var)
+  list(FIND ${list_var} ${name} index)
+  if(index GREATER_EQUAL 0)
+    math(EXPR index "${index} + 1")
+    list(GET ${list_var} ${index} value)
+  else()
+    set(value ${default})
+  endif()
+  set(${out_var} ${value} PARENT_SCOPE)
+endfunction()
+
+# A test program's CTest entry, or its shards' entries, with the time limit, the folders it reads
+# and the cost that orders a fresh clone's run.
+function(vektu_add_test_program_entries target)
+  vektu_value_after(VEKTU_SHARDED_TEST_PROGRAMS ${target} 1 shards)
+  vektu_value_after(VEKTU_LONG_TEST_PROGRAMS ${target} 0 cost)
+  # The software rasteriser draws in the calling thread: a test's pictures are small, and a dozen
+  # players at once each waking a raster thread per core spent about half their CPU handing work
+  # between threads.
+  set(environment "VEKTU_SOURCE_DIR=${CMAKE_SOURCE_DIR};VEKTU_BUILD_DIR=${CMAKE_BINARY_DIR}"
+    "LP_NUM_THREADS=0")
+  if(shards EQUAL 1)
     add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     set_tests_properties(${target} PROPERTIES TIMEOUT ${VEKTU_TEST_PROGRAM_TIME_LIMIT}
-      ENVIRONMENT "VEKTU_SOURCE_DIR=${CMAKE_SOURCE_DIR};VEKTU_BUILD_DIR=${CMAKE_BINARY_DIR}")
-    list(FIND VEKTU_LONG_TEST_PROGRAMS ${target} long_index)
-    if(long_index GREATER_EQUAL 0)
-      math(EXPR cost_index "${long_index} + 1")
-      list(GET VEKTU_LONG_TEST_PROGRAMS ${cost_index} cost)
-      set_tests_properties(${target} PROPERTIES COST ${cost})
-    endif()
+      ENVIRONMENT "${environment}" COST ${cost})
+    return()
+  endif()
+  math(EXPR last "${shards} - 1")
+  math(EXPR shard_cost "${cost} / ${shards}")
+  foreach(shard RANGE ${last})
+    set(name ${target}_shard${shard})
+    add_test(NAME ${name} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${VEKTU_TEST_PROGRAM_TIME_LIMIT}
+      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}"
+      COST ${shard_cost})
   endforeach()
 endfunction()
 
