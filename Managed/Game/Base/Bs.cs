@@ -58,6 +58,20 @@ public partial class Bs : Base
             cachedNetworkView.enabled = false;
     }
 
+    // The views carry this behaviour's state packet; the data can only name their transform.
+    protected void ObserveWithViews()
+    {
+        if (cachedParleyView != null && (cachedParleyView.observedComponent == null ||
+                                         cachedParleyView.observedComponent is Transform))
+        {
+            cachedParleyView.observedComponent = this;
+            if (cachedParleyView.syncMode == ViewSyncMode.Off)
+                cachedParleyView.syncMode = ViewSyncMode.Unreliable;
+        }
+        if (cachedNetworkView != null && (cachedNetworkView.observed == null || cachedNetworkView.observed is Transform))
+            cachedNetworkView.observed = this;
+    }
+
     public virtual void OnPlConnected()
     {
     }

@@ -54,20 +54,6 @@ public partial class Shared
             nameMarker = markers.GetChild(0);
     }
 
-    // The character's views carry its state packet; the data can only name their transform.
-    void ObserveWithViews()
-    {
-        if (cachedParleyView != null && (cachedParleyView.observedComponent == null ||
-                                         cachedParleyView.observedComponent is Transform))
-        {
-            cachedParleyView.observedComponent = this;
-            if (cachedParleyView.syncMode == ViewSyncMode.Off)
-                cachedParleyView.syncMode = ViewSyncMode.Unreliable;
-        }
-        if (cachedNetworkView != null && (cachedNetworkView.observed == null || cachedNetworkView.observed is Transform))
-            cachedNetworkView.observed = this;
-    }
-
     public virtual void Start()
     {
         bool mine = IsMine;

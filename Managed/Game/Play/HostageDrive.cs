@@ -11,11 +11,12 @@ public sealed class HostageDrive : SoldierDrive
 {
     public const float StageLimit = 20;
     const float RoundSettleSeconds = 1.5f;
-    // How far before the door the soldier stands to open it, and how far past it the way in goes.
-    const float DoorStandOff = 1.5f;
+    // How far before the door the soldier stands to open it, well within the use key's reach of
+    // 2, and how far past it the way in goes.
+    const float DoorStandOff = 1;
     const float DoorPassBy = 2;
     // Route points are reached within this; the hostage is stood beside.
-    const float ArriveWithin = 0.6f;
+    const float ArriveWithin = 0.35f;
     const float BesideWithin = 1;
     // Forward is held only while the view is this near the next point's bearing.
     const float WalkAimedWithin = 20;
@@ -40,7 +41,7 @@ public sealed class HostageDrive : SoldierDrive
     protected override bool Step(Game game, Player soldier)
     {
         if (stage > Stage.AwaitRound && StageSeconds > StageLimit)
-            return Stop("the " + stage + " stage took over " + StageLimit + " s");
+            return Stop("the " + stage + " stage took over " + StageLimit + " s, " + Where(soldier));
         if (stage > Stage.AwaitRound && (soldier == null || !soldier.enabled))
             return Stop("the local soldier is gone");
         switch (stage)
@@ -74,6 +75,16 @@ public sealed class HostageDrive : SoldierDrive
             default:
                 return AwaitSave(game, soldier);
         }
+    }
+
+    // Where the soldier and the door stood when a stage ran out of time.
+    string Where(Player soldier)
+    {
+        string at = soldier != null ? "the soldier at " + soldier.transform.position + " facing " + soldier.cam.transform.forward : "no soldier";
+        if (door == null)
+            return at;
+        bool swinging = door.cachedAnimation != null && door.cachedAnimation.isPlaying;
+        return at + ", the door's middle at " + DoorMiddle(door) + " open " + door.isOpen + " swinging " + swinging;
     }
 
     void Next(Stage next)

@@ -47,6 +47,7 @@ public class MatchRunner : Bs
     bool ended;
     bool leftToMenu;
     SoldierDrive drive;
+    readonly RescueReport rescues = new RescueReport();
     // Frames are counted once the match has settled.
     public const float SettleSeconds = 5;
     readonly FrameCpu frameCpu = new FrameCpu();
@@ -209,6 +210,7 @@ public class MatchRunner : Bs
             SendHostileCalls(_Game);
         if (drive != null && !drive.Done)
             drive.Update(_Game);
+        rescues.Update(_Game);
         float played = Time.time - mapStart;
         if (played >= SettleSeconds)
             frameCpu.Frame();

@@ -24,6 +24,8 @@ public class Hostage : Bs, IReset
     public Vector3 startPos;
     public bool saved;
     public bool shown = true;
+    // The master's state packets that moved this copy.
+    public int streamedMoves;
 
     // Every hostage of the match is saved; false when there is none, and a hostage gone from
     // the map counts as not saved.
@@ -37,6 +39,12 @@ public class Hostage : Bs, IReset
                 return false;
         }
         return true;
+    }
+
+    public override void Awake()
+    {
+        base.Awake();
+        ObserveWithViews();
     }
 
     public void Start()
@@ -221,8 +229,10 @@ public class Hostage : Bs, IReset
             Debug.LogWarning("Hostage " + name + ": a state packet was dropped: " + refused + ".");
             return;
         }
-        if (agent != null && agent.enabled)
-            agent.Move(position - transform.position);
+        if (agent == null || !agent.enabled)
+            return;
+        agent.Move(position - transform.position);
+        ++streamedMoves;
     }
 
     string ReceiveRefusal(Vector3 position, int sender)
