@@ -52,7 +52,8 @@ set(VEKTU_SHARDED_TEST_PROGRAMS
   Tests_Tools_DataBuilder_GameMatch 4
   Tests_Tools_DataBuilder_Game 2
   Tests_Tools_DataBuilder_Demo_Player 2
-  Tests_Tools_DataBuilder_Demo_Screens 2)
+  Tests_Tools_DataBuilder_Demo_Screens 2
+  Tests_Tools_DataBuilder_GameFront 2)
 
 # Managed test assemblies and their support assembly are written here, beside the test programs.
 set(VEKTU_TEST_ASSEMBLY_DIR ${CMAKE_BINARY_DIR}/tests/Managed)
