@@ -371,16 +371,73 @@ public partial class Player : Shared
         return damage;
     }
 
-    // A remote copy follows the received view angles; the upper body's aim blend comes with the
-    // weapons.
+    // A remote copy follows the received view angles; every copy's upper body leans where its view
+    // looks.
     public void UpdateRotation()
     {
-        if (IsMine || cam == null)
+        if (cam == null)
             return;
-        float dt = Time.deltaTime;
-        CamRotX = Mathf.LerpAngle(CamRotX, syncPitch, dt * RemoteFollowRate);
-        float yaw = cam.roty;
-        Rotate(Mathf.LerpAngle(yaw, syncYaw, dt * RemoteFollowRate) - yaw);
+        if (!IsMine)
+        {
+            float dt = Time.deltaTime;
+            CamRotX = Mathf.LerpAngle(CamRotX, syncPitch, dt * RemoteFollowRate);
+            float yaw = cam.roty;
+            Rotate(Mathf.LerpAngle(yaw, syncYaw, dt * RemoteFollowRate) - yaw);
+        }
+        if (Animated)
+            UpdateAimBlend();
+    }
+
+    static readonly Vector3[] AimBlendPoints = {
+        Vector3.zero, new Vector3(1, 1, 0), Vector3.up, new Vector3(-1, 1, 0), Vector3.right,
+        Vector3.zero, Vector3.left, new Vector3(1, -1, 0), Vector3.down, new Vector3(-1, -1, 0),
+    };
+
+    // Ten poses around the middle one, weighted by how near the view's pitch and its yaw against
+    // the body come to each; the poses hold their first frame unless the weapon fired lately.
+    void UpdateAimBlend()
+    {
+        if (gun == null)
+            return;
+        Vector3 p = AimBlendPoint();
+        AnimationState[] blends = crouch ? gun.blendsCrouch : gun.blends;
+        foreach (AnimationState state in blends)
+        {
+            if (state == null)
+                continue;
+            state.speed = gun.recentlyFired ? 1 : 0;
+            if (!gun.recentlyFired)
+                state.time = 0;
+        }
+        for (int i = 1; i < blends.Length && i < AimBlendPoints.Length; ++i)
+            if (blends[i] != null)
+                SetWeight(blends[i], AimBlendWeight(i, p));
+    }
+
+    // x: the body's yaw against the view's as a share of its limit on that side; y: the pitch, up
+    // positive, as a share of 45 degrees.
+    public Vector3 AimBlendPoint()
+    {
+        Vector3 a = clampAngles(new Vector3(CamRotX, clampAngle(model.roty - cam.roty), 0));
+        float px = AimShare(a.y, -yawMin, -1, 0) + AimShare(a.y, yawMax, 0, 1);
+        return new Vector3(px, -Mathf.Clamp(a.x / 45f, -1, 1), 0);
+    }
+
+    public static float AimBlendWeight(int pose, Vector3 p)
+    {
+        return pose == 5 ? 1 : Mathf.Max(0, 1 - (p - AimBlendPoints[pose]).magnitude);
+    }
+
+    static float AimShare(float yaw, float range, float min, float max)
+    {
+        return range > 0 ? Mathf.Clamp(yaw / range, min, max) : 0;
+    }
+
+    public void SetWeight(AnimationState s, float w)
+    {
+        Animation body = an;
+        if (body != null)
+            body.Blend(s.name, w, 0);
     }
 
     // The view may turn up to 95 degrees left of the body and 65 right before the body follows.

@@ -236,7 +236,13 @@ public partial class Player
             gun.OnRDown();
     }
 
+    // The aim blend starts again in the new stance.
     void StopAimBlends()
     {
+        Animation body = an;
+        if (gun == null || body == null)
+            return;
+        foreach (AnimationState state in gun.BlendUnion())
+            body.Stop(state.name);
     }
 }

@@ -63,6 +63,74 @@ namespace GameBaseTests
                 }
         }
 
+        // The view's pitch and its yaw against the body pick the poses: straight ahead only the
+        // middle one, looking up the upper one, the body turned to its limit the side one.
+        [Test]
+        public void TheAimBlendWeighsThePosesNearTheViewsDirection()
+        {
+            var cases = new[] {
+                new {pitch = 0f, bodyYaw = 0f, x = 0f, y = 0f},
+                new {pitch = -45f, bodyYaw = 0f, x = 0f, y = 1f},
+                new {pitch = 90f, bodyYaw = 0f, x = 0f, y = -1f},
+                new {pitch = 0f, bodyYaw = 95f, x = 1f, y = 0f},
+                new {pitch = 0f, bodyYaw = -32.5f, x = -0.5f, y = 0f},
+                new {pitch = 0f, bodyYaw = -130f, x = -1f, y = 0f},
+            };
+            using (var f = new WeaponFixture())
+            {
+                Player soldier = f.LocalSoldier(Vector3.zero);
+                foreach (var c in cases)
+                {
+                    soldier.CamRotX = c.pitch;
+                    soldier.cam.roty = 0;
+                    soldier.model.roty = c.bodyYaw;
+                    Vector3 p = soldier.AimBlendPoint();
+                    string what = c.pitch + " " + c.bodyYaw;
+                    CharacterFixture.Near(c.x, p.x, 1e-4f, what + ": across");
+                    CharacterFixture.Near(c.y, p.y, 1e-4f, what + ": up");
+                }
+            }
+            CharacterFixture.Near(1f, Player.AimBlendWeight(5, new Vector3(1, 1, 0)), 1e-6f, "the middle pose always");
+            CharacterFixture.Near(1f, Player.AimBlendWeight(2, Vector3.up), 1e-6f, "up");
+            CharacterFixture.Near(0f, Player.AimBlendWeight(8, Vector3.up), 1e-6f, "down when looking up");
+            CharacterFixture.Near(0.5f, Player.AimBlendWeight(4, new Vector3(0.5f, 0, 0)), 1e-6f, "half right");
+            CharacterFixture.Near(1f - Mathf.Sqrt(0.5f), Player.AimBlendWeight(1, new Vector3(0.5f, 0.5f, 0)), 1e-5f, "right and up");
+        }
+
+        // Every copy runs the blend; the poses hold their first frame unless the weapon fired
+        // lately, and a change of stance stops them all.
+        [Test]
+        public void TheAimPosesPlayOnlyAfterAShotAndStopAtACrouch()
+        {
+            using (var f = new WeaponFixture())
+            {
+                Player soldier = f.LocalSoldier(Vector3.zero);
+                GiveBlends(soldier, "aim_");
+                GiveBlends(soldier, "crouch_aim_");
+                var gun = f.Weapon<Ak47>(soldier);
+                gun.standPrefix = "aim_";
+                gun.crouchPrefix = "crouch_aim_";
+                soldier.gun = gun;
+                Assert.IsTrue(soldier.enableAnims);
+                gun.blends[3].time = 0.5f;
+                soldier.UpdateRotation();
+                for (int i = 1; i < GameNames.Clips.BlendCount; ++i)
+                {
+                    Assert.IsTrue(gun.blends[i].enabled, "pose " + i + " blended");
+                    Assert.AreEqual(0f, gun.blends[i].speed, "pose " + i + " held");
+                }
+                Assert.AreEqual(0f, gun.blends[3].time, "back at its first frame");
+                Assert.IsFalse(gun.blends[0].enabled, "the first pose is not weighted");
+                Assert.IsFalse(gun.blendsCrouch[5].enabled, "the crouched set waits");
+                gun.recentlyFired = true;
+                soldier.UpdateRotation();
+                Assert.AreEqual(1f, gun.blends[4].speed, "playing after a shot");
+                soldier.SetCrouch(true);
+                foreach (AnimationState state in gun.BlendUnion())
+                    Assert.IsFalse(state.enabled, state.name + " stopped");
+            }
+        }
+
         [Test]
         public void HaveBulletsOnlyWhileTheSumIsAboveZero()
         {
