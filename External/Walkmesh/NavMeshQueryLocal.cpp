@@ -16,9 +16,32 @@ namespace
 const int kMaxStack = 48;
 const int kMaxEdgeNeighbours = 8;
 const int kMaxIntervals = 16;
-// Polygons a ray may cross before it gives up: its walk always moves on, this only bounds a
-// damaged mesh's rounding.
+// Polygons a ray may cross before it gives up: on a sound mesh its walk always moves on, this
+// only bounds a damaged one.
 const int kMaxRaySteps = 1 << 16;
+// Polygons in a row a ray may cross without getting further along: a ray through a vertex
+// crosses the polygons around it at one distance; more than these only a damaged mesh's links
+// that lead back and forth make, and the ray stops there as at a wall.
+const int kMaxStalledRaySteps = 32;
+
+// Counts a ray's polygons in a row that left it no further along than the one before.
+struct RayProgress
+{
+    float furthest = -FLT_MAX;
+    int stalled = 0;
+
+    // False once the ray has stalled too long.
+    bool Advance(float along)
+    {
+        if (along > furthest)
+        {
+            furthest = along;
+            stalled = 0;
+            return true;
+        }
+        return ++stalled <= kMaxStalledRaySteps;
+    }
+};
 
 // The horizontal normal of edge a -> b, facing into the polygon.
 void EdgeNormal(const float* a, const float* b, float* normal)
@@ -149,6 +172,7 @@ NavStatus wmNavMeshQuery::raycast(wmPolyRef startRef, const float* startPos, con
     NavStatus status = kStatusSuccess;
     int count = 0;
     wmPolyRef curRef = startRef;
+    RayProgress progress;
     for (int step = 0; step < kMaxRaySteps && curRef != 0; ++step)
     {
         const wmMeshTile* tile;
@@ -161,6 +185,7 @@ NavStatus wmNavMeshQuery::raycast(wmPolyRef startRef, const float* startPos, con
         if (!wmIntersectSegmentPoly2D(startPos, endPos, verts, n, &tmin, &tmax, &segMin, &segMax))
             break;
         *t = wmMax(*t, tmax);
+        const bool advancing = progress.Advance(tmax);
         if (path != nullptr)
         {
             if (count < maxPath)
@@ -174,7 +199,8 @@ NavStatus wmNavMeshQuery::raycast(wmPolyRef startRef, const float* startPos, con
             break;
         }
         wmPolyRef nextRef = 0;
-        for (unsigned int i = poly->firstLink; i != kNavMeshNullLink; i = tile->links[i].next)
+        for (unsigned int i = poly->firstLink; advancing && i != kNavMeshNullLink;
+             i = tile->links[i].next)
         {
             const wmTileLink& link = tile->links[i];
             if (int(link.edge) == segMax &&
@@ -230,6 +256,7 @@ NavStatus wmNavMeshQuery::simpleRaycast(wmPolyRef startRef, const float* startPo
     const float lengthSqr2D = d[0] * d[0] + d[2] * d[2];
     bool startRejected = false;
     wmPolyRef curRef = startRef;
+    RayProgress progress;
     for (int step = 0; step < kMaxRaySteps; ++step)
     {
         const wmMeshTile* tile;
@@ -272,15 +299,17 @@ NavStatus wmNavMeshQuery::simpleRaycast(wmPolyRef startRef, const float* startPo
                 wmVset(hitNormal, ri[2] - rj[2], 0, rj[0] - ri[0]);
             }
         }
-        *pathCost += length * (best - *t) * filter->getAreaCost(poly->getArea());
+        // A damaged mesh may lead the ray back: only the way further along costs.
+        const float reached = wmMax(best, *t);
+        *pathCost += length * (reached - *t) * filter->getAreaCost(poly->getArea());
         if (best > 0.9999F)
         {
             *t = 1;
             wmVset(hitNormal, 0, 0, 0);
             return kStatusSuccess;
         }
-        *t = wmMax(best, 0.0F);
-        if (next == 0)
+        *t = reached;
+        if (next == 0 || !progress.Advance(best))
             break;
         curRef = next;
     }

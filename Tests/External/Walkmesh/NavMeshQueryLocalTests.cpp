@@ -91,6 +91,43 @@ TEST_F(wmNavMeshQueryLocalTest, Raycast)
               m_query->raycast(0, start, end, &m_filter, &t, hit, normal, visited, &count, 1));
 }
 
+// A damaged mesh whose B leads back to A where it should lead on to C: both rays stop at B's far
+// edge as at a wall after a few rounds instead of walking back and forth to their step limit.
+TEST_F(wmNavMeshQueryLocalTest, RaysStopWhereLinksLeadBackAndForth)
+{
+    const wmMeshTile* tile;
+    const wmPoly* poly;
+    ASSERT_EQ(kStatusSuccess, m_mesh->getTileAndPolyByRef(m_polys[1], &tile, &poly));
+    bool damaged = false;
+    for (unsigned int i = poly->firstLink; i != kNavMeshNullLink; i = tile->links[i].next)
+    {
+        if (tile->links[i].ref == m_polys[2])
+        {
+            const_cast<wmTileLink&>(tile->links[i]).ref = m_polys[0];
+            damaged = true;
+        }
+    }
+    ASSERT_TRUE(damaged);
+    const float start[3] = {1, 0, 1};
+    const float end[3] = {5, 0, 1};
+    float t, hit[3], normal[3];
+    wmPolyRef visited[256];
+    int count = 0;
+    ASSERT_EQ(kStatusSuccess, m_query->raycast(m_polys[0], start, end, &m_filter, &t, hit, normal,
+                                               visited, &count, 256));
+    EXPECT_LT(count, 64);
+    EXPECT_FLOAT_EQ(0.75F, t);
+    EXPECT_NEAR(4, hit[0], 1e-5);
+    EXPECT_NEAR(-1, normal[0], 1e-5);
+    unsigned int mask;
+    float cost;
+    ASSERT_EQ(kStatusSuccess,
+              m_query->simpleRaycast(m_polys[0], start, end, &m_filter, &t, normal, &mask, &cost));
+    EXPECT_FLOAT_EQ(0.75F, t);
+    EXPECT_NEAR(-1, normal[0], 1e-5);
+    EXPECT_NEAR(3, cost, 1e-4);
+}
+
 TEST_F(wmNavMeshQueryLocalTest, RaycastThroughPartialPortals)
 {
     NavMeshPtr mesh = LoadSet(WriteFixture(PartialPortalFixture()).set);
