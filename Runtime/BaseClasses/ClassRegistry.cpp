@@ -206,6 +206,7 @@ void Object::CleanupAllClasses()
     callbacks = nullptr;
     VEKTU_DELETE(ms_IDToPointer, kMemSTL);
     ms_IDToPointer = nullptr;
+    ForgetClassLists();
 }
 
 const Object::RTTI* Object::ClassIDToRTTI(int classID)

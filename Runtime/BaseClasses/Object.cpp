@@ -19,20 +19,53 @@ int gLowestInstanceID = -10;
 const int kRunTimeIDsAfterManagers = -10000;
 bool gDisableImmediateDestruction = false;
 const bool gIsWorldPlaying = true;
+// The live objects of each class ID in the ID table, in no particular order; guarded by the
+// object-creation lock.
+std::vector<std::vector<Object*>> gObjectsByClass;
+} // namespace
 
-void RemoveFromTable(Object* object)
+void Object::ListByClass(Object* object)
 {
+    Mutex::AutoLock lock(gCreateObjectMutex);
+    const int classID = object->GetClassID();
+    if (classID < 0)
+        return;
+    if (gObjectsByClass.size() <= static_cast<size_t>(classID))
+        gObjectsByClass.resize(static_cast<size_t>(classID) + 1);
+    std::vector<Object*>& listed = gObjectsByClass[classID];
+    object->m_ListedClassID = classID;
+    object->m_ListedSlot = static_cast<uint32_t>(listed.size());
+    listed.push_back(object);
+}
+
+void Object::RemoveFromTable(Object* object)
+{
+    Mutex::AutoLock lock(gCreateObjectMutex);
     // An object made on the loading thread with an ID is not in the table; its ID may belong to
     // the object that is.
-    if (Object::ms_IDToPointer != nullptr)
-        Object::ms_IDToPointer->Remove(object->GetInstanceID(), object);
+    if (ms_IDToPointer == nullptr || !ms_IDToPointer->Remove(object->GetInstanceID(), object) ||
+        object->m_ListedClassID < 0)
+        return;
+    std::vector<Object*>& listed = gObjectsByClass[object->m_ListedClassID];
+    Object* last = listed.back();
+    listed[object->m_ListedSlot] = last;
+    last->m_ListedSlot = object->m_ListedSlot;
+    listed.pop_back();
+    object->m_ListedClassID = -1;
 }
-} // namespace
+
+void Object::ForgetClassLists()
+{
+    Mutex::AutoLock lock(gCreateObjectMutex);
+    gObjectsByClass.clear();
+}
 
 InstanceIdToObjectPtrHashMap* Object::ms_IDToPointer = nullptr;
 
 Object::Object(MemLabelId label, ObjectCreationMode)
     : m_InstanceID(0)
+    , m_ListedClassID(-1)
+    , m_ListedSlot(0)
     , m_IsPersistent(0)
     , m_MemLabel(label)
     , m_HideFlags(0)
@@ -156,7 +189,8 @@ void Object::InsertObjectInMap(Object* object)
         AssertString("An object is registered without a valid instance ID");
         return;
     }
-    ms_IDToPointer->Insert(object->m_InstanceID, object);
+    if (ms_IDToPointer->Insert(object->m_InstanceID, object))
+        ListByClass(object);
 }
 
 void Object::CheckInstanceIDsLoaded(int* instanceIDs, int count)
@@ -173,27 +207,25 @@ void Object::DoneLoadingManagers()
     gLowestInstanceID = std::min(gLowestInstanceID, kRunTimeIDsAfterManagers);
 }
 
-namespace
-{
 // Calls add(instanceID, object) for every live object whose class derives from the class; their
 // count.
 template <class Add>
-int CollectDerivedObjects(int classID, Add add)
+int Object::CollectDerivedObjects(int classID, Add add)
 {
-    if (Object::ms_IDToPointer == nullptr)
-        return 0;
+    Mutex::AutoLock lock(gCreateObjectMutex);
     int count = 0;
-    Object::ms_IDToPointer->ForEach(
-        [&](int instanceID, Object* object)
+    for (size_t listedClassID = 0; listedClassID < gObjectsByClass.size(); ++listedClassID)
+    {
+        if (!IsDerivedFromClassID(static_cast<int>(listedClassID), classID))
+            continue;
+        for (Object* object : gObjectsByClass[listedClassID])
         {
-            if (!object->IsDerivedFrom(classID))
-                return;
             ++count;
-            add(instanceID, object);
-        });
+            add(object->m_InstanceID, object);
+        }
+    }
     return count;
 }
-} // namespace
 
 int Object::FindAllDerivedObjects(int classID, std::vector<int>* instanceIDs, bool sorted)
 {

@@ -211,7 +211,18 @@ public:
     static InstanceIdToObjectPtrHashMap* ms_IDToPointer;
 
 private:
+    // The class index beside the ID table: live objects listed by class ID, so that a find visits
+    // the objects of the classes it asks for instead of every slot of the large ID table.
+    static void ListByClass(Object* object);
+    static void RemoveFromTable(Object* object);
+    static void ForgetClassLists();
+    template <class Add>
+    static int CollectDerivedObjects(int classID, Add add);
+
     int m_InstanceID;
+    // Where ListByClass entered the object: its class ID (-1 when unlisted) and its place there.
+    int m_ListedClassID;
+    uint32_t m_ListedSlot;
     uint32_t m_IsPersistent : 1;
     MemLabelId m_MemLabel;
     uint16_t m_HideFlags : 4;

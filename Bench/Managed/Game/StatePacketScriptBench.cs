@@ -44,6 +44,8 @@ namespace StatePacketBench
         static Vector3 readMove;
         static float readPitch;
         static float readYaw;
+        static bool accepted;
+        static double acceptedTime;
 
         public static void MakeScene()
         {
@@ -122,14 +124,40 @@ namespace StatePacketBench
                 Write(Shared.PackAngle(writer.cam.roty), bigEndian);
                 sink.Flush();
                 buffer.Position = 0;
-                readMove = Shared.DirectionOf(source.ReadByte());
-                float x = Shared.UnpackPosition(Read(bigEndian), Range);
-                float z = Shared.UnpackPosition(Read(bigEndian), Range);
-                float y = Shared.UnpackPosition(Read(bigEndian), Range);
-                readPos = new Vector3(x, y, z);
-                readPitch = Shared.UnpackAngle(Read(bigEndian));
-                readYaw = Shared.UnpackAngle(Read(bigEndian));
+                ReadChecked(bigEndian, time);
             }
+        }
+
+        // The reader's checks as the copy makes them: a finite, newer time stamp, every position
+        // step inside the pack range and a move no faster than a character can make.
+        static void ReadChecked(bool bigEndian, double stamp)
+        {
+            if (double.IsNaN(stamp) || double.IsInfinity(stamp) || !(acceptedTime < stamp))
+                return;
+            byte direction = source.ReadByte();
+            short x = Read(bigEndian);
+            short z = Read(bigEndian);
+            short y = Read(bigEndian);
+            short pitch = Read(bigEndian);
+            short yaw = Read(bigEndian);
+            if (!(InPackRange(x) && InPackRange(z) && InPackRange(y)))
+                return;
+            Vector3 received = new Vector3(Shared.UnpackPosition(x, Range), Shared.UnpackPosition(y, Range),
+                                           Shared.UnpackPosition(z, Range));
+            if (accepted && Vector3.Distance(received, readPos) >
+                                Shared.MaxPacketSpeed * (stamp - acceptedTime) + Shared.PacketSlack)
+                return;
+            readMove = Shared.DirectionOf(direction);
+            readPos = received;
+            readPitch = Shared.UnpackAngle(pitch);
+            readYaw = Shared.UnpackAngle(yaw);
+            accepted = true;
+            acceptedTime = stamp;
+        }
+
+        static bool InPackRange(short value)
+        {
+            return value >= -Shared.PositionSteps && value <= Shared.PositionSteps;
         }
 
         static void Write(short value, bool bigEndian)

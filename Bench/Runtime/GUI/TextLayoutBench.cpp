@@ -4,9 +4,11 @@
 // - BM_TextLayoutParagraph_Engine: TextMeshGenerator2::Get of the paragraph when the cache holds
 //   nothing, then the cache emptied: a new layout with its mesh, cursor positions, kerning and
 //   word wrap, and its deletion.
-// - BM_TextLayoutParagraph_GlyphLoop: a loop that looks each code unit up in a flat glyph table,
-//   breaks lines at spaces greedily (moving the word that overflows to the next line) and writes
-//   four vertices per code unit into a buffer made once.
+// - BM_TextLayoutParagraph_GlyphLoop: what a layout holds made the plainest way: new arrays for
+//   four vertices per code unit, six indices per glyph and the cursor position before every code
+//   unit, each glyph looked up in a flat table and kerned against the one before it through the
+//   font's pair table, lines broken at spaces greedily (the word that overflows moves to the next
+//   line).
 
 #include "Bench/Support/BakedBuiltinFont.h"
 #include "Bench/Support/BenchmarkMain.h"
@@ -71,15 +73,20 @@ void BM_TextLayoutParagraph_GlyphLoop(benchmark::State& state)
         glyphs[c].advance = std::floor(font.GetCharacterWidth(c) + 0.5F);
     }
     const float lineHeight = std::floor(font.GetLineSpacing() + 0.5F);
-    std::vector<TextMeshGenerator2::Vertex> vertices(4 * units.size());
+    const size_t slots = units.size() + 1;
     for (auto _ : state)
     {
+        std::vector<TextMeshGenerator2::Vertex> vertices(4 * slots);
+        std::vector<uint16_t> indices;
+        indices.reserve(6 * units.size());
+        std::vector<Vector2f> cursorPositions(slots);
         float x = 0.0F;
         float y = 0.0F;
         size_t wordStart = 0;
         float wordX = 0.0F;
         for (size_t i = 0; i < units.size(); ++i)
         {
+            cursorPositions[i] = Vector2f(x, y);
             const UTF16 unit = units[i];
             const FlatGlyph& glyph = glyphs[unit & 0xFF];
             TextMeshGenerator2::Vertex* vertex = &vertices[4 * i];
@@ -90,6 +97,8 @@ void BM_TextLayoutParagraph_GlyphLoop(benchmark::State& state)
                 wordX = x;
                 continue;
             }
+            if (i > 0)
+                x += font.GetKerning(units[i - 1], unit);
             if (x + glyph.advance > kWrapWidth && wordX > 0.0F)
             {
                 for (size_t k = 4 * wordStart; k < 4 * i; ++k)
@@ -97,6 +106,8 @@ void BM_TextLayoutParagraph_GlyphLoop(benchmark::State& state)
                     vertices[k].position.x -= wordX;
                     vertices[k].position.y += lineHeight;
                 }
+                for (size_t k = wordStart; k < i; ++k)
+                    cursorPositions[k] += Vector2f(-wordX, lineHeight);
                 x -= wordX;
                 y += lineHeight;
                 wordX = 0.0F;
@@ -110,9 +121,16 @@ void BM_TextLayoutParagraph_GlyphLoop(benchmark::State& state)
             vertex[1] = {Vector3f(right, top, 0.0F), Vector2f(uv.x + uv.width, uv.y + uv.height)};
             vertex[2] = {Vector3f(right, bottom, 0.0F), Vector2f(uv.x + uv.width, uv.y)};
             vertex[3] = {Vector3f(left, bottom, 0.0F), Vector2f(uv.x, uv.y)};
+            const uint16_t b = static_cast<uint16_t>(4 * i);
+            indices.insert(indices.end(),
+                           {static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 2), b,
+                            static_cast<uint16_t>(b + 2), static_cast<uint16_t>(b + 3), b});
             x += glyph.advance;
         }
+        cursorPositions.back() = Vector2f(x, y);
         benchmark::DoNotOptimize(vertices.data());
+        benchmark::DoNotOptimize(indices.data());
+        benchmark::DoNotOptimize(cursorPositions.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(units.size()));

@@ -170,6 +170,41 @@ TEST_F(ObjectTest, FindObjectsOfTypeListsDerivedObjectsByID)
     DestroyGameObjectAndComponents(gameObject);
 }
 
+// The find lists exactly the objects in the table: a destroyed one leaves, wherever it stood among
+// its class's objects, and a loading-thread object under a listed one's ID stays out until entered.
+TEST_F(ObjectTest, FindListsOnlyTheObjectsInTheTable)
+{
+    auto listed = []()
+    {
+        std::vector<int> ids;
+        Object::FindAllDerivedObjects(ClassID(EditorExtension), &ids, true);
+        return ids;
+    };
+    const std::vector<int> before = listed();
+    std::vector<EditorExtension*> made;
+    for (int i = 0; i < 4; ++i)
+        made.push_back(NewEditorExtension());
+    EditorExtension* loaded = NewEditorExtension(kCreateOnLoadingThread, made[3]->GetInstanceID());
+    EXPECT_EQ(listed().size(), before.size() + 4);
+
+    DestroySingleObject(made[0]);
+    delete_object_internal(loaded);
+    DestroySingleObject(made[2]);
+    std::vector<int> expected = before;
+    expected.push_back(made[1]->GetInstanceID());
+    expected.push_back(made[3]->GetInstanceID());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed(), expected);
+
+    EditorExtension* entered = NewEditorExtension(kCreateOnLoadingThread, 2000);
+    EXPECT_EQ(listed().size(), before.size() + 2);
+    Object::RegisterInstanceID(entered);
+    EXPECT_EQ(listed().size(), before.size() + 3);
+    for (EditorExtension* object : {made[1], made[3], entered})
+        DestroySingleObject(object);
+    EXPECT_EQ(listed(), before);
+}
+
 TEST_F(ObjectTest, OtherThreadsResolveUnderTheLock)
 {
     EditorExtension* object = NewEditorExtension();
