@@ -3,19 +3,24 @@
 //   iteration queues 10 mouse presses and releases that no behaviour uses, sends them and
 //   repaints. Every event is a layout pass and an event pass over all 20 behaviours, each call
 //   framed by the script GUI's begin and end: 440 OnGUI calls.
-// - BM_GUIDispatch_DirectInvoke: the same 20 OnGUI methods invoked 440 times through the script
-//   runtime, with a current event set once.
-// The ratio of the two is the cost of the dispatch and of the OnGUI frame.
+// - BM_GUIDispatch_DirectInvoke: the same 440 OnGUI calls in the same order of passes, each in
+//   the same script frame (a new script event, GUIUtility.BeginGUI with the behaviour's ID list,
+//   GUIUtility.EndGUI), each pass opened by the windows' begin and each unused press ending in
+//   the keyboard control's reset, made straight from a list of the behaviours.
+// The ratio of the two is the cost of the manager's dispatch: collecting, sorting and resolving
+// the behaviours and choosing who draws the windows.
 
 #include "Bench/Support/ScriptBenchStart.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GUI/GUIManager.h"
+#include "Runtime/GUI/GUIState.h"
 #include "Runtime/GUI/InputEvent.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptGUICalls.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Threads/Thread.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
 #include "Tests/Support/Runtime/ScriptingRuntimeForTests.h"
@@ -67,15 +72,6 @@ void DestroyBehaviours(const Behaviours& made)
         DestroyObjectHighLevel(gameObject);
 }
 
-// Event.current, as the OnGUI frame sets it.
-void SetCurrentEvent(MonoObject* event)
-{
-    MonoClass* eventClass = GetMonoManager().GetCommonClasses().event;
-    void* arguments[] = {event};
-    mono_runtime_invoke(mono_class_get_method_from_name(eventClass, "set_current", 1), nullptr,
-                        arguments, nullptr);
-}
-
 InputEvent MouseEvent(int type)
 {
     InputEvent event;
@@ -103,35 +99,86 @@ void BM_GUIDispatch_Engine(benchmark::State& state)
     CleanupGUIManager();
 }
 
-void BM_GUIDispatch_DirectInvoke(benchmark::State& state)
+// The script calls the manager makes around the behaviours of one pass, made directly.
+struct DirectFrame
 {
-    const Behaviours made = MakeBehaviours();
-    MonoObject* current = CreateMonoInputEvent(MouseEvent(InputEvent::kMouseDown));
-    const uint32_t handle = mono_gchandle_new(current, true);
-    SetCurrentEvent(current);
-    std::vector<MonoObject*> instances;
-    std::vector<MonoMethod*> methods;
-    for (MonoBehaviour* behaviour : made.behaviours)
+    const CommonScriptingClasses& common;
+    std::vector<MonoBehaviour*> behaviours;
+    std::vector<MonoObject*> idLists;
+    MonoObject* windowIDList;
+
+    void BeginWindows(const InputEvent& event) const
     {
-        instances.push_back(behaviour->GetInstance());
-        methods.push_back(behaviour->GetMethod(MonoScript::kGUI));
+        int skinMode = 0;
+        int windowListKey = 0;
+        CallGuiUtilityBeginGUI(CreateMonoInputEvent(event), skinMode, 0, 1, windowIDList);
+        void* arguments[] = {&skinMode, windowIDList, &windowListKey};
+        CallStaticMonoMethod(common.beginWindows, arguments);
     }
-    for (auto _ : state)
+
+    void Call(size_t index, const InputEvent& event, bool windows) const
     {
-        for (int call = 0; call < kCallsPerBehaviour; ++call)
+        MonoBehaviour* behaviour = behaviours[index];
+        CallGuiUtilityBeginGUI(CreateMonoInputEvent(event), 0, behaviour->GetInstanceID(), 1,
+                               idLists[index]);
+        MonoObject* exception = nullptr;
+        mono_runtime_invoke(behaviour->GetMethod(MonoScript::kGUI), behaviour->GetInstance(),
+                            nullptr, &exception);
+        if (exception != nullptr)
+            std::abort();
+        int layoutType = 1;
+        int doWindows = windows ? 1 : 0;
+        void* arguments[] = {&layoutType, &doWindows, idLists[index]};
+        CallStaticMonoMethod(common.endGUI, arguments);
+    }
+
+    // A layout pass, then the event's pass over the behaviours (front to back for an event,
+    // back to front for a repaint), each opened by the windows' begin.
+    void Pass(InputEvent event, bool frontToBack) const
+    {
+        const int type = event.type;
+        event.type = InputEvent::kLayout;
+        BeginWindows(event);
+        for (size_t i = 0; i < behaviours.size(); ++i)
+            Call(i, event, i + 1 == behaviours.size());
+        event.type = type;
+        BeginWindows(event);
+        for (size_t k = 0; k < behaviours.size(); ++k)
         {
-            for (size_t i = 0; i < instances.size(); ++i)
-            {
-                MonoObject* exception = nullptr;
-                mono_runtime_invoke(methods[i], instances[i], nullptr, &exception);
-                if (exception != nullptr)
-                    std::abort();
-            }
+            const size_t i = frontToBack ? k : behaviours.size() - 1 - k;
+            Call(i, event, k == (frontToBack ? behaviours.size() - 1 : 0));
+        }
+        if (type == InputEvent::kMouseDown)
+        {
+            int none = 0;
+            void* arguments[] = {&none};
+            CallStaticMonoMethod(common.internal_SetKeyboardControl, arguments);
         }
     }
-    SetCurrentEvent(nullptr);
-    mono_gchandle_free(handle);
+};
+
+void BM_GUIDispatch_DirectInvoke(benchmark::State& state)
+{
+    InitGUIManager();
+    const Behaviours made = MakeBehaviours();
+    DirectFrame frame{GetMonoManager().GetCommonClasses(),
+                      made.behaviours,
+                      {},
+                      GetGuiIDListObject(GetGlobalGUIState().inGameWindows)};
+    for (MonoBehaviour* behaviour : made.behaviours)
+        frame.idLists.push_back(behaviour->GetGuiIDList());
+    const InputEvent press = MouseEvent(InputEvent::kMouseDown);
+    const InputEvent release = MouseEvent(InputEvent::kMouseUp);
+    InputEvent repaint = release;
+    repaint.type = InputEvent::kRepaint;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kEventsPerIteration; ++i)
+            frame.Pass(i % 2 == 0 ? press : release, true);
+        frame.Pass(repaint, false);
+    }
     DestroyBehaviours(made);
+    CleanupGUIManager();
 }
 
 BENCHMARK(BM_GUIDispatch_Engine)->Unit(benchmark::kMicrosecond);
