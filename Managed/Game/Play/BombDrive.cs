@@ -52,6 +52,12 @@ public sealed class BombDrive : SoldierDrive
         }
     }
 
+    // The planted bomb's round ends with its explosion, well after the drive's input.
+    public override bool Settled(Game game)
+    {
+        return Done && (Stopped || game == null || game.roundResults > 0);
+    }
+
     void Next(Stage next)
     {
         stage = next;

@@ -44,12 +44,20 @@ public class MatchRunner : Bs
     int framesInMap;
     int framesSynced;
     float mapStart;
+    // The match's seconds count from here: the map's load, or once the master holds the records
+    // it awaits, so that a joiner slow to come still plays its part of the host's match.
+    float clockStart;
+    bool clockRunning;
     bool ended;
     bool leftToMenu;
     SoldierDrive drive;
     readonly RescueReport rescues = new RescueReport();
     // Frames are counted once the match has settled.
     public const float SettleSeconds = 5;
+    // How long the master waits for its awaited records, and how long a match runs past its
+    // seconds for a drive that has not settled, before it goes on with a line saying so.
+    public const float AwaitRecordsLimit = 60;
+    public const float DriveGraceSeconds = 30;
     readonly FrameCpu frameCpu = new FrameCpu();
 
     public override void Awake()
@@ -182,6 +190,8 @@ public class MatchRunner : Bs
             mapLoaded = true;
             framesInMap = 0;
             mapStart = Time.time;
+            clockStart = mapStart;
+            clockRunning = settings.awaitRecords == 0;
             return;
         }
         if (!mapLoaded || ended)
@@ -214,13 +224,44 @@ public class MatchRunner : Bs
         float played = Time.time - mapStart;
         if (played >= SettleSeconds)
             frameCpu.Frame();
-        if (played >= settings.seconds)
+        if (!clockRunning)
+            AwaitRecords(_Game, played);
+        if (clockRunning && Over(Time.time - clockStart))
         {
             print(string.Format(CultureInfo.InvariantCulture, "Match: ended after {0:0.#} s", played));
             print(frameCpu.Line());
             ReportStanding(_Game);
             End(0);
         }
+    }
+
+    // Starts the match's clock once the master holds the awaited records, or at the limit.
+    void AwaitRecords(Game game, float played)
+    {
+        int records = game == null ? 0 : game.playerViews.Count;
+        if (records < settings.awaitRecords && played < AwaitRecordsLimit)
+            return;
+        clockRunning = true;
+        clockStart = Time.time;
+        if (records < settings.awaitRecords)
+            Debug.LogWarning(string.Format(CultureInfo.InvariantCulture, "Match: {0} of {1} awaited records came in {2:0} s",
+                                           records, settings.awaitRecords, played));
+        else
+            print("Match: clock started with " + records + " records");
+    }
+
+    // The match is over once its seconds have passed and its drive has settled, or when the drive
+    // has not by the grace's end.
+    bool Over(float timed)
+    {
+        if (timed < settings.seconds)
+            return false;
+        if (drive == null || drive.Settled(_Game))
+            return true;
+        if (timed < settings.seconds + DriveGraceSeconds)
+            return false;
+        Debug.LogWarning(string.Format(CultureInfo.InvariantCulture, "Match: the drive had not settled after {0:0} s", timed));
+        return true;
     }
 
     // Once this player's record stands: the host sends its settings to all, then the team is

@@ -28,6 +28,7 @@ public sealed class MatchSettings
     public const string HeadlessVariable = "VEKTU_HEADLESS";
     public const string BotsVariable = "VEKTU_MATCH_BOTS";
     public const string BotBrainVariable = "VEKTU_MATCH_BOT_BRAIN";
+    public const string AwaitRecordsVariable = "VEKTU_MATCH_AWAIT_RECORDS";
     // Each bot takes two of the engine's 32 network groups besides the players' own.
     public const int MaxBots = 12;
 
@@ -35,7 +36,8 @@ public sealed class MatchSettings
     public static readonly string[] MatchVariables = {
         BackendVariable, RoleVariable, HostVariable, PortVariable, ModeVariable, SecondsVariable,
         RoundSecondsVariable, NameVariable, SeedVariable, TeamVariable, SettingsVariable,
-        HostileVariable, DriveVariable, MusicVariable, BotsVariable, BotBrainVariable, WebVariable, PasswordVariable};
+        HostileVariable, DriveVariable, MusicVariable, BotsVariable, BotBrainVariable, WebVariable, PasswordVariable,
+        AwaitRecordsVariable};
 
     public static readonly string[] Backends = {"engine", "parley"};
     // With "menu" the menu takes the road into the match; the runner only reports and ends it.
@@ -78,6 +80,8 @@ public sealed class MatchSettings
     public int ctBots;
     // Off, bots stand where they spawn and never fire.
     public bool botBrain = true;
+    // The records the master holds before the match's seconds start counting; 0: from the map's load.
+    public int awaitRecords;
     // The setting calls the host sends to all once connected, in order.
     public readonly List<KeyValuePair<string, object>> settingCalls = new List<KeyValuePair<string, object>>();
 
@@ -125,6 +129,7 @@ public sealed class MatchSettings
                settings.ReadPassword(variable) ??
                settings.ReadBots(variable) ??
                ReadFlag(variable, BotBrainVariable, ref settings.botBrain) ??
+               settings.ReadAwaitRecords(variable) ??
                settings.ReadSettingCalls(variable);
     }
 
@@ -186,6 +191,19 @@ public sealed class MatchSettings
     public int bots
     {
         get { return tBots + ctBots; }
+    }
+
+    // A room holds the host, its bots and a few players.
+    public const int MaxAwaitedRecords = 32;
+
+    string ReadAwaitRecords(Func<string, string> variable)
+    {
+        string value = variable(AwaitRecordsVariable);
+        if (string.IsNullOrEmpty(value))
+            return null;
+        if (!int.TryParse(value, NumberStyles.None, CultureInfo.InvariantCulture, out awaitRecords) || awaitRecords > MaxAwaitedRecords)
+            return Refused(AwaitRecordsVariable, value, "it must be a number from 0 to " + MaxAwaitedRecords);
+        return null;
     }
 
     // A count, split between the teams from team 1, or the counts of both teams as "t:ct".

@@ -23,6 +23,15 @@ public abstract class SoldierDrive
     }
 
     public bool Done { get; private set; }
+    // Whether the drive ended early, saying why.
+    public bool Stopped { get; private set; }
+
+    // Whether what the drive started has played out, so that the match may end; a drive whose
+    // effects outlast its input says so by its own.
+    public virtual bool Settled(Game game)
+    {
+        return Done;
+    }
 
     // One step a frame; each key or axis lasts the frame it is given in.
     public void Update(Game game)
@@ -69,6 +78,7 @@ public abstract class SoldierDrive
     protected bool Stop(string why)
     {
         Debug.LogWarning(logName + ": stopped: " + why + ".");
+        Stopped = true;
         return true;
     }
 

@@ -124,25 +124,29 @@ namespace GameBaseTests
             }
         }
 
-        // A plain count is split from team 1; t:ct gives each team's own; the brain is on unless 0.
+        // A plain count is split from team 1; t:ct gives each team's own; the brain is on unless 0;
+        // the master's clock awaits the records given, none unless set.
         [Test]
-        public void TheBotsOfEachTeamAndTheirBrainAreRead()
+        public void TheBotsOfEachTeamTheirBrainAndTheAwaitedRecordsAreRead()
         {
             var cases = new[] {
-                new {Bots = "5", Brain = "", T = 3, Ct = 2, On = true},
-                new {Bots = "12", Brain = "1", T = 6, Ct = 6, On = true},
-                new {Bots = "4:0", Brain = "0", T = 4, Ct = 0, On = false},
-                new {Bots = "0:12", Brain = "", T = 0, Ct = 12, On = true},
-                new {Bots = "", Brain = "0", T = 0, Ct = 0, On = false},
+                new {Bots = "5", Brain = "", Await = "", T = 3, Ct = 2, On = true, Records = 0},
+                new {Bots = "12", Brain = "1", Await = "12", T = 6, Ct = 6, On = true, Records = 12},
+                new {Bots = "4:0", Brain = "0", Await = "0", T = 4, Ct = 0, On = false, Records = 0},
+                new {Bots = "0:12", Brain = "", Await = "32", T = 0, Ct = 12, On = true, Records = 32},
+                new {Bots = "", Brain = "0", Await = "2", T = 0, Ct = 0, On = false, Records = 2},
             };
             foreach (var c in cases)
             {
                 MatchSettings settings;
-                Assert.IsNull(MatchSettings.Read(Environment("VEKTU_MATCH_BOTS", c.Bots, "VEKTU_MATCH_BOT_BRAIN", c.Brain), out settings),
+                Assert.IsNull(MatchSettings.Read(Environment("VEKTU_MATCH_BOTS", c.Bots, "VEKTU_MATCH_BOT_BRAIN", c.Brain,
+                                                             "VEKTU_MATCH_AWAIT_RECORDS", c.Await),
+                                                 out settings),
                               c.Bots);
                 Assert.AreEqual(c.T, settings.tBots, c.Bots);
                 Assert.AreEqual(c.Ct, settings.ctBots, c.Bots);
                 Assert.AreEqual(c.On, settings.botBrain, c.Brain);
+                Assert.AreEqual(c.Records, settings.awaitRecords, c.Await);
             }
         }
 
@@ -249,6 +253,9 @@ namespace GameBaseTests
                 new[] {"VEKTU_MATCH_BOTS", "1:2:3"},
                 new[] {"VEKTU_MATCH_BOTS", ":4"},
                 new[] {"VEKTU_MATCH_BOT_BRAIN", "off"},
+                new[] {"VEKTU_MATCH_AWAIT_RECORDS", "33"},
+                new[] {"VEKTU_MATCH_AWAIT_RECORDS", "-1"},
+                new[] {"VEKTU_MATCH_AWAIT_RECORDS", "two"},
                 new[] {"VEKTU_MATCH_SETTINGS", "SetPlayerHealth"},
                 new[] {"VEKTU_MATCH_SETTINGS", "SetPlayerHealth=NaN"},
                 new[] {"VEKTU_MATCH_SETTINGS", "SetTScore=3.5"},

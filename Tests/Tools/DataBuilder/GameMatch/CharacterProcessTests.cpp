@@ -52,6 +52,7 @@ Match PlayWithBots(const BackEnd& backEnd, bool hostile)
     host.push_back("VEKTU_MATCH_BOTS=2");
     // Standing bots leave every character alive and in the yard.
     host.push_back("VEKTU_MATCH_BOT_BRAIN=0");
+    host.push_back("VEKTU_MATCH_AWAIT_RECORDS=4");
     std::unique_ptr<ToolProcess> hostPlayer = StartPlayerForTests(GameFolder(), host);
     if (!AwaitPlayerLine(*hostPlayer, "Match: spawns", run.host))
         return run;
@@ -59,7 +60,7 @@ Match PlayWithBots(const BackEnd& backEnd, bool hostile)
     joiner.push_back(std::string("VEKTU_MATCH_HOSTILE=") + (hostile ? "1" : "0"));
     std::thread joining([&run, joiner]
                         { run.joiner = RunPlayersForTests(GameFolder(), {joiner}).front(); });
-    run.hostStatus = ReadPlayerToEnd(*hostPlayer, run.host, 60000);
+    run.hostStatus = ReadPlayerToEnd(*hostPlayer, run.host, 150000);
     joining.join();
     return run;
 }

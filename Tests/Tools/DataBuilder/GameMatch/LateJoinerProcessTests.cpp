@@ -32,6 +32,7 @@ LateJoin PlayLateJoin(const BackEnd& backEnd, bool hostile)
     std::vector<std::string> host = backEnd.Player("host", "Hosta", "20", "1");
     host.push_back("VEKTU_MATCH_SETTINGS=SetPlayerHealth=150,SetTScore=3,SetCTScore=2,"
                    "EnableShootThroughWalls=true");
+    host.push_back("VEKTU_MATCH_AWAIT_RECORDS=2");
     std::unique_ptr<ToolProcess> hostPlayer = StartPlayerForTests(GameFolder(), host);
     if (!AwaitPlayerLine(*hostPlayer, "Match: host sent 4 setting calls", run.host))
         return run;
@@ -39,7 +40,7 @@ LateJoin PlayLateJoin(const BackEnd& backEnd, bool hostile)
     joiner.push_back(std::string("VEKTU_MATCH_HOSTILE=") + (hostile ? "1" : "0"));
     std::thread joining([&run, joiner]
                         { run.joiner = RunPlayersForTests(GameFolder(), {joiner}).front(); });
-    run.hostStatus = ReadPlayerToEnd(*hostPlayer, run.host, 60000);
+    run.hostStatus = ReadPlayerToEnd(*hostPlayer, run.host, 150000);
     joining.join();
     return run;
 }

@@ -151,19 +151,21 @@ struct HostAndJoiner
     PlayerRun joiner;
 };
 
-// The joiner comes about 10 s after its host and ends a few seconds before it; the host's output is
-// read all the while. Players start one at a time: each start sets the variables of its process.
-void PlayWithJoiner(const BackEnd& backEnd, ToolProcess& host, int delaySeconds, HostAndJoiner& run)
+// The joiner comes once the host's map stands; the host, which awaits its record, ends well after
+// it, and its output is read all the while. Players start one at a time: each start sets the
+// variables of its process.
+void PlayWithJoiner(const BackEnd& backEnd, ToolProcess& host, HostAndJoiner& run)
 {
+    if (!AwaitPlayerLine(host, "Match: spawns", run.host))
+        return;
     std::thread joining(
-        [&run, &backEnd, delaySeconds]
+        [&run, &backEnd]
         {
-            std::this_thread::sleep_for(std::chrono::seconds(delaySeconds));
             run.joiner =
                 RunPlayersForTests(GameFolder(), {backEnd.Player("join", "Joiner", "15", "0")})
                     .front();
         });
-    run.hostStatus = ReadPlayerToEnd(host, run.host, 90000);
+    run.hostStatus = ReadPlayerToEnd(host, run.host, 150000);
     joining.join();
 }
 
@@ -175,12 +177,16 @@ TEST(MatchProcessTests, AJoinerSeesTheHostsBotsFightOnBothBackEnds)
     ASSERT_TRUE(engine.Ready());
     ASSERT_TRUE(parley.Ready());
     HostAndJoiner runs[2];
-    std::unique_ptr<ToolProcess> engineHost =
-        StartPlayerForTests(GameFolder(), HostOfTenBots(engine, "host"));
-    std::unique_ptr<ToolProcess> parleyHost =
-        StartPlayerForTests(GameFolder(), HostOfTenBots(parley, "host"));
-    std::thread onEngine([&] { PlayWithJoiner(engine, *engineHost, 10, runs[0]); });
-    PlayWithJoiner(parley, *parleyHost, 11, runs[1]);
+    std::unique_ptr<ToolProcess> hosts[2];
+    const BackEnd* backEnds[2] = {&engine, &parley};
+    for (int i = 0; i < 2; ++i)
+    {
+        std::vector<std::string> host = HostOfTenBots(*backEnds[i], "host");
+        host.push_back("VEKTU_MATCH_AWAIT_RECORDS=12");
+        hosts[i] = StartPlayerForTests(GameFolder(), host);
+    }
+    std::thread onEngine([&] { PlayWithJoiner(engine, *hosts[0], runs[0]); });
+    PlayWithJoiner(parley, *hosts[1], runs[1]);
     onEngine.join();
     for (const HostAndJoiner& run : runs)
     {
@@ -225,11 +231,12 @@ TEST(MatchProcessTests, AJoinerOfAZombieMatchSeesTheHostsZombiesFightOnBothBackE
         std::vector<std::string> host = backEnds[i]->Player("host", "Hosta", "45", "0");
         host.push_back("VEKTU_MATCH_BOTS=2:2");
         host.push_back("VEKTU_MATCH_MODE=zombie");
+        host.push_back("VEKTU_MATCH_AWAIT_RECORDS=6");
         hosts[i] = StartPlayerForTests(GameFolder(), host);
     }
     HostAndJoiner runs[2];
-    std::thread onEngine([&] { PlayWithJoiner(engine, *hosts[0], 10, runs[0]); });
-    PlayWithJoiner(parley, *hosts[1], 11, runs[1]);
+    std::thread onEngine([&] { PlayWithJoiner(engine, *hosts[0], runs[0]); });
+    PlayWithJoiner(parley, *hosts[1], runs[1]);
     onEngine.join();
     const std::regex zombieFight(
         R"re(Kill: "[^"]+" team (1 -> "[^"]+" team 2|2 -> "[^"]+" team 1)\n)re");
