@@ -1285,22 +1285,23 @@ TEST(GameDataTests, TheHostageDriveSavesBothHostagesAndTheirRescueWinsTheRound)
 }
 
 // A second host on a port that is taken joins the first at the configured host; when the first
-// ends, the lost connection brings the second back to the first level, which ends its match.
+// ends, which it does a few seconds after the second's record came, the lost connection brings
+// the second back to the first level, which ends its match.
 TEST(GameDataTests, ASecondHostJoinsTheFirstAndEndsWhenItsConnectionIsLost)
 {
     const int port = FreeUdpPortForTests();
     ASSERT_NE(port, 0);
     const std::string portVariable = "VEKTU_MATCH_PORT=" + std::to_string(port);
-    std::unique_ptr<ToolProcess> first =
-        StartPlayerForTests(GameFolder(), {"VEKTU_MATCH_BACKEND=engine", "VEKTU_MATCH_ROLE=host",
-                                           "VEKTU_MATCH_SECONDS=4", portVariable});
+    std::unique_ptr<ToolProcess> first = StartPlayerForTests(
+        GameFolder(), {"VEKTU_MATCH_BACKEND=engine", "VEKTU_MATCH_ROLE=host",
+                       "VEKTU_MATCH_SECONDS=4", "VEKTU_MATCH_AWAIT_RECORDS=2", portVariable});
     std::string firstTranscript;
     ASSERT_TRUE(AwaitPlayerLine(*first, "Match: spawns", firstTranscript));
     const std::vector<PlayerRun> second = RunPlayersForTests(
         GameFolder(), {{"VEKTU_MATCH_BACKEND=engine", "VEKTU_MATCH_ROLE=host",
                         "VEKTU_MATCH_SECONDS=30", "VEKTU_MATCH_HOST=127.0.0.1", portVariable}});
     ASSERT_EQ(second.size(), 1u);
-    EXPECT_EQ(first->Wait(30000), 0) << firstTranscript;
+    EXPECT_EQ(first->Wait(90000), 0) << firstTranscript;
     EXPECT_EQ(second[0].exitStatus, 2) << second[0].output;
     EXPECT_TRUE(PrintedInOrder(
         second[0].output, {"Game: hosting on port " + std::to_string(port) + " failed",
