@@ -46,6 +46,9 @@ public class ObsCamera : Bs
     public float pullBack;
     public Vector3 crosshairCenter;
     public bool thirdPerson;
+    // Set while a death has the camera on the killer's character: it follows the killer even when
+    // nobody else may be watched. Watching anyone by another road ends it, as a survivor's win does.
+    public bool followsKiller;
 
     static Material lineMaterial;
 
@@ -171,6 +174,7 @@ public class ObsCamera : Bs
         get { return observedCharacter; }
         set
         {
+            followsKiller = false;
             if (observedCharacter != null)
             {
                 observedCharacter.SetRendererActive(true);
@@ -188,6 +192,14 @@ public class ObsCamera : Bs
                 print("Camera: observing " + value.pv.playerName);
             pan = Vector3.zero;
         }
+    }
+
+    // A death's switch: third person on the killer's character.
+    public void FollowKiller(Shared killer)
+    {
+        thirdPerson = true;
+        pl = killer;
+        followsKiller = killer != null;
     }
 
     public void SetAmbient()
@@ -290,7 +302,8 @@ public class ObsCamera : Bs
         get { return observedCharacter != null && observedCharacter.pv != null ? observedCharacter.pv.playerName : ""; }
     }
 
-    // False when nobody can be watched: the rest of the frame's update is skipped.
+    // False when nobody can be watched: the rest of the frame's update is skipped. The killer a
+    // death had the camera follow is watched all the same while it lives.
     bool Spectate()
     {
         if (_Game == null)
@@ -300,7 +313,7 @@ public class ObsCamera : Bs
             if (character != null && (offlineMode || (character.pv != null && !character.pv.bot)))
                 observable.Add(character);
         if (observable.Count == 0)
-            return false;
+            return followsKiller && observedCharacter != null;
         if (observedCharacter == null && _Game.shareds.Count > 0)
             pl = _Game.shareds[0];
         float wheel = GameInput.GetAxis(WheelAxis);

@@ -428,9 +428,7 @@ public partial class Shared
 
     static void CameraFollows(Shared killer)
     {
-        if (_ObsCamera == null)
-            return;
-        _ObsCamera.thirdPerson = true;
-        _ObsCamera.pl = killer;
+        if (_ObsCamera != null)
+            _ObsCamera.FollowKiller(killer);
     }
 }

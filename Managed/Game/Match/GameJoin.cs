@@ -40,11 +40,10 @@ public partial class Game
     // Called by the guard for each call of the master it let through on another device.
     internal void TakeMasterCall(string method)
     {
-        if (!MatchCallRules.IsSetting(method))
-            return;
-        ++settingCallsFromMaster;
-        if (method == nameof(SetEnableScope))
+        if (method == nameof(SetRoundState))
             joinSynced = true;
+        else if (MatchCallRules.IsSetting(method))
+            ++settingCallsFromMaster;
     }
 
     void OnJoinedRoom()
@@ -154,6 +153,9 @@ public partial class Game
         CallRPCTo(setShowEnemyOnRadar, showEnemyOnRadar);
         CallRPCTo(SetEnableHealing, enableHealing);
         CallRPCTo(SetEnableScope, enableScope);
+        // The settings leave the newcomer without the match's count of results and the running
+        // round's start, by which it numbers and times the rounds as everyone else does.
+        CallRPCTo(nameof(SetRoundState), new object[] {roundResults, Time.time - roundStart});
     }
 
     public void OnTeamSelected()
@@ -174,10 +176,12 @@ public partial class Game
         SpawnLocal();
     }
 
+    // Only the master can be alone: a joiner holding nothing but its own records has not had the
+    // master's records and round yet, and may be choosing in the middle of a round.
     bool SpawnsAtOnce()
     {
-        bool allMine = playerViews.All(view => view != null && view.IsMine);
-        return (allMine && !gameStarted) || offlineMode || TeamDeathMatchMode || (Survival && localView.team == 1);
+        bool alone = Master && playerViews.All(view => view != null && view.IsMine);
+        return (alone && !gameStarted) || offlineMode || TeamDeathMatchMode || (Survival && localView.team == 1);
     }
 
     void SpawnLocal()

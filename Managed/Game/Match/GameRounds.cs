@@ -293,6 +293,8 @@ public partial class Game
         GameStarted = false;
         if (EnableLogging)
             Debug.LogWarning(GameNames.Texts.SurvivorWon + id);
+        if (_ObsCamera != null)
+            _ObsCamera.followsKiller = false;
         LogRoundResult(GameNames.Texts.SurvivorWon.Trim());
         if (playerViews.Count(view => view != null && view.team == 2) <= 1)
             return;
@@ -318,6 +320,34 @@ public partial class Game
     public void SetGameStarted(bool value)
     {
         GameStarted = value;
+    }
+
+    // A newcomer's last call from the master: the results counted so far and the seconds since
+    // the round started when it was sent. A joiner of the engine's networking takes its sync only
+    // once its map has loaded, so the time the call took is added, and taken off the round's
+    // time left, which came with the sync as well.
+    [RPC]
+    public void SetRoundState(int results, float elapsed, NetworkMessageInfo info)
+    {
+        TakeRoundState(results, elapsed, Network.time - info.timestamp);
+    }
+
+    [RPC]
+    public void SetRoundState(int results, float elapsed, ParleyMessageInfo info)
+    {
+        TakeRoundState(results, elapsed, info == null ? 0 : ParleyNetwork.time - info.timestamp);
+    }
+
+    public const float MaxSyncDelay = 30;
+
+    // A clock out of step gives no delay below 0 or beyond a plausible load.
+    internal void TakeRoundState(int results, float elapsed, double delay)
+    {
+        float late = double.IsNaN(delay) ? 0 : Mathf.Clamp((float)delay, 0, MaxSyncDelay);
+        roundResults = results;
+        roundStart = Time.time - elapsed - late;
+        if (gameStarted)
+            roundTime -= late;
     }
 
     [RPC]

@@ -44,7 +44,7 @@ public partial class Game
         return board.ToString();
     }
 
-    int CharacterCount(int team)
+    internal int CharacterCount(int team)
     {
         return shareds.Count(s => s != null && s.pv != null && s.pv.team == team);
     }

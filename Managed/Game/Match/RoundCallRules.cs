@@ -2,8 +2,9 @@ using System;
 using VektuEngine;
 
 // The guard's rules of the rounds: every decision and the bomb's hand-out come from the master
-// only; a start names spawn points the map has, a wave number stays within its range and a
-// survivor's win names a record of team 2.
+// only; a start names spawn points the map has, a wave number stays within its range, a
+// survivor's win names a record of team 2 and a newcomer's round state counts and times
+// forwards.
 public static class RoundCallRules
 {
     public static void Add()
@@ -18,6 +19,17 @@ public static class RoundCallRules
         RemoteCallRules.Add(game, nameof(Game.NextRound), RemoteCallRule.Master, (t, a, s) => CheckRound(a, 1));
         // A joiner of a survival match whose first wave has not come yet is told round 0.
         RemoteCallRules.Add(game, nameof(Game.SetRound), RemoteCallRule.Master, (t, a, s) => CheckRound(a, 0));
+        RemoteCallRules.Add(game, nameof(Game.SetRoundState), RemoteCallRule.Master, (t, a, s) => CheckRoundState(a));
+    }
+
+    static string CheckRoundState(object[] args)
+    {
+        string reason = RemoteCallRules.Expect(args, typeof(int), typeof(float));
+        if (reason != null)
+            return reason;
+        float elapsed = (float)args[1];
+        return RemoteCallRules.InRange((int)args[0], 0, int.MaxValue, "the results") ??
+               RemoteCallRules.Finite(elapsed, "the round's age") ?? (elapsed < 0 ? "the round's age is below 0" : null);
     }
 
     static string CheckStart(MonoBehaviour target, object[] args, int sender)

@@ -273,6 +273,11 @@ public partial class NetworkingPeer
                 Debug.Log("Removed instantiation " + id + " with its view " + view.viewID.ID + ".");
         }
         DebugLine(DebugLevel.All, "Destroying the object of view " + view.viewID.ID + ": " + view.gameObject.name + ".");
+        // Out of the table at once: the object stands until the frame's end, and a view made
+        // meanwhile with the freed ID (a round's new character, or its instantiation arriving with
+        // the destruction) must take the ID rather than lose its calls to the one going.
+        RemoveParleyView(view);
+        view.isRegistered = false;
         Object.Destroy(view.gameObject);
     }
 

@@ -90,7 +90,7 @@ public class ParleyView : Parley.MonoBehaviour
 
     void OnDestroy()
     {
-        if (ParleyNetwork.networkingPeer != null)
+        if (isRegistered && ParleyNetwork.networkingPeer != null)
             ParleyNetwork.networkingPeer.RemoveParleyView(this);
     }
 

@@ -326,6 +326,7 @@ public class MatchRunner : Bs
                             game.SettingCallsFromMaster, game.playerViews.Count, counts[0] + counts[1] + counts[2],
                             ViewSpan(first, last)));
         print(SettingsLine(game));
+        print(RoundLine(game));
     }
 
     void SendHostileCalls(Game game)
@@ -422,6 +423,7 @@ public class MatchRunner : Bs
         if (game == null)
             return;
         print(SettingsLine(game));
+        print(RoundLine(game));
         foreach (PlayerView view in game.playerViews)
             if (view != null)
                 print("Match: record \"" + view.playerName + "\" team " + view.team + " score " + view.score);
@@ -437,6 +439,15 @@ public class MatchRunner : Bs
     {
         return string.Format(CultureInfo.InvariantCulture, "Match: settings playerHealth {0}, tScore {1}, ctScore {2}, shootThroughWalls {3}",
                              game.playerHealth, game.tScore, game.ctScore, game.shootThroughWalls);
+    }
+
+    // The round as this device keeps it, and the characters of each team.
+    public static string RoundLine(Game game)
+    {
+        return string.Format(CultureInfo.InvariantCulture,
+                             "Match: round running {0}, wave {1}, results {2}, {3:0.0} s left, {4:0.0} s in, characters {5} {6}",
+                             game.gameStarted, game.round, game.roundResults, game.roundTime, Time.time - game.roundStart,
+                             game.CharacterCount(1), game.CharacterCount(2));
     }
 
     void End(int status)

@@ -33,6 +33,7 @@ namespace GameBaseTests
                     var expected = new List<string>(bombGameCalls);
                     if (survival)
                         expected.Insert(12, "SetRound");
+                    expected.Add("SetRoundState");
                     Assert.AreSequenceEqual(expected.ToArray(), match.calls.ToArray(), survival ? "survival" : "bomb game");
                     Assert.AreEqual(3, match.game.round);
                 }
@@ -40,7 +41,7 @@ namespace GameBaseTests
         }
 
         // What the master's guard let through is counted when it is a setting; the sync has come
-        // whole with its last call, and only then.
+        // whole with its last call, the round state, and only then.
         [Test]
         public void TheMastersSettingCallsAreCountedUntilTheSyncsLastCall()
         {
@@ -56,6 +57,9 @@ namespace GameBaseTests
                 }
                 match.game.TakeMasterCall("SetRound");
                 Assert.AreEqual(bombGameCalls.Length + 1, match.game.SettingCallsFromMaster);
+                Assert.IsFalse(match.game.JoinSynced, "the round state comes last");
+                match.game.TakeMasterCall("SetRoundState");
+                Assert.AreEqual(bombGameCalls.Length + 1, match.game.SettingCallsFromMaster, "no setting");
                 Assert.IsTrue(match.game.JoinSynced);
             }
         }
@@ -96,6 +100,39 @@ namespace GameBaseTests
                 }
                 finally
                 {
+                    ParleyNetwork.offlineMode = true;
+                }
+            }
+        }
+
+        // A joiner whose master has sent nothing yet holds only its own record and sees no round:
+        // it is not alone, so its choice takes the late spawn's road, which the master does not.
+        [Test]
+        public void OnlyTheMasterHoldingAllRecordsSpawnsAtOnceOutsideARound()
+        {
+            using (var match = new MatchFixture())
+            {
+                match.game.localView = match.Record("Mine", 1);
+                match.game.localView.team = 2;
+                match.game.soldierPrefab = null;
+                NetworkingPeer peer = ParleyNetwork.networkingPeer;
+                ParleyPlayer master = peer.masterClient;
+                ParleyNetwork.offlineMode = false;
+                try
+                {
+                    foreach (bool isMaster in new[] {true, false})
+                    {
+                        peer.masterClient = isMaster ? peer.mLocalActor : new ParleyPlayer(false, 7, "host");
+                        match.game.teamSelected = false;
+                        match.loader.lastSpawnTime = Time.time;
+                        string console = BaseProbe.Console(match.game.OnTeamSelected);
+                        Assert.AreEqual(isMaster, console.Contains("no character is spawned"), "master " + isMaster + ": " + console);
+                        Assert.IsFalse(match.game.teamSelected, "master " + isMaster);
+                    }
+                }
+                finally
+                {
+                    peer.masterClient = master;
                     ParleyNetwork.offlineMode = true;
                 }
             }

@@ -204,6 +204,48 @@ namespace GameBaseTests
             }
         }
 
+        // The master's last call to a newcomer carries the results so far and the running round's
+        // age; a device that saw no start of the round then numbers and times its result as the
+        // master does, counting the time the call took.
+        [Test]
+        public void ANewcomerNumbersAndTimesTheRunningRoundAsTheMaster()
+        {
+            using (MatchFixture match = Match())
+            {
+                Game game = match.game;
+                game.lastParleyPlayer = ParleyNetwork.player;
+                Running(match, 100);
+                game.roundResults = 2;
+                BaseProbe.SetClock(104.5, 0.02f);
+                game.OnPlConnected();
+                Assert.AreEqual("SetRoundState", match.calls[match.calls.Count - 1]);
+                object[] state = match.callArgs[match.callArgs.Count - 1];
+                Assert.AreEqual(2, (int)state[0]);
+                Assert.IsTrue(System.Math.Abs((float)state[1] - 4.5f) < 0.01f, "age " + state[1]);
+
+                // A call that came 1.5 s late, and clocks out of step either way.
+                var delays = new[] {
+                    new {delay = 1.5, line = "Round: 3 team 1 won after 9 s", left = 40 - 1.5f},
+                    new {delay = -4.0, line = "Round: 3 team 1 won after 8 s", left = 40f},
+                    new {delay = 1e9, line = "Round: 3 team 1 won after 38 s", left = 40 - Game.MaxSyncDelay},
+                    new {delay = double.NaN, line = "Round: 3 team 1 won after 8 s", left = 40f},
+                };
+                foreach (var d in delays)
+                {
+                    game.gameStarted = true;
+                    game.roundStart = 0;
+                    game.roundResults = 0;
+                    game.roundTime = 40;
+                    BaseProbe.SetClock(300, 0.02f);
+                    game.TakeRoundState(2, 4.5f, d.delay);
+                    Assert.IsTrue(System.Math.Abs(game.roundTime - d.left) < 0.01f, d.delay + ": " + game.roundTime + " s left");
+                    BaseProbe.SetClock(303.6, 0.02f);
+                    string console = BaseProbe.Console(game.TerWin);
+                    Assert.IsTrue(console.Contains(d.line), d.delay + ": " + console);
+                }
+            }
+        }
+
         [Test]
         public void AResultInTheWrongStateIsIgnoredButADrawStillClears()
         {
@@ -398,6 +440,14 @@ namespace GameBaseTests
                     new {method = "SetRound", args = new object[] {1000}, sender = master, passes = true},
                     new {method = "SetRound", args = new object[] {1001}, sender = master, passes = false},
                     new {method = "SetRound", args = new object[] {-3}, sender = master, passes = false},
+                    new {method = "SetRoundState", args = new object[] {4, 2.5f}, sender = master, passes = true},
+                    new {method = "SetRoundState", args = new object[] {0, 0f}, sender = master, passes = true},
+                    new {method = "SetRoundState", args = new object[] {4, 2.5f}, sender = master + 1, passes = false},
+                    new {method = "SetRoundState", args = new object[] {-1, 2.5f}, sender = master, passes = false},
+                    new {method = "SetRoundState", args = new object[] {4, -0.5f}, sender = master, passes = false},
+                    new {method = "SetRoundState", args = new object[] {4, float.NaN}, sender = master, passes = false},
+                    new {method = "SetRoundState", args = new object[] {4, float.PositiveInfinity}, sender = master, passes = false},
+                    new {method = "SetRoundState", args = new object[] {4}, sender = master, passes = false},
                 };
                 foreach (var c in cases)
                     Assert.AreEqual(c.passes, RemoteCallRules.Check(game, c.method, c.args, c.sender) == null,

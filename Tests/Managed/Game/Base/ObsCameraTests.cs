@@ -164,6 +164,49 @@ namespace GameBaseTests
             }
         }
 
+        // A death puts the camera behind the killer, online even when nothing but bots is left to
+        // watch; a survivor's win ends the follow and the camera holds its place, as does any
+        // other choice of character.
+        [Test]
+        public void TheCameraFollowsTheKillerUntilASurvivorWins()
+        {
+            using (var f = new CameraFixture(false))
+            {
+                ParleyNetwork.offlineMode = false;
+                try
+                {
+                    FrameCharacter killer = FrameCharacter.Make(f.input.match, "zed", 1, true);
+                    GameObject eye = f.input.match.Make("Zed Eye");
+                    eye.transform.parent = killer.transform;
+                    eye.transform.localPosition = new Vector3(0, 1.6f, 0);
+                    killer.head = eye.transform;
+                    f.camera.FollowKiller(killer);
+                    Assert.IsTrue(f.camera.thirdPerson && f.camera.followsKiller && killer.observed, "on the killer");
+                    foreach (float x in new[] {5f, 6f})
+                    {
+                        killer.transform.position = new Vector3(x, 0, 0);
+                        f.camera.transform.position = new Vector3(x + 0.5f, 2, -3);
+                        f.camera.Update();
+                        Near(new Vector3(x, 2, -3), f.camera.transform.position, "behind the killer at " + x);
+                    }
+                    f.game.gameStarted = true;
+                    f.game.PlayerWin(new ParleyViewID(4321, null));
+                    Assert.IsFalse(f.camera.followsKiller, "the survivor's win ends it");
+                    killer.transform.position = new Vector3(9, 0, 0);
+                    f.camera.Update();
+                    Near(new Vector3(6, 2, -3), f.camera.transform.position, "the camera holds its place");
+
+                    f.camera.FollowKiller(killer);
+                    f.camera.pl = FrameCharacter.Make(f.input.match, "bo", 2, false);
+                    Assert.IsFalse(f.camera.followsKiller, "another character watched");
+                }
+                finally
+                {
+                    ParleyNetwork.offlineMode = true;
+                }
+            }
+        }
+
         [Test]
         public void TheWheelKeepsTheZoomWithinTenToFifty()
         {

@@ -10,6 +10,7 @@ namespace GameParleyTests
     public class ParleyRpcEndToEndTests
     {
         const int ViewID = 1001;
+        const int RoomViewID = 5;
         readonly LoopbackClients clients = new LoopbackClients();
         readonly Dictionary<NetworkingPeer, ParleyView> views = new Dictionary<NetworkingPeer, ParleyView>();
 
@@ -23,19 +24,21 @@ namespace GameParleyTests
         // The facade's object takes the ID first, through the view; the others' objects find the
         // facade's table taken and are entered in their own peer's table directly. The facade's
         // object is destroyed first, so the others find no entry of the ID to remove.
-        void GiveView(NetworkingPeer peer, string name)
+        // By default the facade's first view; another number names a view of the room, which no
+        // player's departure takes away.
+        void GiveView(NetworkingPeer peer, string name, int id = ViewID)
         {
             var holder = new GameObject(name);
             ParleyView view = holder.AddComponent<ParleyView>();
             holder.AddComponent<RpcGreeter>();
             if (ReferenceEquals(peer, clients.Facade))
             {
-                view.viewID = new ParleyViewID(1, peer.mLocalActor);
+                view.viewID = id == ViewID ? new ParleyViewID(1, peer.mLocalActor) : new ParleyViewID(id, null);
             }
             else
             {
-                view.viewID = new ParleyViewID(ViewID, null);
-                peer.parleyViews[ViewID] = view;
+                view.viewID = new ParleyViewID(id, null);
+                peer.parleyViews[id] = view;
             }
             views[peer] = view;
         }
@@ -109,9 +112,10 @@ namespace GameParleyTests
                 clients.Join(second, "master");
                 clients.Join(third, "master");
                 clients.ServeUntil(() => clients.Peers.TrueForAll(peer => peer.actors.Count == 3), "three players everywhere");
-                GiveView(clients.Facade, "facade");
-                GiveView(second, "second");
-                GiveView(third, "third");
+                // The leaving master's own objects go with it, so the calls go through the room's.
+                GiveView(clients.Facade, "facade", RoomViewID);
+                GiveView(second, "second", RoomViewID);
+                GiveView(third, "third", RoomViewID);
 
                 third.RPC(views[third], "Greet", ParleyTargets.MasterClient, new object[] {"to master"});
                 clients.ServeUntil(() => Received("facade:to master from 3"), "the master's call");

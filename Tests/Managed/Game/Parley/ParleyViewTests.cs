@@ -207,6 +207,34 @@ namespace GameParleyTests
             }
         }
 
+        // A destroyed view leaves the table at once, while its object stands until the frame's
+        // end: a view made meanwhile with its ID takes the ID, and the old object's end leaves it.
+        [Test]
+        public void ADestroyedViewLeavesTheTableAtOnceForANewViewOfItsID()
+        {
+            try
+            {
+                var id = new ParleyViewID(7, peer.mLocalActor);
+                ParleyView going = MakeView("going", 0);
+                going.viewID = id;
+                peer.DoDestroyParleyView(going);
+                Assert.IsNull(peer.GetParleyView(id.ID), "out of the table at once");
+                ParleyView coming = MakeView("coming", 0);
+                coming.viewID = id;
+                Assert.IsTrue(ReferenceEquals(coming, peer.GetParleyView(id.ID)), "the new view takes the ID");
+                GameProbe.BeginConsole();
+                if (going != null)
+                    Object.DestroyImmediate(going.gameObject);
+                string console = GameProbe.EndConsole();
+                Assert.IsTrue(ReferenceEquals(coming, peer.GetParleyView(id.ID)), "the old object's end leaves it");
+                Assert.IsFalse(console.Contains("is not removed"), console);
+            }
+            finally
+            {
+                DestroyMade();
+            }
+        }
+
         [Test]
         public void AllocationHandsOutTheLowestFreeNumberAndRefusesWhenAllAreTaken()
         {

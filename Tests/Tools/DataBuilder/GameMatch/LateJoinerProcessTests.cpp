@@ -1,12 +1,16 @@
 // Two players of the game's map in processes of their own, over each back end: a host that
 // changed the match's settings before anyone came, and a joiner that arrives later and must see
 // the match as the host left it; a hostile joiner's forbidden calls must change nothing on the
-// host, which drops each of them.
+// host, which drops each of them; a joiner that comes during a later round numbers, times and
+// counts it as the host does and takes part in the next.
 #include "Tests/Support/Core/PlayerRun.h"
 #include "Tests/Tools/DataBuilder/GameMatch/MatchBackEnd.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+#include <mutex>
 #include <regex>
 #include <string>
 #include <thread>
@@ -109,6 +113,113 @@ TEST(LateJoinerProcessTests, AHostileJoinersCallsAreDroppedAndChangeNothing)
         EXPECT_EQ(run.host.find("Match: disconnected"), std::string::npos);
         EXPECT_TRUE(PrintedInOrder(run.joiner.output, {"Match: ended after", kSettings,
                                                        "Match: record \"hosta\" team 1 score 0"}));
+    }
+}
+
+const char kRoundSettings[] =
+    "Match: settings playerHealth 100, tScore 3, ctScore 2, shootThroughWalls False";
+const int kRoundSeconds = 16;
+
+struct RoundsJoin
+{
+    std::string host;
+    int hostStatus = -1;
+    PlayerRun joiner;
+};
+
+// Starts of players from two threads take turns: each start sets the variables of its process.
+std::mutex gStarting;
+
+std::unique_ptr<ToolProcess> StartInTurn(const std::vector<std::string>& environment)
+{
+    const std::lock_guard<std::mutex> turn(gStarting);
+    return StartPlayerForTests(GameFolder(), environment);
+}
+
+// The host watches two bots that stand still, so that every 16 s round ends in a draw; the joiner
+// starts once the second round has begun and chooses team 2: its first late spawn of the run
+// comes at once, and every round start brings its character again.
+void PlayRoundsJoin(const BackEnd& backEnd, RoundsJoin& run)
+{
+    std::vector<std::string> host = backEnd.Player("host", "Hosta", "76", "0");
+    for (const char* variable :
+         {"VEKTU_MATCH_BOTS=1:1", "VEKTU_MATCH_BOT_BRAIN=0", "VEKTU_MATCH_ROUND_SECONDS=16",
+          "VEKTU_MATCH_SETTINGS=SetTScore=3,SetCTScore=2"})
+        host.push_back(variable);
+    std::unique_ptr<ToolProcess> hostPlayer = StartInTurn(host);
+    if (!AwaitPlayerLine(*hostPlayer, "Round: 1 draw", run.host) ||
+        !AwaitPlayerLine(*hostPlayer, "Game: a round starts.", run.host))
+        return;
+    std::unique_ptr<ToolProcess> joiner = StartInTurn(backEnd.Player("join", "Joiner", "40", "2"));
+    std::thread joining(
+        [&run, &joiner]
+        { run.joiner.exitStatus = ReadPlayerToEnd(*joiner, run.joiner.output, 90000); });
+    run.hostStatus = ReadPlayerToEnd(*hostPlayer, run.host, 90000);
+    joining.join();
+}
+
+// The seconds of each round result line, by its number and result.
+std::map<std::string, int> RoundResults(const std::string& output)
+{
+    std::map<std::string, int> results;
+    const std::regex line(R"re(Round: (\d+ [a-z0-9 ]+) after (\d+) s\n)re");
+    for (std::sregex_iterator it(output.begin(), output.end(), line), end; it != end; ++it)
+        results[(*it)[1]] = std::stoi((*it)[2]);
+    return results;
+}
+
+// At its sync the joiner knows the running second round, its time left and age (adding up to
+// the host's round length, which the joiner was not given), the bots' characters and the team
+// scores; its result lines carry the host's numbers and times, and the next round's start
+// brings its own character on team 2 again.
+TEST(LateJoinerProcessTests, AJoinerInALaterRoundKeepsItAsTheHostAndPlaysTheNext)
+{
+    const BackEnd engine("engine");
+    const BackEnd parley("parley");
+    ASSERT_TRUE(engine.Ready());
+    ASSERT_TRUE(parley.Ready());
+    RoundsJoin runs[2];
+    std::thread onEngine([&] { PlayRoundsJoin(engine, runs[0]); });
+    PlayRoundsJoin(parley, runs[1]);
+    onEngine.join();
+    for (size_t i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(kBackEnds[i]);
+        const RoundsJoin& run = runs[i];
+        EXPECT_EQ(run.hostStatus, 0) << run.host;
+        EXPECT_EQ(run.joiner.exitStatus, 0) << run.joiner.output;
+        const std::string& joiner = run.joiner.output;
+        EXPECT_TRUE(PrintedInOrder(
+            joiner, {"Match: joined; 37 setting calls from the master, 4 records", kRoundSettings,
+                     "Match: round running True, wave 0, results 1, "}))
+            << joiner;
+        std::smatch clock;
+        ASSERT_TRUE(std::regex_search(
+            joiner, clock,
+            std::regex(R"re(Match: round running True, wave 0, results 1, (-?[\d.]+) s left, )re"
+                       R"re(([\d.]+) s in, characters 1 [12]\n)re")))
+            << joiner;
+        const double left = std::stod(clock[1]);
+        const double age = std::stod(clock[2]);
+        EXPECT_GT(left, 0) << clock[0];
+        // The frame that brings the sync counts its own time once more on the clock.
+        EXPECT_NEAR(left + age, kRoundSeconds, 1.0) << clock[0];
+        const std::map<std::string, int> hosted = RoundResults(run.host);
+        const std::map<std::string, int> seen = RoundResults(joiner);
+        ASSERT_TRUE(seen.count("2 draw")) << joiner;
+        EXPECT_FALSE(seen.count("1 draw")) << "the joiner came after it";
+        for (const auto& [round, seconds] : seen)
+        {
+            ASSERT_TRUE(hosted.count(round)) << round << "\n" << run.host;
+            EXPECT_LE(std::abs(hosted.at(round) - seconds), 1) << round;
+        }
+        EXPECT_TRUE(PrintedInOrder(joiner, {"Match: round running True", "Round: 2 draw",
+                                            "Game: a round starts.", "Spawn: \"joiner\" team 2",
+                                            "Round: 3 draw", "Match: ended after", kRoundSettings,
+                                            "characters 1 2\n"}))
+            << joiner;
+        EXPECT_TRUE(PrintedInOrder(run.host, {"Round: 3 draw", "Match: ended after", kRoundSettings,
+                                              "Match: dropped 0 remote calls"}));
     }
 }
 } // namespace
