@@ -9,14 +9,25 @@
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
+#include "Runtime/Scripting/ScriptingManagerCall.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 
 #include <cstdio>
+#include <source_location>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace VEKTU_BINDING_UNIT_LOCAL
 {
+// The input manager's calls; without it they report and answer a neutral value.
+template <class Call>
+auto WithInput(Call&& call, const std::source_location& where = std::source_location::current())
+{
+    return CallWithScriptManager(GetInputManagerPtr(), "input manager", std::forward<Call>(call),
+                                 where);
+}
+
 // --- keys and buttons --------------------------------------------------------------------------
 
 // The key of a script's key name; an unknown name raises. The name is copied out of its string
@@ -50,72 +61,86 @@ bool IsMouseButton(int button)
 
 MonoBoolean Input_CUSTOM_GetKeyString(MonoString* name)
 {
-    return GetInputManager().GetKey(KeyForName(name));
+    const int key = KeyForName(name);
+    return WithInput([key](InputManager& input) { return input.GetKey(key); });
 }
 
 MonoBoolean Input_CUSTOM_GetKeyDownString(MonoString* name)
 {
-    return GetInputManager().GetKeyDown(KeyForName(name));
+    const int key = KeyForName(name);
+    return WithInput([key](InputManager& input) { return input.GetKeyDown(key); });
 }
 
 MonoBoolean Input_CUSTOM_GetKeyUpString(MonoString* name)
 {
-    return GetInputManager().GetKeyUp(KeyForName(name));
+    const int key = KeyForName(name);
+    return WithInput([key](InputManager& input) { return input.GetKeyUp(key); });
 }
 
 MonoBoolean Input_CUSTOM_GetKeyInt(int key)
 {
-    return GetInputManager().GetKey(CheckedKeyCode(key));
+    const int checked = CheckedKeyCode(key);
+    return WithInput([checked](InputManager& input) { return input.GetKey(checked); });
 }
 
 MonoBoolean Input_CUSTOM_GetKeyDownInt(int key)
 {
-    return GetInputManager().GetKeyDown(CheckedKeyCode(key));
+    const int checked = CheckedKeyCode(key);
+    return WithInput([checked](InputManager& input) { return input.GetKeyDown(checked); });
 }
 
 MonoBoolean Input_CUSTOM_GetKeyUpInt(int key)
 {
-    return GetInputManager().GetKeyUp(CheckedKeyCode(key));
+    const int checked = CheckedKeyCode(key);
+    return WithInput([checked](InputManager& input) { return input.GetKeyUp(checked); });
 }
 
 float Input_CUSTOM_GetAxis(MonoString* name)
 {
-    return GetInputManager().GetAxis(ScriptingStringToCpp(name));
+    return WithInput([&](InputManager& input)
+                     { return input.GetAxis(ScriptingStringToCpp(name)); });
 }
 
 float Input_CUSTOM_GetAxisRaw(MonoString* name)
 {
-    return GetInputManager().GetAxisRaw(ScriptingStringToCpp(name));
+    return WithInput([&](InputManager& input)
+                     { return input.GetAxisRaw(ScriptingStringToCpp(name)); });
 }
 
 MonoBoolean Input_CUSTOM_GetButton(MonoString* name)
 {
-    return GetInputManager().GetButton(ScriptingStringToCpp(name));
+    return WithInput([&](InputManager& input)
+                     { return input.GetButton(ScriptingStringToCpp(name)); });
 }
 
 MonoBoolean Input_CUSTOM_GetButtonDown(MonoString* name)
 {
-    return GetInputManager().GetButtonDown(ScriptingStringToCpp(name));
+    return WithInput([&](InputManager& input)
+                     { return input.GetButtonDown(ScriptingStringToCpp(name)); });
 }
 
 MonoBoolean Input_CUSTOM_GetButtonUp(MonoString* name)
 {
-    return GetInputManager().GetButtonUp(ScriptingStringToCpp(name));
+    return WithInput([&](InputManager& input)
+                     { return input.GetButtonUp(ScriptingStringToCpp(name)); });
 }
 
 MonoBoolean Input_CUSTOM_GetMouseButton(int button)
 {
-    return IsMouseButton(button) && GetInputManager().GetKey(kMouseButton0 + button);
+    return IsMouseButton(button) &&
+           WithInput([&](InputManager& input) { return input.GetKey(kMouseButton0 + button); });
 }
 
 MonoBoolean Input_CUSTOM_GetMouseButtonDown(int button)
 {
-    return IsMouseButton(button) && GetInputManager().GetKeyDown(kMouseButton0 + button);
+    return IsMouseButton(button) &&
+           WithInput([&](InputManager& input) { return input.GetKeyDown(kMouseButton0 + button); });
 }
 
 MonoBoolean Input_CUSTOM_GetMouseButtonUp(int button)
 {
-    return IsMouseButton(button) && GetInputManager().GetKeyUp(kMouseButton0 + button);
+    return IsMouseButton(button) &&
+           WithInput([&](InputManager& input) { return input.GetKeyUp(kMouseButton0 + button); });
 }
 
 void Input_CUSTOM_ResetInputAxes()
@@ -130,23 +155,25 @@ MonoArray* Input_CUSTOM_GetJoystickNames()
 
 Vector3f Input_Get_Custom_PropMousePosition()
 {
-    const Vector2f& position = GetInputManager().GetMousePosition();
+    const Vector2f position =
+        WithInput([&](InputManager& input) { return input.GetMousePosition(); });
     return Vector3f(position.x, position.y, 0.0F);
 }
 
 MonoBoolean Input_Get_Custom_PropAnyKey()
 {
-    return GetInputManager().GetAnyKey();
+    return WithInput([&](InputManager& input) { return input.GetAnyKey(); });
 }
 
 MonoBoolean Input_Get_Custom_PropAnyKeyDown()
 {
-    return GetInputManager().GetAnyKeyThisFrame();
+    return WithInput([&](InputManager& input) { return input.GetAnyKeyThisFrame(); });
 }
 
 MonoString* Input_Get_Custom_PropInputString()
 {
-    return CreateScriptingString(GetInputManager().GetInputString());
+    return CreateScriptingString(
+        WithInput([&](InputManager& input) { return input.GetInputString(); }));
 }
 
 // --- touches, samples and the device -----------------------------------------------------------
@@ -195,42 +222,43 @@ int Input_Get_Custom_PropDeviceOrientation()
 
 MonoBoolean Input_Get_Custom_PropEatKeyPressOnTextFieldFocus()
 {
-    return GetInputManager().GetEatKeyPressOnTextFieldFocus();
+    return WithInput([&](InputManager& input) { return input.GetEatKeyPressOnTextFieldFocus(); });
 }
 
 void Input_Set_Custom_PropEatKeyPressOnTextFieldFocus(MonoBoolean eat)
 {
-    GetInputManager().SetEatKeyPressOnTextFieldFocus(eat != 0);
+    WithInput([&](InputManager& input) { input.SetEatKeyPressOnTextFieldFocus(eat != 0); });
 }
 
 int Input_Get_Custom_PropImeCompositionMode()
 {
-    return GetInputManager().GetIMECompositionMode();
+    return WithInput([&](InputManager& input) { return input.GetIMECompositionMode(); });
 }
 
 void Input_Set_Custom_PropImeCompositionMode(int mode)
 {
-    GetInputManager().SetIMECompositionMode(mode);
+    WithInput([&](InputManager& input) { input.SetIMECompositionMode(mode); });
 }
 
 MonoString* Input_Get_Custom_PropCompositionString()
 {
-    return CreateScriptingString(GetInputManager().GetCompositionString());
+    return CreateScriptingString(
+        WithInput([&](InputManager& input) { return input.GetCompositionString(); }));
 }
 
 void Input_CUSTOM_INTERNAL_get_compositionCursorPos(Vector2f* value)
 {
-    *value = GetInputManager().GetCompositionCursorPos();
+    *value = WithInput([&](InputManager& input) { return input.GetCompositionCursorPos(); });
 }
 
 void Input_CUSTOM_INTERNAL_set_compositionCursorPos(const Vector2f* value)
 {
-    GetInputManager().SetCompositionCursorPos(*value);
+    WithInput([&](InputManager& input) { input.SetCompositionCursorPos(*value); });
 }
 
 MonoBoolean Input_Get_Custom_PropImeIsSelected()
 {
-    return GetInputManager().GetIMEIsSelected();
+    return WithInput([&](InputManager& input) { return input.GetIMEIsSelected(); });
 }
 
 // --- gyroscope ---------------------------------------------------------------------------------

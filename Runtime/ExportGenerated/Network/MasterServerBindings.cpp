@@ -1,19 +1,27 @@
-// Native side of VektuEngine.MasterServer: each call fetches the master server interface and
-// calls one of its operations; the host list comes back as new HostData objects.
+// Native side of VektuEngine.MasterServer: each call calls one of the master server interface's
+// operations, or reports and answers a neutral value without it; the host list comes back as
+// new HostData objects.
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
+#include "Runtime/Scripting/ScriptingManagerCall.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 
 #include <iterator>
+#include <source_location>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace VEKTU_BINDING_UNIT_LOCAL
 {
-MasterServerInterface& Interface()
+// The interface's calls; without it they report and answer a neutral value.
+template <class Call>
+auto WithMasterServer(Call&& call,
+                      const std::source_location& where = std::source_location::current())
 {
-    return GetMasterServerInterface();
+    return CallWithScriptManager(GetMasterServerInterfacePtr(), "master server interface",
+                                 std::forward<Call>(call), where);
 }
 
 void SetField(MonoObject* object, const char* name, void* value)
@@ -54,37 +62,49 @@ MonoObject* ToScripting(const HostData& host, MonoClass* hostClass)
 
 MonoString* MasterServer_Get_Custom_PropIpAddress()
 {
-    return CreateScriptingString(Interface().GetIPAddress());
+    return CreateScriptingString(
+        WithMasterServer([&](MasterServerInterface& master) { return master.GetIPAddress(); }));
 }
 
 // A text that does not parse, or a host that does not resolve, leaves the address as it was.
 void MasterServer_Set_Custom_PropIpAddress(MonoString* text)
 {
-    NetKit::SystemAddress address = Interface().GetMasterServerID();
-    if (address.SetBinaryAddress(ScriptingStringToCpp(text).c_str()))
-        Interface().SetMasterServerID(address);
+    WithMasterServer(
+        [text](MasterServerInterface& master)
+        {
+            NetKit::SystemAddress address = master.GetMasterServerID();
+            if (address.SetBinaryAddress(ScriptingStringToCpp(text).c_str()))
+                master.SetMasterServerID(address);
+        });
 }
 
 int32_t MasterServer_Get_Custom_PropPort()
 {
-    return Interface().GetMasterServerID().port;
+    return WithMasterServer([](MasterServerInterface& master)
+                            { return master.GetMasterServerID().port; });
 }
 
 void MasterServer_Set_Custom_PropPort(int32_t port)
 {
-    NetKit::SystemAddress address = Interface().GetMasterServerID();
-    address.port = static_cast<uint16_t>(port);
-    Interface().SetMasterServerID(address);
+    WithMasterServer(
+        [port](MasterServerInterface& master)
+        {
+            NetKit::SystemAddress address = master.GetMasterServerID();
+            address.port = static_cast<uint16_t>(port);
+            master.SetMasterServerID(address);
+        });
 }
 
 void MasterServer_CUSTOM_RequestHostList(MonoString* gameType)
 {
-    Interface().QueryHostList(ScriptingStringToCpp(gameType));
+    WithMasterServer([&](MasterServerInterface& master)
+                     { master.QueryHostList(ScriptingStringToCpp(gameType)); });
 }
 
 MonoArray* MasterServer_CUSTOM_PollHostList()
 {
-    const std::vector<HostData> hosts = Interface().PollHostList();
+    const std::vector<HostData> hosts =
+        WithMasterServer([&](MasterServerInterface& master) { return master.PollHostList(); });
     MonoClass* hostClass = GetMonoManager().GetCommonClasses().hostData;
     MonoArray* array = mono_array_new(mono_domain_get(), hostClass, hosts.size());
     for (size_t i = 0; i < hosts.size(); ++i)
@@ -95,38 +115,46 @@ MonoArray* MasterServer_CUSTOM_PollHostList()
 void MasterServer_CUSTOM_RegisterHost(MonoString* gameType, MonoString* gameName,
                                       MonoString* comment)
 {
-    Interface().RegisterHost(ScriptingStringToCpp(gameType), ScriptingStringToCpp(gameName),
-                             ScriptingStringToCpp(comment));
+    WithMasterServer(
+        [&](MasterServerInterface& master)
+        {
+            master.RegisterHost(ScriptingStringToCpp(gameType), ScriptingStringToCpp(gameName),
+                                ScriptingStringToCpp(comment));
+        });
 }
 
 void MasterServer_CUSTOM_UnregisterHost()
 {
-    Interface().UnregisterHost();
+    WithMasterServer([&](MasterServerInterface& master) { master.UnregisterHost(); });
 }
 
 void MasterServer_CUSTOM_ClearHostList()
 {
-    Interface().ClearHostList();
+    WithMasterServer([&](MasterServerInterface& master) { master.ClearHostList(); });
 }
 
 int32_t MasterServer_Get_Custom_PropUpdateRate()
 {
-    return Interface().GetUpdateRate();
+    return WithMasterServer([&](MasterServerInterface& master) { return master.GetUpdateRate(); });
 }
 
 void MasterServer_Set_Custom_PropUpdateRate(int32_t seconds)
 {
-    Interface().SetUpdateRate(seconds);
+    WithMasterServer([&](MasterServerInterface& master) { master.SetUpdateRate(seconds); });
 }
 
 MonoBoolean MasterServer_Get_Custom_PropDedicatedServer()
 {
-    return Interface().GetDedicatedServer() ? 1 : 0;
+    return WithMasterServer([&](MasterServerInterface& master)
+                            { return master.GetDedicatedServer(); })
+               ? 1
+               : 0;
 }
 
 void MasterServer_Set_Custom_PropDedicatedServer(MonoBoolean dedicated)
 {
-    Interface().SetDedicatedServer(dedicated != 0);
+    WithMasterServer([&](MasterServerInterface& master)
+                     { master.SetDedicatedServer(dedicated != 0); });
 }
 
 VEKTU_ENGINE_REGISTRAR(MasterServer, get_ipAddress, MasterServer_Get_Custom_PropIpAddress)

@@ -1,8 +1,9 @@
-// Native side of VektuEngine.Network: each call fetches the network manager, converts its
-// arguments and calls one of its operations. Booleans arrive as the runtime's 8-bit values.
+// Native side of VektuEngine.Network: each call converts its arguments and calls one of the
+// network manager's operations, or reports and answers a neutral value without the manager.
+// Booleans arrive as the runtime's 8-bit values.
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/ExportGenerated/Network/NetworkManagerForScripts.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/Reference.h"
@@ -15,10 +16,10 @@
 
 namespace VEKTU_BINDING_UNIT_LOCAL
 {
-NetworkManager& Manager()
-{
-    return GetNetworkManager();
-}
+// What starting a server or a connection answers without the manager: the start failed.
+constexpr int32_t kStartFailed = -2;
+// What the connection test answers without the manager: the test failed.
+constexpr int32_t kTestError = -2;
 
 // A text that does not parse, or a host that does not resolve, leaves the address as it was.
 void ParseInto(NetKit::SystemAddress& address, MonoString* text)
@@ -28,24 +29,32 @@ void ParseInto(NetKit::SystemAddress& address, MonoString* text)
 
 int32_t Network_CUSTOM_InitializeServer(int32_t connections, int32_t listenPort, MonoBoolean useNat)
 {
-    return Manager().InitializeServer(connections, listenPort, useNat != 0);
+    return WithNetworkOr(kStartFailed,
+                         [&](NetworkManager& network) {
+                             return network.InitializeServer(connections, listenPort, useNat != 0);
+                         });
 }
 
 int32_t Network_CUSTOM_Internal_InitializeServerDeprecated(int32_t connections, int32_t listenPort)
 {
-    return Manager().InitializeServer(connections, listenPort, false);
+    return WithNetworkOr(kStartFailed, [&](NetworkManager& network)
+                         { return network.InitializeServer(connections, listenPort, false); });
 }
 
 void Network_CUSTOM_InitializeSecurity()
 {
-    Manager().InitializeSecurity();
+    WithNetwork([&](NetworkManager& network) { network.InitializeSecurity(); });
 }
 
 int32_t Network_CUSTOM_Internal_ConnectToSingleIP(MonoString* address, int32_t remotePort,
                                                   int32_t localPort, MonoString* password)
 {
-    return Manager().Connect(ScriptingStringToCpp(address), remotePort, localPort,
-                             ScriptingStringToCpp(password));
+    return WithNetworkOr(kStartFailed,
+                         [&](NetworkManager& network)
+                         {
+                             return network.Connect(ScriptingStringToCpp(address), remotePort,
+                                                    localPort, ScriptingStringToCpp(password));
+                         });
 }
 
 // A null array is an empty list, a null element an empty address.
@@ -56,72 +65,82 @@ int32_t Network_CUSTOM_Internal_ConnectToIPs(MonoArray* addresses, int32_t remot
     const size_t count = addresses != nullptr ? mono_array_length(addresses) : 0;
     for (size_t i = 0; i < count; ++i)
         list.push_back(ScriptingStringToCpp(mono_array_get(addresses, MonoString*, i)));
-    return Manager().Connect(list, remotePort, localPort, ScriptingStringToCpp(password));
+    return WithNetworkOr(
+        kStartFailed, [&](NetworkManager& network)
+        { return network.Connect(list, remotePort, localPort, ScriptingStringToCpp(password)); });
 }
 
 int32_t Network_CUSTOM_Internal_ConnectToGuid(MonoString* guid, MonoString* password)
 {
     NetKit::PeerGUID target;
     target.FromString(ScriptingStringToCpp(guid).c_str());
-    return Manager().Connect(target, 0, ScriptingStringToCpp(password));
+    return WithNetworkOr(kStartFailed, [&](NetworkManager& network)
+                         { return network.Connect(target, 0, ScriptingStringToCpp(password)); });
 }
 
 void Network_CUSTOM_Disconnect(int32_t timeout)
 {
-    Manager().Disconnect(timeout, true);
+    WithNetwork([&](NetworkManager& network) { network.Disconnect(timeout, true); });
 }
 
 void Network_CUSTOM_CloseConnection(int32_t target, MonoBoolean sendDisconnectionNotification)
 {
-    Manager().CloseConnection(target, sendDisconnectionNotification != 0);
+    WithNetwork([&](NetworkManager& network)
+                { network.CloseConnection(target, sendDisconnectionNotification != 0); });
 }
 
 MonoArray* Network_Get_Custom_PropConnections()
 {
-    NetworkManager& manager = Manager();
-    const int count = manager.GetConnectionCount();
-    MonoArray* players =
-        mono_array_new(mono_domain_get(), GetMonoManager().GetCommonClasses().networkPlayer,
-                       static_cast<size_t>(count));
-    if (count > 0)
-        manager.GetConnections(
-            reinterpret_cast<int*>(mono_array_addr_with_size(players, sizeof(int32_t), 0)));
-    return players;
+    MonoClass* playerClass = GetMonoManager().GetCommonClasses().networkPlayer;
+    MonoArray* players = WithNetwork(
+        [playerClass](NetworkManager& network)
+        {
+            const int count = network.GetConnectionCount();
+            MonoArray* players =
+                mono_array_new(mono_domain_get(), playerClass, static_cast<size_t>(count));
+            if (count > 0)
+                network.GetConnections(
+                    reinterpret_cast<int*>(mono_array_addr_with_size(players, sizeof(int32_t), 0)));
+            return players;
+        });
+    // Without the manager, no players.
+    return players != nullptr ? players : mono_array_new(mono_domain_get(), playerClass, 0);
 }
 
 int32_t Network_CUSTOM_Internal_GetPlayer()
 {
-    return Manager().GetPlayerID();
+    return WithNetworkOr(-1, [&](NetworkManager& network) { return network.GetPlayerID(); });
 }
 
 MonoBoolean Network_Get_Custom_PropIsClient()
 {
-    return Manager().IsClient() ? 1 : 0;
+    return WithNetwork([&](NetworkManager& network) { return network.IsClient(); }) ? 1 : 0;
 }
 
 MonoBoolean Network_Get_Custom_PropIsServer()
 {
-    return Manager().IsServer() ? 1 : 0;
+    return WithNetwork([&](NetworkManager& network) { return network.IsServer(); }) ? 1 : 0;
 }
 
 int32_t Network_Get_Custom_PropPeerType()
 {
-    return Manager().GetPeerType();
+    return WithNetwork([&](NetworkManager& network) { return network.GetPeerType(); });
 }
 
 int32_t Network_CUSTOM_GetLastPing(int32_t player)
 {
-    return Manager().GetLastPing(player);
+    return WithNetworkOr(-1, [&](NetworkManager& network) { return network.GetLastPing(player); });
 }
 
 int32_t Network_CUSTOM_GetAveragePing(int32_t player)
 {
-    return Manager().GetAveragePing(player);
+    return WithNetworkOr(-1,
+                         [&](NetworkManager& network) { return network.GetAveragePing(player); });
 }
 
 void Network_CUSTOM_Internal_GetTime(double* time)
 {
-    *time = Manager().GetTime();
+    *time = WithNetwork([&](NetworkManager& network) { return network.GetTime(); });
 }
 
 MonoBoolean Network_CUSTOM_HavePublicAddress()
@@ -131,223 +150,266 @@ MonoBoolean Network_CUSTOM_HavePublicAddress()
 
 int32_t Network_CUSTOM_TestConnection(MonoBoolean forceTest)
 {
-    return Manager().TestConnection(false, forceTest != 0);
+    return WithNetworkOr(kTestError, [&](NetworkManager& network)
+                         { return network.TestConnection(false, forceTest != 0); });
 }
 
 int32_t Network_CUSTOM_TestConnectionNAT(MonoBoolean forceTest)
 {
-    return Manager().TestConnection(true, forceTest != 0);
+    return WithNetworkOr(kTestError, [&](NetworkManager& network)
+                         { return network.TestConnection(true, forceTest != 0); });
 }
 
 void Network_CUSTOM_SetLevelPrefix(int32_t prefix)
 {
-    Manager().SetLevelPrefix(prefix);
+    WithNetwork([&](NetworkManager& network) { network.SetLevelPrefix(prefix); });
 }
 
 MonoBoolean Network_Get_Custom_PropIsMessageQueueRunning()
 {
-    return Manager().GetMessageQueueRunning() ? 1 : 0;
+    return WithNetwork([&](NetworkManager& network) { return network.GetMessageQueueRunning(); })
+               ? 1
+               : 0;
 }
 
 void Network_Set_Custom_PropIsMessageQueueRunning(MonoBoolean running)
 {
-    Manager().SetMessageQueueRunning(running != 0);
+    WithNetwork([&](NetworkManager& network) { network.SetMessageQueueRunning(running != 0); });
 }
 
 float Network_Get_Custom_PropSendRate()
 {
-    return Manager().GetSendRate();
+    return WithNetwork([&](NetworkManager& network) { return network.GetSendRate(); });
 }
 
 void Network_Set_Custom_PropSendRate(float rate)
 {
-    Manager().SetSendRate(rate);
+    WithNetwork([&](NetworkManager& network) { network.SetSendRate(rate); });
 }
 
 int32_t Network_Get_Custom_PropMinimumAllocatableViewIDs()
 {
-    return Manager().GetMinimumAllocatableViewIDs();
+    return WithNetwork([&](NetworkManager& network)
+                       { return network.GetMinimumAllocatableViewIDs(); });
 }
 
 void Network_Set_Custom_PropMinimumAllocatableViewIDs(int32_t count)
 {
-    Manager().SetMinimumAllocatableViewIDs(count);
+    WithNetwork([&](NetworkManager& network) { network.SetMinimumAllocatableViewIDs(count); });
 }
 
 int32_t Network_Get_Custom_PropMaxConnections()
 {
-    return Manager().GetMaxConnections();
+    return WithNetwork([&](NetworkManager& network) { return network.GetMaxConnections(); });
 }
 
 void Network_Set_Custom_PropMaxConnections(int32_t count)
 {
-    Manager().SetMaxConnections(count);
+    WithNetwork([&](NetworkManager& network) { network.SetMaxConnections(count); });
 }
 
 int32_t Network_Get_Custom_PropLogLevel()
 {
-    return Manager().GetDebugLevel();
+    return WithNetwork([&](NetworkManager& network) { return network.GetDebugLevel(); });
 }
 
 void Network_Set_Custom_PropLogLevel(int32_t level)
 {
-    Manager().SetDebugLevel(level);
+    WithNetwork([&](NetworkManager& network) { network.SetDebugLevel(level); });
 }
 
 MonoString* Network_Get_Custom_PropIncomingPassword()
 {
-    return CreateScriptingString(Manager().GetIncomingPassword());
+    return CreateScriptingString(
+        WithNetwork([&](NetworkManager& network) { return network.GetIncomingPassword(); }));
 }
 
 void Network_Set_Custom_PropIncomingPassword(MonoString* password)
 {
-    Manager().SetIncomingPassword(ScriptingStringToCpp(password));
+    WithNetwork([&](NetworkManager& network)
+                { network.SetIncomingPassword(ScriptingStringToCpp(password)); });
 }
 
 void Network_CUSTOM_Internal_AllocateViewID(NetworkViewID* viewID)
 {
-    *viewID = Manager().AllocateViewID();
+    *viewID = WithNetwork([&](NetworkManager& network) { return network.AllocateViewID(); });
 }
 
 MonoObject* Network_CUSTOM_INTERNAL_CALL_Instantiate(MonoObject* prefab, const Vector3f* position,
                                                      const Quaternionf* rotation, int32_t group)
 {
     Object& source = Reference<Object>(prefab).GetReference();
-    return ObjectToScriptingObjectImpl(
-        Manager().Instantiate(source, *position, *rotation, static_cast<uint32_t>(group)));
+    return ObjectToScriptingObjectImpl(WithNetwork(
+        [&](NetworkManager& network) {
+            return network.Instantiate(source, *position, *rotation, static_cast<uint32_t>(group));
+        }));
 }
 
 void Network_CUSTOM_INTERNAL_CALL_Destroy(const NetworkViewID* viewID)
 {
-    Manager().DestroyDelayed(*viewID);
+    WithNetwork([&](NetworkManager& network) { network.DestroyDelayed(*viewID); });
 }
 
 void Network_CUSTOM_DestroyPlayerObjects(int32_t player)
 {
-    Manager().DestroyPlayerObjects(player);
+    WithNetwork([&](NetworkManager& network) { network.DestroyPlayerObjects(player); });
 }
 
 void Network_CUSTOM_INTERNAL_CALL_Internal_RemoveRPCs(int32_t player, const NetworkViewID* viewID,
                                                       uint32_t channelMask)
 {
-    Manager().RemoveRPCs(player, *viewID, channelMask);
+    WithNetwork([&](NetworkManager& network) { network.RemoveRPCs(player, *viewID, channelMask); });
 }
 
 void Network_CUSTOM_SetReceivingEnabled(int32_t player, int32_t group, MonoBoolean enabled)
 {
-    Manager().SetReceivingGroupEnabled(player, group, enabled != 0);
+    WithNetwork([&](NetworkManager& network)
+                { network.SetReceivingGroupEnabled(player, group, enabled != 0); });
 }
 
 void Network_CUSTOM_Internal_SetSendingGlobal(int32_t group, MonoBoolean enabled)
 {
-    Manager().SetSendingGroupEnabled(group, enabled != 0);
+    WithNetwork([&](NetworkManager& network)
+                { network.SetSendingGroupEnabled(group, enabled != 0); });
 }
 
 void Network_CUSTOM_Internal_SetSendingSpecific(int32_t player, int32_t group, MonoBoolean enabled)
 {
-    Manager().SetSendingGroupEnabled(player, group, enabled != 0);
+    WithNetwork([&](NetworkManager& network)
+                { network.SetSendingGroupEnabled(player, group, enabled != 0); });
 }
 
 MonoBoolean Network_Get_Custom_PropUseNat()
 {
-    return Manager().GetUseNat() ? 1 : 0;
+    return WithNetwork([&](NetworkManager& network) { return network.GetUseNat(); }) ? 1 : 0;
 }
 
 void Network_Set_Custom_PropUseNat(MonoBoolean useNat)
 {
-    Manager().SetUseNat(useNat != 0);
+    WithNetwork([&](NetworkManager& network) { network.SetUseNat(useNat != 0); });
 }
 
 MonoString* Network_Get_Custom_PropNatFacilitatorIP()
 {
-    return CreateScriptingString(Manager().GetFacilitatorAddress(true).ToString(true));
+    return CreateScriptingString(
+        WithNetwork([](NetworkManager& network)
+                    { return network.GetFacilitatorAddress(true).ToString(true); }));
 }
 
 void Network_Set_Custom_PropNatFacilitatorIP(MonoString* text)
 {
-    NetKit::SystemAddress address = Manager().GetFacilitatorAddress(false);
-    ParseInto(address, text);
-    Manager().SetFacilitatorAddress(address);
+    WithNetwork(
+        [text](NetworkManager& network)
+        {
+            NetKit::SystemAddress address = network.GetFacilitatorAddress(false);
+            ParseInto(address, text);
+            network.SetFacilitatorAddress(address);
+        });
 }
 
 int32_t Network_Get_Custom_PropNatFacilitatorPort()
 {
-    return Manager().GetFacilitatorAddress(true).port;
+    return WithNetwork([](NetworkManager& network)
+                       { return network.GetFacilitatorAddress(true).port; });
 }
 
 void Network_Set_Custom_PropNatFacilitatorPort(int32_t port)
 {
-    NetKit::SystemAddress address = Manager().GetFacilitatorAddress(false);
-    address.port = static_cast<uint16_t>(port);
-    Manager().SetFacilitatorAddress(address);
+    WithNetwork(
+        [port](NetworkManager& network)
+        {
+            NetKit::SystemAddress address = network.GetFacilitatorAddress(false);
+            address.port = static_cast<uint16_t>(port);
+            network.SetFacilitatorAddress(address);
+        });
 }
 
 MonoString* Network_Get_Custom_PropConnectionTesterIP()
 {
-    return CreateScriptingString(Manager().GetConnTesterAddress().ToString(false));
+    return CreateScriptingString(WithNetwork(
+        [](NetworkManager& network) { return network.GetConnTesterAddress().ToString(false); }));
 }
 
 void Network_Set_Custom_PropConnectionTesterIP(MonoString* text)
 {
-    NetKit::SystemAddress address = Manager().GetConnTesterAddress();
-    ParseInto(address, text);
-    Manager().SetConnTesterAddress(address);
+    WithNetwork(
+        [text](NetworkManager& network)
+        {
+            NetKit::SystemAddress address = network.GetConnTesterAddress();
+            ParseInto(address, text);
+            network.SetConnTesterAddress(address);
+        });
 }
 
 int32_t Network_Get_Custom_PropConnectionTesterPort()
 {
-    return Manager().GetConnTesterAddress().port;
+    return WithNetwork([](NetworkManager& network) { return network.GetConnTesterAddress().port; });
 }
 
 void Network_Set_Custom_PropConnectionTesterPort(int32_t port)
 {
-    NetKit::SystemAddress address = Manager().GetConnTesterAddress();
-    address.port = static_cast<uint16_t>(port);
-    Manager().SetConnTesterAddress(address);
+    WithNetwork(
+        [port](NetworkManager& network)
+        {
+            NetKit::SystemAddress address = network.GetConnTesterAddress();
+            address.port = static_cast<uint16_t>(port);
+            network.SetConnTesterAddress(address);
+        });
 }
 
 MonoBoolean Network_Get_Custom_PropUseProxy()
 {
-    return Manager().GetUseProxy() ? 1 : 0;
+    return WithNetwork([&](NetworkManager& network) { return network.GetUseProxy(); }) ? 1 : 0;
 }
 
 void Network_Set_Custom_PropUseProxy(MonoBoolean useProxy)
 {
-    Manager().SetUseProxy(useProxy != 0);
+    WithNetwork([&](NetworkManager& network) { network.SetUseProxy(useProxy != 0); });
 }
 
 MonoString* Network_Get_Custom_PropProxyIP()
 {
-    return CreateScriptingString(Manager().GetProxyAddress().ToString(false));
+    return CreateScriptingString(WithNetwork(
+        [](NetworkManager& network) { return network.GetProxyAddress().ToString(false); }));
 }
 
 void Network_Set_Custom_PropProxyIP(MonoString* text)
 {
-    NetKit::SystemAddress address = Manager().GetProxyAddress();
-    ParseInto(address, text);
-    Manager().SetProxyAddress(address);
+    WithNetwork(
+        [text](NetworkManager& network)
+        {
+            NetKit::SystemAddress address = network.GetProxyAddress();
+            ParseInto(address, text);
+            network.SetProxyAddress(address);
+        });
 }
 
 int32_t Network_Get_Custom_PropProxyPort()
 {
-    return Manager().GetProxyAddress().port;
+    return WithNetwork([](NetworkManager& network) { return network.GetProxyAddress().port; });
 }
 
 void Network_Set_Custom_PropProxyPort(int32_t port)
 {
-    NetKit::SystemAddress address = Manager().GetProxyAddress();
-    address.port = static_cast<uint16_t>(port);
-    Manager().SetProxyAddress(address);
+    WithNetwork(
+        [port](NetworkManager& network)
+        {
+            NetKit::SystemAddress address = network.GetProxyAddress();
+            address.port = static_cast<uint16_t>(port);
+            network.SetProxyAddress(address);
+        });
 }
 
 MonoString* Network_Get_Custom_PropProxyPassword()
 {
-    return CreateScriptingString(Manager().GetProxyPassword());
+    return CreateScriptingString(
+        WithNetwork([&](NetworkManager& network) { return network.GetProxyPassword(); }));
 }
 
 void Network_Set_Custom_PropProxyPassword(MonoString* password)
 {
-    Manager().SetProxyPassword(ScriptingStringToCpp(password));
+    WithNetwork([&](NetworkManager& network)
+                { network.SetProxyPassword(ScriptingStringToCpp(password)); });
 }
 
 #define NETWORK_CALL(member, function) VEKTU_ENGINE_REGISTRAR(Network, member, function)

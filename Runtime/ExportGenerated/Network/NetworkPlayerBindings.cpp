@@ -1,6 +1,6 @@
 // Native side of VektuEngine.NetworkPlayer: the local peer's addresses and those of the connected
 // players by index, from the network manager.
-#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/ExportGenerated/Network/NetworkManagerForScripts.h"
 #include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
@@ -11,22 +11,24 @@ namespace VEKTU_BINDING_UNIT_LOCAL
 {
 int32_t NetworkPlayer_CUSTOM_Internal_GetPlayerIndex()
 {
-    return GetNetworkManager().GetPlayerID();
+    return WithNetworkOr(-1, [](NetworkManager& network) { return network.GetPlayerID(); });
 }
 
 MonoString* NetworkPlayer_CUSTOM_Internal_GetIPAddress(int32_t index)
 {
-    return CreateScriptingString(GetNetworkManager().GetIPAddress(index));
+    return CreateScriptingString(
+        WithNetwork([&](NetworkManager& network) { return network.GetIPAddress(index); }));
 }
 
 int32_t NetworkPlayer_CUSTOM_Internal_GetPort(int32_t index)
 {
-    return GetNetworkManager().GetPort(index);
+    return WithNetwork([&](NetworkManager& network) { return network.GetPort(index); });
 }
 
 MonoString* NetworkPlayer_CUSTOM_Internal_GetGUID(int32_t index)
 {
-    return CreateScriptingString(GetNetworkManager().GetGUID(index));
+    return CreateScriptingString(
+        WithNetwork([&](NetworkManager& network) { return network.GetGUID(index); }));
 }
 
 MonoString* NetworkPlayer_CUSTOM_Internal_GetLocalIP()
@@ -36,22 +38,24 @@ MonoString* NetworkPlayer_CUSTOM_Internal_GetLocalIP()
 
 int32_t NetworkPlayer_CUSTOM_Internal_GetLocalPort()
 {
-    return GetNetworkManager().GetPort();
+    return WithNetwork([&](NetworkManager& network) { return network.GetPort(); });
 }
 
 MonoString* NetworkPlayer_CUSTOM_Internal_GetLocalGUID()
 {
-    return CreateScriptingString(GetNetworkManager().GetGUID());
+    return CreateScriptingString(
+        WithNetwork([&](NetworkManager& network) { return network.GetGUID(); }));
 }
 
 MonoString* NetworkPlayer_CUSTOM_Internal_GetExternalIP()
 {
-    return CreateScriptingString(GetNetworkManager().GetExternalIP());
+    return CreateScriptingString(
+        WithNetwork([&](NetworkManager& network) { return network.GetExternalIP(); }));
 }
 
 int32_t NetworkPlayer_CUSTOM_Internal_GetExternalPort()
 {
-    return GetNetworkManager().GetExternalPort();
+    return WithNetwork([&](NetworkManager& network) { return network.GetExternalPort(); });
 }
 
 VEKTU_ENGINE_REGISTRAR(NetworkPlayer, Internal_GetPlayerIndex,

@@ -1,6 +1,6 @@
 // Native side of VektuEngine.Ping: the managed object holds one reference to its native ping in
 // its only field, and the network manager a second while the ping runs.
-#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/ExportGenerated/Network/NetworkManagerForScripts.h"
 #include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
@@ -18,7 +18,7 @@ void Ping_CUSTOM_Ping(MonoObject* self, MonoString* address)
 {
     Ping* ping = new Ping(ScriptingStringToCpp(address));
     NativePing(self) = ping;
-    GetNetworkManager().PingWrapper(ping);
+    WithNetwork([&](NetworkManager& network) { network.PingWrapper(ping); });
 }
 
 void Ping_CUSTOM_DestroyPing(MonoObject* self)

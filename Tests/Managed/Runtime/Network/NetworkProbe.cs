@@ -60,5 +60,17 @@ namespace VektuTests.Network
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int AllocatorMinimum();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void BeginConsole();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string EndConsole();
+
+        // What the action wrote to the engine console.
+        public static string ConsoleOf(Action action)
+        {
+            return VektuTesting.ConsoleCapture.Of(action, BeginConsole, EndConsole);
+        }
     }
 }

@@ -1,7 +1,7 @@
 // The internal calls of NetworkProbe.cs: a network manager and a master server interface of the
 // scripts in their slots for one test, a second manager as a loopback server outside the slot, a
-// loopback master server, and views of the first manager's buffer of remote calls and view ID
-// allocator.
+// loopback master server, views of the first manager's buffer of remote calls and view ID
+// allocator, and captures of the engine console.
 #include "Platform/NetKit/NetClock.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -11,6 +11,7 @@
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Tests/Managed/Runtime/Network/NetworkTestFixtures.h"
 #include "Tests/Support/Core/SilenceableRelay.h"
+#include "Tests/Support/Runtime/ManagedConsoleCapture.h"
 #include "Tests/Support/Runtime/ManagedTestBindings.h"
 #include "Tools/NetServices/MasterServerService.h"
 
@@ -140,6 +141,8 @@ VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, ServerConnections, ServerConne
 VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, BufferRPC, BufferRPC)
 VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, BufferedRPCs, BufferedRPCs)
 VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, AllocatorMinimum, AllocatorMinimum)
+VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, BeginConsole, BeginManagedConsoleCapture)
+VEKTU_TEST_PROBE_REGISTRAR(Network, NetworkProbe, EndConsole, EndManagedConsoleCapture)
 const InternalCallRegistrar kNetworkProbesRegistrars[] = {
     Register_VektuTests_Network_NetworkProbe_Begin,
     Register_VektuTests_Network_NetworkProbe_End,
@@ -152,6 +155,8 @@ const InternalCallRegistrar kNetworkProbesRegistrars[] = {
     Register_VektuTests_Network_NetworkProbe_BufferRPC,
     Register_VektuTests_Network_NetworkProbe_BufferedRPCs,
     Register_VektuTests_Network_NetworkProbe_AllocatorMinimum,
+    Register_VektuTests_Network_NetworkProbe_BeginConsole,
+    Register_VektuTests_Network_NetworkProbe_EndConsole,
 };
 const BindingUnit kNetworkProbesUnit = {"NetworkProbes", kNetworkProbesRegistrars,
                                         std::size(kNetworkProbesRegistrars)};
