@@ -5,7 +5,7 @@ using VektuEngine;
 namespace ferk
 {
     // A clock in wall milliseconds that its owner advances once a frame, with a schedule of
-    // actions that run after a delay, once their condition holds, one per advancing update and
+    // actions that run after a delay counted from their setting, once their condition holds, one per advancing update and
     // the most overdue first. AddMethod and Clear may be called from any thread; conditions run
     // under the list's lock, actions outside it.
     public class Timer
@@ -157,11 +157,20 @@ namespace ferk
                 if (added)
                     entry = new CA();
                 entry.action = a;
-                entry.remaining = ms;
+                entry.remaining = ms + SinceLastUpdate();
                 entry.condition = condition;
                 if (added)
                     actions.Add(entry);
             }
+        }
+
+        // A delay runs from its setting, not from the last update: after a long frame the time
+        // already passed would end a short delay in the very frame that set it, before the
+        // objects destroyed in that frame have gone.
+        int SinceLastUpdate()
+        {
+            int elapsed = unchecked(tickCount() - startTicks - lastUpdate);
+            return elapsed > 0 ? elapsed : 0;
         }
 
         public void Clear()

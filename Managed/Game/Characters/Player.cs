@@ -133,7 +133,7 @@ public partial class Player : Shared
         if (EnableLogging)
             Debug.Log("Player " + name + ": start");
         if (_Game != null)
-            _Game.timer.AddMethod(() => pv != null && pv.team != 0, SetupByTeam);
+            _Game.timer.AddMethod(() => this == null || (pv != null && pv.team != 0), SetupIfStanding);
         if (Android)
             foreach (Light light in GetComponentsInChildren<Light>())
                 light.gameObject.active = false;

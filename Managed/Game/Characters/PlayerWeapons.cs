@@ -47,6 +47,14 @@ public partial class Player
         return weapon != null && (weapon == pistol || weapon == tRifle || weapon == ctRifle);
     }
 
+    // The set-up waits on the match's timer, and a round's start may destroy the character
+    // before it comes due.
+    void SetupIfStanding()
+    {
+        if (this != null)
+            SetupByTeam();
+    }
+
     internal void SetupByTeam()
     {
         setUp = true;

@@ -1,5 +1,6 @@
 using System.Collections.Generic;
 using System.Linq;
+using System.Threading;
 using VektuEngine;
 using VektuTesting;
 using VektuTests.GameBase;
@@ -324,6 +325,31 @@ namespace GameBaseTests
                 match.calls.Clear();
                 game.RPCStartGame(0, 0);
                 Assert.AreEqual(0, match.calls.Count, "no second start while a round runs");
+            }
+        }
+
+        // Under load a frame outlasts the bots' spawn delay: their spawn must still wait for a
+        // later frame, once the characters the start destroyed have gone.
+        [Test]
+        public void TheStartsBotsSpawnInALaterFrameThanASlowStartFrame()
+        {
+            using (MatchFixture match = Match())
+            {
+                Game game = match.game;
+                FrameCharacter.Make(match, "t", 1, false);
+                match.Record("bot", 2).bot = true;
+                game.timer.Update();
+                Thread.Sleep(Game.SpawnDelayMs + 50);
+                game.RPCStartGame(0, 0);
+                const string spawnLine = "no character is spawned";
+                string sameFrame = BaseProbe.Console(() => game.timer.Update());
+                Assert.IsFalse(sameFrame.Contains(spawnLine), sameFrame);
+                Thread.Sleep(Game.SpawnDelayMs + 50);
+                string later = BaseProbe.Console(() => {
+                    for (int i = 0; i < 3; ++i)
+                        game.timer.Update();
+                });
+                Assert.IsTrue(later.Contains(spawnLine), later);
             }
         }
 

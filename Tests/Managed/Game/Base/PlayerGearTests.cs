@@ -1,5 +1,6 @@
 using System;
 using System.Linq;
+using System.Threading;
 using VektuEngine;
 using VektuTesting;
 using VektuTests.GameBase;
@@ -107,6 +108,22 @@ namespace GameBaseTests
                 Assert.AreEqual(guns[2], f.soldier.gun, "an empty weapon's key changes nothing");
                 f.soldier.FindGun(9);
                 Assert.AreEqual(guns[2], f.soldier.gun, "a key without a weapon changes nothing");
+            }
+        }
+
+        // A round's start may destroy a soldier before its set-up comes due on the match's timer.
+        [Test]
+        public void ASetUpDueAfterTheSoldierIsDestroyedIsDropped()
+        {
+            using (SoldierFixture f = Soldier())
+            {
+                f.soldier.Start();
+                int scheduled = f.game.timer.Count;
+                VektuEngine.Object.DestroyImmediate(f.soldier.gameObject);
+                Thread.Sleep(150);
+                string console = BaseProbe.Console(() => f.game.timer.Update());
+                Assert.AreEqual(scheduled - 1, f.game.timer.Count, "the set-up leaves the schedule");
+                Assert.IsFalse(console.Contains("Exception"), console);
             }
         }
 

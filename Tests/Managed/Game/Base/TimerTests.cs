@@ -47,6 +47,19 @@ namespace GameBaseTests
             Assert.AreEqual(1, Step(30, 1).Count, "a delay of 0 runs at the next update");
         }
 
+        // After a long frame a short delay set in the next one must not count that frame's time:
+        // it ran in the frame that set it, before that frame's destructions had landed.
+        [Test]
+        public void ADelayCountsFromItsSettingNotFromTheLastUpdate()
+        {
+            timer.Update();
+            clock += 150;
+            timer.AddMethod(100, Record("a"));
+            var updates = new[] {new {ms = 1, runs = false}, new {ms = 98, runs = false}, new {ms = 2, runs = true}};
+            foreach (var u in updates)
+                Assert.AreEqual(u.runs ? 1 : 0, Step(u.ms, 1).Count, "after " + u.ms + " more ms");
+        }
+
         [Test]
         public void AnUpdateInTheSameMillisecondRunsNothing()
         {
