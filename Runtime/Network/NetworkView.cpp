@@ -161,7 +161,9 @@ bool NetworkView::CheckScope(int initIndex)
 
 bool NetworkView::SetPlayerScope(int playerIndex, bool relevant)
 {
-    PlayerTable* player = GetNetworkManager().GetPlayerEntry(playerIndex);
+    // A process without the network manager has no players.
+    NetworkManager* manager = GetNetworkManagerPtr();
+    PlayerTable* player = manager != nullptr ? manager->GetPlayerEntry(playerIndex) : nullptr;
     if (player != nullptr && player->initIndex != -1)
     {
         SetScope(player->initIndex, relevant);

@@ -1,6 +1,7 @@
 using System;
 using VektuEngine;
 using VektuTesting;
+using Object = VektuEngine.Object;
 
 namespace VektuTests.Network
 {
@@ -108,6 +109,26 @@ namespace VektuTests.Network
         {
             Assert.Throws<VektuException>(() => Input.GetKeyDown("no such key"));
             Assert.Throws<VektuException>(() => Input.GetKey((KeyCode)100000));
+        }
+
+        // A view's scope names a player of the manager; without it no player is found.
+        [Test]
+        public void AViewsScopeFindsNoPlayerWithoutTheNetworkManager()
+        {
+            GameObject owner = new GameObject("Viewed");
+            try
+            {
+                NetworkView view = owner.AddComponent<NetworkView>();
+                bool found = true;
+                string console =
+                    NetworkProbe.ConsoleOf(() => found = view.SetScope(default(NetworkPlayer), false));
+                Assert.IsFalse(found);
+                Assert.IsTrue(console.Contains("not found when setting scope"), console);
+            }
+            finally
+            {
+                Object.DestroyImmediate(owner);
+            }
         }
 
         // With the managers present the calls answer theirs and report nothing.
