@@ -30,6 +30,47 @@ namespace GameBaseTests
             return weapon;
         }
 
+        // The camera hides every first-person model each frame; then the observed soldier shows its
+        // current weapon's first-person model in first person only, and the one on its body
+        // otherwise; a soldier the camera does not watch carries its weapon on the body.
+        [Test]
+        public void TheFirstPersonModelShowsOnlyInTheWatchedSoldiersFirstPersonView()
+        {
+            var cases = new[] {
+                new {observed = true, thirdPerson = false, firstPerson = true, body = false},
+                new {observed = true, thirdPerson = true, firstPerson = false, body = true},
+                new {observed = false, thirdPerson = false, firstPerson = false, body = true},
+            };
+            foreach (var c in cases)
+                using (SoldierFixture f = Soldier())
+                {
+                    ObsCamera camera = f.input.match.Make("Camera").AddComponent<ObsCamera>();
+                    GunBase rifle = Weapon(f, "Rifle", 0, 1, 30);
+                    GameObject hands = f.input.match.Make("Rifle hands");
+                    hands.transform.parent = camera.transform;
+                    Renderer firstPerson = hands.AddComponent<SkinnedMeshRenderer>();
+                    rifle.hands = hands.transform;
+                    rifle.Awake2();
+                    GameObject carried = f.input.match.Make("Rifle on body");
+                    carried.transform.parent = f.soldier.transform;
+                    Renderer body = carried.AddComponent<MeshRenderer>();
+                    rifle.tpRenderers = new[] {body};
+                    f.soldier.guns = new[] {rifle};
+                    f.soldier.gun = rifle;
+                    f.soldier.visible = true;
+                    camera.fpRenderers = camera.FindRendereds(camera.transform).ToArray();
+                    camera.thirdPerson = c.thirdPerson;
+                    string view = c.observed + " " + c.thirdPerson;
+                    camera.Update();
+                    Assert.IsFalse(firstPerson.enabled, view + ": the camera hides it");
+                    // The camera watches the local soldier; another is watched by none.
+                    f.soldier.observed = c.observed;
+                    f.soldier.LateUpdate();
+                    Assert.AreEqual(c.firstPerson, firstPerson.enabled, view + ": first-person model");
+                    Assert.AreEqual(c.body, body.enabled, view + ": model on the body");
+                }
+        }
+
         static C4 Bomb(SoldierFixture f, string name)
         {
             C4 c4 = Weapon(f, name, 0, 5, 0).gameObject.AddComponent<C4>();

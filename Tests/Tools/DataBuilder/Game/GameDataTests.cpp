@@ -1047,6 +1047,45 @@ TEST(GameDataTests, EverySkinBindsToTheSoldierModelsBones)
     }
 }
 
+// The camera hides the first-person models and the observed soldier shows its weapon's only in
+// first person, both finding them as skinned renderers: a plain mesh renderer there stays drawn
+// in third person. Each model is skinned to its own transform, which its clips move.
+TEST(GameDataTests, TheFirstPersonModelsAreSkinnedToThemselves)
+{
+    const DataDescription description = GameDescription();
+    size_t models = 0;
+    for (const LevelDescription& level : description.levels)
+        for (const GameObjectDescription& object : level.gameObjects)
+        {
+            std::vector<const GameObjectDescription*> holders;
+            CollectNamed(object, "GunHolder", &holders);
+            for (const GameObjectDescription* holder : holders)
+                for (const GameObjectDescription& weapon : holder->children)
+                {
+                    const std::string handsName =
+                        weapon.name == "Ak47Model" || weapon.name == "M4Model"
+                            ? std::string("Hands")
+                            : weapon.name;
+                    const GameObjectDescription* hands = Child(weapon, handsName);
+                    ASSERT_NE(hands, nullptr) << weapon.name;
+                    ++models;
+                    EXPECT_EQ(ComponentOfClass(*hands, "MeshRenderer"), nullptr) << weapon.name;
+                    const ComponentDescription* renderer =
+                        ComponentOfClass(*hands, "SkinnedMeshRenderer");
+                    ASSERT_NE(renderer, nullptr) << weapon.name;
+                    const std::string self = object.name + "/Shake/Bob/Main Camera/GunHolder/" +
+                                             weapon.name + "/" + handsName;
+                    EXPECT_EQ(Field(renderer->fields, "m_Bones")->value.Describe(),
+                              "[@\"" + self + "\"]")
+                        << weapon.name;
+                    EXPECT_EQ(Field(renderer->fields, "m_RootBone")->value.Describe(),
+                              "@\"" + self + "\"")
+                        << weapon.name;
+                }
+        }
+    EXPECT_EQ(models, 5u);
+}
+
 // The soldier prefab spawns for the host and for each bot the host adds, teams alternating, at
 // the spawn points of its team, on both back ends; each is linked to its record and listed at
 // the end.
