@@ -216,16 +216,17 @@ public class MatchRunner : Bs
         // whole backlog, records and settings, in one frame.
         if (!joinReported && _Game != null && _Game.JoinSynced && ++framesSynced > 1)
             ReportJoin(_Game);
+        if (!clockRunning)
+            AwaitRecords(_Game, Time.time - mapStart);
         if (settings.hostile && joinReported && !hostileSent && HostileCalls.Ready(_Game))
             SendHostileCalls(_Game);
-        if (drive != null && !drive.Done)
+        // The drive is the match's timed part: it waits with the clock for the awaited records.
+        if (drive != null && !drive.Done && clockRunning)
             drive.Update(_Game);
         rescues.Update(_Game);
         float played = Time.time - mapStart;
         if (played >= SettleSeconds)
             frameCpu.Frame();
-        if (!clockRunning)
-            AwaitRecords(_Game, played);
         if (clockRunning && Over(Time.time - clockStart))
         {
             print(string.Format(CultureInfo.InvariantCulture, "Match: ended after {0:0.#} s", played));

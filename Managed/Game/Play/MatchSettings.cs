@@ -80,7 +80,8 @@ public sealed class MatchSettings
     public int ctBots;
     // Off, bots stand where they spawn and never fire.
     public bool botBrain = true;
-    // The records the master holds before the match's seconds start counting; 0: from the map's load.
+    // The records the master holds before its drive starts and its seconds count; 0: from the
+    // map's load.
     public int awaitRecords;
     // The setting calls the host sends to all once connected, in order.
     public readonly List<KeyValuePair<string, object>> settingCalls = new List<KeyValuePair<string, object>>();

@@ -44,21 +44,22 @@ struct RescueRun
     PlayerRun joiner;
 };
 
-// The joiner comes as soon as the host's map stands, before the first rescue, and ends after the
-// second; the host's output is read all the while.
+// The joiner comes as soon as the host's map stands, the host's rescue waits for its record, and
+// the joiner ends after the second rescue; the host's output is read all the while.
 RescueRun PlayRescue(const BackEnd& backEnd)
 {
     RescueRun run;
     std::vector<std::string> host = backEnd.Player("host", "Rescuer", "35", "2");
     host.push_back("VEKTU_MATCH_DRIVE=hostage");
     host.push_back("VEKTU_MATCH_ROUND_SECONDS=120");
+    host.push_back("VEKTU_MATCH_AWAIT_RECORDS=2");
     std::unique_ptr<ToolProcess> hostPlayer = StartPlayerForTests(GameFolder(), host);
     if (!AwaitPlayerLine(*hostPlayer, "Match: spawns", run.host))
         return run;
     std::vector<std::string> joiner = backEnd.Player("join", "Joiner", "28", "1");
     std::thread joining([&run, joiner]
                         { run.joiner = RunPlayersForTests(GameFolder(), {joiner}).front(); });
-    run.hostStatus = ReadPlayerToEnd(*hostPlayer, run.host, 90000);
+    run.hostStatus = ReadPlayerToEnd(*hostPlayer, run.host, 150000);
     joining.join();
     return run;
 }
