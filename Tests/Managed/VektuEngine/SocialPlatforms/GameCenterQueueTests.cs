@@ -43,10 +43,11 @@ namespace VektuTests.SocialPlatforms
             SocialProbe.Settle();
             Assert.AreSequenceEqual(new[] { false, true, false }, answers);
 
+            // The service never answers these itself: the queue alone speaks for them.
             var authenticated = new List<bool>();
+            SocialProbe.Hold("Authenticate");
             platform.Authenticate(platform.localUser, authenticated.Add);
             platform.Authenticate(platform.localUser, authenticated.Add);
-            SocialProbe.WaitIdle();
             SocialProbe.Reset(true, "6.0");
             SocialProbe.Push("AuthenticateCallbackWrapper", -5);
             SocialProbe.Push("AuthenticateCallbackWrapper", 1);
