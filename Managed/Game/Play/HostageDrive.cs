@@ -40,6 +40,10 @@ public sealed class HostageDrive : SoldierDrive
 
     protected override bool Step(Game game, Player soldier)
     {
+        // The last rescue wins the round, whose next start takes the soldier away: once every
+        // hostage is saved the drive is done, however far its walk back got.
+        if (stage >= Stage.Lead && hostage.saved && Waiting(game).Count == 0)
+            return true;
         if (stage > Stage.AwaitRound && StageSeconds > StageLimit)
             return Stop("the " + stage + " stage took over " + StageLimit + " s, " + Where(soldier));
         if (stage > Stage.AwaitRound && (soldier == null || !soldier.enabled))
@@ -69,7 +73,8 @@ public sealed class HostageDrive : SoldierDrive
             case Stage.PickUp:
                 return PickUp(game, soldier);
             case Stage.Lead:
-                if (WalkRoute(soldier))
+                // A hostage is saved near the spawn, often before the walk there ends.
+                if (hostage.saved || WalkRoute(soldier))
                     Next(Stage.AwaitSave);
                 return false;
             default:
