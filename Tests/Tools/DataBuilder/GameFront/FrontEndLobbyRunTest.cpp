@@ -4,6 +4,7 @@
 // match the menu opened and ends it (VEKTU_MATCH_ROLE=menu).
 #include "Tests/Tools/DataBuilder/GameFront/FrontEndRuns.h"
 
+#include "Tests/Support/Core/ServiceListening.h"
 #include "Tests/Support/Core/TemporaryFolder.h"
 #include "Tools/LoopbackParleyServer/LoopbackParleyServer.h"
 
@@ -132,20 +133,6 @@ std::vector<std::string> WebService(const GameWebService& service)
     return {"VEKTU_GAME_WEB_SERVICE=" + service.GetBaseURL()};
 }
 
-// The "host:port" the services program says the service listens on, from its next line.
-std::string ListeningAt(ToolProcess& services, const std::string& service)
-{
-    const std::string line = services.ReadLine(5000);
-    std::smatch listening;
-    if (!std::regex_match(line, listening,
-                          std::regex(service + " listening on (127\\.0\\.0\\.1:[0-9]+)")))
-    {
-        ADD_FAILURE() << service << ": " << line;
-        return std::string();
-    }
-    return listening[1].str();
-}
-
 // The engine networking's services and the variables that point the menu at them, the game's
 // port a free one.
 struct EngineServices
@@ -156,8 +143,8 @@ struct EngineServices
 
     explicit EngineServices(const GameWebService& web)
     {
-        const std::string master = ListeningAt(services, "master server");
-        const std::string facilitator = ListeningAt(services, "NAT facilitator");
+        const std::string master = ServiceListeningAt(services, "master server");
+        const std::string facilitator = ServiceListeningAt(services, "NAT facilitator");
         variables = WebService(web);
         variables.insert(variables.end(),
                          {"VEKTU_MASTER_SERVER=" + master, "VEKTU_NAT_FACILITATOR=" + facilitator,

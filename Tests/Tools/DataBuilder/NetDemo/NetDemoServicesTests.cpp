@@ -2,6 +2,7 @@
 // found through the master server and joined by its GUID through the facilitator, and a host
 // relayed by the proxy with a client that joins through it.
 #include "Tests/Support/Core/PlayerRun.h"
+#include "Tests/Support/Core/ServiceListening.h"
 #include "Tests/Support/Core/ToolProcess.h"
 
 #include <gtest/gtest.h>
@@ -13,20 +14,6 @@
 
 namespace
 {
-// The "host:port" the services program says the service listens on, from its next line.
-std::string ListeningAt(ToolProcess& services, const std::string& service)
-{
-    const std::string line = services.ReadLine(5000);
-    std::smatch listening;
-    if (!std::regex_match(line, listening,
-                          std::regex(service + " listening on (127\\.0\\.0\\.1:[0-9]+)")))
-    {
-        ADD_FAILURE() << service << ": " << line;
-        return std::string();
-    }
-    return listening[1].str();
-}
-
 std::vector<std::string> WithRole(std::vector<std::string> common, const char* role)
 {
     common.push_back(std::string("VEKTU_DEMO_NET_ROLE=") + role);
@@ -37,8 +24,8 @@ TEST(NetworkNatEndToEndTest, AHostBehindNATIsFoundAndJoinedByItsGUIDThroughTheFa
 {
     ToolProcess services("vektu-net-services",
                          {"--master-server", "0", "--facilitator", "0", "--lifetime", "120"});
-    const std::string master = ListeningAt(services, "master server");
-    const std::string facilitator = ListeningAt(services, "NAT facilitator");
+    const std::string master = ServiceListeningAt(services, "master server");
+    const std::string facilitator = ServiceListeningAt(services, "NAT facilitator");
     ASSERT_FALSE(master.empty() || facilitator.empty());
     const int port = FreeUdpPortForTests();
     ASSERT_NE(port, 0);
@@ -66,10 +53,10 @@ TEST(NetworkNatEndToEndTest, AHostAtAnotherFacilitatorFailsTheClientWith69)
     // the host's GUID.
     ToolProcess first("vektu-net-services",
                       {"--master-server", "0", "--facilitator", "0", "--lifetime", "120"});
-    const std::string master = ListeningAt(first, "master server");
-    const std::string hostsFacilitator = ListeningAt(first, "NAT facilitator");
+    const std::string master = ServiceListeningAt(first, "master server");
+    const std::string hostsFacilitator = ServiceListeningAt(first, "NAT facilitator");
     ToolProcess second("vektu-net-services", {"--facilitator", "0", "--lifetime", "120"});
-    const std::string clientsFacilitator = ListeningAt(second, "NAT facilitator");
+    const std::string clientsFacilitator = ServiceListeningAt(second, "NAT facilitator");
     ASSERT_FALSE(master.empty() || hostsFacilitator.empty() || clientsFacilitator.empty());
     const std::vector<std::string> common = {
         "VEKTU_DEMO_NET_PORT=" + std::to_string(FreeUdpPortForTests()),
@@ -105,7 +92,7 @@ TEST(NetworkProxyEndToEndTest, AProxiedClientPlaysWithARelayedHostBothWays)
     for (const Case& c : cases)
     {
         ToolProcess proxy("vektu-net-services", c.options);
-        const std::string proxyAt = ListeningAt(proxy, "proxy");
+        const std::string proxyAt = ServiceListeningAt(proxy, "proxy");
         ASSERT_FALSE(proxyAt.empty()) << c.name;
         const std::vector<std::string> common = {"VEKTU_DEMO_NET_PORT=" +
                                                      std::to_string(FreeUdpPortForTests()),
