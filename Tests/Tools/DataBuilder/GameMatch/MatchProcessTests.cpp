@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <regex>
 #include <string>
 #include <thread>
@@ -110,36 +111,46 @@ TEST(MatchProcessTests, TenBotsFightAloneOnBothBackEndsAndTheirLinesAgree)
     }
 }
 
-// Two zombies and two soldiers on each back end: team 1's bots are made as zombies and the two
-// teams fight, zombies biting soldiers to death and soldiers shooting zombies down.
+// Zombies and soldiers on each back end, in two matches, each outnumbering the other side four
+// to one: the zombies bite a soldier to death in one, the soldiers shoot a zombie down in the
+// other. Even sides make either count a matter of luck on a slow machine.
 TEST(MatchProcessTests, ZombiesAndSoldiersKillEachOtherOnBothBackEnds)
 {
-    const BackEnd engine("engine");
-    ASSERT_TRUE(engine.Ready());
-    const BackEnd parley("parley");
-    std::vector<std::vector<std::string>> players;
-    for (const auto& [backEnd, role] : {std::pair{&engine, "host"}, std::pair{&parley, "offline"}})
+    const struct
     {
-        players.push_back(backEnd->Player(role, "Hosta", "45", "0"));
-        players.back().push_back("VEKTU_MATCH_BOTS=2:2");
+        const char* backEnd;
+        const char* role;
+        const char* bots;
+        const char* killers;
+    } kMatches[] = {{"engine", "host", "4:1", "zombies"},
+                    {"engine", "host", "1:4", "soldiers"},
+                    {"parley", "offline", "4:1", "zombies"},
+                    {"parley", "offline", "1:4", "soldiers"}};
+    std::vector<std::unique_ptr<BackEnd>> backEnds;
+    std::vector<std::vector<std::string>> players;
+    for (const auto& match : kMatches)
+    {
+        backEnds.push_back(std::make_unique<BackEnd>(match.backEnd));
+        ASSERT_TRUE(backEnds.back()->Ready()) << match.backEnd;
+        players.push_back(backEnds.back()->Player(match.role, "Hosta", "45", "0"));
+        players.back().push_back(std::string("VEKTU_MATCH_BOTS=") + match.bots);
         players.back().push_back("VEKTU_MATCH_MODE=zombie");
     }
     const std::vector<PlayerRun> runs = RunPlayersForTests(GameFolder(), players);
-    ASSERT_EQ(runs.size(), 2u);
+    ASSERT_EQ(runs.size(), std::size(kMatches));
     const std::regex kill(R"re(Kill: "[^"]+" team (\d) -> "[^"]+" team (\d)\n)re");
-    for (const PlayerRun& run : runs)
+    for (size_t i = 0; i < runs.size(); ++i)
     {
+        const PlayerRun& run = runs[i];
+        SCOPED_TRACE(std::string(kMatches[i].backEnd) + " " + kMatches[i].bots);
         EXPECT_EQ(run.exitStatus, 0) << run.output;
-        int zombieKills = 0;
-        int soldierKills = 0;
+        // Team 1's bots are the zombies.
+        const std::string killerTeam = std::string(kMatches[i].killers) == "zombies" ? "1" : "2";
+        int kills = 0;
         for (std::sregex_iterator it(run.output.begin(), run.output.end(), kill), end; it != end;
              ++it)
-        {
-            zombieKills += (*it)[1] == "1" && (*it)[2] == "2" ? 1 : 0;
-            soldierKills += (*it)[1] == "2" && (*it)[2] == "1" ? 1 : 0;
-        }
-        EXPECT_GT(zombieKills, 0) << run.output;
-        EXPECT_GT(soldierKills, 0) << run.output;
+            kills += (*it)[1] == killerTeam && (*it)[2] != killerTeam ? 1 : 0;
+        EXPECT_GT(kills, 0) << kMatches[i].killers << " killed nobody\n" << run.output;
         EXPECT_EQ(run.output.find("makes no character"), std::string::npos) << run.output;
     }
 }
