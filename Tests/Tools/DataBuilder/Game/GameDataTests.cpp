@@ -1086,21 +1086,32 @@ TEST(GameDataTests, TheFirstPersonModelsAreSkinnedToThemselves)
     EXPECT_EQ(models, 5u);
 }
 
-// The soldier prefab spawns for the host and for each bot the host adds, teams alternating, at
-// the spawn points of its team, on both back ends; each is linked to its record and listed at
-// the end.
-TEST(GameDataTests, TheHostsCharacterAndItsBotsSpawnAndAreListedAtTheEnd)
+// One single-player match with these variables as a host on the engine networking's free port
+// and offline on Parley, both at once.
+std::vector<PlayerRun> RunOnBothBackEnds(const std::vector<std::string>& common)
 {
     const int port = FreeUdpPortForTests();
-    ASSERT_NE(port, 0);
-    const std::vector<std::string> common = {"VEKTU_MATCH_SECONDS=2", "VEKTU_MATCH_TEAM=1",
-                                             "VEKTU_MATCH_BOTS=2", "VEKTU_MATCH_NAME=Hosta"};
+    if (port == 0)
+    {
+        ADD_FAILURE() << "no free port for the engine networking";
+        return {};
+    }
     std::vector<std::string> engine = {"VEKTU_MATCH_BACKEND=engine", "VEKTU_MATCH_ROLE=host",
                                        "VEKTU_MATCH_PORT=" + std::to_string(port)};
     std::vector<std::string> parley = {"VEKTU_MATCH_BACKEND=parley", "VEKTU_MATCH_ROLE=offline"};
     engine.insert(engine.end(), common.begin(), common.end());
     parley.insert(parley.end(), common.begin(), common.end());
-    const std::vector<PlayerRun> runs = RunPlayersForTests(GameFolder(), {engine, parley});
+    return RunPlayersForTests(GameFolder(), {engine, parley});
+}
+
+// The soldier prefab spawns for the host and for each bot the host adds, teams alternating, at
+// the spawn points of its team, on both back ends; each is linked to its record and listed at
+// the end.
+TEST(GameDataTests, TheHostsCharacterAndItsBotsSpawnAndAreListedAtTheEnd)
+{
+    const std::vector<std::string> common = {"VEKTU_MATCH_SECONDS=2", "VEKTU_MATCH_TEAM=1",
+                                             "VEKTU_MATCH_BOTS=2", "VEKTU_MATCH_NAME=Hosta"};
+    const std::vector<PlayerRun> runs = RunOnBothBackEnds(common);
     ASSERT_EQ(runs.size(), 2u);
     for (const PlayerRun& run : runs)
     {
@@ -1136,16 +1147,9 @@ TEST(GameDataTests, TheHostsCharacterAndItsBotsSpawnAndAreListedAtTheEnd)
 // and the soldier holds its team's rifle and wears its team's skin on its model's bones.
 TEST(GameDataTests, TheDrivenSoldierRunsLooksUpAndCrouchesOnBothBackEnds)
 {
-    const int port = FreeUdpPortForTests();
-    ASSERT_NE(port, 0);
     const std::vector<std::string> common = {"VEKTU_MATCH_SECONDS=8", "VEKTU_MATCH_TEAM=1",
                                              "VEKTU_MATCH_NAME=Driver", "VEKTU_MATCH_DRIVE=1"};
-    std::vector<std::string> engine = {"VEKTU_MATCH_BACKEND=engine", "VEKTU_MATCH_ROLE=host",
-                                       "VEKTU_MATCH_PORT=" + std::to_string(port)};
-    std::vector<std::string> parley = {"VEKTU_MATCH_BACKEND=parley", "VEKTU_MATCH_ROLE=offline"};
-    engine.insert(engine.end(), common.begin(), common.end());
-    parley.insert(parley.end(), common.begin(), common.end());
-    const std::vector<PlayerRun> runs = RunPlayersForTests(GameFolder(), {engine, parley});
+    const std::vector<PlayerRun> runs = RunOnBothBackEnds(common);
     ASSERT_EQ(runs.size(), 2u);
     const std::regex drive(
         R"re(Drive: "driver" speed (\S+) after 1\.5 s, pitch -85\.00, crouched True, camera follows "driver" in first person)re");
@@ -1262,17 +1266,10 @@ TEST(GameDataTests, TheRangeDriveKillsTwoBotsAndReportsEachKillSigned)
 // bomb place 6 units from its spawn, and the round ends with the explosion 45 s on, won by team 1.
 TEST(GameDataTests, TheBombDrivePlantsTheBombAndItsExplosionWinsTheRound)
 {
-    const int port = FreeUdpPortForTests();
-    ASSERT_NE(port, 0);
     const std::vector<std::string> common = {"VEKTU_MATCH_SECONDS=70", "VEKTU_MATCH_TEAM=1",
                                              "VEKTU_MATCH_NAME=Bomber", "VEKTU_MATCH_DRIVE=bomb",
                                              "VEKTU_MATCH_ROUND_SECONDS=90"};
-    std::vector<std::string> engine = {"VEKTU_MATCH_BACKEND=engine", "VEKTU_MATCH_ROLE=host",
-                                       "VEKTU_MATCH_PORT=" + std::to_string(port)};
-    std::vector<std::string> parley = {"VEKTU_MATCH_BACKEND=parley", "VEKTU_MATCH_ROLE=offline"};
-    engine.insert(engine.end(), common.begin(), common.end());
-    parley.insert(parley.end(), common.begin(), common.end());
-    const std::vector<PlayerRun> runs = RunPlayersForTests(GameFolder(), {engine, parley});
+    const std::vector<PlayerRun> runs = RunOnBothBackEnds(common);
     ASSERT_EQ(runs.size(), 2u);
     const std::regex round(R"re(Round: 1 team 1 won after (\d+) s)re");
     for (const PlayerRun& run : runs)
@@ -1295,17 +1292,10 @@ TEST(GameDataTests, TheBombDrivePlantsTheBombAndItsExplosionWinsTheRound)
 // its time.
 TEST(GameDataTests, TheHostageDriveSavesBothHostagesAndTheirRescueWinsTheRound)
 {
-    const int port = FreeUdpPortForTests();
-    ASSERT_NE(port, 0);
     const std::vector<std::string> common = {
         "VEKTU_MATCH_SECONDS=50", "VEKTU_MATCH_TEAM=2", "VEKTU_MATCH_NAME=Rescuer",
         "VEKTU_MATCH_DRIVE=hostage", "VEKTU_MATCH_ROUND_SECONDS=120"};
-    std::vector<std::string> engine = {"VEKTU_MATCH_BACKEND=engine", "VEKTU_MATCH_ROLE=host",
-                                       "VEKTU_MATCH_PORT=" + std::to_string(port)};
-    std::vector<std::string> parley = {"VEKTU_MATCH_BACKEND=parley", "VEKTU_MATCH_ROLE=offline"};
-    engine.insert(engine.end(), common.begin(), common.end());
-    parley.insert(parley.end(), common.begin(), common.end());
-    const std::vector<PlayerRun> runs = RunPlayersForTests(GameFolder(), {engine, parley});
+    const std::vector<PlayerRun> runs = RunOnBothBackEnds(common);
     ASSERT_EQ(runs.size(), 2u);
     const std::regex round(R"re(Round: 1 team 2 won after (\d+) s)re");
     for (const PlayerRun& run : runs)
