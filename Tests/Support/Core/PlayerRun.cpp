@@ -159,17 +159,23 @@ int ReadPlayerToEnd(ToolProcess& player, std::string& transcript, int limitMs)
 
 bool AwaitPlayerLine(ToolProcess& player, const std::string& start, std::string& transcript)
 {
+    return AwaitPlayerLines(player, {start}, transcript);
+}
+
+bool AwaitPlayerLines(ToolProcess& player, std::vector<std::string> starts, std::string& transcript)
+{
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (std::chrono::steady_clock::now() < deadline)
+    while (!starts.empty() && !player.OutputEnded() && std::chrono::steady_clock::now() < deadline)
     {
         const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                               deadline - std::chrono::steady_clock::now())
                                               .count());
         const std::string line = player.ReadLine(std::max(left, 1));
         transcript += line + "\n";
-        if (line.rfind(start, 0) == 0)
-            return true;
+        std::erase_if(starts,
+                      [&line](const std::string& start) { return line.rfind(start, 0) == 0; });
     }
-    ADD_FAILURE() << "missing \"" << start << "\" in:\n" << transcript;
-    return false;
+    for (const std::string& start : starts)
+        ADD_FAILURE() << "missing \"" << start << "\" in:\n" << transcript;
+    return starts.empty();
 }

@@ -38,6 +38,9 @@ int FreeUdpPortForTests();
 // Reads the player's lines until one that begins with the text; everything read goes into the
 // transcript. False, with a failure, when the player ends or a minute passes first.
 bool AwaitPlayerLine(ToolProcess& player, const std::string& start, std::string& transcript);
+// The same for several texts that may come in any order: reads until a line has begun with each.
+bool AwaitPlayerLines(ToolProcess& player, std::vector<std::string> starts,
+                      std::string& transcript);
 // Reads the player's output until it ends, then what is left in its pipe; its status, or -1 for a
 // player that runs past the limit, which is left for its process's end to kill.
 int ReadPlayerToEnd(ToolProcess& player, std::string& transcript, int limitMs);

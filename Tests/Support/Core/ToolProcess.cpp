@@ -2,6 +2,7 @@
 
 #include "Tests/Support/Core/TestFolders.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -77,13 +78,21 @@ std::string ToolProcess::ReadLine(int timeoutMs)
         const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                               deadline - std::chrono::steady_clock::now())
                                               .count());
+        if (m_OutputClosed)
+        {
+            std::string last;
+            last.swap(m_Buffer);
+            return last;
+        }
         pollfd polled = {m_Output, POLLIN, 0};
         if (left <= 0 || poll(&polled, 1, left) <= 0)
             return "";
         char buffer[512];
         const ssize_t received = read(m_Output, buffer, sizeof(buffer));
+        if (received == 0 || (received < 0 && errno != EINTR))
+            m_OutputClosed = true;
         if (received <= 0)
-            return "";
+            continue;
         m_Buffer.append(buffer, static_cast<size_t>(received));
     }
 }

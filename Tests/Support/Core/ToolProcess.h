@@ -15,8 +15,11 @@ public:
     ToolProcess(const ToolProcess&) = delete;
     ToolProcess& operator=(const ToolProcess&) = delete;
 
-    // The next line, or empty when none comes within the time.
+    // The next line, or empty when none comes within the time; at the output's end the last
+    // unfinished line, then empty at once.
     std::string ReadLine(int timeoutMs);
+    // Whether the process closed its output and every line of it was read.
+    bool OutputEnded() const { return m_OutputClosed && m_Buffer.empty(); }
     void Signal(int signal);
     void CloseInput();
     // The exit status, or -1 when the process did not end normally within the time.
@@ -27,5 +30,6 @@ private:
     int m_Output = -1;
     int m_Input = -1;
     bool m_Ended = false;
+    bool m_OutputClosed = false;
     std::string m_Buffer;
 };

@@ -113,9 +113,11 @@ TEST(NetworkProxyEndToEndTest, AProxiedClientPlaysWithARelayedHostBothWays)
         EXPECT_TRUE(
             AwaitPlayerLine(*server, "NetDemo server: player 1 walker arrived at z=0", transcript));
         EXPECT_TRUE(AwaitPlayerLine(*server, "NetDemo server: player 1 walker at x=", transcript));
-        EXPECT_TRUE(AwaitPlayerLine(*server, "NetDemo server: player 1 left", transcript));
-        EXPECT_TRUE(AwaitPlayerLine(*server, "NetDemo server: a walker of player 1 was destroyed",
-                                    transcript));
+        // The client may destroy its walker before it leaves or leave it to the host.
+        EXPECT_TRUE(AwaitPlayerLines(
+            *server,
+            {"NetDemo server: player 1 left", "NetDemo server: a walker of player 1 was destroyed"},
+            transcript));
         EXPECT_EQ(server->Wait(10000), 0) << c.name;
         EXPECT_TRUE(PrintedInOrder(client.output, {"NetDemo client: connected as player 1\n",
                                                    "NetDemo client: server welcomed my walker\n",
