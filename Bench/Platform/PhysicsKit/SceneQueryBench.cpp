@@ -2,11 +2,14 @@
 // world of the same content: a few thousand static boxes over a ground mesh of tens of thousands
 // of triangles. The kit's actors are compounds of their shapes and its queries filter each shape
 // by group; the raw world holds every shape as its own collision object. Each pair runs the same
-// rays or spheres, so the ratio of a pair is the price of the kit's layer.
+// rays or spheres, the raw rays cast at convex shapes as the kit's are (GJK) and, for all hits,
+// reporting one hit per object as the kit reports one per shape, so the ratio of a pair is the
+// price of the kit's layer.
 #include "Bench/Platform/PhysicsKit/KitBenchSupport.h"
 #include "Bench/Support/BenchmarkMain.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 #include <cstdint>
@@ -205,6 +208,25 @@ struct ExactShapes : public physicskit::ShapesReport
     }
 };
 
+// Counts every object the ray crosses once, at its nearest hit: within one object each hit
+// shortens the ray, as the kit's test of one shape does, and the next object starts at the whole
+// ray.
+struct NearestHitOfEachObject : public btCollisionWorld::RayResultCallback
+{
+    NearestHitOfEachObject() { m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest; }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool) override
+    {
+        if (result.m_collisionObject != last)
+            ++objects;
+        last = result.m_collisionObject;
+        return result.m_hitFraction;
+    }
+
+    const btCollisionObject* last = nullptr;
+    int objects = 0;
+};
+
 struct TouchedObjects : public btCollisionWorld::ContactResultCallback
 {
     std::set<const btCollisionObject*> objects;
@@ -245,6 +267,7 @@ void BM_RaycastClosest_Bullet(benchmark::State& state)
         const Query& query = queries[next++ % queries.size()];
         const btVector3 to = query.from + query.direction * kRayLength;
         btCollisionWorld::ClosestRayResultCallback closest(query.from, to);
+        closest.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
         bullet.world.rayTest(query.from, to, closest);
         hits += closest.hasHit();
     }
@@ -276,9 +299,9 @@ void BM_RaycastAll_Bullet(benchmark::State& state)
     {
         const Query& query = queries[next++ % queries.size()];
         const btVector3 to = query.from + query.direction * kRayLength;
-        btCollisionWorld::AllHitsRayResultCallback all(query.from, to);
+        NearestHitOfEachObject all;
         bullet.world.rayTest(query.from, to, all);
-        hits += all.m_collisionObjects.size();
+        hits += all.objects;
     }
     state.counters["hits"] = benchmark::Counter(hits, benchmark::Counter::kAvgIterations);
 }
