@@ -6,18 +6,20 @@
 //   vertex-lit render loop (the lists built and sorted, each object's lights found, each run of
 //   equal state set up once) and the batch renderer, which merges a run of equal state into one
 //   dynamic batch.
-// - BM_CameraFrame_RawGL: the same frame as direct GL calls: the clear, then per material (in the
-//   loop's order) its colour and texture, and per run of renderers (nearest first) that the loop
-//   gives the same lights, those lights and one draw from client memory of the run's quads,
-//   transformed into world space in the frame as the batching does: the same draws with the same
-//   vertex counts in the same order.
+// - BM_CameraFrame_RawGL: the same frame as direct GL calls, the very calls the camera's frame
+//   sends in its order: the clear and the state resets around the loop, then per run of renderers
+//   (per material in the loop's order, nearest first) that the loop gives the same lights, those
+//   lights and the material's colours, and one draw: a single renderer from the mesh's buffer at
+//   its own matrix, a longer run from client memory with its quads transformed into world space in
+//   the frame as the batching does.
 // Each frame ends with glFinish, so the driver's work counts on both sides alike. Items are
-// renderers. Before timing, one frame of each is drawn: their pixels must agree and they must
-// issue the same draws of the same lengths.
+// renderers. Before timing, one frame of each is drawn: they must send the same GL calls in the
+// same order (GLCallCounter), issue the same draws of the same lengths and show the same pixels,
+// so the difference is the engine's own work: culling, the lists and their sorting, the lights
+// found per object and the batching.
 
 #include "Bench/Runtime/Camera/LitLevelManagers.h"
 #include "Bench/Runtime/GfxDevice/HeadlessBenchDevice.h"
-#include "Bench/Runtime/GfxDevice/RawGLLitState.h"
 #include "Bench/Support/BenchmarkMain.h"
 #include "External/shadeform/Library/shadeform.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
@@ -38,17 +40,22 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/ManagerLoading.h"
 #include "Runtime/Misc/ObjectModelInitialization.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Tests/Support/Runtime/GLCallCounter.h"
 
 #include <GLES/gl.h>
+#include <GLES/glext.h>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,8 +74,8 @@ const Vector3f kQuadNormals[4] = {Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector
                                   Vector3f(0, 0, -1)};
 const Vector2f kQuadUVs[4] = {Vector2f(0, 0), Vector2f(0, 1), Vector2f(1, 0), Vector2f(1, 1)};
 const ColorRGBAf kAmbient(0.3F, 0.3F, 0.3F, 1.0F);
-// The loop gives the device half the ambient colour.
-const float kDeviceAmbient[4] = {0.15F, 0.15F, 0.15F, 1.0F};
+// The loop gives the device half the ambient colour, alpha too.
+const float kDeviceAmbient[4] = {0.15F, 0.15F, 0.15F, 0.5F};
 const float kNoColor[4] = {0.0F, 0.0F, 0.0F, 1.0F};
 
 float Channel(int material, int shift)
@@ -170,9 +177,13 @@ struct LitLevel
     Camera* camera = nullptr;
 };
 
-// The level's frame as direct GL calls, in the order the render loop draws it, with the lights
-// each renderer gets from the light manager (found once, outside the timing), batched as the
-// batch renderer batches a run of equal state.
+// The level's frame as direct GL calls: the calls the camera's frame sends, in its order, with the
+// lights each renderer gets from the light manager (found once, outside the timing), batched as
+// the batch renderer batches a run of equal state. The device's caches decide which calls a frame
+// sends: the clear, the state reset around the render loop, every run's view matrix and lights
+// (which the device sends on every call), the material's colours again for each run (lighting
+// without colour tracking leaves them unknown to its cache), a single renderer drawn from the
+// mesh's buffer with its own matrix, a batch from client memory after one matrix per renderer.
 struct RawFrame
 {
     // A run of renderers drawn with the same lights: one draw.
@@ -189,7 +200,8 @@ struct RawFrame
         std::vector<Batch> batches;
     };
 
-    // The batch's vertices as the batching writes them: position, normal, texture coordinate.
+    // The batch's vertices as the batching writes them, and the mesh's as its buffer holds them:
+    // position, normal, texture coordinate.
     struct BatchVertex
     {
         Vector3f position;
@@ -227,11 +239,16 @@ struct RawFrame
             std::vector<MeshRenderer*> ofMaterial;
             for (int i = m; i < kRenderers; i += kMaterials)
                 ofMaterial.push_back(level.renderers[i]);
+            // Renderers at equal distances in the order the scene culls them.
             auto distance = [&](const MeshRenderer* r)
             { return SqrMagnitude(r->GetTransformInfo().worldAABB.GetCenter() - eye); };
-            std::stable_sort(ofMaterial.begin(), ofMaterial.end(),
-                             [&](const MeshRenderer* a, const MeshRenderer* b)
-                             { return distance(a) < distance(b); });
+            std::sort(ofMaterial.begin(), ofMaterial.end(),
+                      [&](const MeshRenderer* a, const MeshRenderer* b)
+                      {
+                          if (distance(a) != distance(b))
+                              return distance(a) < distance(b);
+                          return a->GetSceneHandle() < b->GetSceneHandle();
+                      });
             MaterialDraws draws;
             draws.color = MaterialColor(m);
             draws.texture = MakeTexture(m);
@@ -259,7 +276,10 @@ struct RawFrame
         lightManager.EndRendering();
         batchVertices.resize(largestBatch * 4);
         batchIndices.resize(largestBatch * 6);
+        MakeMeshBuffer();
     }
+
+    ~RawFrame() { glDeleteBuffers(1, &meshBuffer); }
 
     static GLuint MakeTexture(int material)
     {
@@ -276,27 +296,17 @@ struct RawFrame
         return name;
     }
 
-    // The device state a frame starts from; the device forgets its own afterwards.
-    void Begin() const { BeginRawLitState(kSide, kSide, projection); }
-
-    void End() const { EndRawLitState(); }
-
-    void SetLights(const std::vector<int>& lights) const
+    // The quad in a buffer of the raw frame's own, laid out as the mesh's.
+    void MakeMeshBuffer()
     {
-        for (size_t i = 0; i < lights.size(); ++i)
-        {
-            const GfxVertexLight& light = lightData[lights[i]];
-            const GLenum name = GL_LIGHT0 + static_cast<GLenum>(i);
-            glEnable(name);
-            glLightfv(name, GL_POSITION, light.position.GetPtr());
-            glLightfv(name, GL_DIFFUSE, light.color.GetPtr());
-            glLightfv(name, GL_SPECULAR, light.color.GetPtr());
-            glLightfv(name, GL_AMBIENT, kNoColor);
-            glLightf(name, GL_CONSTANT_ATTENUATION, 1.0F);
-            glLightf(name, GL_QUADRATIC_ATTENUATION, light.quadAtten);
-        }
-        for (size_t i = lights.size(); i < 8; ++i)
-            glDisable(GL_LIGHT0 + static_cast<GLenum>(i));
+        BatchVertex vertices[4];
+        for (int corner = 0; corner < 4; ++corner)
+            vertices[corner] =
+                BatchVertex{kQuadCorners[corner], kQuadNormals[corner], kQuadUVs[corner]};
+        glGenBuffers(1, &meshBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, meshBuffer);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(vertices), vertices, GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
 
     int BatchCount() const
@@ -339,33 +349,221 @@ struct RawFrame
 
     void DrawFrame()
     {
-        glClearColor(0.0F, 0.0F, 0.0F, 1.0F);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, kDeviceAmbient);
-        // Lights shine from where the view puts them, batches are already in world space.
-        glLoadMatrixf(view.GetPtr());
-        const std::vector<int>* current = nullptr;
-        const GLsizei stride = sizeof(BatchVertex);
+        GLint renderbuffer = 0;
+        glGetIntegerv(GL_RENDERBUFFER_BINDING_OES, &renderbuffer);
+        GLint format = 0;
+        glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_INTERNAL_FORMAT_OES,
+                                        &format);
+        SetCamera();
+        Clear();
+        ResetState();
+        SetCamera();
+        bool first = true;
         for (const MaterialDraws& material : materialDraws)
         {
-            glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, material.color.GetPtr());
-            glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, material.color.GetPtr());
-            glBindTexture(GL_TEXTURE_2D, material.texture);
+            bool materialChanged = true;
             for (const Batch& batch : material.batches)
             {
-                if (current == nullptr || *current != batch.lights)
-                {
-                    SetLights(batch.lights);
-                    current = &batch.lights;
-                }
-                const int indexCount = WriteBatch(batch);
-                glVertexPointer(3, GL_FLOAT, stride, &batchVertices[0].position);
-                glNormalPointer(GL_FLOAT, stride, &batchVertices[0].normal);
-                glTexCoordPointer(2, GL_FLOAT, stride, &batchVertices[0].uv);
-                glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, batchIndices.data());
+                glLoadMatrixf(view.GetPtr());
+                if (first)
+                    SetFirstPass(batch.lights, material);
+                else
+                    SetRun(batch.lights, material, materialChanged);
+                materialChanged = false;
+                Draw(batch, first);
+                first = false;
             }
         }
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixf(view.GetPtr());
+        ResetState();
+        SetCamera();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixf(view.GetPtr());
+        glDisable(GL_NORMALIZE);
+        glDisable(GL_RESCALE_NORMAL);
     }
+
+    void SetCamera() const
+    {
+        glViewport(0, 0, kSide, kSide);
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(projection.GetPtr());
+        glMatrixMode(GL_MODELVIEW);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixf(view.GetPtr());
+    }
+
+    static void Clear()
+    {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, kSide, kSide);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0.0F, 0.0F, 0.0F, 1.0F);
+        glDepthMask(GL_TRUE);
+        glClearDepthf(1.0F);
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    // The state every frame starts its render loop from and leaves behind.
+    static void ResetState()
+    {
+        for (GLenum unit = 0; unit < kUnits; ++unit)
+        {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glDisable(GL_TEXTURE_2D);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        for (GLenum light = 0; light < 8; ++light)
+            glDisable(GL_LIGHT0 + light);
+        glDisable(GL_LIGHTING);
+        glHint(GL_FOG_HINT, GL_NICEST);
+        glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, 0.0F);
+        glFrontFace(GL_CW);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        for (GLenum unit = 0; unit < kUnits; ++unit)
+        {
+            glClientActiveTexture(GL_TEXTURE0 + unit);
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        }
+        glFogf(GL_FOG_DENSITY, 0.0F);
+        glDisable(GL_FOG);
+    }
+
+    void SendLight(int slot, int light) const
+    {
+        const GfxVertexLight& data = lightData[light];
+        const GLenum name = GL_LIGHT0 + static_cast<GLenum>(slot);
+        glLightfv(name, GL_POSITION, data.position.GetPtr());
+        glLightfv(name, GL_DIFFUSE, data.color.GetPtr());
+        glLightfv(name, GL_SPECULAR, data.color.GetPtr());
+        glLightfv(name, GL_AMBIENT, kNoLight);
+    }
+
+    // The first run: every light, the whole pass and its texture stage.
+    void SetFirstPass(const std::vector<int>& lights, const MaterialDraws& material) const
+    {
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, kDeviceAmbient);
+        for (size_t slot = 0; slot < lights.size(); ++slot)
+        {
+            const GLenum name = GL_LIGHT0 + static_cast<GLenum>(slot);
+            glEnable(name);
+            SendLight(static_cast<int>(slot), lights[slot]);
+            glLightf(name, GL_CONSTANT_ATTENUATION, 1.0F);
+            glLightf(name, GL_QUADRATIC_ATTENUATION, lightData[lights[slot]].quadAtten);
+            glLightf(name, GL_SPOT_CUTOFF, 180.0F);
+        }
+        for (size_t slot = lights.size(); slot < 8; ++slot)
+        {
+            const GLenum name = GL_LIGHT0 + static_cast<GLenum>(slot);
+            glLightfv(name, GL_DIFFUSE, kNoLight);
+            glDisable(name);
+        }
+        glEnable(GL_LIGHTING);
+        glDisable(GL_COLOR_MATERIAL);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, material.color.GetPtr());
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, material.color.GetPtr());
+        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, kNoColor);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, kNoColor);
+        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 0.0F);
+        glColor4f(0.0F, 0.0F, 0.0F, 1.0F);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDisable(GL_BLEND);
+        glDisable(GL_ALPHA_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glActiveTexture(GL_TEXTURE0);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, material.texture);
+        glTexEnvf(GL_TEXTURE_FILTER_CONTROL_EXT, GL_TEXTURE_LOD_BIAS_EXT, 0.0F);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_RGB, GL_TEXTURE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_RGB, GL_PRIMARY_COLOR);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
+        glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, 1.0F);
+        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_MODULATE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_ALPHA, GL_TEXTURE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_ALPHA, GL_PRIMARY_COLOR);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
+        glTexEnvf(GL_TEXTURE_ENV, GL_ALPHA_SCALE, 1.0F);
+    }
+
+    // A later run: its lights, the material's colours and, for a new material, its texture.
+    void SetRun(const std::vector<int>& lights, const MaterialDraws& material,
+                bool materialChanged) const
+    {
+        for (size_t slot = 0; slot < lights.size(); ++slot)
+            SendLight(static_cast<int>(slot), lights[slot]);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, material.color.GetPtr());
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, material.color.GetPtr());
+        if (!materialChanged)
+            return;
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, material.texture);
+    }
+
+    // One renderer from the mesh's buffer at its own matrix, or a batch from client memory in
+    // world space; the frame's first draw enables the arrays and sets the texture matrix.
+    void Draw(const Batch& batch, bool first)
+    {
+        const GLsizei stride = sizeof(BatchVertex);
+        const uint8_t* vertices = nullptr;
+        const void* indices = kQuadIndices;
+        int indexCount = 6;
+        if (batch.worldMatrices.size() == 1)
+        {
+            Matrix4x4f modelView;
+            MultiplyMatrices4x4_VFP(view.GetPtr(), batch.worldMatrices[0].GetPtr(),
+                                    modelView.GetPtr());
+            glLoadMatrixf(modelView.GetPtr());
+            if (first)
+            {
+                glDisable(GL_NORMALIZE);
+                glDisable(GL_RESCALE_NORMAL);
+            }
+            glBindBuffer(GL_ARRAY_BUFFER, meshBuffer);
+        }
+        else
+        {
+            for (size_t i = 0; i < batch.worldMatrices.size(); ++i)
+                glLoadMatrixf(view.GetPtr());
+            indexCount = WriteBatch(batch);
+            vertices = reinterpret_cast<const uint8_t*>(batchVertices.data());
+            indices = batchIndices.data();
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+        }
+        if (first)
+            glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, stride, vertices + offsetof(BatchVertex, position));
+        if (first)
+            glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_FLOAT, stride, vertices + offsetof(BatchVertex, normal));
+        glClientActiveTexture(GL_TEXTURE0);
+        if (first)
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, stride, vertices + offsetof(BatchVertex, uv));
+        for (GLenum unit = 1; unit < kUnits; ++unit)
+            glClientActiveTexture(GL_TEXTURE0 + unit);
+        if (first)
+        {
+            glMatrixMode(GL_TEXTURE);
+            glLoadIdentity();
+            glMatrixMode(GL_MODELVIEW);
+        }
+        glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, indices);
+    }
+
+    // The texture units the device knows.
+    static constexpr GLenum kUnits = 8;
+    static constexpr float kNoLight[4] = {0.0F, 0.0F, 0.0F, 0.0F};
 
     Matrix4x4f view;
     Matrix4x4f projection;
@@ -373,6 +571,7 @@ struct RawFrame
     std::vector<MaterialDraws> materialDraws;
     std::vector<BatchVertex> batchVertices;
     std::vector<uint16_t> batchIndices;
+    GLuint meshBuffer = 0;
 };
 
 LitLevel* GetLevel(benchmark::State& state)
@@ -417,18 +616,50 @@ GfxDeviceStats::DrawStats CountCameraFrameDraws(LitLevel& level)
     return draws;
 }
 
-// Both frames once: they must issue as many draws of as many vertices, draw something and the
-// same picture (a step of rounding apart).
+// Where two lists of GL calls part, for the report of a mismatch.
+std::string FirstDifference(const std::vector<const char*>& camera,
+                            const std::vector<const char*>& raw)
+{
+    size_t i = 0;
+    while (i < camera.size() && i < raw.size() && std::strcmp(camera[i], raw[i]) == 0)
+        ++i;
+    const auto at = [i](const std::vector<const char*>& calls)
+    { return i < calls.size() ? std::string(calls[i]) : std::string("the end"); };
+    return "GL call " + std::to_string(i) + " of " + std::to_string(camera.size()) + " and " +
+           std::to_string(raw.size()) + ": " + at(camera) + " and " + at(raw);
+}
+
+// Both frames once, after a camera frame that leaves the device's caches as the timed frames
+// find them: they must send the same GL calls in the same order, issue as many draws of as many
+// vertices, draw something and the same picture (a step of rounding apart).
 bool SameFrames(LitLevel& level, std::string* problem)
 {
-    const GfxDeviceStats::DrawStats cameraDraws = CountCameraFrameDraws(level);
+    DrawCameraFrame(level);
+    glFinish();
+    std::vector<const char*> cameraCalls;
+    GfxDeviceStats::DrawStats cameraDraws;
+    {
+        const GLCallCounter counter;
+        cameraDraws = CountCameraFrameDraws(level);
+        cameraCalls = counter.Calls();
+    }
     const std::vector<uint8_t> camera = ReadFrame();
     RawFrame& raw = GetRawFrame(level);
-    raw.Begin();
-    raw.DrawFrame();
-    glFinish();
+    std::vector<const char*> rawCalls;
+    {
+        const GLCallCounter counter;
+        raw.DrawFrame();
+        glFinish();
+        rawCalls = counter.Calls();
+    }
     const std::vector<uint8_t> direct = ReadFrame();
-    raw.End();
+    // The raw frame changed GL behind the device's caches.
+    GetGfxDevice().InvalidateState();
+    if (cameraCalls != rawCalls)
+    {
+        *problem = FirstDifference(cameraCalls, rawCalls);
+        return false;
+    }
     int lit = 0;
     int differing = 0;
     int largest = 0;
@@ -446,9 +677,9 @@ bool SameFrames(LitLevel& level, std::string* problem)
     char text[240];
     std::snprintf(text, sizeof(text),
                   "%d of %d pixels drawn, %d differ, by at most %d; draws %d and %d, vertices %d "
-                  "and %d",
+                  "and %d, %zu GL calls",
                   lit, kSide * kSide, differing, largest, cameraDraws.calls, raw.BatchCount(),
-                  cameraDraws.vertices, raw.VertexCount());
+                  cameraDraws.vertices, raw.VertexCount(), rawCalls.size());
     *problem = text;
     return lit > kSide * kSide / 8 && largest <= 2 && cameraDraws.calls == raw.BatchCount() &&
            cameraDraws.vertices == raw.VertexCount();
@@ -486,13 +717,12 @@ void RawGLFrame(benchmark::State& state)
     if (level == nullptr || !CheckSameFrames(state, *level))
         return;
     RawFrame& raw = GetRawFrame(*level);
-    raw.Begin();
     for (auto _ : state)
     {
         raw.DrawFrame();
         glFinish();
     }
-    raw.End();
+    GetGfxDevice().InvalidateState();
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kRenderers);
 }
 } // namespace

@@ -1,7 +1,10 @@
 // Camera and movie frames on Mesa's OpenGL ES 1.1 over a headless surface:
 // - BM_CameraFrame_*: a 640x480 BGRA test-pattern frame through the camera texture (copied into
 //   its buffer as the capture thread does, bottom row first, then uploaded with its border as the
-//   main thread does), beside the upload of the same bytes with glTexSubImage2D.
+//   main thread does), beside the same work in plain code and GL: a camera's frame lives only
+//   while it is delivered, so any reader copies it, and rows go bottom first for GL; the copy has
+//   a border of its last column and row, against bilinear filtering's reach past the frame into
+//   the power-of-two texture, and goes up with one glTexSubImage2D of 641x481.
 // - BM_MovieFrame_*: one frame of a movie of the demo's kind (160x120 colour bars with the frame
 //   number, motion JPEG at 10 frames a second) through the movie presenter on its run loop
 //   (decoded, scaled, uploaded and drawn full screen), beside libav's decode and scale of the
@@ -22,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -124,6 +128,21 @@ void BM_CameraFrame_WebCamTexture(benchmark::State& state)
 }
 BENCHMARK(BM_CameraFrame_WebCamTexture)->Unit(benchmark::kMicrosecond);
 
+// The delivered frame copied bottom row first into rows of one pixel more, with a border of the
+// last column and the last row.
+void CopyFrameWithBorder(const std::vector<std::uint8_t>& frame, std::vector<std::uint32_t>& copy)
+{
+    const size_t rowPixels = kCameraWidth + 1;
+    const size_t frameRowBytes = static_cast<size_t>(kCameraWidth) * 4;
+    for (int y = 0; y < kCameraHeight; ++y)
+        std::memcpy(copy.data() + rowPixels * (kCameraHeight - 1 - y),
+                    frame.data() + frameRowBytes * y, frameRowBytes);
+    std::memcpy(copy.data() + rowPixels * kCameraHeight,
+                copy.data() + rowPixels * (kCameraHeight - 1), rowPixels * 4);
+    for (int y = 0; y <= kCameraHeight; ++y)
+        copy[rowPixels * y + kCameraWidth] = copy[rowPixels * y + kCameraWidth - 1];
+}
+
 void BM_CameraFrame_RawUpload(benchmark::State& state)
 {
     if (!StartDevice())
@@ -132,6 +151,7 @@ void BM_CameraFrame_RawUpload(benchmark::State& state)
         return;
     }
     const std::vector<std::uint8_t> frame = CameraFrame();
+    std::vector<std::uint32_t> copy(static_cast<size_t>(kCameraWidth + 1) * (kCameraHeight + 1));
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -139,10 +159,11 @@ void BM_CameraFrame_RawUpload(benchmark::State& state)
                  nullptr);
     for (auto _ : state)
     {
+        CopyFrameWithBorder(frame, copy);
         glBindTexture(GL_TEXTURE_2D, texture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kCameraWidth, kCameraHeight, GL_BGRA_EXT,
-                        GL_UNSIGNED_BYTE, frame.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kCameraWidth + 1, kCameraHeight + 1, GL_BGRA_EXT,
+                        GL_UNSIGNED_BYTE, copy.data());
         glFinish();
     }
     state.SetItemsProcessed(state.iterations());
