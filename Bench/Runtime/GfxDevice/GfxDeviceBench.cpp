@@ -1,8 +1,11 @@
 // The graphics device beside the raw GL it stands for, on Mesa's OpenGL ES 1.1 over a headless
 // 64x64 surface:
 // - BM_DrawVBO_*: one frame of 500 draws of a 24-vertex cube (positions and colours, 36 indices)
-//   through GLESVBO::Draw, and the same frame as raw GL calls (bind, two pointers, draw). Items
-//   are draws.
+//   through GLESVBO::Draw, and the same frame as the raw GL calls the buffer sends for it: with
+//   vertex array objects, their binding, the draw and the unbinding, the arrays recorded into the
+//   object once (without them, the buffer, two pointers, each texture unit's coordinate array
+//   selected and the draw). Both sides check once that
+//   they send the same calls. Items are draws.
 // - BM_DeviceStates_*: setting the same blend, depth and raster states 10,000 times, and the raw
 //   GL calls of one such setting 10,000 times. Items are settings.
 // - BM_FixedFunctionPass_*: frames of 1,000 draws of the cube, each after applying one lit,
@@ -57,6 +60,8 @@ const int kStateSettings = 10000;
 const int kPassDraws = 1000;
 const int kUploadSize = 512;
 const int kUploadLevels = 10;
+// The texture units whose coordinate arrays the device's vertex set-up visits.
+const GLenum kTexCoordUnits = 8;
 
 struct CubeVertex
 {
@@ -95,7 +100,142 @@ struct Cube
     uint16_t indices[36];
 };
 
-void BM_DrawVBO_Device(benchmark::State& state)
+// The GL calls of one frame, in order.
+template <class Frame>
+std::vector<const char*> FrameCalls(Frame frame)
+{
+    GLCallCounter counter;
+    frame();
+    return counter.Calls();
+}
+
+std::string CallSummary(const std::vector<const char*>& calls)
+{
+    std::map<std::string, int> counts;
+    for (const char* call : calls)
+        ++counts[call];
+    std::string summary;
+    for (const auto& [name, count] : counts)
+        summary += (summary.empty() ? "" : ", ") + name + " x" + std::to_string(count);
+    return summary;
+}
+
+// The frame of cube draws through the device's buffer, or as the raw GL calls it sends.
+class CubeDraws
+{
+public:
+    explicit CubeDraws(GfxDevice& device)
+        : m_Device(device)
+        , m_VBO(device.CreateVBO())
+    {
+        VertexBufferData data;
+        std::memset(&data, 0, sizeof(data));
+        data.channel[kShaderChannelVertex] = m_Cube.vertices[0].position;
+        data.channel[kShaderChannelColor] = &m_Cube.vertices[0].color;
+        data.stride = sizeof(CubeVertex);
+        data.vertexCount = 24;
+        m_VBO->UpdateVertexData(data);
+        m_VBO->UpdateIndexData(IndexBufferData{m_Cube.indices, 2, 36});
+        m_Channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        m_Channels.Bind(kShaderChannelColor, kVertexCompColor);
+        glGenBuffers(1, &m_RawBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, m_RawBuffer);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(m_Cube.vertices), m_Cube.vertices, GL_STATIC_DRAW);
+        if (gGraphicsCaps.hasVertexArrayObject)
+        {
+            glGenVertexArraysOES(1, &m_RawVertexArray);
+            glBindVertexArrayOES(m_RawVertexArray);
+            EnableRawArrays();
+            glBindVertexArrayOES(0);
+        }
+        else
+        {
+            EnableRawArrays();
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    ~CubeDraws()
+    {
+        if (m_RawVertexArray != 0)
+            glDeleteVertexArraysOES(1, &m_RawVertexArray);
+        glDeleteBuffers(1, &m_RawBuffer);
+        m_Device.DeleteVBO(m_VBO);
+        m_Device.InvalidateState();
+    }
+
+    void DeviceFrame()
+    {
+        for (int draw = 0; draw < kDrawsPerFrame; ++draw)
+            m_VBO->Draw(m_Channels, 0, 36, kPrimitiveTriangles, 12, 0, 24, 0, 0);
+        glFinish();
+        m_Device.ResetFrameStats();
+    }
+
+    void RawFrame()
+    {
+        for (int draw = 0; draw < kDrawsPerFrame; ++draw)
+        {
+            if (m_RawVertexArray != 0)
+            {
+                glBindVertexArrayOES(m_RawVertexArray);
+                glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, m_Cube.indices);
+                glBindVertexArrayOES(0);
+                continue;
+            }
+            glBindBuffer(GL_ARRAY_BUFFER, m_RawBuffer);
+            SetRawPointers();
+            // The device selects each texture unit's coordinate array, none of them used here.
+            for (GLenum unit = 0; unit < kTexCoordUnits; ++unit)
+                glClientActiveTexture(GL_TEXTURE0 + unit);
+            glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, m_Cube.indices);
+        }
+        glFinish();
+    }
+
+    // Whether both frames send the same GL calls in the same order, once the first of each has
+    // recorded what it records; otherwise the benchmark is skipped with both lists. The driver
+    // compiles its programs in those first frames.
+    bool SendTheSameCalls(benchmark::State& state)
+    {
+        DeviceFrame();
+        RawFrame();
+        const std::vector<const char*> device = FrameCalls([&] { DeviceFrame(); });
+        const std::vector<const char*> raw = FrameCalls([&] { RawFrame(); });
+        if (device == raw)
+            return true;
+        state.SkipWithError(("the raw frame sends other GL calls than the device: device " +
+                             CallSummary(device) + "; raw " + CallSummary(raw))
+                                .c_str());
+        return false;
+    }
+
+private:
+    void SetRawPointers()
+    {
+        const GLsizei stride = sizeof(CubeVertex);
+        glVertexPointer(3, GL_FLOAT, stride, nullptr);
+        glColorPointer(4, GL_UNSIGNED_BYTE, stride, reinterpret_cast<const void*>(12));
+    }
+
+    void EnableRawArrays()
+    {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        SetRawPointers();
+    }
+
+    GfxDevice& m_Device;
+    Cube m_Cube;
+    VBO* m_VBO;
+    ShadeForm::ChannelAssigns m_Channels;
+    GLuint m_RawBuffer = 0;
+    GLuint m_RawVertexArray = 0;
+};
+
+// One side of the draw pair: a frame of the device or of raw GL.
+using CubeFrame = void (CubeDraws::*)();
+
+void RunDrawVBO(benchmark::State& state, CubeFrame frame)
 {
     HeadlessDevice& headless = GetHeadlessDevice();
     if (headless.device == nullptr)
@@ -103,70 +243,24 @@ void BM_DrawVBO_Device(benchmark::State& state)
         state.SkipWithError("no headless GL device");
         return;
     }
-    Cube cube;
-    VertexBufferData data;
-    std::memset(&data, 0, sizeof(data));
-    data.channel[kShaderChannelVertex] = cube.vertices[0].position;
-    data.channel[kShaderChannelColor] = &cube.vertices[0].color;
-    data.stride = sizeof(CubeVertex);
-    data.vertexCount = 24;
-    VBO* vbo = headless.device->CreateVBO();
-    vbo->UpdateVertexData(data);
-    vbo->UpdateIndexData(IndexBufferData{cube.indices, 2, 36});
-    ShadeForm::ChannelAssigns channels;
-    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
-    channels.Bind(kShaderChannelColor, kVertexCompColor);
-    const auto frame = [&]
-    {
-        for (int draw = 0; draw < kDrawsPerFrame; ++draw)
-            vbo->Draw(channels, 0, 36, kPrimitiveTriangles, 12, 0, 24, 0, 0);
-        glFinish();
-        headless.device->ResetFrameStats();
-    };
-    // Untimed, as on the raw side: the driver compiles its programs for the state in the first.
-    frame();
-    for (auto _ : state)
-        frame();
-    state.SetItemsProcessed(state.iterations() * kDrawsPerFrame);
-    headless.device->DeleteVBO(vbo);
     headless.device->InvalidateState();
+    CubeDraws draws(*headless.device);
+    if (!draws.SendTheSameCalls(state))
+        return;
+    for (auto _ : state)
+        (draws.*frame)();
+    state.SetItemsProcessed(state.iterations() * kDrawsPerFrame);
+}
+
+void BM_DrawVBO_Device(benchmark::State& state)
+{
+    RunDrawVBO(state, &CubeDraws::DeviceFrame);
 }
 BENCHMARK(BM_DrawVBO_Device)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawVBO_RawGL(benchmark::State& state)
 {
-    if (GetHeadlessDevice().device == nullptr)
-    {
-        state.SkipWithError("no headless GL device");
-        return;
-    }
-    Cube cube;
-    GLuint buffer = 0;
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(cube.vertices), cube.vertices, GL_STATIC_DRAW);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    const GLsizei stride = sizeof(CubeVertex);
-    const auto frame = [&]
-    {
-        for (int draw = 0; draw < kDrawsPerFrame; ++draw)
-        {
-            glBindBuffer(GL_ARRAY_BUFFER, buffer);
-            glVertexPointer(3, GL_FLOAT, stride, nullptr);
-            glColorPointer(4, GL_UNSIGNED_BYTE, stride, reinterpret_cast<const void*>(12));
-            glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, cube.indices);
-        }
-        glFinish();
-    };
-    frame();
-    for (auto _ : state)
-        frame();
-    state.SetItemsProcessed(state.iterations() * kDrawsPerFrame);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glDeleteBuffers(1, &buffer);
+    RunDrawVBO(state, &CubeDraws::RawFrame);
 }
 BENCHMARK(BM_DrawVBO_RawGL)->Unit(benchmark::kMicrosecond);
 
@@ -308,26 +402,6 @@ void ApplyRawStage(int unit, GLuint texture, GLint colorFunction, GLint colorSou
     glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_ALPHA, GL_PREVIOUS);
     glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
     glTexEnvf(GL_TEXTURE_ENV, GL_ALPHA_SCALE, 1.0F);
-}
-
-// The GL calls of one frame, in order.
-template <class Frame>
-std::vector<const char*> FrameCalls(Frame frame)
-{
-    GLCallCounter counter;
-    frame();
-    return counter.Calls();
-}
-
-std::string CallSummary(const std::vector<const char*>& calls)
-{
-    std::map<std::string, int> counts;
-    for (const char* call : calls)
-        ++counts[call];
-    std::string summary;
-    for (const auto& [name, count] : counts)
-        summary += (summary.empty() ? "" : ", ") + name + " x" + std::to_string(count);
-    return summary;
 }
 
 // The frames of a pass pair: kPassDraws draws, each after the pass is applied through the device
