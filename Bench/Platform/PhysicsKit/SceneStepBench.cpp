@@ -55,12 +55,18 @@ physicskit::Scene* BuildKitPile(physicskit::Sdk& sdk, int height, int group)
     sdk.SetParameter(physicskit::kParameterSleepLinearVelocitySquared, 0.0f);
     sdk.SetParameter(physicskit::kParameterSleepAngularVelocitySquared, 0.0f);
     physicskit::Scene* scene = CreateSceneOnGround(sdk, 1.0f);
+    // The raw bodies' mass, inertia and damping: Bullet's bodies have no angular damping.
+    physicskit::BodyDescription body;
+    body.mass = 1.0f;
+    body.massSpaceInertia = physicskit::Vec3{1.0f / 6.0f, 1.0f / 6.0f, 1.0f / 6.0f};
+    body.angularDamping = 0.0f;
+    body.solverIterationCount = kSolverIterations;
     BuildPile(height,
               [&](float x, float y, float z)
               {
                   physicskit::ShapeDescription box;
                   physicskit::ActorDescription actor;
-                  actor.dynamic = true;
+                  actor.body = &body;
                   actor.group = group;
                   actor.pose.position = physicskit::Vec3{x, y, z};
                   actor.shapes = &box;
