@@ -143,8 +143,9 @@ function(vektu_add_test_folders)
     if(NOT is_core AND NOT is_audio_kit AND TARGET VektuAssetBundleWriter)
       target_link_libraries(${target} PRIVATE VektuAssetBundleWriter)
     endif()
-    # The collision data's tests probe kit meshes with the simulation library's own queries.
-    if(source_folder MATCHES "^Runtime/Filters/Mesh/Collision")
+    # The collision data's tests probe kit meshes with the simulation library's own queries, and
+    # the kit's tests set the library's own algorithms beside the kit's.
+    if(source_folder MATCHES "^(Runtime/Filters/Mesh/Collision|Platform/PhysicsKit)")
       target_compile_options(${target} PRIVATE ${VEKTU_BULLET_COMPILE_OPTIONS})
     endif()
     # ... and their sound files with the sound file writer.

@@ -127,6 +127,8 @@ SimulationWorld::SimulationWorld(Scene& scene)
     : dispatcher(&configuration)
     , world(scene, &dispatcher, &broadphase, &solver, &configuration)
 {
+    dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE,
+                                           &compoundPairs);
     btContactSolverInfo& solverInfo = world.getSolverInfo();
     // Two friction directions per contact, and directions set by the contact materials kept
     // (anisotropic friction); other contacts still take theirs from the sliding velocity.

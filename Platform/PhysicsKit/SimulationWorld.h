@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/PhysicsKit/CompoundPairAlgorithm.h"
 #include "Platform/PhysicsKit/KitMemory.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
@@ -40,6 +41,7 @@ private:
 // Everything one scene simulates with, in the order it is made (for the kit's own sources only).
 struct SimulationWorld : public KitAllocated
 {
+    CompoundPairAlgorithm::CreateFunc compoundPairs;
     btSoftBodyRigidBodyCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
