@@ -249,7 +249,9 @@ int Object::FindObjectsOfType(int classID, std::vector<Object*>* objects, bool s
                                                     objects->push_back(object);
                                             });
     if (objects != nullptr && sorted)
-        std::sort(objects->begin(), objects->end(), CompareInstanceID);
+        // Through a lambda, so that the sort takes the comparison in instead of calling it.
+        std::sort(objects->begin(), objects->end(),
+                  [](const Object* a, const Object* b) { return CompareInstanceID(a, b); });
     return count;
 }
 
@@ -401,9 +403,4 @@ bool GetDisableImmediateDestruction()
 bool IsWorldPlaying()
 {
     return gIsWorldPlaying;
-}
-
-bool CompareInstanceID(const Object* a, const Object* b)
-{
-    return a->GetInstanceID() < b->GetInstanceID();
 }

@@ -279,7 +279,10 @@ bool GetDisableImmediateDestruction();
 bool IsWorldPlaying();
 
 // Orders objects by ascending instance ID.
-bool CompareInstanceID(const Object* a, const Object* b);
+inline bool CompareInstanceID(const Object* a, const Object* b)
+{
+    return a->GetInstanceID() < b->GetInstanceID();
+}
 
 // The object as a T when its class derives from T's class, null otherwise.
 template <class T>

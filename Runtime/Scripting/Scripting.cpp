@@ -95,14 +95,14 @@ bool KeptBySceneSearch(Object& object)
         return gameObject->IsActive();
     if (Vektu::Component* component = dynamic_pptr_cast<Vektu::Component>(&object))
     {
-        if (component->IsDerivedFrom(ClassID(MonoBehaviour)))
-        {
-            MonoScript* script = GetScriptComponentScript(*component);
-            if (script != nullptr &&
-                script->GetScriptType() == MonoScript::kScriptTypeScriptableObjectDerived)
-                return true;
-        }
-        return component->IsActive();
+        // Active first: only a script data object, which has no game object, needs its script.
+        if (component->IsActive())
+            return true;
+        if (!component->IsDerivedFrom(ClassID(MonoBehaviour)))
+            return false;
+        MonoScript* script = GetScriptComponentScript(*component);
+        return script != nullptr &&
+               script->GetScriptType() == MonoScript::kScriptTypeScriptableObjectDerived;
     }
     return true;
 }
@@ -158,13 +158,44 @@ MonoObject* MakeScriptableObject(MonoScript& script, MonoObject* instance)
     return behaviour->GetInstance();
 }
 
-// Script components and cube maps cannot tell their managed class by class ID alone.
-bool TwinMatchesSearchedClass(Object& object, MonoObject* twin, MonoClass* klass)
+// Whether a found object's twin is of the searched managed class. Script components and cube
+// maps cannot tell their managed class by class ID alone; a search meets few such classes among
+// many objects, so the runtime is asked once per class.
+class SearchedClassMatch
 {
-    if (!object.IsDerivedFrom(ClassID(MonoBehaviour)) && !object.IsDerivedFrom(ClassID(Cubemap)))
-        return true;
-    return mono_class_is_subclass_of(mono_object_get_class(twin), klass, true);
-}
+public:
+    explicit SearchedClassMatch(MonoClass* searched)
+        : m_Searched(searched)
+    {
+    }
+
+    bool Matches(Object& object, MonoObject* twin)
+    {
+        if (!object.IsDerivedFrom(ClassID(MonoBehaviour)) &&
+            !object.IsDerivedFrom(ClassID(Cubemap)))
+            return true;
+        MonoClass* klass = mono_object_get_class(twin);
+        for (const Answer& answer : m_Answers)
+            if (answer.klass == klass)
+                return answer.matches;
+        const bool matches = mono_class_is_subclass_of(klass, m_Searched, true);
+        if (m_Answers.size() < kMaxAnswers)
+            m_Answers.push_back({klass, matches});
+        return matches;
+    }
+
+private:
+    // Beyond this many classes a linear look costs more than the runtime's answer.
+    static const size_t kMaxAnswers = 32;
+    struct Answer
+    {
+        MonoClass* klass;
+        bool matches;
+    };
+
+    MonoClass* m_Searched;
+    std::vector<Answer> m_Answers;
+};
 } // namespace
 
 MonoObject* ObjectToScriptingObjectImpl(Object* object)
@@ -392,8 +423,10 @@ MonoArray* CreateScriptingArrayFromScriptingObjects(MonoObject* const* objects, 
                                                     MonoClass* klass)
 {
     MonoArray* array = mono_array_new(mono_domain_get(), klass, count);
-    for (size_t i = 0; i < count; ++i)
-        mono_array_setref(array, i, objects[i]);
+    // One barrier call for the whole copy rather than one per element.
+    if (array != nullptr && count != 0)
+        mono_gc_wbarrier_arrayref_copy(mono_array_addr(array, MonoObject*, 0),
+                                       const_cast<MonoObject**>(objects), static_cast<int>(count));
     return array;
 }
 
@@ -423,26 +456,27 @@ MonoArray* ScriptingFindObjectsOfType(MonoReflectionType* type, FindMode mode)
         return nullptr;
     }
 
-    std::vector<int> instanceIDs;
-    Object::FindAllDerivedObjects(classID, &instanceIDs, true);
+    // Nothing below runs script code or destroys objects: the objects found stay alive.
+    std::vector<Object*> objects;
+    Object::FindObjectsOfType(classID, &objects, true);
 
     MonoObject* stackTwins[kStackTwinListBytes / sizeof(MonoObject*)];
     std::vector<MonoObject*> heapTwins;
     MonoObject** twins = stackTwins;
-    if (instanceIDs.size() * sizeof(MonoObject*) >= kStackTwinListBytes)
+    if (objects.size() * sizeof(MonoObject*) >= kStackTwinListBytes)
     {
-        heapTwins.resize(instanceIDs.size());
+        heapTwins.resize(objects.size());
         twins = heapTwins.data();
     }
 
+    SearchedClassMatch match(klass);
     size_t count = 0;
-    for (int instanceID : instanceIDs)
+    for (Object* object : objects)
     {
-        Object* object = PPtr<Object>::Resolve(instanceID);
-        if (object == nullptr || !KeptByFind(*object, mode))
+        if (!KeptByFind(*object, mode))
             continue;
         MonoObject* twin = ObjectToScriptingObjectImpl(object);
-        if (twin != nullptr && TwinMatchesSearchedClass(*object, twin, klass))
+        if (twin != nullptr && match.Matches(*object, twin))
             twins[count++] = twin;
     }
     return CreateScriptingArrayFromScriptingObjects(twins, count, klass);
