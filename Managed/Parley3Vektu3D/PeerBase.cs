@@ -34,6 +34,9 @@ namespace Brindle.Client.Parley
         List<MyAction> actionQueue = new List<MyAction>();
         List<MyAction> runningActions = new List<MyAction>();
         readonly object actionQueueLock = new object();
+        // Set under the lock whenever actionQueue gets an action, cleared when a run takes them:
+        // a run with nothing queued takes no lock.
+        volatile bool actionsQueued;
         // The thread that last ran the action queue, until then the one that made the peer.
         volatile Thread gameThread = Thread.CurrentThread;
         internal GetLocalMsTimestampDelegate LocalMsTimestampDelegate = SharedClock;
@@ -242,7 +245,10 @@ namespace Brindle.Client.Parley
         internal void EnqueueActionForDispatch(MyAction action)
         {
             lock (actionQueueLock)
+            {
                 actionQueue.Add(action);
+                actionsQueued = true;
+            }
         }
 
         internal void EnqueueDebugReturn(DebugLevel level, string debugReturn)
@@ -279,15 +285,19 @@ namespace Brindle.Client.Parley
 
         // Runs every action queued so far, in order, on the calling thread, which becomes the game
         // thread. Actions queued meanwhile wait for the next run; when an action throws, the ones
-        // after it stay queued.
+        // after it stay queued. An action queued while the flag is read waits for the next run, as
+        // one queued just after the lock would.
         internal void RunQueuedActions()
         {
             gameThread = Thread.CurrentThread;
+            if (!actionsQueued)
+                return;
             lock (actionQueueLock)
             {
                 List<MyAction> running = actionQueue;
                 actionQueue = runningActions;
                 runningActions = running;
+                actionsQueued = false;
                 int next = 0;
                 try
                 {
@@ -297,7 +307,10 @@ namespace Brindle.Client.Parley
                 finally
                 {
                     if (next < running.Count)
+                    {
                         actionQueue.InsertRange(0, running.GetRange(next, running.Count - next));
+                        actionsQueued = true;
+                    }
                     running.Clear();
                 }
             }

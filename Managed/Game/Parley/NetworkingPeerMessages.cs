@@ -12,12 +12,16 @@ public partial class NetworkingPeer
     {
         string methodName = MessageName(methodString);
         object value = parameters != null && parameters.Length == 1 ? parameters[0] : parameters;
-        var served = new HashSet<GameObject>();
-        foreach (Object found in Object.FindObjectsOfType(typeof(MonoBehaviour)))
+        // Served by instance ID: the objects found are alive, and an ID is read without asking the
+        // engine, as comparing game objects would. Sized once: there are no more game objects than
+        // scripts.
+        Object[] behaviours = Object.FindObjectsOfType(typeof(MonoBehaviour));
+        var served = new HashSet<int>(behaviours.Length);
+        foreach (Object found in behaviours)
         {
             var behaviour = (MonoBehaviour)found;
             GameObject target = behaviour.gameObject;
-            if (served.Add(target))
+            if (served.Add(target.GetInstanceID()))
                 target.SendMessage(methodName, value, SendMessageOptions.ReceiverOptional);
         }
     }

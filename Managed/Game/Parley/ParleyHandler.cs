@@ -53,12 +53,15 @@ public class ParleyHandler : Parley.MonoBehaviour, IParleyPeerListener
         }
         if (!ParleyNetwork.isMessageQueueRunning)
             return;
-        if (tickCount() - nextSerializeTick > 0)
+        // The clock is read again only after work: an idle frame reads it once.
+        int now = tickCount();
+        if (now - nextSerializeTick > 0)
         {
             peer.RunViewUpdate();
-            nextSerializeTick = tickCount() + serializeIntervalMs;
+            now = tickCount();
+            nextSerializeTick = now + serializeIntervalMs;
         }
-        if (tickCount() - nextSendTick > 0)
+        if (now - nextSendTick > 0)
         {
             peer.SendOutgoingCommands();
             nextSendTick = tickCount() + sendIntervalMs;
