@@ -1,7 +1,6 @@
 #pragma once
 
 class btCollisionObject;
-class btDispatcher;
 class btManifoldPoint;
 class btVector3;
 
@@ -25,8 +24,13 @@ void Apply(btManifoldPoint& point, const btCollisionObject& object0,
            const btCollisionObject& object1, const Material& material0, int index0,
            const Material& material1, int index1, const btVector3* direction0,
            const btVector3* direction1);
-// Applies the scene's materials again to every point the dispatcher keeps, so that a changed
-// material and a changed sliding state hold at once, not only for points found anew.
-void Refresh(btDispatcher& dispatcher, const Scene& scene);
+// Remembers the two sides' material indices in a point whose materials have no anisotropy in
+// use; Refresh gives it their friction and bounce before the solver reads them.
+void Remember(btManifoldPoint& point, int index0, int index1);
+// Applies the scene's materials again to a point of a kept manifold between the two objects, so
+// that a changed material and a changed sliding state hold at once, not only for points found
+// anew.
+void Refresh(btManifoldPoint& point, const btCollisionObject& object0,
+             const btCollisionObject& object1, const Scene& scene);
 } // namespace contactmaterials
 } // namespace physicskit
