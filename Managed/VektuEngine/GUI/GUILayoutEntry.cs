@@ -10,11 +10,15 @@ namespace VektuEngine
         public float maxWidth;
         public float minHeight;
         public float maxHeight;
-        public Rect rect = new Rect(0, 0, 0, 0);
+        public Rect rect;
         public int stretchWidth;
         public int stretchHeight;
 
-        GUIStyle m_Style = GUIStyle.none;
+        // Set by every constructor.
+        GUIStyle m_Style;
+        // The style's own margin: the passes read it for every entry, and a style keeps that
+        // object for good once it has one (setting a margin copies into it).
+        RectOffset m_StyleMargin;
 
         internal static Rect dummyRect = new Rect(0, 0, 1, 1);
         protected static int indent;
@@ -45,7 +49,7 @@ namespace VektuEngine
             }
         }
 
-        public virtual RectOffset margin { get { return style.margin; } }
+        public virtual RectOffset margin { get { return m_StyleMargin; } }
 
         public virtual void CalcWidth() {}
 
@@ -68,6 +72,7 @@ namespace VektuEngine
             stretchWidth = style.fixedWidth == 0 && style.stretchWidth ? 1 : 0;
             stretchHeight = style.fixedHeight == 0 && style.stretchHeight ? 1 : 0;
             m_Style = style;
+            m_StyleMargin = style.margin;
         }
 
         // A value of the wrong boxed type raises the runtime's cast error; earlier options stay.

@@ -131,9 +131,10 @@ namespace VektuEngine
             return current != null ? current.type.ToString() : "no event";
         }
 
-        static bool IsSpace(GUILayoutEntry e)
+        // Whether the entry is a space, given the spaces' style or null before any space was made.
+        static bool IsSpace(GUILayoutEntry e, GUIStyle spaceStyle)
         {
-            return GUILayoutUtility.IsSpaceStyle(e.style);
+            return spaceStyle != null && ReferenceEquals(e.style, spaceStyle);
         }
 
         bool IsStyled()
@@ -233,8 +234,10 @@ namespace VektuEngine
             int stretchSum = 0;
             int previousEnd = 0;
             bool first = true;
-            foreach (GUILayoutEntry e in entries)
+            GUIStyle spaceStyle = GUILayoutUtility.madeSpaceStyle;
+            for (int i = 0; i < entries.Count; ++i)
             {
+                GUILayoutEntry e = entries[i];
                 if (horizontal)
                     e.CalcWidth();
                 else
@@ -242,7 +245,7 @@ namespace VektuEngine
                 RectOffset m = e.margin;
                 float eMin = horizontal ? e.minWidth : e.minHeight;
                 float eMax = horizontal ? e.maxWidth : e.maxHeight;
-                if (!IsSpace(e))
+                if (!IsSpace(e, spaceStyle))
                 {
                     int gap = first ? 0 : Math.Max(previousEnd, horizontal ? m.left : m.top);
                     childMin += eMin + spacing + gap;
@@ -273,14 +276,16 @@ namespace VektuEngine
             float childMax = 0;
             int stretchSum = 0;
             bool first = true;
-            foreach (GUILayoutEntry e in entries)
+            GUIStyle spaceStyle = GUILayoutUtility.madeSpaceStyle;
+            for (int i = 0; i < entries.Count; ++i)
             {
+                GUILayoutEntry e = entries[i];
                 if (horizontal)
                     e.CalcWidth();
                 else
                     e.CalcHeight();
                 RectOffset m = e.margin;
-                if (!IsSpace(e))
+                if (!IsSpace(e, spaceStyle))
                 {
                     int start = horizontal ? m.left : m.top;
                     int end = horizontal ? m.right : m.bottom;
@@ -355,8 +360,9 @@ namespace VektuEngine
             bool styled = IsStyled();
             float outerStart = start - (horizontal ? m_Margin.left : m_Margin.top);
             float outerSize = size + (horizontal ? m_Margin.horizontal : m_Margin.vertical);
-            foreach (GUILayoutEntry e in entries)
+            for (int i = 0; i < entries.Count; ++i)
             {
+                GUILayoutEntry e = entries[i];
                 RectOffset m = e.margin;
                 int mStart = horizontal ? m.left : m.top;
                 int mEnd = horizontal ? m.right : m.bottom;
@@ -409,11 +415,15 @@ namespace VektuEngine
             float extra = available > childMax && stretchSum > 0 ? (available - childMax) / stretchSum : 0;
             int previousEnd = 0;
             bool first = true;
-            foreach (GUILayoutEntry e in entries)
+            GUIStyle spaceStyle = GUILayoutUtility.madeSpaceStyle;
+            for (int i = 0; i < entries.Count; ++i)
             {
-                float w = horizontal ? Mathf.Lerp(e.minWidth, e.maxWidth, t) + extra * e.stretchWidth
-                                     : Mathf.Lerp(e.minHeight, e.maxHeight, t) + extra * e.stretchHeight;
-                if (!IsSpace(e))
+                GUILayoutEntry e = entries[i];
+                // Mathf.Lerp, whose clamp t has had already.
+                float lerped = horizontal ? e.minWidth + (e.maxWidth - e.minWidth) * t
+                                          : e.minHeight + (e.maxHeight - e.minHeight) * t;
+                float w = lerped + extra * (horizontal ? e.stretchWidth : e.stretchHeight);
+                if (!IsSpace(e, spaceStyle))
                 {
                     RectOffset m = e.margin;
                     int gap = first ? 0 : (horizontal ? m.left : m.top);

@@ -46,11 +46,9 @@ namespace VektuEngine
             }
         }
 
-        // The group passes ask this of every child; reading the style would touch its record.
-        internal static bool IsSpaceStyle(GUIStyle style)
-        {
-            return s_SpaceStyle != null && ReferenceEquals(style, s_SpaceStyle);
-        }
+        // The spaces' style once a space was made, else null. The group passes compare every
+        // child's style with it; reading the style would touch its record.
+        internal static GUIStyle madeSpaceStyle { get { return s_SpaceStyle; } }
 
         internal static GUILayoutGroup topLevel { get { return current.topLevel; } }
 
@@ -103,9 +101,16 @@ namespace VektuEngine
             current.PointAt(cache);
         }
 
+        // Layout and used events are never hidden from controls (Event.type), so their stored type
+        // answers without asking the clip whether it is enabled.
         static bool IsLayoutEvent()
         {
-            return Event.current.type == EventType.Layout;
+            return Event.current.rawType == EventType.Layout;
+        }
+
+        static bool IsUsedEvent()
+        {
+            return Event.current.rawType == EventType.Used;
         }
 
         internal static void BeginGroup(string groupName) {}
@@ -227,8 +232,7 @@ namespace VektuEngine
         static GUILayoutGroup OpenGroup(GUILayoutGroup parent, GUIStyle style, GUILayoutOption[] options,
                                         Type layoutType)
         {
-            EventType type = Event.current.type;
-            if (type == EventType.Layout || type == EventType.Used)
+            if (IsLayoutEvent() || IsUsedEvent())
             {
                 GUILayoutGroup created = CreateGUILayoutGroupInstanceOfType(layoutType);
                 created.style = style;
@@ -240,7 +244,7 @@ namespace VektuEngine
             GUILayoutGroup g = parent.GetNext() as GUILayoutGroup;
             if (g == null)
                 throw new ArgumentException("GUILayout: mismatched layout group, the controls drawn differ from " +
-                                            "those of the layout event when doing " + type);
+                                            "those of the layout event when doing " + Event.current.type);
             g.ResetCursor();
             return g;
         }
@@ -258,7 +262,7 @@ namespace VektuEngine
         static Rect DoGetRect(GUIContent content, GUIStyle style, GUILayoutOption[] options)
         {
             GUIUtility.CheckOnGUI();
-            if (Event.current.type != EventType.Layout)
+            if (!IsLayoutEvent())
                 return Replay();
             if (style.isHeightDependantOnWidth)
             {
@@ -317,7 +321,7 @@ namespace VektuEngine
         static Rect DoGetRect(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style,
                               GUILayoutOption[] options)
         {
-            if (Event.current.type != EventType.Layout)
+            if (!IsLayoutEvent())
                 return Replay();
             current.topLevel.Add(new GUILayoutEntry(minWidth, maxWidth, minHeight, maxHeight, style, options));
             return dummyRect;
@@ -345,7 +349,7 @@ namespace VektuEngine
 
         static Rect DoGetAspectRect(float aspect, GUILayoutOption[] options)
         {
-            if (Event.current.type != EventType.Layout)
+            if (!IsLayoutEvent())
                 return Replay();
             current.topLevel.Add(new GUIAspectSizer(aspect, options));
             return dummyRect;
@@ -354,7 +358,7 @@ namespace VektuEngine
         // Outside the layout event: the next placed rectangle, none in used events.
         static Rect Replay()
         {
-            return Event.current.type == EventType.Used ? dummyRect : current.topLevel.GetNext().rect;
+            return IsUsedEvent() ? dummyRect : current.topLevel.GetNext().rect;
         }
 
         public static Rect GetLastRect()
