@@ -54,9 +54,7 @@ struct LayerSampler
     uint32_t stepY = 0;
     uint32_t startX = 0;
     uint32_t startY = 0;
-    uint32_t x = 0;
     uint32_t y = 0;
-    uint32_t rowBase = 0;
 };
 
 int ChooseMip(const Texture2D& texture, int texelsX, int texelsZ)
@@ -104,6 +102,28 @@ void PrepareSampler(LayerSampler& sampler, const SplatPrototype& layer, int laye
         (FixedPoint(std::trunc(double(layer.tileOffset.y) / size.z * tilesZ * h * 65536.0)) +
          sampler.stepY / 2) &
         sampler.maskY;
+}
+
+// Adds one layer's weighted texels along the sampler's current row to the row's sums (r, g, b
+// per pixel); the layer's weights lie weightStride bytes apart.
+void AddLayerRow(const LayerSampler& sampler, const uint8_t* weights, size_t weightStride,
+                 uint32_t weightStep, int side, uint32_t* sums)
+{
+    const ColorRGBA32* row = sampler.texels.data() + size_t(sampler.width) * (sampler.y >> 16);
+    const uint32_t stepX = sampler.stepX;
+    const uint32_t maskX = sampler.maskX;
+    uint32_t x = (sampler.startX + stepX / 2) & maskX;
+    for (int column = 0; column < side; ++column)
+    {
+        const uint32_t weight =
+            weights[size_t((uint32_t(column) * weightStep) >> 16) * weightStride];
+        const ColorRGBA32 texel = row[x >> 16];
+        sums[0] += (uint32_t(texel.r) * weight) >> 8;
+        sums[1] += (uint32_t(texel.g) * weight) >> 8;
+        sums[2] += (uint32_t(texel.b) * weight) >> 8;
+        sums += 3;
+        x = (x + stepX) & maskX;
+    }
 }
 
 // Weights are not normalised: layers whose weights sum above 1 saturate each channel at 255
@@ -292,11 +312,13 @@ void SplatDatabase::GetAlphamaps(uint8_t* weights) const
             continue;
         }
         const int channels = std::clamp(layers - 4 * k, 0, 4);
-        for (size_t p = 0; p < pixels; ++p)
+        // A channel at a time: copying a run-time count of bytes per pixel is a library call.
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(buffer.data());
+        for (int c = 0; c < channels; ++c)
         {
-            const uint8_t rgba[4] = {buffer[p].r, buffer[p].g, buffer[p].b, buffer[p].a};
-            for (int c = 0; c < channels; ++c)
-                weights[p * layers + 4 * k + c] = rgba[c];
+            uint8_t* channelWeights = weights + 4 * k + c;
+            for (size_t p = 0; p < pixels; ++p)
+                channelWeights[p * size_t(layers)] = bytes[p * 4 + size_t(c)];
         }
     }
 }
@@ -365,37 +387,27 @@ void SplatDatabase::RecalculateBasemap(bool upload)
         weights.resize_uninitialized(size_t(alphaSide) * alphaSide * layers);
         GetAlphamaps(weights.data());
         const uint32_t weightStep = uint32_t(alphaSide) * 65536U / uint32_t(side);
+        // One row at a time, a layer at a time: a layer's stepping stays in registers, where a
+        // loop over the layers per pixel would reload it past every byte stored.
+        dynamic_array<uint32_t> sums(kMemTerrainTemp);
+        sums.resize_uninitialized(size_t(side) * 3);
         for (LayerSampler& sampler : samplers)
             sampler.y = sampler.startY;
         for (int y = 0; y < side; ++y)
         {
             const uint32_t ay = (uint32_t(y) * weightStep) >> 16;
-            for (LayerSampler& sampler : samplers)
+            const uint8_t* rowWeights = &weights[size_t(ay) * alphaSide * layers];
+            std::fill(sums.begin(), sums.end(), 0U);
+            for (int i = 0; i < layers; ++i)
             {
-                sampler.x = (sampler.startX + sampler.stepX / 2) & sampler.maskX;
-                sampler.rowBase = sampler.width * (sampler.y >> 16);
-            }
-            for (int x = 0; x < side; ++x)
-            {
-                const uint32_t ax = (uint32_t(x) * weightStep) >> 16;
-                const uint8_t* pixelWeights = &weights[(size_t(ay) * alphaSide + ax) * layers];
-                uint32_t r = 0;
-                uint32_t g = 0;
-                uint32_t b = 0;
-                for (int i = 0; i < layers; ++i)
-                {
-                    LayerSampler& sampler = samplers[size_t(i)];
-                    const ColorRGBA32& texel = sampler.texels[sampler.rowBase + (sampler.x >> 16)];
-                    const uint32_t weight = pixelWeights[i];
-                    r += (uint32_t(texel.r) * weight) >> 8;
-                    g += (uint32_t(texel.g) * weight) >> 8;
-                    b += (uint32_t(texel.b) * weight) >> 8;
-                    sampler.x = (sampler.x + sampler.stepX) & sampler.maskX;
-                }
-                StoreSaturated(out + (size_t(y) * side + x) * 4, r, g, b);
-            }
-            for (LayerSampler& sampler : samplers)
+                LayerSampler& sampler = samplers[size_t(i)];
+                AddLayerRow(sampler, rowWeights + i, size_t(layers), weightStep, side, sums.data());
                 sampler.y = (sampler.y + sampler.stepY) & sampler.maskY;
+            }
+            uint8_t* rowOut = out + size_t(y) * side * 4;
+            for (int x = 0; x < side; ++x)
+                StoreSaturated(rowOut + size_t(x) * 4, sums[size_t(x) * 3], sums[size_t(x) * 3 + 1],
+                               sums[size_t(x) * 3 + 2]);
         }
     }
     m_BaseMap->RebuildMipMap();

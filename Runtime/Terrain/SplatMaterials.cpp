@@ -37,10 +37,10 @@ Shader* FindShader(const char* name)
 
 // A pass shader the built-in resources lack draws with the base shader, so that the terrain
 // still shows its first layers' material rather than none.
-Shader* FindPassShader(const char* name, Shader* fallback)
+Shader* FindPassShader(const char* name, Shader* fallback, bool reportMissing)
 {
     Shader* shader = FindShader(name);
-    if (shader == nullptr)
+    if (shader == nullptr && reportMissing)
         ErrorString(Format("The terrain shader \"%s\" is missing; its passes draw with \"%s\"",
                            name, kBaseShaderName));
     return shader != nullptr ? shader : fallback;
@@ -62,8 +62,11 @@ void SplatMaterials::LoadSplatShaders()
     if (m_BaseShader != nullptr)
         return;
     m_BaseShader = FindShader(kBaseShaderName);
-    m_FirstPassShader = FindPassShader(kFirstPassShaderName, m_BaseShader);
-    m_AddPassShader = FindPassShader(kAddPassShaderName, m_BaseShader);
+    // Without the base shader this runs every frame: a missing pass shader is reported once.
+    m_FirstPassShader =
+        FindPassShader(kFirstPassShaderName, m_BaseShader, !m_ReportedMissingShaders);
+    m_AddPassShader = FindPassShader(kAddPassShaderName, m_BaseShader, !m_ReportedMissingShaders);
+    m_ReportedMissingShaders = true;
 }
 
 Vektu::Material* SplatMaterials::GetSplatBaseMaterial()

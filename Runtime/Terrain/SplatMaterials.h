@@ -28,7 +28,7 @@ public:
     SplatMaterials(const SplatMaterials&) = delete;
     SplatMaterials& operator=(const SplatMaterials&) = delete;
 
-    // Looks the shaders up while the base shader is missing.
+    // Looks the shaders up while the base shader is missing, reporting missing ones the first time.
     void LoadSplatShaders();
     // Null while the terrain data is gone.
     Vektu::Material* GetSplatBaseMaterial();
@@ -49,4 +49,5 @@ private:
     Vektu::Material* m_PassMaterials[kMaxPasses] = {};
     Vektu::Material* m_BaseMaterial = nullptr;
     bool m_WarnedOfTooManyLayers = false;
+    bool m_ReportedMissingShaders = false;
 };

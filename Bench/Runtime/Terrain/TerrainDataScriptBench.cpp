@@ -2,7 +2,7 @@
 // 513 x 513 grid of noise with 100 trees:
 // - BM_GetHeights_Script / BM_GetHeights_Native: the whole grid through TerrainData.GetHeights
 //   invoked as a managed call (checked, a new [row, column] array filled) beside
-//   Heightmap::GetHeights into a native buffer.
+//   Heightmap::GetHeights into a new native buffer, zeroed as the managed array is.
 // - BM_SetHeights_Script / BM_SetHeights_Native: a 64 x 64 block written 64 times over the grid
 //   through TerrainData.SetHeights (the managed check, the binding's checks, the write and the
 //   trees stood anew) beside Heightmap::SetHeights and RecalculateTreePositions on the same
@@ -91,9 +91,9 @@ void BM_GetHeights_Script(benchmark::State& state)
 void BM_GetHeights_Native(benchmark::State& state)
 {
     Fixture& fixture = GetFixture();
-    std::vector<float> heights(size_t(kSide) * kSide);
     for (auto _ : state)
     {
+        std::vector<float> heights(size_t(kSide) * kSide);
         fixture.terrain->GetHeightmap().GetHeights(0, 0, kSide, kSide, heights.data());
         benchmark::DoNotOptimize(heights.data());
     }

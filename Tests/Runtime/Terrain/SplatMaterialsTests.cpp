@@ -227,6 +227,18 @@ TEST_F(SplatMaterialsTest, MissingPassShadersFallBackToTheBaseShaderWithAnError)
     EXPECT_EQ(Count(log, "is missing"), 2) << log.Console();
 }
 
+TEST_F(SplatMaterialsTest, WithoutAnyShaderTheMissingPassShadersAreReportedOnce)
+{
+    Shaders({});
+    SetLayers(1);
+    SplatMaterials materials((PPtr<TerrainData>(m_Terrain)));
+    LogCapture log;
+    int passCount = 0;
+    for (int frame = 0; frame < 3; ++frame)
+        materials.GetMaterials(passCount);
+    EXPECT_EQ(Count(log, "is missing"), 2) << log.Console();
+}
+
 TEST_F(SplatMaterialsTest, GoneTerrainDataDrawsNothing)
 {
     AllShaders();
