@@ -154,6 +154,14 @@ void Remap(const float* input, int inputChannels, float* output, int outputChann
         }
     }
 }
+
+bool RunsAnyEffect(const GroupImpl& group)
+{
+    for (size_t i = 0; i < group.effects.size(); ++i)
+        if (!group.effects[i]->bypass)
+            return true;
+    return false;
+}
 } // namespace
 
 Mixer::Mixer(SystemImpl& system)
@@ -218,11 +226,13 @@ const float* Mixer::MixGroup(GroupImpl& group, unsigned int frames, size_t depth
     float* current = m_Levels[depth].mix.data();
     float* other = m_Levels[depth].effect.data();
     std::memset(current, 0, samples * sizeof(float));
+    bool sounding = false;
     for (size_t i = 0; i < group.channels.size(); ++i)
     {
         ChannelImpl& channel = *group.channels[i];
         if (channel.generation == 0 || channel.ended)
             continue;
+        sounding = true;
         if (!m_Reverb.Sending() || (channel.mode & kMode3D) == 0)
         {
             MixChannel(channel, current, frames);
@@ -239,9 +249,14 @@ const float* Mixer::MixGroup(GroupImpl& group, unsigned int frames, size_t depth
         const float* child = MixGroup(*group.children[i], frames, depth + 1);
         if (child == nullptr)
             continue;
+        sounding = true;
         for (size_t s = 0; s < samples; ++s)
             current[s] += child[s];
     }
+    // Most groups are quiet most of the time: a block of silence that no effect and no tap takes
+    // stays silence through the volume, so the parent is spared adding it.
+    if (!sounding && group.tap == nullptr && !RunsAnyEffect(group))
+        return nullptr;
     // Loud voices at large volumes may sum past what a float holds: effects, taps and the parent
     // are never given more than the sample limit.
     SanitizeSamples(current, samples);

@@ -116,6 +116,47 @@ TEST_F(AudioKitDSPTest, BypassPassesTheInputThrough)
     EXPECT_FLOAT_EQ(0.5F, kit.Mix(64)[0]);
 }
 
+// A group with nothing playing mixes silence, which its effects still take and may fill.
+TEST_F(AudioKitDSPTest, RunsOnAGroupWithNothingPlaying)
+{
+    ChannelGroup quiet;
+    ASSERT_EQ(kResultOK, kit.system.createChannelGroup("quiet", &quiet));
+    ASSERT_EQ(kResultOK, kit.Master().addGroup(quiet));
+    Seen seen;
+    const DSP observer = NewEffect(Observe, &seen);
+    ASSERT_EQ(kResultOK, observer.setUserData(&seen));
+    ASSERT_EQ(kResultOK, quiet.addDSP(observer));
+    EXPECT_FLOAT_EQ(0.0F, kit.Mix(64)[0]);
+    EXPECT_EQ(1, seen.calls);
+    EXPECT_FLOAT_EQ(0.0F, seen.first[0]);
+
+    const DSP generator = NewEffect(Generate);
+    ASSERT_EQ(kResultOK, quiet.addDSP(generator));
+    EXPECT_FLOAT_EQ(0.25F, kit.Mix(64)[0]);
+    ASSERT_EQ(kResultOK, generator.setBypass(true));
+    EXPECT_FLOAT_EQ(0.0F, kit.Mix(64)[0]);
+}
+
+// A group's wave data follows it into silence once its channel has stopped.
+TEST_F(AudioKitDSPTest, WaveDataOfAGroupFallsSilentWhenItsChannelStops)
+{
+    ChannelGroup quiet;
+    ASSERT_EQ(kResultOK, kit.system.createChannelGroup("quiet", &quiet));
+    ASSERT_EQ(kResultOK, kit.Master().addGroup(quiet));
+    const Channel channel = kit.Play(kit.PCM16(Level(16384, 4096)));
+    ASSERT_EQ(kResultOK, channel.setChannelGroup(quiet));
+    std::vector<float> wave(64, 0.0F);
+    ASSERT_EQ(kResultOK, quiet.getWaveData(wave.data(), 64, 0));
+    kit.Mix(128);
+    ASSERT_EQ(kResultOK, quiet.getWaveData(wave.data(), 64, 0));
+    EXPECT_GT(std::fabs(wave[63]), 0.1F);
+    ASSERT_EQ(kResultOK, channel.stop());
+    kit.Mix(64);
+    ASSERT_EQ(kResultOK, quiet.getWaveData(wave.data(), 64, 0));
+    for (float value : wave)
+        EXPECT_FLOAT_EQ(0.0F, value);
+}
+
 TEST_F(AudioKitDSPTest, PlaysAGeneratorAsAChannel)
 {
     const DSP effect = NewEffect(Generate, nullptr, 1);
