@@ -36,26 +36,19 @@ bool ChildNodesOverlap(const btCompoundShape& compound0, const btCompoundShape& 
     return Intersect(volume0, btDbvtAabbMm::FromMM(min, max));
 }
 
-struct PlacedChild
-{
-    const btCollisionShape* shape;
-    btTransform world;
-    btVector3 min;
-    btVector3 max;
-
-    explicit PlacedChild(const btCollisionObjectWrapper* compound)
-        : shape(CompoundOf(compound).getChildShape(0))
-        , world(compound->getWorldTransform() * CompoundOf(compound).getChildTransform(0))
-    {
-        shape->getAabb(world, min, max);
-    }
-};
-
-bool BoundsOverlap(const PlacedChild& child0, const PlacedChild& child1)
+bool BoundsOverlap(const CompoundPairAlgorithm::PlacedChild& child0,
+                   const CompoundPairAlgorithm::PlacedChild& child1)
 {
     return TestAabbAgainstAabb2(child0.min, child0.max, child1.min, child1.max);
 }
 } // namespace
+
+CompoundPairAlgorithm::PlacedChild::PlacedChild(const btCollisionObjectWrapper* compound)
+    : shape(CompoundOf(compound).getChildShape(0))
+    , world(compound->getWorldTransform() * CompoundOf(compound).getChildTransform(0))
+{
+    shape->getAabb(world, min, max);
+}
 
 CompoundPairAlgorithm::CompoundPairAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
                                              const btCollisionObjectWrapper* body0Wrap,
@@ -116,9 +109,12 @@ void CompoundPairAlgorithm::processCollision(const btCollisionObjectWrapper* bod
     RefreshChildManifolds(resultOut);
     const btTransform oneToZero =
         body0Wrap->getWorldTransform().inverse() * body1Wrap->getWorldTransform();
+    // Nothing moves while the children collide, so their placing serves both tests.
+    const PlacedChild child0(body0Wrap);
+    const PlacedChild child1(body1Wrap);
     if (ChildNodesOverlap(compound0, compound1, oneToZero))
-        ProcessChildren(body0Wrap, body1Wrap, dispatchInfo, resultOut);
-    if (m_Children != nullptr && !BoundsOverlap(PlacedChild(body0Wrap), PlacedChild(body1Wrap)))
+        ProcessChildren(body0Wrap, child0, body1Wrap, child1, dispatchInfo, resultOut);
+    if (m_Children != nullptr && !BoundsOverlap(child0, child1))
         Release(m_Children);
 }
 
@@ -139,12 +135,12 @@ void CompoundPairAlgorithm::RefreshChildManifolds(btManifoldResult* resultOut)
 }
 
 void CompoundPairAlgorithm::ProcessChildren(const btCollisionObjectWrapper* body0Wrap,
+                                            const PlacedChild& child0,
                                             const btCollisionObjectWrapper* body1Wrap,
+                                            const PlacedChild& child1,
                                             const btDispatcherInfo& dispatchInfo,
                                             btManifoldResult* resultOut)
 {
-    const PlacedChild child0(body0Wrap);
-    const PlacedChild child1(body1Wrap);
     if (gCompoundCompoundChildShapePairCallback != nullptr &&
         !gCompoundCompoundChildShapePairCallback(child0.shape, child1.shape))
         return;

@@ -38,9 +38,20 @@ public:
                                  const btCollisionObjectWrapper* body1Wrap) override;
     };
 
+    // The one child of a compound, placed in the world, and its bounds there.
+    struct PlacedChild
+    {
+        const btCollisionShape* shape;
+        btTransform world;
+        btVector3 min;
+        btVector3 max;
+
+        explicit PlacedChild(const btCollisionObjectWrapper* compound);
+    };
+
 private:
-    void ProcessChildren(const btCollisionObjectWrapper* body0Wrap,
-                         const btCollisionObjectWrapper* body1Wrap,
+    void ProcessChildren(const btCollisionObjectWrapper* body0Wrap, const PlacedChild& child0,
+                         const btCollisionObjectWrapper* body1Wrap, const PlacedChild& child1,
                          const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut);
     void RefreshChildManifolds(btManifoldResult* resultOut);
     void Release(btCollisionAlgorithm*& algorithm);
