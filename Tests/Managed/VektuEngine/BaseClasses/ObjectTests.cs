@@ -12,8 +12,25 @@ namespace VektuTests.BaseClasses
         void Awake() { ++awakes; }
     }
 
+    public class SearchedScript : MonoBehaviour
+    {
+    }
+
+    public class DerivedSearchedScript : SearchedScript
+    {
+    }
+
+    public class UnsearchedScript : MonoBehaviour
+    {
+    }
+
     public class ObjectTests
     {
+        public ObjectTests()
+        {
+            BaseClassProbe.RegisterRuntimeScript(typeof(GameSettings));
+        }
+
         [Test]
         public void ADestroyedHandleEqualsNullAndKeepsItsInstanceID()
         {
@@ -147,6 +164,37 @@ namespace VektuTests.BaseClasses
             Assert.AreEqual("Shown (VektuEngine.Transform)", target.transform.ToString(),
                             "a component is named by its game object");
             Object.DestroyImmediate(target);
+        }
+
+        // Many script components of a few classes, interleaved: each search answers by the
+        // managed class of every one, a data object only to a search for data objects.
+        [Test]
+        public void SearchesForScriptClassesTellScriptsAndDataObjectsApart()
+        {
+            var holders = new GameObject[6];
+            for (int i = 0; i < holders.Length; ++i)
+            {
+                holders[i] = new GameObject("Searched holder " + i);
+                holders[i].AddComponent(i % 2 == 0 ? typeof(SearchedScript) : typeof(DerivedSearchedScript));
+                holders[i].AddComponent(typeof(UnsearchedScript));
+            }
+            holders[5].active = false;
+            GameSettings settings = ScriptableObject.CreateInstance<GameSettings>();
+
+            Object[] searched = Object.FindObjectsOfType(typeof(SearchedScript));
+            Assert.AreEqual(typeof(SearchedScript[]), searched.GetType());
+            Assert.AreEqual(5, searched.Length, "both classes, the inactive holder's left out");
+            Assert.AreEqual(2, Object.FindObjectsOfType(typeof(DerivedSearchedScript)).Length);
+            Assert.AreEqual(5, Object.FindObjectsOfType(typeof(UnsearchedScript)).Length);
+            Object[] behaviours = Object.FindObjectsOfType(typeof(MonoBehaviour));
+            Assert.IsTrue(Array.IndexOf(behaviours, searched[0]) >= 0);
+            Assert.AreEqual(-1, Array.IndexOf(behaviours, settings), "a data object is no script component");
+            Assert.IsTrue(Array.IndexOf(Object.FindObjectsOfType(typeof(ScriptableObject)), settings) >= 0,
+                          "a data object has no game object to be inactive");
+
+            Object.DestroyImmediate(settings);
+            foreach (GameObject holder in holders)
+                Object.DestroyImmediate(holder);
         }
 
         [Test]
