@@ -186,19 +186,14 @@ void Scene::BeforeSolve()
     btDispatcher& dispatcher = m_World->dispatcher;
     const btScalar allowed = m_Sdk.GetParameter(kParameterMinPenetration);
     const int manifolds = dispatcher.getNumManifolds();
-    // One pass over the points, which are many, for their materials and their depth. The solver
-    // skips a manifold between sleeping or static bodies, and its materials are set again in the
-    // sub-step that wakes it, before the solve reads them.
+    // One pass over the points, which are many, for their materials and their depth.
     for (int m = 0; m < manifolds; ++m)
     {
         btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(m);
-        const bool asleep = manifold.getBody0()->getActivationState() == ISLAND_SLEEPING &&
-                            manifold.getBody1()->getActivationState() == ISLAND_SLEEPING;
         for (int p = 0; p < manifold.getNumContacts(); ++p)
         {
             btManifoldPoint& point = manifold.getContactPoint(p);
-            if (!asleep)
-                contactmaterials::Refresh(point, *manifold.getBody0(), *manifold.getBody1(), *this);
+            contactmaterials::Refresh(point, *manifold.getBody0(), *manifold.getBody1(), *this);
             if (point.getDistance() < 0.0f)
                 point.setDistance(std::min(0.0f, point.getDistance() + allowed));
         }
