@@ -78,6 +78,15 @@ bool HasAnisotropy(const Material& material, const btVector3* direction)
     return direction != nullptr && (material.GetFlags() & kMaterialAnisotropic) != 0;
 }
 
+// Whether a side's friction depends on the surfaces sliding: the velocities at the point are
+// worth finding only then.
+bool SlidingMatters(const MaterialDescription& values, bool alongDirection)
+{
+    return values.staticFriction != values.dynamicFriction ||
+           (alongDirection &&
+            values.staticFrictionAlongDirection != values.dynamicFrictionAlongDirection);
+}
+
 // Sets the point's two friction directions along and across the anisotropy direction.
 bool SetAnisotropicFriction(btManifoldPoint& point, const btVector3& direction, float along,
                             float across)
@@ -114,21 +123,24 @@ void contactmaterials::Apply(btManifoldPoint& point, const btCollisionObject& ob
         point.m_combinedFriction = 0.0f;
     else
     {
-        const bool sliding = IsSliding(point, object0, object1);
+        const bool along0 = HasAnisotropy(material0, direction0);
+        const bool along1 = !along0 && HasAnisotropy(material1, direction1);
+        const bool sliding = (SlidingMatters(values0, along0) || SlidingMatters(values1, along1)) &&
+                             IsSliding(point, object0, object1);
         const float friction0 = sliding ? values0.dynamicFriction : values0.staticFriction;
         const float friction1 = sliding ? values1.dynamicFriction : values1.staticFriction;
         const int mode0 = values0.frictionCombine;
         const int mode1 = values1.frictionCombine;
         const float across = Combine(friction0, friction1, mode0, mode1);
         point.m_combinedFriction = across;
-        if (HasAnisotropy(material0, direction0))
+        if (along0)
         {
             const float own = sliding ? values0.dynamicFrictionAlongDirection
                                       : values0.staticFrictionAlongDirection;
             anisotropic = SetAnisotropicFriction(point, *direction0,
                                                  Combine(own, friction1, mode0, mode1), across);
         }
-        else if (HasAnisotropy(material1, direction1))
+        else if (along1)
         {
             const float own = sliding ? values1.dynamicFrictionAlongDirection
                                       : values1.staticFrictionAlongDirection;
