@@ -402,8 +402,10 @@ void AnimationCurveTpl<T>::SetConstantWindow(Cache& cache, float begin, float en
     cache.coeff[3] = value;
 }
 
+// The misses and the uncached evaluation are flattened: the search, the segment's cubic and the
+// stepped test inline into them, which times far apart take on every call.
 template <>
-float AnimationCurveTpl<float>::EvaluateMiss(float t) const
+__attribute__((flatten)) float AnimationCurveTpl<float>::EvaluateMiss(float t) const
 {
     const int count = GetKeyCount();
     if (count == 0)
@@ -455,7 +457,7 @@ float AnimationCurveTpl<float>::EvaluateMiss(float t) const
 }
 
 template <class T>
-T AnimationCurveTpl<T>::EvaluateClampMiss(float t) const
+__attribute__((flatten)) T AnimationCurveTpl<T>::EvaluateClampMiss(float t) const
 {
     const int count = GetKeyCount();
     if (count == 0)
@@ -507,7 +509,8 @@ float AnimationCurveTpl<float>::WrapTime(float t) const
 }
 
 template <>
-void AnimationCurveTpl<float>::EvaluateWithoutCache(float t, float& output) const
+__attribute__((flatten)) void AnimationCurveTpl<float>::EvaluateWithoutCache(float t,
+                                                                             float& output) const
 {
     if (m_Curve.empty())
     {
