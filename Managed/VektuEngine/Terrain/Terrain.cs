@@ -44,12 +44,17 @@ namespace VektuEngine
         [NonSerialized] Vector3 m_LastPosition = Vector3.zero;
         [NonSerialized] TerrainRenderFlags m_EditorRenderFlags = TerrainRenderFlags.DrawAll;
         [NonSerialized] TerrainChangedFlags m_PendingChanges = 0;
+        // The record the selection of cull s_CullPass found, which the later steps of that cull
+        // take instead of asking the camera and the layer again.
+        [NonSerialized] Renderer m_SelectedRecord;
+        [NonSerialized] int m_SelectedPass;
 
         static List<Terrain> s_EnabledTerrains = new List<Terrain>();
         static List<Terrain> s_CulledTerrains = new List<Terrain>();
         static Terrain s_ActiveTerrain;
         // A camera rendered from inside a terrain pass would clear the outer pass's list.
         static bool s_CullInProgress;
+        static int s_CullPass;
 
         public TerrainData terrainData { get { return m_TerrainData; } set { m_TerrainData = value; } }
         public Terrain neighborLeft { get { return m_LeftNeighbor; } }
@@ -250,6 +255,7 @@ namespace VektuEngine
 
         public void Flush()
         {
+            m_SelectedRecord = null;
             foreach (Renderer record in m_CachedRenderers)
                 Release(record);
             m_CachedRenderers = new List<Renderer>();
@@ -376,11 +382,12 @@ namespace VektuEngine
             try
             {
                 s_CulledTerrains.Clear();
+                s_CullPass++;
                 SelectPatches(cullingMask);
                 StitchNeighbors();
                 foreach (Terrain terrain in s_CulledTerrains)
                 {
-                    TerrainRenderer renderer = terrain.GetTerrainRendererDontCreate();
+                    TerrainRenderer renderer = terrain.CulledTerrainRenderer();
                     if (renderer != null && terrain.Draws(TerrainRenderFlags.DrawHeightmap))
                         renderer.RenderStep2();
                 }
@@ -414,6 +421,8 @@ namespace VektuEngine
                 Renderer record = terrain.GetRenderer();
                 if (record == null)
                     continue;
+                terrain.m_SelectedRecord = record;
+                terrain.m_SelectedPass = s_CullPass;
                 terrain.m_TerrainData.RecalculateBasemapIfDirty();
                 if (!terrain.Draws(TerrainRenderFlags.DrawHeightmap))
                     continue;
@@ -426,9 +435,23 @@ namespace VektuEngine
             }
         }
 
+        // This cull's selected record, else the current camera's.
+        Renderer CulledRecord()
+        {
+            return m_SelectedPass == s_CullPass && m_SelectedRecord != null ? m_SelectedRecord
+                                                                            : GetRenderer();
+        }
+
+        TerrainRenderer CulledTerrainRenderer()
+        {
+            return m_SelectedPass == s_CullPass && m_SelectedRecord != null
+                       ? m_SelectedRecord.terrainRenderer
+                       : GetTerrainRendererDontCreate();
+        }
+
         static TerrainRenderer DrawnRenderer(Terrain terrain)
         {
-            return terrain != null ? terrain.GetTerrainRendererDontCreate() : null;
+            return terrain != null ? terrain.CulledTerrainRenderer() : null;
         }
 
         static void StitchNeighbors()
@@ -437,7 +460,7 @@ namespace VektuEngine
             for (int i = 0; i < count; i++)
             {
                 Terrain terrain = s_CulledTerrains[i];
-                TerrainRenderer renderer = terrain.GetTerrainRendererDontCreate();
+                TerrainRenderer renderer = terrain.CulledTerrainRenderer();
                 if (renderer == null || !terrain.Draws(TerrainRenderFlags.DrawHeightmap))
                     continue;
                 renderer.SetNeighbors(DrawnRenderer(terrain.m_LeftNeighbor),
@@ -449,7 +472,7 @@ namespace VektuEngine
 
         void Draw()
         {
-            Renderer record = GetRenderer();
+            Renderer record = CulledRecord();
             if (record == null)
                 return;
             int layer = gameObject.layer;
