@@ -22,6 +22,11 @@ endif()
 # reports values as maybe uninitialized that are set on every path (std::regex's own among them);
 # the engine's -O2 build keeps that warning.
 set(VEKTU_TEST_OPTIMIZATION -Og -Wno-maybe-uninitialized)
+# Under the sanitizers they are not optimised at all, which more than halves their instrumented
+# compile; the engine beneath them keeps its -O1, so that its tests take as long as before.
+if(VEKTU_SANITIZE)
+  set(VEKTU_TEST_OPTIMIZATION -O0)
+endif()
 
 # A test program's sources compile in groups of this many (cmake/VektuGrouping.cmake): a test
 # file's own code is thin, and most of its compile time goes to the engine headers it shares with
