@@ -49,6 +49,8 @@ struct GUIChunk
     Vektu::Material* material;
     // The texture clip it is drawn under; none is the whole frame.
     std::optional<Rectf> clip;
+    // What a background is drawn with when it lies wholly inside its clip, as the GUI draws it.
+    Vektu::Material* insideMaterial = nullptr;
 };
 
 struct GUIDrawFigures
@@ -71,7 +73,8 @@ inline Rectf DrawnRect(const GUIStyle& style, const Rectf& place)
 // The dynamic buffer keeps a chunk's bytes at the start of its memory until the next chunk is
 // written: the grid the GUI writes is read back from there.
 inline bool BackgroundChunk(const GUIStyle& style, const GUIStyleState& state, const Rectf& rect,
-                            Vektu::Material* material, GUIChunk& chunk)
+                            Vektu::Material* material, Vektu::Material* insideMaterial,
+                            GUIChunk& chunk)
 {
     Texture2D* background = state.background;
     if (background == nullptr)
@@ -88,6 +91,7 @@ inline bool BackgroundChunk(const GUIStyle& style, const GUIStyleState& state, c
     chunk.vertexCount = static_cast<int>(vbo.GetChunkVertices());
     chunk.triangles = triangles;
     chunk.material = material;
+    chunk.insideMaterial = insideMaterial;
     void* vertices = nullptr;
     void* indices = nullptr;
     if (!vbo.GetChunk(chunk.channels, chunk.vertexCount, vbo.GetChunkIndices(),
@@ -173,8 +177,24 @@ public:
     {
         m_TextShader = dynamic_pptr_cast<Shader>(GetBuiltinResourceManager().GetResource(
             ClassID(Shader), "Internal-GUITextureClipText.shader", true));
+        m_InsideShader = dynamic_pptr_cast<Shader>(GetBuiltinResourceManager().GetResource(
+            ClassID(Shader), "Internal-GUITextureUnclipped.shader", true));
         m_Blend = GetGUIBlendMaterial();
         return m_TextShader != nullptr && m_Blend != nullptr;
+    }
+
+    // The background's material for controls wholly inside their clip; null without the shader.
+    Vektu::Material* InsideMaterial(Texture2D* background)
+    {
+        if (background == nullptr || m_InsideShader == nullptr)
+            return nullptr;
+        Vektu::Material*& material = m_Insides[background];
+        if (material == nullptr)
+        {
+            material = Vektu::Material::CreateMaterial(*m_InsideShader, Object::kInternalObject);
+            HandleGuiTextureProps(&material->GetWritableProperties(), background);
+        }
+        return material;
     }
 
     // One material per background, as the styles' draws share theirs.
@@ -213,8 +233,10 @@ public:
 
 private:
     Shader* m_TextShader = nullptr;
+    Shader* m_InsideShader = nullptr;
     Vektu::Material* m_Blend = nullptr;
     std::map<const Texture2D*, Vektu::Material*> m_Backgrounds;
+    std::map<const Texture2D*, Vektu::Material*> m_Insides;
     std::map<std::pair<const GUIStyle*, const GUIStyleState*>, Vektu::Material*> m_Texts;
 };
 
@@ -231,6 +253,25 @@ inline bool OpenGUIFrame(int width, int height, std::unique_ptr<HeadlessGfxDevic
     return true;
 }
 
+// Whether every vertex of the chunk lies inside the clip, as the GUI checks before it leaves the
+// clip texture out.
+inline bool ChunkInside(const GUIChunk& chunk, const Rectf& clip)
+{
+    if (chunk.vertexCount == 0)
+        return false;
+    const size_t stride = chunk.vertices.size() / static_cast<size_t>(chunk.vertexCount);
+    for (int i = 0; i < chunk.vertexCount; ++i)
+    {
+        float position[2];
+        std::memcpy(position, chunk.vertices.data() + stride * static_cast<size_t>(i),
+                    sizeof(position));
+        if (position[0] < clip.x || position[1] < clip.y || position[0] > clip.x + clip.width ||
+            position[1] > clip.y + clip.height)
+            return false;
+    }
+    return true;
+}
+
 // The chunks through the dynamic buffer under the frame's pixel matrix, each under its clip.
 inline void DrawGUIChunks(HeadlessGfxDevice& device, const std::vector<GUIChunk>& chunks, int width,
                           int height)
@@ -241,12 +282,16 @@ inline void DrawGUIChunks(HeadlessGfxDevice& device, const std::vector<GUIChunk>
     const Rectf frame(0.0F, 0.0F, width, height);
     for (const GUIChunk& chunk : chunks)
     {
-        GUIStyle::SetGUIClipRect(chunk.clip.value_or(frame));
+        const Rectf clip = chunk.clip.value_or(frame);
+        GUIStyle::SetGUIClipRect(clip);
         if (!UploadChunk(vbo, chunk))
             continue;
-        const int passes = chunk.material->GetPassCount();
+        Vektu::Material* material = chunk.insideMaterial != nullptr && ChunkInside(chunk, clip)
+                                        ? chunk.insideMaterial
+                                        : chunk.material;
+        const int passes = material->GetPassCount();
         for (int pass = 0; pass < passes; ++pass)
-            if (const ShadeForm::ChannelAssigns* channels = chunk.material->SetPass(pass))
+            if (const ShadeForm::ChannelAssigns* channels = material->SetPass(pass))
                 vbo.DrawChunk(*channels, chunk.triangles);
     }
     glFinish();

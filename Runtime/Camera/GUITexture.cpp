@@ -246,6 +246,17 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, ColorRGBA32 color
     DrawGUITexture(screenRect, texture, 0, 0, 0, 0, color, material);
 }
 
+Rectf GUITextureVertexBounds(const Rectf& screenRect, int left, int right, int top, int bottom)
+{
+    const float x0 = RoundHalfUp(screenRect.x);
+    const float x3 = RoundHalfUp(screenRect.x + screenRect.width);
+    const float y0 = RoundHalfUp(screenRect.y);
+    const float y3 = RoundHalfUp(screenRect.y + screenRect.height);
+    const auto [minX, maxX] = std::minmax({x0, x0 + left, x3 - right, x3});
+    const auto [minY, maxY] = std::minmax({y0, y0 + top, y3 - bottom, y3});
+    return Rectf(minX, minY, maxX - minX, maxY - minY);
+}
+
 GUITexture::GUITexture(MemLabelId label, ObjectCreationMode mode)
     : GUIElement(label, mode)
     , m_Color(kDefaultColor)

@@ -109,6 +109,9 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, int left, int rig
                     int bottom, ColorRGBA32 color, Vektu::Material* material);
 void DrawGUITexture(const Rectf& screenRect, Texture* texture, ColorRGBA32 color,
                     Vektu::Material* material);
+// The smallest rectangle holding every vertex DrawGUITexture puts out for the rectangle and
+// borders, in the same GUI pixels: borders larger than the rectangle push the inner lines out.
+Rectf GUITextureVertexBounds(const Rectf& screenRect, int left, int right, int top, int bottom);
 
 // The material of the built-in "Internal-GUITexture.shader", made on first use; null, reported
 // once, when the built-in resources have no such shader.

@@ -13,6 +13,8 @@
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Shaders/BuiltinShaderMaterial.h"
 
+#include <algorithm>
+
 namespace
 {
 const int kClipTextureSize = 16;
@@ -24,6 +26,10 @@ PPtr<Texture2D> gGUIClipTexture;
 BuiltinShaderMaterial s_BlendMaterial("Internal-GUITextureClip.shader",
                                       "GUI controls draw nothing: the built-in resources have no "
                                       "Internal-GUITextureClip.shader");
+BuiltinShaderMaterial s_UnclippedMaterial(
+    "Internal-GUITextureUnclipped.shader",
+    "GUI controls inside their clip rectangle draw through the clip texture: the built-in "
+    "resources have no Internal-GUITextureUnclipped.shader");
 BuiltinShaderMaterial s_BlitMaterial("Internal-GUITextureBlit.shader",
                                      "The GUI blit material is missing: the built-in resources "
                                      "have no Internal-GUITextureBlit.shader");
@@ -74,6 +80,25 @@ void ClipAxis(float origin, float size, float& scale, float& translation)
     }
     scale = kInsideSpan / size;
     translation = kBorderTexel - origin * scale;
+}
+
+bool IsIdentity(const Matrix4x4f& matrix)
+{
+    return std::equal(matrix.GetPtr(), matrix.GetPtr() + 16, Matrix4x4f::identity.GetPtr());
+}
+
+// Every vertex inside the clip rectangle, in eye space as the clip texture is addressed, puts
+// every pixel's centre on the texture's opaque inside, which multiplies by exactly one.
+bool LiesInsideClipRect(const Rectf& bounds)
+{
+    if (GetGfxDevicePtr() == nullptr)
+        return false;
+    const GfxDevice& device = GetGfxDevice();
+    if (!IsIdentity(device.GetViewMatrix()) || !IsIdentity(device.GetWorldMatrix()))
+        return false;
+    return bounds.x >= s_ClipRect.x && bounds.y >= s_ClipRect.y &&
+           bounds.x + bounds.width <= s_ClipRect.x + s_ClipRect.width &&
+           bounds.y + bounds.height <= s_ClipRect.y + s_ClipRect.height;
 }
 
 Vektu::Material* WithClipTexture(Vektu::Material* material)
@@ -132,8 +157,14 @@ void DrawClippedTexture(const Rectf& rect, Texture* texture, float left, float r
     Vektu::Material* material = GetGUIBlendMaterial();
     if (material == nullptr || texture == nullptr)
         return;
+    const int borders[] = {static_cast<int>(left), static_cast<int>(right), static_cast<int>(top),
+                           static_cast<int>(bottom)};
+    if (LiesInsideClipRect(
+            GUITextureVertexBounds(rect, borders[0], borders[1], borders[2], borders[3])))
+        if (Vektu::Material* unclipped = s_UnclippedMaterial.Get())
+            material = unclipped;
     ColorRGBA32 color32;
     color32.Set(color);
-    DrawGUITexture(rect, texture, static_cast<int>(left), static_cast<int>(right),
-                   static_cast<int>(top), static_cast<int>(bottom), color32, material);
+    DrawGUITexture(rect, texture, borders[0], borders[1], borders[2], borders[3], color32,
+                   material);
 }

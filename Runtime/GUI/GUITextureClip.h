@@ -25,6 +25,8 @@ void InitializeGUIClipTexture();
 Vektu::Material* GetGUIBlendMaterial();
 Vektu::Material* GetGUIBlitMaterial();
 // The texture nine-sliced into the rectangle with the borders truncated to whole pixels, in the
-// colour as 8-bit RGBA, through the blend material; nothing without the material.
+// colour as 8-bit RGBA, through the blend material; nothing without the material. Drawn with no
+// GUI matrix and wholly inside the clip rectangle it goes through
+// "Internal-GUITextureUnclipped.shader" instead, the same pixels without the clip texture's lookup.
 void DrawClippedTexture(const Rectf& rect, Texture* texture, float left, float right, float top,
                         float bottom, const ColorRGBAf& color);

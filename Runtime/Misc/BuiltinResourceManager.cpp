@@ -90,6 +90,7 @@ const BuiltinEntry kBuiltinResources[] = {
     {9001, "Internal-GUITextureClipText.shader", "Shader"},
     {9002, "Internal-GUITexture.shader", "Shader"},
     {9003, "Internal-GUITextureBlit.shader", "Shader"},
+    {9004, "Internal-GUITextureUnclipped.shader", "Shader"},
     {10101, "Font.shader", "Shader"},
     {10001, "Soft.psd", "Texture2D"},
     {10103, "Arial.ttf", "Texture2D"},

@@ -63,6 +63,7 @@ const BuiltinShaderSource kBuiltinShaders[] = {
     {"Internal-GUITextureClip.shader", "Internal-GUITextureClip.shadeform"},
     {"Internal-GUITextureClipText.shader", "Internal-GUITextureClipText.shadeform"},
     {"Internal-GUITextureBlit.shader", "Internal-GUITextureBlit.shadeform"},
+    {"Internal-GUITextureUnclipped.shader", "Internal-GUITextureUnclipped.shadeform"},
     {"Font.shader", "Font.shadeform"},
     {"TerrainSplat-FirstPass.shader", "TerrainSplat-FirstPass.shadeform"},
     {"TerrainSplat-AddPass.shader", "TerrainSplat-AddPass.shadeform"},

@@ -252,7 +252,8 @@ public:
             Vektu::Material* material = m_Materials.BackgroundMaterial(control.state->background);
             GUIChunk background;
             if (material != nullptr &&
-                BackgroundChunk(style, *control.state, control.rect, material, background))
+                BackgroundChunk(style, *control.state, control.rect, material,
+                                m_Materials.InsideMaterial(control.state->background), background))
             {
                 background.clip = control.clip;
                 m_Chunks.push_back(std::move(background));

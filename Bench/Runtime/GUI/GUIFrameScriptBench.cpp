@@ -240,7 +240,9 @@ public:
             const UTF16String text(managedText);
             GUIChunk background;
             if (backgrounds[kind] != nullptr &&
-                BackgroundChunk(style, style.normal, rect, backgrounds[kind], background))
+                BackgroundChunk(style, style.normal, rect, backgrounds[kind],
+                                m_Materials.InsideMaterial(styles[kind]->normal.background),
+                                background))
                 m_Active->push_back(std::move(background));
             GUIChunk glyphs;
             if (TextChunk(style, rect, text, texts[kind], glyphs))
@@ -310,7 +312,8 @@ private:
         Vektu::Material* material = m_Materials.BackgroundMaterial(style.normal.background);
         GUIChunk chunk;
         if (material == nullptr ||
-            !BackgroundChunk(style, style.normal, DrawnRect(style, place), material, chunk))
+            !BackgroundChunk(style, style.normal, DrawnRect(style, place), material,
+                             m_Materials.InsideMaterial(style.normal.background), chunk))
             return false;
         chunk.clip = clip;
         m_Active->push_back(std::move(chunk));
@@ -377,7 +380,9 @@ private:
         const Rectf rect = DrawnRect(style, place);
         GUIChunk background;
         Vektu::Material* material = m_Materials.BackgroundMaterial(state.background);
-        if (material != nullptr && BackgroundChunk(style, state, rect, material, background))
+        if (material != nullptr &&
+            BackgroundChunk(style, state, rect, material,
+                            m_Materials.InsideMaterial(state.background), background))
         {
             background.clip = clip;
             m_Active->push_back(std::move(background));

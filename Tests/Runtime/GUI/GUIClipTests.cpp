@@ -12,6 +12,8 @@
 #include "Tests/Runtime/GUI/GUIDrawTestSupport.h"
 #include "Tests/Support/Core/LogCapture.h"
 
+#include <GLES/gl.h>
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -344,6 +346,63 @@ TEST_F(GUIClipTest, AQuadLargerThanAPushedClipShowsOnlyInsideIt)
 
 namespace
 {
+// The frame of a nine-sliced control, and whether the clip texture's unit was on for it.
+struct ClippedFrame
+{
+    std::vector<ColorRGBA32> pixels;
+    bool clipUnitEnabled = false;
+};
+
+bool SamePixels(const std::vector<ColorRGBA32>& a, const std::vector<ColorRGBA32>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const ColorRGBA32& p, const ColorRGBA32& q)
+                      { return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a; });
+}
+
+// A control wholly inside its clip rectangle is drawn without the clip texture, whose opaque
+// inside would multiply it by one: the same pixels, one texture lookup fewer. One that crosses
+// an edge keeps it.
+TEST_F(GUIClipTest, AControlInsideItsClipSkipsTheClipTextureWithTheSamePixels)
+{
+    const auto draw = [this](const Rectf& control)
+    {
+        ClearFrame();
+        InputEvent repaint = BeginFrame(InputEvent::kRepaint);
+        GUIClip::Push(repaint, repaint.type, Rectf(0.0F, 0.0F, 48.0F, 44.0F), Vector2f(0.0F, 0.0F),
+                      Vector2f(0.0F, 0.0F), false);
+        Texture2D& texture = MakeSolidTexture(ColorRGBA32(200, 120, 40, 255));
+        DrawClippedTexture(control, &texture, 2.0F, 3.0F, 2.0F, 3.0F,
+                           ColorRGBAf(0.9F, 0.7F, 0.5F, 0.6F));
+        ClippedFrame frame;
+        glActiveTexture(GL_TEXTURE1);
+        frame.clipUnitEnabled = glIsEnabled(GL_TEXTURE_2D);
+        glActiveTexture(GL_TEXTURE0);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                frame.pixels.push_back(GUIPixel(x, y));
+        return frame;
+    };
+    // Flush with the clip's left and top edges, inside or across its right one.
+    const Rectf inside(0.0F, 0.0F, 40.0F, 44.0F);
+    const Rectf crossing(0.0F, 0.0F, 52.0F, 44.0F);
+    const ClippedFrame unclipped = draw(inside);
+    EXPECT_FALSE(unclipped.clipUnitEnabled);
+    EXPECT_TRUE(draw(crossing).clipUnitEnabled);
+    EXPECT_FALSE(SamePixels(unclipped.pixels, draw(Rectf()).pixels));
+
+    // Without the shader every control goes through the clip texture, as before.
+    shaders.reset();
+    shaders = std::make_unique<BuiltinShadersForTests>();
+    shaders->Add("Internal-GUITextureClip.shader",
+                 ReadBuiltinShader("Internal-GUITextureClip.shadeform"));
+    LogCapture log;
+    const ClippedFrame clipped = draw(inside);
+    EXPECT_TRUE(log.Contains("Internal-GUITextureUnclipped.shader"));
+    EXPECT_TRUE(clipped.clipUnitEnabled);
+    EXPECT_TRUE(SamePixels(unclipped.pixels, clipped.pixels));
+}
+
 TEST_F(GUIClipTest, TheGUIMaterialsComeFromTheirBuiltinShadersAndBindTheClipTexture)
 {
     LogCapture log;

@@ -41,6 +41,8 @@ void GUIDrawTest::SetUp()
                  ReadBuiltinShader("Internal-GUITextureClip.shadeform"));
     shaders->Add("Internal-GUITextureClipText.shader",
                  ReadBuiltinShader("Internal-GUITextureClipText.shadeform"));
+    shaders->Add("Internal-GUITextureUnclipped.shader",
+                 ReadBuiltinShader("Internal-GUITextureUnclipped.shadeform"));
     ReleaseGUIClipGlobals();
     InitGUIClipGlobals();
     ClearFrame();

@@ -479,6 +479,7 @@ TEST_F(DataFolderBuilderTest, TheShaderNameMapListsTheBuiltinAndSharedShadersByT
         {"Hidden/Internal-GUITextureClipText", builtins, 9001},
         {"Hidden/Internal-GUITexture", builtins, 9002},
         {"Hidden/Internal-GUITextureBlit", builtins, 9003},
+        {"Hidden/Internal-GUITextureUnclipped", builtins, 9004},
         {"Text/Glyphs", builtins, 10101},
         {"Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass", builtins, 40},
         {"Hidden/TerrainEngine/Splatmap/Lightmap-AddPass", builtins, 41},

@@ -103,7 +103,7 @@ TEST_F(BuiltinResourceManagerTest, TheTableIsSortedByNameThenClassAndBoundToTheR
 {
     const std::vector<BuiltinResourceManager::Resource>& table =
         GetBuiltinResourceManager().GetResources();
-    EXPECT_EQ(table.size(), 127u);
+    EXPECT_EQ(table.size(), 128u);
     EXPECT_TRUE(std::is_sorted(table.begin(), table.end(),
                                [](const auto& a, const auto& b)
                                {
