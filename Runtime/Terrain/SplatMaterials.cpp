@@ -75,12 +75,18 @@ Vektu::Material* SplatMaterials::GetSplatBaseMaterial()
     TerrainData* terrainData = m_TerrainData;
     if (terrainData == nullptr)
         return nullptr;
-    if (m_BaseMaterial != nullptr && m_BaseMaterial->GetTexture(MainTexName()) != nullptr)
+    if (m_BaseMaterial != nullptr &&
+        (m_BaseMaterial->GetTexture(MainTexName()) != nullptr || !m_BaseMaterialHoldsMap))
         return m_BaseMaterial;
     DestroySingleObject(m_BaseMaterial);
     Shader* shader = m_BaseShader != nullptr ? m_BaseShader : Shader::GetDefault();
     m_BaseMaterial = Vektu::Material::CreateMaterial(*shader, kRunTimeHideFlags);
-    m_BaseMaterial->SetTexture(MainTexName(), terrainData->GetSplatDatabase().GetBasemap());
+    Texture2D* basemap = terrainData->GetSplatDatabase().GetBasemap();
+    m_BaseMaterial->SetTexture(MainTexName(), basemap);
+    // A shader without the main texture never shows the base map: its material is kept rather
+    // than remade every frame for a map it cannot hold.
+    m_BaseMaterialHoldsMap =
+        basemap == nullptr || m_BaseMaterial->GetTexture(MainTexName()) != nullptr;
     return m_BaseMaterial;
 }
 

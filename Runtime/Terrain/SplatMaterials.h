@@ -48,6 +48,8 @@ private:
     Shader* m_AddPassShader = nullptr;
     Vektu::Material* m_PassMaterials[kMaxPasses] = {};
     Vektu::Material* m_BaseMaterial = nullptr;
+    // False once the base material's shader turned out to have no main texture for the base map.
+    bool m_BaseMaterialHoldsMap = true;
     bool m_WarnedOfTooManyLayers = false;
     bool m_ReportedMissingShaders = false;
 };

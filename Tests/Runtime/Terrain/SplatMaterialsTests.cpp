@@ -239,6 +239,19 @@ TEST_F(SplatMaterialsTest, WithoutAnyShaderTheMissingPassShadersAreReportedOnce)
     EXPECT_EQ(Count(log, "is missing"), 2) << log.Console();
 }
 
+TEST_F(SplatMaterialsTest, ABaseShaderWithoutAMainTextureKeepsItsMaterial)
+{
+    Shaders({"Shader \"Diffuse\" { SubShader { Pass { Color (1, 1, 1, 1) } } }"});
+    SetLayers(1);
+    SplatMaterials materials((PPtr<TerrainData>(m_Terrain)));
+    Vektu::Material* base = materials.GetSplatBaseMaterial();
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->GetTexture(Property("_MainTex")), nullptr);
+    // By ID: a remade material may take the freed one's address.
+    const int id = base->GetInstanceID();
+    EXPECT_EQ(materials.GetSplatBaseMaterial()->GetInstanceID(), id);
+}
+
 TEST_F(SplatMaterialsTest, GoneTerrainDataDrawsNothing)
 {
     AllShaders();
