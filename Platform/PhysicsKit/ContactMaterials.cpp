@@ -151,11 +151,6 @@ void contactmaterials::Apply(btManifoldPoint& point, const btCollisionObject& ob
     point.m_userPersistentData = PackIndices(index0, index1, anisotropic);
 }
 
-void contactmaterials::Remember(btManifoldPoint& point, int index0, int index1)
-{
-    point.m_userPersistentData = PackIndices(index0, index1, false);
-}
-
 void contactmaterials::Refresh(btManifoldPoint& point, const btCollisionObject& object0,
                                const btCollisionObject& object1, const Scene& scene)
 {

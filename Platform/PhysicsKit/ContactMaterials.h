@@ -24,9 +24,6 @@ void Apply(btManifoldPoint& point, const btCollisionObject& object0,
            const btCollisionObject& object1, const Material& material0, int index0,
            const Material& material1, int index1, const btVector3* direction0,
            const btVector3* direction1);
-// Remembers the two sides' material indices in a point whose materials have no anisotropy in
-// use; Refresh gives it their friction and bounce before the solver reads them.
-void Remember(btManifoldPoint& point, int index0, int index1);
 // Applies the scene's materials again to a point of a kept manifold between the two objects, so
 // that a changed material and a changed sliding state hold at once, not only for points found
 // anew.

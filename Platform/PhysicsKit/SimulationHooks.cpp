@@ -115,16 +115,10 @@ bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap
     const Material& material0 = scene.GetMaterialOrDefault(index0);
     const Material& material1 = scene.GetMaterialOrDefault(index1);
     btVector3 world0, world1;
-    const btVector3* direction0 = AnisotropyDirection(material0, *side0, &world0);
-    const btVector3* direction1 = AnisotropyDirection(material1, *side1, &world1);
-    // The friction and bounce are set before the solve, where every kept point gets them; only a
-    // direction of anisotropy is taken here, from the shapes' poses at the point's finding.
-    if (direction0 == nullptr && direction1 == nullptr)
-        contactmaterials::Remember(point, index0, index1);
-    else
-        contactmaterials::Apply(point, *wrapper0->getCollisionObject(),
-                                *wrapper1->getCollisionObject(), material0, index0, material1,
-                                index1, direction0, direction1);
+    contactmaterials::Apply(point, *wrapper0->getCollisionObject(), *wrapper1->getCollisionObject(),
+                            material0, index0, material1, index1,
+                            AnisotropyDirection(material0, *side0, &world0),
+                            AnisotropyDirection(material1, *side1, &world1));
     return true;
 }
 } // namespace
