@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using VektuEngine;
 using Random = VektuEngine.Random;
 
@@ -13,6 +14,8 @@ public partial class LoaderGui
     public const string MatchRootLevel = "MatchRoot";
     const string WindowTitleBetween = " - ";
 
+    readonly List<string> shownLevels = new List<string>();
+    readonly List<string> shownMaps = new List<string>();
     bool downloadFromCache;
     // A bundle download hands out no bytes; what it adds to the cache is its size.
     long cacheSpaceBeforeDownload;
@@ -36,23 +39,37 @@ public partial class LoaderGui
         if (!offlineMode)
             loader.zombieMatch = GUILayout.Toggle(loader.zombieMatch, "Zombie match");
         KeepModesConsistent(loader);
-        GameType gameType = loader.GetGameType();
-        if (mapList == null || guiTimer.TimeElapsed(1000))
-            mapList = MapSources.MapList(loader.maps, loader.onlineMaps, loader.mapSkip, gameType);
         GUILayout.BeginHorizontal();
         GUILayout.Label("Find map:", GUILayout.ExpandWidth(false));
         mapFilter = GUILayout.TextField(mapFilter ?? "", 30);
         GUILayout.EndHorizontal();
+        if (Event.current == null || Event.current.type == EventType.Layout)
+            TakeShownMaps(loader);
+        foreach (string level in shownLevels)
+            Map(level);
+        GUILayout.Label("Downloadable maps", GUILayout.ExpandWidth(true));
+        foreach (string map in shownMaps)
+            Map(map);
+    }
+
+    // The page's levels and downloadable maps, taken at each layout event: a level that became
+    // loadable, or a list refreshed, between the layout and the events after it gave them a
+    // button the layout had not placed.
+    void TakeShownMaps(Loader loader)
+    {
+        if (mapList == null || guiTimer.TimeElapsed(1000))
+            mapList = MapSources.MapList(loader.maps, loader.onlineMaps, loader.mapSkip, loader.GetGameType());
+        shownLevels.Clear();
         foreach (string level in loader.levels)
         {
             if (Application.CanStreamedLevelBeLoaded(level) && level.Contains(mapFilter))
-                Map(level);
+                shownLevels.Add(level);
         }
-        GUILayout.Label("Downloadable maps", GUILayout.ExpandWidth(true));
+        shownMaps.Clear();
         foreach (MapStats map in mapList)
         {
             if (MapSources.FileName(map.mapName).Contains(mapFilter))
-                Map(map.mapName);
+                shownMaps.Add(map.mapName);
         }
     }
 

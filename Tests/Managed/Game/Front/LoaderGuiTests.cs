@@ -7,6 +7,21 @@ using Object = VektuEngine.Object;
 
 namespace GameFrontTests
 {
+    // Lengthens the map page's list at every GUI event, so that whichever of the two scripts runs
+    // first the page's layout and its repaint find different lists, as the page's timer or a
+    // finished download may give them.
+    public class MapListChanger : MonoBehaviour
+    {
+        public LoaderGui menu;
+
+        void OnGUI()
+        {
+            var maps = new List<MapStats>(menu.mapList);
+            maps.Add(new MapStats {mapName = "http://h/maps/Depot" + maps.Count + ".PhonePlayer"});
+            menu.mapList = maps.ToArray();
+        }
+    }
+
     // The menu's window: its sizes by page, the page lines, the update notice and the server list.
     public class LoaderGuiTests
     {
@@ -47,6 +62,38 @@ namespace GameFrontTests
                     });
                     Assert.AreEqual(1, Count(log, "Menu: page Main"), log);
                     Assert.AreEqual(1, Count(log, "Menu: page Info"), log);
+                }
+                finally
+                {
+                    Object.DestroyImmediate(holder);
+                }
+            }
+        }
+
+        [Test]
+        public void TheMapPageDrawsTheMapsItsLayoutPlacedWhenTheListChangesBetween()
+        {
+            FrontProbe.UseScreen(800, 600);
+            FrontProbe.UseGUI();
+            FrontProbe.RegisterRuntimeScript(typeof(GUISkin));
+            FrontProbe.RegisterRuntimeScript(typeof(MapListChanger));
+            using (var fixture = new LoaderFixture(false))
+            {
+                var holder = new GameObject("Menu");
+                try
+                {
+                    fixture.loader.skin = AccountFixture.FixedSkin(100, 20);
+                    LoaderGui menu = holder.AddComponent<LoaderGui>();
+                    menu.page = MenuPage.Maps;
+                    menu.mapList = new MapStats[0];
+                    holder.AddComponent<MapListChanger>().menu = menu;
+                    string log = LoaderFixture.Console(() =>
+                    {
+                        FrontProbe.Repaint();
+                        FrontProbe.Repaint();
+                    });
+                    Assert.IsFalse(log.Contains("Exception"), log);
+                    Assert.IsTrue(FrontProbe.ControlShown("Depot0"), log);
                 }
                 finally
                 {
