@@ -5,6 +5,7 @@
 #include "Platform/PhysicsKit/Material.h"
 #include "Platform/PhysicsKit/Scene.h"
 
+#include <BulletCollision/BroadphaseCollision/btDispatcher.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <algorithm>
@@ -78,15 +79,6 @@ bool HasAnisotropy(const Material& material, const btVector3* direction)
     return direction != nullptr && (material.GetFlags() & kMaterialAnisotropic) != 0;
 }
 
-// Whether a side's friction depends on the surfaces sliding: the velocities at the point are
-// worth finding only then.
-bool SlidingMatters(const MaterialDescription& values, bool alongDirection)
-{
-    return values.staticFriction != values.dynamicFriction ||
-           (alongDirection &&
-            values.staticFrictionAlongDirection != values.dynamicFrictionAlongDirection);
-}
-
 // Sets the point's two friction directions along and across the anisotropy direction.
 bool SetAnisotropicFriction(btManifoldPoint& point, const btVector3& direction, float along,
                             float across)
@@ -123,24 +115,21 @@ void contactmaterials::Apply(btManifoldPoint& point, const btCollisionObject& ob
         point.m_combinedFriction = 0.0f;
     else
     {
-        const bool along0 = HasAnisotropy(material0, direction0);
-        const bool along1 = !along0 && HasAnisotropy(material1, direction1);
-        const bool sliding = (SlidingMatters(values0, along0) || SlidingMatters(values1, along1)) &&
-                             IsSliding(point, object0, object1);
+        const bool sliding = IsSliding(point, object0, object1);
         const float friction0 = sliding ? values0.dynamicFriction : values0.staticFriction;
         const float friction1 = sliding ? values1.dynamicFriction : values1.staticFriction;
         const int mode0 = values0.frictionCombine;
         const int mode1 = values1.frictionCombine;
         const float across = Combine(friction0, friction1, mode0, mode1);
         point.m_combinedFriction = across;
-        if (along0)
+        if (HasAnisotropy(material0, direction0))
         {
             const float own = sliding ? values0.dynamicFrictionAlongDirection
                                       : values0.staticFrictionAlongDirection;
             anisotropic = SetAnisotropicFriction(point, *direction0,
                                                  Combine(own, friction1, mode0, mode1), across);
         }
-        else if (along1)
+        else if (HasAnisotropy(material1, direction1))
         {
             const float own = sliding ? values1.dynamicFrictionAlongDirection
                                       : values1.staticFrictionAlongDirection;
@@ -151,22 +140,30 @@ void contactmaterials::Apply(btManifoldPoint& point, const btCollisionObject& ob
     point.m_userPersistentData = PackIndices(index0, index1, anisotropic);
 }
 
-void contactmaterials::Refresh(btManifoldPoint& point, const btCollisionObject& object0,
-                               const btCollisionObject& object1, const Scene& scene)
+void contactmaterials::Refresh(btDispatcher& dispatcher, const Scene& scene)
 {
-    const uintptr_t packed = reinterpret_cast<uintptr_t>(point.m_userPersistentData);
-    if ((packed & kMaterialsMarker) == 0)
-        return;
-    const int index0 = static_cast<int>(packed & 0xFFFF);
-    const int index1 = static_cast<int>(packed >> 16 & 0xFFFF);
-    // An anisotropic point keeps the direction it was found with, in the contact plane.
-    btVector3 direction = point.m_lateralFrictionDir1;
-    const bool anisotropic = (packed & kAnisotropicMarker) != 0;
-    const Material& material0 = scene.GetMaterialOrDefault(index0);
-    const Material& material1 = scene.GetMaterialOrDefault(index1);
-    const bool first = anisotropic && HasAnisotropy(material0, &direction);
-    const bool second = anisotropic && !first && HasAnisotropy(material1, &direction);
-    Apply(point, object0, object1, material0, index0, material1, index1,
-          first ? &direction : nullptr, second ? &direction : nullptr);
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int m = 0; m < manifolds; ++m)
+    {
+        btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(m);
+        for (int p = 0; p < manifold.getNumContacts(); ++p)
+        {
+            btManifoldPoint& point = manifold.getContactPoint(p);
+            const uintptr_t packed = reinterpret_cast<uintptr_t>(point.m_userPersistentData);
+            if ((packed & kMaterialsMarker) == 0)
+                continue;
+            const int index0 = static_cast<int>(packed & 0xFFFF);
+            const int index1 = static_cast<int>(packed >> 16 & 0xFFFF);
+            // An anisotropic point keeps the direction it was found with, in the contact plane.
+            btVector3 direction = point.m_lateralFrictionDir1;
+            const bool anisotropic = (packed & kAnisotropicMarker) != 0;
+            const Material& material0 = scene.GetMaterialOrDefault(index0);
+            const Material& material1 = scene.GetMaterialOrDefault(index1);
+            const bool first = anisotropic && HasAnisotropy(material0, &direction);
+            const bool second = anisotropic && !first && HasAnisotropy(material1, &direction);
+            Apply(point, *manifold.getBody0(), *manifold.getBody1(), material0, index0, material1,
+                  index1, first ? &direction : nullptr, second ? &direction : nullptr);
+        }
+    }
 }
 } // namespace physicskit

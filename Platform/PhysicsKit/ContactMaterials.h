@@ -1,6 +1,7 @@
 #pragma once
 
 class btCollisionObject;
+class btDispatcher;
 class btManifoldPoint;
 class btVector3;
 
@@ -24,10 +25,8 @@ void Apply(btManifoldPoint& point, const btCollisionObject& object0,
            const btCollisionObject& object1, const Material& material0, int index0,
            const Material& material1, int index1, const btVector3* direction0,
            const btVector3* direction1);
-// Applies the scene's materials again to a point of a kept manifold between the two objects, so
-// that a changed material and a changed sliding state hold at once, not only for points found
-// anew.
-void Refresh(btManifoldPoint& point, const btCollisionObject& object0,
-             const btCollisionObject& object1, const Scene& scene);
+// Applies the scene's materials again to every point the dispatcher keeps, so that a changed
+// material and a changed sliding state hold at once, not only for points found anew.
+void Refresh(btDispatcher& dispatcher, const Scene& scene);
 } // namespace contactmaterials
 } // namespace physicskit

@@ -184,16 +184,15 @@ void Scene::BeforeSubstep(float substep)
 void Scene::BeforeSolve()
 {
     btDispatcher& dispatcher = m_World->dispatcher;
+    contactmaterials::Refresh(dispatcher, *this);
     const btScalar allowed = m_Sdk.GetParameter(kParameterMinPenetration);
     const int manifolds = dispatcher.getNumManifolds();
-    // One pass over the points, which are many, for their materials and their depth.
     for (int m = 0; m < manifolds; ++m)
     {
         btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(m);
         for (int p = 0; p < manifold.getNumContacts(); ++p)
         {
             btManifoldPoint& point = manifold.getContactPoint(p);
-            contactmaterials::Refresh(point, *manifold.getBody0(), *manifold.getBody1(), *this);
             if (point.getDistance() < 0.0f)
                 point.setDistance(std::min(0.0f, point.getDistance() + allowed));
         }
