@@ -98,6 +98,9 @@ std::string ChatServerForTests::Configuration() const
            port + "\nMotdPhrase = \"" + kMotdPhrase + "\"\nPidFile = " + (m_Folder / "ngircd.pid") +
            "\n[Limits]\n"
            "MaxNickLength = 30\n"
+           // A real server's flood penalties (a second for a JOIN, more for a burst of lines)
+           // only make the tests wait: every exchange of theirs is already awaited by its answer.
+           "MaxPenaltyTime = 0\n"
            "[Options]\n"
            "PAM = no\n"
            "Ident = no\n"

@@ -8,10 +8,10 @@
 class ToolProcess;
 
 // Debian's ngircd on a free 127.0.0.1 port with a configuration of ours in a folder of its own:
-// no PAM, ident or DNS, nicks of up to 30 characters and the game's channels predefined. It is
-// stopped by its process id when the object goes (SIGTERM, SIGKILL after 2 s), and by the kernel
-// when the thread that made it ends first (a crashed test), so make it on a thread that outlives
-// it. A missing ngircd fails the running test with a line naming the package.
+// no PAM, ident, DNS or flood penalties, nicks of up to 30 characters and the game's channels
+// predefined. It is stopped by its process id when the object goes (SIGTERM, SIGKILL after 2 s),
+// and by the kernel when the thread that made it ends first (a crashed test), so make it on a
+// thread that outlives it. A missing ngircd fails the running test with a line naming the package.
 class ChatServerForTests
 {
 public:
