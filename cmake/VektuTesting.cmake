@@ -69,28 +69,6 @@ set(VEKTU_SHARDED_TEST_PROGRAMS
 set(VEKTU_SERIAL_TEST_SUITES
   Tests_Tools_LoopbackParleyServer LoopbackParleySoakTest)
 
-# Scripts/test hands ctest the machine's cores as a resource, "cores", of this many shares each
-# (--resource-spec-file; without one ctest ignores the shares). An entry takes one share, a
-# fuzzer, which never waits, a whole core; so no more of them run at once than under "-j" of twice
-# the cores. The players of the game's end-to-end programs draw and simulate every frame the
-# display link allows at about 20 ms of CPU a frame, and a starved player draws fewer frames of
-# the same match: at a third of a core each (ten frames a second) driven soldiers missed their
-# door and bots their kills, at half a core they keep about 25 frames a second.
-set(VEKTU_CORE_SHARES_PER_CORE 2)
-# These programs spend most of their time waiting on their peers, servers and services (a fifth
-# of their time or less on a CPU) and draw no frames: they take no share and run beside the
-# others. A player-process program is no such one even where it mostly waits for its frames: the
-# demo's scripted touches and typing, paced in frames, outran its on-screen keyboard when its
-# players were starved beside the match programs.
-set(VEKTU_WAITING_TEST_PROGRAMS
-  Tests_Managed_Game_Front
-  Tests_Managed_Game_Parley
-  Tests_Managed_Runtime_Network
-  Tests_Platform_NetKit_Peer
-  Tests_PlatformDependent_CommonWebPlugin
-  Tests_Runtime_Network_NetworkManager
-  Tests_Tools_LoopbackParleyServer)
-
 # Managed test assemblies and their support assembly are written here, beside the test programs.
 set(VEKTU_TEST_ASSEMBLY_DIR ${CMAKE_BINARY_DIR}/tests/Managed)
 
@@ -233,10 +211,6 @@ function(vektu_add_test_program_entries target)
   set(environment "VEKTU_SOURCE_DIR=${CMAKE_SOURCE_DIR};VEKTU_BUILD_DIR=${CMAKE_BINARY_DIR}"
     "LP_NUM_THREADS=0")
   set(command ${target})
-  set(shares RESOURCE_GROUPS cores:1)
-  if(target IN_LIST VEKTU_WAITING_TEST_PROGRAMS)
-    set(shares)
-  endif()
   vektu_value_after(VEKTU_SERIAL_TEST_SUITES ${target} "" serial_suite)
   if(serial_suite)
     add_test(NAME ${target}_${serial_suite} COMMAND ${command} --gtest_filter=${serial_suite}.*
@@ -248,7 +222,7 @@ function(vektu_add_test_program_entries target)
   if(shards EQUAL 1)
     add_test(NAME ${target} COMMAND ${command} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     set_tests_properties(${target} PROPERTIES TIMEOUT ${VEKTU_TEST_PROGRAM_TIME_LIMIT}
-      ENVIRONMENT "${environment}" COST ${cost} ${shares})
+      ENVIRONMENT "${environment}" COST ${cost})
     return()
   endif()
   math(EXPR last "${shards} - 1")
@@ -258,7 +232,7 @@ function(vektu_add_test_program_entries target)
     add_test(NAME ${name} COMMAND ${command} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${VEKTU_TEST_PROGRAM_TIME_LIMIT}
       ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}"
-      COST ${shard_cost} ${shares})
+      COST ${shard_cost})
   endforeach()
 endfunction()
 
