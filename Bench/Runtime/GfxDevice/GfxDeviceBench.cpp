@@ -120,27 +120,43 @@ std::string CallSummary(const std::vector<const char*>& calls)
     return summary;
 }
 
+// The cube's buffer with positions and colours, drawn as the device draws it or by raw GL.
+struct CubeBuffer
+{
+    explicit CubeBuffer(GfxDevice& device)
+        : vbo(device.CreateVBO())
+    {
+        VertexBufferData data;
+        std::memset(&data, 0, sizeof(data));
+        data.channel[kShaderChannelVertex] = cube.vertices[0].position;
+        data.channel[kShaderChannelColor] = &cube.vertices[0].color;
+        data.stride = sizeof(CubeVertex);
+        data.vertexCount = 24;
+        vbo->UpdateVertexData(data);
+        vbo->UpdateIndexData(IndexBufferData{cube.indices, 2, 36});
+        channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        channels.Bind(kShaderChannelColor, kVertexCompColor);
+    }
+
+    void Draw() { vbo->Draw(channels, 0, 36, kPrimitiveTriangles, 12, 0, 24, 0, 0); }
+
+    Cube cube;
+    VBO* vbo;
+    ShadeForm::ChannelAssigns channels;
+};
+
 // The frame of cube draws through the device's buffer, or as the raw GL calls it sends.
 class CubeDraws
 {
 public:
     explicit CubeDraws(GfxDevice& device)
         : m_Device(device)
-        , m_VBO(device.CreateVBO())
+        , m_Buffer(device)
     {
-        VertexBufferData data;
-        std::memset(&data, 0, sizeof(data));
-        data.channel[kShaderChannelVertex] = m_Cube.vertices[0].position;
-        data.channel[kShaderChannelColor] = &m_Cube.vertices[0].color;
-        data.stride = sizeof(CubeVertex);
-        data.vertexCount = 24;
-        m_VBO->UpdateVertexData(data);
-        m_VBO->UpdateIndexData(IndexBufferData{m_Cube.indices, 2, 36});
-        m_Channels.Bind(kShaderChannelVertex, kVertexCompVertex);
-        m_Channels.Bind(kShaderChannelColor, kVertexCompColor);
         glGenBuffers(1, &m_RawBuffer);
         glBindBuffer(GL_ARRAY_BUFFER, m_RawBuffer);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(m_Cube.vertices), m_Cube.vertices, GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(m_Buffer.cube.vertices), m_Buffer.cube.vertices,
+                     GL_STATIC_DRAW);
         if (gGraphicsCaps.hasVertexArrayObject)
         {
             glGenVertexArraysOES(1, &m_RawVertexArray);
@@ -159,14 +175,14 @@ public:
         if (m_RawVertexArray != 0)
             glDeleteVertexArraysOES(1, &m_RawVertexArray);
         glDeleteBuffers(1, &m_RawBuffer);
-        m_Device.DeleteVBO(m_VBO);
+        m_Device.DeleteVBO(m_Buffer.vbo);
         m_Device.InvalidateState();
     }
 
     void DeviceFrame()
     {
         for (int draw = 0; draw < kDrawsPerFrame; ++draw)
-            m_VBO->Draw(m_Channels, 0, 36, kPrimitiveTriangles, 12, 0, 24, 0, 0);
+            m_Buffer.Draw();
         glFinish();
         m_Device.ResetFrameStats();
     }
@@ -178,7 +194,7 @@ public:
             if (m_RawVertexArray != 0)
             {
                 glBindVertexArrayOES(m_RawVertexArray);
-                glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, m_Cube.indices);
+                glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, m_Buffer.cube.indices);
                 glBindVertexArrayOES(0);
                 continue;
             }
@@ -187,7 +203,7 @@ public:
             // The device selects each texture unit's coordinate array, none of them used here.
             for (GLenum unit = 0; unit < kTexCoordUnits; ++unit)
                 glClientActiveTexture(GL_TEXTURE0 + unit);
-            glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, m_Cube.indices);
+            glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, m_Buffer.cube.indices);
         }
         glFinish();
     }
@@ -225,9 +241,7 @@ private:
     }
 
     GfxDevice& m_Device;
-    Cube m_Cube;
-    VBO* m_VBO;
-    ShadeForm::ChannelAssigns m_Channels;
+    CubeBuffer m_Buffer;
     GLuint m_RawBuffer = 0;
     GLuint m_RawVertexArray = 0;
 };
@@ -328,31 +342,6 @@ void BM_DeviceStates_RawGL(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kStateSettings);
 }
 BENCHMARK(BM_DeviceStates_RawGL)->Unit(benchmark::kMicrosecond);
-
-// The cube's buffer with positions and colours, drawn as the device draws it or by raw GL.
-struct CubeBuffer
-{
-    explicit CubeBuffer(GfxDevice& device)
-        : vbo(device.CreateVBO())
-    {
-        VertexBufferData data;
-        std::memset(&data, 0, sizeof(data));
-        data.channel[kShaderChannelVertex] = cube.vertices[0].position;
-        data.channel[kShaderChannelColor] = &cube.vertices[0].color;
-        data.stride = sizeof(CubeVertex);
-        data.vertexCount = 24;
-        vbo->UpdateVertexData(data);
-        vbo->UpdateIndexData(IndexBufferData{cube.indices, 2, 36});
-        channels.Bind(kShaderChannelVertex, kVertexCompVertex);
-        channels.Bind(kShaderChannelColor, kVertexCompColor);
-    }
-
-    void Draw() { vbo->Draw(channels, 0, 36, kPrimitiveTriangles, 12, 0, 24, 0, 0); }
-
-    Cube cube;
-    VBO* vbo;
-    ShadeForm::ChannelAssigns channels;
-};
 
 // Two 1x1 GL textures.
 struct PassTextures
