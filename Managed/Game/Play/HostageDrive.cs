@@ -32,6 +32,7 @@ public sealed class HostageDrive : SoldierDrive
     Hostage hostage;
     readonly Queue<Vector3> route = new Queue<Vector3>();
     float pressedAt = -RetrySeconds;
+    Vector3? walkedFrom;
 
     public HostageDrive()
         : base("Hostage drive")
@@ -95,6 +96,7 @@ public sealed class HostageDrive : SoldierDrive
     void Next(Stage next)
     {
         stage = next;
+        walkedFrom = null;
         StartStage();
         input.Release(KeyCode.W);
     }
@@ -162,6 +164,13 @@ public sealed class HostageDrive : SoldierDrive
         return new Vector3(point.x, 0, point.z);
     }
 
+    static float DistanceToStep(Vector3 point, Vector3 from, Vector3 to)
+    {
+        Vector3 step = to - from;
+        float along = step.sqrMagnitude > 0 ? Mathf.Clamp01(Vector3.Dot(point - from, step) / step.sqrMagnitude) : 0;
+        return Vector3.Distance(point, from + step * along);
+    }
+
     bool OpenDoor(Game game, Player soldier)
     {
         Aim(soldier, DoorMiddle(door) + Vector3.up * EyeHeight);
@@ -225,10 +234,15 @@ public sealed class HostageDrive : SoldierDrive
         return FetchNext(game, soldier);
     }
 
-    // Walks the route point by point; true once its last point is reached.
+    // Walks the route point by point; true once its last point is reached. A point counts as
+    // reached when the frame's step passed within reach of it: on a starved machine a step is
+    // longer than the reach, and the soldier would circle the point instead.
     bool WalkRoute(Player soldier)
     {
-        while (route.Count > 0 && Vector3.Distance(Flat(soldier.transform.position), route.Peek()) < ArriveWithin)
+        Vector3 now = Flat(soldier.transform.position);
+        Vector3 before = walkedFrom ?? now;
+        walkedFrom = now;
+        while (route.Count > 0 && DistanceToStep(route.Peek(), before, now) < ArriveWithin)
             route.Dequeue();
         if (route.Count == 0)
         {
