@@ -120,6 +120,24 @@ std::string CallSummary(const std::vector<const char*>& calls)
     return summary;
 }
 
+// Whether both frames send the same GL calls in the same order, once the first of each has
+// recorded what it records; otherwise the benchmark is skipped with both lists. The driver
+// compiles its programs in those first frames.
+template <class DeviceFrame, class RawFrame>
+bool FramesSendTheSameCalls(benchmark::State& state, DeviceFrame deviceFrame, RawFrame rawFrame)
+{
+    deviceFrame();
+    rawFrame();
+    const std::vector<const char*> device = FrameCalls(deviceFrame);
+    const std::vector<const char*> raw = FrameCalls(rawFrame);
+    if (device == raw)
+        return true;
+    state.SkipWithError(("the raw frame sends other GL calls than the device: device " +
+                         CallSummary(device) + "; raw " + CallSummary(raw))
+                            .c_str());
+    return false;
+}
+
 // The cube's buffer with positions and colours, drawn as the device draws it or by raw GL.
 struct CubeBuffer
 {
@@ -208,21 +226,10 @@ public:
         glFinish();
     }
 
-    // Whether both frames send the same GL calls in the same order, once the first of each has
-    // recorded what it records; otherwise the benchmark is skipped with both lists. The driver
-    // compiles its programs in those first frames.
     bool SendTheSameCalls(benchmark::State& state)
     {
-        DeviceFrame();
-        RawFrame();
-        const std::vector<const char*> device = FrameCalls([&] { DeviceFrame(); });
-        const std::vector<const char*> raw = FrameCalls([&] { RawFrame(); });
-        if (device == raw)
-            return true;
-        state.SkipWithError(("the raw frame sends other GL calls than the device: device " +
-                             CallSummary(device) + "; raw " + CallSummary(raw))
-                                .c_str());
-        return false;
+        return FramesSendTheSameCalls(
+            state, [this] { DeviceFrame(); }, [this] { RawFrame(); });
     }
 
 private:
@@ -477,17 +484,10 @@ public:
     // skipped with both lists. One frame of each first, in which the driver compiles its programs.
     bool SendTheSameCalls(benchmark::State& state)
     {
-        DeviceFrame();
-        RawFrame();
-        const std::vector<const char*> device = FrameCalls([&] { DeviceFrame(); });
-        const std::vector<const char*> raw = FrameCalls([&] { RawFrame(); });
+        const bool same = FramesSendTheSameCalls(
+            state, [this] { DeviceFrame(); }, [this] { RawFrame(); });
         m_Device.InvalidateState();
-        if (device == raw)
-            return true;
-        state.SkipWithError(("the raw frame sends other GL calls than the device: device " +
-                             CallSummary(device) + "; raw " + CallSummary(raw))
-                                .c_str());
-        return false;
+        return same;
     }
 
 private:
