@@ -67,6 +67,9 @@ private:
     int m_TextureSize[2] = {0, 0};
     int m_FrameCount = 0;
     double m_StartTime = 0.0;
+    // The playback clock: frame n since the first drawn is due `n / rate` after it.
+    double m_FirstFrameTime = 0.0;
+    int m_FramesOnClock = 0;
     bool m_Running = false;
     bool m_Ended = false;
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
@@ -92,6 +95,7 @@ void LibavMoviePlayer::Present()
         return;
     }
     m_Running = true;
+    m_FramesOnClock = 0;
     loop->PerformOnLoopThread(
         [this, alive = m_Alive]
         {
@@ -110,8 +114,11 @@ void LibavMoviePlayer::Stop()
 
 void LibavMoviePlayer::ShowNextFrame()
 {
-    if (!m_Running)
+    shell::RunLoop* loop = shell::RunLoop::GetMain();
+    if (!m_Running || loop == nullptr)
         return;
+    if (m_FramesOnClock == 0)
+        m_FirstFrameTime = loop->GetClock().Now();
     std::string error;
     if (!m_Reader.ReadFrame(m_Frame, error))
     {
@@ -119,11 +126,12 @@ void LibavMoviePlayer::ShowNextFrame()
         return;
     }
     ++m_FrameCount;
+    ++m_FramesOnClock;
     DrawFrame();
-    shell::RunLoop* loop = shell::RunLoop::GetMain();
-    if (loop == nullptr)
-        return;
-    loop->PerformAfterDelay(1.0 / m_Reader.GetFrameRate(),
+    // Due on the playback clock, not a frame's length after this one's work: decoding and drawing
+    // on a busy machine must not stretch the movie. A late frame comes at once.
+    const double due = m_FirstFrameTime + m_FramesOnClock / m_Reader.GetFrameRate();
+    loop->PerformAfterDelay(due - loop->GetClock().Now(),
                             [this, alive = m_Alive]
                             {
                                 if (*alive)

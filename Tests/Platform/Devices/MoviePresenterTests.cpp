@@ -20,22 +20,27 @@ constexpr int kScreenWidth = 320;
 constexpr int kScreenHeight = 480;
 
 // Reads three pixels of every frame drawn: the movie's left and right halves under aspect fit,
-// and the background below the movie.
+// and the background below the movie. Records when each frame began, and makes frame i take
+// `frameSeconds[i]` of the clock, as a busy machine's drawing would.
 class ProbingSurface : public platform::MovieSurface
 {
 public:
-    explicit ProbingSurface(HeadlessGfxDevice& device)
+    ProbingSurface(HeadlessGfxDevice& device, shell::ManualShellClock& clock)
         : m_Device(device)
+        , m_Clock(clock)
     {
     }
     bool BeginFrame(int& width, int& height) override
     {
+        frameStarts.push_back(m_Clock.Now());
         width = kScreenWidth;
         height = kScreenHeight;
         return true;
     }
     void EndFrame() override
     {
+        if (frames < static_cast<int>(frameSeconds.size()))
+            m_Clock.Advance(frameSeconds[frames]);
         ++frames;
         left = m_Device.ReadPixel(80, 240);
         right = m_Device.ReadPixel(240, 240);
@@ -44,9 +49,12 @@ public:
 
     int frames = 0;
     ColorRGBA32 left, right, below;
+    std::vector<double> frameSeconds;
+    std::vector<double> frameStarts;
 
 private:
     HeadlessGfxDevice& m_Device;
+    shell::ManualShellClock& m_Clock;
 };
 
 class FinishRecorder : public platform::MoviePlayerDelegate
@@ -64,7 +72,7 @@ protected:
     MoviePresenterTest()
         : m_Device(kScreenWidth, kScreenHeight)
         , m_Loop(m_Clock)
-        , m_Surface(m_Device)
+        , m_Surface(m_Device, m_Clock)
         , m_Presenter(m_Surface)
     {
         shell::RunLoop::SetMain(&m_Loop);
@@ -133,6 +141,46 @@ TEST_F(MoviePresenterTest, DrawsEveryFrameAtTheStreamsRateOverTheBackground)
     ExpectNear(ColorRGBA32(0, 255, 0, 255), m_Surface.below);
     EXPECT_TRUE(log.Contains("Movie: played \"" + m_Path + "\" 20 frames of 160x120 in 2.00 s"))
         << log.Console();
+}
+
+TEST_F(MoviePresenterTest, FramesKeepToThePlaybackClockWhateverTheirDrawingTakes)
+{
+    ASSERT_TRUE(m_Device.IsOpen());
+    WriteBars();
+    const struct
+    {
+        const char* name;
+        std::vector<double> frameSeconds;
+        // When frames 4, 9 and 19 began, after the first.
+        double starts[3];
+        const char* played;
+    } cases[] = {
+        {"every frame takes half its time", std::vector<double>(20, 0.05), {0.4, 0.9, 1.9}, "2.00"},
+        // Frames 4 to 8 come at once after it until the movie is back on its clock.
+        {"one frame runs late",
+         {0.05, 0.05, 0.05, 0.35, 0.05, 0.05, 0.05, 0.05, 0.05},
+         {0.65, 0.9, 1.9},
+         "2.00"},
+        {"every frame runs late", std::vector<double>(20, 0.25), {1.0, 2.25, 4.75}, "5.00"},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        m_Surface.frames = 0;
+        m_Surface.frameStarts.clear();
+        m_Surface.frameSeconds = test.frameSeconds;
+        m_Recorder.finished = 0;
+        LogCapture log;
+        PlayToTheEnd(1);
+        ASSERT_EQ(20u, m_Surface.frameStarts.size());
+        const double first = m_Surface.frameStarts[0];
+        EXPECT_NEAR(test.starts[0], m_Surface.frameStarts[4] - first, 1e-9);
+        EXPECT_NEAR(test.starts[1], m_Surface.frameStarts[9] - first, 1e-9);
+        EXPECT_NEAR(test.starts[2], m_Surface.frameStarts[19] - first, 1e-9);
+        EXPECT_TRUE(log.Contains("Movie: played \"" + m_Path + "\" 20 frames of 160x120 in " +
+                                 test.played + " s"))
+            << log.Console();
+    }
 }
 
 TEST_F(MoviePresenterTest, AnUnreadableMovieEndsWithOneErrorLine)
