@@ -44,8 +44,11 @@ void EllipsoidParticleEmitter::SetupParticle(Particle& particle, const Vector3f&
                                              RandomPointInsideEllipsoid(rand, GetRndVelocity()));
     InitParticleLook(rand, particle);
 
-    // Around the up axis, along (x, 0, -y), and straight away from the centre.
+    // Around the up axis, along (x, 0, -y), and straight away from the centre; most emitters
+    // have none, and their three normalisations would cost a third of the particle.
     const Vector3f& tangent = GetTangentVelocity();
+    if (tangent == Vector3f::zero)
+        return;
     const Vector3f around = NormalizeSafe(Vector3f(offset.z, 0.0F, -offset.x));
     const Vector3f along = NormalizeSafe(Vector3f(offset.x, 0.0F, -offset.y));
     const Vector3f outwards = NormalizeSafe(offset);

@@ -209,13 +209,15 @@ void EngineEmit()
 
 void CheckEmissionPair()
 {
+    // Made first: making the objects emits their start particles, which draws from the seed.
+    const EllipsoidParticleEmitter& emitter = *Objects().emitter;
     gEllipsoidEmitterRand.SetSeed(3);
     EngineEmit();
     ParticleArray plain;
     gEllipsoidEmitterRand.SetSeed(3);
     MinMaxAABB bounds;
-    PlainEmit(plain, bounds, *Objects().emitter, kDeltaTime);
-    if (!SameParticles(Objects().emitter->GetParticles(), plain))
+    PlainEmit(plain, bounds, emitter, kDeltaTime);
+    if (!SameParticles(emitter.GetParticles(), plain))
     {
         std::fprintf(stderr, "the emission pair differs\n");
         std::exit(1);
