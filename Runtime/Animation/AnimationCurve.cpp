@@ -518,9 +518,13 @@ __attribute__((flatten)) void AnimationCurveTpl<float>::EvaluateWithoutCache(flo
         return;
     }
     const float wrapped = WrapTime(t);
+    // Searched without the cache's hint: the times far apart that come here would mispredict
+    // its tests on nearly every call, and the answer no longer hangs on what the cache last held.
+    Cache noHint;
+    noHint.index = -1;
     int lhs;
     int rhs;
-    FindIndexForSampling(m_Cache, wrapped, lhs, rhs);
+    FindIndexForSampling(noHint, wrapped, lhs, rhs);
     const Keyframe& left = m_Curve[lhs];
     const Keyframe& right = m_Curve[rhs];
     const float dx = right.time - left.time;
