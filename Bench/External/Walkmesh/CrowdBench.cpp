@@ -13,14 +13,16 @@
 #include <utility>
 #include <vector>
 
-// One crowd update of 100, 200 and 400 agents on the 50 x 50 grid with walls, beside the same
-// number of agents split into copies of the 100-agent crowd updated one after the other: a crowd
-// whose cost grows linearly with its agents keeps the two equal, and the ratio at 400 is the
-// 400-agent update over four 100-agent ones. The agents have radius 0.4 and speed 3.5, avoid
-// at level 4 as the navigation manager sets it, separate and optimise their paths; each walks to
-// a target across the mesh and gets a new one when it arrives. Both sides warm their crowds up
-// alike and count the active agents and their mean achieved speed over the timed updates. The
-// path searches get 20 iterations an agent each update.
+// One crowd update of 100, 200 and 400 agents beside the same number of agents split into crowds
+// of 100 updated one after the other: a crowd whose cost grows linearly with its agents keeps the
+// two equal, and the ratio at 400 is the 400-agent update over four 100-agent ones. The mesh holds
+// four disjoint copies of the 50 x 50 grid with walls and every 100 agents walk in a copy of their
+// own on both sides, so that an agent meets as many neighbours and obstacles in the large crowd
+// as in a small one; four times the agents on one grid would time the crowding instead. The agents
+// have radius 0.4 and speed 3.5, avoid at level 4 as the navigation manager sets it, separate and
+// optimise their paths; each walks to a target across the mesh and gets a new one when it arrives.
+// Both sides warm their crowds up alike and count the active agents and their mean achieved speed
+// over the timed updates. The path searches get 20 iterations an agent each update.
 
 namespace
 {
@@ -38,13 +40,44 @@ struct CrowdDeleter
 };
 typedef std::unique_ptr<wmCrowd, CrowdDeleter> CrowdPtr;
 
+// A copy of the grid for every 100 agents of the largest crowd, in a 2 x 2 block.
+const int kGridCopies = 4;
+const float kGridSize = 50;
+// Five tiles of 12.5 m apart: the copies are cut into tiles alike and no path joins two of them.
+const float kGridSpacing = 62.5F;
+
+float GridCopyOffset(int copy, int axis)
+{
+    return kGridSpacing * float(axis == 0 ? copy % 2 : copy / 2);
+}
+
+NavMeshTileWriterInput WalledGridCopies()
+{
+    const NavMeshTileWriterInput grid = WalledGridFixture();
+    NavMeshTileWriterInput copies = grid;
+    copies.polygons.clear();
+    for (int copy = 0; copy < kGridCopies; ++copy)
+    {
+        for (NavMeshPolygonInput polygon : grid.polygons)
+        {
+            for (NavMeshPoint& corner : polygon.corners)
+            {
+                corner[0] += GridCopyOffset(copy, 0);
+                corner[2] += GridCopyOffset(copy, 1);
+            }
+            copies.polygons.push_back(polygon);
+        }
+    }
+    return copies;
+}
+
 wmNavMesh* WalledGridMesh()
 {
     static wmNavMesh* mesh = []
     {
         NavMeshWriterOutput written;
         std::string error;
-        if (!WriteNavMesh(WalledGridFixture(), &written, &error))
+        if (!WriteNavMesh(WalledGridCopies(), &written, &error))
         {
             std::fprintf(stderr, "the grid cannot be written: %s\n", error.c_str());
             std::abort();
@@ -57,13 +90,15 @@ wmNavMesh* WalledGridMesh()
     return mesh;
 }
 
-// A crowd of agents on random squares, each sent to a random square and on to the next.
+// A crowd of agents on random squares, each sent to a random square and on to the next, every
+// agent in the grid copy (counted from firstCopy) of its hundred.
 class WalkingCrowd
 {
 public:
-    WalkingCrowd(int agents, unsigned seed)
+    WalkingCrowd(int agents, unsigned seed, int firstCopy)
         : m_crowd(wmAllocCrowd())
         , m_random(seed)
+        , m_firstCopy(firstCopy)
     {
         wmNavMesh* mesh = WalledGridMesh();
         if (!m_crowd->init(agents, 10 * mesh->getTile(0)->header->walkableRadius, mesh,
@@ -87,7 +122,7 @@ public:
         while (int(m_targets.size()) < agents)
         {
             float pos[3];
-            randomSquare(pos);
+            randomSquare(int(m_targets.size()), pos);
             const int idx = m_crowd->addAgent(pos, &params);
             if (idx < 0)
                 continue;
@@ -132,10 +167,13 @@ private:
         float pos[3];
     };
 
-    void randomSquare(float* pos)
+    void randomSquare(int idx, float* pos)
     {
-        std::uniform_int_distribution<int> square(0, 49);
-        wmVset(pos, float(square(m_random)) + 0.5F, 0, float(square(m_random)) + 0.5F);
+        const int copy = m_firstCopy + idx / kCrowdOf;
+        std::uniform_int_distribution<int> square(0, int(kGridSize) - 1);
+        const float x = float(square(m_random)) + 0.5F;
+        const float z = float(square(m_random)) + 0.5F;
+        wmVset(pos, x + GridCopyOffset(copy, 0), 0, z + GridCopyOffset(copy, 1));
     }
 
     void sendOn(int idx)
@@ -145,7 +183,7 @@ private:
         for (;;)
         {
             float pos[3];
-            randomSquare(pos);
+            randomSquare(idx, pos);
             wmPolyRef ref = 0;
             float nearest[3];
             m_crowd->getNavMeshQuery()->findNearestPoly(pos, extents, filter, &ref, nearest);
@@ -159,6 +197,7 @@ private:
 
     CrowdPtr m_crowd;
     std::mt19937 m_random;
+    int m_firstCopy;
     std::vector<Target> m_targets;
 };
 
@@ -170,8 +209,14 @@ Crowds& CrowdsOf(int agents, int crowdSize)
 {
     static std::map<std::pair<int, int>, Crowds> all;
     Crowds& crowds = all[{agents, crowdSize}];
+    // Each crowd of 100 in the copy its hundred of the large crowd walks in, on a seed of its own.
     while (int(crowds.size()) < agents / crowdSize)
-        crowds.push_back(std::make_unique<WalkingCrowd>(crowdSize, 130));
+    {
+        const int index = int(crowds.size());
+        const int firstCopy = index * crowdSize / kCrowdOf;
+        crowds.push_back(
+            std::make_unique<WalkingCrowd>(crowdSize, 130 + unsigned(index), firstCopy));
+    }
     return crowds;
 }
 
