@@ -57,7 +57,10 @@ InternalCallRegistry& GetInternalCallRegistry()
 void RegisterInternalCallAddress(const char* name, const void* function)
 {
     GetInternalCallRegistry().Add(name, function, gRegisteringUnit);
-    mono_add_internal_call(name, function);
+    // The runtime runs under preemptive suspend (MonoRuntime.cpp), where the collector stops a
+    // thread wherever it is: the safe-region enter and leave the runtime wraps around other
+    // internal calls do nothing there but cost two calls and a thread-local lookup per call.
+    mono_dangerous_add_raw_internal_call(name, function);
 }
 
 void RegisterBindingUnit(const BindingUnit& unit)

@@ -81,6 +81,14 @@ namespace VektuBench.TerrainCull
             return renderers;
         }
 
+        public static GameObject[] Owners()
+        {
+            var owners = new GameObject[4];
+            for (int i = 0; i < 4; i++)
+                owners[i] = s_Terrains[i].gameObject;
+            return owners;
+        }
+
         public static TerrainData[] Data()
         {
             var data = new TerrainData[4];

@@ -48,6 +48,7 @@ namespace VektuEngine
         // take instead of asking the camera and the layer again.
         [NonSerialized] Renderer m_SelectedRecord;
         [NonSerialized] int m_SelectedPass;
+        [NonSerialized] int m_SelectedLayer;
 
         static List<Terrain> s_EnabledTerrains = new List<Terrain>();
         static List<Terrain> s_CulledTerrains = new List<Terrain>();
@@ -55,6 +56,11 @@ namespace VektuEngine
         // A camera rendered from inside a terrain pass would clear the outer pass's list.
         static bool s_CullInProgress;
         static int s_CullPass;
+        // The directional lights of one layer, asked once a cull: nothing the cull calls adds or
+        // changes lights.
+        static Light[] s_PassLights;
+        static int s_PassLightsLayer;
+        static int s_PassLightsPass;
 
         public TerrainData terrainData { get { return m_TerrainData; } set { m_TerrainData = value; } }
         public Terrain neighborLeft { get { return m_LeftNeighbor; } }
@@ -276,9 +282,17 @@ namespace VektuEngine
         public Renderer GetRenderer()
         {
             Camera camera = Camera.current;
-            if (camera == null || !IsDrawnBy(camera) || !camera.IsFiltered(gameObject))
+            if (camera == null)
                 return null;
-            int frame = Time.renderedFrameCount;
+            GameObject owner = gameObject;
+            return GetRenderer(camera, owner, owner.layer, Time.renderedFrameCount);
+        }
+
+        // The camera's record, made when missing, for a camera known to exist.
+        Renderer GetRenderer(Camera camera, GameObject owner, int layer, int frame)
+        {
+            if ((camera.cullingMask & (1 << (layer % 32))) == 0 || !camera.IsFiltered(owner))
+                return null;
             foreach (Renderer record in m_CachedRenderers)
             {
                 if (record.camera != camera)
@@ -296,7 +310,7 @@ namespace VektuEngine
             Vector3 position = GetPosition();
             var created = new Renderer();
             created.camera = camera;
-            created.terrainRenderer = new TerrainRenderer(gameObject.GetInstanceID(), m_TerrainData,
+            created.terrainRenderer = new TerrainRenderer(owner.GetInstanceID(), m_TerrainData,
                                                           position, m_LightmapIndex);
             created.terrainRenderer.SetLightmapSize(m_LightmapSize);
             created.treeRenderer = new TreeRenderer(m_TerrainData, position, m_LightmapIndex);
@@ -323,7 +337,11 @@ namespace VektuEngine
         // counter that went backwards and those of destroyed cameras.
         public void GarbageCollectRenderers()
         {
-            int frame = Time.renderedFrameCount;
+            GarbageCollectRenderers(Time.renderedFrameCount);
+        }
+
+        void GarbageCollectRenderers(int frame)
+        {
             for (int i = m_CachedRenderers.Count - 1; i >= 0; i--)
             {
                 Renderer record = m_CachedRenderers[i];
@@ -400,13 +418,18 @@ namespace VektuEngine
             }
         }
 
+        // The camera and the frame are the same for every terrain of one cull.
         static void SelectPatches(int cullingMask)
         {
+            Camera camera = Camera.current;
+            bool hasCamera = camera != null;
+            int frame = Time.renderedFrameCount;
             int count = s_EnabledTerrains.Count;
             for (int i = 0; i < count; i++)
             {
                 Terrain terrain = s_EnabledTerrains[i];
-                int layer = terrain.gameObject.layer;
+                GameObject owner = terrain.gameObject;
+                int layer = owner.layer;
                 if ((cullingMask & (1 << (layer % 32))) == 0)
                     continue;
                 s_CulledTerrains.Add(terrain);
@@ -416,13 +439,14 @@ namespace VektuEngine
                     terrain.m_LastPosition = position;
                     terrain.Flush();
                 }
-                terrain.GarbageCollectRenderers();
+                terrain.GarbageCollectRenderers(frame);
                 terrain.FlushDirty();
-                Renderer record = terrain.GetRenderer();
+                Renderer record = hasCamera ? terrain.GetRenderer(camera, owner, layer, frame) : null;
                 if (record == null)
                     continue;
                 terrain.m_SelectedRecord = record;
                 terrain.m_SelectedPass = s_CullPass;
+                terrain.m_SelectedLayer = layer;
                 terrain.m_TerrainData.RecalculateBasemapIfDirty();
                 if (!terrain.Draws(TerrainRenderFlags.DrawHeightmap))
                     continue;
@@ -435,18 +459,31 @@ namespace VektuEngine
             }
         }
 
+        bool SelectedThisCull()
+        {
+            return m_SelectedPass == s_CullPass && m_SelectedRecord != null;
+        }
+
         // This cull's selected record, else the current camera's.
         Renderer CulledRecord()
         {
-            return m_SelectedPass == s_CullPass && m_SelectedRecord != null ? m_SelectedRecord
-                                                                            : GetRenderer();
+            return SelectedThisCull() ? m_SelectedRecord : GetRenderer();
         }
 
         TerrainRenderer CulledTerrainRenderer()
         {
-            return m_SelectedPass == s_CullPass && m_SelectedRecord != null
-                       ? m_SelectedRecord.terrainRenderer
-                       : GetTerrainRendererDontCreate();
+            return SelectedThisCull() ? m_SelectedRecord.terrainRenderer : GetTerrainRendererDontCreate();
+        }
+
+        static Light[] DirectionalLightsOfCull(int layer)
+        {
+            if (s_PassLights == null || s_PassLightsPass != s_CullPass || s_PassLightsLayer != layer)
+            {
+                s_PassLights = Light.GetLights(LightType.Directional, layer);
+                s_PassLightsLayer = layer;
+                s_PassLightsPass = s_CullPass;
+            }
+            return s_PassLights;
         }
 
         static TerrainRenderer DrawnRenderer(Terrain terrain)
@@ -475,8 +512,7 @@ namespace VektuEngine
             Renderer record = CulledRecord();
             if (record == null)
                 return;
-            int layer = gameObject.layer;
-            Light[] lights = Light.GetLights(LightType.Directional, layer);
+            int layer = SelectedThisCull() ? m_SelectedLayer : gameObject.layer;
             if (Draws(TerrainRenderFlags.DrawHeightmap))
                 record.terrainRenderer.RenderStep3(record.camera, layer, m_CastShadows);
             if (Draws(TerrainRenderFlags.DrawDetails) && m_DrawTreesAndFoliage &&
@@ -485,8 +521,8 @@ namespace VektuEngine
                                              m_DetailObjectDensity);
             if (Draws(TerrainRenderFlags.DrawTrees) && m_DrawTreesAndFoliage &&
                 IsDrawDistance(m_TreeDistance))
-                record.treeRenderer.Render(record.camera, lights, m_TreeBillboardDistance,
-                                           m_TreeDistance, m_TreeCrossFadeLength,
+                record.treeRenderer.Render(record.camera, DirectionalLightsOfCull(layer),
+                                           m_TreeBillboardDistance, m_TreeDistance, m_TreeCrossFadeLength,
                                            m_TreeMaximumFullLODCount, layer);
         }
 
