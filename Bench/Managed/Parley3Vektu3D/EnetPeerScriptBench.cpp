@@ -94,8 +94,10 @@ void BM_LoopbackRoundTrip_UdpClient(benchmark::State& state)
     RunParleyRoundTrips(state, BenchClass(), "RoundTripsThroughSocket");
 }
 
-BENCHMARK(BM_LoopbackRoundTrip_EnetPeer)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LoopbackRoundTrip_UdpClient)->Unit(benchmark::kMicrosecond);
+// Timed by the clock: the plain side's thread sleeps in its receive while the transport's polls
+// and yields, so the game thread's processor time would count only the transport's waiting.
+BENCHMARK(BM_LoopbackRoundTrip_EnetPeer)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_LoopbackRoundTrip_UdpClient)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)

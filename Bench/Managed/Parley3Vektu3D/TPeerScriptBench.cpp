@@ -112,8 +112,10 @@ void BM_LoopbackRoundTrip_TcpClient(benchmark::State& state)
     RunParleyRoundTrips(state, BenchClass(), "RoundTripsThroughSocket");
 }
 
-BENCHMARK(BM_LoopbackRoundTrip_TPeer)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LoopbackRoundTrip_TcpClient)->Unit(benchmark::kMicrosecond);
+// Timed by the clock: the plain side's thread sleeps in its receive while the transport's polls
+// and yields, so the game thread's processor time would count only the transport's waiting.
+BENCHMARK(BM_LoopbackRoundTrip_TPeer)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_LoopbackRoundTrip_TcpClient)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)
