@@ -76,12 +76,15 @@ public partial class Player
         return Vector3.Distance(target.pos, pos) < HeadAimBelow ? target.hpos : target.mpos;
     }
 
-    // The view closes the share 10 x the frame time of its remaining angle.
+    // The view closes the share 10 x the frame time of its remaining angle, at most all of it:
+    // a frame of 0.2 s or longer would otherwise swing it past the look by as much or more, and
+    // a slow device's bot would never aim at its enemy.
     public void TurnToBotLook(float frameTime)
     {
         Vector3 e = cam.transform.eulerAngles;
-        float pitch = Mathf.DeltaAngle(e.x, botLook.x) * frameTime * TurnRate;
-        float yaw = Mathf.DeltaAngle(e.y, botLook.y) * frameTime * TurnRate;
+        float share = Mathf.Min(frameTime * TurnRate, 1);
+        float pitch = Mathf.DeltaAngle(e.x, botLook.x) * share;
+        float yaw = Mathf.DeltaAngle(e.y, botLook.y) * share;
         CamRotX += pitch;
         Rotate(yaw);
     }

@@ -37,18 +37,22 @@ namespace GameBaseTests
             }
         }
 
-        // The view closes ten times the frame time of the remaining angle each frame.
+        // The view closes ten times the frame time of the remaining angle each frame, and no
+        // more than all of it in a long frame: a starved device's bot still comes to aim.
         [Test]
-        public void TheViewTurnsTowardsTheLookByTenTimesTheFrameTimeOfTheRest()
+        public void TheViewTurnsTowardsTheLookByTenTimesTheFrameTimeOfTheRestAndNoFurther()
         {
-            using (var f = new WeaponFixture())
+            foreach (var c in new[] {new {frame = 0.05f, pitch = 10f, yaw = 45f}, new {frame = 1 / 3f, pitch = 20f, yaw = 90f}})
             {
-                Player bot = Bot(f, "bot", f.LocalActor, 1, Vector3.zero);
-                bot.botLook = new Vector3(20, 90, 0);
-                bot.TurnToBotLook(0.05f);
-                Vector3 e = bot.cam.transform.eulerAngles;
-                CharacterFixture.Near(10, Mathf.DeltaAngle(0, e.x), 0.01f, "pitch");
-                CharacterFixture.Near(45, Mathf.DeltaAngle(0, e.y), 0.01f, "yaw");
+                using (var f = new WeaponFixture())
+                {
+                    Player bot = Bot(f, "bot", f.LocalActor, 1, Vector3.zero);
+                    bot.botLook = new Vector3(20, 90, 0);
+                    bot.TurnToBotLook(c.frame);
+                    Vector3 e = bot.cam.transform.eulerAngles;
+                    CharacterFixture.Near(c.pitch, Mathf.DeltaAngle(0, e.x), 0.01f, "pitch after " + c.frame);
+                    CharacterFixture.Near(c.yaw, Mathf.DeltaAngle(0, e.y), 0.01f, "yaw after " + c.frame);
+                }
             }
         }
 
