@@ -44,6 +44,7 @@ public class MatchRunner : Bs
     int framesInMap;
     int framesSynced;
     float mapStart;
+    float realMapStart;
     // The match's seconds count from here: the map's load, or once the master holds the records
     // it awaits, so that a joiner slow to come still plays its part of the host's match.
     float clockStart;
@@ -55,7 +56,8 @@ public class MatchRunner : Bs
     // Frames are counted once the match has settled.
     public const float SettleSeconds = 5;
     // How long the master waits for its awaited records, and how long a match runs past its
-    // seconds for a drive that has not settled, before it goes on with a line saying so.
+    // seconds for a drive that has not settled or an awaited player that has not left, before it
+    // goes on with a line saying so.
     public const float AwaitRecordsLimit = 60;
     public const float DriveGraceSeconds = 30;
     readonly FrameCpu frameCpu = new FrameCpu();
@@ -190,6 +192,7 @@ public class MatchRunner : Bs
             mapLoaded = true;
             framesInMap = 0;
             mapStart = Time.time;
+            realMapStart = Time.realtimeSinceStartup;
             clockStart = mapStart;
             clockRunning = settings.awaitRecords == 0;
             return;
@@ -231,6 +234,7 @@ public class MatchRunner : Bs
         {
             print(string.Format(CultureInfo.InvariantCulture, "Match: ended after {0:0.#} s", played));
             print(frameCpu.Line());
+            print(ClockLine(Time.realtimeSinceStartup - realMapStart, played));
             ReportStanding(_Game);
             End(0);
         }
@@ -251,18 +255,36 @@ public class MatchRunner : Bs
             print("Match: clock started with " + records + " records");
     }
 
-    // The match is over once its seconds have passed and its drive has settled, or when the drive
-    // has not by the grace's end.
+    // The match is over once its seconds have passed, its drive has settled and an awaited player
+    // it outlasts has left, or when either is still due by the grace's end.
     bool Over(float timed)
     {
         if (timed < settings.seconds)
             return false;
-        if (drive == null || drive.Settled(_Game))
+        string due = null;
+        if (drive != null && !drive.Settled(_Game))
+            due = "the drive had not settled";
+        else if (Outlasting(settings, _Game == null ? 0 : _Game.playerViews.Count))
+            due = "the awaited records were still there";
+        if (due == null)
             return true;
         if (timed < settings.seconds + DriveGraceSeconds)
             return false;
-        Debug.LogWarning(string.Format(CultureInfo.InvariantCulture, "Match: the drive had not settled after {0:0} s", timed));
+        Debug.LogWarning(string.Format(CultureInfo.InvariantCulture, "Match: {0} after {1:0} s", due, timed));
         return true;
+    }
+
+    // Whether the match still waits for an awaited player to leave.
+    public static bool Outlasting(MatchSettings settings, int records)
+    {
+        return settings.outlast && settings.awaitRecords > 0 && records >= settings.awaitRecords;
+    }
+
+    // A frame longer than the engine's longest step counts only that step on the game's clock: a
+    // starved player's clock falls behind the real one, and each player's by its own share.
+    public static string ClockLine(float real, float played)
+    {
+        return string.Format(CultureInfo.InvariantCulture, "Match: game time {0:0.0} s behind real time", Math.Max(0, real - played));
     }
 
     // Once this player's record stands: the host sends its settings to all, then the team is

@@ -29,6 +29,7 @@ public sealed class MatchSettings
     public const string BotsVariable = "VEKTU_MATCH_BOTS";
     public const string BotBrainVariable = "VEKTU_MATCH_BOT_BRAIN";
     public const string AwaitRecordsVariable = "VEKTU_MATCH_AWAIT_RECORDS";
+    public const string OutlastVariable = "VEKTU_MATCH_OUTLAST";
     // Each bot takes two of the engine's 32 network groups besides the players' own.
     public const int MaxBots = 12;
 
@@ -37,7 +38,7 @@ public sealed class MatchSettings
         BackendVariable, RoleVariable, HostVariable, PortVariable, ModeVariable, SecondsVariable,
         RoundSecondsVariable, NameVariable, SeedVariable, TeamVariable, SettingsVariable,
         HostileVariable, DriveVariable, MusicVariable, BotsVariable, BotBrainVariable, WebVariable, PasswordVariable,
-        AwaitRecordsVariable};
+        AwaitRecordsVariable, OutlastVariable};
 
     public static readonly string[] Backends = {"engine", "parley"};
     // With "menu" the menu takes the road into the match; the runner only reports and ends it.
@@ -83,6 +84,9 @@ public sealed class MatchSettings
     // The records the master holds before its drive starts and its seconds count; 0: from the
     // map's load.
     public int awaitRecords;
+    // Past its seconds the match plays on while the awaited records are all there, so that it
+    // ends after the player it awaited has left.
+    public bool outlast;
     // The setting calls the host sends to all once connected, in order.
     public readonly List<KeyValuePair<string, object>> settingCalls = new List<KeyValuePair<string, object>>();
 
@@ -131,6 +135,7 @@ public sealed class MatchSettings
                settings.ReadBots(variable) ??
                ReadFlag(variable, BotBrainVariable, ref settings.botBrain) ??
                settings.ReadAwaitRecords(variable) ??
+               ReadFlag(variable, OutlastVariable, ref settings.outlast) ??
                settings.ReadSettingCalls(variable);
     }
 

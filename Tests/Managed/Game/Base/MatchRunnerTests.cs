@@ -150,6 +150,29 @@ namespace GameBaseTests
             }
         }
 
+        // Past its seconds an outlasting match plays on while every awaited record is there, and
+        // ends once one has gone; without the flag or awaited records it ends on time.
+        [Test]
+        public void AnOutlastingMatchPlaysOnWhileItsAwaitedRecordsAreAllThere()
+        {
+            var cases = new[] {
+                new {Outlast = "1", Await = "4", Records = 4, PlaysOn = true},
+                new {Outlast = "1", Await = "4", Records = 5, PlaysOn = true},
+                new {Outlast = "1", Await = "4", Records = 3, PlaysOn = false},
+                new {Outlast = "0", Await = "4", Records = 4, PlaysOn = false},
+                new {Outlast = "", Await = "4", Records = 4, PlaysOn = false},
+                new {Outlast = "1", Await = "", Records = 4, PlaysOn = false},
+            };
+            foreach (var c in cases)
+            {
+                MatchSettings settings;
+                Assert.IsNull(MatchSettings.Read(Environment("VEKTU_MATCH_OUTLAST", c.Outlast, "VEKTU_MATCH_AWAIT_RECORDS", c.Await),
+                                                 out settings));
+                string name = c.Outlast + " awaiting " + c.Await + " with " + c.Records;
+                Assert.AreEqual(c.PlaysOn, MatchRunner.Outlasting(settings, c.Records), name);
+            }
+        }
+
         [Test]
         public void TheWebServiceAndThePasswordAreRead()
         {
@@ -256,6 +279,7 @@ namespace GameBaseTests
                 new[] {"VEKTU_MATCH_AWAIT_RECORDS", "33"},
                 new[] {"VEKTU_MATCH_AWAIT_RECORDS", "-1"},
                 new[] {"VEKTU_MATCH_AWAIT_RECORDS", "two"},
+                new[] {"VEKTU_MATCH_OUTLAST", "yes"},
                 new[] {"VEKTU_MATCH_SETTINGS", "SetPlayerHealth"},
                 new[] {"VEKTU_MATCH_SETTINGS", "SetPlayerHealth=NaN"},
                 new[] {"VEKTU_MATCH_SETTINGS", "SetTScore=3.5"},

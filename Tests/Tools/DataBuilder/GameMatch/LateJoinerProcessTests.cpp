@@ -29,7 +29,8 @@ struct LateJoin
 };
 
 // The host sets its four settings once its record stands; the joiner starts after that and ends
-// well before the host, whose output is read all the while so that it never waits on its pipe.
+// before the host, which outlasts it and whose output is read all the while so that it never
+// waits on its pipe.
 LateJoin PlayLateJoin(const BackEnd& backEnd, bool hostile)
 {
     LateJoin run;
@@ -37,6 +38,7 @@ LateJoin PlayLateJoin(const BackEnd& backEnd, bool hostile)
     host.push_back("VEKTU_MATCH_SETTINGS=SetPlayerHealth=150,SetTScore=3,SetCTScore=2,"
                    "EnableShootThroughWalls=true");
     host.push_back("VEKTU_MATCH_AWAIT_RECORDS=2");
+    host.push_back("VEKTU_MATCH_OUTLAST=1");
     std::unique_ptr<ToolProcess> hostPlayer = StartPlayerForTests(GameFolder(), host);
     if (!AwaitPlayerLine(*hostPlayer, "Match: host sent 4 setting calls", run.host))
         return run;
@@ -138,13 +140,15 @@ std::unique_ptr<ToolProcess> StartInTurn(const std::vector<std::string>& environ
 
 // The host watches two bots that stand still, so that every 16 s round ends in a draw; the joiner
 // starts once the second round has begun and chooses team 2: its first late spawn of the run
-// comes at once, and every round start brings its character again.
+// comes at once, and every round start brings its character again. The host's seconds count
+// from the joiner's arrival, and it ends only once the joiner has left.
 void PlayRoundsJoin(const BackEnd& backEnd, RoundsJoin& run)
 {
-    std::vector<std::string> host = backEnd.Player("host", "Hosta", "76", "0");
+    std::vector<std::string> host = backEnd.Player("host", "Hosta", "40", "0");
     for (const char* variable :
          {"VEKTU_MATCH_BOTS=1:1", "VEKTU_MATCH_BOT_BRAIN=0", "VEKTU_MATCH_ROUND_SECONDS=16",
-          "VEKTU_MATCH_SETTINGS=SetTScore=3,SetCTScore=2"})
+          "VEKTU_MATCH_SETTINGS=SetTScore=3,SetCTScore=2", "VEKTU_MATCH_AWAIT_RECORDS=4",
+          "VEKTU_MATCH_OUTLAST=1"})
         host.push_back(variable);
     std::unique_ptr<ToolProcess> hostPlayer = StartInTurn(host);
     if (!AwaitPlayerLine(*hostPlayer, "Round: 1 draw", run.host) ||
@@ -156,6 +160,16 @@ void PlayRoundsJoin(const BackEnd& backEnd, RoundsJoin& run)
         { run.joiner.exitStatus = ReadPlayerToEnd(*joiner, run.joiner.output, 90000); });
     run.hostStatus = ReadPlayerToEnd(*hostPlayer, run.host, 90000);
     joining.join();
+}
+
+// How far the player's game time fell behind the real one over its match.
+double ClockLag(const std::string& output)
+{
+    std::smatch line;
+    if (!std::regex_search(output, line,
+                           std::regex(R"re(Match: game time ([\d.]+) s behind real time\n)re")))
+        return -1;
+    return std::stod(line[1]);
 }
 
 // The seconds of each round result line, by its number and result.
@@ -171,7 +185,8 @@ std::map<std::string, int> RoundResults(const std::string& output)
 // At its sync the joiner knows the running second round, its time left and age (adding up to
 // the host's round length, which the joiner was not given), the bots' characters and the team
 // scores; its result lines carry the host's numbers and times, and the next round's start
-// brings its own character on team 2 again.
+// brings its own character on team 2 again. Each player times a round by its game clock, which
+// a starved frame puts behind the real one: the times may differ by as much as both fell behind.
 TEST(LateJoinerProcessTests, AJoinerInALaterRoundKeepsItAsTheHostAndPlaysTheNext)
 {
     const BackEnd engine("engine");
@@ -208,10 +223,15 @@ TEST(LateJoinerProcessTests, AJoinerInALaterRoundKeepsItAsTheHostAndPlaysTheNext
         const std::map<std::string, int> seen = RoundResults(joiner);
         ASSERT_TRUE(seen.count("2 draw")) << joiner;
         EXPECT_FALSE(seen.count("1 draw")) << "the joiner came after it";
+        const double hostLag = ClockLag(run.host);
+        const double joinerLag = ClockLag(joiner);
+        ASSERT_GE(hostLag, 0) << run.host;
+        ASSERT_GE(joinerLag, 0) << joiner;
         for (const auto& [round, seconds] : seen)
         {
             ASSERT_TRUE(hosted.count(round)) << round << "\n" << run.host;
-            EXPECT_LE(std::abs(hosted.at(round) - seconds), 1) << round;
+            EXPECT_LE(std::abs(hosted.at(round) - seconds), 1 + hostLag + joinerLag)
+                << round << ", the clocks behind by " << hostLag << " and " << joinerLag << " s";
         }
         EXPECT_TRUE(PrintedInOrder(joiner, {"Match: round running True", "Round: 2 draw",
                                             "Game: a round starts.", "Spawn: \"joiner\" team 2",

@@ -162,20 +162,26 @@ struct HostAndJoiner
     PlayerRun joiner;
 };
 
-// The joiner comes once the host's map stands; the host, which awaits its record, ends well after
-// it, and its output is read all the while. Players start one at a time: each start sets the
-// variables of its process.
-void PlayWithJoiner(const BackEnd& backEnd, ToolProcess& host, HostAndJoiner& run)
+// The host awaits and outlasts a joiner: its seconds count once the joiner's record came, and it
+// ends only after the joiner has left. The joiner comes once the host's map stands; its own
+// seconds count once it holds the host's records, so that a sync slow on a starved machine
+// leaves it its whole time to watch. The host's output is read all the while. Players start one
+// at a time: each start sets the variables of its process.
+std::unique_ptr<ToolProcess> StartOutlastingHost(std::vector<std::string> host, int records)
+{
+    host.push_back("VEKTU_MATCH_AWAIT_RECORDS=" + std::to_string(records));
+    host.push_back("VEKTU_MATCH_OUTLAST=1");
+    return StartPlayerForTests(GameFolder(), host);
+}
+
+void PlayWithJoiner(const BackEnd& backEnd, ToolProcess& host, int records, HostAndJoiner& run)
 {
     if (!AwaitPlayerLine(host, "Match: spawns", run.host))
         return;
-    std::thread joining(
-        [&run, &backEnd]
-        {
-            run.joiner =
-                RunPlayersForTests(GameFolder(), {backEnd.Player("join", "Joiner", "15", "0")})
-                    .front();
-        });
+    std::vector<std::string> joiner = backEnd.Player("join", "Joiner", "15", "0");
+    joiner.push_back("VEKTU_MATCH_AWAIT_RECORDS=" + std::to_string(records));
+    std::thread joining([&run, joiner]
+                        { run.joiner = RunPlayersForTests(GameFolder(), {joiner}).front(); });
     run.hostStatus = ReadPlayerToEnd(host, run.host, 150000);
     joining.join();
 }
@@ -191,13 +197,9 @@ TEST(MatchProcessTests, AJoinerSeesTheHostsBotsFightOnBothBackEnds)
     std::unique_ptr<ToolProcess> hosts[2];
     const BackEnd* backEnds[2] = {&engine, &parley};
     for (int i = 0; i < 2; ++i)
-    {
-        std::vector<std::string> host = HostOfTenBots(*backEnds[i], "host");
-        host.push_back("VEKTU_MATCH_AWAIT_RECORDS=12");
-        hosts[i] = StartPlayerForTests(GameFolder(), host);
-    }
-    std::thread onEngine([&] { PlayWithJoiner(engine, *hosts[0], runs[0]); });
-    PlayWithJoiner(parley, *hosts[1], runs[1]);
+        hosts[i] = StartOutlastingHost(HostOfTenBots(*backEnds[i], "host"), 12);
+    std::thread onEngine([&] { PlayWithJoiner(engine, *hosts[0], 12, runs[0]); });
+    PlayWithJoiner(parley, *hosts[1], 12, runs[1]);
     onEngine.join();
     for (const HostAndJoiner& run : runs)
     {
@@ -242,12 +244,11 @@ TEST(MatchProcessTests, AJoinerOfAZombieMatchSeesTheHostsZombiesFightOnBothBackE
         std::vector<std::string> host = backEnds[i]->Player("host", "Hosta", "45", "0");
         host.push_back("VEKTU_MATCH_BOTS=2:2");
         host.push_back("VEKTU_MATCH_MODE=zombie");
-        host.push_back("VEKTU_MATCH_AWAIT_RECORDS=6");
-        hosts[i] = StartPlayerForTests(GameFolder(), host);
+        hosts[i] = StartOutlastingHost(host, 6);
     }
     HostAndJoiner runs[2];
-    std::thread onEngine([&] { PlayWithJoiner(engine, *hosts[0], runs[0]); });
-    PlayWithJoiner(parley, *hosts[1], runs[1]);
+    std::thread onEngine([&] { PlayWithJoiner(engine, *hosts[0], 6, runs[0]); });
+    PlayWithJoiner(parley, *hosts[1], 6, runs[1]);
     onEngine.join();
     const std::regex zombieFight(
         R"re(Kill: "[^"]+" team (1 -> "[^"]+" team 2|2 -> "[^"]+" team 1)\n)re");
