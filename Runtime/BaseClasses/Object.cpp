@@ -216,9 +216,11 @@ int Object::CollectDerivedObjects(int classID, Add add)
     int count = 0;
     for (size_t listedClassID = 0; listedClassID < gObjectsByClass.size(); ++listedClassID)
     {
-        if (!IsDerivedFromClassID(static_cast<int>(listedClassID), classID))
+        // Most classes have no live object: their empty list is the cheaper test.
+        const std::vector<Object*>& listed = gObjectsByClass[listedClassID];
+        if (listed.empty() || !IsDerivedFromClassID(static_cast<int>(listedClassID), classID))
             continue;
-        for (Object* object : gObjectsByClass[listedClassID])
+        for (Object* object : listed)
         {
             ++count;
             add(object->m_InstanceID, object);

@@ -1,4 +1,3 @@
-using System.Collections.Generic;
 using VektuEngine;
 
 // The scripts hear of the network through named messages: every game object with a script gets
@@ -16,7 +15,7 @@ public partial class NetworkingPeer
         // engine, as comparing game objects would. Sized once: there are no more game objects than
         // scripts.
         Object[] behaviours = Object.FindObjectsOfType(typeof(MonoBehaviour));
-        var served = new HashSet<int>(behaviours.Length);
+        var served = new InstanceIDSet(behaviours.Length);
         foreach (Object found in behaviours)
         {
             var behaviour = (MonoBehaviour)found;

@@ -16,9 +16,10 @@ namespace VektuEngine
 
         // Set by every constructor.
         GUIStyle m_Style;
-        // The style's own margin: the passes read it for every entry, and a style keeps that
-        // object for good once it has one (setting a margin copies into it).
-        RectOffset m_StyleMargin;
+        // The margin the passes read for every entry, in a field so that reading it is no virtual
+        // call: the style's own (a style keeps that object for good once it has one, setting a
+        // margin copies into it), or a group's copy of it.
+        protected RectOffset m_LayoutMargin;
 
         internal static Rect dummyRect = new Rect(0, 0, 1, 1);
         protected static int indent;
@@ -49,7 +50,7 @@ namespace VektuEngine
             }
         }
 
-        public virtual RectOffset margin { get { return m_StyleMargin; } }
+        public RectOffset margin { get { return m_LayoutMargin; } }
 
         public virtual void CalcWidth() {}
 
@@ -72,7 +73,7 @@ namespace VektuEngine
             stretchWidth = style.fixedWidth == 0 && style.stretchWidth ? 1 : 0;
             stretchHeight = style.fixedHeight == 0 && style.stretchHeight ? 1 : 0;
             m_Style = style;
-            m_StyleMargin = style.margin;
+            m_LayoutMargin = style.margin;
         }
 
         // A value of the wrong boxed type raises the runtime's cast error; earlier options stay.

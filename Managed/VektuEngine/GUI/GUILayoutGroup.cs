@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Runtime.CompilerServices;
 using System.Text;
 
 namespace VektuEngine
@@ -35,12 +36,11 @@ namespace VektuEngine
             CopyMargin(style ?? GUIStyle.none);
         }
 
-        public override RectOffset margin { get { return m_Margin; } }
-
         protected override void ApplyStyleSettings(GUIStyle style)
         {
             base.ApplyStyleSettings(style);
             CopyMargin(style);
+            m_LayoutMargin = m_Margin;
         }
 
         void CopyMargin(GUIStyle style)
@@ -131,7 +131,16 @@ namespace VektuEngine
             return current != null ? current.type.ToString() : "no event";
         }
 
+        // Math.Max's answer, NaN in the first argument included; the runtime does not inline
+        // Math.Max, and the passes take it for every child.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        static float Larger(float a, float b)
+        {
+            return a > b || float.IsNaN(a) ? a : b;
+        }
+
         // Whether the entry is a space, given the spaces' style or null before any space was made.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         static bool IsSpace(GUILayoutEntry e, GUIStyle spaceStyle)
         {
             return spaceStyle != null && ReferenceEquals(e.style, spaceStyle);
@@ -189,7 +198,7 @@ namespace VektuEngine
                 m_Margin.top = outerStart;
                 m_Margin.bottom = outerEnd;
             }
-            min = Math.Max(min, (horizontal ? childMinWidth : childMinHeight) + startPad + endPad);
+            min = Larger(min, (horizontal ? childMinWidth : childMinHeight) + startPad + endPad);
             if (max == 0)
             {
                 stretch += (horizontal ? stretchSumX : stretchSumY) +
@@ -200,7 +209,7 @@ namespace VektuEngine
             {
                 stretch = 0;
             }
-            max = Math.Max(max, min);
+            max = Larger(max, min);
             float fixedSize = horizontal ? style.fixedWidth : style.fixedHeight;
             if (fixedSize != 0)
             {
@@ -294,13 +303,13 @@ namespace VektuEngine
                     first = false;
                     if (horizontal)
                     {
-                        childMin = Math.Max(e.minWidth + m.horizontal, childMin);
-                        childMax = Math.Max(e.maxWidth + m.horizontal, childMax);
+                        childMin = Larger(e.minWidth + m.horizontal, childMin);
+                        childMax = Larger(e.maxWidth + m.horizontal, childMax);
                     }
                     else
                     {
-                        childMin = Math.Max(e.minHeight, childMin);
-                        childMax = Math.Max(e.maxHeight, childMax);
+                        childMin = Larger(e.minHeight, childMin);
+                        childMax = Larger(e.maxHeight, childMax);
                     }
                 }
                 stretchSum += horizontal ? e.stretchWidth : e.stretchHeight;
@@ -401,8 +410,8 @@ namespace VektuEngine
                 {
                     RectOffset firstMargin = entries[0].margin;
                     RectOffset lastMargin = entries[entries.Count - 1].margin;
-                    startPad = Math.Max(startPad, horizontal ? firstMargin.left : firstMargin.top);
-                    endPad = Math.Max(endPad, horizontal ? lastMargin.right : lastMargin.bottom);
+                    startPad = Larger(startPad, horizontal ? firstMargin.left : firstMargin.top);
+                    endPad = Larger(endPad, horizontal ? lastMargin.right : lastMargin.bottom);
                 }
                 start += startPad;
                 size -= startPad + endPad;

@@ -88,7 +88,9 @@ namespace VektuEngine
         // 1 for zero (of either sign), -1 for NaN.
         public static float Sign(float f) { return f >= 0f ? 1f : -1f; }
 
-        // min is tested first, so it wins when it lies above max.
+        // min is tested first, so it wins when it lies above max. Layout and cameras clamp in their
+        // inner loops, and the runtime inlines nothing this long unless told.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static float Clamp(float value, float min, float max)
         {
             if (value < min)
