@@ -475,8 +475,11 @@ void SendTimePings(PeerState& state, uint64_t now)
 
 void ServiceHost(Peer& peer, PeerState& state)
 {
+    // One service reads every datagram waiting; the events it queued are then taken without
+    // another read of the socket, and the flush below sends their acknowledgements.
     ENetEvent event;
-    while (enet_host_service(state.host, &event, 0) > 0)
+    for (int taken = enet_host_service(state.host, &event, 0); taken > 0;
+         taken = enet_host_check_events(state.host, &event))
     {
         const uint64_t now = peer.GetTime();
         if (event.type == ENET_EVENT_TYPE_CONNECT)
