@@ -4,9 +4,14 @@ namespace VektuDemo
 {
     // Shows a banner stuck to the bottom and sized for the orientation, logs where it landed once
     // its ad loads, then presents an interstitial and logs how long it was shown and how many
-    // frames ran meanwhile (the player is paused while it is shown).
+    // frames ran meanwhile (the player is paused while it is shown). With afterStart it begins only
+    // once the menu's Start has been pressed, a break in the play: the ads come a second after
+    // they are asked for, and would otherwise cover the menu and take its taps whenever the menu
+    // takes longer than that to use.
     public class AdDemo : MonoBehaviour
     {
+        public bool afterStart;
+
         ADBannerView m_Banner;
         ADInterstitialAd m_Interstitial;
         float m_PresentedAt;
@@ -16,16 +21,20 @@ namespace VektuDemo
 
         void Start()
         {
-            m_Banner = new ADBannerView();
-            m_Banner.autoSize = true;
-            m_Banner.autoPosition = ADPosition.Bottom;
-            m_Banner.Show();
+            if (!afterStart)
+                ShowBanner();
         }
 
         void Update()
         {
             if (m_Done)
                 return;
+            if (m_Banner == null)
+            {
+                if (DemoMenu.pressedInFrame >= 0)
+                    ShowBanner();
+                return;
+            }
             if (m_Interstitial == null)
             {
                 if (m_Banner.loaded)
@@ -49,6 +58,14 @@ namespace VektuDemo
             Debug.Log("AdDemo: interstitial shown for " + shown.ToString("F1") + " s, " + frames +
                       " frames while shown");
             m_Done = true;
+        }
+
+        void ShowBanner()
+        {
+            m_Banner = new ADBannerView();
+            m_Banner.autoSize = true;
+            m_Banner.autoPosition = ADPosition.Bottom;
+            m_Banner.Show();
         }
 
         void LogBannerAndMakeInterstitial()

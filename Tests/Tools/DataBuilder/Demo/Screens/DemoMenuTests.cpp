@@ -67,6 +67,9 @@ TEST(DemoMenuTest, TheMenuWindowIsDrawnInTheDefaultSkinAndTheScriptedTouchesUseI
         "DemoMenu: pressed Start in frame 23 (toggle True, slider 0.75, name \"Ada\")\n");
     EXPECT_NE(pressed, std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("DemoMenu: pressed", pressed + 1), std::string::npos) << "once";
+    // The level's ads wait for the press: on a slow machine they would otherwise come over the
+    // menu while it is used and take its taps.
+    EXPECT_EQ(run.output.rfind("Ads: ", pressed), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Quitter: quitting\n", pressed), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("NullReferenceException"), std::string::npos) << run.output;
 
