@@ -14,6 +14,7 @@
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace physicskit
 {
@@ -23,6 +24,17 @@ bool IsValidGroup(int group)
 {
     return group >= 0 && group < kActorGroupCount;
 }
+
+constexpr size_t AlignedSize(size_t size)
+{
+    return (size + 15) & ~size_t(15);
+}
+
+// Where an actor's compound and body stand in its block.
+constexpr size_t kCompoundOffset = AlignedSize(sizeof(Actor));
+constexpr size_t kBodyOffset = kCompoundOffset + AlignedSize(sizeof(btCompoundShape));
+static_assert(alignof(btRigidBody) <= 16 && alignof(btCompoundShape) <= 16,
+              "the kit's blocks are 16-aligned");
 } // namespace
 
 bool ActorDescription::IsValid() const
@@ -48,7 +60,15 @@ Actor* Actor::Create(Scene& scene, const ActorDescription& description)
                   "the actor description is not valid");
         return nullptr;
     }
-    Actor* actor = new Actor(scene, description);
+    // One block: the step walks an actor's record, compound and body together.
+    void* block = kitmemory::Allocate(kBodyOffset + sizeof(btRigidBody));
+    Actor* actor = nullptr;
+    if (block != nullptr)
+    {
+        char* const bytes = static_cast<char*>(block);
+        actor =
+            ::new (block) Actor(scene, description, bytes + kCompoundOffset, bytes + kBodyOffset);
+    }
     if (actor == nullptr)
     {
         KIT_ERROR(&scene.GetSdk().GetMessages(), kErrorOutOfMemory,
@@ -89,27 +109,28 @@ Actor* Actor::Create(Scene& scene, const ActorDescription& description)
     return actor;
 }
 
-Actor::Actor(Scene& scene, const ActorDescription& description)
+Actor::Actor(Scene& scene, const ActorDescription& description, void* compound, void* body)
     : m_Scene(scene)
-    , m_Dynamic(description.dynamic || description.body != nullptr)
     , m_UserData(description.userData)
-    , m_Group(description.group)
     , m_Flags(0)
-    , m_Compound(new btCompoundShape(true, description.shapeCount))
-    , m_Body(nullptr)
     , m_Mass(0.0f)
-    , m_BodyFlags(BodyDescription().flags)
-    , m_LinearDamping(0.0f)
-    , m_AngularDamping(0.0f)
-    , m_MaxAngularVelocity(-1.0f)
     , m_SleepLinearVelocity(-1.0f)
     , m_SleepAngularVelocity(-1.0f)
     , m_SleepEnergyThreshold(-1.0f)
     , m_SolverIterationCount(BodyDescription().solverIterationCount)
+    , m_Group(description.group)
+    , m_Dynamic(description.dynamic || description.body != nullptr)
     , m_HasKinematicTarget(false)
+    , m_BodyFlags(BodyDescription().flags)
+    , m_LinearDamping(0.0f)
+    , m_AngularDamping(0.0f)
+    , m_MaxAngularVelocity(-1.0f)
+    , m_WheelCount(0)
+    , m_Compound(new (compound) btCompoundShape(true, description.shapeCount))
+    , m_Body(nullptr)
 {
     btRigidBody::btRigidBodyConstructionInfo construction(0.0f, nullptr, m_Compound);
-    m_Body = new btRigidBody(construction);
+    m_Body = new (body) btRigidBody(construction);
     m_Body->setWorldTransform(ToBullet(description.pose));
     m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
     m_Body->setCollisionFlags(m_Body->getCollisionFlags() |
@@ -136,8 +157,8 @@ Actor::~Actor()
 {
     if (m_Body->isInWorld())
         m_Scene.GetWorld().world.removeRigidBody(m_Body);
-    delete m_Body;
-    delete m_Compound;
+    m_Body->~btRigidBody();
+    m_Compound->~btCompoundShape();
     for (Shape* shape : m_Shapes)
         delete shape;
 }
@@ -183,6 +204,8 @@ bool Actor::AddShape(const ShapeDescription& description)
         return false;
     m_Compound->addChildShape(ToBodyFrame(ToBullet(description.localPose)), &shape->GetGeometry());
     m_Shapes.push_back(shape);
+    if (shape->GetWheel() != nullptr)
+        ++m_WheelCount;
     return true;
 }
 
@@ -215,6 +238,8 @@ void Actor::ReleaseShape(Shape& shape)
     m_Scene.DropContacts(this, nullptr);
     m_Compound->removeChildShape(&shape.GetGeometry());
     m_Shapes.erase(found);
+    if (shape.GetWheel() != nullptr)
+        --m_WheelCount;
     delete &shape;
     UpdateContinuousCollision();
     UpdateBounds();
@@ -992,7 +1017,7 @@ void Actor::BeforeSubstep(float substep)
     }
     m_StepLinearVelocity = FromBullet(m_Body->getLinearVelocity());
     m_StepAngularVelocity = FromBullet(m_Body->getAngularVelocity());
-    if (!m_Body->isActive())
+    if (m_WheelCount == 0 || !m_Body->isActive())
         return;
     for (Shape* shape : m_Shapes)
         if (Wheel* wheel = shape->GetWheel())

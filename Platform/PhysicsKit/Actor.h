@@ -192,9 +192,10 @@ public:
 private:
     friend class Scene;
 
-    // Null, with a report, when the description is not valid or memory is exhausted.
+    // Null, with a report, when the description is not valid or memory is exhausted. The actor,
+    // its compound and its body share one block.
     static Actor* Create(Scene& scene, const ActorDescription& description);
-    Actor(Scene& scene, const ActorDescription& description);
+    Actor(Scene& scene, const ActorDescription& description, void* compound, void* body);
     ~Actor();
     Actor(const Actor&) = delete;
     Actor& operator=(const Actor&) = delete;
@@ -224,34 +225,39 @@ private:
     void ApplyAngular(const btVector3& torque, ForceMode mode);
     bool AcceptsForce(const Vec3& value, bool wakeUp);
 
+    // What a step reads of the actor stands last, on the lines next to its compound and body,
+    // which follow it in the actor's block.
     Scene& m_Scene;
-    bool m_Dynamic;
     void* m_UserData;
-    int m_Group;
     uint32_t m_Flags;
-    btCompoundShape* m_Compound;
-    btRigidBody* m_Body;
-    std::vector<Shape*, KitStlAllocator<Shape*>> m_Shapes;
     std::vector<Joint*, KitStlAllocator<Joint*>> m_Joints;
-    Vec3 m_StepLinearVelocity;
-    Vec3 m_StepAngularVelocity;
     // The body: the centre of mass in the actor's frame and its inverse, the stored mass and
     // inertia (a kinematic body hands the solver none), settings of -1 that stand for the
     // SDK's, and what acts at the next step.
-    Pose m_MassLocalPose;
     float m_Mass;
     Vec3 m_MassSpaceInertia;
+    float m_SleepLinearVelocity;
+    float m_SleepAngularVelocity;
+    float m_SleepEnergyThreshold;
+    Pose m_KinematicTarget;
+    Pose m_MassLocalPose;
+    int m_SolverIterationCount;
+    int m_Group;
+    bool m_Dynamic;
+    bool m_HasKinematicTarget;
     uint32_t m_BodyFlags;
     float m_LinearDamping;
     float m_AngularDamping;
     float m_MaxAngularVelocity;
-    float m_SleepLinearVelocity;
-    float m_SleepAngularVelocity;
-    float m_SleepEnergyThreshold;
-    int m_SolverIterationCount;
-    bool m_HasKinematicTarget;
-    Pose m_KinematicTarget;
     Vec3 m_SmoothForce;
     Vec3 m_SmoothTorque;
+    Vec3 m_StepLinearVelocity;
+    Vec3 m_StepAngularVelocity;
+    std::vector<Shape*, KitStlAllocator<Shape*>> m_Shapes;
+    // Of the shapes, those with a wheel.
+    int m_WheelCount;
+    // In the actor's block.
+    btCompoundShape* m_Compound;
+    btRigidBody* m_Body;
 };
 } // namespace physicskit
