@@ -295,7 +295,8 @@ namespace VektuEngine
                 return null;
             foreach (Renderer record in m_CachedRenderers)
             {
-                if (record.camera != camera)
+                // The same script object as the live camera is that camera without asking.
+                if (!ReferenceEquals(record.camera, camera) && record.camera != camera)
                     continue;
                 if (record.terrainRenderer.terrainData == null)
                 {
@@ -486,9 +487,15 @@ namespace VektuEngine
             return s_PassLights;
         }
 
+        // A neighbour this cull selected is alive (disabling or destroying it drops its selection),
+        // so only the others ask the engine whether they still exist.
         static TerrainRenderer DrawnRenderer(Terrain terrain)
         {
-            return terrain != null ? terrain.CulledTerrainRenderer() : null;
+            if (ReferenceEquals(terrain, null))
+                return null;
+            if (terrain.SelectedThisCull())
+                return terrain.m_SelectedRecord.terrainRenderer;
+            return terrain != null ? terrain.GetTerrainRendererDontCreate() : null;
         }
 
         static void StitchNeighbors()
