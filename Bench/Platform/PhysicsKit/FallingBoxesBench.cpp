@@ -2,7 +2,8 @@
 // physics kit beside the same world made and stepped with Bullet directly, with the same solver
 // (iterations, friction directions), the same sleep velocities and time, and one sub-step a
 // step. Each iteration is one whole drop of a fresh world: the boxes fall, land, settle and
-// fall asleep, so the ratio is the price of the kit's bodies over the simulation's own.
+// fall asleep, so the ratio is the price of the kit's bodies over the simulation's own. Bullet's
+// bodies are compounds of a box of their own, as the kit's actors must be.
 #include "Bench/Platform/PhysicsKit/KitBenchSupport.h"
 #include "Bench/Support/BenchmarkMain.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
@@ -80,10 +81,9 @@ void BM_StepFallingBoxes_Bullet(benchmark::State& state)
 {
     const btScalar deactivationTime = gDeactivationTime;
     gDeactivationTime = kWakeUpTime;
-    btBoxShape ground(btVector3(100, 0.5f, 100));
-    btBoxShape box(btVector3(0.5f, 0.5f, 0.5f));
+    const btVector3 half(0.5f, 0.5f, 0.5f);
     btVector3 inertia;
-    box.calculateLocalInertia(1, inertia);
+    btBoxShape(half).calculateLocalInertia(1, inertia);
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -96,15 +96,18 @@ void BM_StepFallingBoxes_Bullet(benchmark::State& state)
         world->setGravity(btVector3(0, -9.81f, 0));
         world->getSolverInfo().m_numIterations = kSolverIterations;
         world->getSolverInfo().m_solverMode |= kSolverMode;
+        std::vector<std::unique_ptr<btCollisionShape>> shapes;
         std::vector<std::unique_ptr<btRigidBody>> bodies;
-        bodies.emplace_back(new btRigidBody(0, nullptr, &ground));
+        bodies.emplace_back(
+            new btRigidBody(0, nullptr, ActorLikeBox(shapes, btVector3(100, 0.5f, 100))));
         bodies.back()->setWorldTransform(
             btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
         world->addRigidBody(bodies.back().get());
         DropBoxes(static_cast<int>(state.range(0)),
                   [&](float x, float y, float z)
                   {
-                      bodies.emplace_back(new btRigidBody(1, nullptr, &box, inertia));
+                      bodies.emplace_back(
+                          new btRigidBody(1, nullptr, ActorLikeBox(shapes, half), inertia));
                       bodies.back()->setWorldTransform(
                           btTransform(btQuaternion::getIdentity(), btVector3(x, y, z)));
                       bodies.back()->setSleepingThresholds(kSleepLinearVelocity,

@@ -3,8 +3,10 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 
 #include <algorithm>
+#include <btBulletDynamicsCommon.h>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 // What the physics kit's benchmarks start the kit with: the system's memory and no messages.
@@ -26,6 +28,18 @@ public:
     void ReportAssertViolation(const char*, const char*, int) override {}
     void Print(const char*) override {}
 };
+
+// A raw body's shape as the kit must make an actor's, since an actor can gain shapes: a compound
+// with a tree of its children, holding the body's own box. The shapes join those kept.
+inline btCompoundShape* ActorLikeBox(std::vector<std::unique_ptr<btCollisionShape>>& kept,
+                                     const btVector3& halfExtents)
+{
+    btCollisionShape* box = kept.emplace_back(new btBoxShape(halfExtents)).get();
+    auto* compound = new btCompoundShape(true, 1);
+    kept.emplace_back(compound);
+    compound->addChildShape(btTransform::getIdentity(), box);
+    return compound;
+}
 
 // A scene under earth's gravity with a 200 x 200 ground box whose top is at y = 0.
 inline physicskit::Scene* CreateSceneOnGround(physicskit::Sdk& sdk, float maxTimestep)

@@ -1,9 +1,11 @@
 // One fixed step of piles of resting boxes through the physics kit, beside the same world made
-// and stepped with Bullet directly with the kit's solver settings: the ratio is the price of the
-// kit's per-shape filtering and contact materials (every actor a compound, the contact hook, the
-// refresh before each solve, two friction directions). No body falls asleep, so every step does the
-// whole work. The reporting pair adds, on the kit's side, contact reports of every pair touching at
-// every step, and on Bullet's a plain walk over its manifolds.
+// and stepped with Bullet directly with the kit's solver settings. Bullet's bodies are compounds
+// of a box of their own, as the kit's actors must be (an actor can gain shapes): their trees,
+// child arrays and the compound pairs' work are the simulation's, which both sides pay. The ratio
+// is the price of the kit's layer: per-shape filtering and contact materials (the contact hook,
+// the refresh before each solve), its own compound pair and its per-actor passes. No body falls
+// asleep, so every step does the whole work. The reporting pair adds, on the kit's side, contact
+// reports of every pair touching at every step, and on Bullet's a plain walk over its manifolds.
 #include "Bench/Platform/PhysicsKit/KitBenchSupport.h"
 #include "Bench/Support/BenchmarkMain.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
@@ -34,6 +36,29 @@ void BuildPile(int height, AddBox addBox)
             for (int y = 0; y < height; ++y)
                 addBox(static_cast<float>(x) * 1.5f, 0.5f + static_cast<float>(y),
                        static_cast<float>(z) * 1.5f);
+}
+
+// Both sides step the same world only while their piles stand: a pile that fell is a heap of
+// moving boxes, another and dearer world. The share of the built mean height the boxes keep,
+// which the benchmark reports and below which it refuses the run.
+const double kLeastHeightKept = 0.98;
+
+template <class Heights>
+void CheckPileStands(benchmark::State& state, Heights heights)
+{
+    double sum = 0.0;
+    int boxes = 0;
+    heights(
+        [&](double height)
+        {
+            sum += height;
+            ++boxes;
+        });
+    const double built = 0.5 * static_cast<double>(state.range(0));
+    const double kept = boxes > 0 ? sum / boxes / built : 0.0;
+    state.counters["heightKept"] = kept;
+    if (kept < kLeastHeightKept)
+        state.SkipWithError("the pile fell: the two sides no longer step the same world");
 }
 
 // Each body walks what the report hands it, as a receiver of contacts would.
@@ -89,6 +114,13 @@ void StepKit(benchmark::State& state, physicskit::Scene& scene)
         scene.FlushStream();
         scene.FetchResults(true);
     }
+    CheckPileStands(state,
+                    [&](auto add)
+                    {
+                        for (int i = 0; i < scene.GetActorCount(); ++i)
+                            if (scene.GetActor(i)->IsDynamic())
+                                add(scene.GetActor(i)->GetGlobalPose().position.y);
+                    });
 }
 
 void KitStep(benchmark::State& state)
@@ -131,19 +163,19 @@ public:
         m_World.setGravity(btVector3(0, -9.81f, 0));
         m_World.getSolverInfo().m_numIterations = kSolverIterations;
         m_World.getSolverInfo().m_solverMode |= kSolverMode;
-        m_Shapes.emplace_back(new btBoxShape(btVector3(100, 0.5f, 100)));
-        m_Bodies.emplace_back(new btRigidBody(0, nullptr, m_Shapes.back().get()));
+        m_Bodies.emplace_back(
+            new btRigidBody(0, nullptr, ActorLikeBox(m_Shapes, btVector3(100, 0.5f, 100))));
         m_Bodies.back()->setWorldTransform(
             btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
         m_World.addRigidBody(m_Bodies.back().get());
-        m_Shapes.emplace_back(new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)));
-        btCollisionShape* box = m_Shapes.back().get();
+        const btVector3 half(0.5f, 0.5f, 0.5f);
         btVector3 inertia;
-        box->calculateLocalInertia(1, inertia);
+        btBoxShape(half).calculateLocalInertia(1, inertia);
         BuildPile(height,
                   [&](float x, float y, float z)
                   {
-                      m_Bodies.emplace_back(new btRigidBody(1, nullptr, box, inertia));
+                      m_Bodies.emplace_back(
+                          new btRigidBody(1, nullptr, ActorLikeBox(m_Shapes, half), inertia));
                       m_Bodies.back()->setWorldTransform(
                           btTransform(btQuaternion::getIdentity(), btVector3(x, y, z)));
                       m_Bodies.back()->setSleepingThresholds(0, 0);
@@ -160,6 +192,14 @@ public:
     }
 
     void Step() { m_World.stepSimulation(kStep, 0); }
+
+    template <class Add>
+    void VisitHeights(Add add) const
+    {
+        for (const std::unique_ptr<btRigidBody>& body : m_Bodies)
+            if (body->getInvMass() > 0.0f)
+                add(body->getWorldTransform().getOrigin().y());
+    }
 
     // What a plain reader of contacts does: every manifold's points and impulses.
     float WalkManifolds()
@@ -189,6 +229,7 @@ void RawBulletStep(benchmark::State& state)
     RawBulletPile pile(static_cast<int>(state.range(0)));
     for (auto _ : state)
         pile.Step();
+    CheckPileStands(state, [&](auto add) { pile.VisitHeights(add); });
 }
 
 void BM_StepPileReporting_Bullet(benchmark::State& state)
@@ -199,6 +240,7 @@ void BM_StepPileReporting_Bullet(benchmark::State& state)
         pile.Step();
         benchmark::DoNotOptimize(pile.WalkManifolds());
     }
+    CheckPileStands(state, [&](auto add) { pile.VisitHeights(add); });
 }
 } // namespace
 
