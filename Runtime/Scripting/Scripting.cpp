@@ -15,6 +15,7 @@
 #include "Runtime/Scripting/Reference.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectLink.h"
+#include "Runtime/Scripting/ScriptingObjects.h"
 #include "Runtime/Scripting/ScriptingReflection.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/Scripting/TrackedReference.h"
@@ -174,7 +175,7 @@ public:
         if (!object.IsDerivedFrom(ClassID(MonoBehaviour)) &&
             !object.IsDerivedFrom(ClassID(Cubemap)))
             return true;
-        MonoClass* klass = mono_object_get_class(twin);
+        MonoClass* klass = ScriptingObjectClass(twin);
         for (const Answer& answer : m_Answers)
             if (answer.klass == klass)
                 return answer.matches;

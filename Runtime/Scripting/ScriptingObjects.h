@@ -17,3 +17,11 @@ void mono_runtime_object_init_log_exception(MonoObject* object);
 // The compiled code of a method for calling it without the runtime's invoke. The runtime has no
 // fast-call mode any more, so this is always null and callers take the runtime's invoke.
 void* ResolveMonoMethodPointer(MonoDomain* domain, MonoMethod* method);
+
+// The class of a live script object, read as the runtime's own inline accessor reads it: an
+// object begins with its vtable, and a vtable with its class. The exported accessor enters and
+// leaves the collector's unsafe region on every call, which searches over many objects felt.
+inline MonoClass* ScriptingObjectClass(MonoObject* object)
+{
+    return **reinterpret_cast<MonoClass***>(object);
+}
