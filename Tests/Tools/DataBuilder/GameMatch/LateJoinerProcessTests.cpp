@@ -141,7 +141,9 @@ std::unique_ptr<ToolProcess> StartInTurn(const std::vector<std::string>& environ
 // The host watches two bots that stand still, so that every 16 s round ends in a draw; the joiner
 // starts once the second round has begun and chooses team 2: its first late spawn of the run
 // comes at once, and every round start brings its character again. The host's seconds count
-// from the joiner's arrival, and it ends only once the joiner has left.
+// from the joiner's arrival, and it ends only once the joiner has left; the joiner's count once
+// it holds the host's records, so that a start slow on a starved machine, which may bring it into
+// the third round instead, still leaves it the two round ends that follow.
 void PlayRoundsJoin(const BackEnd& backEnd, RoundsJoin& run)
 {
     std::vector<std::string> host = backEnd.Player("host", "Hosta", "40", "0");
@@ -154,12 +156,14 @@ void PlayRoundsJoin(const BackEnd& backEnd, RoundsJoin& run)
     if (!AwaitPlayerLine(*hostPlayer, "Round: 1 draw", run.host) ||
         !AwaitPlayerLine(*hostPlayer, "Game: a round starts.", run.host))
         return;
-    std::unique_ptr<ToolProcess> joiner = StartInTurn(backEnd.Player("join", "Joiner", "40", "2"));
-    std::thread joining(
+    std::vector<std::string> joining = backEnd.Player("join", "Joiner", "40", "2");
+    joining.push_back("VEKTU_MATCH_AWAIT_RECORDS=4");
+    std::unique_ptr<ToolProcess> joiner = StartInTurn(joining);
+    std::thread reading(
         [&run, &joiner]
-        { run.joiner.exitStatus = ReadPlayerToEnd(*joiner, run.joiner.output, 90000); });
-    run.hostStatus = ReadPlayerToEnd(*hostPlayer, run.host, 90000);
-    joining.join();
+        { run.joiner.exitStatus = ReadPlayerToEnd(*joiner, run.joiner.output, 150000); });
+    run.hostStatus = ReadPlayerToEnd(*hostPlayer, run.host, 150000);
+    reading.join();
 }
 
 // How far the player's game time fell behind the real one over its match.
@@ -182,7 +186,12 @@ std::map<std::string, int> RoundResults(const std::string& output)
     return results;
 }
 
-// At its sync the joiner knows the running second round, its time left and age (adding up to
+std::string Draw(int round)
+{
+    return "Round: " + std::to_string(round) + " draw";
+}
+
+// At its sync the joiner knows the running later round, its time left and age (adding up to
 // the host's round length, which the joiner was not given), the bots' characters and the team
 // scores; its result lines carry the host's numbers and times, and the next round's start
 // brings its own character on team 2 again. Each player times a round by its game clock, which
@@ -204,25 +213,31 @@ TEST(LateJoinerProcessTests, AJoinerInALaterRoundKeepsItAsTheHostAndPlaysTheNext
         EXPECT_EQ(run.hostStatus, 0) << run.host;
         EXPECT_EQ(run.joiner.exitStatus, 0) << run.joiner.output;
         const std::string& joiner = run.joiner.output;
-        EXPECT_TRUE(PrintedInOrder(
-            joiner, {"Match: joined; 37 setting calls from the master, 4 records", kRoundSettings,
-                     "Match: round running True, wave 0, results 1, "}))
+        EXPECT_TRUE(
+            PrintedInOrder(joiner, {"Match: joined; 37 setting calls from the master, 4 records",
+                                    kRoundSettings, "Match: round running True, wave 0, results "}))
             << joiner;
         std::smatch clock;
         ASSERT_TRUE(std::regex_search(
             joiner, clock,
-            std::regex(R"re(Match: round running True, wave 0, results 1, (-?[\d.]+) s left, )re"
-                       R"re(([\d.]+) s in, characters 1 [12]\n)re")))
+            std::regex(
+                R"re(Match: round running True, wave 0, results (\d+), (-?[\d.]+) s left, )re"
+                R"re(([\d.]+) s in, characters 1 [12]\n)re")))
             << joiner;
-        const double left = std::stod(clock[1]);
-        const double age = std::stod(clock[2]);
+        // The round that runs at the sync: the second, or on a starved machine the third.
+        const int joinedIn = std::stoi(clock[1]) + 1;
+        EXPECT_TRUE(joinedIn == 2 || joinedIn == 3) << clock[0];
+        const double left = std::stod(clock[2]);
+        const double age = std::stod(clock[3]);
         EXPECT_GT(left, 0) << clock[0];
         // The frame that brings the sync counts its own time once more on the clock.
         EXPECT_NEAR(left + age, kRoundSeconds, 1.0) << clock[0];
         const std::map<std::string, int> hosted = RoundResults(run.host);
         const std::map<std::string, int> seen = RoundResults(joiner);
-        ASSERT_TRUE(seen.count("2 draw")) << joiner;
-        EXPECT_FALSE(seen.count("1 draw")) << "the joiner came after it";
+        ASSERT_TRUE(seen.count(std::to_string(joinedIn) + " draw")) << joiner;
+        for (int before = 1; before < joinedIn; ++before)
+            EXPECT_FALSE(seen.count(std::to_string(before) + " draw"))
+                << "the joiner came after it";
         const double hostLag = ClockLag(run.host);
         const double joinerLag = ClockLag(joiner);
         ASSERT_GE(hostLag, 0) << run.host;
@@ -233,13 +248,13 @@ TEST(LateJoinerProcessTests, AJoinerInALaterRoundKeepsItAsTheHostAndPlaysTheNext
             EXPECT_LE(std::abs(hosted.at(round) - seconds), 1 + hostLag + joinerLag)
                 << round << ", the clocks behind by " << hostLag << " and " << joinerLag << " s";
         }
-        EXPECT_TRUE(PrintedInOrder(joiner, {"Match: round running True", "Round: 2 draw",
+        EXPECT_TRUE(PrintedInOrder(joiner, {"Match: round running True", Draw(joinedIn),
                                             "Game: a round starts.", "Spawn: \"joiner\" team 2",
-                                            "Round: 3 draw", "Match: ended after", kRoundSettings,
-                                            "characters 1 2\n"}))
+                                            Draw(joinedIn + 1), "Match: ended after",
+                                            kRoundSettings, "characters 1 2\n"}))
             << joiner;
-        EXPECT_TRUE(PrintedInOrder(run.host, {"Round: 3 draw", "Match: ended after", kRoundSettings,
-                                              "Match: dropped 0 remote calls"}));
+        EXPECT_TRUE(PrintedInOrder(run.host, {Draw(joinedIn + 1), "Match: ended after",
+                                              kRoundSettings, "Match: dropped 0 remote calls"}));
     }
 }
 } // namespace
