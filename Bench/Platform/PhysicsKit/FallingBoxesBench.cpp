@@ -47,6 +47,7 @@ void BM_StepFallingBoxes_Kit(benchmark::State& state)
     {
         state.PauseTiming();
         physicskit::Scene* scene = CreateSceneOnGround(*sdk, kStep);
+        UseBulletsContacts(*sdk, *scene);
         physicskit::BodyDescription body;
         body.mass = 1.0f;
         body.massSpaceInertia = physicskit::Vec3{1.0f / 6.0f, 1.0f / 6.0f, 1.0f / 6.0f};

@@ -58,6 +58,19 @@ inline physicskit::Scene* CreateSceneOnGround(physicskit::Sdk& sdk, float maxTim
     return scene;
 }
 
+// Bullet's contacts: a friction of 0.5 a body, multiplied for a pair, no bounce, and every
+// penetration pushed apart. The kit's default material has no friction, and its SDK lets contacts
+// sink in by 0.025 unpushed, in which a pile four boxes high falls; the step pairs give the kit
+// Bullet's contacts, so that both sides simulate the same boxes.
+inline void UseBulletsContacts(physicskit::Sdk& sdk, physicskit::Scene& scene)
+{
+    sdk.SetParameter(physicskit::kParameterMinPenetration, 0.0f);
+    physicskit::Material* material = scene.GetMaterialFromIndex(0);
+    material->SetStaticFriction(0.5f);
+    material->SetDynamicFriction(0.5f);
+    material->SetFrictionCombine(physicskit::kCombineMultiply);
+}
+
 // The bytes of a cooked mesh on their way from the cooking to the kit.
 class CookedBytes : public physicskit::ByteStream
 {

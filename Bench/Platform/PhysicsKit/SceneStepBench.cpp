@@ -80,6 +80,7 @@ physicskit::Scene* BuildKitPile(physicskit::Sdk& sdk, int height, int group)
     sdk.SetParameter(physicskit::kParameterSleepLinearVelocitySquared, 0.0f);
     sdk.SetParameter(physicskit::kParameterSleepAngularVelocitySquared, 0.0f);
     physicskit::Scene* scene = CreateSceneOnGround(sdk, 1.0f);
+    UseBulletsContacts(sdk, *scene);
     // The raw bodies' mass, inertia and damping: Bullet's bodies have no angular damping.
     physicskit::BodyDescription body;
     body.mass = 1.0f;
