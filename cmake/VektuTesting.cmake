@@ -268,11 +268,7 @@ function(vektu_add_managed_test_assembly folder target)
     REFERENCES System.dll System.Core.dll System.Numerics.dll System.Xml.dll
     DEPENDS VektuEngine VektuTesting ${tested_assemblies})
   # The one source of its own that the shared main needs: the assembly's path.
-  set(assembly_path_source ${CMAKE_BINARY_DIR}/managed-test-assemblies/${target}.cpp)
-  file(GENERATE OUTPUT ${assembly_path_source} CONTENT
-    "extern const char* const kManagedTestAssemblyPath;\nconst char* const kManagedTestAssemblyPath = \"${${assembly}_PATH}\";\n")
-  set_source_files_properties(${assembly_path_source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-  target_sources(${target} PRIVATE ${assembly_path_source})
+  vektu_add_path_constants(${target} "kManagedTestAssemblyPath=${${assembly}_PATH}")
   target_link_libraries(${target} PRIVATE VektuManagedTestMain)
   add_dependencies(${target} ${assembly})
 endfunction()

@@ -1,4 +1,5 @@
 #include "Tools/DataBuilder/DataFolderBuilder.h"
+#include "Tools/DataBuilder/BuiltinResourcesFolder.h"
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -436,7 +437,7 @@ void DataFolderBuilder::MakeBuiltinResources()
 
 void DataFolderBuilder::MakeBuiltinTexture(Texture2D& texture, const BuiltinTextureSource& source)
 {
-    const std::string path = AppendPathName(VEKTU_BUILTIN_RESOURCES_FOLDER, source.file);
+    const std::string path = AppendPathName(kBuiltinResourcesFolder, source.file);
     if (!DecodePNGFile(texture, path, true))
     {
         m_Errors->push_back(path + " is not a PNG file the engine reads");

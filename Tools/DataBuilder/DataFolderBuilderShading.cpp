@@ -1,3 +1,4 @@
+#include "Tools/DataBuilder/BuiltinResourcesFolder.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 
 #include "External/shadeform/Library/SFParserData.h"
@@ -316,7 +317,7 @@ void DataFolderBuilder::MakeBuiltinShadingResources()
             continue;
         }
         std::string error;
-        const std::string path = AppendPathName(VEKTU_BUILTIN_RESOURCES_FOLDER, source.file);
+        const std::string path = AppendPathName(kBuiltinResourcesFolder, source.file);
         if (!ReadShaderFile(*shader, path, &error))
             m_Errors->push_back(error);
         shader->SetName(DeletePathNameExtension(source.resource).c_str());

@@ -15,6 +15,7 @@
 // Before timing, one frame of each side is drawn and their draw calls, vertices, triangles and a
 // grid of probed pixels must agree.
 
+#include "Bench/Support/BenchAssembly.h"
 #include "Bench/Support/BenchmarkMain.h"
 #include "Bench/Support/GUIChunks.h"
 #include "Bench/Support/GUIElementChunks.h"
@@ -42,7 +43,6 @@
 
 namespace
 {
-const char kBenchAssembly[] = VEKTU_BENCH_ASSEMBLY;
 const int kWidth = 960;
 const int kHeight = 640;
 

@@ -5,6 +5,7 @@
 // - BM_IrcLine_CompiledPatterns: the same expressions compiled once and matched directly, in the
 //   same order, up to the first match, whose groups are taken.
 
+#include "Bench/Support/BenchAssembly.h"
 #include "Bench/Support/BenchmarkMain.h"
 #include "Bench/Support/GameScriptBench.h"
 #include "Bench/Support/StaticScriptCalls.h"
@@ -13,8 +14,6 @@
 
 namespace
 {
-const char kBenchAssembly[] = VEKTU_BENCH_ASSEMBLY;
-
 MonoClass* gBench = nullptr;
 
 void BM_IrcLine_Irc(benchmark::State& state)

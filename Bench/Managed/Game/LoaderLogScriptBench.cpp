@@ -4,6 +4,7 @@
 //   under its log lock.
 // - BM_LogMessage_EmptyCallback: the same call with a callback that only counts it.
 
+#include "Bench/Support/BenchAssembly.h"
 #include "Bench/Support/BenchmarkMain.h"
 #include "Bench/Support/GameScriptBench.h"
 #include "Bench/Support/StaticScriptCalls.h"
@@ -14,8 +15,6 @@
 
 namespace
 {
-const char kBenchAssembly[] = VEKTU_BENCH_ASSEMBLY;
-
 MonoClass* gBench = nullptr;
 
 void BM_LogMessage_LoaderCapture(benchmark::State& state)

@@ -5,6 +5,7 @@
 // - BM_RefreshRooms_PlainSort: the same names split with String.Split, the same filters and a
 //   stable sort by the same keys, nothing checked.
 
+#include "Bench/Support/BenchAssembly.h"
 #include "Bench/Support/BenchmarkMain.h"
 #include "Bench/Support/GameScriptBench.h"
 #include "Bench/Support/StaticScriptCalls.h"
@@ -13,8 +14,6 @@
 
 namespace
 {
-const char kBenchAssembly[] = VEKTU_BENCH_ASSEMBLY;
-
 MonoClass* gBench = nullptr;
 
 void BM_RefreshRooms_LoaderGui(benchmark::State& state)

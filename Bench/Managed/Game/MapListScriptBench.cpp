@@ -5,6 +5,7 @@
 // - BM_MapListParse_StringSplit: the same records split with String.Split and their counters read
 //   with int.Parse, with the same platform test and nothing checked.
 
+#include "Bench/Support/BenchAssembly.h"
 #include "Bench/Support/BenchmarkMain.h"
 #include "Bench/Support/GameScriptBench.h"
 #include "Bench/Support/StaticScriptCalls.h"
@@ -13,8 +14,6 @@
 
 namespace
 {
-const char kBenchAssembly[] = VEKTU_BENCH_ASSEMBLY;
-
 MonoClass* gBench = nullptr;
 
 void BM_MapListParse_Account(benchmark::State& state)

@@ -5,6 +5,7 @@
 //   intervals, the send and view-update passes.
 // - BM_HandlerUpdate_EmptyBehaviour: the call alone.
 
+#include "Bench/Support/BenchAssembly.h"
 #include "Bench/Support/BenchmarkMain.h"
 #include "Bench/Support/GameScriptBench.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -20,8 +21,6 @@
 
 namespace
 {
-const char kBenchAssembly[] = VEKTU_BENCH_ASSEMBLY;
-
 MonoObject* gHandler = nullptr;
 MonoObject* gEmpty = nullptr;
 

@@ -7,6 +7,7 @@
 // - BM_ExecuteRPC_MethodInfoInvoke: MethodInfo.Invoke of Mark, found once, with the same two
 //   arguments and a new message info.
 
+#include "Bench/Support/BenchAssembly.h"
 #include "Bench/Support/BenchmarkMain.h"
 #include "Bench/Support/GameScriptBench.h"
 #include "Bench/Support/StaticScriptCalls.h"
@@ -22,8 +23,6 @@
 
 namespace
 {
-const char kBenchAssembly[] = VEKTU_BENCH_ASSEMBLY;
-
 MonoClass* gBench = nullptr;
 
 MonoClass* BenchClass(const char* name)

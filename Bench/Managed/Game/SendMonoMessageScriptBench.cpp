@@ -6,6 +6,7 @@
 // - BM_SendMonoMessage_SendMessage: the engine's SendMessage, no receiver required, to each game
 //   object of a list made once.
 
+#include "Bench/Support/BenchAssembly.h"
 #include "Bench/Support/BenchmarkMain.h"
 #include "Bench/Support/GameScriptBench.h"
 #include "Bench/Support/StaticScriptCalls.h"
@@ -21,7 +22,6 @@
 
 namespace
 {
-const char kBenchAssembly[] = VEKTU_BENCH_ASSEMBLY;
 // Each way reaches the 10 declaring scripts once.
 const int kCallsPerMessage = 10;
 

@@ -9,6 +9,7 @@
 // - BM_StatePacketBitStream_BinaryWriter: the hand-made way with the words big-endian, as on the
 //   engine's wire.
 
+#include "Bench/Support/BenchAssembly.h"
 #include "Bench/Support/BenchmarkMain.h"
 #include "Bench/Support/GameScriptBench.h"
 #include "Bench/Support/StaticScriptCalls.h"
@@ -21,8 +22,6 @@
 
 namespace
 {
-const char kBenchAssembly[] = VEKTU_BENCH_ASSEMBLY;
-
 MonoClass* gBench = nullptr;
 
 // Each benchmark's name and the static method of a pass.

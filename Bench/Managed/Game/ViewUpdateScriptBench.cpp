@@ -6,6 +6,7 @@
 // - BM_RunViewUpdate_Hashtables: the same 32 records built by hand and serialized as raise-event
 //   requests with Protocol.
 
+#include "Bench/Support/BenchAssembly.h"
 #include "Bench/Support/BenchmarkMain.h"
 #include "Bench/Support/GameScriptBench.h"
 #include "Bench/Support/StaticScriptCalls.h"
@@ -18,8 +19,6 @@
 
 namespace
 {
-const char kBenchAssembly[] = VEKTU_BENCH_ASSEMBLY;
-
 MonoClass* gBench = nullptr;
 
 void BM_RunViewUpdate_NetworkingPeer(benchmark::State& state)

@@ -11,6 +11,7 @@
 //   runs.
 // Before timing, both sides must hold the same particles.
 
+#include "Bench/Support/BenchAssembly.h"
 #include "Bench/Support/ScriptBenchStart.h"
 #include "External/shadeform/Library/shadeform.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -37,7 +38,6 @@
 
 namespace
 {
-const char kBenchAssembly[] = VEKTU_BENCH_ASSEMBLY;
 MonoClass* gBench = nullptr;
 
 const int kWidth = 480;

@@ -13,6 +13,7 @@
 // Both sides end each frame with the same one-pixel read-back; before timing, each pair must read
 // back the same pixel.
 
+#include "Bench/Support/BenchAssembly.h"
 #include "Bench/Support/ScriptBenchStart.h"
 #include "External/shadeform/Library/shadeform.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -37,7 +38,6 @@ namespace
 {
 const int kWidth = 480;
 const int kHeight = 320;
-const char kBenchAssembly[] = VEKTU_BENCH_ASSEMBLY;
 MonoClass* gBench = nullptr;
 
 MonoObject* EffectShader(const char* file)

@@ -5,6 +5,7 @@
 //   same order, written flat.
 // Before timing, both sides must leave their knobs at the same places.
 
+#include "Bench/Support/BenchAssembly.h"
 #include "Bench/Support/ScriptBenchStart.h"
 #include "Bench/Support/StaticScriptCalls.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -19,7 +20,6 @@
 
 namespace
 {
-const char kBenchAssembly[] = VEKTU_BENCH_ASSEMBLY;
 MonoClass* gBench = nullptr;
 
 void BM_JoystickFrame_Joystick(benchmark::State& state)

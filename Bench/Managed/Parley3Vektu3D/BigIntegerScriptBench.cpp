@@ -6,6 +6,7 @@
 // Both sides compute the same power, which the program checks before measuring.
 
 #include "Bench/Managed/Parley3Vektu3D/ParleyScriptBench.h"
+#include "Bench/Support/BenchAssembly.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
 
 #include <benchmark/benchmark.h>
@@ -17,7 +18,6 @@
 
 namespace
 {
-const char kBenchAssembly[] = VEKTU_BENCH_ASSEMBLY;
 const int kGenerator = 22;
 const int kExponentBytes = 20;
 

@@ -8,6 +8,7 @@
 // receive thread to the game thread.
 
 #include "Bench/Managed/Parley3Vektu3D/ParleyScriptBench.h"
+#include "Bench/Support/BenchAssembly.h"
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -23,8 +24,6 @@
 
 namespace
 {
-const char kBenchAssembly[] = VEKTU_BENCH_ASSEMBLY;
-
 MonoClass* BenchClass()
 {
     static MonoClass* klass = FindParleyBenchClass("EnetPeerBench", kBenchAssembly);

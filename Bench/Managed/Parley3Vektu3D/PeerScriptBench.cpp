@@ -6,6 +6,7 @@
 // The peer core adds its bookkeeping (action queue, header, statistics), not copies.
 
 #include "Bench/Managed/Parley3Vektu3D/ParleyScriptBench.h"
+#include "Bench/Support/BenchAssembly.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +17,6 @@ namespace
 {
 const int32_t kBatchesPerCall = 10;
 const int32_t kMessagesPerBatch = 64;
-const char kBenchAssembly[] = VEKTU_BENCH_ASSEMBLY;
 
 MonoClass* BenchClass()
 {

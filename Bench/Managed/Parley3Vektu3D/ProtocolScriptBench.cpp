@@ -9,6 +9,7 @@
 // Each iteration is one managed call running a batch of events, so the call's cost is shared.
 
 #include "Bench/Managed/Parley3Vektu3D/ParleyScriptBench.h"
+#include "Bench/Support/BenchAssembly.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +20,6 @@
 namespace
 {
 const int32_t kEventsPerCall = 100;
-const char kBenchAssembly[] = VEKTU_BENCH_ASSEMBLY;
 
 MonoClass* BenchClass()
 {

@@ -8,6 +8,7 @@
 // thread to the game thread.
 
 #include "Bench/Managed/Parley3Vektu3D/ParleyScriptBench.h"
+#include "Bench/Support/BenchAssembly.h"
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -24,8 +25,6 @@
 
 namespace
 {
-const char kBenchAssembly[] = VEKTU_BENCH_ASSEMBLY;
-
 MonoClass* BenchClass()
 {
     static MonoClass* klass = FindParleyBenchClass("TPeerBench", kBenchAssembly);

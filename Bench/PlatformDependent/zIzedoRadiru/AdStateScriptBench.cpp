@@ -5,6 +5,7 @@
 //   answers false.
 // The ratio is what the bindings add over crossing into native code at all.
 
+#include "Bench/Support/BenchAssembly.h"
 #include "Bench/Support/BenchmarkMain.h"
 #include "Bench/Support/StaticScriptCalls.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -20,7 +21,6 @@
 
 namespace
 {
-const char kBenchAssembly[] = VEKTU_BENCH_ASSEMBLY;
 // Each banner answers loaded and visible.
 const int kExpectedBindingCount = 20;
 

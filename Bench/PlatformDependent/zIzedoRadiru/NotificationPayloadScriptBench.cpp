@@ -4,6 +4,7 @@
 // - BM_PayloadToScript_ManagedHashtable: the same Hashtables built in C# from the same values.
 // The ratio is the conversion's cost over building the same objects in scripts.
 
+#include "Bench/Support/BenchAssembly.h"
 #include "Bench/Support/ScriptBenchStart.h"
 #include "Bench/Support/StaticScriptCalls.h"
 #include "PlatformDependent/zIzedoRadiru/PropertyListConversion.h"
@@ -19,7 +20,6 @@
 
 namespace
 {
-const char kBenchAssembly[] = VEKTU_BENCH_ASSEMBLY;
 const int kGroups = 50;
 
 social::PropertyList MakePayload()

@@ -6,6 +6,7 @@
 //   BM_StateWeightByName_Native: the state looked up by name and its weight set.
 // Each iteration is kCallsPerIteration calls; the ratio is the cost of crossing from a script.
 
+#include "Bench/Support/BenchAssembly.h"
 #include "Bench/Support/ScriptBenchStart.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -145,4 +146,4 @@ BENCHMARK(BM_StateWeightByNameNative)
     ->Unit(benchmark::kMicrosecond);
 } // namespace
 
-VEKTU_SCRIPT_BENCHMARK_MAIN(VEKTU_BENCH_ASSEMBLY)
+VEKTU_SCRIPT_BENCHMARK_MAIN(kBenchAssembly)

@@ -10,6 +10,7 @@
 // The ratio of the two is the cost of the manager's dispatch: collecting, sorting and resolving
 // the behaviours and choosing who draws the windows.
 
+#include "Bench/Support/BenchAssembly.h"
 #include "Bench/Support/ScriptBenchStart.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GUI/GUIManager.h"
@@ -185,4 +186,4 @@ BENCHMARK(BM_GUIDispatch_Engine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GUIDispatch_DirectInvoke)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-VEKTU_SCRIPT_BENCHMARK_MAIN(VEKTU_BENCH_ASSEMBLY)
+VEKTU_SCRIPT_BENCHMARK_MAIN(kBenchAssembly)

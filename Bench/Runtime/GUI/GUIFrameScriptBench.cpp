@@ -18,6 +18,7 @@
 // must agree, as must a grid of probed pixels. Only one of the two behaviours is enabled at a
 // time.
 
+#include "Bench/Support/BenchAssembly.h"
 #include "Bench/Support/GUIChunks.h"
 #include "Bench/Support/ScriptBenchStart.h"
 #include "External/shadeform/Library/properties.h"
@@ -516,7 +517,7 @@ BENCHMARK(BM_GUILayoutFrame200_RawDevice)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (!StartScriptBench({VEKTU_BENCH_ASSEMBLY}))
+    if (!StartScriptBench({kBenchAssembly}))
         return 1;
     Frame frame;
     if (frame.Open() && frame.Precompute() && frame.SidesAgree())

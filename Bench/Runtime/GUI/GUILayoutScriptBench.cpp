@@ -5,6 +5,7 @@
 // - BM_LayoutPass200_PlainStack: the same positions and sizes from flat arrays in a plain loop.
 // Both run in the script runtime, so the ratio is the cost of the tree and its passes.
 
+#include "Bench/Support/BenchAssembly.h"
 #include "Bench/Support/ScriptBenchStart.h"
 #include "PlatformDependent/zIzedoRadiru/ScreenManagerIPhone.h"
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -58,7 +59,7 @@ BENCHMARK(BM_LayoutPass200_PlainStack)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (!StartScriptBench({VEKTU_BENCH_ASSEMBLY}))
+    if (!StartScriptBench({kBenchAssembly}))
         return 1;
     ScreenManagerIPhone* screen = VEKTU_NEW(ScreenManagerIPhone, kMemDefault)();
     screen->SetupScreenManagerEditor(320, 480);

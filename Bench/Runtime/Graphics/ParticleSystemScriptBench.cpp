@@ -8,6 +8,7 @@
 //   particle moved into each hole.
 // The set-up checks that both sides of each pair give the same records and particles.
 
+#include "Bench/Support/BenchAssembly.h"
 #include "Bench/Support/ScriptBenchStart.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
@@ -292,4 +293,4 @@ BENCHMARK(BM_SetScript)->Name("BM_ParticleSystemSet_Script")->Unit(benchmark::kM
 BENCHMARK(BM_SetPlainCopy)->Name("BM_ParticleSystemSet_PlainCopy")->Unit(benchmark::kMicrosecond);
 } // namespace
 
-VEKTU_SCRIPT_BENCHMARK_MAIN(VEKTU_BENCH_ASSEMBLY)
+VEKTU_SCRIPT_BENCHMARK_MAIN(kBenchAssembly)

@@ -8,6 +8,7 @@
 //   for each camera directly, with the same reads of the pointer, the button and the GUI's use
 //   of the mouse, without the bookkeeping and the messages.
 
+#include "Bench/Support/BenchAssembly.h"
 #include "Bench/Support/ScriptBenchStart.h"
 #include "Bench/Support/StaticScriptCalls.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -36,7 +37,7 @@ const int kButtonPhase = 8;
 
 MonoClass* SceneClass()
 {
-    return BenchAssemblyClass(VEKTU_BENCH_ASSEMBLY, "VektuBench.Input", "MouseScene");
+    return BenchAssemblyClass(kBenchAssembly, "VektuBench.Input", "MouseScene");
 }
 
 // The scene, once per process: the GUI layers take their textures in at their first draw.
@@ -111,7 +112,7 @@ BENCHMARK(BM_SendMouseEvents_RawQueries)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (!StartScriptBench({VEKTU_BENCH_ASSEMBLY}))
+    if (!StartScriptBench({kBenchAssembly}))
         return 1;
     UsePhysicsManagerForTests();
     InitGUIManager();

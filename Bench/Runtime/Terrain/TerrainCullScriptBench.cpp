@@ -6,6 +6,7 @@
 //   against the last, its record's data, the base map check and step 1; the neighbours, step 2;
 //   the directional lights of the layer once, then step 3, the details and the trees.
 // Both sides drop the draws they queued on the camera after each pass.
+#include "Bench/Support/BenchAssembly.h"
 #include "Bench/Support/ScriptBenchStart.h"
 #include "Bench/Support/StaticScriptCalls.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -34,7 +35,6 @@
 
 namespace
 {
-const char kBenchAssembly[] = VEKTU_BENCH_ASSEMBLY;
 const int kTerrains = 4;
 
 struct Scene

@@ -11,7 +11,7 @@
 #include <cstdio>
 
 // The path of the program's own test assembly, in a source the build writes for each program.
-extern const char* const kManagedTestAssemblyPath;
+extern const char kManagedTestAssemblyPath[];
 
 int main(int argc, char** argv)
 {

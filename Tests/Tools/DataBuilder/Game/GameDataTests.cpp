@@ -22,6 +22,7 @@
 #include "Tests/Support/Core/TemporaryUserDataFolder.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
+#include "Tests/Tools/DataBuilder/Game/GameSourceFiles.h"
 #include "Tools/DataBuilder/DataDescriptionParser.h"
 #include "Tools/GameWebService/GameWebService.h"
 #include "Tools/SoundFileWriter/SoundFileWriter.h"
@@ -96,7 +97,7 @@ std::vector<std::pair<std::string, int>> DeclaredLayers(const std::string& sourc
 
 TEST(GameDataTests, TheTagManagerHoldsEveryTagAndLayerTheScriptsName)
 {
-    const std::string source = ReadText(VEKTU_SOURCE_GAME_NAMES);
+    const std::string source = ReadText(kSourceGameNames);
     const std::vector<std::string> tags = DeclaredTags(source);
     const std::vector<std::pair<std::string, int>> layers = DeclaredLayers(source);
     ASSERT_GE(tags.size(), 10u);
@@ -131,8 +132,7 @@ std::string ConfigurationValue(const std::string& text, const std::string& key)
 // string (its length, then its bytes), so the game signs requests the loopback service accepts.
 TEST(GameDataTests, TheAccountCarriesTheWebServicesSigningText)
 {
-    const std::string secret =
-        ConfigurationValue(ReadText(VEKTU_SOURCE_WEB_SERVICE_CONF), "secret");
+    const std::string secret = ConfigurationValue(ReadText(kSourceWebServiceConf), "secret");
     ASSERT_FALSE(secret.empty());
     const std::string level = ReadText(GameFolder() + "/Data/mainData");
     ASSERT_FALSE(level.empty());
@@ -479,9 +479,9 @@ TEST(GameDataTests, TheMenuAndTheAccountAskTheWebServiceAtStart)
 {
     GameWebServiceOptions options;
     std::string error;
-    ASSERT_TRUE(LoadGameWebFixtures(
-        std::filesystem::path(VEKTU_SOURCE_WEB_SERVICE_CONF).parent_path().string(),
-        &options.fixtures, &error))
+    ASSERT_TRUE(
+        LoadGameWebFixtures(std::filesystem::path(kSourceWebServiceConf).parent_path().string(),
+                            &options.fixtures, &error))
         << error;
     GameWebService service(options);
     ASSERT_TRUE(service.IsRunning());
@@ -570,8 +570,8 @@ TEST(GameDataTests, TheHudsDragButtonsHaveNamesOfTheirOwn)
 {
     DataDescription description;
     std::vector<std::string> errors;
-    ASSERT_TRUE(DataDescriptionParser::Parse(ReadText(VEKTU_SOURCE_GAME_DATA), "Game.vdata",
-                                             &description, &errors))
+    ASSERT_TRUE(DataDescriptionParser::Parse(ReadText(kSourceGameData), "Game.vdata", &description,
+                                             &errors))
         << (errors.empty() ? "" : errors[0]);
     size_t huds = 0;
     for (const LevelDescription& level : description.levels)
@@ -608,8 +608,8 @@ DataDescription GameDescription()
 {
     DataDescription description;
     std::vector<std::string> errors;
-    EXPECT_TRUE(DataDescriptionParser::Parse(ReadText(VEKTU_SOURCE_GAME_DATA), "Game.vdata",
-                                             &description, &errors))
+    EXPECT_TRUE(DataDescriptionParser::Parse(ReadText(kSourceGameData), "Game.vdata", &description,
+                                             &errors))
         << (errors.empty() ? "" : errors[0]);
     return description;
 }
@@ -1178,9 +1178,9 @@ public:
     {
         GameWebServiceOptions options;
         std::string error;
-        m_Loaded = LoadGameWebFixtures(
-            std::filesystem::path(VEKTU_SOURCE_WEB_SERVICE_CONF).parent_path().string(),
-            &options.fixtures, &error);
+        m_Loaded =
+            LoadGameWebFixtures(std::filesystem::path(kSourceWebServiceConf).parent_path().string(),
+                                &options.fixtures, &error);
         options.onRequest = [this](const std::string& line)
         {
             std::lock_guard<std::mutex> lock(m_Mutex);

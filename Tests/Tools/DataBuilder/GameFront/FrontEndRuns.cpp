@@ -1,4 +1,5 @@
 #include "Tests/Tools/DataBuilder/GameFront/FrontEndRuns.h"
+#include "Tests/Tools/DataBuilder/Game/GameSourceFiles.h"
 
 #include "Tests/Support/Core/TemporaryUserDataFolder.h"
 
@@ -22,9 +23,9 @@ GameWebServiceOptions LoopbackServiceOptions()
 {
     GameWebServiceOptions options;
     std::string error;
-    EXPECT_TRUE(LoadGameWebFixtures(
-        std::filesystem::path(VEKTU_SOURCE_WEB_SERVICE_CONF).parent_path().string(),
-        &options.fixtures, &error))
+    EXPECT_TRUE(
+        LoadGameWebFixtures(std::filesystem::path(kSourceWebServiceConf).parent_path().string(),
+                            &options.fixtures, &error))
         << error;
     return options;
 }

@@ -15,6 +15,7 @@
 #include "Tests/Support/Core/ScopedEnvironment.h"
 #include "Tests/Support/Core/TemporaryFolder.h"
 #include "Tests/Support/Core/TemporaryUserDataFolder.h"
+#include "Tests/Support/Demo/DemoSourceTouches.h"
 #include "Tests/Support/Runtime/HeadlessGfxDevice.h"
 #include "Tests/Support/Runtime/ObjectModelForTests.h"
 #include "Tests/Support/Runtime/ScriptManagerForTests.h"
@@ -333,7 +334,7 @@ TEST(DemoDataTest, TheDemoPlaysItsLevelsThroughItsScriptsAndQuitsByItselfWithSta
     // and, after the menu's picture, toggle, slide, type into its name field and press Start.
     // Its GUI layer takes in the badge and the hint, whose screen rectangles the layer's hit test
     // and the hint's rectangle give in pixels of the 320 x 480 view.
-    ScopedEnvironment touches("VEKTU_TOUCH_SCRIPT", VEKTU_SOURCE_TOUCHES);
+    ScopedEnvironment touches("VEKTU_TOUCH_SCRIPT", kSourceTouches);
     ScopedEnvironment noServer("VEKTU_PARLEY_SERVER", nullptr);
     const PlayerRun run = RunPlayerForTests(PlayerFolder(), nullptr);
     EXPECT_EQ(run.exitStatus, 0);
@@ -612,7 +613,7 @@ TEST(DemoDataTest, TheNetworkLevelConnectsToTheServerItIsGivenAndMovesOn)
     LoopbackParleyServer server;
     ASSERT_TRUE(server.IsRunning());
     const std::string master = server.GetAddress(ParleyRole::Master);
-    ScopedEnvironment touches("VEKTU_TOUCH_SCRIPT", VEKTU_SOURCE_TOUCHES);
+    ScopedEnvironment touches("VEKTU_TOUCH_SCRIPT", kSourceTouches);
     ScopedEnvironment named("VEKTU_PARLEY_SERVER", master);
     const PlayerRun run = RunPlayerForTests(PlayerFolder(), nullptr);
     EXPECT_EQ(run.exitStatus, 0);

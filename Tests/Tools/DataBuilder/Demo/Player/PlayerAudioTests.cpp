@@ -6,6 +6,7 @@
 #include "Tests/Support/Core/TemporaryFolder.h"
 #include "Tests/Support/Core/TestFolders.h"
 #include "Tests/Support/Demo/DemoDataFolder.h"
+#include "Tests/Support/Demo/DemoSourceTouches.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +139,7 @@ TEST(PlayerAudioTest, TheDemoIsHeardTheHumFirstAndThenTheStepsLeftOfTheEars)
     TemporaryFolder userData;
     ScopedEnvironment dataHome("XDG_DATA_HOME", userData.Path());
     ScopedEnvironment output("VEKTU_AUDIO_OUTPUT", nullptr);
-    ScopedEnvironment touches("VEKTU_TOUCH_SCRIPT", VEKTU_SOURCE_TOUCHES);
+    ScopedEnvironment touches("VEKTU_TOUCH_SCRIPT", kSourceTouches);
     ScopedEnvironment noServer("VEKTU_PARLEY_SERVER", nullptr);
     TemporaryFolder mixFolder;
     const std::string wavPath = mixFolder.Path() + "/demo.wav";

@@ -3,6 +3,7 @@
 #include "Tests/Support/Core/PlayerRun.h"
 #include "Tests/Support/Core/ScopedEnvironment.h"
 #include "Tests/Support/Core/TemporaryFolder.h"
+#include "Tests/Support/Demo/DemoSourceTouches.h"
 #include "Tests/Support/Runtime/DecodedPNG.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ TEST(DemoMenuTest, TheMenuWindowIsDrawnInTheDefaultSkinAndTheScriptedTouchesUseI
 {
     TemporaryFolder userData;
     ScopedEnvironment dataHome("XDG_DATA_HOME", userData.Path());
-    ScopedEnvironment touches("VEKTU_TOUCH_SCRIPT", VEKTU_SOURCE_TOUCHES);
+    ScopedEnvironment touches("VEKTU_TOUCH_SCRIPT", kSourceTouches);
     ScopedEnvironment noServer("VEKTU_PARLEY_SERVER", nullptr);
     const PlayerRun run =
         RunPlayerForTests(std::filesystem::absolute(GetBuildFolderForTests() + "/bin"), nullptr);
