@@ -93,6 +93,11 @@ public abstract class SoldierDrive
     // The part of what is left that each frame's turn takes: the input a frame gives may reach
     // the view only in the next, so a full turn every frame would overshoot.
     const float AimGain = 0.3f;
+    // A point further round than this keeps the way the last turn went: with the view's answer a
+    // frame late, the shorter way to a point about behind flips sides every frame, and the view
+    // would sway about the opposite bearing for good.
+    const float KeepTurnAbove = 90;
+    float lastYaw;
 
     // Turns the view towards the point through the mouse axes, a part of the way each frame.
     // Returns how many degrees the view was off.
@@ -103,6 +108,9 @@ public abstract class SoldierDrive
         float yaw = 0;
         if (flat.sqrMagnitude > 0)
             yaw = Mathf.DeltaAngle(soldier.cam.roty, Quaternion.LookRotation(flat).eulerAngles.y);
+        if (Mathf.Abs(yaw) > KeepTurnAbove && yaw * lastYaw < 0)
+            yaw += yaw < 0 ? 360 : -360;
+        lastYaw = yaw;
         // The pitch grows looking down.
         float pitch = -Vector3.Angle(flat, to) * Mathf.Sign(to.y) - Mathf.DeltaAngle(0, soldier.CamRotX);
         input.axes[GameNames.Axes.MouseX] = AimGain * yaw / Bs._Loader.sensivityX;

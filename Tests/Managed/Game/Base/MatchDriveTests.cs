@@ -49,5 +49,69 @@ namespace GameBaseTests
                     Bs._Player = null;
                 }
         }
+
+        // Aims at one bearing for a few frames, then at another, as a drive does once a route
+        // point is reached.
+        sealed class TwoBearingAim : SoldierDrive
+        {
+            const int FirstFrames = 3;
+            readonly float first;
+            readonly float second;
+            int steps;
+
+            public TwoBearingAim(float first, float second)
+                : base("Bearing aim")
+            {
+                this.first = first;
+                this.second = second;
+            }
+
+            protected override bool Step(Game game, Player soldier)
+            {
+                Aim(soldier, Towards(soldier, steps++ < FirstFrames ? first : second));
+                return false;
+            }
+
+            public static Vector3 Towards(Player soldier, float bearing)
+            {
+                Vector3 eye = soldier.cam.transform.position;
+                return eye + Quaternion.Euler(0, bearing, 0) * Vector3.forward * 10;
+            }
+        }
+
+        [Test]
+        public void TheAimSettlesOnAPointThatTurnsUpBehindMidTurnWhenTheViewTakesTheTurnAFrameLate()
+        {
+            // whether the view takes each frame's turn only in the frame after the drive gave it;
+            // the bearing aimed at first and the one after it, behind the view mid-turn
+            var cases = new[] {
+                new {late = false, first = 90f, second = 240f}, new {late = true, first = 90f, second = 240f},
+                new {late = true, first = 135f, second = 270f}, new {late = true, first = -90f, second = -240f}};
+            foreach (var c in cases)
+                using (var f = new SoldierFixture())
+                {
+                    Player soldier = f.soldier;
+                    Bs._Shared = soldier;
+                    Bs._Player = soldier;
+                    var drive = new TwoBearingAim(c.first, c.second);
+                    double now = 10;
+                    for (int frame = 0; frame < 60; ++frame)
+                    {
+                        now += 0.02;
+                        f.Clock(now);
+                        f.Stand();
+                        if (!c.late)
+                            drive.Update(f.game);
+                        f.game.GatherInput();
+                        // Late, the drive looks at the view before it takes the turn gathered.
+                        if (c.late)
+                            drive.Update(f.game);
+                        soldier.UpdateInput();
+                    }
+                    Assert.IsTrue(Mathf.Abs(Mathf.DeltaAngle(f.view.roty, c.second)) < 2,
+                                  "late " + c.late + ", from " + c.first + " to " + c.second + ": the view at " + f.view.roty);
+                    Bs._Player = null;
+                }
+        }
     }
 }
