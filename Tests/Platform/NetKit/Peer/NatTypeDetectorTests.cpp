@@ -13,8 +13,9 @@ namespace NetKit
 {
 namespace
 {
-// The first packet within the time with its bytes, or empty.
-std::vector<uint8_t> NextBytes(Peer& peer, uint32_t timeoutMs = 3000)
+// The first packet within the time with its bytes, or empty. The time only ends a hang: a
+// starved machine takes seconds for a loopback round trip.
+std::vector<uint8_t> NextBytes(Peer& peer, uint32_t timeoutMs = 30000)
 {
     const uint64_t end = GetTime() + timeoutMs;
     do
@@ -52,22 +53,29 @@ TEST(NatTypeDetectorTest, OnlyAWholeAskedForResultOfTheTesterReachesTheOwner)
         ASSERT_TRUE(tester.Send(bytes.data(), static_cast<uint32_t>(bytes.size()), kHighPriority,
                                 kReliableOrdered, 0, deviceAddress, false));
     };
+    // A packet of the owner's behind a dropped one on the same ordered channel comes next, and
+    // shows the dropped one has been seen.
+    auto expectDropped = [&]
+    {
+        answer({kMessageFirstOwner});
+        EXPECT_EQ(std::vector<uint8_t>{kMessageFirstOwner}, NextBytes(device));
+    };
     LogCapture log;
     // Unasked, nothing passes.
     answer({kNatTypeResult, 1});
-    EXPECT_TRUE(NextBytes(device, 300).empty());
+    expectDropped();
     EXPECT_TRUE(log.Contains("Dropped a NAT type result that was not asked for"));
 
     ASSERT_TRUE(detector.DetectNATType(testerAddress));
     EXPECT_EQ(std::vector<uint8_t>{kNatTypeRequest}, NextBytes(tester));
     answer({kNatTypeResult});
-    EXPECT_TRUE(NextBytes(device, 300).empty());
+    expectDropped();
     EXPECT_TRUE(log.Contains("Dropped a NAT type result without its type"));
     answer({kNatTypeResult, 3});
     EXPECT_EQ((std::vector<uint8_t>{kNatTypeResult, 3}), NextBytes(device));
     // One answer per request.
     answer({kNatTypeResult, 4});
-    EXPECT_TRUE(NextBytes(device, 300).empty());
+    expectDropped();
     device.DetachPlugin(&detector);
 }
 } // namespace

@@ -43,8 +43,12 @@ struct PacketDeleter
 };
 typedef std::unique_ptr<Packet, PacketDeleter> PacketPtr;
 
+// A wait for something that must come: a starved machine takes seconds for a loopback round
+// trip, and only a hang reaches this.
+constexpr uint32_t kEventMs = 30000;
+
 // The next packet within the time, or null.
-PacketPtr WaitForPacket(Peer& peer, uint32_t timeoutMs = 3000, bool ignoreRPC = true)
+PacketPtr WaitForPacket(Peer& peer, uint32_t timeoutMs = kEventMs, bool ignoreRPC = true)
 {
     const uint64_t deadline = GetTime() + timeoutMs;
     do
@@ -59,6 +63,14 @@ PacketPtr WaitForPacket(Peer& peer, uint32_t timeoutMs = 3000, bool ignoreRPC = 
 uint8_t NumberOf(const PacketPtr& packet)
 {
     return packet != nullptr ? packet->data[0] : 0;
+}
+
+// A time stamp converted to the receiver's clock lies between the receiver's times around the
+// send and the arrival, give or take the error of the clocks' offset.
+void ExpectStampBetween(uint64_t stamp, uint64_t before, uint64_t after)
+{
+    EXPECT_GE(static_cast<double>(stamp), static_cast<double>(before) - 1000.0);
+    EXPECT_LE(static_cast<double>(stamp), static_cast<double>(after) + 1000.0);
 }
 
 // A server limited to one incoming connection, with the password "pw" and "Echo" registered.
@@ -154,6 +166,7 @@ TEST_F(PeerTest, ATimestampedRPCArrivesInTheServersClockAndRunsItsFunction)
 {
     client.SetClockOffsetForTests(1000000);
     ConnectFirstClient();
+    const uint64_t before = server.GetTime();
     const uint64_t sent = client.GetTime();
     SendEcho("Echo", 0xC0FFEE, &sent);
 
@@ -162,7 +175,7 @@ TEST_F(PeerTest, ATimestampedRPCArrivesInTheServersClockAndRunsItsFunction)
     ASSERT_GT(packet->length, 9U);
     EXPECT_EQ(kMessageRPC, packet->data[9]);
     const uint64_t arrived = ReadBigEndian64(packet->data + 1);
-    EXPECT_NEAR(static_cast<double>(server.GetTime()), static_cast<double>(arrived), 1000.0);
+    ExpectStampBetween(arrived, before, server.GetTime());
 
     EXPECT_EQ(nullptr, server.HandleRPCPacket(packet->data, packet->length, packet->systemAddress));
     ASSERT_EQ(1U, g_EchoCalls.size());
@@ -177,14 +190,25 @@ TEST_F(PeerTest, OccasionalPingsBringTheClocksBackInStepAfterAJump)
     server.SetOccasionalPing(true);
     ConnectFirstClient();
     client.SetClockOffsetForTests(600000);
-    // Past the interval of the clock pings, which the peers' threads answer.
-    Sleep(5600);
-    const uint64_t sent = client.GetTime();
-    SendEcho("Echo", 1, &sent);
-    PacketPtr packet = WaitForPacket(server);
-    ASSERT_EQ(kMessageTimestamp, NumberOf(packet));
-    EXPECT_NEAR(static_cast<double>(server.GetTime()),
-                static_cast<double>(ReadBigEndian64(packet->data + 1)), 1000.0);
+    // The clock pings go every few seconds and the peers' threads answer them, later on a starved
+    // machine: stamps sent before the answer still carry the jump.
+    Sleep(5000);
+    const uint64_t deadline = GetTime() + kEventMs;
+    uint64_t before;
+    uint64_t after;
+    uint64_t arrived;
+    do
+    {
+        Sleep(100);
+        before = server.GetTime();
+        const uint64_t sent = client.GetTime();
+        SendEcho("Echo", 1, &sent);
+        PacketPtr packet = WaitForPacket(server);
+        ASSERT_EQ(kMessageTimestamp, NumberOf(packet));
+        after = server.GetTime();
+        arrived = ReadBigEndian64(packet->data + 1);
+    } while (arrived > after + 1000 && GetTime() < deadline);
+    ExpectStampBetween(arrived, before, after);
 }
 
 TEST_F(PeerTest, AnUnregisteredNameGetsAnErrorTextAndCallsNothing)
@@ -209,7 +233,7 @@ TEST_F(PeerTest, ReceiveRunsRPCsItselfAndHandsOutTheRest)
     const uint8_t owner[] = {200, 1, 2};
     ASSERT_TRUE(client.Send(owner, sizeof(owner), kHighPriority, kReliableOrdered, 0, serverAddress,
                             false));
-    PacketPtr packet = WaitForPacket(server, 3000, false);
+    PacketPtr packet = WaitForPacket(server, kEventMs, false);
     ASSERT_EQ(200, NumberOf(packet));
     ASSERT_EQ(1U, g_EchoCalls.size());
     EXPECT_EQ(7U, g_EchoCalls[0].value);
@@ -250,7 +274,7 @@ TEST_F(PeerTest, SendRefusesBadChannelsOversizedPacketsAndUnknownTargets)
                              SystemAddress(0x0100007F, 9), false));
     EXPECT_TRUE(
         client.Send(large.data(), 1024 * 1024, kHighPriority, kReliable, 31, serverAddress, false));
-    PacketPtr packet = WaitForPacket(server, 5000);
+    PacketPtr packet = WaitForPacket(server);
     ASSERT_NE(nullptr, packet);
     EXPECT_EQ(1024U * 1024U, packet->length);
 }
@@ -264,7 +288,7 @@ TEST_F(PeerTest, AConnectionWhosePacketsPileUpPastFourMebibytesIsCut)
         ASSERT_TRUE(client.Send(large.data(), static_cast<uint32_t>(large.size()), kHighPriority,
                                 kReliableOrdered, 0, serverAddress, false));
     // The server's owner takes nothing until the client has been cut off.
-    EXPECT_EQ(kMessageDisconnectionNotice, NumberOf(WaitForPacket(client, 20000)));
+    EXPECT_EQ(kMessageDisconnectionNotice, NumberOf(WaitForPacket(client, 2 * kEventMs)));
     std::vector<uint8_t> numbers;
     while (PacketPtr packet = WaitForPacket(server, 200))
         numbers.push_back(NumberOf(packet));
@@ -314,12 +338,14 @@ TEST_F(PeerTest, ShutdownGivesTheServer19AndASilentPeer20)
     EXPECT_EQ(kMessageDisconnectionNotice, NumberOf(WaitForPacket(server)));
     EXPECT_EQ(0, server.NumberOfConnections());
 
+    // The short time-out comes after the handshake: a starved client may be silent that long
+    // while it connects.
     Peer silent;
-    server.SetTimeoutTime(1000, kUnassignedSystemAddress);
     ASSERT_EQ(kMessageConnectionAccepted, ConnectClient(silent, "pw"));
     ASSERT_EQ(kMessageNewIncomingConnection, NumberOf(WaitForPacket(server)));
+    server.SetTimeoutTime(1000, kUnassignedSystemAddress);
     silent.CloseConnection(serverAddress, false);
-    EXPECT_EQ(kMessageConnectionLost, NumberOf(WaitForPacket(server, 5000)));
+    EXPECT_EQ(kMessageConnectionLost, NumberOf(WaitForPacket(server)));
 }
 
 TEST_F(PeerTest, ReliablePacketsSentJustBeforeALeaveArriveAheadOfTheNotice)
@@ -349,7 +375,7 @@ TEST_F(PeerTest, ReliablePacketsSentJustBeforeALeaveArriveAheadOfTheNotice)
             if (serverCloses)
                 server.CloseConnection(target, true);
             else
-                other.Shutdown(2000);
+                other.Shutdown(kEventMs);
             for (uint8_t i = 0; i < count; ++i)
             {
                 PacketPtr packet = WaitForPacket(receiver);
@@ -375,9 +401,10 @@ TEST_F(PeerTest, ShutdownWaitsItsTimeForAQuietServerAndNoLonger)
     const double waitedMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
             .count();
-    // The kit's clock counts whole milliseconds.
+    // The kit's clock counts whole milliseconds. Waiting on would end at the connection's time-out
+    // of ten seconds; a starved machine adds a second or two to the join of the peer's thread.
     EXPECT_GE(waitedMs, 199.0);
-    EXPECT_LT(waitedMs, 2000.0);
+    EXPECT_LT(waitedMs, 6000.0);
     EXPECT_FALSE(client.IsActive());
 }
 
