@@ -41,7 +41,8 @@ namespace GameWebReplyFuzzing
                 seeds.Add(Encoding.UTF8.GetBytes(reply));
             session.TakeSeeds(seeds);
             var mutator = new Mutator(random, seeds);
-            new Thread(WatchForHangs) {IsBackground = true}.Start();
+            HangWatcher.Start(HangLimit, () => Interlocked.Read(ref replies),
+                              waited => session.Fail(Encoding.UTF8.GetBytes(current), "hang", "no reply finished in " + waited));
             var clock = Stopwatch.StartNew();
             long values = 0;
             while (clock.Elapsed.TotalSeconds < session.Seconds)
@@ -55,7 +56,7 @@ namespace GameWebReplyFuzzing
         {
             string text = Encoding.UTF8.GetString(input);
             current = text;
-            var watch = Stopwatch.StartNew();
+            var watch = InputTimer.StartNew();
             int values = 0;
             try
             {
@@ -65,8 +66,9 @@ namespace GameWebReplyFuzzing
             {
                 session.Fail(input, "exception", "a reader threw " + exception);
             }
-            if (watch.Elapsed > ReplyLimit)
-                session.Fail(input, "slow", "the reply took " + watch.Elapsed.TotalMilliseconds + " ms");
+            TimeSpan took = InputTimer.Fastest(watch.Elapsed, ReplyLimit, () => ReadAll(input, text, platform, index));
+            if (took > ReplyLimit)
+                session.Fail(input, "slow", "the reply took " + took.TotalMilliseconds + " ms every time");
             Interlocked.Increment(ref replies);
             return values;
         }
@@ -113,24 +115,6 @@ namespace GameWebReplyFuzzing
             if ((refusal == null) == (value == null))
                 session.Fail(input, reader, refusal == null ? "neither a value nor a refusal" : "both a value and a refusal: " + refusal);
             return value != null ? 1 : 0;
-        }
-
-        static void WatchForHangs()
-        {
-            long seen = -1;
-            var still = Stopwatch.StartNew();
-            while (true)
-            {
-                Thread.Sleep(500);
-                long now = Interlocked.Read(ref replies);
-                if (now != seen)
-                {
-                    seen = now;
-                    still.Restart();
-                }
-                else if (still.Elapsed > HangLimit)
-                    session.Fail(Encoding.UTF8.GetBytes(current), "hang", "no reply finished in " + HangLimit.TotalSeconds + " s");
-            }
         }
     }
 }

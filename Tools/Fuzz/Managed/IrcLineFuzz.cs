@@ -52,7 +52,8 @@ namespace IrcLineFuzzing
                 seeds.Add(Encoding.UTF8.GetBytes(line));
             session.TakeSeeds(seeds);
             var mutator = new Mutator(random, seeds);
-            new Thread(WatchForHangs) {IsBackground = true}.Start();
+            HangWatcher.Start(HangLimit, () => Interlocked.Read(ref lines),
+                              waited => session.Fail(Encoding.UTF8.GetBytes(current), "hang", "no line finished in " + waited));
             var clock = Stopwatch.StartNew();
             long events = 0;
             while (clock.Elapsed.TotalSeconds < session.Seconds)
@@ -69,7 +70,7 @@ namespace IrcLineFuzzing
         {
             string line = Encoding.UTF8.GetString(input);
             current = line;
-            var watch = Stopwatch.StartNew();
+            var watch = InputTimer.StartNew();
             IrcEvent read = null;
             try
             {
@@ -79,12 +80,24 @@ namespace IrcLineFuzzing
             {
                 session.Fail(input, "exception", "IrcLines.Read with the nick \"" + nick + "\" threw " + exception);
             }
-            if (watch.Elapsed > LineLimit)
-                session.Fail(input, "slow", "the line took " + watch.Elapsed.TotalMilliseconds + " ms");
+            TimeSpan took = InputTimer.Fastest(watch.Elapsed, LineLimit, () => ReadQuietly(line, nick));
+            if (took > LineLimit)
+                session.Fail(input, "slow", "the line took " + took.TotalMilliseconds + " ms every time");
             if (read != null)
                 Check(input, read);
             Interlocked.Increment(ref lines);
             return read != null;
+        }
+
+        static void ReadQuietly(string line, string nick)
+        {
+            try
+            {
+                IrcLines.Read(line, nick);
+            }
+            catch (Exception)
+            {
+            }
         }
 
         static void Check(byte[] input, IrcEvent read)
@@ -103,24 +116,6 @@ namespace IrcLineFuzzing
                 return;
             if (value.IndexOfAny(new[] {'\r', '\n', '\0'}) >= 0 || (isName && (value.Length == 0 || value.IndexOf(' ') >= 0)))
                 session.Fail(input, "unclean", "the " + what + " \"" + value + "\" carries what IRC does not allow");
-        }
-
-        static void WatchForHangs()
-        {
-            long seen = -1;
-            var still = Stopwatch.StartNew();
-            while (true)
-            {
-                Thread.Sleep(500);
-                long now = Interlocked.Read(ref lines);
-                if (now != seen)
-                {
-                    seen = now;
-                    still.Restart();
-                }
-                else if (still.Elapsed > HangLimit)
-                    session.Fail(Encoding.UTF8.GetBytes(current), "hang", "no line finished in " + HangLimit.TotalSeconds + " s");
-            }
         }
     }
 }

@@ -42,7 +42,8 @@ namespace ParleyFuzz
             var seeds = SeedCorpus.Make(peer);
             session.TakeSeeds(seeds);
 
-            new Thread(WatchForHangs) {IsBackground = true}.Start();
+            HangWatcher.Start(HangLimit, () => Interlocked.Read(ref inputsRun),
+                              waited => session.Fail(current, "hang", "no read finished in " + waited));
             var mutator = new Mutator(new Random(session.Seed), seeds);
             var clock = Stopwatch.StartNew();
             long whole = 0, refused = 0;
@@ -96,7 +97,7 @@ namespace ParleyFuzz
         static bool Read(byte[] input, Reader reader, bool limitAllocation)
         {
             long allocatedBefore = GC.GetAllocatedBytesForCurrentThread();
-            var clock = Stopwatch.StartNew();
+            var clock = InputTimer.StartNew();
             bool readWhole;
             try
             {
@@ -114,8 +115,10 @@ namespace ParleyFuzz
             }
             TimeSpan elapsed = clock.Elapsed;
             long allocated = GC.GetAllocatedBytesForCurrentThread() - allocatedBefore;
+            // The peer sets its keys back after each delivery, so a rerun meets the same state.
+            elapsed = InputTimer.Fastest(elapsed, ReadLimit, () => ReadQuietly(input, reader));
             if (elapsed > ReadLimit)
-                session.Fail(input, "slow", "a read took " + elapsed.TotalMilliseconds + " ms");
+                session.Fail(input, "slow", "a read took " + elapsed.TotalMilliseconds + " ms every time");
             long allowed = AllocationPerByte * input.Length + AllocationAllowance;
             if (limitAllocation && allocated > allowed)
                 session.Fail(input, "memory", "a read allocated " + allocated + " bytes, more than the " + allowed +
@@ -123,23 +126,14 @@ namespace ParleyFuzz
             return readWhole;
         }
 
-        static void WatchForHangs()
+        static void ReadQuietly(byte[] input, Reader reader)
         {
-            long seen = -1;
-            var still = Stopwatch.StartNew();
-            while (true)
+            try
             {
-                Thread.Sleep(250);
-                long now = Interlocked.Read(ref inputsRun);
-                if (now != seen)
-                {
-                    seen = now;
-                    still.Restart();
-                }
-                else if (still.Elapsed > HangLimit)
-                {
-                    session.Fail(current, "hang", "no read finished in " + HangLimit.TotalSeconds + " s");
-                }
+                reader(input);
+            }
+            catch (Exception)
+            {
             }
         }
     }

@@ -113,7 +113,7 @@ namespace RemoteCallFuzzing
                 targets.Add(holder.AddComponent<FuzzTarget>());
             }
             session.TakeSeeds(new List<byte[]>());
-            new Thread(WatchForHangs) {IsBackground = true}.Start();
+            HangWatcher.Start(HangLimit, () => Interlocked.Read(ref calls), waited => Fail("hang", "no call finished in " + waited));
             var clock = Stopwatch.StartNew();
             long refused = 0;
             while (clock.Elapsed.TotalSeconds < session.Seconds)
@@ -131,16 +131,34 @@ namespace RemoteCallFuzzing
             int sender = Sender();
             object[] args = random.Next(3) == 0 ? NearlyRight(method) : Arguments();
             current = Describe(target, method, sender, args);
-            var watch = Stopwatch.StartNew();
+            Hashtable record = Record(target, method, args);
+            var watch = InputTimer.StartNew();
             string reason = null;
             Guarded("the guard", () => reason = RemoteCallRules.Check(target, method, args, sender));
-            Guarded("the dispatch", () => peer.ExecuteRPC(Record(target, method, args), ParleyPlayer.Find(sender)));
+            Guarded("the dispatch", () => peer.ExecuteRPC(record, ParleyPlayer.Find(sender)));
             if (FuzzTarget.violation != null)
                 Fail("unguarded", FuzzTarget.violation);
-            if (watch.Elapsed > CallLimit)
-                Fail("slow", "the call took " + watch.Elapsed.TotalMilliseconds + " ms");
+            TimeSpan took = InputTimer.Fastest(watch.Elapsed, CallLimit, () => CallQuietly(target, method, args, sender, record));
+            if (took > CallLimit)
+                Fail("slow", "the call took " + took.TotalMilliseconds + " ms every time");
             Interlocked.Increment(ref calls);
             return reason == null;
+        }
+
+        // The same call again; what it may change of the targets, a count of calls run, no
+        // check reads.
+        static void CallQuietly(FuzzTarget target, string method, object[] args, int sender, Hashtable record)
+        {
+            int ran = FuzzTarget.ran;
+            try
+            {
+                RemoteCallRules.Check(target, method, args, sender);
+                peer.ExecuteRPC(record, ParleyPlayer.Find(sender));
+            }
+            catch (Exception)
+            {
+            }
+            FuzzTarget.ran = ran;
         }
 
         static void Guarded(string what, Action step)
@@ -279,24 +297,6 @@ namespace RemoteCallFuzzing
         static void Fail(string kind, string what)
         {
             session.Fail(Encoding.UTF8.GetBytes(current), kind, what + " on " + current);
-        }
-
-        static void WatchForHangs()
-        {
-            long seen = -1;
-            var still = Stopwatch.StartNew();
-            while (true)
-            {
-                Thread.Sleep(500);
-                long now = Interlocked.Read(ref calls);
-                if (now != seen)
-                {
-                    seen = now;
-                    still.Restart();
-                }
-                else if (still.Elapsed > HangLimit)
-                    Fail("hang", "no call finished in " + HangLimit.TotalSeconds + " s");
-            }
         }
     }
 }

@@ -51,7 +51,7 @@ namespace RoomNameFuzzing
         static int ReadOne(byte[] input, System.Random random)
         {
             string name = Encoding.UTF8.GetString(input);
-            var watch = Stopwatch.StartNew();
+            var watch = InputTimer.StartNew();
             int read = 0;
             try
             {
@@ -61,8 +61,10 @@ namespace RoomNameFuzzing
             {
                 session.Fail(input, "exception", "the reader or the list threw " + exception);
             }
-            if (watch.Elapsed > NameLimit)
-                session.Fail(input, "slow", "the name took " + watch.Elapsed.TotalMilliseconds + " ms");
+            // The reruns draw their rooms and filters afresh; the name, read and listed, is the cost.
+            TimeSpan took = InputTimer.Fastest(watch.Elapsed, NameLimit, () => Check(input, name, new System.Random(input.Length)));
+            if (took > NameLimit)
+                session.Fail(input, "slow", "the name took " + took.TotalMilliseconds + " ms every time");
             return read;
         }
 

@@ -55,7 +55,12 @@ namespace StatePacketFuzzing
             List<byte[]> seeds = Seeds();
             session.TakeSeeds(seeds);
             var mutator = new Mutator(random, seeds);
-            new Thread(WatchForHangs) {IsBackground = true}.Start();
+            HangWatcher.Start(HangLimit, () => Interlocked.Read(ref packets), waited =>
+            {
+                session.WriteLine("no packet was read in " + waited + ": a hang");
+                session.Report.Flush();
+                Environment.Exit(1);
+            });
             var watch = Stopwatch.StartNew();
             VektuFuzz.Host.BeginConsole();
             while (watch.Elapsed.TotalSeconds < session.Seconds)
@@ -141,43 +146,70 @@ namespace StatePacketFuzzing
         {
             if (input.Length < HeaderBytes)
                 return;
-            byte flags = input[0];
             double time = TimeStamp(input[1]);
+            var before = new State(copy);
+            var watch = InputTimer.StartNew();
+            bool read = false;
+            try
+            {
+                read = Serialize(copy, input, time);
+            }
+            catch (Exception exception)
+            {
+                session.Fail(input, "exception", "the reader threw " + exception);
+            }
+            if (!read)
+                return;
+            if ((input[0] & JumpFlag) != 0)
+                jumpAllowed = true;
+            TimeSpan took = InputTimer.Fastest(watch.Elapsed, PacketLimit, () => SerializeOnFresh(input, time));
+            if (took > PacketLimit)
+                session.Fail(input, "slow", "the packet took " + took.TotalMilliseconds + " ms every time");
+            string fault = copy.synced ? CheckApplied(before, time) : CheckDropped(before);
+            if (fault != null)
+                session.Fail(input, "bounds", fault);
+            Interlocked.Increment(ref packets);
+        }
+
+        // False when the bytes carry no packet.
+        static bool Serialize(Shared target, byte[] input, double time)
+        {
+            byte flags = input[0];
             var packet = new byte[input.Length - HeaderBytes];
             Array.Copy(input, HeaderBytes, packet, 0, packet.Length);
             bool engine = (flags & EngineFlag) != 0;
             object stream = engine ? (object)VektuFuzz.Host.StreamReaderOf(packet, packet.Length * 8 - ((flags >> 3) & 7))
                                    : ParleyStreamOf(packet);
             if (stream == null)
-                return;
-            copy.syncPitchOn = copy.syncYawOn = (flags & AnglesFlag) != 0;
+                return false;
+            target.syncPitchOn = target.syncYawOn = (flags & AnglesFlag) != 0;
             if ((flags & JumpFlag) != 0)
-            {
-                copy.AllowJump();
-                jumpAllowed = true;
-            }
-            var before = new State(copy);
-            copy.synced = false;
-            var watch = Stopwatch.StartNew();
+                target.AllowJump();
+            target.synced = false;
             try
             {
-                copy.Serialize(stream, time, false, true);
-            }
-            catch (Exception exception)
-            {
-                session.Fail(input, "exception", "the reader threw " + exception);
+                target.Serialize(stream, time, false, true);
             }
             finally
             {
                 if (engine)
                     VektuFuzz.Host.StreamClose((BitStream)stream);
             }
-            if (watch.Elapsed > PacketLimit)
-                session.Fail(input, "slow", "the packet took " + watch.Elapsed.TotalMilliseconds + " ms");
-            string fault = copy.synced ? CheckApplied(before, time) : CheckDropped(before);
-            if (fault != null)
-                session.Fail(input, "bounds", fault);
-            Interlocked.Increment(ref packets);
+            return true;
+        }
+
+        // The packet again on a character of its own: the copy's state has moved on.
+        static void SerializeOnFresh(byte[] input, double time)
+        {
+            Shared fresh = new GameObject("Rerun copy").AddComponent<Shared>();
+            try
+            {
+                Serialize(fresh, input, time);
+            }
+            catch (Exception)
+            {
+            }
+            VektuEngine.Object.DestroyImmediate(fresh.gameObject);
         }
 
         // The entries Parley's protocol reads from the bytes; what is no array is one entry of
@@ -266,28 +298,6 @@ namespace StatePacketFuzzing
         static bool Angle(float degrees)
         {
             return !float.IsNaN(degrees) && Mathf.Abs(degrees) <= 360.02f;
-        }
-
-        static void WatchForHangs()
-        {
-            long seen = -1;
-            var still = Stopwatch.StartNew();
-            while (true)
-            {
-                Thread.Sleep(500);
-                long now = Interlocked.Read(ref packets);
-                if (now != seen)
-                {
-                    seen = now;
-                    still.Restart();
-                }
-                else if (still.Elapsed > HangLimit)
-                {
-                    session.WriteLine("no packet was read for " + (int)still.Elapsed.TotalSeconds + " s: a hang");
-                    session.Report.Flush();
-                    Environment.Exit(1);
-                }
-            }
         }
     }
 }

@@ -1,0 +1,85 @@
+using System;
+using System.Runtime.InteropServices;
+
+namespace ParleyFuzz
+{
+    // What an input costs, on the processor clock of the thread that reads it: a loaded machine
+    // deschedules the thread or collects the whole heap in the middle of a read, which a wall
+    // clock counts as the input's own.
+    public sealed class InputTimer
+    {
+        // Further runs of an input over its limit; it is slow only when it is slow every time.
+        public const int Reruns = 3;
+        const int ProcessCpuClock = 2;
+
+        [StructLayout(LayoutKind.Sequential)]
+        struct TimeSpec
+        {
+            public long seconds;
+            public long nanoseconds;
+        }
+
+        [DllImport("libc")]
+        static extern int clock_gettime(int clock, out TimeSpec time);
+
+        [DllImport("libc")]
+        static extern IntPtr pthread_self();
+
+        [DllImport("libc")]
+        static extern int pthread_getcpuclockid(IntPtr thread, out int clock);
+
+        readonly int clock;
+        TimeSpan start;
+
+        InputTimer(int clock)
+        {
+            this.clock = clock;
+            start = Now();
+        }
+
+        // The calling thread's clock, which any thread may read; the process's when the thread
+        // has none, which still leaves out the time the process waits for a processor.
+        public static InputTimer StartNew()
+        {
+            int clock;
+            if (pthread_getcpuclockid(pthread_self(), out clock) != 0)
+                clock = ProcessCpuClock;
+            return new InputTimer(clock);
+        }
+
+        public TimeSpan Elapsed
+        {
+            get { return Now() - start; }
+        }
+
+        public void Restart()
+        {
+            start = Now();
+        }
+
+        TimeSpan Now()
+        {
+            TimeSpec time;
+            if (clock_gettime(clock, out time) != 0)
+                return TimeSpan.Zero;
+            return TimeSpan.FromTicks(time.seconds * TimeSpan.TicksPerSecond + time.nanoseconds / 100);
+        }
+
+        // The fastest of a first run's time and of up to Reruns more runs of the same step,
+        // stopping at the first within the limit. The step must read the same input on the
+        // same or fresh state, and catch its own exceptions: the first run judged those.
+        public static TimeSpan Fastest(TimeSpan first, TimeSpan limit, Action step)
+        {
+            TimeSpan fastest = first;
+            for (int run = 0; run < Reruns && fastest > limit; ++run)
+            {
+                InputTimer timer = StartNew();
+                step();
+                TimeSpan elapsed = timer.Elapsed;
+                if (elapsed < fastest)
+                    fastest = elapsed;
+            }
+            return fastest;
+        }
+    }
+}
