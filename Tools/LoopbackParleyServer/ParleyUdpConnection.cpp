@@ -11,6 +11,9 @@ const int kMaxMtu = 65507;
 const int kFragmentOverhead = 44;
 const int32_t kInitialResendTimeout = 200;
 const int32_t kLongestResendTimeout = 2000;
+// Ten seconds at the longest timeout hold only five sends, all of which a link losing one round
+// trip in seven loses for about one command in 17,000; so a command also needs this many sends.
+const int kLeastSendsBeforeGivingUp = 10;
 } // namespace
 
 ParleyUdpConnection::ParleyUdpConnection(const Setup& setup, int32_t now)
@@ -241,8 +244,9 @@ void ParleyUdpConnection::Acknowledged(const ParleyCommand& acknowledgement, int
     if (roundTrip >= 0 && roundTrip < kParleySilenceMilliseconds &&
         sent->sentAt == sent->firstSentAt)
     {
-        if (m_RoundTrip == 0)
-            m_RoundTrip = std::max(roundTrip, 1);
+        if (!m_RoundTripMeasured)
+            m_RoundTrip = roundTrip;
+        m_RoundTripMeasured = true;
         const int32_t deviation = std::abs(roundTrip - m_RoundTrip);
         m_RoundTripVariance = (3 * m_RoundTripVariance + deviation) / 4;
         m_RoundTrip = (7 * m_RoundTrip + roundTrip) / 8;
@@ -316,9 +320,10 @@ void ParleyUdpConnection::Flush(int32_t now)
         return;
     std::vector<ParleyCommand> commands = std::move(m_Acknowledgements);
     m_Acknowledgements.clear();
-    const int32_t timeout = m_RoundTrip == 0 ? kInitialResendTimeout
-                                             : std::clamp(m_RoundTrip + 4 * m_RoundTripVariance, 30,
-                                                          kLongestResendTimeout);
+    // A loopback round trip is often 0 ms, so 0 is a measurement, not the lack of one.
+    const int32_t timeout = !m_RoundTripMeasured ? kInitialResendTimeout
+                                                 : std::clamp(m_RoundTrip + 4 * m_RoundTripVariance,
+                                                              30, kLongestResendTimeout);
     for (ParleyCommand& command : m_Outgoing)
     {
         if (command.IsReliable())
@@ -371,7 +376,8 @@ void ParleyUdpConnection::Service(int32_t now)
     {
         if (now - sent.sentAt <= sent.timeout)
             continue;
-        if (now - sent.firstSentAt > kParleySilenceMilliseconds)
+        if (now - sent.firstSentAt > kParleySilenceMilliseconds &&
+            sent.sendCount >= kLeastSendsBeforeGivingUp)
         {
             // The client may still be there: it is told rather than left to find out.
             SendDisconnect(kParleyDisconnectPlain);

@@ -14,8 +14,8 @@
 // acknowledged (duplicates too, as the client resends on its own schedule) and delivered once, in
 // sequence per channel; unreliable ones wait for the reliable command they follow. Outgoing
 // messages become commands at once, fragmented at the client's connect MTU, and leave with the
-// next Flush; unacknowledged ones are resent with doubling timeouts. Ten seconds of silence or of
-// a command left unacknowledged end the connection.
+// next Flush; unacknowledged ones are resent with doubling timeouts. Ten seconds of silence, or a
+// command left unacknowledged for ten seconds and ten sends, end the connection.
 class ParleyUdpConnection : public ParleyConnection
 {
 public:
@@ -110,6 +110,7 @@ private:
     std::deque<ParleyCommand> m_Outgoing;
     std::vector<SentCommand> m_Sent;
     int32_t m_LastHeard;
+    bool m_RoundTripMeasured = false;
     int32_t m_RoundTrip = 0;
     int32_t m_RoundTripVariance = 0;
 };
