@@ -96,6 +96,9 @@ struct Connection
     Phase phase = kAwaitingHello;
     // Handshake deadline on the kit's clock.
     uint64_t deadline = 0;
+    // An outgoing handshake fails when the remote has been silent this long: a remote that
+    // answers slowly, as a starved one does, is still being reached.
+    uint64_t attemptWindowMs = 0;
     bool incoming = false;
     ConnectionChallenge challenge{};
     // When this side sent its part of the handshake: half the wait for the answer is the delay.
@@ -247,10 +250,16 @@ void Accept(Connection& connection, PeerGUID guid, uint64_t remoteTime, SystemAd
     connection.nextTimePing = now + kTimePingIntervalMs;
 }
 
+void HeardFromRemote(Connection& connection, uint64_t now)
+{
+    if (!connection.incoming)
+        connection.deadline = now + connection.attemptWindowMs;
+}
+
 void HandleConnect(PeerState& state, ENetPeer* enetPeer, uint64_t now)
 {
     if (enetPeer->data != nullptr)
-        return;
+        return HeardFromRemote(*static_cast<Connection*>(enetPeer->data), now);
     auto connection = std::make_unique<Connection>();
     connection->peer = enetPeer;
     connection->address = ToSystemAddress(enetPeer->address);
@@ -299,6 +308,7 @@ void HandleChallenge(Peer& peer, PeerState& state, Connection& connection, const
     SendControl(connection, message, true);
     connection.phase = Connection::kAwaitingAnswer;
     connection.handshakeSentTime = now;
+    HeardFromRemote(connection, now);
 }
 
 void HandleHello(Peer& peer, PeerState& state, Connection& connection, const uint8_t* data,
@@ -749,7 +759,8 @@ bool Peer::Connect(const char* host, uint16_t port, const char* password, int pa
     connection->peer = peer;
     connection->address = target;
     connection->phase = Connection::kAwaitingChallenge;
-    connection->deadline = GetTime() + static_cast<uint64_t>(std::max(attempts, 1U)) * intervalMs;
+    connection->attemptWindowMs = static_cast<uint64_t>(std::max(attempts, 1U)) * intervalMs;
+    HeardFromRemote(*connection, GetTime());
     if (password != nullptr && passwordLength > 0)
         connection->password.assign(password, static_cast<size_t>(passwordLength));
     peer->data = connection.get();

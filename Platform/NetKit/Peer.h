@@ -99,7 +99,8 @@ public:
     void GetIncomingPassword(char* data, int* length) const;
 
     // False when the peer is not active, the host does not resolve, or a connection to the
-    // address exists or is being made. The attempt fails with 15 after attempts x intervalMs.
+    // address exists or is being made. The attempt fails with 15 when the remote has not answered
+    // a step of the handshake within attempts x intervalMs.
     bool Connect(const char* host, uint16_t port, const char* password, int passwordLength,
                  unsigned socketIndex = 0, unsigned attempts = 12, unsigned intervalMs = 500,
                  uint32_t timeoutMs = 0);

@@ -33,8 +33,9 @@ void SilenceableRelay::Run()
     uint8_t datagram[2048];
     while (!m_Quit)
     {
+        SendDue(client);
         pollfd readable{m_Socket, POLLIN, 0};
-        if (poll(&readable, 1, 10) <= 0)
+        if (poll(&readable, 1, m_Held.empty() ? 10 : 1) <= 0)
             continue;
         sockaddr_in from{};
         socklen_t length = sizeof(from);
@@ -45,8 +46,27 @@ void SilenceableRelay::Run()
         const bool fromServer = from.sin_port == m_Server.sin_port;
         if (!fromServer)
             client = from;
+        if (fromServer && m_ServerDelayMs > 0)
+        {
+            m_Held.push_back({std::chrono::steady_clock::now() +
+                                  std::chrono::milliseconds(m_ServerDelayMs.load()),
+                              std::vector<uint8_t>(datagram, datagram + size)});
+            continue;
+        }
         const sockaddr_in& to = fromServer ? client : m_Server;
         sendto(m_Socket, datagram, static_cast<size_t>(size), 0,
                reinterpret_cast<const sockaddr*>(&to), sizeof(to));
+    }
+}
+
+void SilenceableRelay::SendDue(const sockaddr_in& client)
+{
+    const auto now = std::chrono::steady_clock::now();
+    while (!m_Held.empty() && m_Held.front().due <= now)
+    {
+        if (!m_Silent)
+            sendto(m_Socket, m_Held.front().bytes.data(), m_Held.front().bytes.size(), 0,
+                   reinterpret_cast<const sockaddr*>(&client), sizeof(client));
+        m_Held.pop_front();
     }
 }

@@ -331,6 +331,24 @@ TEST_F(PeerTest, AClosedPortFailsWith15AfterTheAttempts)
     EXPECT_FALSE(client.Connect("no such host.invalid", port, nullptr, 0));
 }
 
+TEST_F(PeerTest, AConnectGivesUpOnlyWhenTheServerIsSilentForTheAttempts)
+{
+    // Each of the server's answers comes a second late: the handshake's three round trips take
+    // longer than the attempts' two seconds, but none is silent that long, a starved client
+    // included.
+    SilenceableRelay relay(serverAddress.port);
+    relay.DelayServer(1000);
+    ASSERT_TRUE(client.Startup(1, 1, 0, 0));
+    ASSERT_TRUE(client.Connect("127.0.0.1", relay.Port(), "pw", 2, 0, 4, 500));
+    EXPECT_EQ(kMessageConnectionAccepted, NumberOf(WaitForPacket(client)));
+
+    relay.Silence();
+    Peer second;
+    ASSERT_TRUE(second.Startup(1, 1, 0, 0));
+    ASSERT_TRUE(second.Connect("127.0.0.1", relay.Port(), "pw", 2, 0, 4, 500));
+    EXPECT_EQ(kMessageConnectionAttemptFailed, NumberOf(WaitForPacket(second)));
+}
+
 TEST_F(PeerTest, ShutdownGivesTheServer19AndASilentPeer20)
 {
     ConnectFirstClient();
