@@ -8,9 +8,9 @@ using Object = VektuEngine.Object;
 // The effects drive: once the local soldier stands under the observer camera, it closes the
 // in-match menu and tries each of the camera's image-effect slots in turn, twice: on for three
 // frames while the view turns, the screen read, put back and read again a frame later at the same
-// angle and, time all but standing still meanwhile, in the same pose; then it sets the grenade's
-// explosion off before the camera and logs how much brighter the picture got, the explosion's
-// particles and its light's range.
+// angle and, time all but standing still meanwhile, in the same pose; then it faces a fixed
+// heading, sets the grenade's explosion off before the camera and logs how much brighter the
+// picture got, the explosion's particles and its light's range.
 public sealed class EffectsDrive
 {
     public const string Name = "effects";
@@ -21,6 +21,9 @@ public sealed class EffectsDrive
     public const int Tolerance = 8;
     public const float ExplosionDistance = 6;
     public const int WatchedFrames = 10;
+    // The soldier spawns facing a random way, and some ways a wall stands nearer than the
+    // explosion: the explosion is set off along this heading, in the open from the team's spawn.
+    public const float ExplosionHeading = 20;
     // While the slots are tried a frame is a millisecond of game time, so that what moves with time
     // (the view's bob, the soldier's poses, cross-fades under way, the view's followers settling
     // after the turn) barely moves between the read with the effect and the one without it, however
@@ -111,6 +114,9 @@ public sealed class EffectsDrive
             }
             Debug.Log(SlotLine(slot, stayedOn, changed, triedProbed));
         }
+        IEnumerator facing = Face(ExplosionHeading);
+        while (facing.MoveNext())
+            yield return facing.Current;
         Time.captureFramerate = frameRate;
         IEnumerator explosion = Explode(camera);
         while (explosion.MoveNext())
@@ -140,6 +146,16 @@ public sealed class EffectsDrive
         yield return new WaitForEndOfFrame();
         triedChanged = Changed(with, ReadScreen());
         triedProbed = with.Length;
+    }
+
+    // Turns the view to the heading in one frame; the picture shows the look a frame late.
+    IEnumerator Face(float heading)
+    {
+        float turn = Mathf.DeltaAngle(Camera.main.transform.eulerAngles.y, heading);
+        input.axes[GameNames.Axes.MouseX] = turn / Bs._Loader.sensivityX;
+        yield return new WaitForEndOfFrame();
+        input.axes.Clear();
+        yield return new WaitForEndOfFrame();
     }
 
     // The grenade's explosion made as the grenade makes it on this device, small on a touch

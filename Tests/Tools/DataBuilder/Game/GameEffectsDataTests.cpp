@@ -79,9 +79,10 @@ struct SlotLine
 // the device lacks and turns itself off. Game time all but stands still while the slots are
 // tried, yet what moves with it (the view's standing bob, the weapon's edges) may still move a few
 // edge pixels between two frames, so an effect that is off changes at most a thousandth of the
-// probed pixels. The grenade's explosion, small on this touch device, then
-// brightens the view, bursts in its eight layers (66 particles, counted a fixed time after the
-// burst) and lights 50 m for each 30 m of its size 3.
+// probed pixels. The grenade's explosion, small on this touch device, set off along a fixed
+// heading whichever way the soldier spawned facing, then brightens the view, bursts in its eight
+// layers (66 particles, counted a fixed time after the burst) and lights 50 m for each 30 m of its
+// size 3.
 TEST(GameEffectsDataTests, TheEffectsDriveTriesEachSlotAndSetsTheGrenadesExplosionOff)
 {
     const std::vector<PlayerRun> runs = RunPlayersForTests(
