@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -30,7 +32,27 @@ struct SoakPlayer
     bool failed = false;
     // Sender actor -> the numbers of its events, in the order they came.
     std::map<int, std::vector<int32_t>> received;
+    // How many events it raised, once it raised its last; -1 before.
+    std::atomic<int> raised{-1};
 };
+
+// Whether every event of the player's room-mates has come, once each of them raised its last.
+bool HeardEveryone(const SoakPlayer& player, int index, const std::vector<SoakPlayer>& players)
+{
+    for (int j = index % 2; j < kClients; j += 2)
+    {
+        if (j == index)
+            continue;
+        const int raised = players[j].raised.load();
+        if (raised < 0)
+            return false;
+        const auto heard = player.received.find(players[j].actor);
+        if (heard == player.received.end() ? raised > 0
+                                           : heard->second.size() < static_cast<size_t>(raised))
+            return false;
+    }
+    return true;
+}
 
 void Collect(ParleyUdpTestClient& client, SoakPlayer& player, int milliseconds)
 {
@@ -48,15 +70,40 @@ void Collect(ParleyUdpTestClient& client, SoakPlayer& player, int milliseconds)
     }
 }
 
-void Play(int port, int index, int seconds, std::atomic<int>& joined, SoakPlayer& player)
+// Collects until every player has heard every event of its room, so that each keeps
+// acknowledging the others' resends; a limit only a lost event reaches ends it otherwise. A
+// starved machine's resends back off to seconds apart, longer than any fixed wait would allow.
+void Settle(ParleyUdpTestClient& client, int index, std::vector<SoakPlayer>& players,
+            std::atomic<int>& settled)
 {
+    SoakPlayer& player = players[index];
+    player.raised = player.sent;
+    bool heard = false;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (settled.load() < kClients && std::chrono::steady_clock::now() < limit)
+    {
+        Collect(client, player, 50);
+        if (!heard && HeardEveryone(player, index, players))
+        {
+            heard = true;
+            ++settled;
+        }
+    }
+}
+
+void Play(int port, int index, int seconds, std::atomic<int>& joined, std::atomic<int>& settled,
+          std::vector<SoakPlayer>& players)
+{
+    SoakPlayer& player = players[index];
     ParleyUdpTestClient client(port);
     client.SetIncomingLoss(0.05);
     client.SetOutgoingLoss(0.05);
     if (!client.Connect(10000))
     {
         player.failed = true;
+        player.raised = 0;
         ++joined;
+        ++settled;
         return;
     }
     ParleyParameters join;
@@ -88,8 +135,7 @@ void Play(int port, int index, int seconds, std::atomic<int>& joined, SoakPlayer
         client.SendRequest(raise);
         Collect(client, player, 50);
     }
-    // Resends of the last events settle.
-    Collect(client, player, 4000);
+    Settle(client, index, players, settled);
     if (client.DisconnectReason())
         player.failed = true;
 }
@@ -104,10 +150,11 @@ TEST(LoopbackParleySoakTest, SixteenClientsAtFivePercentLossLoseNothing)
     const int seconds = SoakSeconds();
     std::vector<SoakPlayer> players(kClients);
     std::atomic<int> joined{0};
+    std::atomic<int> settled{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < kClients; ++i)
         threads.emplace_back(Play, server.GetPort(ParleyRole::Game), i, seconds, std::ref(joined),
-                             std::ref(players[i]));
+                             std::ref(settled), std::ref(players));
     for (std::thread& thread : threads)
         thread.join();
 
