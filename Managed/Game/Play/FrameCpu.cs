@@ -1,32 +1,16 @@
 using System;
 using System.Collections.Generic;
 using System.Globalization;
-using System.Runtime.InteropServices;
 
 // The process's CPU time of each player-loop frame, for the match's closing line.
 public sealed class FrameCpu
 {
-    const int ProcessCpuClock = 2;
-
-    [StructLayout(LayoutKind.Sequential)]
-    struct TimeSpec
-    {
-        public long seconds;
-        public long nanoseconds;
-    }
-
-    [DllImport("libc")]
-    static extern int clock_gettime(int clock, out TimeSpec time);
-
     readonly List<double> frames = new List<double>();
     double last = -1;
 
     static double NowMs()
     {
-        TimeSpec time;
-        if (clock_gettime(ProcessCpuClock, out time) != 0)
-            return -1;
-        return time.seconds * 1000.0 + time.nanoseconds / 1e6;
+        return ProcessorClock.Milliseconds(ProcessorClock.Process);
     }
 
     // Called once a frame; the first call only starts the count.

@@ -1,5 +1,4 @@
 using System;
-using System.Runtime.InteropServices;
 
 namespace ParleyFuzz
 {
@@ -10,23 +9,6 @@ namespace ParleyFuzz
     {
         // Further runs of an input over its limit; it is slow only when it is slow every time.
         public const int Reruns = 3;
-        const int ProcessCpuClock = 2;
-
-        [StructLayout(LayoutKind.Sequential)]
-        struct TimeSpec
-        {
-            public long seconds;
-            public long nanoseconds;
-        }
-
-        [DllImport("libc")]
-        static extern int clock_gettime(int clock, out TimeSpec time);
-
-        [DllImport("libc")]
-        static extern IntPtr pthread_self();
-
-        [DllImport("libc")]
-        static extern int pthread_getcpuclockid(IntPtr thread, out int clock);
 
         readonly int clock;
         TimeSpan start;
@@ -37,14 +19,10 @@ namespace ParleyFuzz
             start = Now();
         }
 
-        // The calling thread's clock, which any thread may read; the process's when the thread
-        // has none, which still leaves out the time the process waits for a processor.
+        // The calling thread's clock, which any thread may read.
         public static InputTimer StartNew()
         {
-            int clock;
-            if (pthread_getcpuclockid(pthread_self(), out clock) != 0)
-                clock = ProcessCpuClock;
-            return new InputTimer(clock);
+            return new InputTimer(ProcessorClock.OfThisThread());
         }
 
         public TimeSpan Elapsed
@@ -59,10 +37,8 @@ namespace ParleyFuzz
 
         TimeSpan Now()
         {
-            TimeSpec time;
-            if (clock_gettime(clock, out time) != 0)
-                return TimeSpan.Zero;
-            return TimeSpan.FromTicks(time.seconds * TimeSpan.TicksPerSecond + time.nanoseconds / 100);
+            double milliseconds = ProcessorClock.Milliseconds(clock);
+            return milliseconds < 0 ? TimeSpan.Zero : TimeSpan.FromTicks((long)(milliseconds * TimeSpan.TicksPerMillisecond));
         }
 
         // The fastest of a first run's time and of up to Reruns more runs of the same step,
