@@ -57,6 +57,7 @@ QuadTreeNode& QuadTreeNode::operator=(QuadTreeNode&& other) noexcept
     level = other.level;
     bounds = other.bounds;
     useSplat = other.useSplat;
+    descendantsHidden = other.descendantsHidden;
     return *this;
 }
 
@@ -255,27 +256,30 @@ void TerrainRenderer::RecursiveCalculateLod(QuadTreeNode& node)
     {
         node.state = QuadTreeNode::kDrawn;
         node.useSplat = distanceSqr < m_SplatDistanceSqr;
-        MarkChildVisibilityRecurse(node, QuadTreeNode::kHidden);
+        HideDescendants(node);
         return;
     }
     node.state = QuadTreeNode::kSplit;
+    node.descendantsHidden = false;
     for (int c = 0; c < 4; ++c)
         RecursiveCalculateLod(*FindChild(node, c));
 }
 
-void TerrainRenderer::MarkChildVisibilityRecurse(QuadTreeNode& node, int value)
+void TerrainRenderer::HideDescendants(QuadTreeNode& node)
 {
-    if (node.level <= 0)
+    // The flag spares reading the children, which lie a level finer and mostly out of cache.
+    if (node.level <= 0 || node.descendantsHidden)
         return;
     for (int c = 0; c < 4; ++c)
     {
         QuadTreeNode* child = FindChild(node, c);
-        if (child->state != value)
+        if (child->state != QuadTreeNode::kHidden)
         {
-            child->state = value;
-            MarkChildVisibilityRecurse(*child, value);
+            child->state = QuadTreeNode::kHidden;
+            HideDescendants(*child);
         }
     }
+    node.descendantsHidden = true;
 }
 
 // --- step 2 --------------------------------------------------------------------------------------
@@ -317,12 +321,13 @@ void TerrainRenderer::ForceSplit(QuadTreeNode& node)
         ForceSplit(*parent);
     if (parent->state != QuadTreeNode::kDrawn)
         return;
+    parent->descendantsHidden = false;
     for (int c = 0; c < 4; ++c)
     {
         QuadTreeNode& child = *FindChild(*parent, c);
         child.state = QuadTreeNode::kDrawn;
         child.useSplat = SqrDistanceTo(child) < m_SplatDistanceSqr;
-        MarkChildVisibilityRecurse(child, QuadTreeNode::kHidden);
+        HideDescendants(child);
     }
     // The parent is split before its children look about, so that a neighbour's test of it no
     // longer sees it drawn.

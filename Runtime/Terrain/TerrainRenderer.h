@@ -44,6 +44,8 @@ struct QuadTreeNode
     int level = 0;
     AABB bounds;
     bool useSplat = false;
+    // Set once every node below is hidden; cleared when one may be shown again.
+    bool descendantsHidden = false;
 };
 
 // Draws one terrain's height grid for one camera with a continuous level of detail: step 1
@@ -115,7 +117,7 @@ private:
     TerrainData* GetData() const;
     QuadTreeNode* GetRoot();
     void RecursiveCalculateLod(QuadTreeNode& node);
-    void MarkChildVisibilityRecurse(QuadTreeNode& node, int value);
+    void HideDescendants(QuadTreeNode& node);
     void EnforceLodTransitions(QuadTreeNode& node);
     void ForceSplit(QuadTreeNode& node);
     void RecursiveRenderMeshes(QuadTreeNode& node, TerrainData& data);

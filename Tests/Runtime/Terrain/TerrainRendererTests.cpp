@@ -244,6 +244,58 @@ TEST_F(TerrainRendererTest, StepTwoLeavesNoTransitionOfMoreThanOneLevel)
     }
 }
 
+// What a renderer chose for the last camera, in step 1 or in step 2, must not leak into the next
+// choice: every near choice is followed by a far one that draws each terrain whole. The first
+// terrain alone may see fine errors, so that step 2 splits its coarse neighbours.
+TEST_F(TerrainRendererTest, ARendererMovedFromPlaceToPlaceChoosesAsAFreshOne)
+{
+    const std::vector<TerrainRenderer*> moved = Grid(2, 2);
+    const Vector3f places[] = {
+        {1.0F, 11.0F, 1.0F},    {127.0F, 11.0F, 64.0F}, {128.0F, 11.0F, 128.0F},
+        {200.0F, 30.0F, 20.0F}, {64.0F, 60.0F, 250.0F}, {-30.0F, 5.0F, -30.0F},
+    };
+    const Vector3f far(64.0F, 1.0e6F, 64.0F);
+    auto choose = [](const std::vector<TerrainRenderer*>& grid, const Vector3f& camera,
+                     float firstScale, float otherScale, int maximumLod)
+    {
+        for (size_t r = 0; r < grid.size(); ++r)
+            grid[r]->CalculateLod(camera, r == 0 ? firstScale : otherScale, maximumLod, 50.0F);
+        for (TerrainRenderer* renderer : grid)
+            renderer->RenderStep2();
+    };
+    for (const Vector3f& place : places)
+        for (float errorScale : {50.0F, 400.0F, 100000.0F})
+            for (int maximumLod : {0, 2})
+                for (bool evenly : {true, false})
+                    for (bool near : {true, false})
+                    {
+                        SCOPED_TRACE(std::to_string(place.x) + ", " + std::to_string(place.z) +
+                                     " scale " + std::to_string(errorScale) + " maximum " +
+                                     std::to_string(maximumLod) + (evenly ? "" : " first only") +
+                                     (near ? " near" : " then far"));
+                        const Vector3f camera = near ? place : far;
+                        const float otherScale = evenly ? errorScale : 0.0F;
+                        choose(moved, camera, errorScale, otherScale, maximumLod);
+                        m_Renderers.resize(moved.size());
+                        const std::vector<TerrainRenderer*> fresh = Grid(2, 2);
+                        choose(fresh, camera, errorScale, otherScale, maximumLod);
+                        for (size_t r = 0; r < moved.size(); ++r)
+                        {
+                            const std::vector<QuadTreeNode>& expected = fresh[r]->GetNodes();
+                            const std::vector<QuadTreeNode>& actual = moved[r]->GetNodes();
+                            ASSERT_EQ(actual.size(), expected.size());
+                            for (size_t i = 0; i < actual.size(); ++i)
+                            {
+                                ASSERT_EQ(actual[i].state, expected[i].state)
+                                    << "renderer " << r << " node " << i;
+                                if (expected[i].state == QuadTreeNode::kDrawn)
+                                    ASSERT_EQ(actual[i].useSplat, expected[i].useSplat)
+                                        << "renderer " << r << " node " << i;
+                            }
+                        }
+                    }
+}
+
 TEST_F(TerrainRendererTest, ACoarseNeighbourIsSplitAlsoInAnotherTerrain)
 {
     const std::vector<TerrainRenderer*> grid = Grid(2, 1);
