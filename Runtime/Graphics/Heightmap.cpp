@@ -153,13 +153,16 @@ float Heightmap::GetInterpolatedHeight(float u, float v) const
     const int x1 = std::clamp(x + 1, 0, m_Width - 1);
     const int y0 = std::clamp(y, 0, m_Height - 1);
     const int y1 = std::clamp(y + 1, 0, m_Height - 1);
+    // The triangle is chosen by index, not by branches: which half a point falls in is a coin
+    // toss, and a mispredicted branch costs more than the rest of the interpolation.
+    const int lowerRight = fx > fy ? 1 : 0;
     const float h00 = scale * float(Sample(x0, y0));
-    const float h10 = scale * float(Sample(x1, y0));
-    const float h01 = scale * float(Sample(x0, y1));
+    const float middle =
+        scale * float(Sample(lowerRight != 0 ? x1 : x0, lowerRight != 0 ? y0 : y1));
     const float h11 = scale * float(Sample(x1, y1));
-    if (fx > fy)
-        return h00 + (h10 - h00) * fx + (h11 - h10) * fy;
-    return h00 + (h11 - h01) * fx + (h01 - h00) * fy;
+    // The slopes along x and y: to the middle corner and on to the far one, or the reverse.
+    const float slopes[3] = {h11 - middle, middle - h00, h11 - middle};
+    return h00 + slopes[lowerRight] * fx + slopes[1 + lowerRight] * fy;
 }
 
 void Heightmap::GetHeights(int xBase, int yBase, int width, int height, float* out) const
