@@ -219,8 +219,8 @@ void DoForwardVertexRenderLoop(ForwardVertexRenderLoop& loop, RenderLoopContext&
     GetGfxDevice().InvalidatePropertyCache();
     loop.context = &context;
     loop.objects = &objects;
-    loop.objectData.clear();
-    loop.passData.clear();
+    loop.objectData.resize_uninitialized(0);
+    loop.passData.resize_uninitialized(0);
     loop.lightBlock.SetUsedSize(0);
     loop.lightScratchBlock.SetUsedSize(0);
     const uint32_t renderOptions = GetCurrentRenderOptions();

@@ -102,8 +102,8 @@ void RenderLoop::PrepareFrame(bool skipRenderables)
     skipCameraRenderables = skipRenderables;
     SetupShadowCullData(*camera, cameraPosition, shadowCullDataStore);
     shadowCullData = &shadowCullDataStore;
-    opaqueObjects.clear();
-    transparentObjects.clear();
+    opaqueObjects.resize_uninitialized(0);
+    transparentObjects.resize_uninitialized(0);
 }
 
 RenderLoop* CreateRenderLoop(Camera& camera)

@@ -1,10 +1,13 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 
+#include "Runtime/Camera/RenderLoops/ForwardVertexRenderLoop.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Tests/Support/Core/LogCapture.h"
 #include "Tests/Support/Runtime/RenderLoopForTests.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace
 {
@@ -83,6 +86,31 @@ TEST_F(RenderLoopTest, SortDistancesAndViewDepthsFollowTheProjection)
         const RenderObjectData& object = camera().GetRenderLoop().opaqueObjects[0];
         EXPECT_NEAR(object.sortDistance, c.sortDistance, 1e-3F);
         EXPECT_NEAR(object.viewDepth, 10.0F, 1e-4F);
+    }
+}
+
+TEST_F(RenderLoopTest, ListsKeepTheirStorageFromFrameToFrame)
+{
+    Vektu::Material& opaque = MakeColorMaterial("1, 0, 0, 1", "Geometry");
+    Vektu::Material& transparent = MakeColorMaterial("0, 1, 0, 1", "Transparent");
+    for (int i = 0; i < 20; ++i)
+        MakeRenderer("renderer " + std::to_string(i), Vector3f(0, 0, static_cast<float>(i)),
+                     i % 2 == 0 ? &opaque : &transparent);
+    DrawLoop();
+    RenderLoop& loop = camera().GetRenderLoop();
+    const ForwardVertexRenderLoop& forward = *loop.forwardLoop;
+    const size_t rooms[] = {loop.opaqueObjects.capacity(), loop.transparentObjects.capacity(),
+                            forward.objectData.capacity(), forward.passData.capacity()};
+    renderers.clear();
+    MakeRenderer("alone", Vector3f(0, 0, 1), &opaque);
+    DrawLoop();
+    const size_t after[] = {loop.opaqueObjects.capacity(), loop.transparentObjects.capacity(),
+                            forward.objectData.capacity(), forward.passData.capacity()};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_GE(rooms[i], 10U);
+        EXPECT_GE(after[i], rooms[i]);
     }
 }
 
