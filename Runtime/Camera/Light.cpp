@@ -27,9 +27,6 @@ namespace
 const float kMaxIntensity = 8.0F;
 const float kMinSpotAngle = 1.0F;
 const float kMaxSpotAngle = 179.0F;
-const float kMinSpotRange = 0.001F;
-const float kMinSpotAngleToRender = 0.001F;
-const float kMinPointRange = 1e-8F;
 // Colliders on layers 1 and 2 do not hide a flare.
 const uint32_t kFlareIgnoreLayers = 6;
 const int kNoHalo = 0;
@@ -208,11 +205,6 @@ uint32_t Light::GetLayerMask() const
 
 // --- falloff -------------------------------------------------------------------------------
 
-float Light::CalcQuadFac(float range)
-{
-    return 25.0F / (range * range);
-}
-
 float Light::AttenuateNormalized(float x)
 {
     // 0.8 * 0.8 and 0.64 - 1 as single-precision products.
@@ -224,27 +216,6 @@ float Light::AttenuateNormalized(float x)
     if (x <= 1.0F)
         return attenuation * ((x - kFadeStart) / kFadeSpan + 1.0F);
     return 0.0F;
-}
-
-float Light::AttenuateApprox(float sqrDistance) const
-{
-    return 1.0F / (1.0F + CalcQuadFac(m_Range) * sqrDistance);
-}
-
-int Light::GetLightmappingForRender() const
-{
-    if (m_Type == kLightArea)
-        return kLightmappingBakedOnly;
-    return m_ActuallyLightmapped ? m_Lightmapping : kLightmappingRealtimeOnly;
-}
-
-bool Light::IsValidToRender() const
-{
-    if (m_Type == kLightSpot)
-        return m_Range >= kMinSpotRange && m_SpotAngle >= kMinSpotAngleToRender;
-    if (m_Type == kLightPoint)
-        return m_Range >= kMinPointRange;
-    return true;
 }
 
 // --- setters -------------------------------------------------------------------------------

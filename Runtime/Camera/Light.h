@@ -196,6 +196,36 @@ void Light::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Lightmapping, "m_Lightmapping");
 }
 
+// Inline: the light culling asks these of every light for every object it draws.
+inline float Light::CalcQuadFac(float range)
+{
+    return 25.0F / (range * range);
+}
+
+inline float Light::AttenuateApprox(float sqrDistance) const
+{
+    return 1.0F / (1.0F + CalcQuadFac(m_Range) * sqrDistance);
+}
+
+inline int Light::GetLightmappingForRender() const
+{
+    if (m_Type == kLightArea)
+        return kLightmappingBakedOnly;
+    return m_ActuallyLightmapped ? m_Lightmapping : kLightmappingRealtimeOnly;
+}
+
+inline bool Light::IsValidToRender() const
+{
+    const float kMinSpotRange = 0.001F;
+    const float kMinSpotAngleToRender = 0.001F;
+    const float kMinPointRange = 1e-8F;
+    if (m_Type == kLightSpot)
+        return m_Range >= kMinSpotRange && m_SpotAngle >= kMinSpotAngleToRender;
+    if (m_Type == kLightPoint)
+        return m_Range >= kMinPointRange;
+    return true;
+}
+
 // Sets the device's ambient light from the render settings (r, g and b halved), then device
 // lights 0, 1, ... from the lights of the list in order, leaving out null entries and lights
 // not valid to render, and switches the rest off. The list is not cut to the device's count.

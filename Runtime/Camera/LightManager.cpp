@@ -96,6 +96,31 @@ float Importance(const Light& light, const AABB& worldBounds)
     return importance + RenderModeBias(light.GetRenderMode());
 }
 
+bool RanksBefore(const CulledLight& a, const CulledLight& b)
+{
+    return CompareSortKeys(a.importance, b.importance, true) < 0;
+}
+
+// An object's few lights sort by insertion, without the general sort's set-up; std::sort sorts
+// up to 16 elements by insertion too, so equal importances keep the order they had.
+void SortByImportance(CulledLight* lights, int count)
+{
+    const int kInsertionSortLimit = 16;
+    if (count > kInsertionSortLimit)
+    {
+        std::sort(lights, lights + count, RanksBefore);
+        return;
+    }
+    for (int i = 1; i < count; ++i)
+    {
+        const CulledLight light = lights[i];
+        int j = i;
+        for (; j > 0 && RanksBefore(light, lights[j - 1]); --j)
+            lights[j] = lights[j - 1];
+        lights[j] = light;
+    }
+}
+
 int DeviceLightLimit()
 {
     return std::min<int>(gGraphicsCaps.maxLights, LightManager::kMaxVertexLights);
@@ -153,6 +178,9 @@ int LightManager::CullLights(const AABB& worldBounds, const AABB& localBounds,
                              uint32_t layerMask, DumbMemoryBlock& scratch, bool lightmapped) const
 {
     const size_t start = scratch.GetUsedSize();
+    // Room for every light at once; what is not taken is given back below.
+    CulledLight* first =
+        static_cast<CulledLight*>(scratch.Allocate(m_ActiveLights.size() * sizeof(CulledLight)));
     int count = 0;
     for (const ActiveLight& active : m_ActiveLights)
     {
@@ -164,15 +192,12 @@ int LightManager::CullLights(const AABB& worldBounds, const AABB& localBounds,
         if (!TouchesObject(light, active.bounds, worldBounds, localBounds, objectToWorld,
                            inverseScale))
             continue;
-        CulledLight* culled = static_cast<CulledLight*>(scratch.Allocate(sizeof(CulledLight)));
-        culled->light = active.light;
-        culled->importance = Importance(light, worldBounds);
+        first[count].light = active.light;
+        first[count].importance = Importance(light, worldBounds);
         ++count;
     }
-    CulledLight* first = reinterpret_cast<CulledLight*>(scratch.GetData() + start);
-    std::sort(first, first + count,
-              [](const CulledLight& a, const CulledLight& b)
-              { return CompareSortKeys(a.importance, b.importance, true) < 0; });
+    scratch.SetUsedSize(start + static_cast<size_t>(count) * sizeof(CulledLight));
+    SortByImportance(first, count);
     return count;
 }
 

@@ -241,6 +241,17 @@ TEST_F(LightManagerTest, LightsRankByImportanceThenRenderMode)
                                            "far white", "bright unimportant"}));
 }
 
+TEST_F(LightManagerTest, LightsOfEqualImportanceKeepTheirOrderOfRegistration)
+{
+    const TestObject object(Vector3f::zero);
+    MakeLight("first", kLightDirectional);
+    MakeLight("second", kLightDirectional);
+    Light& bright = MakeLight("bright", kLightDirectional);
+    bright.SetIntensity(2.0F);
+    MakeLight("third", kLightDirectional);
+    EXPECT_EQ(VertexLights(object), (Names{"bright", "first", "second", "third"}));
+}
+
 TEST_F(LightManagerTest, LightsOfNoMeasurableImportanceRankLast)
 {
     // An object whose bounds are not finite gives every light it attenuates an importance of NaN;
