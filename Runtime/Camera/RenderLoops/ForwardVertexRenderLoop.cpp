@@ -118,49 +118,43 @@ void AppendPasses(ForwardVertexRenderLoop& loop, int objectIndex, const ShadeFor
     }
 }
 
-// Rules shared by both orders after their distance rule; < 0 when a comes first, > 0 when b does.
-int CompareGrouping(const RenderObjectData& a, const RPDataVLit& pa, const RenderObjectData& b,
-                    const RPDataVLit& pb)
+uint32_t SignedKey(int value)
 {
-    const bool firstA = (pa.flags & RPDataVLit::kFirstPassFlag) != 0;
-    const bool firstB = (pb.flags & RPDataVLit::kFirstPassFlag) != 0;
-    if (firstA != firstB)
-        return firstA ? -1 : 1;
-    if (a.staticBatchIndex != b.staticBatchIndex)
-        return a.staticBatchIndex < b.staticBatchIndex ? -1 : 1;
-    if (a.staticBatchIndex == 0 && a.materialIndex != b.materialIndex)
-        return a.materialIndex < b.materialIndex ? -1 : 1;
-    if (a.material != b.material)
-        return a.material->GetInstanceID() < b.material->GetInstanceID() ? -1 : 1;
-    if (pa.GetPassIndex() != pb.GetPassIndex())
-        return pa.GetPassIndex() < pb.GetPassIndex() ? -1 : 1;
-    return 0;
+    return static_cast<uint32_t>(value) ^ 0x80000000U;
 }
 
-// Opaque passes group by state before distance, nearest first; transparent ones go farthest first
-// before grouping.
-struct PassOrder
+// The order of the passes: by render queue; transparent passes farthest first; first passes
+// before later ones; by static batch; an unbatched renderer's passes by material slot; by
+// material and pass; opaque passes nearest first; by object.
+RPSortVLit MakeSortKeys(const RenderObjectData& object, const RPDataVLit& pass, bool transparent)
 {
-    const RenderObjectDataContainer& objects;
-    bool transparent;
+    const uint64_t queue = static_cast<uint16_t>(object.queue) ^ 0x8000U;
+    const uint64_t distance = OrderedSortKey(object.sortDistance, !transparent);
+    const uint64_t later = (pass.flags & RPDataVLit::kFirstPassFlag) != 0 ? 0 : 1;
+    const int slot = object.staticBatchIndex == 0 ? object.materialIndex : 0;
+    RPSortVLit sorted;
+    sorted.keys[0] = queue << 33 | (transparent ? distance : 0) << 1 | later;
+    sorted.keys[1] =
+        static_cast<uint64_t>(SignedKey(object.staticBatchIndex)) << 32 | SignedKey(slot);
+    sorted.keys[2] = static_cast<uint64_t>(SignedKey(object.material->GetInstanceID())) << 32 |
+                     static_cast<uint32_t>(pass.GetPassIndex());
+    sorted.keys[3] = (transparent ? 0 : distance) << 32 | static_cast<uint32_t>(pass.objectIndex);
+    sorted.pass = pass;
+    return sorted;
+}
 
-    bool operator()(const RPDataVLit& pa, const RPDataVLit& pb) const
-    {
-        const RenderObjectData& a = objects[pa.objectIndex];
-        const RenderObjectData& b = objects[pb.objectIndex];
-        if (a.queue != b.queue)
-            return a.queue < b.queue;
-        if (transparent)
-            if (const int distance = CompareSortKeys(a.sortDistance, b.sortDistance, false))
-                return distance < 0;
-        if (const int grouping = CompareGrouping(a, pa, b, pb))
-            return grouping < 0;
-        if (!transparent)
-            if (const int distance = CompareSortKeys(a.sortDistance, b.sortDistance, true))
-                return distance < 0;
-        return pa.objectIndex < pb.objectIndex;
-    }
-};
+// The keys are computed once per pass rather than in every comparison of the sort.
+void SortPasses(ForwardVertexRenderLoop& loop, const RenderObjectDataContainer& objects,
+                bool transparent)
+{
+    dynamic_array<RPSortVLit>& sorted = loop.sortedPasses;
+    sorted.resize_uninitialized(0);
+    for (const RPDataVLit& pass : loop.passData)
+        sorted.push_back(MakeSortKeys(objects[pass.objectIndex], pass, transparent));
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t i = 0; i < sorted.size(); ++i)
+        loop.passData[i] = sorted[i].pass;
+}
 
 bool RendersIntoSRGBTarget(const RenderLoopContext& context)
 {
@@ -174,6 +168,7 @@ ForwardVertexRenderLoop::ForwardVertexRenderLoop()
     , objects(nullptr)
     , objectData(kMemRenderer)
     , passData(kMemRenderer)
+    , sortedPasses(kMemRenderer)
     , m_Renderables(nullptr)
 {
     objectData.reserve(kObjectDataReserved);
@@ -243,10 +238,7 @@ void DoForwardVertexRenderLoop(ForwardVertexRenderLoop& loop, RenderLoopContext&
         AppendPasses(loop, static_cast<int>(i), sub, renderOptions, lightmapped, rgbm);
     }
 
-    if (opaque)
-        std::sort(loop.passData.begin(), loop.passData.end(), PassOrder{objects, false});
-    else
-        std::sort(loop.passData.begin(), loop.passData.end(), PassOrder{objects, true});
+    SortPasses(loop, objects, !opaque);
 
     loop.PerformRendering(linear && RendersIntoSRGBTarget(context));
 }

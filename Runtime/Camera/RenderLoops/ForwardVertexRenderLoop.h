@@ -32,6 +32,21 @@ struct RPDataVLit
     int GetPassIndex() const { return static_cast<int>(flags & kPassIndexMask); }
 };
 
+// A pass with its place in the draw order as keys compared in turn, most significant first.
+struct RPSortVLit
+{
+    uint64_t keys[4];
+    RPDataVLit pass;
+
+    bool operator<(const RPSortVLit& other) const
+    {
+        for (int i = 0; i < 4; ++i)
+            if (keys[i] != other.keys[i])
+                return keys[i] < other.keys[i];
+        return false;
+    }
+};
+
 // Draws one render-object list of a camera with fixed-function vertex lighting: the suitable
 // passes of each object's sub-shader, its vertex lights found once, the passes sorted (opaque
 // near to far, transparent far to near, by render queue first), consecutive passes of equal state
@@ -54,6 +69,7 @@ public:
     DumbMemoryBlock lightBlock;
     DumbMemoryBlock lightScratchBlock;
     dynamic_array<RPDataVLit> passData;
+    dynamic_array<RPSortVLit> sortedPasses;
     BatchRenderer batchRenderer;
 
 private:

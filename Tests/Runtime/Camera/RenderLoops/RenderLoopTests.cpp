@@ -100,13 +100,15 @@ TEST_F(RenderLoopTest, ListsKeepTheirStorageFromFrameToFrame)
     RenderLoop& loop = camera().GetRenderLoop();
     const ForwardVertexRenderLoop& forward = *loop.forwardLoop;
     const size_t rooms[] = {loop.opaqueObjects.capacity(), loop.transparentObjects.capacity(),
-                            forward.objectData.capacity(), forward.passData.capacity()};
+                            forward.objectData.capacity(), forward.passData.capacity(),
+                            forward.sortedPasses.capacity()};
     renderers.clear();
     MakeRenderer("alone", Vector3f(0, 0, 1), &opaque);
     DrawLoop();
     const size_t after[] = {loop.opaqueObjects.capacity(), loop.transparentObjects.capacity(),
-                            forward.objectData.capacity(), forward.passData.capacity()};
-    for (size_t i = 0; i < 4; ++i)
+                            forward.objectData.capacity(), forward.passData.capacity(),
+                            forward.sortedPasses.capacity()};
+    for (size_t i = 0; i < 5; ++i)
     {
         SCOPED_TRACE(i);
         EXPECT_GE(rooms[i], 10U);
