@@ -239,109 +239,112 @@ struct TouchedObjects : public btCollisionWorld::ContactResultCallback
     }
 };
 
+// What a query found on average. An iteration makes every query once: the queries differ in
+// their work, and a run that stopped within the list would weigh them differently on the two
+// sides of a pair.
+benchmark::Counter PerQuery(benchmark::State& state, int found)
+{
+    state.SetItemsProcessed(state.iterations() * kQueries);
+    return benchmark::Counter(static_cast<double>(found) / kQueries,
+                              benchmark::Counter::kAvgIterations);
+}
+
 void BM_RaycastClosest_Kit(benchmark::State& state)
 {
     KitWorld kit;
     const std::vector<Query> queries = MakeQueries();
-    size_t next = 0;
     int hits = 0;
     for (auto _ : state)
-    {
-        const Query& query = queries[next++ % queries.size()];
-        physicskit::RaycastHit hit;
-        hits += kit.scene->RaycastClosestShape(ToKit(query.from), ToKit(query.direction),
-                                               physicskit::kAllShapes, &hit, 0xFFFFFFFFu,
-                                               kRayLength) != nullptr;
-    }
-    state.counters["hits"] = benchmark::Counter(hits, benchmark::Counter::kAvgIterations);
+        for (const Query& query : queries)
+        {
+            physicskit::RaycastHit hit;
+            hits += kit.scene->RaycastClosestShape(ToKit(query.from), ToKit(query.direction),
+                                                   physicskit::kAllShapes, &hit, 0xFFFFFFFFu,
+                                                   kRayLength) != nullptr;
+        }
+    state.counters["hits"] = PerQuery(state, hits);
 }
 
 void BM_RaycastClosest_Bullet(benchmark::State& state)
 {
     BulletWorld bullet;
     const std::vector<Query> queries = MakeQueries();
-    size_t next = 0;
     int hits = 0;
     for (auto _ : state)
-    {
-        const Query& query = queries[next++ % queries.size()];
-        const btVector3 to = query.from + query.direction * kRayLength;
-        btCollisionWorld::ClosestRayResultCallback closest(query.from, to);
-        closest.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-        bullet.world.rayTest(query.from, to, closest);
-        hits += closest.hasHit();
-    }
-    state.counters["hits"] = benchmark::Counter(hits, benchmark::Counter::kAvgIterations);
+        for (const Query& query : queries)
+        {
+            const btVector3 to = query.from + query.direction * kRayLength;
+            btCollisionWorld::ClosestRayResultCallback closest(query.from, to);
+            closest.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+            bullet.world.rayTest(query.from, to, closest);
+            hits += closest.hasHit();
+        }
+    state.counters["hits"] = PerQuery(state, hits);
 }
 
 void BM_RaycastAll_Kit(benchmark::State& state)
 {
     KitWorld kit;
     const std::vector<Query> queries = MakeQueries();
-    size_t next = 0;
     CountingReport report;
     for (auto _ : state)
-    {
-        const Query& query = queries[next++ % queries.size()];
-        kit.scene->RaycastAllShapes(ToKit(query.from), ToKit(query.direction), report,
-                                    physicskit::kAllShapes, 0xFFFFFFFFu, kRayLength);
-    }
-    state.counters["hits"] = benchmark::Counter(report.hits, benchmark::Counter::kAvgIterations);
+        for (const Query& query : queries)
+        {
+            kit.scene->RaycastAllShapes(ToKit(query.from), ToKit(query.direction), report,
+                                        physicskit::kAllShapes, 0xFFFFFFFFu, kRayLength);
+        }
+    state.counters["hits"] = PerQuery(state, report.hits);
 }
 
 void BM_RaycastAll_Bullet(benchmark::State& state)
 {
     BulletWorld bullet;
     const std::vector<Query> queries = MakeQueries();
-    size_t next = 0;
     int hits = 0;
     for (auto _ : state)
-    {
-        const Query& query = queries[next++ % queries.size()];
-        const btVector3 to = query.from + query.direction * kRayLength;
-        NearestHitOfEachObject all;
-        bullet.world.rayTest(query.from, to, all);
-        hits += all.objects;
-    }
-    state.counters["hits"] = benchmark::Counter(hits, benchmark::Counter::kAvgIterations);
+        for (const Query& query : queries)
+        {
+            const btVector3 to = query.from + query.direction * kRayLength;
+            NearestHitOfEachObject all;
+            bullet.world.rayTest(query.from, to, all);
+            hits += all.objects;
+        }
+    state.counters["hits"] = PerQuery(state, hits);
 }
 
 void BM_OverlapSphere_Kit(benchmark::State& state)
 {
     KitWorld kit;
     const std::vector<Query> queries = MakeQueries();
-    size_t next = 0;
     ExactShapes report;
     for (auto _ : state)
-    {
-        const Query& query = queries[next++ % queries.size()];
-        report.centre = ToKit(query.from - btVector3(0, 10, 0));
-        kit.scene->OverlapSphereShapes(report.centre, kSphereRadius, physicskit::kAllShapes, report,
-                                       0xFFFFFFFFu);
-    }
-    state.counters["shapes"] =
-        benchmark::Counter(report.overlapping, benchmark::Counter::kAvgIterations);
+        for (const Query& query : queries)
+        {
+            report.centre = ToKit(query.from - btVector3(0, 10, 0));
+            kit.scene->OverlapSphereShapes(report.centre, kSphereRadius, physicskit::kAllShapes,
+                                           report, 0xFFFFFFFFu);
+        }
+    state.counters["shapes"] = PerQuery(state, report.overlapping);
 }
 
 void BM_OverlapSphere_Bullet(benchmark::State& state)
 {
     BulletWorld bullet;
     const std::vector<Query> queries = MakeQueries();
-    size_t next = 0;
     btSphereShape sphere(kSphereRadius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
     int overlapping = 0;
     for (auto _ : state)
-    {
-        const Query& query = queries[next++ % queries.size()];
-        probe.setWorldTransform(
-            btTransform(btQuaternion::getIdentity(), query.from - btVector3(0, 10, 0)));
-        TouchedObjects touched;
-        bullet.world.contactTest(&probe, touched);
-        overlapping += static_cast<int>(touched.objects.size());
-    }
-    state.counters["shapes"] = benchmark::Counter(overlapping, benchmark::Counter::kAvgIterations);
+        for (const Query& query : queries)
+        {
+            probe.setWorldTransform(
+                btTransform(btQuaternion::getIdentity(), query.from - btVector3(0, 10, 0)));
+            TouchedObjects touched;
+            bullet.world.contactTest(&probe, touched);
+            overlapping += static_cast<int>(touched.objects.size());
+        }
+    state.counters["shapes"] = PerQuery(state, overlapping);
 }
 } // namespace
 
