@@ -74,6 +74,14 @@ bool IsSliding(const btManifoldPoint& point, const btCollisionObject& object0,
     return along.length2() > kSlidingSpeed * kSlidingSpeed;
 }
 
+// Whether a material's friction differs between sliding and rest; when neither side's does, the
+// point's sliding state, dear to find at every point of every step, changes nothing.
+bool FrictionDependsOnSliding(const MaterialDescription& values)
+{
+    return values.staticFriction != values.dynamicFriction ||
+           values.staticFrictionAlongDirection != values.dynamicFrictionAlongDirection;
+}
+
 bool HasAnisotropy(const Material& material, const btVector3* direction)
 {
     return direction != nullptr && (material.GetFlags() & kMaterialAnisotropic) != 0;
@@ -115,7 +123,9 @@ void contactmaterials::Apply(btManifoldPoint& point, const btCollisionObject& ob
         point.m_combinedFriction = 0.0f;
     else
     {
-        const bool sliding = IsSliding(point, object0, object1);
+        const bool sliding =
+            (FrictionDependsOnSliding(values0) || FrictionDependsOnSliding(values1)) &&
+            IsSliding(point, object0, object1);
         const float friction0 = sliding ? values0.dynamicFriction : values0.staticFriction;
         const float friction1 = sliding ? values1.dynamicFriction : values1.staticFriction;
         const int mode0 = values0.frictionCombine;

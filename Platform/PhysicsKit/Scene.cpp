@@ -396,17 +396,6 @@ void Scene::ReleaseMaterial(Material& material)
         --m_MaterialSlots;
 }
 
-Material* Scene::GetMaterialFromIndex(int index) const
-{
-    return index >= 0 && index < m_MaterialSlots ? m_Materials[index] : nullptr;
-}
-
-const Material& Scene::GetMaterialOrDefault(int index) const
-{
-    const Material* material = GetMaterialFromIndex(index);
-    return material != nullptr ? *material : *m_Materials[0];
-}
-
 // --- actors --------------------------------------------------------------------------------
 
 Actor* Scene::CreateActor(const ActorDescription& description)

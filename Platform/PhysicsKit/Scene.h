@@ -122,11 +122,19 @@ public:
     Material* CreateMaterial(const MaterialDescription& description);
     // Material 0 cannot be released. Shapes that use a released index fall back to material 0.
     void ReleaseMaterial(Material& material);
-    Material* GetMaterialFromIndex(int index) const;
+    Material* GetMaterialFromIndex(int index) const
+    {
+        return index >= 0 && index < m_MaterialSlots ? m_Materials[index] : nullptr;
+    }
     // One more than the highest index in use.
     int GetMaterialIndexLimit() const { return m_MaterialSlots; }
     // The material of an index, or material 0 when the index names none.
-    const Material& GetMaterialOrDefault(int index) const;
+    // Inline: every contact point looks up its two materials at every step.
+    const Material& GetMaterialOrDefault(int index) const
+    {
+        const Material* material = GetMaterialFromIndex(index);
+        return *(material != nullptr ? material : m_Materials[0]);
+    }
 
     // --- actors -----------------------------------------------------------------------------
     Actor* CreateActor(const ActorDescription& description);
