@@ -190,9 +190,9 @@ void TreeRenderer::ReplaceImposters()
         m_BillboardMaterial->SetTexture(Name("_MainTex"), m_Imposters->GetTexture());
 }
 
-void TreeRenderer::Render(Camera& camera, const std::vector<Light*>& lights,
-                          float billboardDistance, float treeDistance, float crossFadeLength,
-                          int maximumMeshTrees, int layer)
+void TreeRenderer::Render(Camera& camera, std::span<Light* const> lights, float billboardDistance,
+                          float treeDistance, float crossFadeLength, int maximumMeshTrees,
+                          int layer)
 {
     if (m_TreeBinaryTree == nullptr || m_Database == nullptr)
         return;
@@ -478,7 +478,7 @@ void TreeRenderer::FillBillboardMesh(Mesh& mesh, const std::vector<TreeInstance>
     mesh.SetBounds(bounds);
 }
 
-void TreeRenderer::SetLights(const std::vector<Light*>& lights)
+void TreeRenderer::SetLights(std::span<Light* const> lights)
 {
     static const char* const kDirections[4] = {
         "_TerrainTreeLightDirections0", "_TerrainTreeLightDirections1",

@@ -8,6 +8,7 @@
 #include "Runtime/Terrain/TreeDatabase.h"
 
 #include <memory>
+#include <span>
 #include <vector>
 
 class Camera;
@@ -46,7 +47,7 @@ public:
 
     // Queues the camera's tree draws on the layer; the first four lights (null ones skipped)
     // light the trees.
-    void Render(Camera& camera, const std::vector<Light*>& lights, float billboardDistance,
+    void Render(Camera& camera, std::span<Light* const> lights, float billboardDistance,
                 float treeDistance, float crossFadeLength, int maximumMeshTrees, int layer);
     // The walk, banding and sorting of Render for a camera place and its frustum, with the
     // distances already settled: fills the batch, mesh tree and billboard lists.
@@ -90,7 +91,7 @@ private:
     void Walk(TreeBinaryTree* node);
     void PrepareBatch(TreeBinaryTree& leaf);
     void CollectLeafTrees(const TreeBinaryTree& leaf);
-    void SetLights(const std::vector<Light*>& lights);
+    void SetLights(std::span<Light* const> lights);
     void SetBillboardCameraVectors();
     void QueueBillboardDraw(Mesh& mesh, int layer, Camera& camera);
     void DrawMeshTree(const TreeInstance& tree, float visibleDistance, float crossFade, int layer,

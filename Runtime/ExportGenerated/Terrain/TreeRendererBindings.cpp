@@ -11,8 +11,9 @@
 #include "Runtime/Terrain/TreeRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
-#include <vector>
+#include <span>
 
 namespace VEKTU_BINDING_UNIT_LOCAL
 {
@@ -54,11 +55,13 @@ void TreeRenderer_CUSTOM_Render(MonoObject* self, const MonoRenderArguments* arg
     TreeRenderer& renderer = Self(self);
     const size_t count = std::min(mono_array_length_safe(arguments->lights), kMaximumTreeLights);
     MonoObject* const* scriptLights = ScriptingArrayElements<MonoObject*>(arguments->lights);
-    std::vector<Light*> lights(count);
+    // On the stack, not the heap: the terrain pass calls this for every terrain of every cull.
+    std::array<Light*, kMaximumTreeLights> lights;
     for (size_t i = 0; i < count; ++i)
         lights[i] = Reference<Light>(scriptLights[i]).GetPtr();
     Camera& camera = Reference<Camera>(arguments->camera).GetReference();
-    renderer.Render(camera, lights, arguments->billboardDistance, arguments->treeDistance,
+    renderer.Render(camera, std::span<Light* const>(lights.data(), count),
+                    arguments->billboardDistance, arguments->treeDistance,
                     arguments->crossFadeLength, arguments->maximumMeshTrees, arguments->layer);
 }
 

@@ -132,6 +132,8 @@ namespace VektuTests.Terrain
             var camera = new GameObject("Eye", typeof(Camera)).GetComponent<Camera>();
             HandleChecks.Refused(() => renderer.Render(null, new Light[20], 50, 5000, 5, 50, 0),
                                  "no camera");
+            // Lights beyond the first 16 are not read.
+            renderer.Render(camera, new Light[20], 50, 5000, 5, 50, 0);
             HandleChecks.Refused(() => renderer.RenderShadowCasters(null, camera, 50, 50, 0),
                                  "no light");
             HandleChecks.Refused(() => renderer.RenderShadowCasters(light, null, 50, 50, 0),
