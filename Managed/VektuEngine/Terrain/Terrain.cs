@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Runtime.CompilerServices;
 
 namespace VektuEngine
 {
@@ -49,6 +50,10 @@ namespace VektuEngine
         [NonSerialized] Renderer m_SelectedRecord;
         [NonSerialized] int m_SelectedPass;
         [NonSerialized] int m_SelectedLayer;
+        // A component's game object and transform never change: an enabled terrain's are asked
+        // once, not per cull.
+        [NonSerialized] GameObject m_Owner;
+        [NonSerialized] Transform m_OwnerTransform;
 
         static List<Terrain> s_EnabledTerrains = new List<Terrain>();
         static List<Terrain> s_CulledTerrains = new List<Terrain>();
@@ -167,6 +172,8 @@ namespace VektuEngine
 
         void OnEnable()
         {
+            m_Owner = gameObject;
+            m_OwnerTransform = transform;
             if (m_TerrainData != null)
                 m_TerrainData.AddUser(gameObject);
             s_ActiveTerrain = this;
@@ -285,20 +292,24 @@ namespace VektuEngine
             if (camera == null)
                 return null;
             GameObject owner = gameObject;
-            return GetRenderer(camera, owner, owner.layer, Time.renderedFrameCount);
+            return GetRenderer(camera, camera.cullingMask, owner, owner.layer,
+                               Time.renderedFrameCount);
         }
 
-        // The camera's record, made when missing, for a camera known to exist.
-        Renderer GetRenderer(Camera camera, GameObject owner, int layer, int frame)
+        // The camera's record, made when missing, for a camera known to exist whose culling mask
+        // is cameraMask.
+        Renderer GetRenderer(Camera camera, int cameraMask, GameObject owner, int layer, int frame)
         {
-            if ((camera.cullingMask & (1 << (layer % 32))) == 0 || !camera.IsFiltered(owner))
+            if ((cameraMask & (1 << (layer % 32))) == 0 || !camera.IsFiltered(owner))
                 return null;
-            foreach (Renderer record in m_CachedRenderers)
+            int count = m_CachedRenderers.Count;
+            for (int i = 0; i < count; i++)
             {
+                Renderer record = m_CachedRenderers[i];
                 // The same script object as the live camera is that camera without asking.
                 if (!ReferenceEquals(record.camera, camera) && record.camera != camera)
                     continue;
-                if (record.terrainRenderer.terrainData == null)
+                if (!record.terrainRenderer.HasTerrainData())
                 {
                     Flush();
                     break;
@@ -338,16 +349,20 @@ namespace VektuEngine
         // counter that went backwards and those of destroyed cameras.
         public void GarbageCollectRenderers()
         {
-            GarbageCollectRenderers(Time.renderedFrameCount);
+            GarbageCollectRenderers(Time.renderedFrameCount, null);
         }
 
-        void GarbageCollectRenderers(int frame)
+        // A record of liveCamera, a camera known to exist, keeps its camera without asking.
+        void GarbageCollectRenderers(int frame, Camera liveCamera)
         {
             for (int i = m_CachedRenderers.Count - 1; i >= 0; i--)
             {
                 Renderer record = m_CachedRenderers[i];
                 int age = frame - record.lastUsedFrame;
-                if (age <= kRendererRecordLifetime && age >= 0 && record.camera != null)
+                bool cameraExists = (!ReferenceEquals(liveCamera, null) &&
+                                     ReferenceEquals(record.camera, liveCamera)) ||
+                                    record.camera != null;
+                if (age <= kRendererRecordLifetime && age >= 0 && cameraExists)
                     continue;
                 Release(record);
                 m_CachedRenderers.RemoveAt(i);
@@ -382,6 +397,8 @@ namespace VektuEngine
             m_PendingChanges = 0;
         }
 
+        // The runtime inlines nothing this long unless told; the cull asks per terrain and step.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         bool Draws(TerrainRenderFlags part)
         {
             return (m_EditorRenderFlags & part) != 0;
@@ -404,14 +421,16 @@ namespace VektuEngine
                 s_CullPass++;
                 SelectPatches(cullingMask);
                 StitchNeighbors();
-                foreach (Terrain terrain in s_CulledTerrains)
+                int count = s_CulledTerrains.Count;
+                for (int i = 0; i < count; i++)
                 {
+                    Terrain terrain = s_CulledTerrains[i];
                     TerrainRenderer renderer = terrain.CulledTerrainRenderer();
                     if (renderer != null && terrain.Draws(TerrainRenderFlags.DrawHeightmap))
                         renderer.RenderStep2();
                 }
-                foreach (Terrain terrain in s_CulledTerrains)
-                    terrain.Draw();
+                for (int i = 0; i < count; i++)
+                    s_CulledTerrains[i].Draw();
             }
             finally
             {
@@ -419,30 +438,33 @@ namespace VektuEngine
             }
         }
 
-        // The camera and the frame are the same for every terrain of one cull.
+        // The camera, its culling mask and the frame are the same for every terrain of one cull.
         static void SelectPatches(int cullingMask)
         {
             Camera camera = Camera.current;
             bool hasCamera = camera != null;
+            int cameraMask = hasCamera ? camera.cullingMask : 0;
             int frame = Time.renderedFrameCount;
             int count = s_EnabledTerrains.Count;
             for (int i = 0; i < count; i++)
             {
                 Terrain terrain = s_EnabledTerrains[i];
-                GameObject owner = terrain.gameObject;
+                GameObject owner = terrain.m_Owner;
                 int layer = owner.layer;
                 if ((cullingMask & (1 << (layer % 32))) == 0)
                     continue;
                 s_CulledTerrains.Add(terrain);
-                Vector3 position = terrain.GetPosition();
+                Vector3 position = terrain.m_OwnerTransform.position;
                 if (position != terrain.m_LastPosition)
                 {
                     terrain.m_LastPosition = position;
                     terrain.Flush();
                 }
-                terrain.GarbageCollectRenderers(frame);
-                terrain.FlushDirty();
-                Renderer record = hasCamera ? terrain.GetRenderer(camera, owner, layer, frame) : null;
+                terrain.GarbageCollectRenderers(frame, hasCamera ? camera : null);
+                if (terrain.m_PendingChanges != 0)
+                    terrain.FlushDirty();
+                Renderer record =
+                    hasCamera ? terrain.GetRenderer(camera, cameraMask, owner, layer, frame) : null;
                 if (record == null)
                     continue;
                 terrain.m_SelectedRecord = record;
@@ -460,17 +482,20 @@ namespace VektuEngine
             }
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         bool SelectedThisCull()
         {
             return m_SelectedPass == s_CullPass && m_SelectedRecord != null;
         }
 
         // This cull's selected record, else the current camera's.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         Renderer CulledRecord()
         {
             return SelectedThisCull() ? m_SelectedRecord : GetRenderer();
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         TerrainRenderer CulledTerrainRenderer()
         {
             return SelectedThisCull() ? m_SelectedRecord.terrainRenderer : GetTerrainRendererDontCreate();

@@ -57,6 +57,10 @@ namespace VektuEngine
         public extern void SetNeighbors(TerrainRenderer left, TerrainRenderer top,
                                         TerrainRenderer right, TerrainRenderer bottom);
 
+        // Whether terrainData is not null, without making its script object.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal extern bool HasTerrainData();
+
         // Null once the asset no longer exists.
         public extern TerrainData terrainData
         {

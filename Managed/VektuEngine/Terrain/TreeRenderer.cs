@@ -40,7 +40,8 @@ namespace VektuEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void ReloadTrees();
 
-        // Only the first 16 lights are used.
+        // Only the first 16 lights are used. Inlined: the terrain pass calls it per terrain.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public void Render(Camera camera, Light[] lights, float billboardDistance,
                            float treeDistance, float crossFadeLength, int maximumMeshTrees,
                            int layer)

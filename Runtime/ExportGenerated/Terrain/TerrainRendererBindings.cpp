@@ -88,6 +88,11 @@ MonoObject* TerrainRenderer_Get_Custom_PropTerrainData(MonoObject* self)
     return ObjectToScriptingObjectImpl(Self(self).GetTerrainData());
 }
 
+MonoBoolean TerrainRenderer_CUSTOM_HasTerrainData(MonoObject* self)
+{
+    return static_cast<TerrainData*>(Self(self).GetTerrainData()) != nullptr;
+}
+
 void TerrainRenderer_Set_Custom_PropTerrainData(MonoObject* self, MonoObject* terrainData)
 {
     Self(self).SetTerrainData(
@@ -122,6 +127,7 @@ VEKTU_ENGINE_REGISTRAR(TerrainRenderer, Internal_RenderStep1,
 VEKTU_ENGINE_REGISTRAR(TerrainRenderer, RenderStep2, TerrainRenderer_CUSTOM_RenderStep2)
 VEKTU_ENGINE_REGISTRAR(TerrainRenderer, RenderStep3, TerrainRenderer_CUSTOM_RenderStep3)
 VEKTU_ENGINE_REGISTRAR(TerrainRenderer, SetNeighbors, TerrainRenderer_CUSTOM_SetNeighbors)
+VEKTU_ENGINE_REGISTRAR(TerrainRenderer, HasTerrainData, TerrainRenderer_CUSTOM_HasTerrainData)
 VEKTU_ENGINE_REGISTRAR(TerrainRenderer, get_terrainData, TerrainRenderer_Get_Custom_PropTerrainData)
 VEKTU_ENGINE_REGISTRAR(TerrainRenderer, set_terrainData, TerrainRenderer_Set_Custom_PropTerrainData)
 VEKTU_ENGINE_REGISTRAR(TerrainRenderer, get_lightmapIndex,
@@ -140,13 +146,14 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_TerrainRenderer_RenderStep2,
     Register_VektuEngine_TerrainRenderer_RenderStep3,
     Register_VektuEngine_TerrainRenderer_SetNeighbors,
+    Register_VektuEngine_TerrainRenderer_HasTerrainData,
     Register_VektuEngine_TerrainRenderer_get_terrainData,
     Register_VektuEngine_TerrainRenderer_set_terrainData,
     Register_VektuEngine_TerrainRenderer_get_lightmapIndex,
     Register_VektuEngine_TerrainRenderer_set_lightmapIndex,
     Register_VektuEngine_TerrainRenderer_SetLightmapSize,
 };
-static_assert(std::size(kRegistrars) == 14, "every internal call of the patch renderer handle");
+static_assert(std::size(kRegistrars) == 15, "every internal call of the patch renderer handle");
 } // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

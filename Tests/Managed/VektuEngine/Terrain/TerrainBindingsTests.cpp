@@ -116,8 +116,8 @@ TEST(TerrainHandleBindingsTest, EveryRendererHandleNameIsRegisteredOnce)
         {"TerrainRenderer",
          {"INTERNAL_CALL_TerrainRenderer", "Dispose", "ReloadPrecomputedError", "ReloadBounds",
           "ReloadAll", "Internal_RenderStep1", "RenderStep2", "RenderStep3", "SetNeighbors",
-          "get_terrainData", "set_terrainData", "get_lightmapIndex", "set_lightmapIndex",
-          "SetLightmapSize"}},
+          "HasTerrainData", "get_terrainData", "set_terrainData", "get_lightmapIndex",
+          "set_lightmapIndex", "SetLightmapSize"}},
         {"DetailRenderer",
          {"INTERNAL_CALL_DetailRenderer", "Dispose", "Render", "ReloadAllDetails",
           "ReloadDirtyDetails", "get_lightmapIndex", "set_lightmapIndex"}},
@@ -132,7 +132,7 @@ TEST(TerrainHandleBindingsTest, EveryRendererHandleNameIsRegisteredOnce)
         ExpectRegisteredOnce(names);
         total += names.members.size();
     }
-    EXPECT_EQ(total, 31u);
+    EXPECT_EQ(total, 32u);
 }
 
 // The offset a script class gives its field, counted after the object header; -1 without it.

@@ -239,6 +239,28 @@ namespace VektuTests.Terrain
             Destroy(terrain, camera, data);
         }
         [Test]
+        public void TheCullDropsTheRecordsOfDestroyedCamerasOnlyAndActsOnPendingChanges()
+        {
+            TerrainData data = HandleChecks.NewData();
+            TerrainComponent terrain = NewTerrain(data, Vector3.zero);
+            Camera gone = NewCamera();
+            TerrainComponent.CullAllTerrains(-1);
+            Camera kept = NewCamera();
+            TerrainComponent.CullAllTerrains(-1);
+            Assert.AreEqual(2, terrain.cachedRenderers.Count);
+            TerrainComponent.Renderer keptRecord = terrain.cachedRenderers[1];
+
+            Object.DestroyImmediate(gone.gameObject);
+            terrain.gameObject.SendMessage("OnTerrainChanged", TerrainChangedFlags.HeightsChanged);
+            Assert.AreEqual(TerrainChangedFlags.HeightsChanged, terrain.pendingChanges);
+            TerrainComponent.CullAllTerrains(-1);
+            Assert.AreEqual(1, terrain.cachedRenderers.Count);
+            Assert.AreEqual(keptRecord, terrain.cachedRenderers[0]);
+            Assert.AreEqual((TerrainChangedFlags)0, terrain.pendingChanges);
+            Destroy(terrain, kept, data);
+        }
+
+        [Test]
         public void AMovedTerrainIsFlushedAtTheNextCullAndTheFirstTreeRebuildsTheTreeRenderer()
         {
             TerrainData data = HandleChecks.NewData();
@@ -282,19 +304,28 @@ namespace VektuTests.Terrain
             camera.transform.position = new Vector3(32, 30, -20);
             camera.transform.rotation = Quaternion.Euler(40, 0, 0);
             TerrainProbe.TakeQueuedDraws(camera);
+            // The terrain is on layer 0; the camera's own mask excludes it as the cull's does.
             var cases = new[] {
-                new { flags = TerrainRenderFlags.DrawAll, mask = -1, draws = true },
-                new { flags = TerrainRenderFlags.DrawHeightmap, mask = -1, draws = true },
+                new { flags = TerrainRenderFlags.DrawAll, mask = -1, cameraMask = -1,
+                      draws = true },
+                new { flags = TerrainRenderFlags.DrawHeightmap, mask = -1, cameraMask = -1,
+                      draws = true },
                 new { flags = TerrainRenderFlags.DrawTrees | TerrainRenderFlags.DrawDetails, mask = -1,
+                      cameraMask = -1, draws = false },
+                new { flags = TerrainRenderFlags.DrawAll, mask = ~1, cameraMask = -1,
                       draws = false },
-                new { flags = TerrainRenderFlags.DrawAll, mask = ~1, draws = false },
+                new { flags = TerrainRenderFlags.DrawAll, mask = -1, cameraMask = ~1,
+                      draws = false },
             };
             foreach (var c in cases)
             {
                 terrain.editorRenderFlags = c.flags;
+                camera.cullingMask = c.cameraMask;
                 TerrainComponent.CullAllTerrains(c.mask);
                 int draws = TerrainProbe.TakeQueuedDraws(camera);
-                Assert.AreEqual(c.draws, draws > 0, c.flags + " under mask " + c.mask + ": " + draws);
+                Assert.AreEqual(c.draws, draws > 0,
+                                c.flags + " under mask " + c.mask + " and camera mask " +
+                                    c.cameraMask + ": " + draws);
             }
             Destroy(terrain, camera, data);
         }
