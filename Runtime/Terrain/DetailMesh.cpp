@@ -254,8 +254,10 @@ void DetailDatabase::GenerateMesh(Mesh& mesh, int px, int py, const Vector3f& te
                      mesh.GetChannelBegin<Vector4f>(kShaderChannelTangent));
     }
     mesh.SetChannelsDirty(channels, false);
-    mesh.SetTriangles(scratch.indices.data(), uint32_t(placedIndices), 0, false);
+    // The vertices' bounds before the indices: setting them bounds the submesh from its indices,
+    // which a recalculation after would only repeat.
     mesh.RecalculateBounds();
+    mesh.SetTriangles(scratch.indices.data(), uint32_t(placedIndices), 0, false);
     if (billboard)
         ExpandDetailBillboardBounds(mesh, maxHalfWidth, maxHeight);
 }

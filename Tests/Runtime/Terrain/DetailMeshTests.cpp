@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,38 @@ TEST_F(DetailMeshTest, LitQuadsFaceUpAndOtherModesAddNothing)
     EXPECT_EQ(Build(1, 1, kDetailMeshGrass), nullptr);
     EXPECT_EQ(Build(4, 0, kDetailMeshGrass), nullptr);
     EXPECT_EQ(Build(-1, 0, kDetailMeshGrass), nullptr);
+}
+
+// Culling reads both boxes: the mesh's and its submesh's must hold every vertex placed.
+TEST_F(DetailMeshTest, TheMeshAndItsSubmeshAreBoundedByTheirVertices)
+{
+    Fill(0, 0, 16, 16, 0, 3);
+    Fill(0, 0, 16, 16, 2, 2);
+    for (DetailRenderMode mode : {kDetailMeshGrass, kDetailMeshLit})
+    {
+        SCOPED_TRACE(int(mode));
+        Mesh* mesh = Build(0, 0, mode);
+        ASSERT_NE(mesh, nullptr);
+        const std::vector<Vector3f> positions = Positions(*mesh);
+        Vector3f low = positions.front();
+        Vector3f high = positions.front();
+        for (const Vector3f& p : positions)
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                low[axis] = std::min(low[axis], p[axis]);
+                high[axis] = std::max(high[axis], p[axis]);
+            }
+        const SubMesh& run = mesh->GetSubMesh(0);
+        for (const AABB& box : {mesh->GetBounds(), run.localAABB})
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                // A box kept as centre and extent gives its corners back a rounding apart.
+                EXPECT_NEAR(box.GetMin()[axis], low[axis], 1e-5F) << axis;
+                EXPECT_NEAR(box.GetMax()[axis], high[axis], 1e-5F) << axis;
+            }
+        EXPECT_EQ(run.firstVertex, 0U);
+        EXPECT_EQ(run.vertexCount, uint32_t(positions.size()));
+    }
 }
 
 TEST_F(DetailMeshTest, TwoBuildsAreIdenticalAndAMeshStopsAtFiftyThousandVertices)
