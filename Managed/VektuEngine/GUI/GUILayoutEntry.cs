@@ -26,11 +26,7 @@ namespace VektuEngine
 
         public GUILayoutEntry(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style)
         {
-            this.minWidth = minWidth;
-            this.maxWidth = maxWidth;
-            this.minHeight = minHeight;
-            this.maxHeight = maxHeight;
-            this.style = style ?? GUIStyle.none;
+            Record(minWidth, maxWidth, minHeight, maxHeight, style);
         }
 
         public GUILayoutEntry(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style,
@@ -38,6 +34,18 @@ namespace VektuEngine
             : this(minWidth, maxWidth, minHeight, maxHeight, style)
         {
             ApplyOptions(options);
+        }
+
+        // Every field as the constructor leaves it, so that a recycled plain entry records a
+        // control exactly as a new one would.
+        internal void Record(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style)
+        {
+            this.minWidth = minWidth;
+            this.maxWidth = maxWidth;
+            this.minHeight = minHeight;
+            this.maxHeight = maxHeight;
+            rect = new Rect();
+            this.style = style ?? GUIStyle.none;
         }
 
         public GUIStyle style
@@ -73,7 +81,7 @@ namespace VektuEngine
             stretchWidth = style.fixedWidth == 0 && style.stretchWidth ? 1 : 0;
             stretchHeight = style.fixedHeight == 0 && style.stretchHeight ? 1 : 0;
             m_Style = style;
-            m_LayoutMargin = style.margin;
+            m_LayoutMargin = style.layoutMargin;
         }
 
         // A value of the wrong boxed type raises the runtime's cast error; earlier options stay.

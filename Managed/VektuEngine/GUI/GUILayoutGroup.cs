@@ -1,5 +1,4 @@
 using System;
-using System.Collections.Generic;
 using System.Runtime.CompilerServices;
 using System.Text;
 
@@ -9,7 +8,7 @@ namespace VektuEngine
     // whole tree before any height, so children whose height depends on their width see it.
     internal class GUILayoutGroup : GUILayoutEntry
     {
-        public List<GUILayoutEntry> entries = new List<GUILayoutEntry>();
+        public GUILayoutEntryList entries = new GUILayoutEntryList();
         public bool vertical = true;
         public bool localOrigin = false;
         public float spacing;
@@ -244,9 +243,11 @@ namespace VektuEngine
             int previousEnd = 0;
             bool first = true;
             GUIStyle spaceStyle = GUILayoutUtility.madeSpaceStyle;
-            for (int i = 0; i < entries.Count; ++i)
+            GUILayoutEntryList.Slot[] children = entries.slots;
+            int count = entries.Count;
+            for (int i = 0; i < count; ++i)
             {
-                GUILayoutEntry e = entries[i];
+                GUILayoutEntry e = children[i].entry;
                 if (horizontal)
                     e.CalcWidth();
                 else
@@ -271,7 +272,7 @@ namespace VektuEngine
             }
             childMin -= spacing;
             childMax -= spacing;
-            RectOffset firstMargin = entries[0].margin;
+            RectOffset firstMargin = children[0].entry.margin;
             outerStart = horizontal ? firstMargin.left : firstMargin.top;
             outerEnd = previousEnd;
             StoreChildRange(horizontal, childMin, childMax, stretchSum);
@@ -286,9 +287,11 @@ namespace VektuEngine
             int stretchSum = 0;
             bool first = true;
             GUIStyle spaceStyle = GUILayoutUtility.madeSpaceStyle;
-            for (int i = 0; i < entries.Count; ++i)
+            GUILayoutEntryList.Slot[] children = entries.slots;
+            int count = entries.Count;
+            for (int i = 0; i < count; ++i)
             {
-                GUILayoutEntry e = entries[i];
+                GUILayoutEntry e = children[i].entry;
                 if (horizontal)
                     e.CalcWidth();
                 else
@@ -369,9 +372,11 @@ namespace VektuEngine
             bool styled = IsStyled();
             float outerStart = start - (horizontal ? m_Margin.left : m_Margin.top);
             float outerSize = size + (horizontal ? m_Margin.horizontal : m_Margin.vertical);
-            for (int i = 0; i < entries.Count; ++i)
+            GUILayoutEntryList.Slot[] children = entries.slots;
+            int count = entries.Count;
+            for (int i = 0; i < count; ++i)
             {
-                GUILayoutEntry e = entries[i];
+                GUILayoutEntry e = children[i].entry;
                 RectOffset m = e.margin;
                 int mStart = horizontal ? m.left : m.top;
                 int mEnd = horizontal ? m.right : m.bottom;
@@ -425,9 +430,11 @@ namespace VektuEngine
             int previousEnd = 0;
             bool first = true;
             GUIStyle spaceStyle = GUILayoutUtility.madeSpaceStyle;
-            for (int i = 0; i < entries.Count; ++i)
+            GUILayoutEntryList.Slot[] children = entries.slots;
+            int count = entries.Count;
+            for (int i = 0; i < count; ++i)
             {
-                GUILayoutEntry e = entries[i];
+                GUILayoutEntry e = children[i].entry;
                 // Mathf.Lerp, whose clamp t has had already.
                 float lerped = horizontal ? e.minWidth + (e.maxWidth - e.minWidth) * t
                                           : e.minHeight + (e.maxHeight - e.minHeight) * t;
@@ -453,8 +460,8 @@ namespace VektuEngine
             StringBuilder text = new StringBuilder();
             text.Append(base.ToString()).Append(" {  childMinHeight ").Append(childMinHeight).Append('\n');
             indent += 4;
-            foreach (GUILayoutEntry e in entries)
-                text.Append(e.ToString()).Append('\n');
+            for (int i = 0; i < entries.Count; ++i)
+                text.Append(entries[i].ToString()).Append('\n');
             indent -= 4;
             text.Append(' ', indent).Append('}');
             return text.ToString();

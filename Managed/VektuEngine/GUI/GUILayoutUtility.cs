@@ -92,8 +92,11 @@ namespace VektuEngine
             Reset(cache, root);
         }
 
+        // The tree the cache held is replaced, and its plain entries serve the new one.
         static void Reset(LayoutCache cache, GUILayoutGroup root)
         {
+            GUILayoutEntryPool.GiveBack(cache.topLevel);
+            GUILayoutEntryPool.GiveBack(cache.windows);
             cache.topLevel = root;
             cache.layoutGroups.Clear();
             cache.layoutGroups.Push(root);
@@ -154,8 +157,8 @@ namespace VektuEngine
 
         internal static void LayoutFreeGroup(GUILayoutGroup toplevel)
         {
-            foreach (GUILayoutEntry child in toplevel.entries)
-                LayoutSingleGroup((GUILayoutGroup)child);
+            for (int i = 0; i < toplevel.entries.Count; ++i)
+                LayoutSingleGroup((GUILayoutGroup)toplevel.entries[i]);
             toplevel.ResetCursor();
         }
 
@@ -271,7 +274,7 @@ namespace VektuEngine
             else
             {
                 Vector2 size = style.CalcSize(content);
-                current.topLevel.Add(new GUILayoutEntry(size.x, size.x, size.y, size.y, style, options));
+                current.topLevel.Add(GUILayoutEntryPool.Take(size.x, size.x, size.y, size.y, style, options));
             }
             return dummyRect;
         }
@@ -323,7 +326,7 @@ namespace VektuEngine
         {
             if (!IsLayoutEvent())
                 return Replay();
-            current.topLevel.Add(new GUILayoutEntry(minWidth, maxWidth, minHeight, maxHeight, style, options));
+            current.topLevel.Add(GUILayoutEntryPool.Take(minWidth, maxWidth, minHeight, maxHeight, style, options));
             return dummyRect;
         }
 

@@ -112,6 +112,14 @@ namespace VektuEngine
         public RectOffset border { get { EnsureParts(); return m_Border; } set { EnsureParts(); m_Border.CopyFrom(value); } }
         public RectOffset padding { get { EnsureParts(); return m_Padding; } set { EnsureParts(); m_Padding.CopyFrom(value); } }
         public RectOffset margin { get { EnsureParts(); return m_Margin; } set { EnsureParts(); m_Margin.CopyFrom(value); } }
+
+        // The margin as the getter returns it, for the layout, which reads it for every control it
+        // records: a margin attached to this style was attached by a completed EnsureParts or the
+        // constructor, and the getter would return that same object without making anything.
+        internal RectOffset layoutMargin
+        {
+            get { return m_Margin != null && ReferenceEquals(m_Margin.m_SourceStyle, this) ? m_Margin : margin; }
+        }
         public RectOffset overflow { get { EnsureParts(); return m_Overflow; } set { EnsureParts(); m_Overflow.CopyFrom(value); } }
         public Font font { get { return m_Font; } set { m_Font = value; Apply(); } }
         public ImagePosition imagePosition { get { return m_ImagePosition; } set { m_ImagePosition = value; Apply(); } }

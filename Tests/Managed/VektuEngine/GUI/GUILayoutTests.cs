@@ -220,6 +220,97 @@ namespace VektuTests.GUI
             Assert.AreEqual(new Rect(0, 0, 20, 20), replayed[0]);
         }
 
+        // A control as GetRect records it.
+        struct Control
+        {
+            public float minWidth, maxWidth, minHeight, maxHeight;
+            public GUIStyle style;
+            public GUILayoutOption[] options;
+
+            public Control(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style,
+                           params GUILayoutOption[] options)
+            {
+                this.minWidth = minWidth;
+                this.maxWidth = maxWidth;
+                this.minHeight = minHeight;
+                this.maxHeight = maxHeight;
+                this.style = style;
+                this.options = options.Length > 0 ? options : null;
+            }
+
+            public Rect Record()
+            {
+                return GUILayoutUtility.GetRect(minWidth, maxWidth, minHeight, maxHeight, style, options);
+            }
+
+            public GUILayoutEntry NewEntry()
+            {
+                return new GUILayoutEntry(minWidth, maxWidth, minHeight, maxHeight, style, options);
+            }
+        }
+
+        // A layout event records into the entries of the tree it replaces; each table row is a
+        // frame's controls, recorded once into entries the frame before left and once into new
+        // entries, and the two trees must read the same.
+        [Test]
+        public void AnEntryOfAReplacedTreeRecordsAControlAsANewEntryDoes()
+        {
+            GUIStyle wide = LayoutDriver.StyleWithMargin(6);
+            wide.stretchWidth = true;
+            wide.stretchHeight = true;
+            GUIStyle narrow = LayoutDriver.StyleWithMargin(1);
+            GUIStyle fixedSize = LayoutDriver.StyleWithMargin(3);
+            fixedSize.fixedWidth = 25;
+            fixedSize.fixedHeight = 15;
+            Control[] earlier = {
+                new Control(5, 50, 5, 50, wide, GUILayout.MaxWidth(30), GUILayout.ExpandHeight(false)),
+                new Control(70, 70, 8, 8, narrow, GUILayout.Width(90), GUILayout.MinHeight(40)),
+                new Control(8, 8, 8, 8, fixedSize),
+            };
+            Control[][] frames = {
+                new[] { earlier[2], earlier[0], earlier[1] },
+                new[] { new Control(10, 20, 3, 3, narrow), new Control(1, 100, 2, 3, wide) },
+                new[] { new Control(12, 12, 12, 12, GUIStyle.none, GUILayout.ExpandWidth(true), GUILayout.MaxHeight(6)),
+                        new Control(4, 4, 4, 4, fixedSize, GUILayout.MinWidth(40)), new Control(0, 0, 0, 0, null) },
+            };
+            int savedID = LayoutDriver.instanceID;
+            try
+            {
+                for (int f = 0; f < frames.Length; ++f)
+                {
+                    Control[] frame = frames[f];
+                    LayoutDriver.instanceID = 700;
+                    LayoutDriver.Run(() => Array.ConvertAll(earlier, c => c.Record()));
+                    LayoutDriver.Pass(EventType.Layout, () => Array.ConvertAll(frame, c => c.Record()));
+                    string recycled = Described(GUILayoutUtility.topLevel);
+                    LayoutDriver.instanceID = 701 + f;
+                    LayoutDriver.Pass(EventType.Layout, () =>
+                    {
+                        foreach (Control c in frame)
+                            GUILayoutUtility.topLevel.Add(c.NewEntry());
+                        return new Rect[0];
+                    });
+                    Assert.AreEqual(Described(GUILayoutUtility.topLevel), recycled, "frame " + f);
+                }
+            }
+            finally
+            {
+                LayoutDriver.instanceID = savedID;
+            }
+        }
+
+        // The tree's entries and placed rectangles, and the margin each entry lays out with.
+        static string Described(GUILayoutGroup root)
+        {
+            string text = root.ToString();
+            for (int i = 0; i < root.entries.Count; ++i)
+            {
+                GUILayoutEntry e = root.entries[i];
+                text += " | margin " + e.margin.left + " " + e.margin.top + " " + ReferenceEquals(e.margin, e.style.margin);
+            }
+            return text;
+        }
+
         [Test]
         public void TheRootIsLimitedByItsContentAndByTheScreen()
         {

@@ -1,5 +1,4 @@
 using System;
-using System.Collections.Generic;
 using VektuEngine;
 using VektuTesting;
 using Object = VektuEngine.Object;
@@ -13,7 +12,7 @@ namespace VektuTests.GUIDevice
         public float width = 100;
         public Func<Rect[]> controls;
         public Rect[] placed;
-        internal List<GUILayoutEntry> recorded;
+        internal GUILayoutEntryList recorded;
 
         void OnGUI()
         {
@@ -102,7 +101,7 @@ namespace VektuTests.GUIDevice
         {
             GUIStyle button = null;
             GUILayoutOption[][] options = { null, new[] { GUILayout.MaxWidth(40) }, new[] { GUILayout.MinHeight(100) } };
-            List<GUILayoutEntry>[] grids = new List<GUILayoutEntry>[options.Length];
+            GUILayoutEntryList[] grids = new GUILayoutEntryList[options.Length];
             for (int i = 0; i < options.Length; ++i)
             {
                 GUILayoutOption[] given = options[i];
