@@ -28,6 +28,7 @@ int AnchorRow(int16_t anchor)
 
 TextMeshGenerator::TextMeshGenerator()
     : m_Font(nullptr)
+    , m_NewlineCount(0)
     , m_OffsetZ(0.0F)
     , m_Alignment(0)
     , m_Anchor(0)
@@ -76,7 +77,8 @@ void TextMeshGenerator::SetText(const std::string& text)
         WarningString("A text mesh holds at most 16383 characters; the text is cut after them.");
         m_Text.resize(kMaxCodeUnits);
     }
-    m_Lines.reserve(static_cast<size_t>(std::count(m_Text.begin(), m_Text.end(), kNewline)) + 1);
+    m_NewlineCount = static_cast<int>(std::count(m_Text.begin(), m_Text.end(), kNewline));
+    m_Lines.reserve(static_cast<size_t>(m_NewlineCount) + 1);
 }
 
 void TextMeshGenerator::NormalizeRequest()
@@ -219,8 +221,7 @@ TextMeshGenerator::Block TextMeshGenerator::MeasureBlock(bool measureLines)
             block.width = std::max(block.width, CalculateLineLength(start, start));
     }
     else if (length > 0)
-        block.lineCount = static_cast<int>(std::count(m_Text.begin(), m_Text.end(), kNewline)) +
-                          (m_Text.back() == kNewline ? 0 : 1);
+        block.lineCount = m_NewlineCount + (m_Text.back() == kNewline ? 0 : 1);
     block.height = static_cast<float>(block.lineCount) * CalculateLineHeight();
     static const float kColumnFactor[3] = {0.0F, -0.5F, -1.0F};
     static const float kRowFactor[3] = {0.0F, 0.5F, 1.0F};
@@ -271,7 +272,10 @@ void TextMeshGenerator::Generate(Vertex* vertices, uint16_t* indices, int& verte
         block.width = std::max(block.width, line.length);
     static const float kColumnFactor[3] = {0.0F, -0.5F, -1.0F};
     block.x0 = block.width * kColumnFactor[AnchorColumn(m_Anchor)];
-    MoveLines(vertices, block, rounding);
+    if (rounding)
+        MoveLines<true>(vertices, block);
+    else
+        MoveLines<false>(vertices, block);
     bounds = BoundsOf(block);
 }
 
@@ -368,18 +372,22 @@ void TextMeshGenerator::PlaceLines(Vertex* vertices, uint16_t* indices, int& ver
 
 // A line's code units move by the anchor's x and the line's alignment; a newline's slots, which
 // lie at the start of the next line, by the anchor's x alone.
-void TextMeshGenerator::MoveLines(Vertex* vertices, const Block& block, bool rounding) const
+template <bool kRounding>
+void TextMeshGenerator::MoveLines(Vertex* vertices, const Block& block) const
 {
     const bool aligned = m_Alignment == 1 || m_Alignment == 2;
     if (block.x0 == 0.0F && !aligned)
         return;
-    const auto move = [vertices, rounding](int firstUnit, int endUnit, float offset)
+    const auto move = [vertices](int firstUnit, int endUnit, float offset)
     {
         Vertex* const end = vertices + 4 * endUnit;
         for (Vertex* vertex = vertices + 4 * firstUnit; vertex != end; ++vertex)
         {
             const float x = vertex->position.x + offset;
-            vertex->position.x = rounding ? RoundHalfUp(x) : x;
+            if constexpr (kRounding)
+                vertex->position.x = RoundHalfUp(x);
+            else
+                vertex->position.x = x;
         }
     };
     const int length = GetTextLength();

@@ -127,13 +127,16 @@ private:
     template <bool kRounding>
     void PlaceLines(Vertex* vertices, uint16_t* indices, int& vertexCount, int& indexCount,
                     float y0);
-    void MoveLines(Vertex* vertices, const Block& block, bool rounding) const;
+    template <bool kRounding>
+    void MoveLines(Vertex* vertices, const Block& block) const;
     AABB BoundsOf(const Block& block) const;
     // The size and style of the lookups: the font's own unless it is dynamic (reported once).
     void NormalizeRequest();
 
     Font* m_Font;
     std::vector<UTF16> m_Text;
+    // Counted when the text is set: every Generate needs the line count before placing.
+    int m_NewlineCount;
     // A line of the last Generate: its code units (its newline at end, if any) and length.
     struct Line
     {
