@@ -5,7 +5,6 @@
 #include "Platform/PhysicsKit/Material.h"
 #include "Platform/PhysicsKit/Scene.h"
 
-#include <BulletCollision/BroadphaseCollision/btDispatcher.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <algorithm>
@@ -150,30 +149,25 @@ void contactmaterials::Apply(btManifoldPoint& point, const btCollisionObject& ob
     point.m_userPersistentData = PackIndices(index0, index1, anisotropic);
 }
 
-void contactmaterials::Refresh(btDispatcher& dispatcher, const Scene& scene)
+void contactmaterials::Refresh(btPersistentManifold& manifold, const Scene& scene)
 {
-    const int manifolds = dispatcher.getNumManifolds();
-    for (int m = 0; m < manifolds; ++m)
+    for (int p = 0; p < manifold.getNumContacts(); ++p)
     {
-        btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(m);
-        for (int p = 0; p < manifold.getNumContacts(); ++p)
-        {
-            btManifoldPoint& point = manifold.getContactPoint(p);
-            const uintptr_t packed = reinterpret_cast<uintptr_t>(point.m_userPersistentData);
-            if ((packed & kMaterialsMarker) == 0)
-                continue;
-            const int index0 = static_cast<int>(packed & 0xFFFF);
-            const int index1 = static_cast<int>(packed >> 16 & 0xFFFF);
-            // An anisotropic point keeps the direction it was found with, in the contact plane.
-            btVector3 direction = point.m_lateralFrictionDir1;
-            const bool anisotropic = (packed & kAnisotropicMarker) != 0;
-            const Material& material0 = scene.GetMaterialOrDefault(index0);
-            const Material& material1 = scene.GetMaterialOrDefault(index1);
-            const bool first = anisotropic && HasAnisotropy(material0, &direction);
-            const bool second = anisotropic && !first && HasAnisotropy(material1, &direction);
-            Apply(point, *manifold.getBody0(), *manifold.getBody1(), material0, index0, material1,
-                  index1, first ? &direction : nullptr, second ? &direction : nullptr);
-        }
+        btManifoldPoint& point = manifold.getContactPoint(p);
+        const uintptr_t packed = reinterpret_cast<uintptr_t>(point.m_userPersistentData);
+        if ((packed & kMaterialsMarker) == 0)
+            continue;
+        const int index0 = static_cast<int>(packed & 0xFFFF);
+        const int index1 = static_cast<int>(packed >> 16 & 0xFFFF);
+        // An anisotropic point keeps the direction it was found with, in the contact plane.
+        btVector3 direction = point.m_lateralFrictionDir1;
+        const bool anisotropic = (packed & kAnisotropicMarker) != 0;
+        const Material& material0 = scene.GetMaterialOrDefault(index0);
+        const Material& material1 = scene.GetMaterialOrDefault(index1);
+        const bool first = anisotropic && HasAnisotropy(material0, &direction);
+        const bool second = anisotropic && !first && HasAnisotropy(material1, &direction);
+        Apply(point, *manifold.getBody0(), *manifold.getBody1(), material0, index0, material1,
+              index1, first ? &direction : nullptr, second ? &direction : nullptr);
     }
 }
 } // namespace physicskit

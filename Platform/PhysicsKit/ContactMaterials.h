@@ -1,8 +1,8 @@
 #pragma once
 
 class btCollisionObject;
-class btDispatcher;
 class btManifoldPoint;
+class btPersistentManifold;
 class btVector3;
 
 namespace physicskit
@@ -25,8 +25,8 @@ void Apply(btManifoldPoint& point, const btCollisionObject& object0,
            const btCollisionObject& object1, const Material& material0, int index0,
            const Material& material1, int index1, const btVector3* direction0,
            const btVector3* direction1);
-// Applies the scene's materials again to every point the dispatcher keeps, so that a changed
-// material and a changed sliding state hold at once, not only for points found anew.
-void Refresh(btDispatcher& dispatcher, const Scene& scene);
+// Applies the scene's materials again to every point of the manifold, so that a changed material
+// and a changed sliding state hold at once, not only for points found anew.
+void Refresh(btPersistentManifold& manifold, const Scene& scene);
 } // namespace contactmaterials
 } // namespace physicskit

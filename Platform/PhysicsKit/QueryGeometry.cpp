@@ -39,18 +39,20 @@ btTransform PoseOf(const CapsuleVolume& capsule)
 } // namespace
 
 QueryVolume::QueryVolume(const CapsuleVolume& capsule)
-    : m_Sphere(capsule.radius)
-    , m_Capsule(capsule.radius, AxisOf(capsule).length())
-    , m_IsSphere(!(AxisOf(capsule).length2() > 0.0f))
-    , m_Pose(PoseOf(capsule))
+    : m_Pose(PoseOf(capsule))
 {
+    const btVector3 axis = AxisOf(capsule);
+    if (axis.length2() > 0.0f)
+        m_Capsule.emplace(capsule.radius, axis.length());
+    else
+        m_Sphere.emplace(capsule.radius);
 }
 
 const btConvexShape& QueryVolume::GetGeometry() const
 {
-    if (m_IsSphere)
-        return m_Sphere;
-    return m_Capsule;
+    if (m_Sphere)
+        return *m_Sphere;
+    return *m_Capsule;
 }
 
 bool IsValid(const CapsuleVolume& capsule)

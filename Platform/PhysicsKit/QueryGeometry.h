@@ -5,6 +5,7 @@
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <LinearMath/btTransform.h>
+#include <optional>
 
 namespace physicskit
 {
@@ -22,9 +23,10 @@ public:
     const btTransform& GetPose() const { return m_Pose; }
 
 private:
-    btSphereShape m_Sphere;
-    btCapsuleShape m_Capsule;
-    bool m_IsSphere;
+    // Only the geometry in use is made: a query tests it against shape after shape, and every
+    // shape the check makes besides costs its construction each time.
+    std::optional<btSphereShape> m_Sphere;
+    std::optional<btCapsuleShape> m_Capsule;
     btTransform m_Pose;
 };
 

@@ -184,12 +184,14 @@ void Scene::BeforeSubstep(float substep)
 void Scene::BeforeSolve()
 {
     btDispatcher& dispatcher = m_World->dispatcher;
-    contactmaterials::Refresh(dispatcher, *this);
     const btScalar allowed = m_Sdk.GetParameter(kParameterMinPenetration);
     const int manifolds = dispatcher.getNumManifolds();
+    // One walk over the points, each manifold's materials and then its allowed sinking while
+    // its points are at hand.
     for (int m = 0; m < manifolds; ++m)
     {
         btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(m);
+        contactmaterials::Refresh(manifold, *this);
         for (int p = 0; p < manifold.getNumContacts(); ++p)
         {
             btManifoldPoint& point = manifold.getContactPoint(p);
