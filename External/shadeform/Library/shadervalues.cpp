@@ -14,9 +14,9 @@ void AddSheetPropertyName(FastPropertyName name, std::vector<FastPropertyName>& 
         names.push_back(name);
 }
 
-float FloatVal::ToFloat(const PropertySheet* props) const
+float FloatVal::PropertyValue(const PropertySheet* props) const
 {
-    return var.IsValid() ? shaderprops::GetFloat(props, var) : val;
+    return shaderprops::GetFloat(props, var);
 }
 
 void VectorVal::Set(const FloatVal& inX, const FloatVal& inY, const FloatVal& inZ,
@@ -34,11 +34,9 @@ void VectorVal::Set(float inX, float inY, float inZ, float inW)
     Set(FloatVal(inX), FloatVal(inY), FloatVal(inZ), FloatVal(inW));
 }
 
-Vector4f VectorVal::Get(const PropertySheet* props) const
+Vector4f VectorVal::PropertyValue(const PropertySheet* props) const
 {
-    if (var.IsValid())
-        return shaderprops::GetVector(props, var);
-    return Vector4f(x.ToFloat(props), y.ToFloat(props), z.ToFloat(props), w.ToFloat(props));
+    return shaderprops::GetVector(props, var);
 }
 
 void VectorVal::CollectPropertyNames(std::vector<FastPropertyName>& names) const

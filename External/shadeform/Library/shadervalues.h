@@ -37,7 +37,12 @@ struct FloatVal
     }
     // The constant is kept.
     void SetVar(FastPropertyName name) { var = name; }
-    float ToFloat(const PropertySheet* props) const;
+    // Inline for the constant, which state set-up reads for every draw.
+    float ToFloat(const PropertySheet* props) const
+    {
+        return var.IsValid() ? PropertyValue(props) : val;
+    }
+    float PropertyValue(const PropertySheet* props) const;
     void CollectPropertyNames(std::vector<FastPropertyName>& names) const
     {
         AddSheetPropertyName(var, names);
@@ -58,7 +63,13 @@ struct VectorVal
     void Set(const FloatVal& inX, const FloatVal& inY, const FloatVal& inZ, const FloatVal& inW);
     void Set(float inX, float inY, float inZ, float inW);
     void SetVar(FastPropertyName name) { var = name; }
-    Vector4f Get(const PropertySheet* props) const;
+    Vector4f Get(const PropertySheet* props) const
+    {
+        if (var.IsValid())
+            return PropertyValue(props);
+        return Vector4f(x.ToFloat(props), y.ToFloat(props), z.ToFloat(props), w.ToFloat(props));
+    }
+    Vector4f PropertyValue(const PropertySheet* props) const;
     // The whole vector's name, or the components' in x, y, z, w order.
     void CollectPropertyNames(std::vector<FastPropertyName>& names) const;
 
