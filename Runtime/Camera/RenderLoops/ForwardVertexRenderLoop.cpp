@@ -80,10 +80,10 @@ bool UsesRGBMLightmaps()
     return gGraphicsCaps.maxTexUnits > 2 && gGraphicsCaps.hasOnePassLightmapsOverTwoUnits;
 }
 
-VertexLightsRecord* FindLights(const VisibleNode& node, bool lightmapped,
-                               ForwardVertexRenderLoop& loop)
+VertexLightsRecord* FindLights(const LightManager* lights, const VisibleNode& node,
+                               bool lightmapped, ForwardVertexRenderLoop& loop)
 {
-    if (const LightManager* lights = GetLightManagerPtr())
+    if (lights != nullptr)
         return lights->FindVertexLightsForObject(node, lightmapped, loop.lightBlock,
                                                  loop.lightScratchBlock);
     VertexLightsRecord* none =
@@ -221,6 +221,7 @@ void DoForwardVertexRenderLoop(ForwardVertexRenderLoop& loop, RenderLoopContext&
     const uint32_t renderOptions = GetCurrentRenderOptions();
     const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
     const bool rgbm = UsesRGBMLightmaps();
+    const LightManager* lights = GetLightManagerPtr();
 
     for (size_t i = 0; i < objects.size(); ++i)
     {
@@ -232,7 +233,7 @@ void DoForwardVertexRenderLoop(ForwardVertexRenderLoop& loop, RenderLoopContext&
         if (subShaderIndex < 0)
             continue;
         data.lightsOffset = static_cast<int>(loop.lightBlock.GetUsedSize());
-        FindLights(*object.visibleNode, lightmapped, loop);
+        FindLights(lights, *object.visibleNode, lightmapped, loop);
         const ShadeForm::SubShader& sub =
             object.shader->GetShadeFormShader()->GetSubShader(subShaderIndex);
         AppendPasses(loop, static_cast<int>(i), sub, renderOptions, lightmapped, rgbm);
