@@ -514,6 +514,7 @@ namespace VektuEngine
 
         // A neighbour this cull selected is alive (disabling or destroying it drops its selection),
         // so only the others ask the engine whether they still exist.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         static TerrainRenderer DrawnRenderer(Terrain terrain)
         {
             if (ReferenceEquals(terrain, null))
