@@ -41,6 +41,13 @@ namespace VektuEngine
             m_Slots[m_Count++].entry = entry;
         }
 
+        // Empty, the storage kept for the entries to come.
+        public void Clear()
+        {
+            Array.Clear(m_Slots, 0, m_Count);
+            m_Count = 0;
+        }
+
         // The last entry, taken out of the list; the list must not be empty.
         public GUILayoutEntry TakeLast()
         {

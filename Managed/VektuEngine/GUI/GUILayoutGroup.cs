@@ -8,31 +8,63 @@ namespace VektuEngine
     // whole tree before any height, so children whose height depends on their width see it.
     internal class GUILayoutGroup : GUILayoutEntry
     {
-        public GUILayoutEntryList entries = new GUILayoutEntryList();
-        public bool vertical = true;
-        public bool localOrigin = false;
+        public readonly GUILayoutEntryList entries = new GUILayoutEntryList();
+        public bool vertical;
+        public bool localOrigin;
         public float spacing;
-        public bool windowGroup = false;
-        public int windowID = -1;
+        public bool windowGroup;
+        public int windowID;
         public int cursor;
-        protected int stretchSumX = 100;
-        protected int stretchSumY = 100;
+        protected int stretchSumX;
+        protected int stretchSumY;
         protected bool widthOptionGiven;
         protected bool heightOptionGiven;
-        protected float childMinWidth = 100;
-        protected float childMaxWidth = 100;
-        protected float childMinHeight = 100;
-        protected float childMaxHeight = 100;
+        protected float childMinWidth;
+        protected float childMaxWidth;
+        protected float childMinHeight;
+        protected float childMaxHeight;
 
         readonly RectOffset m_Margin = new RectOffset();
 
-        public GUILayoutGroup() : base(0, 0, 0, 0, GUIStyle.none) {}
+        public GUILayoutGroup() : base(0, 0, 0, 0, GUIStyle.none)
+        {
+            ResetGroupFields();
+        }
 
         public GUILayoutGroup(GUIStyle style, GUILayoutOption[] options) : base(0, 0, 0, 0, style)
         {
+            ResetGroupFields();
             if (options != null)
                 ApplyOptions(options);
             CopyMargin(style ?? GUIStyle.none);
+        }
+
+        // Every field as new GUILayoutGroup() leaves it, so that a recycled plain group records a
+        // layout group exactly as a new one would.
+        internal void Clear()
+        {
+            entries.Clear();
+            ResetGroupFields();
+            Record(0, 0, 0, 0, GUIStyle.none);
+        }
+
+        // The group's own fields as a new group has them; the entry's are set by its constructor.
+        void ResetGroupFields()
+        {
+            vertical = true;
+            localOrigin = false;
+            spacing = 0;
+            windowGroup = false;
+            windowID = -1;
+            cursor = 0;
+            stretchSumX = 100;
+            stretchSumY = 100;
+            widthOptionGiven = false;
+            heightOptionGiven = false;
+            childMinWidth = 100;
+            childMaxWidth = 100;
+            childMinHeight = 100;
+            childMaxHeight = 100;
         }
 
         protected override void ApplyStyleSettings(GUIStyle style)

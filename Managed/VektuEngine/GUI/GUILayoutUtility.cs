@@ -76,7 +76,7 @@ namespace VektuEngine
         {
             LayoutCache cache = SelectIDList(instanceID, false);
             if (IsLayoutEvent())
-                Reset(cache, new GUILayoutGroup());
+                Reset(cache, GUILayoutEntryPool.TakeGroup());
         }
 
         internal static void BeginWindow(int windowID, GUIStyle style, GUILayoutOption[] options)
@@ -84,7 +84,7 @@ namespace VektuEngine
             LayoutCache cache = SelectIDList(windowID, true);
             if (!IsLayoutEvent())
                 return;
-            GUILayoutGroup root = new GUILayoutGroup();
+            GUILayoutGroup root = GUILayoutEntryPool.TakeGroup();
             root.style = style;
             root.windowID = windowID;
             if (options != null)
@@ -92,7 +92,7 @@ namespace VektuEngine
             Reset(cache, root);
         }
 
-        // The tree the cache held is replaced, and its plain entries serve the new one.
+        // The tree the cache held is replaced, and its plain entries and groups serve the new one.
         static void Reset(LayoutCache cache, GUILayoutGroup root)
         {
             GUILayoutEntryPool.GiveBack(cache.topLevel);
@@ -100,7 +100,7 @@ namespace VektuEngine
             cache.topLevel = root;
             cache.layoutGroups.Clear();
             cache.layoutGroups.Push(root);
-            cache.windows = new GUILayoutGroup();
+            cache.windows = GUILayoutEntryPool.TakeGroup();
             current.PointAt(cache);
         }
 
@@ -195,7 +195,7 @@ namespace VektuEngine
         {
             // The plain group is by far the most common; reflection is left to the others.
             if (layoutType == typeof(GUILayoutGroup))
-                return new GUILayoutGroup();
+                return GUILayoutEntryPool.TakeGroup();
             if (layoutType == null || !typeof(GUILayoutGroup).IsAssignableFrom(layoutType))
                 throw new ArgumentException("A layout group's type must be GUILayoutGroup or derived from it.");
             return (GUILayoutGroup)Activator.CreateInstance(layoutType);

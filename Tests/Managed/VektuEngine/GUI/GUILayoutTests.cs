@@ -249,9 +249,65 @@ namespace VektuTests.GUI
             }
         }
 
-        // A layout event records into the entries of the tree it replaces; each table row is a
-        // frame's controls, recorded once into entries the frame before left and once into new
-        // entries, and the two trees must read the same.
+        // A layout group as BeginLayoutGroup records it.
+        struct Group
+        {
+            public GUIStyle style;
+            public bool vertical;
+            public GUILayoutOption[] options;
+
+            public Group(GUIStyle style, bool vertical, params GUILayoutOption[] options)
+            {
+                this.style = style;
+                this.vertical = vertical;
+                this.options = options.Length > 0 ? options : null;
+            }
+
+            public GUILayoutGroup NewGroup()
+            {
+                GUILayoutGroup g = new GUILayoutGroup();
+                g.style = style;
+                if (options != null)
+                    g.ApplyOptions(options);
+                g.vertical = vertical;
+                return g;
+            }
+        }
+
+        // A frame's controls inside nested groups, the first outermost.
+        struct Frame
+        {
+            public Group[] groups;
+            public Control[] controls;
+
+            public Rect[] Record()
+            {
+                foreach (Group g in groups)
+                    GUILayoutUtility.BeginLayoutGroup(g.style, g.options, typeof(GUILayoutGroup)).vertical = g.vertical;
+                Rect[] rects = Array.ConvertAll(controls, c => c.Record());
+                foreach (Group g in groups)
+                    GUILayoutUtility.EndLayoutGroup();
+                return rects;
+            }
+
+            public Rect[] AddNew()
+            {
+                GUILayoutGroup parent = GUILayoutUtility.topLevel;
+                foreach (Group g in groups)
+                {
+                    GUILayoutGroup made = g.NewGroup();
+                    parent.Add(made);
+                    parent = made;
+                }
+                foreach (Control c in controls)
+                    parent.Add(c.NewEntry());
+                return new Rect[0];
+            }
+        }
+
+        // A layout event records into the entries and groups of the tree it replaces; each table
+        // row is a frame, recorded once into what the frame before left and once into new entries
+        // and groups, and the two trees must read the same.
         [Test]
         public void AnEntryOfAReplacedTreeRecordsAControlAsANewEntryDoes()
         {
@@ -262,34 +318,42 @@ namespace VektuTests.GUI
             GUIStyle fixedSize = LayoutDriver.StyleWithMargin(3);
             fixedSize.fixedWidth = 25;
             fixedSize.fixedHeight = 15;
-            Control[] earlier = {
+            GUIStyle padded = LayoutDriver.StyleWithMargin(2);
+            padded.padding = new RectOffset(4, 5, 6, 7);
+            Control[] controls = {
                 new Control(5, 50, 5, 50, wide, GUILayout.MaxWidth(30), GUILayout.ExpandHeight(false)),
                 new Control(70, 70, 8, 8, narrow, GUILayout.Width(90), GUILayout.MinHeight(40)),
                 new Control(8, 8, 8, 8, fixedSize),
             };
-            Control[][] frames = {
-                new[] { earlier[2], earlier[0], earlier[1] },
-                new[] { new Control(10, 20, 3, 3, narrow), new Control(1, 100, 2, 3, wide) },
-                new[] { new Control(12, 12, 12, 12, GUIStyle.none, GUILayout.ExpandWidth(true), GUILayout.MaxHeight(6)),
-                        new Control(4, 4, 4, 4, fixedSize, GUILayout.MinWidth(40)), new Control(0, 0, 0, 0, null) },
+            Frame earlier = new Frame {
+                groups = new[] { new Group(padded, false, GUILayout.Width(200), new GUILayoutOption(GUILayoutOption.Type.spacing, 7)),
+                                 new Group(narrow, true, GUILayout.MinHeight(90)) },
+                controls = controls,
+            };
+            Group plainColumn = new Group(GUIStyle.none, true);
+            Group plainRow = new Group(GUIStyle.none, false);
+            Frame[] frames = {
+                new Frame { groups = new Group[0], controls = new[] { controls[2], controls[0], controls[1] } },
+                new Frame { groups = new[] { plainColumn, plainRow },
+                            controls = new[] { new Control(10, 20, 3, 3, narrow), new Control(1, 100, 2, 3, wide) } },
+                new Frame { groups = new[] { plainRow, plainColumn, new Group(wide, false, GUILayout.MaxHeight(50)) },
+                            controls = new[] { new Control(12, 12, 12, 12, GUIStyle.none, GUILayout.ExpandWidth(true),
+                                                           GUILayout.MaxHeight(6)),
+                                               new Control(4, 4, 4, 4, fixedSize, GUILayout.MinWidth(40)),
+                                               new Control(0, 0, 0, 0, null) } },
             };
             int savedID = LayoutDriver.instanceID;
             try
             {
                 for (int f = 0; f < frames.Length; ++f)
                 {
-                    Control[] frame = frames[f];
+                    Frame frame = frames[f];
                     LayoutDriver.instanceID = 700;
-                    LayoutDriver.Run(() => Array.ConvertAll(earlier, c => c.Record()));
-                    LayoutDriver.Pass(EventType.Layout, () => Array.ConvertAll(frame, c => c.Record()));
+                    LayoutDriver.Run(earlier.Record);
+                    LayoutDriver.Pass(EventType.Layout, frame.Record);
                     string recycled = Described(GUILayoutUtility.topLevel);
                     LayoutDriver.instanceID = 701 + f;
-                    LayoutDriver.Pass(EventType.Layout, () =>
-                    {
-                        foreach (Control c in frame)
-                            GUILayoutUtility.topLevel.Add(c.NewEntry());
-                        return new Rect[0];
-                    });
+                    LayoutDriver.Pass(EventType.Layout, frame.AddNew);
                     Assert.AreEqual(Described(GUILayoutUtility.topLevel), recycled, "frame " + f);
                 }
             }
@@ -307,6 +371,9 @@ namespace VektuTests.GUI
             {
                 GUILayoutEntry e = root.entries[i];
                 text += " | margin " + e.margin.left + " " + e.margin.top + " " + ReferenceEquals(e.margin, e.style.margin);
+                GUILayoutGroup g = e as GUILayoutGroup;
+                if (g != null)
+                    text += " spacing " + g.spacing + " vertical " + g.vertical + " [" + Described(g) + "]";
             }
             return text;
         }
