@@ -186,7 +186,9 @@ bool Sdk::SetParameter(SdkParameter parameter, float value)
 
 float Sdk::GetParameter(SdkParameter parameter) const
 {
-    return IsKnown(parameter) ? m_Parameters[parameter] : 0.0f;
+    // The slot of a parameter the kit does not know holds 0, as SetParameter refuses to set it;
+    // the kit reads its parameters for every body at every step.
+    return parameter >= 0 && parameter < kParameterSlots ? m_Parameters[parameter] : 0.0f;
 }
 
 Scene* Sdk::CreateScene(const SceneDescription& description)

@@ -142,7 +142,9 @@ TEST_F(PhysicsKitParameters, DefaultsAcceptedAndRefusedValues)
     sink.Clear();
     EXPECT_FALSE(sdk->SetParameter(static_cast<SdkParameter>(5), 1.0f));
     EXPECT_TRUE(sink.HasError(kErrorInvalidParameter, "no parameter 5"));
-    EXPECT_EQ(sdk->GetParameter(static_cast<SdkParameter>(200)), 0.0f);
+    EXPECT_EQ(sdk->GetParameter(static_cast<SdkParameter>(5)), 0.0f) << "a refused one stays unset";
+    for (int unknown : {0, 50, 127, 200})
+        EXPECT_EQ(sdk->GetParameter(static_cast<SdkParameter>(unknown)), 0.0f) << unknown;
     const std::string& file = sink.errors.front().file;
     EXPECT_EQ(file.substr(file.size() - 27), "Platform/PhysicsKit/Sdk.cpp")
         << "reports name the kit's own source";
