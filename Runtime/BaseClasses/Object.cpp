@@ -207,7 +207,7 @@ void Object::DoneLoadingManagers()
     gLowestInstanceID = std::min(gLowestInstanceID, kRunTimeIDsAfterManagers);
 }
 
-// Calls add(instanceID, object) for every live object whose class derives from the class; their
+// Calls add(listed) with the list of live objects of every class derived from the class; their
 // count.
 template <class Add>
 int Object::CollectDerivedObjects(int classID, Add add)
@@ -220,11 +220,8 @@ int Object::CollectDerivedObjects(int classID, Add add)
         const std::vector<Object*>& listed = gObjectsByClass[listedClassID];
         if (listed.empty() || !IsDerivedFromClassID(static_cast<int>(listedClassID), classID))
             continue;
-        for (Object* object : listed)
-        {
-            ++count;
-            add(object->m_InstanceID, object);
-        }
+        count += static_cast<int>(listed.size());
+        add(listed);
     }
     return count;
 }
@@ -232,10 +229,12 @@ int Object::CollectDerivedObjects(int classID, Add add)
 int Object::FindAllDerivedObjects(int classID, std::vector<int>* instanceIDs, bool sorted)
 {
     const int count = CollectDerivedObjects(classID,
-                                            [instanceIDs](int instanceID, Object*)
+                                            [instanceIDs](const std::vector<Object*>& listed)
                                             {
-                                                if (instanceIDs != nullptr)
-                                                    instanceIDs->push_back(instanceID);
+                                                if (instanceIDs == nullptr)
+                                                    return;
+                                                for (const Object* object : listed)
+                                                    instanceIDs->push_back(object->m_InstanceID);
                                             });
     if (instanceIDs != nullptr && sorted)
         std::sort(instanceIDs->begin(), instanceIDs->end());
@@ -244,16 +243,26 @@ int Object::FindAllDerivedObjects(int classID, std::vector<int>* instanceIDs, bo
 
 int Object::FindObjectsOfType(int classID, std::vector<Object*>* objects, bool sorted)
 {
-    const int count = CollectDerivedObjects(classID,
-                                            [objects](int, Object* object)
-                                            {
-                                                if (objects != nullptr)
-                                                    objects->push_back(object);
-                                            });
-    if (objects != nullptr && sorted)
-        // Through a lambda, so that the sort takes the comparison in instead of calling it.
-        std::sort(objects->begin(), objects->end(),
-                  [](const Object* a, const Object* b) { return CompareInstanceID(a, b); });
+    const int count =
+        CollectDerivedObjects(classID,
+                              [objects](const std::vector<Object*>& listed)
+                              {
+                                  if (objects != nullptr)
+                                      objects->insert(objects->end(), listed.begin(), listed.end());
+                              });
+    if (objects == nullptr || !sorted)
+        return count;
+    // Through a lambda, so that the sort takes the comparison in instead of calling it.
+    const auto byInstanceID = [](const Object* a, const Object* b)
+    { return CompareInstanceID(a, b); };
+    // Objects made one after another are listed in the order of their IDs already: ascending as
+    // loaded, descending as made at run time, whose IDs count down.
+    if (std::is_sorted(objects->begin(), objects->end(), byInstanceID))
+        return count;
+    if (std::is_sorted(objects->rbegin(), objects->rend(), byInstanceID))
+        std::reverse(objects->begin(), objects->end());
+    else
+        std::sort(objects->begin(), objects->end(), byInstanceID);
     return count;
 }
 

@@ -88,31 +88,66 @@ bool GetComponentsImplementation(Vektu::GameObject& gameObject, const ComponentS
     return false;
 }
 
-bool KeptBySceneSearch(Object& object)
+// What a find tests of a found object's class.
+struct FoundClass
+{
+    int classID;
+    bool gameObject;
+    bool component;
+    bool script;
+    // Script components and cube maps cannot tell their managed class by class ID alone.
+    bool twinTellsClass;
+};
+
+// The found class of each object in turn. The last class is kept: a find meets its objects class
+// by class more often than not, and one over a single class meets nothing else.
+class FoundClasses
+{
+public:
+    const FoundClass& Of(const Object& object)
+    {
+        const int classID = object.GetClassID();
+        if (classID != m_Last.classID)
+            m_Last = Describe(classID);
+        return m_Last;
+    }
+
+private:
+    static FoundClass Describe(int classID)
+    {
+        const bool script = Object::IsDerivedFromClassID(classID, ClassID(MonoBehaviour));
+        return {classID, Object::IsDerivedFromClassID(classID, ClassID(GameObject)),
+                Object::IsDerivedFromClassID(classID, ClassID(Component)), script,
+                script || Object::IsDerivedFromClassID(classID, ClassID(Cubemap))};
+    }
+
+    FoundClass m_Last = {-1, false, false, false, false};
+};
+
+bool KeptBySceneSearch(Object& object, const FoundClass& found)
 {
     if (object.IsPersistent())
         return false;
-    if (Vektu::GameObject* gameObject = dynamic_pptr_cast<Vektu::GameObject>(&object))
-        return gameObject->IsActive();
-    if (Vektu::Component* component = dynamic_pptr_cast<Vektu::Component>(&object))
-    {
-        // Active first: only a script data object, which has no game object, needs its script.
-        if (component->IsActive())
-            return true;
-        if (!component->IsDerivedFrom(ClassID(MonoBehaviour)))
-            return false;
-        MonoScript* script = GetScriptComponentScript(*component);
-        return script != nullptr &&
-               script->GetScriptType() == MonoScript::kScriptTypeScriptableObjectDerived;
-    }
-    return true;
+    if (found.gameObject)
+        return static_cast<Vektu::GameObject&>(object).IsActive();
+    if (!found.component)
+        return true;
+    Vektu::Component& component = static_cast<Vektu::Component&>(object);
+    // Active first: only a script data object, which has no game object, needs its script.
+    if (component.IsActive())
+        return true;
+    if (!found.script)
+        return false;
+    MonoScript* script = GetScriptComponentScript(component);
+    return script != nullptr &&
+           script->GetScriptType() == MonoScript::kScriptTypeScriptableObjectDerived;
 }
 
-bool KeptByFind(Object& object, FindMode mode)
+bool KeptByFind(Object& object, const FoundClass& found, FindMode mode)
 {
     if ((object.GetHideFlags() & Object::kNotSaved) != 0)
         return mode == kFindAnything;
-    return mode != kFindActiveSceneObjects || KeptBySceneSearch(object);
+    return mode != kFindActiveSceneObjects || KeptBySceneSearch(object, found);
 }
 
 // The add's reason goes to the console as a log message, not as an error: the script asked. A
@@ -159,9 +194,9 @@ MonoObject* MakeScriptableObject(MonoScript& script, MonoObject* instance)
     return behaviour->GetInstance();
 }
 
-// Whether a found object's twin is of the searched managed class. Script components and cube
-// maps cannot tell their managed class by class ID alone; a search meets few such classes among
-// many objects, so the runtime is asked once per class.
+// Whether a found object's twin is of the searched managed class. Where the class ID cannot tell,
+// a search meets few such managed classes among many objects, so the runtime is asked once per
+// managed class.
 class SearchedClassMatch
 {
 public:
@@ -170,18 +205,17 @@ public:
     {
     }
 
-    bool Matches(Object& object, MonoObject* twin)
+    bool Matches(const FoundClass& found, MonoObject* twin)
     {
-        if (!object.IsDerivedFrom(ClassID(MonoBehaviour)) &&
-            !object.IsDerivedFrom(ClassID(Cubemap)))
+        if (!found.twinTellsClass)
             return true;
         MonoClass* klass = ScriptingObjectClass(twin);
-        for (const Answer& answer : m_Answers)
-            if (answer.klass == klass)
-                return answer.matches;
+        for (size_t i = 0; i < m_AnswerCount; ++i)
+            if (m_Answers[i].klass == klass)
+                return m_Answers[i].matches;
         const bool matches = mono_class_is_subclass_of(klass, m_Searched, true);
-        if (m_Answers.size() < kMaxAnswers)
-            m_Answers.push_back({klass, matches});
+        if (m_AnswerCount < kMaxAnswers)
+            m_Answers[m_AnswerCount++] = {klass, matches};
         return matches;
     }
 
@@ -195,7 +229,8 @@ private:
     };
 
     MonoClass* m_Searched;
-    std::vector<Answer> m_Answers;
+    Answer m_Answers[kMaxAnswers];
+    size_t m_AnswerCount = 0;
 };
 } // namespace
 
@@ -470,14 +505,16 @@ MonoArray* ScriptingFindObjectsOfType(MonoReflectionType* type, FindMode mode)
         twins = heapTwins.data();
     }
 
+    FoundClasses foundClasses;
     SearchedClassMatch match(klass);
     size_t count = 0;
     for (Object* object : objects)
     {
-        if (!KeptByFind(*object, mode))
+        const FoundClass& found = foundClasses.Of(*object);
+        if (!KeptByFind(*object, found, mode))
             continue;
         MonoObject* twin = ObjectToScriptingObjectImpl(object);
-        if (twin != nullptr && match.Matches(*object, twin))
+        if (twin != nullptr && match.Matches(found, twin))
             twins[count++] = twin;
     }
     return CreateScriptingArrayFromScriptingObjects(twins, count, klass);

@@ -170,6 +170,66 @@ TEST_F(ObjectTest, FindObjectsOfTypeListsDerivedObjectsByID)
     DestroyGameObjectAndComponents(gameObject);
 }
 
+// Sorted finds answer in ascending ID order whatever order the class lists hold: made at run time
+// (IDs counting down), entered with ascending or mixed IDs, and over two classes' lists at once.
+TEST_F(ObjectTest, SortedFindsAnswerInIDOrderWhateverTheListOrder)
+{
+    struct Case
+    {
+        const char* name;
+        // 0 makes an object with a run-time ID.
+        std::vector<int> derivedIDs;
+        std::vector<int> baseIDs;
+    };
+    const Case cases[] = {
+        {"made at run time", {0, 0, 0, 0}, {}},
+        {"entered ascending", {4000, 4002, 4004, 4006}, {}},
+        {"entered descending", {4006, 4004, 4002}, {}},
+        {"entered mixed", {4010, 4002, 4030, 4006}, {}},
+        {"one object", {4002}, {}},
+        {"two classes", {0, 4002, 0}, {4000, 0, 4004}},
+    };
+    auto idsOf = [](const std::vector<Object*>& objects)
+    {
+        std::vector<int> ids;
+        for (const Object* object : objects)
+            ids.push_back(object->GetInstanceID());
+        return ids;
+    };
+    auto sortedIDsOf = [&idsOf](const std::vector<Object*>& objects)
+    {
+        std::vector<int> ids = idsOf(objects);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    auto found = [&idsOf](int classID, bool sorted)
+    {
+        std::vector<Object*> objects;
+        Object::FindObjectsOfType(classID, &objects, sorted);
+        return idsOf(objects);
+    };
+    auto make = [](int classID, const std::vector<int>& ids, std::vector<Object*>& made)
+    {
+        for (int id : ids)
+            made.push_back(Object::Produce(classID, id, kMemBaseObject, kCreateOnMainThread));
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<Object*> derived;
+        std::vector<Object*> all;
+        make(ClassID(DerivedTestListener), c.derivedIDs, derived);
+        make(ClassID(TestListener), c.baseIDs, all);
+        all.insert(all.end(), derived.begin(), derived.end());
+        EXPECT_EQ(found(ClassID(DerivedTestListener), true), sortedIDsOf(derived)) << c.name;
+        EXPECT_EQ(found(ClassID(TestListener), true), sortedIDsOf(all)) << c.name;
+        std::vector<int> unsorted = found(ClassID(TestListener), false);
+        std::sort(unsorted.begin(), unsorted.end());
+        EXPECT_EQ(unsorted, sortedIDsOf(all)) << c.name << ": the same objects unsorted";
+        for (Object* object : all)
+            DestroySingleObject(object);
+    }
+}
+
 // The find lists exactly the objects in the table: a destroyed one leaves, wherever it stood among
 // its class's objects, and a loading-thread object under a listed one's ID stays out until entered.
 TEST_F(ObjectTest, FindListsOnlyTheObjectsInTheTable)
