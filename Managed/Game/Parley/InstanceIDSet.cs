@@ -1,3 +1,5 @@
+using System.Runtime.CompilerServices;
+
 // The instance IDs one pass over found objects has served: open addressing in a power-of-two
 // table kept at most half full. A message reaches every scripted game object through it, and
 // HashSet<int> spent more on its comparer's calls than the set's own work.
@@ -14,17 +16,38 @@ internal sealed class InstanceIDSet
         Allocate(expected);
     }
 
-    void Allocate(int expected)
+    // Empties the set for another pass of that many IDs. A table of the size a new set would
+    // have is kept: clearing it costs less than allocating one and collecting it later.
+    public void Clear(int expected)
+    {
+        hasZero = false;
+        if (slots.Length != 1 << TableBits(expected))
+        {
+            Allocate(expected);
+            return;
+        }
+        System.Array.Clear(slots, 0, slots.Length);
+        count = 0;
+    }
+
+    static int TableBits(int expected)
     {
         int bits = 2;
         while ((1 << bits) < expected * 2)
             ++bits;
+        return bits;
+    }
+
+    void Allocate(int expected)
+    {
+        int bits = TableBits(expected);
         slots = new int[1 << bits];
         shift = 32 - bits;
         count = 0;
     }
 
-    // True when the ID was not in the set yet.
+    // True when the ID was not in the set yet. Taken into the caller: a send adds once per script.
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     public bool Add(int id)
     {
         if (id == 0)
@@ -38,6 +61,7 @@ internal sealed class InstanceIDSet
         return Insert(id);
     }
 
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     bool Insert(int id)
     {
         int mask = slots.Length - 1;

@@ -5,6 +5,9 @@ using VektuEngine;
 public partial class NetworkingPeer
 {
     static readonly string[] messageNames = System.Enum.GetNames(typeof(ParleyNetworkingMessage));
+    // The served set of the last send, kept for the next one; a send from inside a receiver finds
+    // none here and makes its own.
+    static InstanceIDSet spareServed;
 
     // One parameter is the message's value; none (or several) go as the array itself.
     public static void SendMonoMessage(ParleyNetworkingMessage methodString, params object[] parameters)
@@ -13,16 +16,27 @@ public partial class NetworkingPeer
         object value = parameters != null && parameters.Length == 1 ? parameters[0] : parameters;
         // Served by instance ID: the objects found are alive, and an ID is read without asking the
         // engine, as comparing game objects would. Sized once: there are no more game objects than
-        // scripts.
-        Object[] behaviours = Object.FindObjectsOfType(typeof(MonoBehaviour));
-        var served = new InstanceIDSet(behaviours.Length);
-        foreach (Object found in behaviours)
+        // scripts. The array the engine answers with is of the class asked for: cast once, not
+        // per script.
+        var behaviours = (MonoBehaviour[])Object.FindObjectsOfType(typeof(MonoBehaviour));
+        InstanceIDSet served = TakeServedSet(behaviours.Length);
+        foreach (MonoBehaviour behaviour in behaviours)
         {
-            var behaviour = (MonoBehaviour)found;
             GameObject target = behaviour.gameObject;
             if (served.Add(target.GetInstanceID()))
                 target.SendMessage(methodName, value, SendMessageOptions.ReceiverOptional);
         }
+        spareServed = served;
+    }
+
+    static InstanceIDSet TakeServedSet(int expected)
+    {
+        InstanceIDSet served = spareServed;
+        if (served == null)
+            return new InstanceIDSet(expected);
+        spareServed = null;
+        served.Clear(expected);
+        return served;
     }
 
     static string MessageName(ParleyNetworkingMessage message)

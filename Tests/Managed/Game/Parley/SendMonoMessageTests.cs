@@ -33,6 +33,16 @@ namespace GameParleyTests
         void OnLeftRoom(object value) { SendMonoMessageTests.Values.Add(value); }
     }
 
+    // A receiver that sends another message from inside the first, with its game object's name.
+    public class NestedSender : MonoBehaviour
+    {
+        void OnJoinedRoom()
+        {
+            SendMonoMessageTests.Calls.Add(name + "/nested");
+            NetworkingPeer.SendMonoMessage(ParleyNetworkingMessage.OnLeftRoom, name);
+        }
+    }
+
     // The networking messages reach each game object once, on every script of it that declares
     // the method, with one argument as the value and none as an empty array.
     public class SendMonoMessageTests
@@ -45,7 +55,7 @@ namespace GameParleyTests
         {
             GameProbe.Peer();
             foreach (System.Type script in new[] {typeof(FirstJoiner), typeof(SecondJoiner), typeof(ThirdJoiner), typeof(Deaf),
-                                                  typeof(ValueReceiver)})
+                                                  typeof(ValueReceiver), typeof(NestedSender)})
                 GameProbe.RegisterRuntimeScript(script);
             Calls.Clear();
             Values.Clear();
@@ -82,6 +92,35 @@ namespace GameParleyTests
                 Assert.AreEqual("", console, "no receiver is required");
                 NetworkingPeer.SendMonoMessage(ParleyNetworkingMessage.OnJoinedRoom);
                 Assert.AreEqual(8, Calls.Count, "once more for each");
+            }
+            finally
+            {
+                DestroyMade();
+            }
+        }
+
+        // A send from inside a receiver serves every game object itself, and the send around it
+        // still serves the rest once each.
+        [Test]
+        public void ASendFromAReceiverLeavesTheOuterSendWhole()
+        {
+            try
+            {
+                Make("a", typeof(NestedSender), typeof(FirstJoiner));
+                Make("b", typeof(FirstJoiner), typeof(ValueReceiver));
+                Make("c", typeof(NestedSender));
+                for (int send = 1; send <= 2; send++)
+                {
+                    Calls.Clear();
+                    Values.Clear();
+                    NetworkingPeer.SendMonoMessage(ParleyNetworkingMessage.OnJoinedRoom);
+                    Assert.AreSequenceEqual(new[] {"a/first", "a/nested", "b/first", "c/nested"},
+                                            Calls.OrderBy(call => call, System.StringComparer.Ordinal).ToArray(),
+                                            "send " + send);
+                    Assert.AreSequenceEqual(new object[] {"a", "c"},
+                                            Values.OrderBy(value => (string)value, System.StringComparer.Ordinal).ToArray(),
+                                            "send " + send + ": each nested send reaches the receiver once");
+                }
             }
             finally
             {
