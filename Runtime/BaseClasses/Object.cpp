@@ -22,6 +22,21 @@ const bool gIsWorldPlaying = true;
 // The live objects of each class ID in the ID table, in no particular order; guarded by the
 // object-creation lock.
 std::vector<std::vector<Object*>> gObjectsByClass;
+// The class IDs whose list above is not empty, ascending: a find visits the few classes with live
+// objects instead of every class ID up to the largest; guarded by the object-creation lock.
+std::vector<int> gListedClassIDs;
+
+void EnterListedClass(int classID)
+{
+    gListedClassIDs.insert(
+        std::lower_bound(gListedClassIDs.begin(), gListedClassIDs.end(), classID), classID);
+}
+
+void LeaveListedClass(int classID)
+{
+    gListedClassIDs.erase(
+        std::lower_bound(gListedClassIDs.begin(), gListedClassIDs.end(), classID));
+}
 } // namespace
 
 void Object::ListByClass(Object* object)
@@ -33,6 +48,8 @@ void Object::ListByClass(Object* object)
     if (gObjectsByClass.size() <= static_cast<size_t>(classID))
         gObjectsByClass.resize(static_cast<size_t>(classID) + 1);
     std::vector<Object*>& listed = gObjectsByClass[classID];
+    if (listed.empty())
+        EnterListedClass(classID);
     object->m_ListedClassID = classID;
     object->m_ListedSlot = static_cast<uint32_t>(listed.size());
     listed.push_back(object);
@@ -51,6 +68,8 @@ void Object::RemoveFromTable(Object* object)
     listed[object->m_ListedSlot] = last;
     last->m_ListedSlot = object->m_ListedSlot;
     listed.pop_back();
+    if (listed.empty())
+        LeaveListedClass(object->m_ListedClassID);
     object->m_ListedClassID = -1;
 }
 
@@ -58,6 +77,7 @@ void Object::ForgetClassLists()
 {
     Mutex::AutoLock lock(gCreateObjectMutex);
     gObjectsByClass.clear();
+    gListedClassIDs.clear();
 }
 
 InstanceIdToObjectPtrHashMap* Object::ms_IDToPointer = nullptr;
@@ -214,12 +234,11 @@ int Object::CollectDerivedObjects(int classID, Add add)
 {
     Mutex::AutoLock lock(gCreateObjectMutex);
     int count = 0;
-    for (size_t listedClassID = 0; listedClassID < gObjectsByClass.size(); ++listedClassID)
+    for (int listedClassID : gListedClassIDs)
     {
-        // Most classes have no live object: their empty list is the cheaper test.
-        const std::vector<Object*>& listed = gObjectsByClass[listedClassID];
-        if (listed.empty() || !IsDerivedFromClassID(static_cast<int>(listedClassID), classID))
+        if (!IsDerivedFromClassID(listedClassID, classID))
             continue;
+        const std::vector<Object*>& listed = gObjectsByClass[listedClassID];
         count += static_cast<int>(listed.size());
         add(listed);
     }
