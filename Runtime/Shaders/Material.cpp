@@ -251,7 +251,11 @@ void Material::SetTextureScaleAndOffsetIndexed(ShadeForm::FastPropertyName name,
 
 Shader* Material::GetShader() const
 {
-    Shader* shader = m_Shader;
+    return OrDefaultShader(m_Shader);
+}
+
+Shader* Material::OrDefaultShader(Shader* shader)
+{
     return shader != nullptr ? shader : Shader::GetDefault();
 }
 
@@ -284,19 +288,25 @@ int Material::GetPassCount() const
 
 const ShadeForm::ChannelAssigns* Material::SetPass(int passNo, int subShaderIndex, bool)
 {
-    Shader* shader = GetShader();
+    return SetOwnShaderPass(*GetShader(), passNo, subShaderIndex);
+}
+
+const ShadeForm::ChannelAssigns* Material::SetOwnShaderPass(Shader& shader, int passNo,
+                                                            int subShaderIndex)
+{
     if (m_PropertiesChanged)
         InvalidateDisplayLists();
     ShadeForm::PropertySheet& sheet = EnsureBuilt();
-    return shader->SetPass(subShaderIndex, passNo, &sheet);
+    return shader.SetPass(subShaderIndex, passNo, &sheet);
 }
 
 const ShadeForm::ChannelAssigns* Material::SetPassWithShader(int passNo, Shader* shader,
                                                              int subShaderIndex)
 {
+    // The reference resolved once: the loop calls this for every run of equal state.
     Shader* own = m_Shader;
     if (shader == own)
-        return SetPass(passNo, subShaderIndex, true);
+        return SetOwnShaderPass(*OrDefaultShader(own), passNo, subShaderIndex);
     ShadeForm::PropertySheet& sheet = EnsureBuilt();
     return shader->SetPass(subShaderIndex, passNo, &sheet);
 }

@@ -126,6 +126,9 @@ public:
     }
 
 private:
+    static Shader* OrDefaultShader(Shader* shader);
+    const ShadeForm::ChannelAssigns* SetOwnShaderPass(Shader& shader, int passNo,
+                                                      int subShaderIndex);
     ShadeForm::PropertySheet& EnsureBuilt();
     void ReleaseProperties();
     void TakeSheetCopy(const ShadeForm::PropertySheet& sheet);
