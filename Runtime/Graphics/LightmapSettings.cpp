@@ -67,8 +67,7 @@ void LightmapSettings::Rebuild()
 
 void LightmapSettings::GetLightmapTexture(int index, TextureID out[kTexturesPerLightmap]) const
 {
-    const size_t count = m_LightmapTextures.size() / kTexturesPerLightmap;
-    const bool inTable = index >= 0 && static_cast<size_t>(index) < count;
+    const bool inTable = IsInTable(index);
     for (int slot = 0; slot < kTexturesPerLightmap; ++slot)
         out[slot] = inTable ? m_LightmapTextures[index * kTexturesPerLightmap + slot] : 0;
 }

@@ -59,6 +59,11 @@ public:
     // Far, near and third device texture of the index; 0 for a missing texture, and all three
     // 0 for an index past the table.
     void GetLightmapTexture(int index, TextureID out[kTexturesPerLightmap]) const;
+    // The far texture alone, which tells whether a renderer is lightmapped at all.
+    TextureID GetFarLightmapTexture(int index) const
+    {
+        return IsInTable(index) ? m_LightmapTextures[index * kTexturesPerLightmap] : 0;
+    }
     void Rebuild();
 
     PPtr<LightProbes> GetLightProbes() const { return m_LightProbes; }
@@ -73,6 +78,12 @@ public:
     void Transfer(TransferFunction& transfer);
 
 private:
+    bool IsInTable(int index) const
+    {
+        return index >= 0 &&
+               static_cast<size_t>(index) < m_LightmapTextures.size() / kTexturesPerLightmap;
+    }
+
     // kTexturesPerLightmap entries per lightmap.
     std::vector<TextureID> m_LightmapTextures;
     PPtr<LightProbes> m_LightProbes;

@@ -68,11 +68,7 @@ int SubShaderFor(Shader& shader, bool lightmapped)
 
 bool IsLightmapped(const LightmapSettings* settings, const BaseRenderer& renderer)
 {
-    if (settings == nullptr)
-        return false;
-    TextureID textures[LightmapSettings::kTexturesPerLightmap];
-    settings->GetLightmapTexture(renderer.GetLightmapIndex(), textures);
-    return textures[0] != 0;
+    return settings != nullptr && settings->GetFarLightmapTexture(renderer.GetLightmapIndex()) != 0;
 }
 
 bool UsesRGBMLightmaps()
