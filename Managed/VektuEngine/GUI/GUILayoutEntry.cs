@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using System.Text;
 
 namespace VektuEngine
@@ -38,6 +39,7 @@ namespace VektuEngine
 
         // Every field as the constructor leaves it, so that a recycled plain entry records a
         // control exactly as a new one would.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         internal void Record(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style)
         {
             this.minWidth = minWidth;

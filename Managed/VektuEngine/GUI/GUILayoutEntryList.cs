@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 
 namespace VektuEngine
 {
@@ -34,6 +35,7 @@ namespace VektuEngine
             }
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public void Add(GUILayoutEntry entry)
         {
             if (m_Count == m_Slots.Length)
@@ -49,6 +51,7 @@ namespace VektuEngine
         }
 
         // The last entry, taken out of the list; the list must not be empty.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public GUILayoutEntry TakeLast()
         {
             GUILayoutEntry entry = m_Slots[--m_Count].entry;

@@ -1,3 +1,5 @@
+using System.Runtime.CompilerServices;
+
 namespace VektuEngine
 {
     // The plain entries and plain groups of trees that a new layout event replaced, for the layout
@@ -11,7 +13,9 @@ namespace VektuEngine
         static readonly GUILayoutEntryList s_FreeGroups = new GUILayoutEntryList();
 
         // An entry as new GUILayoutEntry(minWidth, maxWidth, minHeight, maxHeight, style, options)
-        // would be.
+        // would be. Every recorded control passes through this, the entry's Record and the group's
+        // Add; they are inlined, as a call costs the runtime more than their work.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         internal static GUILayoutEntry Take(float minWidth, float maxWidth, float minHeight, float maxHeight,
                                             GUIStyle style, GUILayoutOption[] options)
         {
@@ -19,7 +23,8 @@ namespace VektuEngine
                 return new GUILayoutEntry(minWidth, maxWidth, minHeight, maxHeight, style, options);
             GUILayoutEntry entry = s_FreeEntries.TakeLast();
             entry.Record(minWidth, maxWidth, minHeight, maxHeight, style);
-            entry.ApplyOptions(options);
+            if (options != null)
+                entry.ApplyOptions(options);
             return entry;
         }
 

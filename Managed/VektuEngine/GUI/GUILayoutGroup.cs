@@ -109,6 +109,7 @@ namespace VektuEngine
             }
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public void Add(GUILayoutEntry e)
         {
             entries.Add(e);

@@ -118,6 +118,7 @@ namespace VektuEngine
         // constructor, and the getter would return that same object without making anything.
         internal RectOffset layoutMargin
         {
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             get { return m_Margin != null && ReferenceEquals(m_Margin.m_SourceStyle, this) ? m_Margin : margin; }
         }
         public RectOffset overflow { get { EnsureParts(); return m_Overflow; } set { EnsureParts(); m_Overflow.CopyFrom(value); } }
