@@ -20,11 +20,16 @@ public partial class NetworkingPeer
         // per script.
         var behaviours = (MonoBehaviour[])Object.FindObjectsOfType(typeof(MonoBehaviour));
         InstanceIDSet served = TakeServedSet(behaviours.Length);
+        // A game object's scripts are mostly made together and so found side by side: the game
+        // object just looked at is known served without asking the set. No ID equals the start.
+        long previousID = long.MinValue;
         foreach (MonoBehaviour behaviour in behaviours)
         {
             GameObject target = behaviour.gameObject;
-            if (served.Add(target.GetInstanceID()))
+            int id = target.GetInstanceID();
+            if (id != previousID && served.Add(id))
                 target.SendMessage(methodName, value, SendMessageOptions.ReceiverOptional);
+            previousID = id;
         }
         spareServed = served;
     }

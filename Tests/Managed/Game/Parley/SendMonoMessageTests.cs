@@ -99,6 +99,26 @@ namespace GameParleyTests
             }
         }
 
+        // A script added to a game object after another game object was made is found apart from
+        // the game object's first script; the game object is still served once.
+        [Test]
+        public void AGameObjectWhoseScriptsAreFoundApartIsServedOnce()
+        {
+            try
+            {
+                GameObject early = Make("early", typeof(FirstJoiner));
+                Make("between", typeof(SecondJoiner), typeof(Deaf));
+                early.AddComponent(typeof(ThirdJoiner));
+                NetworkingPeer.SendMonoMessage(ParleyNetworkingMessage.OnJoinedRoom);
+                Assert.AreSequenceEqual(new[] {"between/second", "early/first", "early/third"},
+                                        Calls.OrderBy(call => call, System.StringComparer.Ordinal).ToArray());
+            }
+            finally
+            {
+                DestroyMade();
+            }
+        }
+
         // A send from inside a receiver serves every game object itself, and the send around it
         // still serves the rest once each.
         [Test]
