@@ -149,6 +149,11 @@ void contactmaterials::Apply(btManifoldPoint& point, const btCollisionObject& ob
     point.m_userPersistentData = PackIndices(index0, index1, anisotropic);
 }
 
+void contactmaterials::Remember(btManifoldPoint& point, int index0, int index1)
+{
+    point.m_userPersistentData = PackIndices(index0, index1, false);
+}
+
 void contactmaterials::Refresh(btPersistentManifold& manifold, const Scene& scene)
 {
     for (int p = 0; p < manifold.getNumContacts(); ++p)

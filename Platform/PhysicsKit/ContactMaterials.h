@@ -25,6 +25,9 @@ void Apply(btManifoldPoint& point, const btCollisionObject& object0,
            const btCollisionObject& object1, const Material& material0, int index0,
            const Material& material1, int index1, const btVector3* direction0,
            const btVector3* direction1);
+// Only remembers the indices in the point, leaving its friction and bounce to the refresh before
+// the solve, which derives them from the two materials alone for a point without directions.
+void Remember(btManifoldPoint& point, int index0, int index1);
 // Applies the scene's materials again to every point of the manifold, so that a changed material
 // and a changed sliding state hold at once, not only for points found anew.
 void Refresh(btPersistentManifold& manifold, const Scene& scene);

@@ -115,10 +115,16 @@ bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap
     const Material& material0 = scene.GetMaterialOrDefault(index0);
     const Material& material1 = scene.GetMaterialOrDefault(index1);
     btVector3 world0, world1;
-    contactmaterials::Apply(point, *wrapper0->getCollisionObject(), *wrapper1->getCollisionObject(),
-                            material0, index0, material1, index1,
-                            AnisotropyDirection(material0, *side0, &world0),
-                            AnisotropyDirection(material1, *side1, &world1));
+    const btVector3* direction0 = AnisotropyDirection(material0, *side0, &world0);
+    const btVector3* direction1 = AnisotropyDirection(material1, *side1, &world1);
+    // Every point the narrow phase finds is refreshed before the solve; only an anisotropic one
+    // needs its values now, to keep the direction it was found with.
+    if (direction0 == nullptr && direction1 == nullptr)
+        contactmaterials::Remember(point, index0, index1);
+    else
+        contactmaterials::Apply(point, *wrapper0->getCollisionObject(),
+                                *wrapper1->getCollisionObject(), material0, index0, material1,
+                                index1, direction0, direction1);
     return true;
 }
 } // namespace
