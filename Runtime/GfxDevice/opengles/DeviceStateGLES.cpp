@@ -80,7 +80,7 @@ void DeviceStateGLES::Invalidate()
 
     textureCombiners = nullptr;
     propertySheet = nullptr;
-    worldMatrix = viewMatrix = projectionMatrix = Matrix4x4f::identity;
+    worldMatrix = viewMatrix = projectionMatrix = identityWorldModelView = Matrix4x4f::identity;
     std::fill(viewport, viewport + 4, 0);
     std::fill(scissorRect, scissorRect + 4, 0);
 

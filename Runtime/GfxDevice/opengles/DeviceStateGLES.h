@@ -122,4 +122,7 @@ struct DeviceStateGLES
     Matrix4x4f viewMatrix;
     Matrix4x4f worldMatrix;
     Matrix4x4f projectionMatrix;
+    // The view times the identity, as SetWorldMatrix multiplies it, kept with the view: the
+    // render loop sets the identity world matrix before every object it draws.
+    Matrix4x4f identityWorldModelView;
 };

@@ -11,6 +11,7 @@
 
 #include <GLES/gl.h>
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -485,11 +486,18 @@ void GfxDevice::SetViewMatrix(const float matrix[16])
     glLoadMatrixf(matrix);
     m_State->worldMatrix = Matrix4x4f::identity;
     m_State->viewMatrix = Matrix4x4f(matrix);
+    MultiplyMatrices4x4_VFP(matrix, Matrix4x4f::identity.GetPtr(),
+                            m_State->identityWorldModelView.GetPtr());
 }
 
 void GfxDevice::SetWorldMatrix(const float matrix[16])
 {
     m_State->worldMatrix = Matrix4x4f(matrix);
+    if (std::memcmp(matrix, Matrix4x4f::identity.GetPtr(), sizeof(Matrix4x4f)) == 0)
+    {
+        glLoadMatrixf(m_State->identityWorldModelView.GetPtr());
+        return;
+    }
     Matrix4x4f modelView;
     MultiplyMatrices4x4_VFP(m_State->viewMatrix.GetPtr(), matrix, modelView.GetPtr());
     glLoadMatrixf(modelView.GetPtr());

@@ -277,6 +277,16 @@ TEST_F(GfxDeviceStateTest, MatricesReachGLAndTheMatrixModeStaysModelView)
     EXPECT_TRUE(CompareApproximately(device().GetViewMatrix(), view, 1e-9F));
     device().GetMatrix(read.GetPtr());
     EXPECT_TRUE(CompareApproximately(read, view, 1e-6F));
+
+    // The identity world matrix, after another one, gives the view set last.
+    Matrix4x4f turned;
+    turned.SetScale(Vector3f(1.0F, -3.0F, 0.5F));
+    device().SetViewMatrix(turned.GetPtr());
+    device().SetWorldMatrix(world.GetPtr());
+    device().SetWorldMatrix(Matrix4x4f::identity.GetPtr());
+    EXPECT_TRUE(device().GetWorldMatrix().IsIdentity(1e-9F));
+    device().GetMatrix(read.GetPtr());
+    EXPECT_TRUE(CompareApproximately(read, turned, 1e-6F));
 }
 
 TEST_F(GfxDeviceStateTest, DeviceProjectionMatrixMapsClipDepthForOtherTextureCoordinates)
