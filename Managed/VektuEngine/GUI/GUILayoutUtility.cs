@@ -1,6 +1,7 @@
 using System;
 using System.Collections;
 using System.Collections.Generic;
+using System.Runtime.CompilerServices;
 
 namespace VektuEngine
 {
@@ -321,6 +322,7 @@ namespace VektuEngine
             return DoGetRect(minWidth, maxWidth, minHeight, maxHeight, style, options);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         static Rect DoGetRect(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style,
                               GUILayoutOption[] options)
         {
