@@ -15,6 +15,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace
 {
@@ -23,7 +24,30 @@ bool gInsideRenderLoop = false;
 // Each list starts a frame with room for this many objects; lists keep what they grew to.
 const size_t kRenderObjectsReserved = 256;
 
-void AppendRenderObjects(RenderLoop& loop, VisibleNode& node)
+// The shaders of the materials met so far in a frame's lists: resolving a material's shader
+// reference looks the shader up by instance ID, and most objects share a few materials.
+class MaterialShaders
+{
+public:
+    Shader* Of(Vektu::Material& material)
+    {
+        Entry& entry = m_Entries[(reinterpret_cast<uintptr_t>(&material) >> 4) % kEntryCount];
+        if (entry.material != &material)
+            entry = Entry{&material, material.GetShader()};
+        return entry.shader;
+    }
+
+private:
+    static const size_t kEntryCount = 16;
+    struct Entry
+    {
+        Vektu::Material* material = nullptr;
+        Shader* shader = nullptr;
+    };
+    Entry m_Entries[kEntryCount];
+};
+
+void AppendRenderObjects(RenderLoop& loop, VisibleNode& node, MaterialShaders& shaders)
 {
     BaseRenderer* renderer = node.renderer;
     if (renderer == nullptr)
@@ -53,7 +77,7 @@ void AppendRenderObjects(RenderLoop& loop, VisibleNode& node)
         data.sortDistance = sortDistance;
         data.viewDepth = -viewZ;
         data.visibleNode = &node;
-        data.shader = material->GetShader();
+        data.shader = shaders.Of(*material);
         (queue <= kOpaqueQueueLast ? loop.opaqueObjects : loop.transparentObjects).push_back(data);
     }
 }
@@ -129,8 +153,9 @@ void DoRenderLoop(RenderLoop& loop, RenderingPath path, std::vector<VisibleNode>
     if (lights != nullptr)
         lights->BeginRendering(*loop.shadowCullData);
 
+    MaterialShaders shaders;
     for (VisibleNode& node : nodes)
-        AppendRenderObjects(loop, node);
+        AppendRenderObjects(loop, node, shaders);
 
     const bool linear = GetActiveColorSpace() == kLinearColorSpace;
     loop.queueStart = kOpaqueQueueStart;

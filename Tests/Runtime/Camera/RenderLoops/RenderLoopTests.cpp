@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -52,6 +53,22 @@ TEST_F(RenderLoopTest, EachMaterialOfARendererIsAnEntryWithItsQueueAndSubMesh)
     EXPECT_EQ(loop.transparentObjects[0].materialIndex, 1);
     EXPECT_EQ(loop.transparentObjects[0].queue, 3000);
     EXPECT_EQ(Draws(), (std::vector<std::string>{"three/2", "three/1", "three"}));
+}
+
+TEST_F(RenderLoopTest, EachEntryCarriesItsOwnMaterialsShader)
+{
+    // More materials than objects share them in a frame, in an order that revisits each.
+    std::vector<Vektu::Material*> materials;
+    for (int m = 0; m < 40; ++m)
+        materials.push_back(&MakeColorMaterial("1, 0, " + std::to_string(m) + ", 1", "Geometry"));
+    for (int i = 0; i < 120; ++i)
+        MakeRenderer("renderer " + std::to_string(i), Vector3f(0, 0, static_cast<float>(i)),
+                     materials[(i * 7) % materials.size()]);
+    DrawLoop();
+    const RenderObjectDataContainer& objects = camera().GetRenderLoop().opaqueObjects;
+    ASSERT_EQ(objects.size(), 120U);
+    for (const RenderObjectData& object : objects)
+        EXPECT_EQ(object.shader, object.material->GetShader());
 }
 
 TEST_F(RenderLoopTest, AnEmptySlotDrawsWithTheDefaultMaterial)
