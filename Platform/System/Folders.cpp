@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <sched.h>
 #include <unistd.h>
 
 namespace platform
@@ -77,6 +78,12 @@ std::string GetUserConfigFolder()
 
 int GetProcessorCount()
 {
+    // A process confined to some processors (a container, taskset) runs on only those: threads
+    // sized by every processor online would take turns on them.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return CPU_COUNT(&allowed);
     const long count = sysconf(_SC_NPROCESSORS_ONLN);
     return count > 0 ? static_cast<int>(count) : 1;
 }

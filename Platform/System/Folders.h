@@ -15,5 +15,6 @@ std::string GetApplicationFolder();
 std::string GetUserDataFolder();
 std::string GetUserCacheFolder();
 std::string GetUserConfigFolder();
+// The processors this process may run on (all online ones when that cannot be read).
 int GetProcessorCount();
 } // namespace platform

@@ -7,6 +7,8 @@
 
 #include <climits>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -62,5 +64,26 @@ TEST(ApplicationFolders, RelativeXdgValueFallsBackToHome)
 TEST(SystemInfo, ProcessorCountIsPositive)
 {
     EXPECT_GE(systeminfo::GetProcessorCount(), 1);
+}
+
+// A process confined to some processors counts only those (the scheduler sizes its workers by it).
+TEST(SystemInfo, ProcessorCountIsTheProcessorsAllowed)
+{
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &allowed))
+        ++first;
+    std::thread confined(
+        [&]
+        {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(first, &one);
+            ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+            EXPECT_EQ(systeminfo::GetProcessorCount(), 1);
+        });
+    confined.join();
+    EXPECT_EQ(systeminfo::GetProcessorCount(), CPU_COUNT(&allowed));
 }
 } // namespace

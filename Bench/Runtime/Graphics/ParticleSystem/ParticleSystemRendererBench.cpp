@@ -10,6 +10,7 @@
 // The set-up checks that each pair gives the same output.
 
 #include "Bench/Support/BenchmarkMain.h"
+#include "PlatformDependent/zIzedoRadiru/SystemInfo.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemGeometry.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemSort.h"
 #include "Runtime/Math/Rand.h"
@@ -21,7 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 namespace
@@ -185,8 +185,7 @@ BENCHMARK(BM_ParticleQuads_Plain);
 
 JobScheduler& Workers()
 {
-    static JobScheduler scheduler(
-        std::max(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1), 4, -1);
+    static JobScheduler scheduler(std::max(systeminfo::GetProcessorCount() - 1, 1), 4, -1);
     return scheduler;
 }
 

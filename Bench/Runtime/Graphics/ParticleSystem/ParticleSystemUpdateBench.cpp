@@ -9,6 +9,7 @@
 // The set-up checks that the engine and the plain loop reach the same positions and bounds.
 
 #include "Bench/Support/BenchmarkMain.h"
+#include "PlatformDependent/zIzedoRadiru/SystemInfo.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -25,7 +26,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 namespace
@@ -238,8 +238,7 @@ void RunSystems(benchmark::State& state, int workers)
 
 void BM_ParticleUpdateJobs_Jobs(benchmark::State& state)
 {
-    const int processors = static_cast<int>(std::thread::hardware_concurrency());
-    RunSystems(state, std::max(processors - 1, 1));
+    RunSystems(state, std::max(systeminfo::GetProcessorCount() - 1, 1));
 }
 
 void BM_ParticleUpdateJobs_OneThread(benchmark::State& state)
