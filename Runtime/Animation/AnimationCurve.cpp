@@ -57,6 +57,37 @@ int FindFrameKey(const dynamic_array<KeyframeTpl<T>>& keys, int frame, float sam
     const int before = std::max(at - 1, 0);
     return reaches(TimeToFrame(keys[before].time, sampleRate), frame) ? before : -1;
 }
+
+// The stepped rules of SetupStepped, here where the segment build can inline them: the public
+// functions are interposable in a position-independent build.
+void SetupSteppedSegment(float* coeff, const KeyframeTpl<float>& lhs, const KeyframeTpl<float>& rhs)
+{
+    if (!IsSteppedFloat(lhs, rhs))
+        return;
+    coeff[0] = coeff[1] = coeff[2] = 0.0F;
+    coeff[3] = lhs.value;
+}
+
+void SetupSteppedSegment(Vector3f* coeff, const KeyframeTpl<Vector3f>& lhs,
+                         const KeyframeTpl<Vector3f>& rhs)
+{
+    for (int component = 0; component < 3; ++component)
+    {
+        if (!IsSteppedComponent(lhs, rhs, component))
+            continue;
+        coeff[0][component] = coeff[1][component] = coeff[2][component] = 0.0F;
+        coeff[3][component] = lhs.value[component];
+    }
+}
+
+void SetupSteppedSegment(Quaternionf* coeff, const KeyframeTpl<Quaternionf>& lhs,
+                         const KeyframeTpl<Quaternionf>& rhs)
+{
+    if (!IsSteppedQuaternion(lhs, rhs))
+        return;
+    coeff[0] = coeff[1] = coeff[2] = Zero<Quaternionf>();
+    coeff[3] = lhs.value;
+}
 } // namespace
 
 int ToInternalInfinity(int wrapMode)
@@ -87,31 +118,19 @@ int FromInternalInfinity(int code)
 
 void SetupStepped(float* coeff, const KeyframeTpl<float>& lhs, const KeyframeTpl<float>& rhs)
 {
-    if (!IsSteppedFloat(lhs, rhs))
-        return;
-    coeff[0] = coeff[1] = coeff[2] = 0.0F;
-    coeff[3] = lhs.value;
+    SetupSteppedSegment(coeff, lhs, rhs);
 }
 
 void SetupStepped(Vector3f* coeff, const KeyframeTpl<Vector3f>& lhs,
                   const KeyframeTpl<Vector3f>& rhs)
 {
-    for (int component = 0; component < 3; ++component)
-    {
-        if (!IsSteppedComponent(lhs, rhs, component))
-            continue;
-        coeff[0][component] = coeff[1][component] = coeff[2][component] = 0.0F;
-        coeff[3][component] = lhs.value[component];
-    }
+    SetupSteppedSegment(coeff, lhs, rhs);
 }
 
 void SetupStepped(Quaternionf* coeff, const KeyframeTpl<Quaternionf>& lhs,
                   const KeyframeTpl<Quaternionf>& rhs)
 {
-    if (!IsSteppedQuaternion(lhs, rhs))
-        return;
-    coeff[0] = coeff[1] = coeff[2] = Zero<Quaternionf>();
-    coeff[3] = lhs.value;
+    SetupSteppedSegment(coeff, lhs, rhs);
 }
 
 void HandleSteppedCurve(const KeyframeTpl<float>& lhs, const KeyframeTpl<float>& rhs, float& value)
@@ -340,9 +359,10 @@ void AnimationCurveTpl<T>::FindIndexForSampling(const Cache& cache, float t, int
     {
         if (m_Curve[hint].time < t)
         {
-            for (int key = hint; key < hint + 3; ++key)
+            const int end = std::min(hint + 3, count - 1);
+            for (int key = hint; key < end; ++key)
             {
-                if (key + 1 < count && t < m_Curve[key + 1].time)
+                if (t < m_Curve[key + 1].time)
                 {
                     lhs = key;
                     rhs = key + 1;
@@ -352,9 +372,10 @@ void AnimationCurveTpl<T>::FindIndexForSampling(const Cache& cache, float t, int
         }
         else
         {
-            for (int key = hint; key > hint - 3; --key)
+            const int stop = std::max(hint - 3, -1);
+            for (int key = hint; key > stop; --key)
             {
-                if (key >= 0 && t >= m_Curve[key].time)
+                if (t >= m_Curve[key].time)
                 {
                     lhs = key;
                     rhs = std::min(key + 1, count - 1);
@@ -390,7 +411,7 @@ void AnimationCurveTpl<T>::CalculateCacheData(Cache& cache, int lhs, int rhs,
     cache.coeff[1] = (dy + dy + dy - m1 - m1 - m2) * k;
     cache.coeff[2] = left.outSlope;
     cache.coeff[3] = left.value;
-    SetupStepped(cache.coeff, left, right);
+    SetupSteppedSegment(cache.coeff, left, right);
 }
 
 template <class T>
@@ -403,7 +424,8 @@ void AnimationCurveTpl<T>::SetConstantWindow(Cache& cache, float begin, float en
 }
 
 // The misses and the uncached evaluation are flattened: the search, the segment's cubic and the
-// stepped test inline into them, which times far apart take on every call.
+// stepped test inline into them, which times far apart take on every call. The float
+// specialisation takes the attribute of its own definition, not of the class's declaration.
 template <>
 __attribute__((flatten)) float AnimationCurveTpl<float>::EvaluateMiss(float t) const
 {
@@ -412,14 +434,24 @@ __attribute__((flatten)) float AnimationCurveTpl<float>::EvaluateMiss(float t) c
         return 0.0F;
     const Keyframe& first = m_Curve[0];
     const Keyframe& last = m_Curve[count - 1];
+    const float begin = first.time;
+    const float end = last.time;
+    float output;
+    int lhs;
+    int rhs;
+    // Inside the keys first, where the times far apart that miss the cache mostly lie.
+    if (begin <= t && t < end && std::isfinite(t))
+    {
+        FindIndexForSampling(m_Cache, t, lhs, rhs);
+        CalculateCacheData(m_Cache, lhs, rhs, 0.0F);
+        EvaluateCache<float>(m_Cache, t, output);
+        return output;
+    }
     if (count == 1)
         return first.value;
     // An infinite or NaN time lies in no repetition and would poison a window.
     if (!std::isfinite(t))
         return t >= last.time ? last.value : first.value;
-
-    const float begin = first.time;
-    const float end = last.time;
     if (t >= end && m_PostInfinity == kInternalClamp)
     {
         SetConstantWindow(m_Cache, end, kFloatInfinity, last.value);
@@ -429,16 +461,6 @@ __attribute__((flatten)) float AnimationCurveTpl<float>::EvaluateMiss(float t) c
     {
         SetConstantWindow(m_Cache, t - kPreWindowLength, begin, first.value);
         return first.value;
-    }
-    float output;
-    int lhs;
-    int rhs;
-    if (begin <= t && t < end)
-    {
-        FindIndexForSampling(m_Cache, t, lhs, rhs);
-        CalculateCacheData(m_Cache, lhs, rhs, 0.0F);
-        EvaluateCache<float>(m_Cache, t, output);
-        return output;
     }
     const int code = t >= end ? m_PostInfinity : m_PreInfinity;
     if (code != kInternalRepeat)
@@ -457,24 +479,28 @@ __attribute__((flatten)) float AnimationCurveTpl<float>::EvaluateMiss(float t) c
 }
 
 template <class T>
-__attribute__((flatten)) T AnimationCurveTpl<T>::EvaluateClampMiss(float t) const
+T AnimationCurveTpl<T>::EvaluateClampMiss(float t) const
 {
     const int count = GetKeyCount();
     if (count == 0)
         return Zero<T>();
     const Keyframe& first = m_Curve[0];
     const Keyframe& last = m_Curve[count - 1];
-    if (!std::isfinite(t))
-        return t > last.time ? last.value : first.value;
-    if (t > last.time)
+    // Inside the keys, the common miss, with one test.
+    if (!(first.time <= t && t <= last.time && std::isfinite(t)))
     {
-        SetConstantWindow(m_ClampCache, last.time, kFloatInfinity, last.value);
-        return last.value;
-    }
-    if (t < first.time)
-    {
-        SetConstantWindow(m_ClampCache, t - kPreWindowLength, first.time, first.value);
-        return first.value;
+        if (!std::isfinite(t))
+            return t > last.time ? last.value : first.value;
+        if (t > last.time)
+        {
+            SetConstantWindow(m_ClampCache, last.time, kFloatInfinity, last.value);
+            return last.value;
+        }
+        if (t < first.time)
+        {
+            SetConstantWindow(m_ClampCache, t - kPreWindowLength, first.time, first.value);
+            return first.value;
+        }
     }
     T output;
     int lhs;

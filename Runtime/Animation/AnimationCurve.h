@@ -192,9 +192,11 @@ private:
     int UpperBound(float t) const;
     // The cache's cubic at t when its window holds t.
     static bool EvaluateCached(const Cache& cache, float t, T& output);
-    // Evaluate and EvaluateClamp past their cache hit, which is inline.
-    T EvaluateMiss(float t) const;
-    T EvaluateClampMiss(float t) const;
+    // Evaluate and EvaluateClamp past their cache hit, which is inline. Flattened (declared so,
+    // or the instantiations of the template do not take it): the search, the segment's cubic
+    // and the stepped test inline into them.
+    __attribute__((flatten)) T EvaluateMiss(float t) const;
+    __attribute__((flatten)) T EvaluateClampMiss(float t) const;
     // A window over which the curve holds one value.
     static void SetConstantWindow(Cache& cache, float begin, float end, const T& value);
 

@@ -398,6 +398,11 @@ TEST(AnimationCurveTest, NotFiniteTimesTakeTheNearerEndValue)
         EXPECT_NEAR(curve.Evaluate(-3.0F), WithoutCache(curve, -3.0F), 1e-6F);
         EXPECT_NEAR(curve.EvaluateClamp(-3.0F), 0.0F, 1e-6F);
     }
+    // Minus infinity lies inside keys from minus infinity on, yet builds no segment there.
+    const AnimationCurveTpl<float> fromMinusInfinity =
+        MakeCurve({Key(-kAnimationCurveInf, 2.0F), Key(1.0F, 5.0F)});
+    EXPECT_EQ(fromMinusInfinity.Evaluate(-kAnimationCurveInf), 2.0F);
+    EXPECT_EQ(fromMinusInfinity.EvaluateClamp(-kAnimationCurveInf), 2.0F);
 }
 
 TEST(AnimationCurveTest, WrapTimeBringsTimesIntoTheRange)
