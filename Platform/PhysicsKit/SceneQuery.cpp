@@ -4,6 +4,7 @@
 #include "Platform/PhysicsKit/Actor.h"
 #include "Platform/PhysicsKit/BulletConversions.h"
 #include "Platform/PhysicsKit/QueryGeometry.h"
+#include "Platform/PhysicsKit/QueryTransforms.h"
 #include "Platform/PhysicsKit/Scene.h"
 #include "Platform/PhysicsKit/Shape.h"
 #include "Platform/PhysicsKit/SimulationWorld.h"
@@ -178,11 +179,12 @@ struct FirstTouch : public btCollisionWorld::ConvexResultCallback
 };
 
 // Whether the sphere reaches into the box.
-bool SphereTouchesBox(const btVector3& centre, btScalar radius, const Bounds& box)
+bool SphereTouchesBox(const btVector3& centre, btScalar radius, const btVector3& min,
+                      const btVector3& max)
 {
-    const btVector3 clamped(std::clamp(centre.x(), box.min.x, box.max.x),
-                            std::clamp(centre.y(), box.min.y, box.max.y),
-                            std::clamp(centre.z(), box.min.z, box.max.z));
+    const btVector3 clamped(std::clamp(centre.x(), min.x(), max.x()),
+                            std::clamp(centre.y(), min.y(), max.y()),
+                            std::clamp(centre.z(), min.z(), max.z()));
     return (clamped - centre).length2() <= radius * radius;
 }
 } // namespace
@@ -299,11 +301,20 @@ int Scene::OverlapSphereShapes(const Vec3& centre, float radius, int shapesType,
     const btVector3 middle = ToBullet(centre);
     const btVector3 reach(radius, radius, radius);
     m_QueryShapes.clear();
+    // The report checks the shapes found against the sphere: they take the transforms the
+    // bounds were worked out from.
+    QueryTransforms& transforms = QueryTransforms::OfThisThread();
+    transforms.Clear();
     VisitBounds(*m_World, middle - reach, middle + reach, shapesType, groups,
                 [&](Shape& shape)
                 {
-                    if (SphereTouchesBox(middle, radius, shape.GetWorldBounds()))
-                        m_QueryShapes.push_back(&shape);
+                    const btTransform world = shape.GetWorldTransform();
+                    btVector3 min, max;
+                    shape.GetGeometry().getAabb(world, min, max);
+                    if (!SphereTouchesBox(middle, radius, min, max))
+                        return true;
+                    m_QueryShapes.push_back(&shape);
+                    transforms.Remember(shape, world);
                     return true;
                 });
     const int count = static_cast<int>(m_QueryShapes.size());

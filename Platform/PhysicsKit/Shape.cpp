@@ -7,6 +7,7 @@
 #include "Platform/PhysicsKit/HeightField.h"
 #include "Platform/PhysicsKit/KitMessages.h"
 #include "Platform/PhysicsKit/QueryGeometry.h"
+#include "Platform/PhysicsKit/QueryTransforms.h"
 #include "Platform/PhysicsKit/Scene.h"
 #include "Platform/PhysicsKit/Sdk.h"
 #include "Platform/PhysicsKit/SimulationWorld.h"
@@ -128,6 +129,20 @@ struct ClosestHit : public btCollisionWorld::RayResultCallback
         triangle =
             result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
         return result.m_hitFraction;
+    }
+};
+
+// The pair of objects a check places the volume and the shape in, made once per thread: only
+// their geometry and transform are set for a check.
+struct CheckObjects
+{
+    btCollisionObject volume;
+    btCollisionObject shape;
+
+    static CheckObjects& OfThisThread()
+    {
+        thread_local CheckObjects objects;
+        return objects;
     }
 };
 
@@ -457,14 +472,13 @@ bool Shape::CheckOverlapCapsule(const CapsuleVolume& capsule) const
     if (!IsValid(capsule))
         return false;
     const QueryVolume volume(capsule);
-    btCollisionObject volumeObject;
-    volumeObject.setCollisionShape(const_cast<btConvexShape*>(&volume.GetGeometry()));
-    volumeObject.setWorldTransform(volume.GetPose());
-    btCollisionObject shapeObject;
-    shapeObject.setCollisionShape(m_Geometry);
-    shapeObject.setWorldTransform(GetWorldTransform());
+    CheckObjects& objects = CheckObjects::OfThisThread();
+    objects.volume.setCollisionShape(const_cast<btConvexShape*>(&volume.GetGeometry()));
+    objects.volume.setWorldTransform(volume.GetPose());
+    objects.shape.setCollisionShape(m_Geometry);
+    objects.shape.setWorldTransform(QueryTransforms::OfThisThread().Recall(*this));
     VolumeOverlap overlap;
-    m_Actor.GetScene().GetWorld().world.contactPairTest(&volumeObject, &shapeObject, overlap);
+    m_Actor.GetScene().GetWorld().world.contactPairTest(&objects.volume, &objects.shape, overlap);
     return overlap.overlaps;
 }
 } // namespace physicskit

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <set>
 #include <vector>
@@ -336,6 +337,84 @@ TEST_F(PhysicsKitSceneQuery, AnAllHitsSweepGivesEachShapeMetUpToItsRoom)
         EXPECT_NEAR(hits[i].t, (x - 0.7f + 5.0f) / 20.0f, 2e-3f);
     }
     EXPECT_EQ(shapes.size(), 16u);
+}
+
+// Checks each shape an overlap reports against the sphere, after the change made to the scene
+// once the shapes were found.
+struct CheckAfterChange : public ShapesReport
+{
+    Vec3 centre;
+    float radius = 0.0f;
+    std::function<void()> change;
+    std::set<Shape*> overlapping;
+
+    bool OnEvent(int count, Shape* const* shapes) override
+    {
+        change();
+        for (int i = 0; i < count; ++i)
+            if (shapes[i]->CheckOverlapSphere(centre, radius))
+                overlapping.insert(shapes[i]);
+        return true;
+    }
+};
+
+TEST_F(PhysicsKitSceneQuery, ChecksWithinAnOverlapReportSeeShapesWhereTheyAreNow)
+{
+    Shape& middle = *row[1];
+    Actor& actor = middle.GetActor();
+    const Vec3 home{4.0f, 0.0f, 0.0f};
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        bool middleOverlaps;
+    };
+    const Case cases[] = {
+        {"as found", [] {}, true},
+        {"the middle actor moved away",
+         [&] {
+             actor.SetGlobalPosition(Vec3{4.0f, 10.0f, 0.0f});
+         },
+         false},
+        {"the middle actor turned, its shape off centre",
+         [&]
+         {
+             middle.SetLocalPose(Pose{Vec3{0.0f, 1.6f, 0.0f}, Quat()});
+             actor.SetGlobalOrientation(RotationZ(3.1415927f));
+         },
+         false},
+        {"the middle shape moved within its actor",
+         [&] {
+             middle.SetLocalPose(Pose{Vec3{0.0f, 10.0f, 0.0f}, Quat()});
+         },
+         false},
+        {"moved away and back",
+         [&]
+         {
+             actor.SetGlobalPosition(Vec3{4.0f, 10.0f, 0.0f});
+             actor.SetGlobalPosition(home);
+         },
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        CheckAfterChange report;
+        report.centre = Vec3{4.0f, 2.0f, 0.0f};
+        report.radius = 2.2f;
+        report.change = c.change;
+        EXPECT_EQ(scene->OverlapSphereShapes(report.centre, report.radius, kAllShapes, report,
+                                             0xFFFFFFFFu),
+                  3)
+            << c.name;
+        std::set<Shape*> expected{row[0], row[2]};
+        if (c.middleOverlaps)
+            expected.insert(&middle);
+        EXPECT_EQ(report.overlapping, expected) << c.name;
+        EXPECT_EQ(middle.CheckOverlapSphere(report.centre, report.radius), c.middleOverlaps)
+            << c.name << ", checked after the query";
+        actor.SetGlobalPose(Pose{home, Quat()});
+        middle.SetLocalPose(Pose());
+    }
 }
 
 TEST_F(PhysicsKitSceneQuery, OverlapsReportBoundsAndChecksTestTheShapesThemselves)
