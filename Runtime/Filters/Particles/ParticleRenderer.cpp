@@ -64,19 +64,24 @@ struct QuadCorners
     Vector3f corner[4];
 };
 
+void WriteVertex(const Vector3f& position, ColorRGBA32 color, float u, float v, ParticleVertex& out)
+{
+    out.position = position;
+    out.normal = kNormal;
+    out.color = color;
+    out.uv = Vector2f(u, v);
+}
+
+// Vertex by vertex rather than through a table of corners, which the compiler kept on the stack.
 void WriteQuad(const QuadCorners& quad, const Particle& particle, const Rectf& uv,
                ParticleVertex* out)
 {
-    const Vector2f coords[4] = {Vector2f(uv.x, uv.y + uv.height),
-                                Vector2f(uv.x + uv.width, uv.y + uv.height),
-                                Vector2f(uv.x + uv.width, uv.y), Vector2f(uv.x, uv.y)};
-    for (int i = 0; i < 4; ++i)
-    {
-        out[i].position = quad.corner[i];
-        out[i].normal = kNormal;
-        out[i].color = particle.color;
-        out[i].uv = coords[i];
-    }
+    const float right = uv.x + uv.width;
+    const float top = uv.y + uv.height;
+    WriteVertex(quad.corner[0], particle.color, uv.x, top, out[0]);
+    WriteVertex(quad.corner[1], particle.color, right, top, out[1]);
+    WriteVertex(quad.corner[2], particle.color, right, uv.y, out[2]);
+    WriteVertex(quad.corner[3], particle.color, uv.x, uv.y, out[3]);
 }
 
 QuadCorners Billboard(const Vector3f& c, float h)
