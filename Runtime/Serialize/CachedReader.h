@@ -62,6 +62,12 @@ public:
 
     // Bytes between the position and the end of the object's range.
     size_t GetBytesLeftInRange() const;
+    // Bytes between the position and the end of the locked block; never more than
+    // GetBytesLeftInRange, since the block is cut at the object's and the source's end.
+    size_t GetBytesLeftInBlock() const
+    {
+        return m_Position < m_BlockEnd ? static_cast<size_t>(m_BlockEnd - m_Position) : 0;
+    }
     // Reports data that cannot be honoured (a count beyond the range, an array outside its image)
     // unless something was reported already; later reads that leave the locked block yield
     // zeros.

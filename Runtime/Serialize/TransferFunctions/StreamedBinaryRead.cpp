@@ -4,8 +4,11 @@ template <bool kSwap>
 bool StreamedBinaryRead<kSwap>::ReadCount(size_t elementStoredSize, int32_t* count)
 {
     m_Cache.Read(*count);
-    if (*count >= 0 &&
-        static_cast<size_t>(*count) <= m_Cache.GetBytesLeftInRange() / elementStoredSize)
+    // Counts nearly always fit in the locked block, which needs neither the source's length nor
+    // a division. A count below 2^31 times an element's size cannot wrap around.
+    const size_t elements = static_cast<size_t>(*count);
+    if (*count >= 0 && (elements * elementStoredSize <= m_Cache.GetBytesLeftInBlock() ||
+                        elements <= m_Cache.GetBytesLeftInRange() / elementStoredSize))
         return true;
     m_Cache.ReportCorruptData("Array size out of bounds!");
     *count = 0;
