@@ -308,7 +308,7 @@ bool AnimationState::UpdateAnimationState(double now, Vektu::Component& owner)
         {
             // Without events no handler can have set the time.
             float w = m_WrappedTime + step;
-            Advance(previousTime, w, nullptr);
+            WrapStep(w);
             m_WrappedTime = w;
         }
         else
@@ -316,7 +316,7 @@ bool AnimationState::UpdateAnimationState(double now, Vektu::Component& owner)
             EventWalk walk(owner);
             if (walk.animation != nullptr)
                 return UpdateWithEventsOfComponent(previousTime, step, dt, walk);
-            AdvanceAndWrap(previousTime, step, &walk);
+            AdvanceAndWrap(previousTime, step, walk);
         }
     }
     return UpdateFading(dt);
@@ -331,7 +331,7 @@ bool AnimationState::UpdateWithEventsOfComponent(double previousTime, float step
     DestructionWatch::Guard guard(animation.GetDestructionWatch());
     walk.guard = &guard;
     animation.BeginEventWalk();
-    AdvanceAndWrap(previousTime, step, &walk);
+    AdvanceAndWrap(previousTime, step, walk);
     if (guard.IsDestroyed())
         return false;
     const bool stopped = !IsReleased() && UpdateFading(dt);
@@ -340,43 +340,39 @@ bool AnimationState::UpdateWithEventsOfComponent(double previousTime, float step
 }
 
 // The wrapped time a handler set stands.
-void AnimationState::AdvanceAndWrap(double previousTime, float step, EventWalk* walk)
+void AnimationState::AdvanceAndWrap(double previousTime, float step, EventWalk& walk)
 {
     const float w0 = m_WrappedTime;
     float w = w0 + step;
     Advance(previousTime, w, walk);
-    if (walk != nullptr && StopWalk(*walk))
+    if (StopWalk(walk))
         return;
     if (m_WrappedTime == w0)
         m_WrappedTime = w;
 }
 
-void AnimationState::Advance(double previousTime, float& w, EventWalk* walk)
+// Kept apart from the events, so that the update of a state without events needs no call.
+inline void AnimationState::WrapStep(float& w) const
 {
     const float start = m_Range.first;
     const float end = m_Range.second;
     switch (m_WrapMode)
     {
     case kWrapLoop:
-    case kWrapPingPong:
         if (!(end - start > 0.0F))
-        {
             w = start;
-            FireClamped(walk);
-        }
-        else if (m_WrapMode == kWrapLoop)
-            AdvanceLoop(w, walk);
-        else
-            AdvancePingPong(previousTime, w, walk);
+        else if (w >= end || w < start)
+            w = static_cast<float>(RepeatD(m_Time, start, end));
+        break;
+    case kWrapPingPong:
+        w = end - start > 0.0F ? start + PingPong(static_cast<float>(m_Time) - start, end - start)
+                               : start;
         break;
     case kWrapClampForever:
     case kWrapOnce:
         w = static_cast<float>(m_Time < start ? start : (m_Time > end ? end : m_Time));
-        FireClamped(walk);
         break;
     case kWrapDefault:
-        if (walk != nullptr)
-            FireEvents(w, m_SyncedSpeed >= 0.0F, *walk, start, start, false);
         break;
     default:
         DebugStringToFile("Unknown wrapMode", 0, kStateFile, __LINE__, kError, 0);
@@ -384,62 +380,82 @@ void AnimationState::Advance(double previousTime, float& w, EventWalk* walk)
     }
 }
 
-void AnimationState::FireClamped(EventWalk* walk)
+void AnimationState::Advance(double previousTime, float& w, EventWalk& walk)
 {
-    if (walk != nullptr)
-        FireEvents(static_cast<float>(m_Time), m_SyncedSpeed >= 0.0F, *walk, m_Range.first,
-                   m_Range.first, false);
+    const float start = m_Range.first;
+    const float end = m_Range.second;
+    const bool pastEnd = w >= end;
+    const bool beforeStart = w < start;
+    WrapStep(w);
+    switch (m_WrapMode)
+    {
+    case kWrapLoop:
+    case kWrapPingPong:
+        if (!(end - start > 0.0F))
+            FireClamped(walk);
+        else if (m_WrapMode == kWrapLoop)
+            FireLoopEvents(pastEnd, beforeStart, w, walk);
+        else
+            FirePingPongEvents(previousTime, w, walk);
+        break;
+    case kWrapClampForever:
+    case kWrapOnce:
+        FireClamped(walk);
+        break;
+    case kWrapDefault:
+        FireEvents(w, m_SyncedSpeed >= 0.0F, walk, start, start, false);
+        break;
+    default:
+        break;
+    }
+}
+
+void AnimationState::FireClamped(EventWalk& walk)
+{
+    FireEvents(static_cast<float>(m_Time), m_SyncedSpeed >= 0.0F, walk, m_Range.first,
+               m_Range.first, false);
 }
 
 // Only the end of the old cycle and the start of the new one are visited: the events of whole
 // cycles a long step skips are not fired.
-void AnimationState::AdvanceLoop(float& w, EventWalk* walk)
+void AnimationState::FireLoopEvents(bool pastEnd, bool beforeStart, float w, EventWalk& walk)
 {
     const float start = m_Range.first;
     const float end = m_Range.second;
     const float length = end - start;
     const bool forward = m_SyncedSpeed >= 0.0F;
-    const bool pastEnd = w >= end;
-    const bool beforeStart = w < start;
-    if (pastEnd || beforeStart)
-        w = static_cast<float>(RepeatD(m_Time, start, end));
-    if (walk == nullptr)
-        return;
     const float timeBase = static_cast<float>(m_Time - (w - start));
     if (pastEnd)
     {
-        if (!FireEvents(end, forward, *walk, start, timeBase - length, false) || StopWalk(*walk))
+        if (!FireEvents(end, forward, walk, start, timeBase - length, false) || StopWalk(walk))
             return;
         m_EventIndex = 0;
         SetCursorState(kCursorValid);
     }
     else if (beforeStart)
     {
-        if (!FireEvents(start, forward, *walk, start, static_cast<float>(m_Time + (end - w)),
+        if (!FireEvents(start, forward, walk, start, static_cast<float>(m_Time + (end - w)),
                         false) ||
-            StopWalk(*walk))
+            StopWalk(walk))
             return;
         m_EventIndex = EventCount() - 1;
         SetCursorState(kCursorValid);
     }
-    FireEvents(w, forward, *walk, start, timeBase, false);
+    FireEvents(w, forward, walk, start, timeBase, false);
 }
 
-void AnimationState::AdvancePingPong(double previousTime, float& w, EventWalk* walk)
+void AnimationState::FirePingPongEvents(double previousTime, float w, EventWalk& walk)
 {
     const float start = m_Range.first;
     const float end = m_Range.second;
     const float length = end - start;
-    w = start + PingPong(static_cast<float>(m_Time) - start, length);
-    if (walk == nullptr)
-        return;
     const bool speedForward = m_SyncedSpeed >= 0.0F;
     const double cycleBefore = std::floor((previousTime - start) / length);
     const double cycleAfter = std::floor((m_Time - start) / length);
     const bool forward = speedForward != IsOdd(cycleAfter);
     if (cycleBefore == cycleAfter)
     {
-        FireEvents(w, forward, *walk, start, static_cast<float>(m_Time - (w - start)), false);
+        FireEvents(w, forward, walk, start, static_cast<float>(m_Time - (w - start)), false);
         return;
     }
     if (forward)
@@ -447,24 +463,24 @@ void AnimationState::AdvancePingPong(double previousTime, float& w, EventWalk* w
         // Turned at the start.
         const float timeBase =
             static_cast<float>(speedForward ? m_Time - (w - start) : m_Time + (w - start));
-        if (!FireEvents(start, false, *walk, start, timeBase, speedForward) || StopWalk(*walk))
+        if (!FireEvents(start, false, walk, start, timeBase, speedForward) || StopWalk(walk))
             return;
         const bool firstAtStart = EventCount() > 0 && m_Clip->GetEvents().front().time == start;
         m_EventIndex = firstAtStart ? 1 : 0;
         SetCursorState(kCursorValid);
-        FireEvents(w, true, *walk, end, timeBase, !speedForward);
+        FireEvents(w, true, walk, end, timeBase, !speedForward);
         return;
     }
     // Turned at the end.
     const float timeBase =
         static_cast<float>(speedForward ? m_Time - (end - w) : m_Time + (end - w));
-    if (!FireEvents(end, true, *walk, end, timeBase, !speedForward) || StopWalk(*walk))
+    if (!FireEvents(end, true, walk, end, timeBase, !speedForward) || StopWalk(walk))
         return;
     const int last = EventCount() - 1;
     const bool lastAtEnd = last >= 0 && m_Clip->GetEvents()[last].time == end;
     m_EventIndex = lastAtEnd ? last - 1 : last;
     SetCursorState(kCursorValid);
-    FireEvents(w, false, *walk, start, timeBase, speedForward);
+    FireEvents(w, false, walk, start, timeBase, speedForward);
 }
 
 bool AnimationState::StopWalk(const EventWalk& walk) const

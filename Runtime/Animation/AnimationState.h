@@ -178,13 +178,15 @@ private:
     struct EventWalk;
 
     bool UpdateWithEventsOfComponent(double previousTime, float step, float dt, EventWalk& walk);
-    void AdvanceAndWrap(double previousTime, float step, EventWalk* walk);
-    // Wraps w, the wrapped time before the step plus the step, by the wrap mode and fires the
-    // events the step crossed (with a walk).
-    void Advance(double previousTime, float& w, EventWalk* walk);
-    void AdvanceLoop(float& w, EventWalk* walk);
-    void AdvancePingPong(double previousTime, float& w, EventWalk* walk);
-    void FireClamped(EventWalk* walk);
+    void AdvanceAndWrap(double previousTime, float step, EventWalk& walk);
+    // Wraps w, the wrapped time before the step plus the step, by the wrap mode.
+    void WrapStep(float& w) const;
+    // WrapStep, then fires the events the step crossed.
+    void Advance(double previousTime, float& w, EventWalk& walk);
+    // pastEnd and beforeStart tell where the step left the range before w was wrapped.
+    void FireLoopEvents(bool pastEnd, bool beforeStart, float w, EventWalk& walk);
+    void FirePingPongEvents(double previousTime, float w, EventWalk& walk);
+    void FireClamped(EventWalk& walk);
     // The walk over the events between the wrapped time and endTime; true when it ran through.
     // rangeBase, timeBase and reverse place a handler's reversal of the speed on the play time.
     bool FireEvents(float endTime, bool forward, EventWalk& walk, float rangeBase, float timeBase,
