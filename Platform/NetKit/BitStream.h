@@ -85,6 +85,24 @@ public:
         return true;
     }
     bool Read(SystemAddress& address);
+    // A flag bit and, after a 1, a number of bitCount (1 to 32) bits: what one WriteValue of the
+    // two wrote, read in one load. False when a bit is missing; a missing number still consumes
+    // the flag, as reading the two apart does.
+    bool ReadFlagged(bool& flag, uint32_t& value, uint32_t bitCount)
+    {
+        if (GetNumberOfUnreadBits() < 1)
+            return false;
+        const uint64_t bits = LoadBits(GetData(), ReadableBytes(), m_ReadOffset, bitCount + 1);
+        flag = (bits >> bitCount) != 0;
+        if (!flag || GetNumberOfUnreadBits() < bitCount + 1)
+        {
+            m_ReadOffset += 1;
+            return !flag;
+        }
+        value = static_cast<uint32_t>(bits & ((uint64_t(1) << bitCount) - 1));
+        m_ReadOffset += bitCount + 1;
+        return true;
+    }
 
     // bitCount bits of a byte array: its whole bytes first, then the bitCount mod 8 low bits of
     // the next byte (right-aligned) or its high bits (not right-aligned). Reading gives the last
@@ -125,8 +143,8 @@ private:
         std::memcpy(at, &window, sizeof(window));
         m_BitsUsed += bitCount;
     }
-    // bitCount (1 to 32) bits from a bit offset of bytes of which readableBytes may be touched.
-    static uint32_t LoadBits(const uint8_t* data, uint32_t readableBytes, uint32_t bitOffset,
+    // bitCount (1 to 57) bits from a bit offset of bytes of which readableBytes may be touched.
+    static uint64_t LoadBits(const uint8_t* data, uint32_t readableBytes, uint32_t bitOffset,
                              uint32_t bitCount)
     {
         const uint32_t byteIndex = bitOffset >> 3;
@@ -140,12 +158,13 @@ private:
         else
             for (uint32_t i = 0; byteIndex + i < readableBytes; ++i)
                 window |= static_cast<uint64_t>(data[byteIndex + i]) << (56 - 8 * i);
-        return static_cast<uint32_t>((window << (bitOffset & 7)) >> (64 - bitCount));
+        return (window << (bitOffset & 7)) >> (64 - bitCount);
     }
     // bitCount (1 to 32) bits at the read position; they must be there.
     uint32_t ReadValue(uint32_t bitCount)
     {
-        const uint32_t value = LoadBits(GetData(), ReadableBytes(), m_ReadOffset, bitCount);
+        const auto value =
+            static_cast<uint32_t>(LoadBits(GetData(), ReadableBytes(), m_ReadOffset, bitCount));
         m_ReadOffset += bitCount;
         return value;
     }

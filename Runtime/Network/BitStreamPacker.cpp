@@ -89,6 +89,49 @@ bool ReadFromStream(NetKit::BitStream& stream, std::string& value)
     return NetKit::DecodeString(&value, BitstreamPacker::kMaxStringChars, stream);
 }
 
+// The flag bit and, after a 1, the value: a failed read leaves the value as it was. The numbers
+// come in one read with their flag, as WriteChangedToStream wrote them.
+template <typename T>
+bool ReadChangedFromStream(NetKit::BitStream& stream, bool& changed, T& value)
+{
+    return stream.Read(changed) && (!changed || ReadFromStream(stream, value));
+}
+
+template <typename Integer>
+bool ReadFlaggedInteger(NetKit::BitStream& stream, bool& changed, Integer& value)
+{
+    uint32_t bits = 0;
+    if (!stream.ReadFlagged(changed, bits, sizeof(Integer) * 8))
+        return false;
+    if (changed)
+        value = static_cast<Integer>(bits);
+    return true;
+}
+
+bool ReadChangedFromStream(NetKit::BitStream& stream, bool& changed, uint8_t& value)
+{
+    return ReadFlaggedInteger(stream, changed, value);
+}
+
+bool ReadChangedFromStream(NetKit::BitStream& stream, bool& changed, int16_t& value)
+{
+    return ReadFlaggedInteger(stream, changed, value);
+}
+
+bool ReadChangedFromStream(NetKit::BitStream& stream, bool& changed, uint32_t& value)
+{
+    return ReadFlaggedInteger(stream, changed, value);
+}
+
+bool ReadChangedFromStream(NetKit::BitStream& stream, bool& changed, float& value)
+{
+    uint32_t bits = std::bit_cast<uint32_t>(value);
+    if (!ReadFlaggedInteger(stream, changed, bits))
+        return false;
+    value = std::bit_cast<float>(bits);
+    return true;
+}
+
 // Strictly closer than maxDelta; a NaN on either side is a change.
 bool FloatDiffers(float value, float last, float maxDelta)
 {
@@ -220,7 +263,7 @@ void BitstreamPacker::SerializeFlagged(T& value, Differs differs)
         return;
     }
     bool changed = false;
-    if (!m_Stream->Read(changed) || (changed && !ReadFromStream(*m_Stream, value)))
+    if (!ReadChangedFromStream(*m_Stream, changed, value))
         m_NoErrors = false;
     else if (!changed)
         value = last;

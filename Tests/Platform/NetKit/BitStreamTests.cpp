@@ -171,6 +171,73 @@ TEST(BitStreamTest, EveryKindRoundTripsAtEveryBitOffset)
     }
 }
 
+// A flag and, after a 1, a number of 8, 16 or 32 bits, read one after the other.
+bool ReadFlagAndNumberApart(BitStream& stream, bool& flag, uint32_t& value, uint32_t bits)
+{
+    if (!stream.Read(flag))
+        return false;
+    if (!flag)
+        return true;
+    uint8_t byte = 0;
+    uint16_t word = 0;
+    uint32_t number = 0;
+    const bool read = bits == 8    ? stream.Read(byte)
+                      : bits == 16 ? stream.Read(word)
+                                   : stream.Read(number);
+    if (read)
+        value = bits == 8 ? byte : bits == 16 ? word : number;
+    return read;
+}
+
+// The flag and the number in one load read what reading them apart reads, down to the position
+// after a number that is cut off.
+TEST(BitStreamTest, AFlaggedReadAgreesWithReadingTheFlagAndTheNumberApart)
+{
+    const struct
+    {
+        bool flag;
+        uint32_t value;
+        uint32_t bits;
+        // Bits missing from the end of the flag and the number.
+        uint32_t cut;
+    } cases[] = {{true, 0xA7, 8, 0},         {false, 0, 8, 0},   {true, 0xBEEF, 16, 0},
+                 {true, 0xCAFEF00D, 32, 0},  {false, 0, 32, 0},  {true, 0xCAFEF00D, 32, 1},
+                 {true, 0xCAFEF00D, 32, 32}, {false, 0, 32, 32}, {true, 0x80, 8, 8},
+                 {true, 0x1, 16, 17}};
+    for (const auto& c : cases)
+        for (uint32_t offset = 0; offset < 8; ++offset)
+        {
+            const uint32_t written = c.bits + 1 - c.cut;
+            const uint64_t whole = (uint64_t(c.flag) << c.bits) | c.value;
+            BitStream together;
+            BitStream apart;
+            for (BitStream* stream : {&together, &apart})
+            {
+                WriteLeadingBits(*stream, offset);
+                stream->WriteValue(whole >> c.cut, written);
+                SkipLeadingBits(*stream, offset);
+            }
+            bool flag = !c.flag;
+            uint32_t value = 0x5A5A5A5A;
+            const bool read = together.ReadFlagged(flag, value, c.bits);
+            bool flagApart = !c.flag;
+            uint32_t valueApart = 0x5A5A5A5A;
+            const bool readApart = ReadFlagAndNumberApart(apart, flagApart, valueApart, c.bits);
+            const std::string label = std::to_string(c.value) + "/" + std::to_string(c.bits) +
+                                      " cut " + std::to_string(c.cut) + " at " +
+                                      std::to_string(offset);
+            EXPECT_EQ(readApart, read) << label;
+            EXPECT_EQ(flagApart, flag) << label;
+            EXPECT_EQ(valueApart, value) << label;
+            EXPECT_EQ(apart.GetReadOffset(), together.GetReadOffset()) << label;
+        }
+    BitStream empty;
+    bool flag = false;
+    uint32_t value = 0;
+    EXPECT_FALSE(empty.ReadFlagged(flag, value, 32));
+    EXPECT_EQ(0U, empty.GetReadOffset());
+}
+
 TEST(BitStreamTest, AReadThatLacksBitsFailsAndLeavesItsVariableAndThePosition)
 {
     // Each stream holds one unread bit fewer than its read needs, after a lead of at least 5.
