@@ -73,10 +73,12 @@ namespace Brindle.Client.Parley
             lock (queue)
             {
                 LinkedListNode<SimulationItem> later = null;
+                // Equal due times keep the order given, so that a lag without jitter reorders
+                // nothing.
                 if (UsedProtocol != ConnectionProtocol.Tcp)
                 {
                     later = queue.First;
-                    while (later != null && later.Value.DueTime - item.DueTime < 0)
+                    while (later != null && later.Value.DueTime - item.DueTime <= 0)
                         later = later.Next;
                 }
                 if (later == null)

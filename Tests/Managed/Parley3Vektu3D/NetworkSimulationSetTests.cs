@@ -131,6 +131,23 @@ namespace ParleyTests
         }
 
         [Test]
+        public void DatagramsOfOneDueTimeKeepTheirOrder()
+        {
+            TestTransport transport = HeldTransport(ConnectionProtocol.Udp);
+            transport.NetworkSimulationSettings.OutgoingJitter = 0;
+            var ran = new List<int>();
+            for (int i = 0; i < 200; ++i)
+            {
+                int index = i;
+                transport.SendNetworkSimulated(() => ran.Add(index));
+            }
+            foreach (SimulationItem item in transport.simulatedOutgoing.ToList())
+                item.Action();
+            Assert.AreSequenceEqual(Enumerable.Range(0, 200).ToList(), ran);
+            SwitchOff(transport.NetworkSimulationSettings);
+        }
+
+        [Test]
         public void OnlyDatagramsAreLost()
         {
             var cases = new[]
