@@ -20,6 +20,8 @@ namespace Brindle.Client.Parley
         EnetChannel[] channelArray = new EnetChannel[0];
         List<NCommand> sentReliableCommands = new List<NCommand>();
         List<NCommand> outgoingAcknowledgements = new List<NCommand>();
+        // Written again by every send pass, under the send lock: a datagram that is not sent at
+        // once leaves with a copy of its own.
         byte[] udpBuffer;
         internal NConnect rt;
         byte udpCommandCount;
@@ -323,7 +325,8 @@ namespace Brindle.Client.Parley
                 return false;
             lock (SendLock)
             {
-                udpBuffer = new byte[MaximumTransferUnit];
+                if (udpBuffer == null || udpBuffer.Length != MaximumTransferUnit)
+                    udpBuffer = new byte[MaximumTransferUnit];
                 udpBufferIndex = DatagramHeaderLength;
                 udpCommandCount = 0;
                 currentTime = LocalMsTimestampDelegate() - timeBase;
@@ -445,7 +448,14 @@ namespace Brindle.Client.Parley
             NConnect connection = rt;
             try
             {
-                SendNetworkSimulated(() => connection.SendUdpPackage(buffer, length));
+                if (NetworkSimulationSettings.IsSimulationEnabled)
+                {
+                    byte[] delayed = new byte[length];
+                    Buffer.BlockCopy(buffer, 0, delayed, 0, length);
+                    SendNetworkSimulated(() => connection.SendUdpPackage(delayed, length));
+                }
+                else
+                    connection.SendUdpPackage(buffer, length);
             }
             catch (Exception exception)
             {

@@ -59,6 +59,28 @@ namespace ParleyTests
             Assert.IsTrue(simulation.LostPackagesIn + simulation.LostPackagesOut > 0, "the simulator lost datagrams");
         }
 
+        // Unreliable, so that nothing but the delayed datagrams themselves can bring the echoes:
+        // each must leave as its send pass wrote it, whatever the passes after it write.
+        [Test]
+        public void DelayedDatagramsLeaveAsTheirPassesWroteThem()
+        {
+            session.ConnectAndAuthenticate();
+            NetworkSimulationSet simulation = peer.NetworkSimulationSettings;
+            simulation.IncomingLag = simulation.OutgoingLag = 30;
+            simulation.IncomingLossPercentage = simulation.OutgoingLossPercentage = 0;
+            simulation.IsSimulationEnabled = true;
+            int before = listener.Responses.Count;
+            for (int i = 0; i < 20; ++i)
+            {
+                Assert.IsTrue(peer.OpCustom(EchoOperation, new Dictionary<byte, object> {{DataParameter, i}}, false));
+                peer.SendOutgoingCommands();
+            }
+            session.ServeUntil(() => listener.Responses.Count >= before + 20, "20 echoes");
+            simulation.IsSimulationEnabled = false;
+            List<int> answered = listener.Responses.Skip(before).Select(r => (int)r.Parameters[DataParameter]).ToList();
+            Assert.AreSequenceEqual(Enumerable.Range(0, 20).ToList(), answered);
+        }
+
         [Test]
         public void SendsFromTheGameThreadAndAnAcknowledgementThreadAtOnce()
         {
