@@ -244,14 +244,15 @@ void LoopbackParleyServer::ReadDatagrams(Endpoint& endpoint)
 void LoopbackParleyServer::ReceiveDatagram(Endpoint& endpoint, const uint8_t* bytes, size_t length,
                                            const sockaddr_in& from)
 {
-    const std::string address = AddressText(from);
-    const int port = ntohs(from.sin_port);
+    // The sender's text is formatted for a drop only, not for every datagram.
+    const auto drop = [&](const std::string& reason)
+    { Drop("datagram", AddressText(from), ntohs(from.sin_port), reason); };
     ParleyDatagramHeader header;
     std::vector<ParleyCommand> commands;
     std::string error;
     if (!ParleyCommandCodec::ReadDatagram(bytes, length, &header, &commands, &error))
     {
-        Drop("datagram", address, port, error);
+        drop(error);
         return;
     }
     const ParleyCommand* connect = nullptr;
@@ -268,7 +269,7 @@ void LoopbackParleyServer::ReceiveDatagram(Endpoint& endpoint, const uint8_t* by
     {
         if (connect == nullptr)
         {
-            Drop("datagram", address, port, "wrong challenge");
+            drop("wrong challenge");
             return;
         }
         // The same address with a new challenge is a new connection of a restarted client.
@@ -280,7 +281,7 @@ void LoopbackParleyServer::ReceiveDatagram(Endpoint& endpoint, const uint8_t* by
     {
         if (connect == nullptr)
         {
-            Drop("datagram", address, port, "no connection");
+            drop("no connection");
             return;
         }
         connection = Connect(endpoint, header, *connect, from);
