@@ -28,17 +28,24 @@ namespace Brindle.Client.Parley
         internal byte[] SerializeAfterTemplate(byte[] template, Dictionary<byte, object> parameters, byte opCode,
                                                bool encrypt, EgMessageType messageType)
         {
-            byte[] body = Protocol.SerializeOperationRequest(parameters, opCode);
+            byte[] message;
             if (encrypt)
-                body = CryptoProvider.Encrypt(body);
-            var message = new byte[template.Length + body.Length];
-            Buffer.BlockCopy(template, 0, message, 0, template.Length);
-            Buffer.BlockCopy(body, 0, message, template.Length, body.Length);
+                message = AfterTemplate(template, CryptoProvider.Encrypt(Protocol.SerializeOperationRequest(parameters, opCode)));
+            else
+                message = Protocol.SerializeOperationRequestAfter(template, parameters, opCode);
             int typeIndex = template.Length - 1;
             if (messageType != EgMessageType.Operation)
                 message[typeIndex] = (byte)messageType;
             if (encrypt)
                 message[typeIndex] |= EncryptedFlag;
+            return message;
+        }
+
+        static byte[] AfterTemplate(byte[] template, byte[] body)
+        {
+            var message = new byte[template.Length + body.Length];
+            Buffer.BlockCopy(template, 0, message, 0, template.Length);
+            Buffer.BlockCopy(body, 0, message, template.Length, body.Length);
             return message;
         }
 

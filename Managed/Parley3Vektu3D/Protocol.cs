@@ -9,7 +9,8 @@ namespace Brindle.Client.Parley
     // payload the code fixes, numbers big-endian, containers nested at most MaxNestingDepth
     // deep. Writers refuse what the encoding cannot carry faithfully (ArgumentException); readers
     // treat their bytes as hostile and raise only ProtocolReadException. Neither keeps state
-    // between calls but the custom type registries, so any thread may use them.
+    // between calls but the custom type registries and each thread's own request writer, so any
+    // thread may use them.
     public static partial class Protocol
     {
         // Containers (tables, arrays, vectors and the message records) nest at most this deep,
@@ -19,6 +20,13 @@ namespace Brindle.Client.Parley
         // How deep the calling thread is inside containers being written and being read.
         [ThreadStatic] static int writeDepth;
         [ThreadStatic] static int readDepth;
+
+        // The calling thread's writer of requests, so that a request costs only its own array. It
+        // is out of the slot while in use, so a custom type's serializer that writes a request
+        // gets a writer of its own, and a writer grown past the kept capacity is let go.
+        [ThreadStatic] static BinaryWriter requestWriter;
+        const int KeptRequestCapacity = 64 * 1024;
+        static readonly byte[] NoPrefix = new byte[0];
 
         // One level of nesting, left when disposed: a struct, so that entering a container in a
         // using block allocates nothing.
@@ -68,13 +76,26 @@ namespace Brindle.Client.Parley
         public static byte[] SerializeOperationRequest(Dictionary<byte, object> parameters,
                                                        byte operationCode)
         {
-            var stream = new MemoryStream();
-            var sink = new BinaryWriter(stream);
+            return SerializeOperationRequestAfter(NoPrefix, parameters, operationCode);
+        }
+
+        // The prefix's bytes, then the payload of an operation request, in one array.
+        internal static byte[] SerializeOperationRequestAfter(byte[] prefix, Dictionary<byte, object> parameters,
+                                                              byte operationCode)
+        {
+            BinaryWriter sink = requestWriter ?? new BinaryWriter(new MemoryStream());
+            requestWriter = null;
+            var stream = (MemoryStream)sink.BaseStream;
+            stream.SetLength(0);
+            stream.Write(prefix, 0, prefix.Length);
             SerializeOperationRequest(
                 sink, new OperationRequest {OperationCode = operationCode, Parameters = parameters},
                 false);
             sink.Flush();
-            return stream.ToArray();
+            byte[] request = stream.ToArray();
+            if (stream.Capacity <= KeptRequestCapacity)
+                requestWriter = sink;
+            return request;
         }
 
         // False, changing nothing, when the type or the code is registered already.

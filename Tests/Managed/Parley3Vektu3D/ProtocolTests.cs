@@ -386,6 +386,33 @@ namespace ParleyTests
             }
         }
 
+        // Requests share the thread's writer: none may carry bytes of the one before.
+        [Test]
+        public void ARequestHoldsOnlyItsOwnBytesWhateverWasWrittenBefore()
+        {
+            var after = new Dictionary<string, Action>
+            {
+                {"a refused request", () => Assert.Throws<ArgumentException>(
+                                          () => Protocol.SerializeOperationRequest(
+                                              new Dictionary<byte, object> {{1, "long text"}, {2, 1u}}, 226))},
+                {"a longer request", () => Protocol.SerializeOperationRequest(
+                                         new Dictionary<byte, object> {{1, new byte[100]}}, 226)},
+                {"a request beyond the kept writer", () => Protocol.SerializeOperationRequest(
+                                                         new Dictionary<byte, object> {{1, new byte[100000]}}, 226)},
+                {"a request after a prefix", () => Protocol.SerializeOperationRequestAfter(
+                                                 Wire.Bytes("FB 00 00 00 00 00 00 F3 02"), null, 253)},
+            };
+            foreach (KeyValuePair<string, Action> before in after)
+            {
+                before.Value();
+                Wire.AreBytes("E2 00 01 01 73 00 02 68 69",
+                              Protocol.SerializeOperationRequest(new Dictionary<byte, object> {{1, "hi"}}, 226),
+                              before.Key);
+                Wire.AreBytes("F3 02 FD 00 00", Protocol.SerializeOperationRequestAfter(Wire.Bytes("F3 02"), null, 253),
+                              "with a prefix, after " + before.Key);
+            }
+        }
+
         [Test]
         public void AnOperationRequestIsItsCodeAndParameterTable()
         {
