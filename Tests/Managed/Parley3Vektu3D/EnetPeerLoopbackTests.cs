@@ -36,6 +36,23 @@ namespace ParleyTests
             session.RunTheWholeSession();
         }
 
+        // Echoes 0 to count - 1, each in a send pass of its own, under the simulation as set; the
+        // values answered.
+        List<int> EchoesUnderSimulation(int count, bool reliable)
+        {
+            NetworkSimulationSet simulation = peer.NetworkSimulationSettings;
+            simulation.IsSimulationEnabled = true;
+            int before = listener.Responses.Count;
+            for (int i = 0; i < count; ++i)
+            {
+                Assert.IsTrue(peer.OpCustom(EchoOperation, new Dictionary<byte, object> {{DataParameter, i}}, reliable));
+                peer.Service();
+            }
+            session.ServeUntil(() => listener.Responses.Count >= before + count, count + " echoes");
+            simulation.IsSimulationEnabled = false;
+            return listener.Responses.Skip(before).Select(r => (int)r.Parameters[DataParameter]).ToList();
+        }
+
         [Test]
         public void ReliableEchoesUnderLagJitterAndLossArriveOnceAndInOrder()
         {
@@ -44,18 +61,8 @@ namespace ParleyTests
             simulation.IncomingLag = simulation.OutgoingLag = 50;
             simulation.IncomingJitter = simulation.OutgoingJitter = 20;
             simulation.IncomingLossPercentage = simulation.OutgoingLossPercentage = 5;
-            simulation.IsSimulationEnabled = true;
-            int before = listener.Responses.Count;
-            // One echo per frame, so that each leaves in a datagram of its own and some are lost.
-            for (int i = 0; i < 200; ++i)
-            {
-                Assert.IsTrue(peer.OpCustom(EchoOperation, new Dictionary<byte, object> {{DataParameter, i}}, true));
-                peer.Service();
-            }
-            session.ServeUntil(() => listener.Responses.Count >= before + 200, "200 echoes");
-            simulation.IsSimulationEnabled = false;
-            List<int> answered = listener.Responses.Skip(before).Select(r => (int)r.Parameters[DataParameter]).ToList();
-            Assert.AreSequenceEqual(Enumerable.Range(0, 200).ToList(), answered);
+            // Some of the datagrams, one per echo, are lost.
+            Assert.AreSequenceEqual(Enumerable.Range(0, 200).ToList(), EchoesUnderSimulation(200, true));
             Assert.IsTrue(simulation.LostPackagesIn + simulation.LostPackagesOut > 0, "the simulator lost datagrams");
         }
 
@@ -68,17 +75,7 @@ namespace ParleyTests
             NetworkSimulationSet simulation = peer.NetworkSimulationSettings;
             simulation.IncomingLag = simulation.OutgoingLag = 30;
             simulation.IncomingLossPercentage = simulation.OutgoingLossPercentage = 0;
-            simulation.IsSimulationEnabled = true;
-            int before = listener.Responses.Count;
-            for (int i = 0; i < 20; ++i)
-            {
-                Assert.IsTrue(peer.OpCustom(EchoOperation, new Dictionary<byte, object> {{DataParameter, i}}, false));
-                peer.SendOutgoingCommands();
-            }
-            session.ServeUntil(() => listener.Responses.Count >= before + 20, "20 echoes");
-            simulation.IsSimulationEnabled = false;
-            List<int> answered = listener.Responses.Skip(before).Select(r => (int)r.Parameters[DataParameter]).ToList();
-            Assert.AreSequenceEqual(Enumerable.Range(0, 20).ToList(), answered);
+            Assert.AreSequenceEqual(Enumerable.Range(0, 20).ToList(), EchoesUnderSimulation(20, false));
         }
 
         [Test]
