@@ -207,8 +207,35 @@ bool wmDistancePtPolyEdgesSqr(const float* pt, const float* verts, int vertCount
 bool wmIntersectSegmentPoly2D(const float* p0, const float* p1, const float* verts, int vertCount,
                               float* tmin, float* tmax, int* segMin, int* segMax);
 
-// The height of triangle abc below or above p; false when p lies outside it in 2D.
-bool wmClosestHeightPointTriangle(const float* p, const float* a, const float* b, const float* c,
-                                  float* height);
+// The height of triangle abc below or above p; false when p lies outside it in 2D. Inline: the
+// polygon height queries of the path search take it for every polygon they reach.
+inline bool wmClosestHeightPointTriangle(const float* p, const float* a, const float* b,
+                                         const float* c, float* height)
+{
+    static const float kEps = 1e-4F;
+    float v0[3], v1[3], v2[3];
+    wmVsub(v0, c, a);
+    wmVsub(v1, b, a);
+    wmVsub(v2, p, a);
+
+    const float dot00 = v0[0] * v0[0] + v0[2] * v0[2];
+    const float dot01 = v0[0] * v1[0] + v0[2] * v1[2];
+    const float dot02 = v0[0] * v2[0] + v0[2] * v2[2];
+    const float dot11 = v1[0] * v1[0] + v1[2] * v1[2];
+    const float dot12 = v1[0] * v2[0] + v1[2] * v2[2];
+    const float denom = dot00 * dot11 - dot01 * dot01;
+    // A triangle without area in 2D holds no point.
+    if (!(std::fabs(denom) > 0.0F))
+        return false;
+    const float invDenom = 1.0F / denom;
+    const float u = (dot11 * dot02 - dot01 * dot12) * invDenom;
+    const float v = (dot00 * dot12 - dot01 * dot02) * invDenom;
+    if (u >= -kEps && v >= -kEps && (u + v) <= 1.0F + kEps)
+    {
+        *height = a[1] + v0[1] * u + v1[1] * v;
+        return true;
+    }
+    return false;
+}
 
 bool wmOverlapPolyPoly2D(const float* polyA, int vertCountA, const float* polyB, int vertCountB);

@@ -59,20 +59,19 @@ wmNode* wmNodePool::findNode(wmPolyRef ref) const
 {
     if (m_first == nullptr)
         return nullptr;
-    const unsigned int bucket = wmHashRef(ref) & unsigned(m_hashSize - 1);
-    for (wmNodeIndex i = m_first[bucket]; i != kNullNodeIndex; i = m_next[i])
-        if (m_nodes[i].id == ref)
-            return &m_nodes[i];
-    return nullptr;
+    return findInBucket(bucketOf(ref), ref);
 }
 
 wmNode* wmNodePool::getNode(wmPolyRef ref)
 {
-    if (wmNode* node = findNode(ref))
-        return node;
-    if (m_nodes == nullptr || m_nodeCount >= m_maxNodes)
+    if (m_nodes == nullptr)
         return nullptr;
-    const unsigned int bucket = wmHashRef(ref) & unsigned(m_hashSize - 1);
+    // One hash for the search and the insertion.
+    const unsigned int bucket = bucketOf(ref);
+    if (wmNode* node = findInBucket(bucket, ref))
+        return node;
+    if (m_nodeCount >= m_maxNodes)
+        return nullptr;
     const wmNodeIndex i = static_cast<wmNodeIndex>(m_nodeCount++);
     wmNode* node = &m_nodes[i];
     node->pidx = 0;

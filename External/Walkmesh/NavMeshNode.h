@@ -54,6 +54,15 @@ public:
     int getNodeCount() const { return m_nodeCount; }
 
 private:
+    unsigned int bucketOf(wmPolyRef ref) const { return wmHashRef(ref) & unsigned(m_hashSize - 1); }
+    wmNode* findInBucket(unsigned int bucket, wmPolyRef ref) const
+    {
+        for (wmNodeIndex i = m_first[bucket]; i != kNullNodeIndex; i = m_next[i])
+            if (m_nodes[i].id == ref)
+                return &m_nodes[i];
+        return nullptr;
+    }
+
     wmNode* m_nodes;
     wmNodeIndex* m_first;
     wmNodeIndex* m_next;

@@ -202,21 +202,6 @@ float wmGetOffMeshConnectionHeight(const wmMeshTile* tile, const wmPoly* poly, c
     return d0 + d1 > 0 ? p0[1] + (p1[1] - p0[1]) * d0 / (d0 + d1) : p0[1];
 }
 
-void wmGetDetailTriangle(const wmMeshTile* tile, const wmPoly* poly, unsigned int tri,
-                         const float** verts)
-{
-    const wmDetailSubMesh* mesh = &tile->detailMeshes[poly - tile->polys];
-    const unsigned char* corners = &tile->detailTris[(mesh->triBase + tri) * 8];
-    for (int k = 0; k < 3; ++k)
-    {
-        unsigned short corner;
-        std::memcpy(&corner, corners + k * 2, sizeof(corner));
-        verts[k] = corner < poly->vertCount
-                       ? &tile->verts[poly->verts[corner] * 3]
-                       : &tile->detailVerts[(mesh->vertBase + (corner - poly->vertCount)) * 3];
-    }
-}
-
 NavStatus wmNavMeshQuery::detailHeight(const wmMeshTile* tile, const wmPoly* poly, const float* pos,
                                        float* height) const
 {
@@ -432,13 +417,6 @@ NavStatus wmNavMeshQuery::findNearestPoly(const float* center, const float* exte
         }
     }
     return kStatusSuccess;
-}
-
-int wmNavMeshQuery::CollectVertices(const wmMeshTile* tile, const wmPoly* poly, float* verts)
-{
-    for (int i = 0; i < poly->vertCount; ++i)
-        wmVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
-    return poly->vertCount;
 }
 
 int wmNavMeshQuery::CollectNeighborPolyRefs(const wmMeshTile* tile, const wmPoly* poly,

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "External/Walkmesh/NavMesh.h"
+#include "External/Walkmesh/NavMeshMath.h"
 #include "External/Walkmesh/NavMeshNode.h"
 #include "External/Walkmesh/NavMeshQueryFilter.h"
+
+#include <cstring>
 
 // The surface height of a polygon below or above a point, for queries that have one.
 class wmHeightQuery
@@ -80,8 +83,14 @@ public:
                               float* left, float* right) const;
     NavStatus getEdgeMidPoint(wmPolyRef from, wmPolyRef to, float* mid) const;
 
-    // The polygon's vertex positions (3 floats each, at most 6); returns their count.
-    static int CollectVertices(const wmMeshTile* tile, const wmPoly* poly, float* verts);
+    // The polygon's vertex positions (3 floats each, at most 6); returns their count. Inline:
+    // the path search's heuristic collects them for every polygon it reaches.
+    static int CollectVertices(const wmMeshTile* tile, const wmPoly* poly, float* verts)
+    {
+        for (int i = 0; i < poly->vertCount; ++i)
+            wmVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
+        return poly->vertCount;
+    }
     // Per edge the reference its first link leads to, 0 when none; returns the edge count.
     static int CollectNeighborPolyRefs(const wmMeshTile* tile, const wmPoly* poly, wmPolyRef* refs);
 
@@ -181,9 +190,22 @@ private:
 
 // The height between an off-mesh connection's ends, weighted by the position's distance to each.
 float wmGetOffMeshConnectionHeight(const wmMeshTile* tile, const wmPoly* poly, const float* pos);
-// The corners of detail triangle tri of the ground polygon's sub-mesh, in a checked tile.
-void wmGetDetailTriangle(const wmMeshTile* tile, const wmPoly* poly, unsigned int tri,
-                         const float** verts);
+// The corners of detail triangle tri of the ground polygon's sub-mesh, in a checked tile. Inline:
+// the path search's height queries decode every triangle they test.
+inline void wmGetDetailTriangle(const wmMeshTile* tile, const wmPoly* poly, unsigned int tri,
+                                const float** verts)
+{
+    const wmDetailSubMesh* mesh = &tile->detailMeshes[poly - tile->polys];
+    const unsigned char* corners = &tile->detailTris[(mesh->triBase + tri) * 8];
+    for (int k = 0; k < 3; ++k)
+    {
+        unsigned short corner;
+        std::memcpy(&corner, corners + k * 2, sizeof(corner));
+        verts[k] = corner < poly->vertCount
+                       ? &tile->verts[poly->verts[corner] * 3]
+                       : &tile->detailVerts[(mesh->vertBase + (corner - poly->vertCount)) * 3];
+    }
+}
 
 wmNavMeshQuery* wmAllocNavMeshQuery();
 void wmFreeNavMeshQuery(wmNavMeshQuery* query);
