@@ -21,6 +21,8 @@ namespace Brindle.Client.Parley
 
         internal TConnect rt;
         List<byte[]> outgoingStream = new List<byte[]>();
+        // The list the last send pass emptied, for the next one to fill; null while a pass sends.
+        List<byte[]> spareStream;
         readonly Queue<byte[]> incomingList = new Queue<byte[]>();
         // The queue's length as last written under its lock, read without it: a game loop's
         // dispatch of an empty queue does not contend with the receive thread for the lock.
@@ -229,10 +231,17 @@ namespace Brindle.Client.Parley
                 if (peerConnectionState == PeerConnectionState.Connected && TimePingInterval > 0 &&
                     LocalMsTimestampDelegate() - lastPingTime > TimePingInterval)
                     SendPing();
+                if (outgoingStream.Count == 0)
+                    return false;
+                // A frame queued while these go out, from a listener called meanwhile, waits in
+                // the other list.
                 List<byte[]> frames = outgoingStream;
-                outgoingStream = new List<byte[]>();
+                outgoingStream = spareStream ?? new List<byte[]>();
+                spareStream = null;
                 foreach (byte[] frame in frames)
                     sendData(connection, frame);
+                frames.Clear();
+                spareStream = frames;
             }
             return false;
         }
