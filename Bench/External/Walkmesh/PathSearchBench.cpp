@@ -14,7 +14,8 @@
 // fixed pairs of points on the 50 x 50 grid of unit squares with two walls and a band of a
 // costlier area. The plain search takes the graph in flat arrays made before the timed loop and
 // does the same work: node positions on the portals by the same rule, the same costs and 0.999
-// heuristic, the same open-list order. Both count complete paths and path polygons in one pass.
+// heuristic, the same open-list order. Both count complete paths and path polygons in one pass;
+// before either is timed, the two must agree on every pair's completeness and path length.
 
 namespace
 {
@@ -131,29 +132,16 @@ Fixture& GetFixture()
     return fixture;
 }
 
-void BM_PathSearch50x50_Walkmesh(benchmark::State& state)
+// One sliced search run to its end; returns the path's polygon count.
+int WalkmeshSearch(Fixture& fixture, const Pair& pair, wmPolyRef* path, bool* complete)
 {
-    Fixture& fixture = GetFixture();
-    wmPolyRef path[kPathCapacity];
-    int64_t complete = 0, polygons = 0;
-    for (auto _ : state)
-    {
-        complete = polygons = 0;
-        for (const Pair& pair : fixture.pairs)
-        {
-            fixture.query->initSlicedFindPath(pair.start, pair.end, pair.startPos, pair.endPos,
-                                              &fixture.filter);
-            fixture.query->updateSlicedFindPath(65535, nullptr);
-            int count = 0;
-            const NavStatus status =
-                fixture.query->finalizeSlicedFindPath(path, &count, kPathCapacity);
-            complete += (status & kStatusPartialResult) == 0;
-            polygons += count;
-        }
-        benchmark::DoNotOptimize(path);
-    }
-    state.counters["complete"] = double(complete);
-    state.counters["polygons"] = double(polygons);
+    fixture.query->initSlicedFindPath(pair.start, pair.end, pair.startPos, pair.endPos,
+                                      &fixture.filter);
+    fixture.query->updateSlicedFindPath(65535, nullptr);
+    int count = 0;
+    const NavStatus status = fixture.query->finalizeSlicedFindPath(path, &count, kPathCapacity);
+    *complete = (status & kStatusPartialResult) == 0;
+    return count;
 }
 
 // The plain A*: the same rules on flat arrays.
@@ -357,8 +345,63 @@ private:
     std::vector<unsigned char> m_state, m_touchedFlag;
 };
 
+// Both searches over every pair before either is timed: the same completeness and path length.
+bool SidesAgree(Fixture& fixture)
+{
+    PlainAStar plain(fixture.graph);
+    wmPolyRef path[kPathCapacity];
+    for (size_t i = 0; i < fixture.pairs.size(); ++i)
+    {
+        bool complete = false;
+        const int count = WalkmeshSearch(fixture, fixture.pairs[i], path, &complete);
+        bool reached = false;
+        const int plainCount =
+            plain.Search(fixture.plainStart[i], fixture.plainEnd[i], fixture.pairs[i].startPos,
+                         fixture.pairs[i].endPos, &reached);
+        if (count != plainCount || complete != reached)
+            return false;
+    }
+    return true;
+}
+
+bool SidesAgreeOnce()
+{
+    static const bool agree = SidesAgree(GetFixture());
+    return agree;
+}
+
+void BM_PathSearch50x50_Walkmesh(benchmark::State& state)
+{
+    if (!SidesAgreeOnce())
+    {
+        state.SkipWithError("the two searches find different paths");
+        return;
+    }
+    Fixture& fixture = GetFixture();
+    wmPolyRef path[kPathCapacity];
+    int64_t complete = 0, polygons = 0;
+    for (auto _ : state)
+    {
+        complete = polygons = 0;
+        for (const Pair& pair : fixture.pairs)
+        {
+            bool reached = false;
+            polygons += WalkmeshSearch(fixture, pair, path, &reached);
+            complete += reached;
+        }
+        benchmark::DoNotOptimize(path);
+    }
+    state.counters["complete"] = double(complete);
+    state.counters["polygons"] = double(polygons);
+}
+
 void BM_PathSearch50x50_PlainAStar(benchmark::State& state)
 {
+    if (!SidesAgreeOnce())
+    {
+        state.SkipWithError("the two searches find different paths");
+        return;
+    }
     Fixture& fixture = GetFixture();
     PlainAStar search(fixture.graph);
     int64_t complete = 0, polygons = 0;
