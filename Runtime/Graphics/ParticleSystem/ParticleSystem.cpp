@@ -65,30 +65,33 @@ void OnDidModifyMesh(void* receiver, int, MessageData&)
     SystemOf(receiver).GetShapeModule().DidModifyMeshData();
 }
 
-// Whether every float of the record is finite. A float whose exponent bits are all set (infinite
-// or NaN) carries into its sign bit when the lowest exponent bit is added; two floats are tested
-// in each 64-bit word, the colour's half masked out, without branches, so that the test costs
-// little beside the copy.
+// Whether every float of the record is finite: none has all its exponent bits set (infinite or
+// NaN). The record is tested four lanes at a time without branches, the colour's lane masked out,
+// so that the test costs little beside the copy.
 bool IsFiniteRecord(const ParticleSystemParticle& record)
 {
-    constexpr size_t kWords = sizeof(ParticleSystemParticle) / sizeof(uint64_t);
-    constexpr size_t kColorWord = offsetof(ParticleSystemParticle, color) / sizeof(uint64_t);
-    static_assert(offsetof(ParticleSystemParticle, color) % sizeof(uint64_t) == 4,
-                  "the colour is the upper half of its word");
-    constexpr uint64_t kExponents = 0x7F8000007F800000ULL;
-    constexpr uint64_t kLowestExponentBits = 0x0080000000800000ULL;
-    constexpr uint64_t kLowerHalf = 0x00000000FFFFFFFFULL;
+    typedef uint32_t Lanes __attribute__((vector_size(16)));
+    constexpr size_t kVectors = sizeof(ParticleSystemParticle) / sizeof(Lanes);
+    constexpr size_t kColorVector = offsetof(ParticleSystemParticle, color) / sizeof(Lanes);
+    static_assert(sizeof(ParticleSystemParticle) % sizeof(Lanes) == 0 &&
+                      offsetof(ParticleSystemParticle, color) % sizeof(Lanes) == 12,
+                  "the colour is the last lane of its vector");
+    constexpr uint32_t kExponent = 0x7F800000u;
+    constexpr Lanes kExponents = {kExponent, kExponent, kExponent, kExponent};
+    constexpr Lanes kExponentsBesideColor = {kExponent, kExponent, kExponent, 0u};
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&record);
-    uint64_t carries = 0;
-#pragma GCC unroll 10
-    for (size_t w = 0; w < kWords; ++w)
+    Lanes notFinite = {0u, 0u, 0u, 0u};
+#pragma GCC unroll 5
+    for (size_t v = 0; v < kVectors; ++v)
     {
-        uint64_t word;
-        std::memcpy(&word, bytes + w * sizeof(uint64_t), sizeof(word));
-        const uint64_t mask = w == kColorWord ? kExponents & kLowerHalf : kExponents;
-        carries |= (word & mask) + (mask & kLowestExponentBits);
+        Lanes lanes;
+        std::memcpy(&lanes, bytes + v * sizeof(Lanes), sizeof(lanes));
+        const Lanes mask = v == kColorVector ? kExponentsBesideColor : kExponents;
+        notFinite |= reinterpret_cast<Lanes>((lanes & mask) == kExponents);
     }
-    return (carries & 0x8000000080000000ULL) == 0;
+    uint64_t halves[2];
+    std::memcpy(halves, &notFinite, sizeof(halves));
+    return (halves[0] | halves[1]) == 0;
 }
 
 // A record given from outside lives on when its lifetime is not negative and every value is

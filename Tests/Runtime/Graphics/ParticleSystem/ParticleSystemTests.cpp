@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -346,6 +347,27 @@ TEST_F(ParticleSystemTest, ExternalParticlesWithAValueThatIsNotFiniteAreLeftOut)
     Frame(0.02F);
     for (size_t i = 0; i < system.GetParticleCount(); ++i)
         EXPECT_TRUE(std::isfinite(system.GetParticles().lifetime[i]));
+}
+
+// The colour is bytes, not a float: bytes that would read as a NaN or an infinity keep the
+// particle.
+TEST_F(ParticleSystemTest, ExternalParticlesOfEveryColourAreKept)
+{
+    ParticleSystem& system = MakeSystem();
+    const ColorRGBA32 colours[] = {ColorRGBA32(255, 255, 255, 255), ColorRGBA32(0, 0, 128, 255),
+                                   ColorRGBA32(0, 0, 128, 127), ColorRGBA32(0, 0, 0, 0)};
+    std::vector<ParticleSystemParticle> records(std::size(colours));
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        records[i] = ParticleSystemParticle();
+        records[i].color = colours[i];
+        records[i].lifetime = 1.0F;
+        records[i].startLifetime = 1.0F;
+    }
+    system.SetParticlesExternal(records.data(), static_cast<int>(records.size()));
+    ASSERT_EQ(system.GetParticleCount(), records.size());
+    for (size_t i = 0; i < records.size(); ++i)
+        EXPECT_TRUE(system.GetParticles().color[i] == colours[i]) << i;
 }
 
 TEST_F(ParticleSystemTest, NegativeAndOverlargeRequestsAreBounded)
