@@ -90,10 +90,12 @@ private:
         else
             data.resize_initialized(count);
     }
+    // The read overwrites every character (with zeros if it fails); a string read again at its
+    // length is not filled first.
     template <class Traits, class Allocator>
     void ResizeForRead(std::basic_string<char, Traits, Allocator>& data, size_t count)
     {
-        data.assign(count, ' ');
+        data.resize(count);
     }
 
     CachedReader m_Cache;
