@@ -27,6 +27,8 @@
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 namespace physicskit
 {
@@ -133,16 +135,30 @@ struct ClosestHit : public btCollisionWorld::RayResultCallback
 };
 
 // The pair of objects a check places the volume and the shape in, made once per thread: only
-// their geometry and transform are set for a check.
+// their geometry and transform are set for a check. The volume's geometry stays while the checks
+// are of the same volume, as a query's report checks each shape it found against one.
 struct CheckObjects
 {
     btCollisionObject volume;
     btCollisionObject shape;
+    CapsuleVolume placed;
+    std::optional<QueryVolume> geometry;
 
     static CheckObjects& OfThisThread()
     {
         thread_local CheckObjects objects;
         return objects;
+    }
+
+    // The capsule must be valid.
+    void PlaceVolume(const CapsuleVolume& capsule)
+    {
+        if (geometry && std::memcmp(&placed, &capsule, sizeof(capsule)) == 0)
+            return;
+        geometry.emplace(capsule);
+        placed = capsule;
+        volume.setCollisionShape(const_cast<btConvexShape*>(&geometry->GetGeometry()));
+        volume.setWorldTransform(geometry->GetPose());
     }
 };
 
@@ -471,10 +487,8 @@ bool Shape::CheckOverlapCapsule(const CapsuleVolume& capsule) const
 {
     if (!IsValid(capsule))
         return false;
-    const QueryVolume volume(capsule);
     CheckObjects& objects = CheckObjects::OfThisThread();
-    objects.volume.setCollisionShape(const_cast<btConvexShape*>(&volume.GetGeometry()));
-    objects.volume.setWorldTransform(volume.GetPose());
+    objects.PlaceVolume(capsule);
     objects.shape.setCollisionShape(m_Geometry);
     objects.shape.setWorldTransform(QueryTransforms::OfThisThread().Recall(*this));
     VolumeOverlap overlap;
