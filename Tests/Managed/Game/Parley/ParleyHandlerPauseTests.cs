@@ -57,6 +57,7 @@ namespace GameParleyTests
                 holder.AddComponent<PausingListener>();
                 PausingListener.Connected.Clear();
                 // Unserved, the facade keeps the join event and then the property event in its queue.
+                int queuedBefore = facade.QueuedIncomingCommands;
                 wasp.OpJoin("pause");
                 var clock = Stopwatch.StartNew();
                 bool propertySent = false;
@@ -73,8 +74,14 @@ namespace GameParleyTests
                     wasp.Service();
                     Thread.Sleep(1);
                 }
-                // Time for the loopback datagrams to reach the facade's receive thread.
-                Thread.Sleep(100);
+                // The receive thread hands each datagram's commands to the game thread, which stores
+                // them in the channels; a resent copy is dropped there.
+                while (facade.QueuedIncomingCommands < queuedBefore + 2)
+                {
+                    Assert.IsTrue(clock.ElapsedMilliseconds < 20000, "both events at the facade");
+                    facade.peerBase.RunQueuedActions();
+                    Thread.Sleep(1);
+                }
 
                 ParleyHandler.tickCount = () => now;
                 handler.nextSendTick = now - 1;
