@@ -171,6 +171,14 @@ namespace VektuEngine
             return a > b || float.IsNaN(a) ? a : b;
         }
 
+        // Whether Larger(a, b) is a rather than b, decided by one comparison unless a or b is NaN;
+        // for loops that would otherwise store every argument and result of the inlined Larger.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        static bool Raises(float a, float b)
+        {
+            return !(a <= b) && (a > b || float.IsNaN(a));
+        }
+
         // Whether the entry is a space, given the spaces' style or null before any space was made.
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
         static bool IsSpace(GUILayoutEntry e, GUIStyle spaceStyle)
@@ -337,16 +345,12 @@ namespace VektuEngine
                     outerStart = first ? start : Math.Min(outerStart, start);
                     outerEnd = first ? end : Math.Min(outerEnd, end);
                     first = false;
-                    if (horizontal)
-                    {
-                        childMin = Larger(e.minWidth + m.horizontal, childMin);
-                        childMax = Larger(e.maxWidth + m.horizontal, childMax);
-                    }
-                    else
-                    {
-                        childMin = Larger(e.minHeight, childMin);
-                        childMax = Larger(e.maxHeight, childMax);
-                    }
+                    float eMin = horizontal ? e.minWidth + (start + end) : e.minHeight;
+                    float eMax = horizontal ? e.maxWidth + (start + end) : e.maxHeight;
+                    if (Raises(eMin, childMin))
+                        childMin = eMin;
+                    if (Raises(eMax, childMax))
+                        childMax = eMax;
                 }
                 stretchSum += horizontal ? e.stretchWidth : e.stretchHeight;
             }
@@ -426,12 +430,21 @@ namespace VektuEngine
                     childStart = outerStart + mStart;
                     childSize = outerSize - mStart - mEnd;
                 }
+                // Mathf.Clamp for the entries that do not stretch, written out: the runtime would
+                // store every float argument and result of the inlined call.
+                if ((horizontal ? e.stretchWidth : e.stretchHeight) == 0)
+                {
+                    float eMin = horizontal ? e.minWidth : e.minHeight;
+                    float eMax = horizontal ? e.maxWidth : e.maxHeight;
+                    if (childSize < eMin)
+                        childSize = eMin;
+                    else if (childSize > eMax)
+                        childSize = eMax;
+                }
                 if (horizontal)
-                    e.SetHorizontal(childStart, e.stretchWidth != 0 ? childSize
-                                                                    : Mathf.Clamp(childSize, e.minWidth, e.maxWidth));
+                    e.SetHorizontal(childStart, childSize);
                 else
-                    e.SetVertical(childStart, e.stretchHeight != 0 ? childSize
-                                                                   : Mathf.Clamp(childSize, e.minHeight, e.maxHeight));
+                    e.SetVertical(childStart, childSize);
             }
         }
 
@@ -480,10 +493,11 @@ namespace VektuEngine
                     start += Math.Max(previousEnd, gap);
                     previousEnd = horizontal ? m.right : m.bottom;
                 }
+                // Mathf.Round's answer without the store of its argument the inlined call costs.
                 if (horizontal)
-                    e.SetHorizontal(Mathf.Round(start), Mathf.Round(w));
+                    e.SetHorizontal((float)Math.Round(start), (float)Math.Round(w));
                 else
-                    e.SetVertical(Mathf.Round(start), Mathf.Round(w));
+                    e.SetVertical((float)Math.Round(start), (float)Math.Round(w));
                 start += w + spacing;
             }
         }

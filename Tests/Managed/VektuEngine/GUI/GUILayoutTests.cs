@@ -149,6 +149,38 @@ namespace VektuTests.GUI
             Assert.AreEqual(300f, rects[2].width);
         }
 
+        // Across its axis a group takes its largest child as Math.Max would: a size that is not a
+        // number, once met, stays whatever follows it.
+        [Test]
+        public void AGroupTakesItsLargestChildAcrossAndKeepsASizeThatIsNotANumber()
+        {
+            var cases = new[] {
+                new { sizes = new[] { 10f, 30f, 20f }, expected = 30f },
+                new { sizes = new[] { float.NaN, 30f }, expected = float.NaN },
+                new { sizes = new[] { 30f, float.NaN }, expected = float.NaN },
+                new { sizes = new[] { 20f, float.NaN, 40f }, expected = float.NaN },
+                new { sizes = new[] { float.PositiveInfinity, 40f }, expected = float.PositiveInfinity },
+            };
+            foreach (var c in cases)
+            {
+                GUILayoutGroup column = new GUILayoutGroup();
+                GUILayoutGroup row = new GUILayoutGroup();
+                row.vertical = false;
+                foreach (float size in c.sizes)
+                {
+                    column.Add(new GUILayoutEntry(size, size, 0, 0, GUIStyle.none));
+                    row.Add(new GUILayoutEntry(0, 0, size, size, GUIStyle.none));
+                }
+                column.CalcWidth();
+                row.CalcHeight();
+                string name = string.Join(", ", Array.ConvertAll(c.sizes, size => size.ToString()));
+                Assert.AreEqual(c.expected, column.minWidth, "column's minimum over " + name);
+                Assert.AreEqual(c.expected, column.maxWidth, "column's maximum over " + name);
+                Assert.AreEqual(c.expected, row.minHeight, "row's minimum over " + name);
+                Assert.AreEqual(c.expected, row.maxHeight, "row's maximum over " + name);
+            }
+        }
+
         [Test]
         public void AnEmptyGroupTakesItsPaddingOnly()
         {
