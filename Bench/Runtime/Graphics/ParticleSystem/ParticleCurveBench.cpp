@@ -1,7 +1,8 @@
 // The modular particles' curve evaluation and particle start beside plain loops doing the same
 // work in the same order, over 10,000 particles:
-// - BM_CurveEvaluate_Polynomial: Evaluate of a curve between two curves of three keys each for
-//   10,000 (age, random) pairs; BM_CurveEvaluate_PlainCubic: the same two cubic segments per pair,
+// - BM_CurveEvaluate_Polynomial: a curve between two curves of three keys each evaluated for
+//   10,000 (age, random) pairs on the path a module's loop chooses once for it;
+//   BM_CurveEvaluate_PlainCubic: the same two cubic segments per pair,
 //   picked and evaluated by hand from the same coefficients.
 // - BM_ParticleStart_Engine: InitialModule::Start and ShapeModule::Start with a cone for 10,000
 //   new particles of a world-space system; BM_ParticleStart_PlainSoA: the same draws in the same
@@ -90,10 +91,20 @@ const CurveSetup& Curves()
     return setup;
 }
 
-void EngineEvaluate(const CurveSetup& setup, float* out)
+template <bool kPolynomial>
+void EvaluatePairsOnPath(const CurveSetup& setup, float* out)
 {
     for (size_t i = 0; i < kCount; ++i)
-        out[i] = Evaluate(setup.curve, setup.ages[i], setup.randoms[i]);
+        out[i] = EvaluateOnPath<kPolynomial>(setup.curve, setup.ages[i], setup.randoms[i]);
+}
+
+// As the modules' particle loops evaluate a curve: the path chosen once, not per pair.
+void EngineEvaluate(const CurveSetup& setup, float* out)
+{
+    if (UsesPolynomials(setup.curve))
+        EvaluatePairsOnPath<true>(setup, out);
+    else
+        EvaluatePairsOnPath<false>(setup, out);
 }
 
 void PlainEvaluate(const CurveSetup& setup, float* out)
