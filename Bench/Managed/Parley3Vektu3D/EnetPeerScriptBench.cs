@@ -33,6 +33,7 @@ namespace ParleyBench
                                                                 EgMessageType.Operation);
             plain = new UdpClient();
             plain.Connect(new IPEndPoint(IPAddress.Loopback, echoPort));
+            plain.Client.ReceiveTimeout = EchoWait.LostAfterSeconds * 1000;
             return listener.Connected;
         }
 
@@ -43,12 +44,11 @@ namespace ParleyBench
                 int before = listener.Responses;
                 peer.OpCustom(EchoOperation, echoParameters, true);
                 peer.SendOutgoingCommands();
-                // Waiting yields, as the plain socket's blocking receive does, so that the spin
-                // does not hold the action queue's lock against the receive thread.
+                long sent = System.Diagnostics.Stopwatch.GetTimestamp();
                 while (listener.Responses == before)
                 {
                     if (!peer.DispatchIncomingCommands())
-                        System.Threading.Thread.Yield();
+                        EchoWait.Idle(peer, sent);
                 }
             }
             return listener.Responses;

@@ -35,6 +35,7 @@ namespace ParleyBench
             echoed = new byte[frame.Length];
             var client = new TcpClient();
             client.NoDelay = true;
+            client.ReceiveTimeout = EchoWait.LostAfterSeconds * 1000;
             client.Connect(new IPEndPoint(IPAddress.Loopback, echoPort));
             plain = client.GetStream();
             return listener.Connected;
@@ -47,12 +48,11 @@ namespace ParleyBench
                 int before = listener.Responses;
                 peer.OpCustom(EchoOperation, echoParameters, true);
                 peer.SendOutgoingCommands();
-                // Waiting yields, as the plain socket's blocking receive does, so that the spin
-                // does not hold the incoming queue's lock against the receive thread.
+                long sent = System.Diagnostics.Stopwatch.GetTimestamp();
                 while (listener.Responses == before)
                 {
                     if (!peer.DispatchIncomingCommands())
-                        System.Threading.Thread.Yield();
+                        EchoWait.Idle(peer, sent);
                 }
             }
             return listener.Responses;
