@@ -354,7 +354,7 @@ private:
     // Draws the gathered immediate vertices as one piece and counts it.
     void DrawImmediatePiece();
     void ActivateTextureUnit(int unit);
-    void UpdateTexGenMasks(int unit);
+    void UpdateUnitMasks(int unit);
     void ApplyUnitTextureMatrix(int unit);
     void ApplyTextureStage(int unit, const ShadeForm::TextureBinding& binding,
                            const ShadeForm::PropertySheet* props);

@@ -59,6 +59,7 @@ void DeviceStateGLES::Invalidate()
 
     texgenPositionMask = 0;
     texgenNormalMask = 0;
+    enabledTextureMask = 0;
     for (int light = 0; light < kMaxSupportedVertexLightsGLES; ++light)
     {
         glDisable(GL_LIGHT0 + light);

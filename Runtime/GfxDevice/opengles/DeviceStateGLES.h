@@ -100,6 +100,8 @@ struct DeviceStateGLES
     // Bit i set when unit i generates its coordinates from positions, or from normals.
     uint32_t texgenPositionMask;
     uint32_t texgenNormalMask;
+    // Bit i set while unit i has its texture enabled: the only units a draw visits.
+    uint32_t enabledTextureMask;
     VertexLightStateGLES lights[kMaxSupportedVertexLightsGLES];
 
     std::unique_ptr<DynamicGLESVBO> dynamicVBO;

@@ -14,6 +14,7 @@
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace
@@ -291,11 +292,12 @@ void GfxDevice::ActivateTextureUnit(int unit)
     m_State->activeTextureUnit = unit;
 }
 
-void GfxDevice::UpdateTexGenMasks(int unit)
+void GfxDevice::UpdateUnitMasks(int unit)
 {
     const TextureUnitStateGLES& state = m_State->textures[unit];
     SetBit(m_State->texgenPositionMask, unit, state.texGenNeedsPositions);
     SetBit(m_State->texgenNormalMask, unit, state.texGenNeedsNormals);
+    SetBit(m_State->enabledTextureMask, unit, state.textureEnabled);
 }
 
 void GfxDevice::SetTexture(int unit, TextureID texture, TextureDimension)
@@ -310,7 +312,7 @@ void GfxDevice::SetTexture(int unit, TextureID texture, TextureDimension)
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
     state.textureEnabled = true;
     state.texture = texture;
-    UpdateTexGenMasks(unit);
+    UpdateUnitMasks(unit);
 }
 
 void GfxDevice::SetTextureParams(TextureID texture, TextureDimension dimension,
@@ -356,7 +358,7 @@ void GfxDevice::SetTextureTransform(int unit, TextureDimension, TexGenMode texGe
     state.texGen = texGen;
     state.matrix = identity ? Matrix4x4f::identity : Matrix4x4f(matrix);
     state.identityMatrix = identity;
-    UpdateTexGenMasks(unit);
+    UpdateUnitMasks(unit);
 }
 
 void GfxDevice::DeleteTexture(TextureID texture)
@@ -369,7 +371,7 @@ void GfxDevice::DeleteTexture(TextureID texture)
         if (m_State->textures[unit].texture != texture)
             continue;
         m_State->textures[unit].Invalidate();
-        UpdateTexGenMasks(unit);
+        UpdateUnitMasks(unit);
     }
 }
 
@@ -401,13 +403,13 @@ bool GfxDevice::IsNormalRequiredForTexGen(int unit) const
 
 void GfxDevice::BeforeDrawCall(bool)
 {
-    const int units = TextureUnitCount();
+    const uint32_t unitsInUse = (1u << TextureUnitCount()) - 1u;
     bool textureMatrixMode = false;
-    for (int unit = 0; unit < units; ++unit)
+    for (uint32_t pending = m_State->enabledTextureMask & unitsInUse; pending != 0;
+         pending &= pending - 1u)
     {
+        const int unit = std::countr_zero(pending);
         TextureUnitStateGLES& state = m_State->textures[unit];
-        if (!state.textureEnabled)
-            continue;
         const bool generated =
             state.texGen == kTexGenSphereMap || state.texGen == kTexGenEyeLinear ||
             state.texGen == kTexGenCubeReflect || state.texGen == kTexGenCubeNormal;
@@ -523,6 +525,7 @@ void GfxDevice::DisableTextureUnit(int unit)
     state.textureEnabled = false;
     SetBit(m_State->texgenPositionMask, unit, false);
     SetBit(m_State->texgenNormalMask, unit, false);
+    SetBit(m_State->enabledTextureMask, unit, false);
 }
 
 void GfxDevice::InvalidatePropertyCache()

@@ -6,6 +6,7 @@
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -257,3 +258,49 @@ TEST_F(FixedFunctionTextureUnitsTest, CubeModesAreReportedOnEveryDrawWithIdentit
     EXPECT_TRUE(IsIdentity(loaded));
 }
 } // namespace
+
+TEST_F(FixedFunctionTextureUnitsTest, DrawsLoadMatricesOfTheUnitsStillEnabled)
+{
+    ASSERT_GE(gGraphicsCaps.maxTexUnits, 2);
+    const TextureID first = static_cast<TextureID>(UploadColor(kFixedFunctionTextureUnitsRed));
+    const TextureID second = static_cast<TextureID>(UploadColor(kFixedFunctionTextureUnitsRed));
+    const Matrix4x4f scale = Scale(2.0F, 3.0F);
+    const auto enable = [&](int unit, TextureID texture)
+    {
+        device().SetTexture(unit, texture, kTexDimension2D);
+        device().SetTextureTransform(unit, kTexDimension2D, kTexGenNone, false, scale.GetPtr());
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        int matrixLoads;
+    };
+    const Step steps[] = {
+        {"both units enabled",
+         [&]
+         {
+             enable(0, first);
+             enable(1, second);
+         },
+         2},
+        {"the second unit's texture deleted", [&] { device().DeleteTexture(second); }, 1},
+        {"the second unit enabled again", [&] { enable(1, first); }, 2},
+        {"the texture of both units deleted", [&] { device().DeleteTexture(first); }, 0},
+        {"a unit enabled, then the state invalidated",
+         [&]
+         {
+             enable(1, second);
+             device().InvalidateState();
+         },
+         0},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        GLCallCounter calls;
+        device().BeforeDrawCall(false);
+        EXPECT_EQ(calls.Count("glLoadMatrixf") + calls.Count("glLoadIdentity"), step.matrixLoads)
+            << step.what;
+    }
+}
