@@ -84,6 +84,22 @@ bool PointSphereTouchesBox(const Light& light, const AABB& localBounds,
     return IntersectAABBSphere(localBounds, sphere);
 }
 
+bool TouchesObject(const Light& light, const AABB& lightBounds, const AABB& worldBounds,
+                   const AABB& localBounds, const Matrix4x4f& objectToWorld, float inverseScale)
+{
+    switch (light.GetType())
+    {
+    case kLightSpot:
+        return IntersectAABBAABB(worldBounds, lightBounds) &&
+               SpotConeTouchesBox(light, localBounds, objectToWorld);
+    case kLightPoint:
+        return IntersectAABBAABB(worldBounds, lightBounds) &&
+               PointSphereTouchesBox(light, localBounds, objectToWorld, inverseScale);
+    default:
+        return true;
+    }
+}
+
 float Importance(const Light& light, const AABB& worldBounds)
 {
     const ColorRGBAf& color = light.GetColor();
@@ -156,23 +172,6 @@ void LightManager::EndRendering()
     m_ActiveLights.shrink_to_fit();
 }
 
-bool LightManager::TouchesObject(const Light& light, const AABB& lightBounds,
-                                 const AABB& worldBounds, const AABB& localBounds,
-                                 const Matrix4x4f& objectToWorld, float inverseScale) const
-{
-    switch (light.GetType())
-    {
-    case kLightSpot:
-        return IntersectAABBAABB(worldBounds, lightBounds) &&
-               SpotConeTouchesBox(light, localBounds, objectToWorld);
-    case kLightPoint:
-        return IntersectAABBAABB(worldBounds, lightBounds) &&
-               PointSphereTouchesBox(light, localBounds, objectToWorld, inverseScale);
-    default:
-        return true;
-    }
-}
-
 int LightManager::CullLights(const AABB& worldBounds, const AABB& localBounds,
                              const Matrix4x4f& objectToWorld, float inverseScale,
                              uint32_t layerMask, DumbMemoryBlock& scratch, bool lightmapped) const
@@ -185,9 +184,12 @@ int LightManager::CullLights(const AABB& worldBounds, const AABB& localBounds,
     for (const ActiveLight& active : m_ActiveLights)
     {
         const Light& light = *active.light;
+        // The cheapest test first.
+        if ((light.GetCullingMask() & layerMask) == 0)
+            continue;
         if (lightmapped && light.GetLightmappingForRender() == Light::kLightmappingAuto)
             continue;
-        if ((light.GetCullingMask() & layerMask) == 0 || !light.IsValidToRender())
+        if (!light.IsValidToRender())
             continue;
         if (!TouchesObject(light, active.bounds, worldBounds, localBounds, objectToWorld,
                            inverseScale))

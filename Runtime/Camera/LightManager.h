@@ -84,10 +84,6 @@ public:
     static void SetupVertexLights(int count, Light* const* lights);
 
 private:
-    bool TouchesObject(const Light& light, const AABB& lightBounds, const AABB& worldBounds,
-                       const AABB& localBounds, const Matrix4x4f& objectToWorld,
-                       float inverseScale) const;
-
     LightList m_Lights;
     dynamic_array<ActiveLight> m_ActiveLights{kMemRenderer};
 };

@@ -98,12 +98,6 @@ float ClampIntoBox(Vector3f& offset, const Vector3f& extent)
 }
 } // namespace
 
-float CalculateSqrDistance(const Vector3f& p, const AABB& box)
-{
-    Vector3f offset = p - box.m_Center;
-    return ClampIntoBox(offset, box.m_Extent);
-}
-
 void CalculateClosestPoint(const Vector3f& p, const AABB& box, Vector3f& outPoint,
                            float& outSqrDistance)
 {

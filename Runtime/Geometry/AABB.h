@@ -121,8 +121,28 @@ void TransformAABB(const AABB& box, const Matrix4x4f& m, AABB& out);
 // The enclosing box of box expressed in the space of the transform (pos, rot).
 void InverseTransformAABB(const AABB& box, const Vector3f& pos, const Quaternionf& rot, AABB& out);
 
-// Squared distance from p to the box; 0 inside.
-float CalculateSqrDistance(const Vector3f& p, const AABB& box);
+// Squared distance from p to the box; 0 inside. Inline: the light culling asks it of every light
+// for every object it draws.
+inline float CalculateSqrDistance(const Vector3f& p, const AABB& box)
+{
+    float sqrDistance = 0.0F;
+    for (int i = 0; i < 3; ++i)
+    {
+        const float offset = p[i] - box.m_Center[i];
+        const float extent = box.m_Extent[i];
+        if (offset < -extent)
+        {
+            const float delta = offset + extent;
+            sqrDistance += delta * delta;
+        }
+        else if (offset > extent)
+        {
+            const float delta = offset - extent;
+            sqrDistance += delta * delta;
+        }
+    }
+    return sqrDistance;
+}
 // The point of the box closest to p (p itself when inside) and its squared distance.
 void CalculateClosestPoint(const Vector3f& p, const AABB& box, Vector3f& outPoint,
                            float& outSqrDistance);

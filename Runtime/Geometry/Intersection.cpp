@@ -2,18 +2,6 @@
 
 #include <algorithm>
 
-bool IntersectAABBAABB(const AABB& a, const AABB& b)
-{
-    const Vector3f distance = Abs(b.m_Center - a.m_Center);
-    const Vector3f reach = a.m_Extent + b.m_Extent;
-    return distance.x < reach.x && distance.y < reach.y && distance.z < reach.z;
-}
-
-bool IntersectAABBSphere(const AABB& box, const Sphere& sphere)
-{
-    return CalculateSqrDistance(sphere.center, box) < sphere.radius * sphere.radius;
-}
-
 namespace
 {
 bool IsBoxBehindPlane(const AABB& box, const Plane& plane)

@@ -12,8 +12,18 @@
 // that touches a plane from behind. A frustum is six planes whose normals point inwards; no test
 // depends on their order.
 
-bool IntersectAABBAABB(const AABB& a, const AABB& b);
-bool IntersectAABBSphere(const AABB& box, const Sphere& sphere);
+// Inline: the light culling tests every light against every object it draws.
+inline bool IntersectAABBAABB(const AABB& a, const AABB& b)
+{
+    const Vector3f distance = Abs(b.m_Center - a.m_Center);
+    const Vector3f reach = a.m_Extent + b.m_Extent;
+    return distance.x < reach.x && distance.y < reach.y && distance.z < reach.z;
+}
+
+inline bool IntersectAABBSphere(const AABB& box, const Sphere& sphere)
+{
+    return CalculateSqrDistance(sphere.center, box) < sphere.radius * sphere.radius;
+}
 
 // False as soon as one plane has the whole box behind it.
 bool IntersectAABBPlaneBounds(const AABB& box, const Plane* planes, int count);
