@@ -121,28 +121,32 @@ void TransformAABB(const AABB& box, const Matrix4x4f& m, AABB& out);
 // The enclosing box of box expressed in the space of the transform (pos, rot).
 void InverseTransformAABB(const AABB& box, const Vector3f& pos, const Quaternionf& rot, AABB& out);
 
-// Squared distance from p to the box; 0 inside. Inline: the light culling asks it of every light
-// for every object it draws.
+// Squared distance of a coordinate from the range [-extent, extent]; 0 inside.
+inline float SqrDistanceOutside(float offset, float extent)
+{
+    if (offset < -extent)
+    {
+        const float delta = offset + extent;
+        return delta * delta;
+    }
+    if (offset > extent)
+    {
+        const float delta = offset - extent;
+        return delta * delta;
+    }
+    return 0.0F;
+}
+
+// Squared distance from p to the box; 0 inside. Inline, axis by axis: the light culling asks it
+// of every light for every object it draws.
 inline float CalculateSqrDistance(const Vector3f& p, const AABB& box)
 {
-    float sqrDistance = 0.0F;
-    for (int i = 0; i < 3; ++i)
-    {
-        const float offset = p[i] - box.m_Center[i];
-        const float extent = box.m_Extent[i];
-        if (offset < -extent)
-        {
-            const float delta = offset + extent;
-            sqrDistance += delta * delta;
-        }
-        else if (offset > extent)
-        {
-            const float delta = offset - extent;
-            sqrDistance += delta * delta;
-        }
-    }
-    return sqrDistance;
+    const Vector3f offset = p - box.m_Center;
+    return SqrDistanceOutside(offset.x, box.m_Extent.x) +
+           SqrDistanceOutside(offset.y, box.m_Extent.y) +
+           SqrDistanceOutside(offset.z, box.m_Extent.z);
 }
+
 // The point of the box closest to p (p itself when inside) and its squared distance.
 void CalculateClosestPoint(const Vector3f& p, const AABB& box, Vector3f& outPoint,
                            float& outSqrDistance);
