@@ -88,30 +88,35 @@ VertexLightsRecord* FindLights(const LightManager* lights, const VisibleNode& no
     return none;
 }
 
-// Appends the suitable passes of one object.
+// Appends the suitable passes of one object, testing each pass once; when it has two or more,
+// the appended passes are marked as multi-pass afterwards. Passes beyond the index range are only
+// counted, and only until a second suitable one is known.
 void AppendPasses(ForwardVertexRenderLoop& loop, int objectIndex, const ShadeForm::SubShader& sub,
                   uint32_t renderOptions, bool lightmapped, bool rgbm)
 {
+    const size_t firstAppended = loop.passData.size();
     const int passCount = sub.GetValidPassCount();
     int suitable = 0;
-    for (int k = 0; k < passCount && suitable < 2; ++k)
-    {
-        const ShadeForm::Pass& pass = *sub.GetPass(k);
-        if (IsPassSuitable(renderOptions, pass.GetOptions(), pass.GetLightMode(), lightmapped,
-                           rgbm))
-            ++suitable;
-    }
-    const uint32_t multi = suitable == 2 ? RPDataVLit::kMultiPassFlag : 0;
     uint32_t first = RPDataVLit::kFirstPassFlag;
-    for (int k = 0; k < passCount && k <= RPDataVLit::kPassIndexMask; ++k)
+    for (int k = 0; k < passCount; ++k)
     {
+        const bool indexable = k <= RPDataVLit::kPassIndexMask;
+        if (!indexable && suitable >= 2)
+            break;
         const ShadeForm::Pass& pass = *sub.GetPass(k);
         if (!IsPassSuitable(renderOptions, pass.GetOptions(), pass.GetLightMode(), lightmapped,
                             rgbm))
             continue;
-        loop.passData.push_back(RPDataVLit{objectIndex, static_cast<uint32_t>(k) | multi | first});
+        ++suitable;
+        if (!indexable)
+            continue;
+        loop.passData.push_back(RPDataVLit{objectIndex, static_cast<uint32_t>(k) | first});
         first = 0;
     }
+    if (suitable < 2)
+        return;
+    for (size_t i = firstAppended; i < loop.passData.size(); ++i)
+        loop.passData[i].flags |= RPDataVLit::kMultiPassFlag;
 }
 
 uint32_t SignedKey(int value)
