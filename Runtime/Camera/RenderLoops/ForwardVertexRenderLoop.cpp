@@ -144,6 +144,21 @@ RPSortVLit MakeSortKeys(const RenderObjectData& object, const RPDataVLit& pass, 
     return sorted;
 }
 
+// The leading keys all passes share (one queue, no static batches) order nothing, so the
+// comparisons of the sort start after them.
+int FirstDifferingKey(const dynamic_array<RPSortVLit>& sorted)
+{
+    int key = 0;
+    for (; key < RPSortVLit::kKeyCount - 1 && !sorted.empty(); ++key)
+    {
+        const uint64_t shared = sorted[0].keys[key];
+        for (const RPSortVLit& pass : sorted)
+            if (pass.keys[key] != shared)
+                return key;
+    }
+    return key;
+}
+
 // The keys are computed once per pass rather than in every comparison of the sort.
 void SortPasses(ForwardVertexRenderLoop& loop, const RenderObjectDataContainer& objects,
                 bool transparent)
@@ -152,7 +167,10 @@ void SortPasses(ForwardVertexRenderLoop& loop, const RenderObjectDataContainer& 
     sorted.resize_uninitialized(0);
     for (const RPDataVLit& pass : loop.passData)
         sorted.push_back(MakeSortKeys(objects[pass.objectIndex], pass, transparent));
-    std::sort(sorted.begin(), sorted.end());
+    const int firstKey = FirstDifferingKey(sorted);
+    std::sort(sorted.begin(), sorted.end(),
+              [firstKey](const RPSortVLit& a, const RPSortVLit& b)
+              { return a.LessFrom(b, firstKey); });
     for (size_t i = 0; i < sorted.size(); ++i)
         loop.passData[i] = sorted[i].pass;
 }

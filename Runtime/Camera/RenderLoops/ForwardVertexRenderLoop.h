@@ -35,12 +35,18 @@ struct RPDataVLit
 // A pass with its place in the draw order as keys compared in turn, most significant first.
 struct RPSortVLit
 {
-    uint64_t keys[4];
+    enum
+    {
+        kKeyCount = 4
+    };
+
+    uint64_t keys[kKeyCount];
     RPDataVLit pass;
 
-    bool operator<(const RPSortVLit& other) const
+    // The order by the keys from firstKey on, the keys before it being equal.
+    bool LessFrom(const RPSortVLit& other, int firstKey) const
     {
-        for (int i = 0; i < 4; ++i)
+        for (int i = firstKey; i < kKeyCount; ++i)
             if (keys[i] != other.keys[i])
                 return keys[i] < other.keys[i];
         return false;
