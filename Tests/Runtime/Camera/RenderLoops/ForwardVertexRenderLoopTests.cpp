@@ -134,6 +134,11 @@ TEST_F(ForwardVertexRenderLoopTest, OpaqueAndTransparentObjectsDrawInTheirOrders
          "Geometry",
          {{"near batch 2", 1, 0, 2}, {"far batch 1", 8, 0, 1}, {"mid batch 2", 4, 0, 2}},
          {"far batch 1", "near batch 2", "mid batch 2"}},
+        // The one renderer of a static batch, listed last, still orders the unbatched before it.
+        {"opaque: unbatched before a static batch, whatever the distance",
+         "Geometry",
+         {{"mid", 4, 0, 0}, {"far", 8, 0, 0}, {"near batch 1", 1, 0, 1}},
+         {"mid", "far", "near batch 1"}},
         // A renderer whose bounds are not finite has no distance: it draws last either way. Listed
         // first, where a key that is equal to every other leaves it in a small sort.
         {"opaque: no distance last",
