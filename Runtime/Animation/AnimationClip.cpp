@@ -104,6 +104,20 @@ void AnimationClip::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_WrapMode, "m_WrapMode");
     transfer.Transfer(m_Bounds, "m_Bounds");
     transfer.Transfer(m_Events, "m_Events", kMetaHidden);
+    if constexpr (TransferFunction::IsReading())
+        DropStoredKeysWithoutFiniteTime();
+}
+
+void AnimationClip::DropStoredKeysWithoutFiniteTime()
+{
+    for (QuaternionCurve& record : m_RotationCurves)
+        record.curve.DropKeysWithoutFiniteTime();
+    for (Vector3Curve& record : m_PositionCurves)
+        record.curve.DropKeysWithoutFiniteTime();
+    for (Vector3Curve& record : m_ScaleCurves)
+        record.curve.DropKeysWithoutFiniteTime();
+    for (FloatCurve& record : m_FloatCurves)
+        record.curve.DropKeysWithoutFiniteTime();
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(AnimationClip)

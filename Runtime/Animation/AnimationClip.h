@@ -189,6 +189,8 @@ private:
     void TransferRotationCurves(TransferFunction& transfer);
     // Hands the states the clip, or null while it is destroyed.
     void NotifyStates(AnimationClip* clip);
+    // A read clip keeps only the keys of finite time in each of its curves.
+    void DropStoredKeysWithoutFiniteTime();
 
     AnimationStateList m_UserStates;
     float m_SampleRate;

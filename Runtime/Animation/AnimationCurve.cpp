@@ -1,5 +1,7 @@
 #include "Runtime/Animation/AnimationCurve.h"
 #include "Runtime/Math/ScalarMath.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 #include <algorithm>
 #include <climits>
@@ -256,8 +258,9 @@ template <class T>
 int AnimationCurveTpl<T>::AddKey(const Keyframe& key)
 {
     InvalidateCache();
-    // A NaN time has no place among the keys (and would refuse every later key).
-    if (std::isnan(key.time))
+    // A time that is not finite has no place among the keys: NaN would refuse every later key,
+    // an infinity would make its segment infinitely long and every time inside it NaN.
+    if (!std::isfinite(key.time))
         return -1;
     // The key may be one of this curve's own, which the insertion moves.
     const Keyframe added = key;
@@ -266,6 +269,27 @@ int AnimationCurveTpl<T>::AddKey(const Keyframe& key)
         return -1;
     at = m_Curve.insert(at, &added, &added + 1);
     return static_cast<int>(at - m_Curve.begin());
+}
+
+template <class T>
+void AnimationCurveTpl<T>::DropKeysWithoutFiniteTime()
+{
+    const auto isFinite = [](const Keyframe& key) { return std::isfinite(key.time); };
+    const int kept = static_cast<int>(std::count_if(m_Curve.begin(), m_Curve.end(), isFinite));
+    const int dropped = GetKeyCount() - kept;
+    if (dropped == 0)
+        return;
+    // Copied rather than compacted in place: the keys may be a view of a resource image.
+    KeyframeContainer finiteKeys(m_Curve.get_memory_label());
+    finiteKeys.reserve(kept);
+    for (const Keyframe& key : m_Curve)
+    {
+        if (isFinite(key))
+            finiteKeys.push_back(key);
+    }
+    m_Curve = std::move(finiteKeys);
+    InvalidateCache();
+    WarningString(Format("%d animation curve keys whose time is not finite were dropped", dropped));
 }
 
 template <>

@@ -151,9 +151,12 @@ public:
     void SetInternalPreInfinity(int code);
     void SetInternalPostInfinity(int code);
 
-    // Inserts the key at its place and answers its index; a key whose time is taken or NaN is
-    // refused with -1. The caches are invalidated either way.
+    // Inserts the key at its place and answers its index; a key whose time is taken or not
+    // finite is refused with -1. The caches are invalidated either way.
     int AddKey(const Keyframe& key);
+    // Removes the keys whose time is not finite, keeping the others in order, and reports how
+    // many went: for a whole set of keys given by a script or read from a file.
+    void DropKeysWithoutFiniteTime();
     // float
     void RemoveKeys(iterator first, iterator last);
     // float: orders the keys by time (not stable; keys with a NaN time go last).
@@ -236,7 +239,8 @@ float AnimationCurveTpl<float>::WrapTime(float t) const;
 template <>
 void AnimationCurveTpl<float>::EvaluateWithoutCache(float t, float& output) const;
 
-// The wrap codes are stored as held, the keys in stored order.
+// The wrap codes are stored as held, the keys in stored order: what a key time that is not finite
+// means is for the reader holding the curve to settle.
 template <class T>
 template <class TransferFunction>
 void AnimationCurveTpl<T>::Transfer(TransferFunction& transfer)

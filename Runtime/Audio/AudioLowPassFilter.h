@@ -36,6 +36,8 @@ public:
         transfer.Transfer(m_CutoffFrequency, "m_CutoffFrequency");
         transfer.Transfer(m_LowpassResonanceQ, "m_LowpassResonanceQ");
         transfer.Transfer(m_LowpassLevelCustomCurve, "lowpassLevelCustomCurve");
+        if constexpr (TransferFunction::IsReading())
+            m_LowpassLevelCustomCurve.DropKeysWithoutFiniteTime();
     }
 
 private:

@@ -238,6 +238,12 @@ void AudioSource::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_RolloffCustomCurve, "rolloffCustomCurve");
     transfer.Transfer(m_PanLevelCustomCurve, "panLevelCustomCurve");
     transfer.Transfer(m_SpreadCustomCurve, "spreadCustomCurve");
+    if constexpr (TransferFunction::IsReading())
+    {
+        m_RolloffCustomCurve.DropKeysWithoutFiniteTime();
+        m_PanLevelCustomCurve.DropKeysWithoutFiniteTime();
+        m_SpreadCustomCurve.DropKeysWithoutFiniteTime();
+    }
 }
 
 // Every loaded source, in the object model's order.

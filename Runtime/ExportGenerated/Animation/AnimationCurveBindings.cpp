@@ -53,6 +53,7 @@ void AnimationCurve_CUSTOM_SetKeys(MonoObject* self, MonoArray* keys)
     else
         curve.GetKeys().assign(first, first + mono_array_length_safe(keys));
     curve.InvalidateCache();
+    curve.DropKeysWithoutFiniteTime();
     curve.Sort();
 }
 

@@ -1,4 +1,5 @@
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationCurveUtility.h"
 #include "Runtime/Animation/AnimationState.h"
 
 #include "Runtime/Animation/CompressedAnimationCurve.h"
@@ -10,6 +11,7 @@
 #include "Tests/Support/Core/MathTestSupport.h"
 
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
@@ -486,6 +488,68 @@ TEST_F(AnimationClipTest, BrokenCompressedCurvesAreDroppedWithAnError)
         {
             EXPECT_EQ(read.GetRotationCurves()[1].curve.GetKeyCount(), 2);
         }
+    }
+}
+
+// Every way a key enters a curve, for times that are and are not finite: a single key is refused
+// (moved, it stays where it was), a read clip keeps only its keys of finite time and says so.
+TEST_F(AnimationClipTest, KeysWithoutAFiniteTimeNeverEnterACurve)
+{
+    struct Case
+    {
+        const char* name;
+        float time;
+        // Where the key lies among the ramp's two in the stored curve: last for NaN, as Sort puts
+        // it.
+        int storedAt;
+    };
+    const Case cases[] = {
+        {"NaN", std::numeric_limits<float>::quiet_NaN(), 2},
+        {"plus infinity", std::numeric_limits<float>::infinity(), 2},
+        {"minus infinity", -std::numeric_limits<float>::infinity(), 0},
+        {"finite", 0.5F, 1},
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        const bool finite = std::isfinite(row.time);
+
+        AnimationCurveTpl<float> added = ClipRamp();
+        EXPECT_EQ(added.AddKey(Key(row.time, 0.5F)), finite ? 1 : -1);
+        EXPECT_EQ(added.GetKeyCount(), finite ? 3 : 2);
+
+        AnimationCurveTpl<float> moved =
+            MakeCurve({Key(0.0F, 0.0F), Key(0.25F, 9.0F), Key(1.0F, 1.0F)});
+        EXPECT_EQ(MoveCurveKey(moved, 1, Key(row.time, 9.0F)), 1);
+        ASSERT_EQ(moved.GetKeyCount(), 3);
+        EXPECT_EQ(moved.GetKey(1).time, finite ? row.time : 0.25F);
+
+        AnimationClip& clip = NewClip("Hostile");
+        AnimationCurveTpl<float> stored = ClipRamp();
+        const KeyframeTpl<float> key = Key(row.time, 0.5F);
+        stored.GetKeys().insert(stored.GetKeys().begin() + row.storedAt, &key, &key + 1);
+        clip.GetFloatCurves().push_back(FloatRecord("", 114, "speed", 0, {}));
+        clip.GetFloatCurves()[0].curve = stored;
+        clip.GetPositionCurves().push_back(
+            PositionRecord("Arm", {Key(0.0F, Vector3f(0, 0, 0)), Key(1.0F, Vector3f(1, 1, 1))}));
+        AnimationCurveTpl<Vector3f>& position = clip.GetPositionCurves()[0].curve;
+        const KeyframeTpl<Vector3f> positionKey = Key(row.time, Vector3f(0.5F, 0.5F, 0.5F));
+        position.GetKeys().insert(position.GetKeys().begin() + row.storedAt, &positionKey,
+                                  &positionKey + 1);
+        LogCapture log;
+        AnimationClip& read = ReadClip(StoredBytes(clip, kTransferFileForm), kTransferFileForm);
+        EXPECT_EQ(log.Contains("1 animation curve keys whose time is not finite were dropped"),
+                  !finite);
+        const AnimationCurveTpl<float>& readFloat = read.GetFloatCurves()[0].curve;
+        const AnimationCurveTpl<Vector3f>& readPosition = read.GetPositionCurves()[0].curve;
+        EXPECT_EQ(readFloat.GetKeyCount(), finite ? 3 : 2);
+        EXPECT_EQ(readPosition.GetKeyCount(), finite ? 3 : 2);
+        if (finite)
+            continue;
+        EXPECT_FLOAT_EQ(readFloat.Evaluate(0.25F), 0.15625F);
+        EXPECT_FLOAT_EQ(readFloat.EvaluateClamp(0.75F), 0.84375F);
+        EXPECT_EQ(readFloat.Evaluate(-std::numeric_limits<float>::infinity()), 0.0F);
+        EXPECT_FLOAT_EQ(readPosition.EvaluateClamp(0.25F).x, 0.15625F);
     }
 }
 

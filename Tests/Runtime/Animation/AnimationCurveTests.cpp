@@ -708,37 +708,86 @@ struct ImageCurve
     }
 };
 
+// A curve read with its keys in place from a resource image file holding the keys given; the
+// image lives as long as this.
+class CurveFromImage
+{
+public:
+    CurveFromImage(const ByteBuilder& keys, int keyCount, int postInfinity)
+        : m_Keys(keys.Bytes())
+    {
+        const std::string path = m_Folder / "level0.res";
+        EXPECT_TRUE(WriteBytesToFile(m_Keys.data(), m_Keys.size(), path));
+        m_Image = std::make_unique<ResourceImage>(path, false);
+        ResourceImageGroup images;
+        images.resourceImages[kDefaultResourceImage] = m_Image.get();
+        const dynamic_array<unsigned char> stored = ByteBuilder()
+                                                        .Int32(keyCount)
+                                                        .Int32(0)
+                                                        .Int32(kInternalClamp)
+                                                        .Int32(postInfinity)
+                                                        .Array();
+        MemoryCacheReader store(stored);
+        StreamedBinaryRead<false> transfer;
+        transfer.GetCachedReader().InitRead(store, 0, stored.size());
+        transfer.GetCachedReader().InitResourceImages(images);
+        m_Read.Transfer(transfer);
+        EXPECT_EQ(transfer.GetCachedReader().End(), stored.size());
+    }
+
+    AnimationCurveTpl<float>& Curve() { return m_Read.curve; }
+    const void* ImageData() const { return m_Image->GetData(); }
+    bool ImageUnchanged() const
+    {
+        return std::vector<uint8_t>(m_Image->GetData(), m_Image->GetData() + m_Keys.size()) ==
+               m_Keys;
+    }
+
+private:
+    TemporaryFolder m_Folder;
+    std::vector<uint8_t> m_Keys;
+    std::unique_ptr<ResourceImage> m_Image;
+    ImageCurve m_Read;
+};
+
 TEST(AnimationCurveTest, KeysAreTakenInPlaceFromAResourceImage)
 {
-    TemporaryFolder folder;
-    const std::string path = folder / "level0.res";
-    const ByteBuilder keys =
-        ByteBuilder().Float(0.0F).Float(0.0F).Zeros(8).Float(1.0F).Float(1.0F).Zeros(8);
-    ASSERT_TRUE(WriteBytesToFile(keys.Bytes().data(), keys.Bytes().size(), path));
-    ResourceImage image(path, false);
-    ResourceImageGroup images;
-    images.resourceImages[kDefaultResourceImage] = &image;
+    CurveFromImage image(
+        ByteBuilder().Float(0.0F).Float(0.0F).Zeros(8).Float(1.0F).Float(1.0F).Zeros(8), 2,
+        kInternalRepeat);
+    AnimationCurveTpl<float>& curve = image.Curve();
 
-    const dynamic_array<unsigned char> stored =
-        ByteBuilder().Int32(2).Int32(0).Int32(kInternalClamp).Int32(kInternalRepeat).Array();
-    MemoryCacheReader store(stored);
-    StreamedBinaryRead<false> transfer;
-    transfer.GetCachedReader().InitRead(store, 0, stored.size());
-    transfer.GetCachedReader().InitResourceImages(images);
-    ImageCurve read;
-    read.Transfer(transfer);
-    EXPECT_EQ(transfer.GetCachedReader().End(), stored.size());
-
-    ASSERT_EQ(read.curve.GetKeyCount(), 2);
-    EXPECT_FALSE(read.curve.GetKeys().owns_data());
-    EXPECT_EQ(static_cast<const void*>(read.curve.GetKeys().data()), image.GetData());
-    EXPECT_EQ(read.curve.GetPostInfinity(), kWrapLoop);
-    EXPECT_FLOAT_EQ(read.curve.Evaluate(1.25F), 0.15625F);
+    ASSERT_EQ(curve.GetKeyCount(), 2);
+    EXPECT_FALSE(curve.GetKeys().owns_data());
+    EXPECT_EQ(static_cast<const void*>(curve.GetKeys().data()), image.ImageData());
+    EXPECT_EQ(curve.GetPostInfinity(), kWrapLoop);
+    EXPECT_FLOAT_EQ(curve.Evaluate(1.25F), 0.15625F);
 
     // An edit copies the keys out of the image, which stays as it was.
-    EXPECT_EQ(read.curve.AddKey(Key(2.0F, 2.0F)), 2);
-    EXPECT_TRUE(read.curve.GetKeys().owns_data());
-    EXPECT_EQ(std::vector<uint8_t>(image.GetData(), image.GetData() + keys.Bytes().size()),
-              keys.Bytes());
+    EXPECT_EQ(curve.AddKey(Key(2.0F, 2.0F)), 2);
+    EXPECT_TRUE(curve.GetKeys().owns_data());
+    EXPECT_TRUE(image.ImageUnchanged());
+}
+
+TEST(AnimationCurveTest, DroppingKeysWithoutAFiniteTimeCopiesThemOutOfAResourceImage)
+{
+    CurveFromImage image(ByteBuilder()
+                             .Float(0.0F)
+                             .Float(0.0F)
+                             .Zeros(8)
+                             .Float(1.0F)
+                             .Float(1.0F)
+                             .Zeros(8)
+                             .Float(kAnimationCurveInf)
+                             .Float(2.0F)
+                             .Zeros(8),
+                         3, kInternalClamp);
+    AnimationCurveTpl<float>& curve = image.Curve();
+    ASSERT_FALSE(curve.GetKeys().owns_data());
+    curve.DropKeysWithoutFiniteTime();
+
+    ExpectSameKeys(Ramp(), curve);
+    EXPECT_TRUE(curve.GetKeys().owns_data());
+    EXPECT_TRUE(image.ImageUnchanged());
 }
 } // namespace

@@ -344,6 +344,19 @@ TEST_F(AudioLowPassFilterTest, ResetLeavesOneKeyAndAnEmptyStoredCurveGetsIt)
     EXPECT_EQ(3, DescribeObject(loaded).m_Version);
 }
 
+TEST_F(AudioLowPassFilterTest, AStoredKeyWithoutAFiniteTimeIsDropped)
+{
+    AudioLowPassFilter& lowPass = LooseFilter<AudioLowPassFilter>();
+    AnimationCurveTpl<float>& curve = lowPass.GetCustomLowpassLevelCurve();
+    const AnimationCurveTpl<float>::Keyframe infinite(std::numeric_limits<float>::infinity(), 0.0F);
+    curve.GetKeys().insert(curve.GetKeys().end(), &infinite, &infinite + 1);
+    AudioLowPassFilter& loaded = LooseFilter<AudioLowPassFilter>();
+    ReadObject(loaded, WriteObject(lowPass));
+    const AnimationCurveTpl<float>& read = loaded.GetCustomLowpassLevelCurve();
+    ASSERT_EQ(1, read.GetKeyCount());
+    EXPECT_EQ(0.0F, read.GetKey(0).time);
+}
+
 TEST_F(AudioReverbFilterTest, PresetsOverwriteTheirTwelveFieldsOnly)
 {
     AudioReverbFilter& reverb = AddFilter<AudioReverbFilter>();

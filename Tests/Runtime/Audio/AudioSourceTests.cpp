@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -213,6 +214,36 @@ TEST_F(AudioSourceTest, ALowPassOnTheGameObjectQuietensAHighTone)
     const double filtered = RootMeanSquare(Mix(8192), 0);
     ASSERT_GT(open, 0.01);
     EXPECT_LT(20.0 * std::log10(filtered / open), -20.0);
+}
+
+TEST_F(AudioSourceTest, StoredCurveKeysWithoutAFiniteTimeAreDropped)
+{
+    AudioSource& source = NewSource();
+    const float times[] = {std::numeric_limits<float>::quiet_NaN(),
+                           std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity()};
+    AnimationCurveTpl<float>* curves[] = {&source.GetCustomRolloffCurve(),
+                                          &source.GetCustomPanLevelCurve(),
+                                          &source.GetCustomSpreadCurve()};
+    std::vector<int> counts;
+    for (int i = 0; i < 3; ++i)
+    {
+        counts.push_back(curves[i]->GetKeyCount());
+        const AnimationCurveTpl<float>::Keyframe key(times[i], 0.5F);
+        curves[i]->GetKeys().insert(curves[i]->GetKeys().end(), &key, &key + 1);
+    }
+    AudioSource& loaded = NewSource();
+    ReadObject(loaded, WriteObject(source));
+    const AnimationCurveTpl<float>* read[] = {&loaded.GetCustomRolloffCurve(),
+                                              &loaded.GetCustomPanLevelCurve(),
+                                              &loaded.GetCustomSpreadCurve()};
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(counts[i], read[i]->GetKeyCount());
+        for (const AnimationCurveTpl<float>::Keyframe& key : read[i]->GetKeys())
+            EXPECT_TRUE(std::isfinite(key.time));
+    }
 }
 
 TEST_F(AudioSourceTest, LoadedValuesAreHeldByTheConsistencyCheck)

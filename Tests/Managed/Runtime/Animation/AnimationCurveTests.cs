@@ -158,8 +158,8 @@ namespace VektuTests.Animation
             float inf = float.PositiveInfinity;
             var curve = new AnimationCurve(new Keyframe(nan, 1), new Keyframe(1, 2),
                                            new Keyframe(-inf, 3), new Keyframe(0, nan, inf, nan));
-            Assert.AreEqual(4, curve.length);
-            Assert.IsTrue(float.IsNaN(curve[3].time), "a NaN time sorts last");
+            Assert.AreEqual(2, curve.length, "the keys whose time is not finite are dropped");
+            Assert.AreEqual(0f, curve[0].time);
             Assert.AreEqual(-1, curve.AddKey(nan, 0), "no key at a NaN time");
             Assert.AreEqual(-1, curve.AddKey(new Keyframe(nan, 0)));
             foreach (float time in new[] { nan, inf, -inf, 0.5f, 1e30f })
@@ -170,7 +170,45 @@ namespace VektuTests.Animation
             curve.postWrapMode = WrapMode.Loop;
             foreach (float time in new[] { nan, inf, -inf, -2.5f, 7.25f })
                 curve.Evaluate(time);
-            Assert.AreEqual(4, curve.length, "every key kept");
+            Assert.AreEqual(2, curve.length, "every key kept");
+        }
+
+        [Test]
+        public void KeysWithoutAFiniteTimeNeverEnterTheCurve()
+        {
+            var cases = new[] {
+                new { time = float.NaN, finite = false },
+                new { time = float.PositiveInfinity, finite = false },
+                new { time = float.NegativeInfinity, finite = false },
+                new { time = 0.5f, finite = true },
+            };
+            foreach (var c in cases)
+            {
+                string name = "time " + c.time;
+                var built = new AnimationCurve(new Keyframe(0, 0), new Keyframe(1, 1),
+                                               new Keyframe(c.time, 0.5f));
+                var set = new AnimationCurve();
+                set.keys = new[] { new Keyframe(c.time, 0.5f), new Keyframe(1, 1),
+                                   new Keyframe(0, 0) };
+                foreach (AnimationCurve curve in new[] { built, set })
+                {
+                    Assert.AreEqual(c.finite ? 3 : 2, curve.length, name);
+                    Assert.AreEqual(0.5f, curve.Evaluate(0.5f), name);
+                    Assert.AreEqual(0f, curve.Evaluate(float.NegativeInfinity), name);
+                    Assert.AreEqual(0.5f, curve.Evaluate(0.5f), name + ", after minus infinity");
+                }
+
+                int added = c.finite ? 1 : -1;
+                var byValue = AnimationCurve.Linear(0, 0, 1, 1);
+                Assert.AreEqual(added, byValue.AddKey(c.time, 0.5f), name);
+                var byKey = AnimationCurve.Linear(0, 0, 1, 1);
+                Assert.AreEqual(added, byKey.AddKey(new Keyframe(c.time, 0.5f)), name);
+                var moved = new AnimationCurve(new Keyframe(0, 0), new Keyframe(0.25f, 9),
+                                               new Keyframe(1, 1));
+                Assert.AreEqual(1, moved.MoveKey(1, new Keyframe(c.time, 9)), name);
+                Assert.AreEqual(c.finite ? c.time : 0.25f, moved[1].time, name);
+                Assert.AreEqual(3, moved.length, name);
+            }
         }
 
         [Test]
