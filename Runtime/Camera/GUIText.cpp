@@ -148,7 +148,7 @@ void GUIText::RenderGUIElement(const Rectf& cameraRect)
     Vektu::Material* material = drawWith.second;
     if (font == nullptr || material == nullptr)
         return;
-    TextMeshGenerator generator;
+    TextMeshGenerator generator(font);
     Configure(generator, font);
     generator.GenerateCachedFont();
     const uint32_t length = static_cast<uint32_t>(generator.GetTextLength());
@@ -191,7 +191,7 @@ Rectf GUIText::GetScreenRect(const Rectf& cameraRect)
     Font* font = m_Text.empty() || transform == nullptr ? nullptr : GetFont();
     if (font == nullptr)
         return Rectf(0.0F, 0.0F, 0.0F, 0.0F);
-    TextMeshGenerator generator;
+    TextMeshGenerator generator(font);
     Configure(generator, font);
     AABB bounds;
     generator.CalculateBoundingBox(bounds);

@@ -172,8 +172,7 @@ void TextMesh::ApplyToMesh()
 {
     Mesh& mesh = GetMesh();
     Font* font = GetFont();
-    TextMeshGenerator generator;
-    generator.SetFont(font);
+    TextMeshGenerator generator(font);
     generator.SetText(m_Text);
     generator.SetOffsetZ(m_OffsetZ);
     generator.SetAlignment(m_Alignment);

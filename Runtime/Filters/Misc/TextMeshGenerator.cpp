@@ -27,6 +27,11 @@ int AnchorRow(int16_t anchor)
 } // namespace
 
 TextMeshGenerator::TextMeshGenerator()
+    : TextMeshGenerator(nullptr)
+{
+}
+
+TextMeshGenerator::TextMeshGenerator(Font* font)
     : m_Font(nullptr)
     , m_NewlineCount(0)
     , m_OffsetZ(0.0F)
@@ -40,7 +45,7 @@ TextMeshGenerator::TextMeshGenerator()
     , m_FontStyle(0)
     , m_HasKerning(false)
 {
-    SetFont(nullptr);
+    SetFont(font);
 }
 
 void TextMeshGenerator::SetFont(Font* font)

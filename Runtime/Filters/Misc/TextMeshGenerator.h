@@ -32,6 +32,9 @@ public:
     static constexpr int kMaxCodeUnits = 16383;
 
     TextMeshGenerator();
+    // Starts with that font (null selects the built-in one), sparing a caller that has its font
+    // the look-up of the built-in one.
+    explicit TextMeshGenerator(Font* font);
 
     // Null selects the built-in font.
     void SetFont(Font* font);

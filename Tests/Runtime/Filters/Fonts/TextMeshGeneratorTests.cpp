@@ -256,6 +256,24 @@ TEST_F(TextMeshGeneratorTest, KerningMovesThePenBetweenAPair)
     EXPECT_EQ(unicode.Corner(1).x, 0.0F - 7.0F + 2.0F);
 }
 
+// The font given at construction carries its kerning as one set afterwards does.
+TEST_F(TextMeshGeneratorTest, AFontGivenAtConstructionLaysOutAsOneSetLater)
+{
+    Font& font = TableFont();
+    font.GetKerningValues()[Font::KerningKey('a', 'v')] = -3.0F;
+    TextMeshGenerator later = Generator(font, "avav");
+    TextMeshGenerator started(&font);
+    started.SetText("avav");
+    started.SetLineSpacing(1.0F);
+    EXPECT_EQ(started.GetFont(), &font);
+    const Layout expected(later);
+    const Layout actual(started);
+    ASSERT_EQ(actual.vertexCount, expected.vertexCount);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(actual.Corner(i).x, expected.Corner(i).x) << "code unit " << i;
+    EXPECT_EQ(actual.Corner(1).x, 10.0F - 3.0F + 2.0F) << "the pair is kerned";
+}
+
 TEST_F(TextMeshGeneratorTest, FlippedGlyphsSwapTwoTextureCorners)
 {
     Font::CharacterInfo wide =
