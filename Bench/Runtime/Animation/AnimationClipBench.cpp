@@ -3,9 +3,9 @@
 // - BM_ReadClip30Bones_*: reading the plain clip's stored form, as a bundle load does: from a file
 //   held in memory in the serialized file's memory blocks (the clip fits one block). The plain
 //   side walks the same bytes into plain records with the same checks (every count must fit in
-//   the bytes left), one copy per key array and path, as the clip's read must; a single memcpy of
-//   the whole file would skip that work. Before timing, both sides must read the same keys, wrap
-//   codes and paths. Bytes are the stored bytes.
+//   the bytes left, every key's time must be finite), one copy per key array and path, as the
+//   clip's read must; a single memcpy of the whole file would skip that work. Before timing, both
+//   sides must read the same keys, wrap codes and paths. Bytes are the stored bytes.
 // - BM_DecompressClip30Bones_*: reading the compressed clip's file form, its rotation curves
 //   decompressed into keys, beside a memcpy of the plain stored bytes. Bytes are the plain
 //   stored bytes.
@@ -20,6 +20,7 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdint>
@@ -231,6 +232,7 @@ public:
         {
             curve.keys.resize(Count(sizeof(Key)));
             Read(curve.keys.data(), curve.keys.size() * sizeof(Key));
+            DropKeysWithoutFiniteTime(curve.keys);
             curve.preInfinity = Scalar<int32_t>();
             curve.postInfinity = Scalar<int32_t>();
             ReadString(curve.path);
@@ -238,6 +240,15 @@ public:
     }
 
 private:
+    // As the clip's read does: a key whose time is not finite has no place in a curve.
+    template <class Key>
+    static void DropKeysWithoutFiniteTime(std::vector<Key>& keys)
+    {
+        keys.erase(std::remove_if(keys.begin(), keys.end(),
+                                  [](const Key& key) { return !std::isfinite(key.time); }),
+                   keys.end());
+    }
+
     size_t Left() const { return size_t(m_End - m_At); }
     size_t Offset() const { return size_t(m_At - m_Begin); }
 
