@@ -1,10 +1,13 @@
 #include "Platform/Devices/MovieReader.h"
 
+#include "Platform/Devices/MovieRgbaFrame.h"
+
 extern "C"
 {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/mem.h>
 #include <libswscale/swscale.h>
 }
 
@@ -80,6 +83,7 @@ struct MovieReader::State
     SwsContext* scaler = nullptr;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
+    AVFrame* converted = nullptr;
     int streamIndex = -1;
     double frameRate = 0.0;
     bool inputEnded = false;
@@ -87,6 +91,7 @@ struct MovieReader::State
     ~State()
     {
         sws_freeContext(scaler);
+        av_frame_free(&converted);
         av_frame_free(&frame);
         av_packet_free(&packet);
         avcodec_free_context(&codec);
@@ -97,14 +102,15 @@ struct MovieReader::State
     }
 };
 
-void QuietMovieLibraryLog()
+void PrepareMovieLibrary()
 {
     av_log_set_level(AV_LOG_QUIET);
+    av_max_alloc(kMaxMovieLibraryAllocation);
 }
 
 MovieReader::MovieReader()
 {
-    QuietMovieLibraryLog();
+    PrepareMovieLibrary();
 }
 
 MovieReader::~MovieReader() = default;
@@ -275,11 +281,17 @@ bool MovieReader::ReadFrame(std::vector<std::uint8_t>& rgba, std::string& error)
         error = "cannot convert the movie's frames";
         return false;
     }
-    rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    std::uint8_t* planes[1] = {rgba.data()};
-    const int strides[1] = {width * 4};
-    sws_scale(state.scaler, frame.data, frame.linesize, 0, frame.height, planes, strides);
+    if (!KeepMovieRgbaFrame(state.converted, width, height))
+    {
+        av_frame_unref(state.frame);
+        error = "cannot convert the movie's frames: out of memory";
+        return false;
+    }
+    sws_scale(state.scaler, frame.data, frame.linesize, 0, frame.height, state.converted->data,
+              state.converted->linesize);
     av_frame_unref(state.frame);
+    rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    CopyRowsOutOfMovieRgbaFrame(*state.converted, rgba.data());
     return true;
 }
 } // namespace platform

@@ -12,8 +12,15 @@ namespace platform
 // gigabytes of frame buffers.
 constexpr int kMaxMovieFrameSide = 8192;
 
-// Silences the codec libraries' own log: a movie's failure is reported in one line of ours.
-void QuietMovieLibraryLog();
+// The largest single block the codec libraries may take: a plane of the largest frame at four
+// bytes a pixel, with room for their padding. A damaged header would otherwise have them reserve
+// whatever size it names, gigabytes for a stream's name.
+constexpr std::size_t kMaxMovieLibraryAllocation =
+    std::size_t{kMaxMovieFrameSide} * kMaxMovieFrameSide * 4 + (std::size_t{1} << 20);
+
+// Silences the codec libraries' own log (a movie's failure is reported in one line of ours) and
+// bounds their allocations, for the whole process.
+void PrepareMovieLibrary();
 
 // Reads the first video stream of a movie (a file, an "http" URL, or bytes in memory) and decodes
 // its frames to RGBA rows, top row first. Every failure is answered with a text for the one

@@ -1,6 +1,7 @@
 #include "Platform/Devices/MovieWriter.h"
 
 #include "Platform/Devices/MovieReader.h"
+#include "Platform/Devices/MovieRgbaFrame.h"
 
 extern "C"
 {
@@ -18,6 +19,7 @@ struct MovieWriter::State
     AVStream* stream = nullptr;
     SwsContext* scaler = nullptr;
     AVFrame* frame = nullptr;
+    AVFrame* source = nullptr;
     AVPacket* packet = nullptr;
     std::int64_t nextFrame = 0;
     bool headerWritten = false;
@@ -25,6 +27,7 @@ struct MovieWriter::State
     ~State()
     {
         sws_freeContext(scaler);
+        av_frame_free(&source);
         av_frame_free(&frame);
         av_packet_free(&packet);
         avcodec_free_context(&codec);
@@ -36,7 +39,7 @@ struct MovieWriter::State
 
 MovieWriter::MovieWriter()
 {
-    QuietMovieLibraryLog();
+    PrepareMovieLibrary();
 }
 
 MovieWriter::~MovieWriter() = default;
@@ -94,9 +97,10 @@ bool MovieWriter::Open(const std::string& path, int width, int height, int frame
         return false;
     }
     state->headerWritten = true;
-    state->scaler = sws_getContext(width, height, AV_PIX_FMT_RGBA, width, height,
-                                   AV_PIX_FMT_YUVJ420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (state->scaler == nullptr)
+    state->scaler =
+        sws_getContext(width, height, AV_PIX_FMT_RGBA, width, height, AV_PIX_FMT_YUVJ420P,
+                       SWS_BILINEAR | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
+    if (state->scaler == nullptr || !KeepMovieRgbaFrame(state->source, width, height))
     {
         error = "cannot convert the movie's frames";
         return false;
@@ -118,10 +122,9 @@ bool MovieWriter::WriteFrame(const std::uint8_t* rgba, std::string& error)
         error = "cannot make the movie: out of memory";
         return false;
     }
-    const std::uint8_t* planes[1] = {rgba};
-    const int strides[1] = {state.codec->width * 4};
-    sws_scale(state.scaler, planes, strides, 0, state.codec->height, state.frame->data,
-              state.frame->linesize);
+    CopyRowsIntoMovieRgbaFrame(rgba, *state.source);
+    sws_scale(state.scaler, state.source->data, state.source->linesize, 0, state.codec->height,
+              state.frame->data, state.frame->linesize);
     state.frame->pts = state.nextFrame++;
     if (avcodec_send_frame(state.codec, state.frame) < 0)
     {

@@ -339,7 +339,7 @@ BENCHMARK(BM_MovieFrame_Libav)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     SendEngineLogToStandardError();
-    platform::QuietMovieLibraryLog();
+    platform::PrepareMovieLibrary();
     const bool ran = RunBenchmarks(argc, argv);
     if (!MoviePath().empty())
         std::remove(MoviePath().c_str());

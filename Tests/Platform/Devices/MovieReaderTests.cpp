@@ -143,6 +143,50 @@ TEST_F(MovieReaderTest, DamagedBytesFailOrEndWithoutCrashing)
     }
 }
 
+// The converters work in blocks of pixels; widths off those blocks must neither lose the
+// frame's last pixels nor write past the frame's bytes (the memory check runs this too).
+TEST(MovieReaderSizesTest, FramesOfOddSizesReadBackWholeWithTheirColour)
+{
+    const int sizes[][2] = {{1, 1}, {8, 64}, {17, 5}, {33, 3}, {63, 2}, {3, 31}};
+    for (const auto& size : sizes)
+    {
+        const int width = size[0];
+        const int height = size[1];
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const std::string path =
+            ::testing::TempDir() + "MovieReaderSizes-" + std::to_string(getpid()) + ".avi";
+        std::vector<std::uint8_t> written(static_cast<std::size_t>(width) * height * 4);
+        for (std::size_t i = 0; i < written.size(); i += 4)
+        {
+            written[i] = 200;
+            written[i + 1] = 40;
+            written[i + 2] = 90;
+            written[i + 3] = 255;
+        }
+        platform::MovieWriter writer;
+        std::string error;
+        ASSERT_TRUE(writer.Open(path, width, height, 5, error)) << error;
+        ASSERT_TRUE(writer.WriteFrame(written.data(), error)) << error;
+        ASSERT_TRUE(writer.Close(error)) << error;
+
+        platform::MovieReader reader;
+        ASSERT_TRUE(reader.Open(path, error)) << error;
+        std::vector<std::uint8_t> rgba;
+        ASSERT_TRUE(reader.ReadFrame(rgba, error)) << error;
+        ASSERT_EQ(written.size(), rgba.size());
+        for (const std::size_t pixel : {std::size_t{0}, rgba.size() / 8, rgba.size() / 4 - 1})
+        {
+            EXPECT_NEAR(200, rgba[pixel * 4], 16) << "pixel " << pixel;
+            EXPECT_NEAR(40, rgba[pixel * 4 + 1], 16) << "pixel " << pixel;
+            EXPECT_NEAR(90, rgba[pixel * 4 + 2], 16) << "pixel " << pixel;
+            EXPECT_EQ(255, rgba[pixel * 4 + 3]) << "pixel " << pixel;
+        }
+        EXPECT_FALSE(reader.ReadFrame(rgba, error));
+        EXPECT_TRUE(error.empty()) << error;
+        std::remove(path.c_str());
+    }
+}
+
 TEST(MovieReaderErrorsTest, MissingFileAndBadWriterSizesAreRefused)
 {
     platform::MovieReader reader;
