@@ -56,7 +56,9 @@ namespace VektuEngine
         [NonSerialized] Transform m_OwnerTransform;
 
         static List<Terrain> s_EnabledTerrains = new List<Terrain>();
-        static List<Terrain> s_CulledTerrains = new List<Terrain>();
+        // The terrains of the cull in progress, in an array the cull indexes without calls.
+        static Terrain[] s_CulledTerrains = new Terrain[4];
+        static int s_CulledCount;
         static Terrain s_ActiveTerrain;
         // A camera rendered from inside a terrain pass would clear the outer pass's list.
         static bool s_CullInProgress;
@@ -417,11 +419,10 @@ namespace VektuEngine
             s_CullInProgress = true;
             try
             {
-                s_CulledTerrains.Clear();
                 s_CullPass++;
                 SelectPatches(cullingMask);
                 StitchNeighbors();
-                int count = s_CulledTerrains.Count;
+                int count = s_CulledCount;
                 for (int i = 0; i < count; i++)
                 {
                     Terrain terrain = s_CulledTerrains[i];
@@ -441,6 +442,8 @@ namespace VektuEngine
         // The camera, its culling mask and the frame are the same for every terrain of one cull.
         static void SelectPatches(int cullingMask)
         {
+            int lastCount = s_CulledCount;
+            s_CulledCount = 0;
             Camera camera = Camera.current;
             bool hasCamera = camera != null;
             int cameraMask = hasCamera ? camera.cullingMask : 0;
@@ -453,9 +456,9 @@ namespace VektuEngine
                 int layer = owner.layer;
                 if ((cullingMask & (1 << (layer % 32))) == 0)
                     continue;
-                s_CulledTerrains.Add(terrain);
+                AddCulled(terrain);
                 Vector3 position = terrain.m_OwnerTransform.position;
-                if (position != terrain.m_LastPosition)
+                if (Moved(position, terrain.m_LastPosition))
                 {
                     terrain.m_LastPosition = position;
                     terrain.Flush();
@@ -480,6 +483,26 @@ namespace VektuEngine
                                                    terrain.m_HeightmapPixelError, splatDistance,
                                                    layer);
             }
+            // The slots the last cull used beyond this one's would keep their terrains alive.
+            for (int i = s_CulledCount; i < lastCount; i++)
+                s_CulledTerrains[i] = null;
+        }
+
+        static void AddCulled(Terrain terrain)
+        {
+            if (s_CulledCount == s_CulledTerrains.Length)
+                Array.Resize(ref s_CulledTerrains, s_CulledCount * 2);
+            s_CulledTerrains[s_CulledCount++] = terrain;
+        }
+
+        // Equal components are never a move, whatever their values; only other positions pay for
+        // the tolerant comparison's calls.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        static bool Moved(Vector3 position, Vector3 last)
+        {
+            if (position.x == last.x && position.y == last.y && position.z == last.z)
+                return false;
+            return position != last;
         }
 
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
@@ -526,7 +549,7 @@ namespace VektuEngine
 
         static void StitchNeighbors()
         {
-            int count = s_CulledTerrains.Count;
+            int count = s_CulledCount;
             for (int i = 0; i < count; i++)
             {
                 Terrain terrain = s_CulledTerrains[i];

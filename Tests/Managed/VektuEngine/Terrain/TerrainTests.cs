@@ -296,6 +296,43 @@ namespace VektuTests.Terrain
             Destroy(terrain, camera, data);
         }
         [Test]
+        public void OnlyAMoveBeyondTheVectorToleranceFlushesTheRecords()
+        {
+            float[] offsets = {0f, 1e-6f, 1e-4f, float.NaN};
+            bool[] flushes = {false, false, true, false};
+            for (int i = 0; i < offsets.Length; i++)
+            {
+                TerrainData data = HandleChecks.NewData();
+                TerrainComponent terrain = NewTerrain(data, Vector3.zero);
+                Camera camera = NewCamera();
+                TerrainComponent.CullAllTerrains(-1);
+                TerrainComponent.Renderer first = terrain.cachedRenderers[0];
+                terrain.transform.position = new Vector3(offsets[i], 0, 0);
+                TerrainComponent.CullAllTerrains(-1);
+                Assert.AreEqual(flushes[i], !ReferenceEquals(first, terrain.cachedRenderers[0]),
+                                "offset " + offsets[i]);
+                Destroy(terrain, camera, data);
+            }
+        }
+
+        [Test]
+        public void EveryTerrainOfACullOfManyGetsItsRecord()
+        {
+            TerrainData data = HandleChecks.NewData();
+            var terrains = new TerrainComponent[9];
+            for (int i = 0; i < terrains.Length; i++)
+                terrains[i] = NewTerrain(data, new Vector3(i * 10, 0, 0));
+            Camera camera = NewCamera();
+            TerrainComponent.CullAllTerrains(-1);
+            foreach (TerrainComponent terrain in terrains)
+                Assert.AreEqual(1, terrain.cachedRenderers.Count);
+            Destroy(camera);
+            foreach (TerrainComponent terrain in terrains)
+                Destroy(terrain);
+            Destroy(data);
+        }
+
+        [Test]
         public void TheCullDrawsThePatchesOnlyWhenAskedAndOnlyOnLayersInTheMask()
         {
             TerrainData data = HandleChecks.NewData();
