@@ -359,6 +359,11 @@ bool CompareBaseObjects(MonoObject* left, MonoObject* right)
 
 int GetClassIDFromScriptingClass(MonoClass* klass)
 {
+    // The script component class, the one finds ask for most, is known without its names.
+    MonoManager* manager = GetMonoManagerPtr();
+    if (klass != nullptr && manager != nullptr &&
+        klass == manager->GetCommonClasses().monoBehaviour)
+        return ClassID(MonoBehaviour);
     for (MonoClass* current = klass; current != nullptr; current = mono_class_get_parent(current))
     {
         if (strcmp(mono_class_get_namespace(current), kEngineNamespace) != 0)
