@@ -19,14 +19,19 @@ bool IsSteppedComponent(const KeyframeTpl<T>& lhs, const KeyframeTpl<T>& rhs, in
     return lhs.outSlope[component] == kFloatInfinity || rhs.inSlope[component] == kFloatInfinity;
 }
 
+// Either slope infinite, tested without short-circuits: a quaternion's segment takes one
+// well-predicted branch instead of one per component.
+bool EitherInfinite(float a, float b)
+{
+    return (a == kFloatInfinity) | (b == kFloatInfinity);
+}
+
 bool IsSteppedQuaternion(const KeyframeTpl<Quaternionf>& lhs, const KeyframeTpl<Quaternionf>& rhs)
 {
-    for (int component = 0; component < 4; ++component)
-    {
-        if (IsSteppedComponent(lhs, rhs, component))
-            return true;
-    }
-    return false;
+    return EitherInfinite(lhs.outSlope.x, rhs.inSlope.x) |
+           EitherInfinite(lhs.outSlope.y, rhs.inSlope.y) |
+           EitherInfinite(lhs.outSlope.z, rhs.inSlope.z) |
+           EitherInfinite(lhs.outSlope.w, rhs.inSlope.w);
 }
 
 bool IsSteppedFloat(const KeyframeTpl<float>& lhs, const KeyframeTpl<float>& rhs)
