@@ -15,5 +15,7 @@ using System.Reflection;
 [assembly: System.Runtime.CompilerServices.InternalsVisibleTo("Bench.Runtime.GUI.GUIFrameScriptBench")]
 // The animation tests read the records behind curves, events and states.
 [assembly: System.Runtime.CompilerServices.InternalsVisibleTo("Tests.Managed.Runtime.Animation")]
+// The light tests compare held lights with the enabled ones as the terrain cull does.
+[assembly: System.Runtime.CompilerServices.InternalsVisibleTo("Tests.Managed.VektuEngine.Camera")]
 // The remote-call tests build players and view IDs the way the network manager hands them out.
 [assembly: System.Runtime.CompilerServices.InternalsVisibleTo("Tests.Managed.Runtime.Network")]

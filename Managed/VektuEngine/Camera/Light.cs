@@ -142,6 +142,10 @@ namespace VektuEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Light[] GetLights(LightType type, int layer);
 
+        // Whether held is, element for element, what GetLights(type, layer) would return now.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern bool Internal_HoldsLights(Light[] held, LightType type, int layer);
+
         // --- older members, kept for older scripts --------------------------------------------
 
         public float shadowConstantBias { get { return 0.0f; } set {} }

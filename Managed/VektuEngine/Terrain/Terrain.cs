@@ -63,8 +63,8 @@ namespace VektuEngine
         // A camera rendered from inside a terrain pass would clear the outer pass's list.
         static bool s_CullInProgress;
         static int s_CullPass;
-        // The directional lights of one layer, asked once a cull: nothing the cull calls adds or
-        // changes lights.
+        // The directional lights of one layer, checked once a cull (nothing the cull calls adds or
+        // changes lights) and made anew only when they changed.
         static Light[] s_PassLights;
         static int s_PassLightsLayer;
         static int s_PassLightsPass;
@@ -528,7 +528,9 @@ namespace VektuEngine
         {
             if (s_PassLights == null || s_PassLightsPass != s_CullPass || s_PassLightsLayer != layer)
             {
-                s_PassLights = Light.GetLights(LightType.Directional, layer);
+                if (s_PassLights == null || s_PassLightsLayer != layer ||
+                    !Light.Internal_HoldsLights(s_PassLights, LightType.Directional, layer))
+                    s_PassLights = Light.GetLights(LightType.Directional, layer);
                 s_PassLightsLayer = layer;
                 s_PassLightsPass = s_CullPass;
             }

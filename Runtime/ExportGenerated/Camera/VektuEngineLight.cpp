@@ -1,6 +1,6 @@
 // Native side of VektuEngine.Light: every instance member resolves the light first (the shared
 // null-object error when it is gone), then its object argument, and calls the light's own setter
-// or stores the field. The pixel light count and the light query touch no light. The colour
+// or stores the field. The pixel light count and the light queries touch no light. The colour
 // crosses as the bytes of ColorRGBAf.
 #include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/Light.h"
@@ -11,7 +11,9 @@
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/Reference.h"
 #include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingObjectLink.h"
 
 #include <vector>
 
@@ -110,6 +112,11 @@ uint32_t LayerMaskOf(int layer)
     return layer >= 0 && layer < 32 ? 1u << layer : 0u;
 }
 
+bool IsListedLight(const Light& light, int type, uint32_t mask)
+{
+    return light.GetType() == type && (light.GetCullingMask() & mask) != 0;
+}
+
 MonoArray* Light_CUSTOM_GetLights(int type, int layer)
 {
     const uint32_t mask = LayerMaskOf(layer);
@@ -119,10 +126,35 @@ MonoArray* Light_CUSTOM_GetLights(int type, int layer)
         for (ListNode<Light>& node : settings->GetLightManager().GetAllLights())
         {
             Light* light = node.GetData();
-            if (light->GetType() == type && (light->GetCullingMask() & mask) != 0)
+            if (IsListedLight(*light, type, mask))
                 lights.push_back(light);
         }
     return CreateScriptingArrayFromVektuObjects(lights, ClassIDToScriptingType(ClassID(Light)));
+}
+
+// Compares each twin's native address, which a destroyed light's twin no longer holds, so a
+// destroyed light never matches the one enabled after it.
+MonoBoolean Light_CUSTOM_Internal_HoldsLights(MonoArray* held, int type, int layer)
+{
+    if (held == nullptr)
+        return false;
+    const size_t count = mono_array_length_safe(held);
+    MonoObject* const* twins = ScriptingArrayElements<MonoObject*>(held);
+    const uint32_t mask = LayerMaskOf(layer);
+    RenderSettings* settings = GetRenderSettingsPtr();
+    size_t matched = 0;
+    if (mask != 0 && settings != nullptr)
+        for (ListNode<Light>& node : settings->GetLightManager().GetAllLights())
+        {
+            Light* light = node.GetData();
+            if (!IsListedLight(*light, type, mask))
+                continue;
+            if (matched == count || twins[matched] == nullptr ||
+                GetCachedPtrFromScriptingWrapper(twins[matched]) != static_cast<Object*>(light))
+                return false;
+            ++matched;
+        }
+    return matched == count;
 }
 
 VEKTU_ENGINE_REGISTRAR(Light, INTERNAL_get_color, Light_CUSTOM_INTERNAL_get_color)
@@ -134,6 +166,7 @@ VEKTU_ENGINE_REGISTRAR(Light, set_flare, Light_Set_Custom_Prop_flare)
 VEKTU_ENGINE_REGISTRAR(Light, get_pixelLightCount, Light_Get_Custom_Prop_pixelLightCount)
 VEKTU_ENGINE_REGISTRAR(Light, set_pixelLightCount, Light_Set_Custom_Prop_pixelLightCount)
 VEKTU_ENGINE_REGISTRAR(Light, GetLights, Light_CUSTOM_GetLights)
+VEKTU_ENGINE_REGISTRAR(Light, Internal_HoldsLights, Light_CUSTOM_Internal_HoldsLights)
 
 const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Light_get_type,
@@ -167,8 +200,9 @@ const InternalCallRegistrar kRegistrars[] = {
     Register_VektuEngine_Light_get_pixelLightCount,
     Register_VektuEngine_Light_set_pixelLightCount,
     Register_VektuEngine_Light_GetLights,
+    Register_VektuEngine_Light_Internal_HoldsLights,
 };
-static_assert(std::size(kRegistrars) == 31, "every internal call of the light");
+static_assert(std::size(kRegistrars) == 32, "every internal call of the light");
 } // namespace VEKTU_BINDING_UNIT_LOCAL
 
 VEKTU_BINDING_UNIT(kRegistrars);

@@ -184,6 +184,39 @@ namespace VektuTests.Cameras
         }
 
         [Test]
+        public void HeldLightsMatchOnlyWhileTheyAreStillTheEnabledLightsOfTheTypeOnTheLayer()
+        {
+            Light first = NewLight("first", LightType.Directional);
+            Light[] held = Light.GetLights(LightType.Directional, 0);
+            Assert.IsTrue(Light.Internal_HoldsLights(held, LightType.Directional, 0), "unchanged");
+            Assert.IsFalse(Light.Internal_HoldsLights(null, LightType.Directional, 0), "null");
+            Assert.IsFalse(Light.Internal_HoldsLights(held, LightType.Point, 0), "other type");
+            Assert.IsTrue(Light.Internal_HoldsLights(new Light[0], LightType.Point, 32),
+                          "no layer");
+
+            // Each change is made to a light enabled after the others, or to the first one.
+            var changes = new Action<Light>[] {
+                subject => NewLight("added", LightType.Directional),
+                subject => subject.type = LightType.Spot,
+                subject => subject.cullingMask = ~1,
+                subject => subject.enabled = false,
+                subject => Object.DestroyImmediate(subject.gameObject),
+                subject => { first.enabled = false; first.enabled = true; },
+            };
+            for (int i = 0; i < changes.Length; ++i)
+            {
+                Light subject = NewLight("subject " + i, LightType.Directional);
+                held = Light.GetLights(LightType.Directional, 0);
+                changes[i](subject);
+                Assert.IsFalse(Light.Internal_HoldsLights(held, LightType.Directional, 0),
+                               "change " + i);
+                Light[] asked = Light.GetLights(LightType.Directional, 0);
+                Assert.IsTrue(Light.Internal_HoldsLights(asked, LightType.Directional, 0),
+                              "asked anew " + i);
+            }
+        }
+
+        [Test]
         public void ADestroyedLightRaisesTheNullObjectErrorBeforeItsArgumentIsLookedAt()
         {
             Light light = NewLight("gone", LightType.Point);
