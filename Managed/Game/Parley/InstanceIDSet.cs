@@ -16,6 +16,11 @@ internal sealed class InstanceIDSet
         Allocate(expected);
     }
 
+    public int Count
+    {
+        get { return hasZero ? count + 1 : count; }
+    }
+
     // Empties the set for another pass of that many IDs. A table of the size a new set would
     // have is kept: clearing it costs less than allocating one and collecting it later.
     public void Clear(int expected)

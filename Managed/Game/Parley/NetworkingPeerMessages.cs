@@ -15,9 +15,9 @@ public partial class NetworkingPeer
         string methodName = MessageName(methodString);
         object value = parameters != null && parameters.Length == 1 ? parameters[0] : parameters;
         // Served by instance ID: the objects found are alive, and an ID is read without asking the
-        // engine, as comparing game objects would. Sized once: there are no more game objects than
-        // scripts. The array the engine answers with is of the class asked for: cast once, not
-        // per script.
+        // engine, as comparing game objects would. There are no more game objects than scripts,
+        // which bounds the set's size. The array the engine answers with is of the class asked
+        // for: cast once, not per script.
         var behaviours = (MonoBehaviour[])Object.FindObjectsOfType(typeof(MonoBehaviour));
         InstanceIDSet served = TakeServedSet(behaviours.Length);
         // A game object's scripts are mostly made together and so found side by side: the game
@@ -34,13 +34,16 @@ public partial class NetworkingPeer
         spareServed = served;
     }
 
-    static InstanceIDSet TakeServedSet(int expected)
+    // A kept set is sized for the game objects the last send served, as a scene mostly keeps
+    // them, not for every script found: a smaller table to clear and to hold in the cache. More
+    // game objects grow it.
+    static InstanceIDSet TakeServedSet(int scripts)
     {
         InstanceIDSet served = spareServed;
         if (served == null)
-            return new InstanceIDSet(expected);
+            return new InstanceIDSet(scripts);
         spareServed = null;
-        served.Clear(expected);
+        served.Clear(System.Math.Min(served.Count, scripts));
         return served;
     }
 

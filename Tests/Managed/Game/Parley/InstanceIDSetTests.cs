@@ -37,6 +37,7 @@ namespace GameParleyTests
             for (int pass = 0; pass < 2; pass++)
                 foreach (int id in ids)
                     Assert.AreEqual(reference.Add(id), set.Add(id), name + ": ID " + id + " in pass " + pass);
+            Assert.AreEqual(reference.Count, set.Count, name + ": count");
         }
 
         [Test]

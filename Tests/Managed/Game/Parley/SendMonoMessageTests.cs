@@ -99,6 +99,27 @@ namespace GameParleyTests
             }
         }
 
+        // The set kept from a send of one game object serves forty more game objects, each once.
+        [Test]
+        public void ASceneGrownSinceTheLastSendIsServedOncePerGameObject()
+        {
+            try
+            {
+                Make("first", typeof(FirstJoiner), typeof(Deaf));
+                NetworkingPeer.SendMonoMessage(ParleyNetworkingMessage.OnJoinedRoom);
+                Calls.Clear();
+                for (int i = 0; i < 40; ++i)
+                    Make("grown " + i, typeof(Deaf), typeof(FirstJoiner), typeof(Deaf));
+                NetworkingPeer.SendMonoMessage(ParleyNetworkingMessage.OnJoinedRoom);
+                Assert.AreEqual(41, Calls.Count, "every game object once");
+                Assert.AreEqual(41, Calls.Distinct().Count(), "no game object twice");
+            }
+            finally
+            {
+                DestroyMade();
+            }
+        }
+
         // A script added to a game object after another game object was made is found apart from
         // the game object's first script; the game object is still served once.
         [Test]
