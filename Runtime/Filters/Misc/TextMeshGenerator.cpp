@@ -163,8 +163,22 @@ const TextMeshGenerator::KerningRange& TextMeshGenerator::CacheKerningRange(UTF1
         std::lower_bound(pairs.begin(), pairs.end(), Font::KerningKey(left, 0), byKey);
     const auto end = std::lower_bound(begin, pairs.end(),
                                       Font::KerningKey(static_cast<uint16_t>(left + 1), 0), byKey);
-    m_KerningRanges[left] = {static_cast<uint32_t>(begin - pairs.begin()),
-                             static_cast<uint32_t>(end - pairs.begin())};
+    KerningRange& range = m_KerningRanges[left];
+    range.begin = static_cast<uint32_t>(begin - pairs.begin());
+    range.end = static_cast<uint32_t>(end - pairs.begin());
+    std::fill(std::begin(range.narrowRights), std::end(range.narrowRights), 0U);
+    uint16_t pairCount = 0;
+    int word = 0;
+    for (auto pair = begin; pair != end && pair->first.second < kCachedCharacters; ++pair)
+    {
+        const int right = pair->first.second;
+        for (; word <= right / 64; ++word)
+            range.pairsBefore[word] = pairCount;
+        range.narrowRights[right / 64] |= uint64_t(1) << (right % 64);
+        ++pairCount;
+    }
+    for (; word < kCachedCharacters / 64; ++word)
+        range.pairsBefore[word] = pairCount;
     m_KerningRangeCached[left] = true;
     return m_KerningRanges[left];
 }
@@ -172,6 +186,11 @@ const TextMeshGenerator::KerningRange& TextMeshGenerator::CacheKerningRange(UTF1
 float TextMeshGenerator::KerningOfWideLeft(UTF16 left, UTF16 right) const
 {
     return m_Font->GetKerning(left, right) * m_Scale;
+}
+
+float TextMeshGenerator::KerningAt(uint32_t pair) const
+{
+    return m_Font->GetKerningValues().get_vector()[pair].second * m_Scale;
 }
 
 float TextMeshGenerator::SearchKerning(const KerningRange& range, UTF16 right) const
@@ -284,12 +303,15 @@ void TextMeshGenerator::Generate(Vertex* vertices, uint16_t* indices, int& verte
     bounds = BoundsOf(block);
 }
 
+// The running counts, the scale and each glyph are held in locals: the vertex stores are floats
+// and could otherwise alias the generator's members, which would be read again after each one.
 template <bool kRounding>
 void TextMeshGenerator::PlaceLines(Vertex* vertices, uint16_t* indices, int& vertexCount,
                                    int& indexCount, float y0)
 {
+    const float scale = m_Scale;
     const float lineHeight = CalculateLineHeight();
-    const float spaceAdvance = GlyphOf(kSpace).advance * m_Scale;
+    const float spaceAdvance = GlyphOf(kSpace).advance * scale;
     const float z = m_OffsetZ;
     const auto put = [z](Vertex& vertex, float x, float y)
     {
@@ -312,12 +334,12 @@ void TextMeshGenerator::PlaceLines(Vertex* vertices, uint16_t* indices, int& ver
     float penX = 0.0F;
     float penY = y0;
     float lineLength = 0.0F;
+    Vertex* quad = vertices;
+    uint16_t* triangles = indices;
     const int length = GetTextLength();
-    for (int i = 0; i < length; ++i)
+    for (int i = 0; i < length; ++i, quad += 4)
     {
         const UTF16 c = m_Text[i];
-        Vertex* quad = vertices + vertexCount;
-        vertexCount += 4;
         if (c == kSpace)
         {
             putBlank(quad, penX, penY);
@@ -340,12 +362,12 @@ void TextMeshGenerator::PlaceLines(Vertex* vertices, uint16_t* indices, int& ver
             putBlank(quad, penX, penY);
             continue;
         }
-        const Glyph& glyph = GlyphOf(c);
+        const Glyph glyph = GlyphOf(c);
         penX += KerningBefore(i);
-        const float left = penX + glyph.vert.x * m_Scale;
-        const float right = left + glyph.vert.width * m_Scale;
-        const float quadY = penY + glyph.vert.y * m_Scale;
-        const float quadEndY = quadY + glyph.vert.height * m_Scale;
+        const float left = penX + glyph.vert.x * scale;
+        const float right = left + glyph.vert.width * scale;
+        const float quadY = penY + glyph.vert.y * scale;
+        const float quadEndY = quadY + glyph.vert.height * scale;
         const Rectf& uv = glyph.uv;
         put(quad[0], left, quadY);
         put(quad[1], right, quadY);
@@ -357,20 +379,21 @@ void TextMeshGenerator::PlaceLines(Vertex* vertices, uint16_t* indices, int& ver
         quad[1].uv = Vector2f(uv.x + uv.width, uv.y + uv.height);
         quad[2].uv = glyph.flipped ? cornerA : cornerB;
         quad[3].uv = Vector2f(uv.x, uv.y);
-        const uint16_t base = static_cast<uint16_t>(quad - vertices);
-        uint16_t* triangles = indices + indexCount;
+        const uint16_t base = static_cast<uint16_t>(4 * i);
         triangles[0] = base + 1;
         triangles[1] = base + 2;
         triangles[2] = base;
         triangles[3] = base + 2;
         triangles[4] = base + 3;
         triangles[5] = base;
-        indexCount += 6;
-        penX += glyph.advance * m_Scale;
+        triangles += 6;
+        penX += glyph.advance * scale;
         if constexpr (kRounding)
             penX = RoundHalfUp(penX);
         lineLength = penX;
     }
+    vertexCount = static_cast<int>(quad - vertices);
+    indexCount = static_cast<int>(triangles - indices);
     if (length > 0 && m_Text[length - 1] != kNewline)
         m_Lines.push_back(Line{lineStart, length, lineLength});
 }
@@ -383,16 +406,20 @@ void TextMeshGenerator::MoveLines(Vertex* vertices, const Block& block) const
     const bool aligned = m_Alignment == 1 || m_Alignment == 2;
     if (block.x0 == 0.0F && !aligned)
         return;
+    // A code unit's four vertices at a time: one loop step a quad.
     const auto move = [vertices](int firstUnit, int endUnit, float offset)
     {
         Vertex* const end = vertices + 4 * endUnit;
-        for (Vertex* vertex = vertices + 4 * firstUnit; vertex != end; ++vertex)
+        for (Vertex* quad = vertices + 4 * firstUnit; quad != end; quad += 4)
         {
-            const float x = vertex->position.x + offset;
-            if constexpr (kRounding)
-                vertex->position.x = RoundHalfUp(x);
-            else
-                vertex->position.x = x;
+            for (int corner = 0; corner < 4; ++corner)
+            {
+                const float x = quad[corner].position.x + offset;
+                if constexpr (kRounding)
+                    quad[corner].position.x = RoundHalfUp(x);
+                else
+                    quad[corner].position.x = x;
+            }
         }
     };
     const int length = GetTextLength();

@@ -6,6 +6,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Utilities/UTF8.h"
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -81,13 +82,17 @@ private:
         float advance;
         bool flipped;
     };
-    // The kerning pairs of one left character below 256: a range of the font's sorted pairs.
+    static constexpr int kCachedCharacters = 256;
+    // The kerning pairs of one left character below 256: a range of the font's sorted pairs, a
+    // bit for each right character below 256 it pairs with, and the pairs before each 64 of
+    // those bits, so that a pair of two such characters is found without a search.
     struct KerningRange
     {
         uint32_t begin;
         uint32_t end;
+        uint64_t narrowRights[kCachedCharacters / 64];
+        uint16_t pairsBefore[kCachedCharacters / 64];
     };
-    static constexpr int kCachedCharacters = 256;
     struct Block
     {
         int lineCount;
@@ -114,11 +119,23 @@ private:
         const UTF16 left = m_Text[index - 1];
         if (left >= kCachedCharacters)
             return KerningOfWideLeft(left, m_Text[index]);
-        // Most characters begin no pair: their range is empty and nothing is searched.
+        // Most characters begin no pair: their range is empty and nothing is looked up.
         const KerningRange& range =
             m_KerningRangeCached[left] ? m_KerningRanges[left] : CacheKerningRange(left);
-        return range.begin == range.end ? 0.0F : SearchKerning(range, m_Text[index]);
+        if (range.begin == range.end)
+            return 0.0F;
+        const UTF16 right = m_Text[index];
+        if (right >= kCachedCharacters)
+            return SearchKerning(range, right);
+        const uint64_t rights = range.narrowRights[right / 64];
+        const uint64_t bit = uint64_t(1) << (right % 64);
+        if ((rights & bit) == 0)
+            return 0.0F;
+        return KerningAt(range.begin + range.pairsBefore[right / 64] +
+                         static_cast<uint32_t>(std::popcount(rights & (bit - 1))));
     }
+    // The offset of the font's pair at that place among its sorted pairs, scaled.
+    float KerningAt(uint32_t pair) const;
     const KerningRange& CacheKerningRange(UTF16 left) const;
     float SearchKerning(const KerningRange& range, UTF16 right) const;
     float KerningOfWideLeft(UTF16 left, UTF16 right) const;

@@ -256,6 +256,40 @@ TEST_F(TextMeshGeneratorTest, KerningMovesThePenBetweenAPair)
     EXPECT_EQ(unicode.Corner(1).x, 0.0F - 7.0F + 2.0F);
 }
 
+// One left character's pairs, with right characters in every 64 of the first 256 and beyond
+// them, each give their own offset; the pairs of the next left character are not its own.
+TEST_F(TextMeshGeneratorTest, EachPairOfALeftCharacterGivesItsOwnOffset)
+{
+    Font& font = TableFont();
+    Font::KerningValues& kerning = font.GetKerningValues();
+    kerning[Font::KerningKey('a', '!')] = -1.0F;
+    kerning[Font::KerningKey('a', 'b')] = -2.0F;
+    kerning[Font::KerningKey('a', 'z')] = -3.0F;
+    kerning[Font::KerningKey('a', 0x80)] = -4.0F;
+    kerning[Font::KerningKey('a', 0xE9)] = -5.0F;
+    kerning[Font::KerningKey('a', 0xFF)] = -6.0F;
+    kerning[Font::KerningKey('a', 0x101)] = -7.0F;
+    kerning[Font::KerningKey('b', 'c')] = -8.0F;
+    struct Case
+    {
+        const char* text;
+        float kerning;
+        float bearing;
+    };
+    const Case cases[] = {
+        {"a!", -1.0F, 0.0F},        {"ab", -2.0F, 2.0F},        {"az", -3.0F, 2.0F},
+        {"a\xC2\x80", -4.0F, 0.0F}, {"a\xC3\xA9", -5.0F, 0.0F}, {"a\xC3\xBF", -6.0F, 0.0F},
+        {"a\xC4\x81", -7.0F, 0.0F}, {"ac", 0.0F, 2.0F},         {"a\xC3\xA8", 0.0F, 0.0F},
+        {"bc", -8.0F, 2.0F},        {"bz", 0.0F, 2.0F},
+    };
+    for (const Case& c : cases)
+    {
+        TextMeshGenerator generator = Generator(font, c.text);
+        const Layout layout(generator);
+        EXPECT_EQ(layout.Corner(1).x, 10.0F + c.kerning + c.bearing) << c.text;
+    }
+}
+
 // The font given at construction carries its kerning as one set afterwards does.
 TEST_F(TextMeshGeneratorTest, AFontGivenAtConstructionLaysOutAsOneSetLater)
 {
