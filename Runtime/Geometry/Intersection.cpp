@@ -1,9 +1,19 @@
 #include "Runtime/Geometry/Intersection.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+
+// Each lane of the four-plane test is one single-precision operation in the scalar test's order,
+// so both give the same answer to the bit; a fused multiply-add or reassociation would not.
+#if defined(__FAST_MATH__)
+#error "the plane tests need IEEE single-precision arithmetic without reassociation"
+#endif
 
 namespace
 {
+static_assert(sizeof(Plane) == 4 * sizeof(float), "a plane is its normal and distance");
+
 bool IsBoxBehindPlane(const AABB& box, const Plane& plane)
 {
     const float distance = plane.GetDistanceToPoint(box.m_Center);
@@ -12,16 +22,60 @@ bool IsBoxBehindPlane(const AABB& box, const Plane& plane)
     const float radius = std::abs(n.x) * e.x + std::abs(n.y) * e.y + std::abs(n.z) * e.z;
     return distance + radius < 0.0F;
 }
+
+// The box's centre and extent, each coordinate in all four lanes.
+struct BoxLanes
+{
+    __m128 cx, cy, cz, ex, ey, ez;
+};
+
+BoxLanes SpreadBox(const AABB& box)
+{
+    const Vector3f& c = box.m_Center;
+    const Vector3f& e = box.m_Extent;
+    return {_mm_set1_ps(c.x), _mm_set1_ps(c.y), _mm_set1_ps(c.z),
+            _mm_set1_ps(e.x), _mm_set1_ps(e.y), _mm_set1_ps(e.z)};
+}
+
+// IsBoxBehindPlane of four planes at once, one plane a lane.
+bool IsBoxBehindAnyOfFourPlanes(const BoxLanes& box, const Plane* planes)
+{
+    __m128 nx = _mm_loadu_ps(&planes[0].normal.x);
+    __m128 ny = _mm_loadu_ps(&planes[1].normal.x);
+    __m128 nz = _mm_loadu_ps(&planes[2].normal.x);
+    __m128 d = _mm_loadu_ps(&planes[3].normal.x);
+    _MM_TRANSPOSE4_PS(nx, ny, nz, d);
+    const __m128 distance =
+        _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, box.cx), _mm_mul_ps(ny, box.cy)),
+                              _mm_mul_ps(nz, box.cz)),
+                   d);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 radius = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_and_ps(nx, magnitude), box.ex),
+                                                _mm_mul_ps(_mm_and_ps(ny, magnitude), box.ey)),
+                                     _mm_mul_ps(_mm_and_ps(nz, magnitude), box.ez));
+    return _mm_movemask_ps(_mm_cmplt_ps(_mm_add_ps(distance, radius), _mm_setzero_ps())) != 0;
+}
 } // namespace
 
 bool IntersectAABBPlaneBounds(const AABB& box, const Plane* planes, int count)
 {
-    for (int i = 0; i < count; ++i)
+    if (count < 4)
     {
-        if (IsBoxBehindPlane(box, planes[i]))
-            return false;
+        for (int i = 0; i < count; ++i)
+            if (IsBoxBehindPlane(box, planes[i]))
+                return false;
+        return true;
     }
-    return true;
+    const BoxLanes lanes = SpreadBox(box);
+    // Four planes at a time; the last four overlap planes tested already when the count is no
+    // multiple of four.
+    for (int first = 0;; first = std::min(first + 4, count - 4))
+    {
+        if (IsBoxBehindAnyOfFourPlanes(lanes, planes + first))
+            return false;
+        if (first == count - 4)
+            return true;
+    }
 }
 
 bool IntersectAABBFrustumFull(const AABB& box, const Plane planes[6])
