@@ -6,12 +6,20 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Geometry/Intersection.h"
-#include "Runtime/Geometry/Sphere.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Math/SortKey.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
+
+// Each lane of the point-light test is one single-precision operation in the order of the same
+// test written per coordinate, so both answer alike to the bit; a fused multiply-add or
+// reassociation would not.
+#if defined(__FAST_MATH__)
+#error "the light culling needs IEEE single-precision arithmetic without reassociation"
+#endif
 
 namespace
 {
@@ -72,20 +80,70 @@ bool SpotConeTouchesBox(const Light& light, const AABB& localBounds,
     return IntersectAABBFrustumFull(localBounds, planes);
 }
 
-// For a uniformly scaled object, the light's position and range in the object's local space.
-bool PointSphereTouchesBox(const Light& light, const AABB& localBounds,
-                           const Matrix4x4f& objectToWorld, float inverseScale)
+__m128 LoadVector(const Vector3f& v)
 {
-    const Vector3f offset = light.GetWorldPosition() - objectToWorld.GetPosition();
-    const Vector3f rotated(Dot(objectToWorld.GetAxisX(), offset),
-                           Dot(objectToWorld.GetAxisY(), offset),
-                           Dot(objectToWorld.GetAxisZ(), offset));
-    const Sphere sphere(rotated * (inverseScale * inverseScale), light.GetRange() * inverseScale);
-    return IntersectAABBSphere(localBounds, sphere);
+    const __m128 xy = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v.x));
+    return _mm_movelh_ps(xy, _mm_load_ss(&v.z));
+}
+
+// What the point-light test needs of one object, gathered once for all its lights. Lanes x, y
+// and z; the fourth lane is never read.
+struct ObjectSpace
+{
+    // objectToWorld's translation, and its axes as rows: lane i of rowX · offset.x + rowY ·
+    // offset.y + rowZ · offset.z is Dot(axis i, offset).
+    __m128 position;
+    __m128 rowX, rowY, rowZ;
+    __m128 boxCenter, boxExtent, negatedBoxExtent;
+    __m128 sqrInverseScale;
+    float inverseScale;
+};
+
+ObjectSpace MakeObjectSpace(const AABB& localBounds, const Matrix4x4f& objectToWorld,
+                            float inverseScale)
+{
+    const float* m = objectToWorld.GetPtr();
+    ObjectSpace space;
+    space.rowX = _mm_loadu_ps(m);
+    space.rowY = _mm_loadu_ps(m + 4);
+    space.rowZ = _mm_loadu_ps(m + 8);
+    space.position = _mm_loadu_ps(m + 12);
+    __m128 unused = space.position;
+    _MM_TRANSPOSE4_PS(space.rowX, space.rowY, space.rowZ, unused);
+    space.boxCenter = LoadVector(localBounds.m_Center);
+    space.boxExtent = LoadVector(localBounds.m_Extent);
+    space.negatedBoxExtent = _mm_xor_ps(space.boxExtent, _mm_set1_ps(-0.0F));
+    space.sqrInverseScale = _mm_set1_ps(inverseScale * inverseScale);
+    space.inverseScale = inverseScale;
+    return space;
+}
+
+// For a uniformly scaled object, the light's position and range in the object's local space:
+// the sphere's squared distance from the local box (SqrDistanceOutside per axis, summed x, y, z)
+// against its squared radius.
+bool PointSphereTouchesBox(const Light& light, const ObjectSpace& object)
+{
+    const __m128 offset = _mm_sub_ps(LoadVector(light.GetWorldPosition()), object.position);
+    const __m128 rotated =
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(object.rowX, _mm_shuffle_ps(offset, offset, 0x00)),
+                              _mm_mul_ps(object.rowY, _mm_shuffle_ps(offset, offset, 0x55))),
+                   _mm_mul_ps(object.rowZ, _mm_shuffle_ps(offset, offset, 0xAA)));
+    const __m128 fromBox =
+        _mm_sub_ps(_mm_mul_ps(rotated, object.sqrInverseScale), object.boxCenter);
+    const __m128 below = _mm_cmplt_ps(fromBox, object.negatedBoxExtent);
+    const __m128 above = _mm_andnot_ps(below, _mm_cmpgt_ps(fromBox, object.boxExtent));
+    const __m128 outside = _mm_or_ps(_mm_and_ps(below, _mm_add_ps(fromBox, object.boxExtent)),
+                                     _mm_and_ps(above, _mm_sub_ps(fromBox, object.boxExtent)));
+    const __m128 squares = _mm_mul_ps(outside, outside);
+    const __m128 sum = _mm_add_ss(_mm_add_ss(squares, _mm_shuffle_ps(squares, squares, 0x55)),
+                                  _mm_movehl_ps(squares, squares));
+    const float radius = light.GetRange() * object.inverseScale;
+    return _mm_cvtss_f32(sum) < radius * radius;
 }
 
 bool TouchesObject(const Light& light, const AABB& lightBounds, const AABB& worldBounds,
-                   const AABB& localBounds, const Matrix4x4f& objectToWorld, float inverseScale)
+                   const AABB& localBounds, const Matrix4x4f& objectToWorld,
+                   const ObjectSpace& object)
 {
     switch (light.GetType())
     {
@@ -93,8 +151,7 @@ bool TouchesObject(const Light& light, const AABB& lightBounds, const AABB& worl
         return IntersectAABBAABB(worldBounds, lightBounds) &&
                SpotConeTouchesBox(light, localBounds, objectToWorld);
     case kLightPoint:
-        return IntersectAABBAABB(worldBounds, lightBounds) &&
-               PointSphereTouchesBox(light, localBounds, objectToWorld, inverseScale);
+        return IntersectAABBAABB(worldBounds, lightBounds) && PointSphereTouchesBox(light, object);
     default:
         return true;
     }
@@ -181,6 +238,7 @@ int LightManager::CullLights(const AABB& worldBounds, const AABB& localBounds,
     CulledLight* first =
         static_cast<CulledLight*>(scratch.Allocate(m_ActiveLights.size() * sizeof(CulledLight)));
     int count = 0;
+    const ObjectSpace object = MakeObjectSpace(localBounds, objectToWorld, inverseScale);
     for (const ActiveLight& active : m_ActiveLights)
     {
         const Light& light = *active.light;
@@ -191,8 +249,7 @@ int LightManager::CullLights(const AABB& worldBounds, const AABB& localBounds,
             continue;
         if (!light.IsValidToRender())
             continue;
-        if (!TouchesObject(light, active.bounds, worldBounds, localBounds, objectToWorld,
-                           inverseScale))
+        if (!TouchesObject(light, active.bounds, worldBounds, localBounds, objectToWorld, object))
             continue;
         first[count].light = active.light;
         first[count].importance = Importance(light, worldBounds);
