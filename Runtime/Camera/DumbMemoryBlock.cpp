@@ -15,15 +15,9 @@ DumbMemoryBlock::~DumbMemoryBlock()
         VEKTU_FREE(kMemPoolAlloc, m_Data);
 }
 
-void* DumbMemoryBlock::Allocate(size_t n)
+void DumbMemoryBlock::Grow(size_t n)
 {
-    if (m_Used + n > m_Capacity)
-    {
-        m_Capacity = std::max(m_Capacity * 2, m_Used * 2 + n);
-        m_Data = static_cast<unsigned char*>(
-            VEKTU_REALLOC_ALIGNED(kMemPoolAlloc, m_Data, m_Capacity, kBlockAlignment));
-    }
-    void* allocated = m_Data + m_Used;
-    m_Used += n;
-    return allocated;
+    m_Capacity = std::max(m_Capacity * 2, m_Used * 2 + n);
+    m_Data = static_cast<unsigned char*>(
+        VEKTU_REALLOC_ALIGNED(kMemPoolAlloc, m_Data, m_Capacity, kBlockAlignment));
 }

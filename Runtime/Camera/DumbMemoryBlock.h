@@ -15,8 +15,15 @@ public:
     DumbMemoryBlock& operator=(const DumbMemoryBlock&) = delete;
 
     // n new bytes at the end; the block grows to twice its capacity, or to twice the used size
-    // plus n when that is larger.
-    void* Allocate(size_t n);
+    // plus n when that is larger. Inline: the light culling allocates twice per object drawn.
+    void* Allocate(size_t n)
+    {
+        if (m_Used + n > m_Capacity)
+            Grow(n);
+        void* allocated = m_Data + m_Used;
+        m_Used += n;
+        return allocated;
+    }
 
     unsigned char* GetData() const { return m_Data; }
     size_t GetCapacity() const { return m_Capacity; }
@@ -25,6 +32,8 @@ public:
     void SetUsedSize(size_t used) { m_Used = used; }
 
 private:
+    void Grow(size_t n);
+
     unsigned char* m_Data = nullptr;
     size_t m_Capacity = 0;
     size_t m_Used = 0;
