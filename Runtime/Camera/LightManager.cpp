@@ -10,11 +10,11 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Math/SortKey.h"
 
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 #include <algorithm>
 
-// Each lane of the point-light test is one single-precision operation in the order of the same
+// Each lane of the light tests is one single-precision operation in the order of the same
 // test written per coordinate, so both answer alike to the bit; a fused multiply-add or
 // reassociation would not.
 #if defined(__FAST_MATH__)
@@ -86,10 +86,11 @@ __m128 LoadVector(const Vector3f& v)
     return _mm_movelh_ps(xy, _mm_load_ss(&v.z));
 }
 
-// What the point-light test needs of one object, gathered once for all its lights. Lanes x, y
-// and z; the fourth lane is never read.
-struct ObjectSpace
+// What the light tests need of one object, gathered once for all its lights. Lanes x, y and z;
+// the fourth lane is never read.
+struct ObjectLanes
 {
+    __m128 worldCenter, worldExtent;
     // objectToWorld's translation, and its axes as rows: lane i of rowX · offset.x + rowY ·
     // offset.y + rowZ · offset.z is Dot(axis i, offset).
     __m128 position;
@@ -99,29 +100,41 @@ struct ObjectSpace
     float inverseScale;
 };
 
-ObjectSpace MakeObjectSpace(const AABB& localBounds, const Matrix4x4f& objectToWorld,
-                            float inverseScale)
+ObjectLanes MakeObjectLanes(const AABB& worldBounds, const AABB& localBounds,
+                            const Matrix4x4f& objectToWorld, float inverseScale)
 {
     const float* m = objectToWorld.GetPtr();
-    ObjectSpace space;
-    space.rowX = _mm_loadu_ps(m);
-    space.rowY = _mm_loadu_ps(m + 4);
-    space.rowZ = _mm_loadu_ps(m + 8);
-    space.position = _mm_loadu_ps(m + 12);
-    __m128 unused = space.position;
-    _MM_TRANSPOSE4_PS(space.rowX, space.rowY, space.rowZ, unused);
-    space.boxCenter = LoadVector(localBounds.m_Center);
-    space.boxExtent = LoadVector(localBounds.m_Extent);
-    space.negatedBoxExtent = _mm_xor_ps(space.boxExtent, _mm_set1_ps(-0.0F));
-    space.sqrInverseScale = _mm_set1_ps(inverseScale * inverseScale);
-    space.inverseScale = inverseScale;
-    return space;
+    ObjectLanes object;
+    object.worldCenter = LoadVector(worldBounds.m_Center);
+    object.worldExtent = LoadVector(worldBounds.m_Extent);
+    object.rowX = _mm_loadu_ps(m);
+    object.rowY = _mm_loadu_ps(m + 4);
+    object.rowZ = _mm_loadu_ps(m + 8);
+    object.position = _mm_loadu_ps(m + 12);
+    __m128 unused = object.position;
+    _MM_TRANSPOSE4_PS(object.rowX, object.rowY, object.rowZ, unused);
+    object.boxCenter = LoadVector(localBounds.m_Center);
+    object.boxExtent = LoadVector(localBounds.m_Extent);
+    object.negatedBoxExtent = _mm_xor_ps(object.boxExtent, _mm_set1_ps(-0.0F));
+    object.sqrInverseScale = _mm_set1_ps(inverseScale * inverseScale);
+    object.inverseScale = inverseScale;
+    return object;
+}
+
+// IntersectAABBAABB(worldBounds, lightBounds) on lanes.
+bool LightBoundsTouchObject(const AABB& lightBounds, const ObjectLanes& object)
+{
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 distance =
+        _mm_and_ps(_mm_sub_ps(LoadVector(lightBounds.m_Center), object.worldCenter), magnitude);
+    const __m128 reach = _mm_add_ps(object.worldExtent, LoadVector(lightBounds.m_Extent));
+    return (_mm_movemask_ps(_mm_cmplt_ps(distance, reach)) & 7) == 7;
 }
 
 // For a uniformly scaled object, the light's position and range in the object's local space:
 // the sphere's squared distance from the local box (SqrDistanceOutside per axis, summed x, y, z)
 // against its squared radius.
-bool PointSphereTouchesBox(const Light& light, const ObjectSpace& object)
+bool PointSphereTouchesBox(const Light& light, const ObjectLanes& object)
 {
     const __m128 offset = _mm_sub_ps(LoadVector(light.GetWorldPosition()), object.position);
     const __m128 rotated =
@@ -141,17 +154,16 @@ bool PointSphereTouchesBox(const Light& light, const ObjectSpace& object)
     return _mm_cvtss_f32(sum) < radius * radius;
 }
 
-bool TouchesObject(const Light& light, const AABB& lightBounds, const AABB& worldBounds,
-                   const AABB& localBounds, const Matrix4x4f& objectToWorld,
-                   const ObjectSpace& object)
+bool TouchesObject(const Light& light, const AABB& lightBounds, const AABB& localBounds,
+                   const Matrix4x4f& objectToWorld, const ObjectLanes& object)
 {
     switch (light.GetType())
     {
     case kLightSpot:
-        return IntersectAABBAABB(worldBounds, lightBounds) &&
+        return LightBoundsTouchObject(lightBounds, object) &&
                SpotConeTouchesBox(light, localBounds, objectToWorld);
     case kLightPoint:
-        return IntersectAABBAABB(worldBounds, lightBounds) && PointSphereTouchesBox(light, object);
+        return LightBoundsTouchObject(lightBounds, object) && PointSphereTouchesBox(light, object);
     default:
         return true;
     }
@@ -238,7 +250,8 @@ int LightManager::CullLights(const AABB& worldBounds, const AABB& localBounds,
     CulledLight* first =
         static_cast<CulledLight*>(scratch.Allocate(m_ActiveLights.size() * sizeof(CulledLight)));
     int count = 0;
-    const ObjectSpace object = MakeObjectSpace(localBounds, objectToWorld, inverseScale);
+    const ObjectLanes object =
+        MakeObjectLanes(worldBounds, localBounds, objectToWorld, inverseScale);
     for (const ActiveLight& active : m_ActiveLights)
     {
         const Light& light = *active.light;
@@ -249,7 +262,7 @@ int LightManager::CullLights(const AABB& worldBounds, const AABB& localBounds,
             continue;
         if (!light.IsValidToRender())
             continue;
-        if (!TouchesObject(light, active.bounds, worldBounds, localBounds, objectToWorld, object))
+        if (!TouchesObject(light, active.bounds, localBounds, objectToWorld, object))
             continue;
         first[count].light = active.light;
         first[count].importance = Importance(light, worldBounds);
