@@ -180,6 +180,7 @@ public:
 
 private:
     void CullList(CullFunction* callback, void* userData, CullingParameters& parameters);
+    int CullFrustum(int* accepted, int nodeCount, const CullingParameters& parameters) const;
     int CullOcclusion(int* accepted, int nodeCount, CullingParameters& parameters);
     void CullAnimationList(const CullingParameters& parameters);
     static void CullIntermediateObjects(CullFunction* callback, void* userData,

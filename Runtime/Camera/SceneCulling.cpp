@@ -125,9 +125,7 @@ void Scene::CullList(CullFunction* callback, void* userData, CullingParameters& 
     if (m_OcclusionQuery != nullptr && parameters.useOcclusionCulling)
         count = CullOcclusion(accepted, nodeCount, parameters);
     else
-        for (int index = 0; index < nodeCount; ++index)
-            if (IsFrustumVisible(parameters, m_BoundingBoxes[index]))
-                accepted[count++] = index;
+        count = CullFrustum(accepted, nodeCount, parameters);
 
     int kept = 0;
     for (int i = 0; i < count; ++i)
@@ -146,6 +144,26 @@ void Scene::CullList(CullFunction* callback, void* userData, CullingParameters& 
     }
     for (int i = 0; i < kept; ++i)
         MarkVisibleThisFrame(accepted[i]);
+}
+
+// The nodes whose boxes the frustum's planes keep, the planes laid out once for all boxes.
+int Scene::CullFrustum(int* accepted, int nodeCount, const CullingParameters& parameters) const
+{
+    static_assert(static_cast<int>(CullingParameters::kMaxPlanes) <=
+                      static_cast<int>(PlaneLanes::kMaxPlanes),
+                  "the lanes hold every culling plane");
+    PlaneLanes planes;
+    // A count the parameters cannot hold is tested as before, plane by plane.
+    const bool laidOut = planes.Set(parameters.cullingPlanes, parameters.cullingPlaneCount);
+    int count = 0;
+    for (int index = 0; index < nodeCount; ++index)
+    {
+        const AABB& bounds = m_BoundingBoxes[index];
+        if (laidOut ? IntersectAABBPlaneLanes(bounds, planes)
+                    : IsFrustumVisible(parameters, bounds))
+            accepted[count++] = index;
+    }
+    return count;
 }
 
 // The baked objects the kit answers (they are nodes 0 to P - 1), then the other nodes against the
@@ -204,7 +222,7 @@ bool Scene::IsLayerDistanceCulled(uint32_t layer, const AABB& bounds,
         // The far plane moved to the layer's distance (the camera has made it a plane distance).
         Plane farPlane = parameters.cullingPlanes[5];
         farPlane.distance = distance;
-        return !IntersectAABBPlaneBounds(bounds, &farPlane, 1);
+        return IsAABBBehindPlane(bounds, farPlane);
     }
     case CullingParameters::kLayerCullSpherical:
         if (distance == 0.0F)

@@ -14,15 +14,6 @@ namespace
 {
 static_assert(sizeof(Plane) == 4 * sizeof(float), "a plane is its normal and distance");
 
-bool IsBoxBehindPlane(const AABB& box, const Plane& plane)
-{
-    const float distance = plane.GetDistanceToPoint(box.m_Center);
-    const Vector3f& n = plane.normal;
-    const Vector3f& e = box.m_Extent;
-    const float radius = std::abs(n.x) * e.x + std::abs(n.y) * e.y + std::abs(n.z) * e.z;
-    return distance + radius < 0.0F;
-}
-
 // The box's centre and extent, each coordinate in all four lanes.
 struct BoxLanes
 {
@@ -37,7 +28,26 @@ BoxLanes SpreadBox(const AABB& box)
             _mm_set1_ps(e.x), _mm_set1_ps(e.y), _mm_set1_ps(e.z)};
 }
 
-// IsBoxBehindPlane of four planes at once, one plane a lane.
+// Four planes, one a lane: their normals' coordinates, distances and normals' absolute
+// coordinates.
+struct FourPlanes
+{
+    __m128 nx, ny, nz, d, ax, ay, az;
+};
+
+// IsAABBBehindPlane of four planes at once.
+bool IsBoxBehindAnyOfFourPlanes(const BoxLanes& box, const FourPlanes& planes)
+{
+    const __m128 distance = _mm_add_ps(
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(planes.nx, box.cx), _mm_mul_ps(planes.ny, box.cy)),
+                   _mm_mul_ps(planes.nz, box.cz)),
+        planes.d);
+    const __m128 radius =
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(planes.ax, box.ex), _mm_mul_ps(planes.ay, box.ey)),
+                   _mm_mul_ps(planes.az, box.ez));
+    return _mm_movemask_ps(_mm_cmplt_ps(_mm_add_ps(distance, radius), _mm_setzero_ps())) != 0;
+}
+
 bool IsBoxBehindAnyOfFourPlanes(const BoxLanes& box, const Plane* planes)
 {
     __m128 nx = _mm_loadu_ps(&planes[0].normal.x);
@@ -45,15 +55,9 @@ bool IsBoxBehindAnyOfFourPlanes(const BoxLanes& box, const Plane* planes)
     __m128 nz = _mm_loadu_ps(&planes[2].normal.x);
     __m128 d = _mm_loadu_ps(&planes[3].normal.x);
     _MM_TRANSPOSE4_PS(nx, ny, nz, d);
-    const __m128 distance =
-        _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, box.cx), _mm_mul_ps(ny, box.cy)),
-                              _mm_mul_ps(nz, box.cz)),
-                   d);
     const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-    const __m128 radius = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_and_ps(nx, magnitude), box.ex),
-                                                _mm_mul_ps(_mm_and_ps(ny, magnitude), box.ey)),
-                                     _mm_mul_ps(_mm_and_ps(nz, magnitude), box.ez));
-    return _mm_movemask_ps(_mm_cmplt_ps(_mm_add_ps(distance, radius), _mm_setzero_ps())) != 0;
+    return IsBoxBehindAnyOfFourPlanes(box, {nx, ny, nz, d, _mm_and_ps(nx, magnitude),
+                                            _mm_and_ps(ny, magnitude), _mm_and_ps(nz, magnitude)});
 }
 } // namespace
 
@@ -62,7 +66,7 @@ bool IntersectAABBPlaneBounds(const AABB& box, const Plane* planes, int count)
     if (count < 4)
     {
         for (int i = 0; i < count; ++i)
-            if (IsBoxBehindPlane(box, planes[i]))
+            if (IsAABBBehindPlane(box, planes[i]))
                 return false;
         return true;
     }
@@ -78,6 +82,42 @@ bool IntersectAABBPlaneBounds(const AABB& box, const Plane* planes, int count)
     }
 }
 
+bool PlaneLanes::Set(const Plane* planes, int count)
+{
+    if (count < 0 || count > kMaxPlanes)
+        return false;
+    groupCount = (count + 3) / 4;
+    for (int i = 0; i < groupCount * 4; ++i)
+    {
+        // Lanes past the last plane repeat it, which changes no answer.
+        const Plane& plane = planes[std::min(i, count - 1)];
+        Group& group = groups[i / 4];
+        group.nx[i % 4] = plane.normal.x;
+        group.ny[i % 4] = plane.normal.y;
+        group.nz[i % 4] = plane.normal.z;
+        group.d[i % 4] = plane.distance;
+        group.ax[i % 4] = std::abs(plane.normal.x);
+        group.ay[i % 4] = std::abs(plane.normal.y);
+        group.az[i % 4] = std::abs(plane.normal.z);
+    }
+    return true;
+}
+
+bool IntersectAABBPlaneLanes(const AABB& box, const PlaneLanes& planes)
+{
+    const BoxLanes lanes = SpreadBox(box);
+    for (int i = 0; i < planes.groupCount; ++i)
+    {
+        const PlaneLanes::Group& group = planes.groups[i];
+        if (IsBoxBehindAnyOfFourPlanes(lanes, {_mm_load_ps(group.nx), _mm_load_ps(group.ny),
+                                               _mm_load_ps(group.nz), _mm_load_ps(group.d),
+                                               _mm_load_ps(group.ax), _mm_load_ps(group.ay),
+                                               _mm_load_ps(group.az)}))
+            return false;
+    }
+    return true;
+}
+
 bool IntersectAABBFrustumFull(const AABB& box, const Plane planes[6])
 {
     return IntersectAABBPlaneBounds(box, planes, 6);
@@ -87,7 +127,7 @@ bool IntersectAABBFrustum(const AABB& box, const Plane* planes, uint32_t planeMa
 {
     for (const Plane* plane = planes; planeMask != 0; planeMask >>= 1, ++plane)
     {
-        if ((planeMask & 1u) != 0 && IsBoxBehindPlane(box, *plane))
+        if ((planeMask & 1u) != 0 && IsAABBBehindPlane(box, *plane))
             return false;
     }
     return true;

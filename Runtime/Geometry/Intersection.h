@@ -5,6 +5,7 @@
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Geometry/Sphere.h"
 
+#include <cmath>
 #include <cstdint>
 
 // Intersection tests of culling, picking and the script Bounds. Box-against-box and
@@ -25,9 +26,42 @@ inline bool IntersectAABBSphere(const AABB& box, const Sphere& sphere)
     return CalculateSqrDistance(sphere.center, box) < sphere.radius * sphere.radius;
 }
 
+// Whether the whole box lies behind the plane. Inline: the cull asks it of every renderer's
+// box against the far plane of its layer.
+inline bool IsAABBBehindPlane(const AABB& box, const Plane& plane)
+{
+    const float distance = plane.GetDistanceToPoint(box.m_Center);
+    const Vector3f& n = plane.normal;
+    const Vector3f& e = box.m_Extent;
+    const float radius = std::abs(n.x) * e.x + std::abs(n.y) * e.y + std::abs(n.z) * e.z;
+    return distance + radius < 0.0F;
+}
+
 // False as soon as one plane has the whole box behind it.
 bool IntersectAABBPlaneBounds(const AABB& box, const Plane* planes, int count);
 bool IntersectAABBFrustumFull(const AABB& box, const Plane planes[6]);
+
+// Up to kMaxPlanes planes laid out four to a group, for testing many boxes against the same
+// planes with IntersectAABBPlaneLanes, which answers as IntersectAABBPlaneBounds does.
+struct PlaneLanes
+{
+    enum
+    {
+        kMaxPlanes = 12
+    };
+    struct alignas(16) Group
+    {
+        // The normals' coordinates, the distances and the normals' absolute coordinates.
+        float nx[4], ny[4], nz[4], d[4], ax[4], ay[4], az[4];
+    };
+
+    // False, leaving the lanes as they were, for a count beyond kMaxPlanes.
+    bool Set(const Plane* planes, int count);
+
+    Group groups[kMaxPlanes / 4];
+    int groupCount = 0;
+};
+bool IntersectAABBPlaneLanes(const AABB& box, const PlaneLanes& planes);
 // As IntersectAABBPlaneBounds over the planes whose bit is set in planeMask (bit i, plane i);
 // the mask selects only planes the array holds.
 bool IntersectAABBFrustum(const AABB& box, const Plane* planes, uint32_t planeMask);
