@@ -327,7 +327,8 @@ int AnimationCurveTpl<T>::UpperBound(float t) const
 {
     int first = 0;
     int count = GetKeyCount();
-    // Written without a branch on the comparison, which random times would mispredict.
+    // The compiler branches on each probe; a search forced free of branches measured twice as
+    // slow, as the next evaluation's cache test then waits for the whole search.
     while (count > 0)
     {
         const int half = count / 2;
