@@ -303,7 +303,11 @@ const ShadeForm::ChannelAssigns* Material::SetOwnShaderPass(Shader& shader, int 
 const ShadeForm::ChannelAssigns* Material::SetPassWithShader(int passNo, Shader* shader,
                                                              int subShaderIndex)
 {
-    // The reference resolved once: the loop calls this for every run of equal state.
+    // The loop calls this for every run of equal state, mostly with the material's own shader,
+    // which its instance ID tells without resolving the reference.
+    if (shader != nullptr && !m_Shader.IsNull() &&
+        shader->GetInstanceID() == m_Shader.GetInstanceID())
+        return SetOwnShaderPass(*shader, passNo, subShaderIndex);
     Shader* own = m_Shader;
     if (shader == own)
         return SetOwnShaderPass(*OrDefaultShader(own), passNo, subShaderIndex);
