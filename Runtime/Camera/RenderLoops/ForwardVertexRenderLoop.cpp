@@ -159,6 +159,14 @@ int FirstDifferingKey(const dynamic_array<RPSortVLit>& sorted)
     return key;
 }
 
+// The first key compared known to the compiler, which then unrolls the comparison.
+template <int kFirstKey>
+void SortFromKey(dynamic_array<RPSortVLit>& sorted)
+{
+    std::sort(sorted.begin(), sorted.end(),
+              [](const RPSortVLit& a, const RPSortVLit& b) { return a.LessFrom(b, kFirstKey); });
+}
+
 // The keys are computed once per pass rather than in every comparison of the sort.
 void SortPasses(ForwardVertexRenderLoop& loop, const RenderObjectDataContainer& objects,
                 bool transparent)
@@ -167,10 +175,22 @@ void SortPasses(ForwardVertexRenderLoop& loop, const RenderObjectDataContainer& 
     sorted.resize_uninitialized(0);
     for (const RPDataVLit& pass : loop.passData)
         sorted.push_back(MakeSortKeys(objects[pass.objectIndex], pass, transparent));
-    const int firstKey = FirstDifferingKey(sorted);
-    std::sort(sorted.begin(), sorted.end(),
-              [firstKey](const RPSortVLit& a, const RPSortVLit& b)
-              { return a.LessFrom(b, firstKey); });
+    static_assert(RPSortVLit::kKeyCount == 4, "one sort per first key");
+    switch (FirstDifferingKey(sorted))
+    {
+    case 0:
+        SortFromKey<0>(sorted);
+        break;
+    case 1:
+        SortFromKey<1>(sorted);
+        break;
+    case 2:
+        SortFromKey<2>(sorted);
+        break;
+    default:
+        SortFromKey<3>(sorted);
+        break;
+    }
     for (size_t i = 0; i < sorted.size(); ++i)
         loop.passData[i] = sorted[i].pass;
 }
