@@ -60,9 +60,9 @@ public:
     }
     void RegisterDeallocation(Share& share, size_t size, size_t overhead)
     {
-        Add(share.allocatedBytes, -static_cast<int64_t>(size));
-        Add(share.bookKeepingBytes, -static_cast<int64_t>(overhead));
-        Add(share.allocations, -1);
+        Subtract(share.allocatedBytes, static_cast<int64_t>(size));
+        Subtract(share.bookKeepingBytes, static_cast<int64_t>(overhead));
+        Subtract(share.allocations, 1);
     }
     // Tracking structures that are not a block's overhead (a signed change in bytes).
     void AddBookKeeping(Share& share, ptrdiff_t bytes) { Add(share.bookKeepingBytes, bytes); }
@@ -76,12 +76,31 @@ public:
     }
 
 private:
-    // The share's own writer alone changes it: a load and a store, no locked instruction.
-    static int64_t Add(std::atomic<int64_t>& counter, int64_t value)
+    // The share's own writer alone changes it, so no locked instruction is needed. On x86-64 it
+    // is one add or subtract on memory, whose aligned 8-byte store readers on other threads see
+    // whole (the compiler turns an atomic load and store into three instructions, and a negation
+    // before them); the thread sanitizer must see the store, so it gets the portable form.
+    template <bool kSubtract>
+    static void Change(std::atomic<int64_t>& counter, int64_t value)
     {
-        const int64_t sum = counter.load(std::memory_order_relaxed) + value;
-        counter.store(sum, std::memory_order_relaxed);
-        return sum;
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+        static_assert(sizeof(counter) == sizeof(int64_t) && alignof(std::atomic<int64_t>) == 8);
+        if constexpr (kSubtract)
+            asm volatile("subq %1, %0" : "+m"(counter) : "er"(value) : "cc");
+        else
+            asm volatile("addq %1, %0" : "+m"(counter) : "er"(value) : "cc");
+#else
+        const int64_t change = kSubtract ? -value : value;
+        counter.store(counter.load(std::memory_order_relaxed) + change, std::memory_order_relaxed);
+#endif
+    }
+    static void Add(std::atomic<int64_t>& counter, int64_t value)
+    {
+        Change<false>(counter, value);
+    }
+    static void Subtract(std::atomic<int64_t>& counter, int64_t value)
+    {
+        Change<true>(counter, value);
     }
     // The total over every share, never below zero (a read racing with a free on one thread of
     // what another allocated may see the free first).
