@@ -71,27 +71,34 @@ public:
     }
     void Deallocate(Chunk* chunk, uint32_t index, void* ptr)
     {
-        if (!TryDeallocateQuickly(chunk, index, ptr))
+        if (const Chunk::Geometry* geometry = FindQuickFree(chunk))
+            DeallocateQuickly(chunk, *geometry, index, ptr);
+        else
             DeallocateSlowly(chunk, index, ptr);
     }
-    // Frees the block the common way: a block of this heap's chunk that was not full and either
-    // keeps other live blocks or stays with its block size once empty; false, with nothing
-    // changed, for any other.
-    bool TryDeallocateQuickly(Chunk* chunk, uint32_t index, void* ptr)
+    // The geometry of a live block's chunk when the block is freed the common way: a block of
+    // this heap's chunk that was not full and either keeps other live blocks or stays with its
+    // block size once empty; null for any other. Nothing changes, so that the caller may read
+    // the block before DeallocateQuickly frees it.
+    const Chunk::Geometry* FindQuickFree(const Chunk* chunk) const
     {
         if (__builtin_expect(chunk->heap.load(std::memory_order_relaxed) != this, 0))
-            return false;
+            return nullptr;
         const uint32_t classIndex = chunk->classIndex.load(std::memory_order_relaxed);
         const Chunk::Geometry& geometry = Chunk::GeometryOf(classIndex);
         // One test for both rare cases, so that how full the chunk is costs no guess.
         const bool becomesEmpty = chunk->liveBlocks == 1;
         if (__builtin_expect(
                 chunk->IsFull(geometry) | (becomesEmpty & !KeepsWhenEmpty(chunk, classIndex)), 0))
-            return false;
+            return nullptr;
+        return &geometry;
+    }
+    // Frees a block that FindQuickFree answered this geometry for.
+    void DeallocateQuickly(Chunk* chunk, const Chunk::Geometry& geometry, uint32_t index, void* ptr)
+    {
         chunk->SetLive(index, false);
         MarkSmallBlockBytes(static_cast<char*>(ptr) - kHeaderSpace, geometry.blockSize, false);
         chunk->Give(ptr, index);
-        return true;
     }
     // True, and the block now holds size bytes, when they fit in it. Any thread.
     static bool ResizeInPlace(Chunk* chunk, void* ptr, size_t size)

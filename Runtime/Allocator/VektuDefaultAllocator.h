@@ -286,11 +286,14 @@ inline bool VektuDefaultAllocator<LLAllocator>::TryDeallocateQuickly(void* ptr)
     Heap* heap = m_Heaps.GetCurrentHeap();
     if (__builtin_expect(heap == nullptr, 0))
         return false;
+    const SmallBlockHeap::Chunk::Geometry* geometry = heap->blocks.FindQuickFree(chunk);
+    if (__builtin_expect(geometry == nullptr, 0))
+        return false;
+    // Read while the block is live: freeing it poisons the header space under the sanitizer.
     const AllocationHeader* header = AllocationHeader::Of(ptr);
     const size_t size = header->GetSize();
     const size_t overhead = GetOverhead(header->GetAlignment());
-    if (__builtin_expect(!heap->blocks.TryDeallocateQuickly(chunk, index, ptr), 0))
-        return false;
+    heap->blocks.DeallocateQuickly(chunk, *geometry, index, ptr);
     m_Heaps.GetCounters().RegisterDeallocation(heap->counters, size, overhead);
     return true;
 }
