@@ -34,6 +34,9 @@ int TextureUnitCount()
 // The inputs whose natural channel the caller does not have.
 uint32_t TargetsOfMissingChannels(uint32_t missingChannels)
 {
+    // Most draws have every channel; they skip the mapping below.
+    if (missingChannels == 0)
+        return 0;
     uint32_t targets = 0;
     if (missingChannels & kShaderChannelsVertex)
         targets |= kVertexTarget;
@@ -117,9 +120,13 @@ void SetupVertexInput(const ShadeForm::ChannelAssigns& channels,
                 });
 
     const int texCoordUnits = TextureUnitCount() > 2 ? kMaxSupportedTextureUnitsGLES : 2;
+    // Every unit is selected; only those whose array changes need more than that.
+    const uint32_t changing = change.targets | change.disable;
     for (int unit = 0; unit < texCoordUnits; ++unit)
     {
         glClientActiveTexture(GL_TEXTURE0 + unit);
+        if ((changing & sTexCoordChannels[unit]) == 0)
+            continue;
         const VertexComponent component = static_cast<VertexComponent>(kVertexCompTexCoord0 + unit);
         UpdateArray(change, sTexCoordChannels[unit], GL_TEXTURE_COORD_ARRAY,
                     [&]
