@@ -355,6 +355,8 @@ private:
     void DrawImmediatePiece();
     void ActivateTextureUnit(int unit);
     void UpdateUnitMasks(int unit);
+    // Loads the texture matrices of the units in the mask.
+    void ApplyTextureMatrices(uint32_t enabledUnits);
     void ApplyUnitTextureMatrix(int unit);
     void ApplyTextureStage(int unit, const ShadeForm::TextureBinding& binding,
                            const ShadeForm::PropertySheet* props);

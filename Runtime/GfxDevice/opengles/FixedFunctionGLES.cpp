@@ -404,9 +404,16 @@ bool GfxDevice::IsNormalRequiredForTexGen(int unit) const
 void GfxDevice::BeforeDrawCall(bool)
 {
     const uint32_t unitsInUse = (1u << TextureUnitCount()) - 1u;
+    const uint32_t enabledUnits = m_State->enabledTextureMask & unitsInUse;
+    // Untextured draws, the common case, return before the matrix work's set-up.
+    if (enabledUnits != 0)
+        ApplyTextureMatrices(enabledUnits);
+}
+
+void GfxDevice::ApplyTextureMatrices(uint32_t enabledUnits)
+{
     bool textureMatrixMode = false;
-    for (uint32_t pending = m_State->enabledTextureMask & unitsInUse; pending != 0;
-         pending &= pending - 1u)
+    for (uint32_t pending = enabledUnits; pending != 0; pending &= pending - 1u)
     {
         const int unit = std::countr_zero(pending);
         TextureUnitStateGLES& state = m_State->textures[unit];

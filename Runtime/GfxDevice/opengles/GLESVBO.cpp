@@ -15,6 +15,12 @@
 namespace
 {
 const int kClientCopyAlignment = 32;
+
+// Checked before the call so that draws without objects skip it.
+bool VertexArrayObjectsServe(unsigned int vertexBuffer)
+{
+    return gGraphicsCaps.hasVertexArrayObject && vertexBuffer != 0;
+}
 } // namespace
 
 GLESVBO::GLESVBO()
@@ -89,7 +95,8 @@ void GLESVBO::DrawIndexed(const ShadeForm::ChannelAssigns& channels, const void*
 {
     const uint32_t savedTargets = GetVertexInputCacheGLES();
     bool recordInto = false;
-    const bool usesVertexArrayObject = BindVertexArrayObject(channels, &recordInto);
+    const bool usesVertexArrayObject =
+        VertexArrayObjectsServe(m_VertexBuffer) && BindVertexArrayObject(channels, &recordInto);
     if (!usesVertexArrayObject || recordInto)
     {
         glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
@@ -116,8 +123,6 @@ void GLESVBO::DrawIndexed(const ShadeForm::ChannelAssigns& channels, const void*
 
 bool GLESVBO::BindVertexArrayObject(const ShadeForm::ChannelAssigns& channels, bool* recordInto)
 {
-    if (!gGraphicsCaps.hasVertexArrayObject || m_VertexBuffer == 0)
-        return false;
     const DeviceStateGLES& state = GetRealGfxDevice().GetGLESState();
     // Coordinates generated from positions or normals are bound per draw, outside any object.
     const bool eligible =

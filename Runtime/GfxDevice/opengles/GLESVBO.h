@@ -50,7 +50,7 @@ private:
                      uint32_t indexCount, uint32_t topology, uint32_t primitiveCount,
                      uint32_t vertexCount, uint32_t missingChannels);
     // Binds the vertex array object for the channels when one serves them; false when the
-    // vertex inputs must be set up in the default one.
+    // vertex inputs must be set up in the default one. Only with objects and a GL buffer.
     bool BindVertexArrayObject(const ShadeForm::ChannelAssigns& channels, bool* recordInto);
 
     VertexBufferData m_Vertices;
