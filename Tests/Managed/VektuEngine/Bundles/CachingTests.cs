@@ -29,6 +29,12 @@ namespace VektuTests.Bundles
             return (int)DateTimeOffset.UtcNow.ToUnixTimeSeconds();
         }
 
+        // A download is cached only once the cache's index is read, which a thread does.
+        static void WaitForTheCacheIndex()
+        {
+            Assert.IsTrue(BundleProbe.StepUntil(() => Caching.ready), "the index of an empty cache is read");
+        }
+
         [Test]
         public void CacheIndexHasTheNativeRecordsLayout()
         {
@@ -42,6 +48,7 @@ namespace VektuTests.Bundles
         public void DeletingAndVersionQueriesAreUnsupportedForEveryURL()
         {
             string cached = BundleProbe.ServeBundle("stubbed");
+            WaitForTheCacheIndex();
             var www = WWW.LoadFromCacheOrDownload(cached, 4);
             Assert.IsTrue(BundleProbe.PumpUntilDone(www));
             AssetBundle bundle = www.assetBundle;
@@ -60,7 +67,7 @@ namespace VektuTests.Bundles
         public void TheSpaceGettersComeInPairsAndTheSettingsReachTheCurrentCache()
         {
             Assert.IsTrue(Caching.enabled);
-            Assert.IsTrue(BundleProbe.StepUntil(() => Caching.ready), "the index of an empty cache is read");
+            WaitForTheCacheIndex();
             Assert.AreEqual(long.MaxValue, Caching.maximumAvailableDiskSpace, "no limit at first");
             Caching.maximumAvailableDiskSpace = 1000;
             Assert.AreEqual(1000L, Caching.maximumAvailableDiskSpace);
@@ -126,6 +133,7 @@ namespace VektuTests.Bundles
             string url = BundleProbe.ServeBundle("versioned");
             Assert.IsFalse(Caching.IsVersionCached(url, 2));
             Assert.IsFalse(Caching.MarkAsUsed(url, 2), "not cached");
+            WaitForTheCacheIndex();
             var www = WWW.LoadFromCacheOrDownload(url, 2);
             Assert.IsTrue(BundleProbe.PumpUntilDone(www));
             AssetBundle bundle = www.assetBundle;
