@@ -48,6 +48,7 @@ public partial class Account : Bs, IChatEvents
     public Vector2 infoScroll;
     public bool nickRegistered;
     public int selectedChannel;
+    bool chatReaderSeenRunning;
     public float ircConnectTime = float.MaxValue;
     public bool reportClicks;
     public float rank;

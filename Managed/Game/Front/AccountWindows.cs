@@ -100,8 +100,12 @@ public partial class Account
             DownloadInfo(findInput);
         if (channels.Count == 0)
         {
-            GUILayout.Label(irc != null && irc.readerRunning ? "Connecting to the chat..." : "Not connected", GUILayout.ExpandWidth(false));
-            if (irc != null && !irc.readerRunning && Button("Connect"))
+            // The reader thread may end between the layout event and the events after it: the
+            // controls follow what the layout event saw, or the layout no longer fits them.
+            if (Event.current == null || Event.current.type == EventType.Layout)
+                chatReaderSeenRunning = irc != null && irc.readerRunning;
+            GUILayout.Label(chatReaderSeenRunning ? "Connecting to the chat..." : "Not connected", GUILayout.ExpandWidth(false));
+            if (irc != null && !chatReaderSeenRunning && Button("Connect"))
                 irc.Start2();
             GUILayout.EndHorizontal();
             return;
