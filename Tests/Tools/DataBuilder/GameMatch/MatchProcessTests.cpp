@@ -174,11 +174,12 @@ std::unique_ptr<ToolProcess> StartOutlastingHost(std::vector<std::string> host, 
     return StartPlayerForTests(GameFolder(), host);
 }
 
-void PlayWithJoiner(const BackEnd& backEnd, ToolProcess& host, int records, HostAndJoiner& run)
+void PlayWithJoiner(const BackEnd& backEnd, ToolProcess& host, int records, HostAndJoiner& run,
+                    const char* joinerSeconds = "15")
 {
     if (!AwaitPlayerLine(host, "Match: spawns", run.host))
         return;
-    std::vector<std::string> joiner = backEnd.Player("join", "Joiner", "15", "0");
+    std::vector<std::string> joiner = backEnd.Player("join", "Joiner", joinerSeconds, "0");
     joiner.push_back("VEKTU_MATCH_AWAIT_RECORDS=" + std::to_string(records));
     std::thread joining([&run, joiner]
                         { run.joiner = RunPlayersForTests(GameFolder(), {joiner}).front(); });
@@ -247,8 +248,10 @@ TEST(MatchProcessTests, AJoinerOfAZombieMatchSeesTheHostsZombiesFightOnBothBackE
         hosts[i] = StartOutlastingHost(host, 6);
     }
     HostAndJoiner runs[2];
-    std::thread onEngine([&] { PlayWithJoiner(engine, *hosts[0], 6, runs[0]); });
-    PlayWithJoiner(parley, *hosts[1], 6, runs[1]);
+    // Zombies must walk up to the bots before they fight, which took more than 15 s once on a
+    // loaded machine.
+    std::thread onEngine([&] { PlayWithJoiner(engine, *hosts[0], 6, runs[0], "25"); });
+    PlayWithJoiner(parley, *hosts[1], 6, runs[1], "25");
     onEngine.join();
     const std::regex zombieFight(
         R"re(Kill: "[^"]+" team (1 -> "[^"]+" team 2|2 -> "[^"]+" team 1)\n)re");
