@@ -267,6 +267,10 @@ void ParticleSystem::Update1(ParticleSystem& system, float dt, bool fixedTimeSte
     ParticleSystemState& state = *system.m_State;
     const ParticleSystemReadOnlyState& readOnlyState = *system.m_ReadOnlyState;
     const float scaledDt = dt * std::max(readOnlyState.speed, 0.0F);
+    // A speed so large that the frame's time overflows is no time steps can take: the clock
+    // would turn to NaN and stay so.
+    if (!std::isfinite(scaledDt))
+        return;
     const float step = GetTimeStep(scaledDt, fixedTimeStep);
     if (!(step >= kMinStepLength))
         return;

@@ -423,6 +423,24 @@ TEST_F(ParticleSystemTest, TimesThatAreNegativeOrNotFiniteDoNotPoisonTheCycle)
     EXPECT_NEAR(static_cast<float>(system.GetParticleCount()), 5.0F, 1.0F);
 }
 
+// A speed whose product with the frame's time is not finite (a script's, or one that overflows)
+// stands the system still instead of turning its clock to NaN, after which it would never step
+// again.
+TEST_F(ParticleSystemTest, ASpeedThatOverflowsTheFrameTimeLeavesTheClockUsable)
+{
+    ParticleSystem& system = MakeSystem();
+    SetRate(system, 10.0F);
+    system.Play();
+    Frame(0.5F);
+    const float before = system.GetSecPosition();
+    system.SetPlaybackSpeed(std::numeric_limits<float>::infinity());
+    Frame(0.5F);
+    EXPECT_EQ(system.GetSecPosition(), before);
+    system.SetPlaybackSpeed(1.0F);
+    Frame(0.5F);
+    EXPECT_NEAR(system.GetSecPosition(), before + 0.5F, 0.001F);
+}
+
 TEST_F(ParticleSystemTest, AddNewParticlesKeepsToTheLimit)
 {
     ParticleSystem& system = MakeSystem();
